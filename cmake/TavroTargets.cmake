@@ -411,3 +411,37 @@ function(tavro_asan_write_list)
 endfunction()
 
 
+
+# tavro_test_optimize(FOLDERS <folders>... TARGETS <targets>...)
+# Gives every target made in or below the folders (and the named ones) the
+# optimisation level TAVRO_TEST_OPTIMIZE, after the build type's, so that it
+# wins. Test code is mostly calls and comparisons: optimising it costs the
+# compiler most of its time on a test unit and saves the run next to nothing.
+function(tavro_test_optimize)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;TARGETS" ${ARGN})
+  if(TAVRO_TEST_OPTIMIZE STREQUAL "" OR CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    return()
+  endif()
+  set(targets ${ARG_TARGETS})
+  set(folders "")
+  foreach(dir ${ARG_FOLDERS})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      list(APPEND folders ${dir})
+    endif()
+  endforeach()
+  while(folders)
+    list(POP_FRONT folders dir)
+    get_property(made DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(below DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND targets ${made})
+    list(APPEND folders ${below})
+  endwhile()
+  foreach(target ${targets})
+    if(TARGET ${target})
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+        target_compile_options(${target} PRIVATE ${TAVRO_TEST_OPTIMIZE})
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -6,7 +6,9 @@
 #include "platform-ios/LocalFileSystemiPhone.h"
 #include "platform-ios/Notifications.h"
 #include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/SendMessage.h"
 #include "platform-ios/ShellBindingHooks.h"
+#include "platform/uikit/UIKitDialogs.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -33,6 +35,8 @@ void RegisterShellServices()
     hooks.libraryFolder = &TavroGetLibraryPath;
     SetLocalFileSystemHooks(hooks);
     UIKitSetReportCallback(&ReportFromPlatform);
+    // The dialogs' close events reach the bridge's host through the message queue.
+    UIKitSetDialogEventCallback(&TavroSendMessage);
     RegisterPlayerPlatform();
     InstallShellBindingHooks();
     RegisterAnalyticsNatives();

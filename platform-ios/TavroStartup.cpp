@@ -35,6 +35,7 @@
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/KeyboardBindingHooks.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
+#include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
@@ -126,6 +127,7 @@ void TavroParseCommandLine(int argc, char** argv)
     // The immediate-mode GUI sits above the player, so the shell brings it in.
     AddIMGUIBindingTables();
     AddTextBindingTables();
+    AddCanvasBindingTables();
     CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();

@@ -13,7 +13,7 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/board/Utility.h"
+#include "game/battle/player/Utility.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/SpriteParticle.h"
 #include "game/menus/SpriteParticlePool.h"

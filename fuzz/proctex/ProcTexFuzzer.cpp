@@ -44,6 +44,10 @@ void RenderAll(proctex_context* engine, const void* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A size of 0 tells the kit to take the size from the data's own header,
+    // which an empty input does not have: callers never pass one.
+    if (size == 0)
+        return 0;
     proctex_callbacks callbacks{&Allocate, &Deliver, nullptr};
     proctex_context* engine = nullptr;
     proctex_context_init(&engine, &callbacks);

@@ -89,7 +89,7 @@ int32_t SaturatedInt32(int64_t value)
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int32_t NotNegative(int32_t price)
+int32_t DataRepositoryNotNegative(int32_t price)
 {
     return std::max(price, 0);
 }
@@ -455,11 +455,11 @@ int32_t DataRepository::BuildPrice(TrapType kind, TrapInfo* info, int32_t countO
     {
         if (GameFlowManager::s_Instance->get_FreeBarricadeCount() >= 1)
             return 0;
-        return NotNegative(reduced - DiscountOf(kind, found, value));
+        return DataRepositoryNotNegative(reduced - DiscountOf(kind, found, value));
     }
     const int64_t price =
         int64_t(reduced) + GetCrowdSurcharge(kind, info->price, countOffset) - DiscountOf(kind, found, value);
-    return NotNegative(SaturatedInt32(price));
+    return DataRepositoryNotNegative(SaturatedInt32(price));
 }
 
 namespace
@@ -635,10 +635,10 @@ int32_t DataRepository::GetTrapTierPrice(TrapType kind, int32_t tier)
         return 0;
     const int32_t price = int32_t(float(entry->price) * GetUpgradePriceFactor(kind));
     if (tier < 3)
-        return NotNegative(price);
+        return DataRepositoryNotNegative(price);
     const int64_t crowded =
         int64_t(price) + 100 * int64_t(pravik::NotNull(FieldManager::Instance)->GetHighTierCount(kind));
-    return NotNegative(SaturatedInt32(crowded));
+    return DataRepositoryNotNegative(SaturatedInt32(crowded));
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Transform.h"
@@ -15,7 +16,6 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079633f;
 
 void Scroll(TavroEngine::Transform* layer, float speed, float step, float halfWrap)
 {

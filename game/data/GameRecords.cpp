@@ -8,7 +8,7 @@ namespace game
 namespace
 {
 
-pravik::FieldInfo kSpellFields[] = {
+pravik::FieldInfo kGameRecordsSpellFields[] = {
     PRAVIK_FIELD(SpellInfo, index, kRecordField),
     PRAVIK_FIELD(SpellInfo, name, kRecordField),
     PRAVIK_FIELD(SpellInfo, desc, kRecordField),
@@ -20,7 +20,7 @@ pravik::FieldInfo kSpellFields[] = {
     PRAVIK_FIELD(SpellInfo, unlockCondition, kRecordField),
     PRAVIK_FIELD(SpellInfo, actionType, kRecordField),
 };
-pravik::MethodInfo kSpellMethods[] = {PRAVIK_CTOR(SpellInfo, kPublicMethod)};
+pravik::MethodInfo kGameRecordsSpellMethods[] = {PRAVIK_CTOR(SpellInfo, kPublicMethod)};
 pravik::FieldInfo kEntityFields[] = {
     PRAVIK_FIELD(EntityInfo, index, kRecordField), PRAVIK_FIELD(EntityInfo, name, kRecordField),
     PRAVIK_FIELD(EntityInfo, gold, kRecordField),  PRAVIK_FIELD(EntityInfo, exp, kRecordField),
@@ -40,7 +40,7 @@ pravik::FieldInfo kBonusFields[] = {
     PRAVIK_FIELD(BonusInfo, desc, kRecordField),       PRAVIK_FIELD(BonusInfo, intValue, kRecordField),
     PRAVIK_FIELD(BonusInfo, floatValue, kRecordField),
 };
-pravik::MethodInfo kBonusMethods[] = {PRAVIK_CTOR(BonusInfo, kPublicMethod)};
+pravik::MethodInfo kGameRecordsBonusMethods[] = {PRAVIK_CTOR(BonusInfo, kPublicMethod)};
 pravik::FieldInfo kAchievementFields[] = {
     PRAVIK_FIELD(AchievementInfo, name, kRecordField),
     PRAVIK_FIELD(AchievementInfo, desc, kRecordField),
@@ -52,10 +52,10 @@ pravik::FieldInfo kAchievementFields[] = {
 pravik::MethodInfo kAchievementMethods[] = {PRAVIK_CTOR(AchievementInfo, kPublicMethod)};
 } // namespace
 
-GAME_DEFINE_RECORD(SpellInfo, kSpellFields, kSpellMethods);
+GAME_DEFINE_RECORD(SpellInfo, kGameRecordsSpellFields, kGameRecordsSpellMethods);
 GAME_DEFINE_RECORD(EntityInfo, kEntityFields, kEntityMethods);
 GAME_DEFINE_RECORD(ModeInfo, kModeFields, kModeMethods);
-GAME_DEFINE_RECORD(BonusInfo, kBonusFields, kBonusMethods);
+GAME_DEFINE_RECORD(BonusInfo, kBonusFields, kGameRecordsBonusMethods);
 GAME_DEFINE_RECORD(AchievementInfo, kAchievementFields, kAchievementMethods);
 
 } // namespace game

@@ -30,14 +30,14 @@ pravik::MethodInfo kStageMethods[] = {
     PRAVIK_CTOR(StageInfo, kPublicMethod),
     PRAVIK_METHOD(StageInfo, HasAltKey, kPublicMethod),
 };
-pravik::FieldInfo kProgressFields[] = {
+pravik::FieldInfo kStageInfoProgressFields[] = {
     PRAVIK_FIELD(StageProgress, gem, kRecordField),
     PRAVIK_FIELD(StageProgress, maxEXP, kRecordField),
     PRAVIK_FIELD(StageProgress, clearRuneCount, kRecordField),
     PRAVIK_FIELD(StageProgress, gemWithRune, kRecordField),
     PRAVIK_FIELD(StageProgress, maxEndlessEXP, kRecordField),
 };
-pravik::MethodInfo kProgressMethods[] = {PRAVIK_CTOR(StageProgress, kPublicMethod)};
+pravik::MethodInfo kStageInfoProgressMethods[] = {PRAVIK_CTOR(StageProgress, kPublicMethod)};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(StageInfo, {.image = kGameImage,
@@ -48,7 +48,7 @@ PRAVIK_DEFINE_CLASS(StageInfo, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(StageProgress, {.image = kGameImage,
                                     .name = "StageProgress",
                                     .flags = kRecordFlags,
-                                    .fields = kProgressFields,
-                                    .methods = kProgressMethods});
+                                    .fields = kStageInfoProgressFields,
+                                    .methods = kStageInfoProgressMethods});
 
 } // namespace game

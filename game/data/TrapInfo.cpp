@@ -19,7 +19,7 @@ pravik::FieldInfo kTierFields[] = {
     PRAVIK_FIELD(TrapTierInfo, perk, kRecordField),
 };
 pravik::MethodInfo kTierMethods[] = {PRAVIK_CTOR(TrapTierInfo, kPublicMethod)};
-pravik::FieldInfo kTrapFields[] = {
+pravik::FieldInfo kTrapInfoTrapFields[] = {
     PRAVIK_FIELD(TrapInfo, index, kRecordField),
     PRAVIK_FIELD(TrapInfo, name, kRecordField),
     PRAVIK_FIELD(TrapInfo, desc, kRecordField),
@@ -34,7 +34,7 @@ pravik::FieldInfo kTrapFields[] = {
     PRAVIK_FIELD(TrapInfo, parentTrap, kRecordField),
     PRAVIK_FIELD(TrapInfo, unlockCondition, kRecordField),
 };
-pravik::MethodInfo kTrapMethods[] = {PRAVIK_CTOR(TrapInfo, kPublicMethod)};
+pravik::MethodInfo kTrapInfoTrapMethods[] = {PRAVIK_CTOR(TrapInfo, kPublicMethod)};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(TrapTierInfo, {.image = kGameImage,
@@ -45,7 +45,7 @@ PRAVIK_DEFINE_CLASS(TrapTierInfo, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(TrapInfo, {.image = kGameImage,
                                .name = "TrapInfo",
                                .flags = kRecordFlags,
-                               .fields = kTrapFields,
-                               .methods = kTrapMethods});
+                               .fields = kTrapInfoTrapFields,
+                               .methods = kTrapInfoTrapMethods});
 
 } // namespace game

@@ -22,11 +22,11 @@ bool UnlockCondition::IsMet()
 
 namespace
 {
-pravik::FieldInfo kConditionFields[] = {
+pravik::FieldInfo kUnlockConditionFields[] = {
     PRAVIK_FIELD(UnlockCondition, level, pravik::kFieldPublic),
     PRAVIK_FIELD(UnlockCondition, stage, pravik::kFieldPublic),
 };
-pravik::MethodInfo kConditionMethods[] = {
+pravik::MethodInfo kUnlockConditionMethods[] = {
     PRAVIK_CTOR(UnlockCondition, kPublicMethod),
     PRAVIK_METHOD(UnlockCondition, IsMet, kPublicMethod),
 };
@@ -35,7 +35,7 @@ pravik::MethodInfo kConditionMethods[] = {
 PRAVIK_DEFINE_CLASS(UnlockCondition, {.image = kGameImage,
                                       .name = "UnlockCondition",
                                       .flags = kRecordFlags,
-                                      .fields = kConditionFields,
-                                      .methods = kConditionMethods});
+                                      .fields = kUnlockConditionFields,
+                                      .methods = kUnlockConditionMethods});
 
 } // namespace game

@@ -25,7 +25,7 @@ px2dTiledSprite* Tiled(TavroEngine::GameObject* layer)
     return pravik::NotNull(pravik::NotNull(layer)->GetComponent<px2dTiledSprite>());
 }
 
-void Scroll(TavroEngine::Material* material, float value)
+void BoardOverlayScroll(TavroEngine::Material* material, float value)
 {
     const float wrapped = std::fmod(value, 1.0f);
     material->SetFloat(String::New(BoardOverlay::kScrollX), wrapped);
@@ -46,8 +46,8 @@ void BoardOverlay::Update()
     const float dt = TavroEngine::Time::get_deltaTime();
     scrollA += dt * TavroEngine::Random::Range(0.8f, 1.2f) / kPeriodA;
     scrollB += dt * TavroEngine::Random::Range(0.8f, 1.2f) / kPeriodB;
-    Scroll(pravik::NotNull(materialA), scrollA);
-    Scroll(pravik::NotNull(materialB), scrollB);
+    BoardOverlayScroll(pravik::NotNull(materialA), scrollA);
+    BoardOverlayScroll(pravik::NotNull(materialB), scrollB);
 }
 
 void BoardOverlay::SetSize(float columns, float rows)
@@ -71,7 +71,7 @@ void BoardOverlay::SetSprites(String* nameA, String* nameB)
 
 namespace
 {
-pravik::FieldInfo kOverlayFields[] = {
+pravik::FieldInfo kBoardOverlayFields[] = {
     PRAVIK_FIELD(BoardOverlay, layerA, pravik::kFieldPublic),
     PRAVIK_FIELD(BoardOverlay, layerB, pravik::kFieldPublic),
     PRAVIK_FIELD(BoardOverlay, materialA, pravik::kFieldPrivate),
@@ -79,7 +79,7 @@ pravik::FieldInfo kOverlayFields[] = {
     PRAVIK_FIELD(BoardOverlay, scrollA, pravik::kFieldPrivate),
     PRAVIK_FIELD(BoardOverlay, scrollB, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kOverlayMethods[] = {
+pravik::MethodInfo kBoardOverlayMethods[] = {
     PRAVIK_CTOR(BoardOverlay, kPublicMethod),
     PRAVIK_METHOD(BoardOverlay, Start, kPrivateMethod),
     PRAVIK_METHOD(BoardOverlay, Update, kPrivateMethod),
@@ -90,7 +90,7 @@ pravik::MethodInfo kOverlayMethods[] = {
 
 PRAVIK_DEFINE_CLASS(BoardOverlay, {.image = kGameImage,
                                    .name = "BoardOverlay",
-                                   .fields = kOverlayFields,
-                                   .methods = kOverlayMethods});
+                                   .fields = kBoardOverlayFields,
+                                   .methods = kBoardOverlayMethods});
 
 } // namespace game

@@ -20,7 +20,7 @@ using System::String;
 
 namespace
 {
-StageInfo* StageRecord()
+StageInfo* GameFlowRewardsStageRecord()
 {
     StageInfo* stage = UserDataManager::get_CurrentStage();
     return stage != nullptr ? DataRepository::GetStageInfo(stage->uniqueID) : nullptr;
@@ -33,7 +33,7 @@ pravik::Routine GameFlowManager::StageCleared()
         shown->ClosePanelsForResult();
     co_yield pravik::New<TavroEngine::WaitForSeconds>(kClearWaitSeconds);
 
-    if (StageInfo* record = StageRecord())
+    if (StageInfo* record = GameFlowRewardsStageRecord())
         exp += record->baseEXP;
     StageInfo* stage = UserDataManager::get_CurrentStage();
     UserProgress* progress = UserDataManager::get_Progress();
@@ -82,7 +82,7 @@ void GameFlowManager::SettleRewards()
     if (stage == nullptr || progress == nullptr)
         return;
 
-    StageInfo* record = StageRecord();
+    StageInfo* record = GameFlowRewardsStageRecord();
     StageProgress* mainSaved = progress->GetStageProgress(stage->uniqueID);
     const int32_t gemBonus =
         record != nullptr && (mainSaved == nullptr || mainSaved->gem == 0) ? record->gemBonus : 0;

@@ -1,6 +1,7 @@
 #include "game/flow/GameInspectorAttributes.h"
 
 #include "game/data/StageInfo.h"
+#include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -236,7 +237,6 @@ void ValueAttribute::Ctor(pravik::Object* target)
 
 namespace
 {
-constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 const pravik::EnumValue kColorNames[] = {{"Black", 0}, {"Blue", 1},  {"Cyan", 2},    {"Gray", 3},
                                          {"Green", 4}, {"Grey", 5},  {"Magenta", 6}, {"Red", 7},

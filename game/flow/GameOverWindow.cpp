@@ -40,17 +40,17 @@ using TavroEngine::Vector3;
 
 namespace
 {
-float Ease(float t, float d)
+float GameOverWindowEase(float t, float d)
 {
     return std::sin(std::sin(t / d * 1.57f) * 1.57f);
 }
 
-void Scale(Transform* transform, float s)
+void GameOverWindowScale(Transform* transform, float s)
 {
     transform->set_localScale(Vector3(s, s, s));
 }
 
-String* Number(int32_t value)
+String* GameOverWindowNumber(int32_t value)
 {
     return String::Format("{0}", value);
 }
@@ -113,7 +113,7 @@ void GameOverWindow::ResetTexts()
 void GameOverWindow::ShowBest(int32_t previousBest)
 {
     best = previousBest;
-    bestText->SetText(best == 0 ? String::Empty() : Number(best));
+    bestText->SetText(best == 0 ? String::Empty() : GameOverWindowNumber(best));
     StartCoroutine(String::New(kResultSequence));
 }
 
@@ -193,7 +193,7 @@ pravik::Routine GameOverWindow::CountUp(px2dTextMesh* text, int32_t value)
     for (;;)
     {
         t += Time::get_unscaledDeltaTime();
-        text->SetText(Number(std::min(int32_t(t / kCountTime * float(value)), value)));
+        text->SetText(GameOverWindowNumber(std::min(int32_t(t / kCountTime * float(value)), value)));
         if (t >= kCountTime)
             break;
         co_yield nullptr;
@@ -203,18 +203,18 @@ pravik::Routine GameOverWindow::CountUp(px2dTextMesh* text, int32_t value)
 pravik::Routine GameOverWindow::ResultSequence()
 {
     // 1. The window pops up; the stars come later on their own.
-    Scale(panel, 0.0f);
+    GameOverWindowScale(panel, 0.0f);
     StartCoroutine(String::New(kShowStars), pravik::Box(kStarDelay));
     for (float t = 0.0f; t < 0.3f;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), 0.3f);
-        Scale(panel, 1.05f * Ease(t, 0.3f));
+        GameOverWindowScale(panel, 1.05f * GameOverWindowEase(t, 0.3f));
         co_yield nullptr;
     }
     for (float s = 1.05f; s > 1.0f;)
     {
         s = std::max(s - 10.0f * Time::get_unscaledDeltaTime(), 1.0f);
-        Scale(panel, s);
+        GameOverWindowScale(panel, s);
         co_yield nullptr;
     }
     if (win || scoreMode)
@@ -265,14 +265,14 @@ pravik::Routine GameOverWindow::ResultSequence()
             co_yield StartCoroutine(WaitRealtime(0.19f).Get());
             GameGlobals::PlaySfxScaled(String::New(kTickSound), 1.1f);
             total = int32_t(float(exp) * f * kThreeStarBonus + 0.5f);
-            totalText->SetText(Number(total));
+            totalText->SetText(GameOverWindowNumber(total));
             StartCoroutine(PopIn(totalText, 1.5f).Get());
             co_yield StartCoroutine(WaitRealtime(0.19f).Get());
             gain = total - best;
             if (gain >= 1)
             {
                 GameGlobals::PlaySfxScaled(String::New(kTickSound), 1.2f);
-                gainText->SetText(Number(gain));
+                gainText->SetText(GameOverWindowNumber(gain));
                 StartCoroutine(PopIn(gainText, 1.5f).Get());
                 co_yield StartCoroutine(WaitRealtime(0.19f).Get());
             }
@@ -396,13 +396,13 @@ pravik::Routine GameOverWindow::StarStamp(int32_t index)
     px2dBaseSprite* star = (*starSprites)[index];
     star->get_gameObject()->SetActive(true);
     Transform* transform = star->get_transform();
-    Scale(transform, 8.0f);
+    GameOverWindowScale(transform, 8.0f);
     star->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
     for (float t = 0.0f; t < 0.1f;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), 0.1f);
-        const float e = Ease(t, 0.1f);
-        Scale(transform, 8.0f - e * 7.0f);
+        const float e = GameOverWindowEase(t, 0.1f);
+        GameOverWindowScale(transform, 8.0f - e * 7.0f);
         star->SetColor(Color(1.0f, 1.0f, 1.0f, e));
         co_yield nullptr;
     }
@@ -415,11 +415,11 @@ pravik::Routine GameOverWindow::Stamp(GameObject* target)
 {
     target->SetActive(true);
     Transform* transform = target->get_transform();
-    Scale(transform, 8.0f);
+    GameOverWindowScale(transform, 8.0f);
     for (float t = 0.0f; t < 0.1f;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), 0.1f);
-        Scale(transform, 8.0f - Ease(t, 0.1f) * 6.0f);
+        GameOverWindowScale(transform, 8.0f - GameOverWindowEase(t, 0.1f) * 6.0f);
         co_yield nullptr;
     }
     const Vector3 at = transform->get_position();
@@ -434,11 +434,11 @@ pravik::Routine GameOverWindow::PopIn(TavroEngine::Component* target, float from
     target->get_gameObject()->SetActive(true);
     Transform* transform = target->get_transform();
     const float s1 = transform->get_localScale().x;
-    Scale(transform, fromScale);
+    GameOverWindowScale(transform, fromScale);
     for (float t = 0.0f; t < 0.2f;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), 0.2f);
-        Scale(transform, fromScale + Ease(t, 0.2f) * (s1 - fromScale));
+        GameOverWindowScale(transform, fromScale + GameOverWindowEase(t, 0.2f) * (s1 - fromScale));
         co_yield nullptr;
     }
 }
@@ -479,20 +479,20 @@ pravik::Routine GameOverWindow::PopIcon(ModeInfo* rune, int32_t index)
     icon->get_gameObject()->SetActive(true);
     icon->SetSpriteByName(rune->icon);
     Transform* transform = icon->get_transform();
-    Scale(transform, 0.0f);
+    GameOverWindowScale(transform, 0.0f);
     for (float t = 0.0f; t < 0.1f;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), 0.1f);
-        Scale(transform, 1.2f * Ease(t, 0.1f));
+        GameOverWindowScale(transform, 1.2f * GameOverWindowEase(t, 0.1f));
         co_yield nullptr;
     }
     for (float t = 0.0f; t < 0.1f;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), 0.1f);
-        Scale(transform, 1.2f - 0.2f * Ease(t, 0.1f));
+        GameOverWindowScale(transform, 1.2f - 0.2f * GameOverWindowEase(t, 0.1f));
         co_yield nullptr;
     }
-    Scale(transform, 1.0f);
+    GameOverWindowScale(transform, 1.0f);
 }
 
 pravik::Routine GameOverWindow::ShowBonusLabel(ModeInfo* rune, int32_t index)

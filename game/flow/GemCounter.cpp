@@ -4,6 +4,7 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Random.h"
@@ -17,11 +18,6 @@ namespace game
 using System::String;
 using TavroEngine::Object;
 using TavroEngine::Vector3;
-
-namespace
-{
-constexpr float kHalfPi = 1.5707963267948966f;
-}
 
 void GemCounter::Ctor()
 {

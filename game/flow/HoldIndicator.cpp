@@ -21,12 +21,12 @@ void HoldIndicator::SetFillAmount(float value)
 
 namespace
 {
-pravik::FieldInfo kIndicatorFields[] = {
+pravik::FieldInfo kHoldIndicatorFields[] = {
     PRAVIK_FIELD(HoldIndicator, sprite, pravik::kFieldPublic),
     PRAVIK_FIELD(HoldIndicator, fillAmount, pravik::kFieldPrivate),
     PRAVIK_FIELD(HoldIndicator, redraws, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kIndicatorMethods[] = {
+pravik::MethodInfo kHoldIndicatorMethods[] = {
     PRAVIK_CTOR(HoldIndicator, kPublicMethod),
     PRAVIK_METHOD(HoldIndicator, SetFillAmount, kPublicMethod),
     PRAVIK_METHOD(HoldIndicator, get_fillAmount, kAccessorMethod),
@@ -35,7 +35,7 @@ pravik::MethodInfo kIndicatorMethods[] = {
 
 PRAVIK_DEFINE_CLASS(HoldIndicator, {.image = kGameImage,
                                     .name = "HoldIndicator",
-                                    .fields = kIndicatorFields,
-                                    .methods = kIndicatorMethods});
+                                    .fields = kHoldIndicatorFields,
+                                    .methods = kHoldIndicatorMethods});
 
 } // namespace game

@@ -50,7 +50,7 @@ bool Shown(TavroEngine::GameObject* window)
     return Live(window) && window->get_activeSelf();
 }
 
-GameFlowManager* Flow()
+GameFlowManager* HudActionsFlow()
 {
     return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
 }
@@ -260,7 +260,7 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
         CloseBuildMenu(true);
         return;
     }
-    if (GameFlowManager* flow = Flow())
+    if (GameFlowManager* flow = HudActionsFlow())
         flow->BuildTrap(tile->row, tile->col, kind, 0);
     ClearTrapSelection();
     HidePreview();
@@ -310,7 +310,7 @@ bool HudController::HandleTap(Tile* tile, float x, float y)
             if (selectedTrap != kNoTrap)
             {
                 Tile* centre = positionCursor->get_Target();
-                GameFlowManager* flow = Flow();
+                GameFlowManager* flow = HudActionsFlow();
                 Trap* built = flow != nullptr && Live(centre)
                                   ? flow->BuildTrap(centre->row, centre->col, selectedTrap, 0)
                                   : nullptr;
@@ -340,7 +340,7 @@ bool HudController::HandleTap(Tile* tile, float x, float y)
             OnEntranceTapped(tile);
         else
             OnExitTapped(tile);
-        if (GameFlowManager* flow = Flow())
+        if (GameFlowManager* flow = HudActionsFlow())
             flow->PreviewUnitRoutes(tile);
         if (Live(infoPanel))
             infoPanel->ShowMessage(
@@ -350,7 +350,7 @@ bool HudController::HandleTap(Tile* tile, float x, float y)
     }
     if (tile->pitIndex >= 0)
     {
-        GameFlowManager* flow = Flow();
+        GameFlowManager* flow = HudActionsFlow();
         if (flow == nullptr)
             return false;
         flow->TriggerPit(tile->pitIndex);
@@ -420,7 +420,7 @@ void HudController::OnOccupiedTileTap(Tile* tile)
     Trap* trap = Live(tile->trap) ? tile->trap : nullptr;
     if (trap != nullptr && int32_t(trap->kind) == kTapTrapKind)
     {
-        GameFlowManager* flow = Flow();
+        GameFlowManager* flow = HudActionsFlow();
         if (flow != nullptr && flow->get_BattleRunning() && !flow->get_Paused() && !flow->IsOutOfLives())
             trap->OnPositionInput(TavroEngine::Vector2(0.0f, 0.0f));
         return;
@@ -446,7 +446,7 @@ void HudController::UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo*)
         Refuse(gold < price ? kNoGoldKey : kUpgradeLockedKey);
         return;
     }
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudActionsFlow();
     if (flow != nullptr)
         flow->ChangeGold(-price, GameFlowManager::kGoldPrice);
     else
@@ -473,7 +473,7 @@ void HudController::SellTrap(Trap* trap)
     FieldManager* field = Board();
     if (field != nullptr && Live(tile))
         field->RemoveOccupant(tile->row, tile->col);
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudActionsFlow();
     if (flow != nullptr)
     {
         if (freeBarricade && !flow->get_BattleRunning())
@@ -521,7 +521,7 @@ void HudController::CastSpell(Tile* tile)
 {
     if (IsLoadoutShown() || (TutorialController::IsActive() && !TutorialController::AreSpellsAllowed()))
         return;
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudActionsFlow();
     SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;
     if (cooldown != nullptr && cooldown->remaining > 0.0f)
     {

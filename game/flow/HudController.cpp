@@ -67,7 +67,7 @@ HudController* HudController::Instance = nullptr;
 
 namespace
 {
-bool Shown(TavroEngine::GameObject* window)
+bool HudControllerShown(TavroEngine::GameObject* window)
 {
     return Live(window) && window->get_activeSelf();
 }
@@ -78,7 +78,7 @@ void Close(TavroEngine::GameObject* window)
         window->SetActive(false);
 }
 
-GameFlowManager* Flow()
+GameFlowManager* HudControllerFlow()
 {
     return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
 }
@@ -123,7 +123,7 @@ void HudController::Start()
     goldFrom = gold;
     goldDirty = true;
     RefreshSpeedToggle();
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudControllerFlow();
     if (Live(rebuildLayoutButton) && flow != nullptr && flow->CanRebuildLayout())
         rebuildLayoutButton->SetActive(true);
     if (Live(freeBarricadeCard))
@@ -282,7 +282,7 @@ void HudController::Update()
             f = 1.0f;
         SetNumber(goldText, int32_t(float(goldFrom) + f * float(gold - goldFrom)));
     }
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudControllerFlow();
     if (SpellState* cooldown = flow != nullptr ? flow->get_SpellCooldown() : nullptr;
         cooldown != nullptr && spellCards != nullptr)
     {
@@ -321,7 +321,7 @@ void HudController::SetMenuDrawerVisible(bool visible)
 
 void HudController::ToggleMenuDrawer()
 {
-    SetMenuDrawerVisible(!Shown(menuDrawer));
+    SetMenuDrawerVisible(!HudControllerShown(menuDrawer));
 }
 
 void HudController::StartBattle()
@@ -334,7 +334,7 @@ void HudController::StartBattle()
         SetBetweenWaves(false);
         GameGlobals::PlaySfx(String::New(kGoSound));
     }
-    if (GameFlowManager* flow = Flow())
+    if (GameFlowManager* flow = HudControllerFlow())
         flow->StartBattle();
     RefreshSpeedToggle();
     Close(rebuildLayoutButton);
@@ -370,7 +370,7 @@ void HudController::OnSpeedButton()
         GameGlobals::PlaySfxScaled(String::New(kSpeedSound), 1.0f);
         ShowElement(TextLocalizer::Translate(String::New(kNormalSpeedKey)), 0, Color::get_yellow());
     }
-    if (GameFlowManager* flow = Flow())
+    if (GameFlowManager* flow = HudControllerFlow())
         flow->SetSpeedMode(2, speed);
     RefreshSpeedToggle();
 }
@@ -394,7 +394,7 @@ void HudController::TogglePause()
 {
     if (IsPauseMenuOpen() || !battleStarted)
     {
-        if (Shown(helpWindow) || IsLoadoutShown())
+        if (HudControllerShown(helpWindow) || IsLoadoutShown())
             return;
         TogglePauseMenu(pauseMenu);
         return;
@@ -404,7 +404,7 @@ void HudController::TogglePause()
         menuHoldTime = 0.0f;
         return;
     }
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudControllerFlow();
     if (!pausedByButton)
     {
         pausedByButton = true;
@@ -433,7 +433,7 @@ void HudController::OnMenuButtonUp()
 
 void HudController::OpenPauseMenuFromHold()
 {
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudControllerFlow();
     if (flow != nullptr && (flow->get_Paused() || flow->IsOutOfLives()))
         return;
     TogglePauseMenu(pauseMenu);
@@ -458,7 +458,7 @@ void HudController::OnBackKey()
     // The pause menu pauses the flow manager, so a paused stage still takes
     // the key while that menu (or the options over it) is open; only a
     // pause without the menu, or a lost stage, ignores it.
-    GameFlowManager* flow = Flow();
+    GameFlowManager* flow = HudControllerFlow();
     const bool menuOpen = IsPauseMenuOpen() || PanelShown(optionsPanel);
     if (flow != nullptr && ((flow->get_Paused() && !menuOpen) || flow->IsOutOfLives()))
         return;
@@ -468,7 +468,7 @@ void HudController::OnBackKey()
         TogglePause();
     else if (IsLoadoutShown())
         HidePanel(loadOutPanel);
-    else if (Shown(helpWindow))
+    else if (HudControllerShown(helpWindow))
         Close(helpWindow);
     else if (IsBuildMenuOpen())
         CloseBuildMenu(true);
@@ -738,7 +738,7 @@ void HudController::SaveLoadout()
         data->Save();
     if (spell != kNoSpell)
     {
-        if (GameFlowManager* flow = Flow())
+        if (GameFlowManager* flow = HudControllerFlow())
             flow->CreateSpellCooldown(spell);
         spellCards->get_Item(0)->SetSpell(spell);
     }
@@ -841,7 +841,7 @@ void HudController::HideSelectionInfo()
 
 bool HudController::HideTooltip()
 {
-    if (GameFlowManager* flow = Flow())
+    if (GameFlowManager* flow = HudControllerFlow())
         flow->previewWave = nullptr;
     return Live(tooltip) && tooltip->Hide();
 }
@@ -857,7 +857,7 @@ void HudController::SetBetweenWaves(bool on)
 
 void HudController::PanCameraTo(TavroEngine::Vector2 point)
 {
-    if (GameFlowManager* flow = Flow(); flow != nullptr && Live(flow->cameraRig))
+    if (GameFlowManager* flow = HudControllerFlow(); flow != nullptr && Live(flow->cameraRig))
         flow->cameraRig->FocusOn(point.x, point.y);
 }
 

@@ -5,7 +5,7 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kEntryFields[] = {
+pravik::FieldInfo kLayoutEntryFields[] = {
     PRAVIK_FIELD(LayoutEntry, kind, pravik::kFieldPublic),
     PRAVIK_FIELD(LayoutEntry, row, pravik::kFieldPublic),
     PRAVIK_FIELD(LayoutEntry, column, pravik::kFieldPublic),
@@ -14,13 +14,13 @@ pravik::FieldInfo kEntryFields[] = {
     PRAVIK_FIELD(LayoutEntry, direction, pravik::kFieldPublic),
     PRAVIK_FIELD(LayoutEntry, tier, pravik::kFieldPublic),
 };
-pravik::MethodInfo kEntryMethods[] = {PRAVIK_CTOR(LayoutEntry, kPublicMethod)};
+pravik::MethodInfo kLayoutEntryMethods[] = {PRAVIK_CTOR(LayoutEntry, kPublicMethod)};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(LayoutEntry, {.image = kGameImage,
                                   .name = "LayoutEntry",
                                   .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                  .fields = kEntryFields,
-                                  .methods = kEntryMethods});
+                                  .fields = kLayoutEntryFields,
+                                  .methods = kLayoutEntryMethods});
 
 } // namespace game

@@ -46,7 +46,7 @@ public:
     String* stageKey;
 };
 
-void EnsureTables()
+void LeaderboardManagerEnsureTables()
 {
     if (LeaderboardManager::rankCache == nullptr)
         LeaderboardManager::rankCache =
@@ -151,7 +151,7 @@ int32_t LeaderboardManager::GetStageRank(String* stageKey)
     StageProgress* saved = SavedProgress(stageKey);
     if (saved == nullptr || ClearCount(saved) == 0)
         return kNotCleared;
-    EnsureTables();
+    LeaderboardManagerEnsureTables();
     StageRankEntry* entry = nullptr;
     if (rankCache->TryGetValue(stageKey, &entry))
     {
@@ -176,7 +176,7 @@ int32_t LeaderboardManager::GetStageRank(String* stageKey)
 void LeaderboardManager::OnStageScoresLoaded(String* stageKey, pravik::Object*, LocalPlayerScore* local,
                                              String* error)
 {
-    EnsureTables();
+    LeaderboardManagerEnsureTables();
     int32_t total = 0;
     LeaderboardRequest* request = nullptr;
     if (pendingLoads->TryGetValue(stageKey, &request))
@@ -224,7 +224,7 @@ void LeaderboardManager::OnTotalScoreReported(bool success, String* error)
 
 int32_t LeaderboardManager::GetStageTotal(String* stageKey)
 {
-    EnsureTables();
+    LeaderboardManagerEnsureTables();
     StageRankEntry* entry = nullptr;
     return rankCache->TryGetValue(stageKey, &entry) ? entry->total : 0;
 }
@@ -236,7 +236,7 @@ void LeaderboardManager::ShowMainLeaderboard()
 
 namespace
 {
-pravik::FieldInfo kEntryFields[] = {
+pravik::FieldInfo kLeaderboardManagerEntryFields[] = {
     PRAVIK_FIELD(StageRankEntry, stageKey, pravik::kFieldPublic),
     PRAVIK_FIELD(StageRankEntry, leaderboardScore, pravik::kFieldPublic),
     PRAVIK_FIELD(StageRankEntry, reportedScore, pravik::kFieldPublic),
@@ -244,7 +244,7 @@ pravik::FieldInfo kEntryFields[] = {
     PRAVIK_FIELD(StageRankEntry, total, pravik::kFieldPublic),
     PRAVIK_FIELD(StageRankEntry, updated, pravik::kFieldPublic),
 };
-pravik::MethodInfo kEntryMethods[] = {
+pravik::MethodInfo kLeaderboardManagerEntryMethods[] = {
     PRAVIK_CTOR(StageRankEntry, kPublicMethod),
     PRAVIK_METHOD(StageRankEntry, OnReported, kVirtualMethod),
 };
@@ -259,12 +259,12 @@ pravik::MethodInfo kLoadHandlerMethods[] = {
     PRAVIK_CTOR(StageLoadHandler, kPublicMethod),
     PRAVIK_METHOD(StageLoadHandler, OnLoaded, kVirtualMethod),
 };
-pravik::FieldInfo kManagerFields[] = {
+pravik::FieldInfo kLeaderboardManagerFields[] = {
     PRAVIK_STATIC_FIELD(LeaderboardManager, rankCache, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(LeaderboardManager, pendingLoads, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(LeaderboardManager, totalReportHandler, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kManagerMethods[] = {
+pravik::MethodInfo kLeaderboardManagerMethods[] = {
     PRAVIK_METHOD(LeaderboardManager, ReportTotalScore, kStaticMethod),
     PRAVIK_METHOD(LeaderboardManager, ReportStageScore, kStaticMethod),
     PRAVIK_METHOD(LeaderboardManager, GetStageRank, kStaticMethod),
@@ -277,8 +277,8 @@ pravik::MethodInfo kManagerMethods[] = {
 
 PRAVIK_DEFINE_CLASS(StageRankEntry, {.image = kGameImage,
                                      .name = "StageRankEntry",
-                                     .fields = kEntryFields,
-                                     .methods = kEntryMethods});
+                                     .fields = kLeaderboardManagerEntryFields,
+                                     .methods = kLeaderboardManagerEntryMethods});
 PRAVIK_DEFINE_CLASS(TotalReportHandler,
                     {.image = kGameImage, .name = "TotalReportHandler", .methods = kTotalHandlerMethods});
 PRAVIK_DEFINE_CLASS(StageLoadHandler, {.image = kGameImage,
@@ -289,7 +289,7 @@ PRAVIK_DEFINE_CLASS(LeaderboardManager,
                     {.image = kGameImage,
                      .name = "LeaderboardManager",
                      .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                     .fields = kManagerFields,
-                     .methods = kManagerMethods});
+                     .fields = kLeaderboardManagerFields,
+                     .methods = kLeaderboardManagerMethods});
 
 } // namespace game

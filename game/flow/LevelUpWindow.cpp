@@ -23,7 +23,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-String* Key(const char* key)
+String* LevelUpWindowKey(const char* key)
 {
     return TextLocalizer::Get(String::New(key));
 }
@@ -75,18 +75,20 @@ void LevelUpWindow::Setup(int32_t level, System::Action* onClosed)
     int32_t rows = 0;
     if (current->get_SlotCount() > previous->get_SlotCount())
     {
-        AddRow(0)->Set(String::New(kSlotIcon), Key(kSlotTitleKey), Key(kSlotDetailKey));
+        AddRow(0)->Set(String::New(kSlotIcon), LevelUpWindowKey(kSlotTitleKey),
+                       LevelUpWindowKey(kSlotDetailKey));
         rows = 1;
     }
     if (current->get_GemReward() > 0)
     {
         AddRow(rows)->Set(
-            String::New(kRewardIcon), Key(kRewardTitleKey),
-            String::Format(Key(kRewardFormatKey),
+            String::New(kRewardIcon), LevelUpWindowKey(kRewardTitleKey),
+            String::Format(LevelUpWindowKey(kRewardFormatKey),
                            pravik::Array<pravik::Object*>::New({pravik::Box(current->get_GemReward())})));
         ++rows;
     }
-    AddRow(rows)->Set(String::New(kClosingIcon), Key(kClosingTitleKey), Key(kClosingDetailKey));
+    AddRow(rows)->Set(String::New(kClosingIcon), LevelUpWindowKey(kClosingTitleKey),
+                      LevelUpWindowKey(kClosingDetailKey));
     background->SetDimensions(Vector2(background->GetDimensions().x, float(rows * 60 + 86)));
     footer->set_localPosition(Vector3(0.0f, float(rows + 1) * 0.3f + 0.1f, 0.0f));
 }
@@ -99,12 +101,12 @@ void LevelUpWindow::OnHidden()
 
 namespace
 {
-pravik::FieldInfo kRowFields[] = {
+pravik::FieldInfo kLevelUpWindowRowFields[] = {
     PRAVIK_FIELD(LevelUpRow, icon, pravik::kFieldPublic),
     PRAVIK_FIELD(LevelUpRow, titleText, pravik::kFieldPublic),
     PRAVIK_FIELD(LevelUpRow, detailText, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRowMethods[] = {
+pravik::MethodInfo kLevelUpWindowRowMethods[] = {
     PRAVIK_CTOR(LevelUpRow, kPublicMethod),
     PRAVIK_METHOD(LevelUpRow, Set, kPublicMethod),
 };
@@ -125,8 +127,10 @@ pravik::MethodInfo kLevelUpMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(
-    LevelUpRow, {.image = kGameImage, .name = "LevelUpRow", .fields = kRowFields, .methods = kRowMethods});
+PRAVIK_DEFINE_CLASS(LevelUpRow, {.image = kGameImage,
+                                 .name = "LevelUpRow",
+                                 .fields = kLevelUpWindowRowFields,
+                                 .methods = kLevelUpWindowRowMethods});
 PRAVIK_DEFINE_CLASS(LevelUpWindow, {.image = kGameImage,
                                     .name = "LevelUpWindow",
                                     .fields = kLevelUpFields,

@@ -436,7 +436,7 @@ pravik::Routine LoadoutPanel::CardSlam(TavroEngine::GameObject* card)
 
 namespace
 {
-pravik::FieldInfo kPanelFields[] = {
+pravik::FieldInfo kLoadoutPanelFields[] = {
     PRAVIK_FIELD(LoadoutPanel, hud, pravik::kFieldPublic),
     PRAVIK_FIELD(LoadoutPanel, cardPrefab, pravik::kFieldPublic),
     PRAVIK_FIELD(LoadoutPanel, trapGrid, pravik::kFieldPublic),
@@ -464,7 +464,7 @@ pravik::FieldInfo kPanelFields[] = {
     PRAVIK_FIELD(LoadoutPanel, selectedTrap, pravik::kFieldPrivate),
     PRAVIK_FIELD(LoadoutPanel, selectedSpell, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kPanelMethods[] = {
+pravik::MethodInfo kLoadoutPanelMethods[] = {
     PRAVIK_CTOR(LoadoutPanel, kPublicMethod),
     PRAVIK_METHOD(LoadoutPanel, OnShow, kVirtualMethod),
     PRAVIK_METHOD(LoadoutPanel, OnShowAnimationBegin, kVirtualMethod),
@@ -490,7 +490,7 @@ pravik::MethodInfo kPanelMethods[] = {
 
 PRAVIK_DEFINE_CLASS(LoadoutPanel, {.image = kGameImage,
                                    .name = "LoadoutPanel",
-                                   .fields = kPanelFields,
-                                   .methods = kPanelMethods});
+                                   .fields = kLoadoutPanelFields,
+                                   .methods = kLoadoutPanelMethods});
 
 } // namespace game

@@ -5,12 +5,13 @@ namespace game
 
 namespace
 {
-pravik::MethodInfo kMarkerMethods[] = {
+pravik::MethodInfo kMarkerBehaviourMarkerMethods[] = {
     PRAVIK_CTOR(MarkerBehaviour, kPublicMethod),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(MarkerBehaviour,
-                    {.image = kGameImage, .name = "MarkerBehaviour", .methods = kMarkerMethods});
+PRAVIK_DEFINE_CLASS(MarkerBehaviour, {.image = kGameImage,
+                                      .name = "MarkerBehaviour",
+                                      .methods = kMarkerBehaviourMarkerMethods});
 
 } // namespace game

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/battle/board/Utility.h"
 #include "game/battle/player/AchievementTracker.h"
+#include "game/battle/player/Utility.h"
 #include "game/battle/traps/Barricade.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
@@ -29,7 +30,7 @@ using TavroEngine::Vector2;
 
 namespace
 {
-constexpr float kRadToDeg = 57.29578f;
+constexpr float kRollingHazardRadToDeg = 57.29578f;
 
 bool SoundAvailable()
 {
@@ -121,7 +122,7 @@ void RollingHazard::Update()
     else
         a = b = SegmentDirection(k - 1);
     const Vector2 heading = a * (1.0f - w) + b * w;
-    const float turn = std::atan2(heading.y, heading.x) * kRadToDeg + 90.0f;
+    const float turn = std::atan2(heading.y, heading.x) * kRollingHazardRadToDeg + 90.0f;
     get_transform()->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, turn));
 
     dustTimer += dt;
@@ -274,8 +275,6 @@ pravik::Routine RollingHazard::RemoveRoutine()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kHazardFields[] = {
     PRAVIK_FIELD(RollingHazard, maxHitPoints, kPrefabField),
     PRAVIK_FIELD(RollingHazard, speed, kPrefabField),

@@ -77,7 +77,7 @@ void SacrificialPit::Refill()
 
 namespace
 {
-pravik::FieldInfo kPitFields[] = {
+pravik::FieldInfo kSacrificialPitFields[] = {
     PRAVIK_FIELD(SacrificialPit, index, pravik::kFieldPublic),
     PRAVIK_FIELD(SacrificialPit, remaining, pravik::kFieldPublic),
     PRAVIK_FIELD(SacrificialPit, entry, pravik::kFieldPublic),
@@ -85,7 +85,7 @@ pravik::FieldInfo kPitFields[] = {
     PRAVIK_FIELD(SacrificialPit, marker, pravik::kFieldPublic),
     PRAVIK_FIELD(SacrificialPit, position, pravik::kFieldPublic),
 };
-pravik::MethodInfo kPitMethods[] = {
+pravik::MethodInfo kSacrificialPitMethods[] = {
     PRAVIK_METHOD(SacrificialPit, SetRemaining, kPublicMethod),
     PRAVIK_METHOD(SacrificialPit, Sacrifice, kPublicMethod),
     PRAVIK_METHOD(SacrificialPit, Refill, kPublicMethod),
@@ -101,7 +101,7 @@ pravik::MethodInfo kPitMethods[] = {
 
 PRAVIK_DEFINE_CLASS(SacrificialPit, {.image = kGameImage,
                                      .name = "SacrificialPit",
-                                     .fields = kPitFields,
-                                     .methods = kPitMethods});
+                                     .fields = kSacrificialPitFields,
+                                     .methods = kSacrificialPitMethods});
 
 } // namespace game

@@ -14,6 +14,7 @@
 #include "game/flow/PopupSpawner.h"
 #include "game/menus/MarkerManager.h"
 #include "game/menus/SpriteParticlePool.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "managed/engine/core/Application.h"
@@ -42,7 +43,6 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
 
 float EaseIn(float t, float duration)
 {

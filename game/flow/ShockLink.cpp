@@ -23,7 +23,7 @@ namespace
 {
 const TavroEngine::Color kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 
-void Frame(px2dBaseSprite* sprite, const char* base, int32_t highest)
+void ShockLinkFrame(px2dBaseSprite* sprite, const char* base, int32_t highest)
 {
     if (Object::op_Implicit(sprite))
         sprite->SetSpriteByName(DungeonDecorator::Numbered(base, Random::Range(1, highest + 1)));
@@ -113,9 +113,9 @@ pravik::Routine ShockLink::Flicker()
 {
     while (true)
     {
-        Frame(sprite1, kFirstBase, 5);
-        Frame(sprite2, kSecondBase, 3);
-        Frame(sprite3, kThirdBase, 3);
+        ShockLinkFrame(sprite1, kFirstBase, 5);
+        ShockLinkFrame(sprite2, kSecondBase, 3);
+        ShockLinkFrame(sprite3, kThirdBase, 3);
         Stretch(sprite1, length, 0.2f, 1.0f);
         Stretch(sprite2, length, 0.1f, 1.0f);
         Stretch(sprite3, length, 0.1f, 1.0f);
@@ -136,7 +136,7 @@ pravik::Routine ShockLink::Flicker()
 
 namespace
 {
-pravik::FieldInfo kLinkFields[] = {
+pravik::FieldInfo kShockLinkFields[] = {
     PRAVIK_FIELD(ShockLink, body, pravik::kFieldPublic),
     PRAVIK_FIELD(ShockLink, sprite1, pravik::kFieldPublic),
     PRAVIK_FIELD(ShockLink, sprite2, pravik::kFieldPublic),
@@ -149,7 +149,7 @@ pravik::FieldInfo kLinkFields[] = {
     PRAVIK_FIELD(ShockLink, damage, pravik::kFieldPrivate),
     PRAVIK_FIELD(ShockLink, finished, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kLinkMethods[] = {
+pravik::MethodInfo kShockLinkMethods[] = {
     PRAVIK_CTOR(ShockLink, kPublicMethod),
     PRAVIK_METHOD(ShockLink, Attach, kPublicMethod),
     PRAVIK_METHOD(ShockLink, AttachBetween, kPublicMethod),
@@ -161,7 +161,9 @@ pravik::MethodInfo kLinkMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(
-    ShockLink, {.image = kGameImage, .name = "ShockLink", .fields = kLinkFields, .methods = kLinkMethods});
+PRAVIK_DEFINE_CLASS(ShockLink, {.image = kGameImage,
+                                .name = "ShockLink",
+                                .fields = kShockLinkFields,
+                                .methods = kShockLinkMethods});
 
 } // namespace game

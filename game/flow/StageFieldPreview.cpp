@@ -28,13 +28,13 @@ using TavroEngine::Object;
 
 namespace
 {
-void LogFault(const std::string& message)
+void StageFieldPreviewLogFault(const std::string& message)
 {
     TavroEngine::Debug::LogError(String::New("The stage preview draws nothing: " + message));
 }
 
 // A name that stays inside its folder: not empty, no separator, no "..".
-bool IsPlainName(const std::string& name)
+bool StageFieldPreviewIsPlainName(const std::string& name)
 {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
            name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
@@ -52,10 +52,11 @@ bool StageFieldPreview::LoadFromFile(String* directory, String* fileName)
 {
     const std::string folder = String::ToUtf8(directory), name = String::ToUtf8(fileName);
     const std::string shown = folder + kFolderSeparator + name;
-    if (!IsPlainName(folder) || !IsPlainName(name) ||
+    if (!StageFieldPreviewIsPlainName(folder) || !StageFieldPreviewIsPlainName(name) ||
         String::IsNullOrEmpty(FieldManager::GetCustomLevelRoot()))
     {
-        LogFault("the level file \"" + shown + "\" is not a plain name under the custom-level folder");
+        StageFieldPreviewLogFault("the level file \"" + shown +
+                                  "\" is not a plain name under the custom-level folder");
         return false;
     }
     std::error_code failure;
@@ -66,13 +67,13 @@ bool StageFieldPreview::LoadFromFile(String* directory, String* fileName)
     auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (failure || rootEnd != root.end())
     {
-        LogFault("the level file \"" + shown + "\" lies outside the custom-level folder");
+        StageFieldPreviewLogFault("the level file \"" + shown + "\" lies outside the custom-level folder");
         return false;
     }
     std::ifstream stream(file, std::ios::binary);
     if (!stream.is_open())
     {
-        LogFault("the level file \"" + shown + "\" cannot be opened");
+        StageFieldPreviewLogFault("the level file \"" + shown + "\" cannot be opened");
         return false;
     }
     std::stringstream read;
@@ -89,7 +90,8 @@ bool StageFieldPreview::LoadFromResources(String* name)
     auto* asset = pravik::As<TavroEngine::TextAsset>(TavroEngine::Resources::Load(path));
     if (!Object::op_Implicit(asset))
     {
-        LogFault("the level \"" + String::ToUtf8(path) + "\" is not a text asset of the resources");
+        StageFieldPreviewLogFault("the level \"" + String::ToUtf8(path) +
+                                  "\" is not a text asset of the resources");
         return false;
     }
     return BuildFromText(asset->get_text(), path);
@@ -106,13 +108,13 @@ bool StageFieldPreview::BuildFromText(String* text, String* shownName)
     {
         if (failure.As<pravik::JsonTextException>() == nullptr)
             throw;
-        LogFault("the level \"" + String::ToUtf8(shownName) +
-                 "\" does not read: " + String::ToUtf8(failure.Get()->get_Message()));
+        StageFieldPreviewLogFault("the level \"" + String::ToUtf8(shownName) +
+                                  "\" does not read: " + String::ToUtf8(failure.Get()->get_Message()));
         return false;
     }
     if (level == nullptr)
     {
-        LogFault("the level \"" + String::ToUtf8(shownName) + "\" holds no level");
+        StageFieldPreviewLogFault("the level \"" + String::ToUtf8(shownName) + "\" holds no level");
         return false;
     }
     return Build(level);
@@ -124,11 +126,11 @@ bool StageFieldPreview::Build(LevelLayout* level)
     std::string fault;
     if (!FieldPicture::Paint(pravik::NotNull(level), picture, fault))
     {
-        LogFault(fault);
+        StageFieldPreviewLogFault(fault);
         return false;
     }
     if (picture.clipped)
-        LogFault("board rows longer than the first are cut to its length");
+        StageFieldPreviewLogFault("board rows longer than the first are cut to its length");
     columnCount = picture.columns;
     rowCount = picture.rows;
     auto* texture = pravik::New<TavroEngine::Texture2D>(picture.width, picture.height,

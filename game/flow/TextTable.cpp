@@ -107,8 +107,8 @@ String* TextTable::GetColumnBaseName(int32_t column)
 
 namespace
 {
-pravik::FieldInfo kTableFields[] = {PRAVIK_FIELD(TextTable, rows, pravik::kFieldPublic)};
-pravik::MethodInfo kTableMethods[] = {
+pravik::FieldInfo kTextTableFields[] = {PRAVIK_FIELD(TextTable, rows, pravik::kFieldPublic)};
+pravik::MethodInfo kTextTableMethods[] = {
     PRAVIK_CTOR(TextTable, kPublicMethod),
     PRAVIK_METHOD(TextTable, Parse, kPublicMethod),
     PRAVIK_METHOD(TextTable, GetRow, kPublicMethod),
@@ -124,7 +124,9 @@ pravik::MethodInfo kTableMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(
-    TextTable, {.image = kGameImage, .name = "TextTable", .fields = kTableFields, .methods = kTableMethods});
+PRAVIK_DEFINE_CLASS(TextTable, {.image = kGameImage,
+                                .name = "TextTable",
+                                .fields = kTextTableFields,
+                                .methods = kTextTableMethods});
 
 } // namespace game

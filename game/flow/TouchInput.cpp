@@ -41,7 +41,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-Vector3 At(const Touch& touch)
+Vector3 TouchInputAt(const Touch& touch)
 {
     return Vector3(touch.get_position().x, touch.get_position().y, 0.0f);
 }
@@ -107,7 +107,7 @@ void TouchInput::Update()
 
     if (touchingField && Input::get_touchCount() > 0)
     {
-        const Vector3 p = At(Input::GetTouch(0));
+        const Vector3 p = TouchInputAt(Input::GetTouch(0));
         const Vector2 b = ScreenToBoard(p);
         Tile* tile = FieldManager::Instance->GetTileAtPosition(b.x, b.y);
         bool step = dragging;
@@ -178,25 +178,25 @@ void TouchInput::ProcessTouches()
         switch (t.get_phase())
         {
         case TouchPhase::Began:
-            if (!IsOverUi(At(t)) && !OnTouchBegan(At(t)))
+            if (!IsOverUi(TouchInputAt(t)) && !OnTouchBegan(TouchInputAt(t)))
             {
                 touchingField = true;
                 suppressTap = false;
                 dragging = false;
-                touchStart = At(t);
-                lastDragPos = At(t);
+                touchStart = TouchInputAt(t);
+                lastDragPos = TouchInputAt(t);
             }
             break;
         case TouchPhase::Ended:
             if (touchingField)
-                OnTap(At(t));
+                OnTap(TouchInputAt(t));
             touchingField = false;
             break;
         default:
             break;
         }
         if (previousTouchCount > 1)
-            lastDragPos = At(t);
+            lastDragPos = TouchInputAt(t);
     }
     else if (n >= 2)
     {
@@ -206,7 +206,7 @@ void TouchInput::ProcessTouches()
             const Touch t0 = Input::GetTouch(0);
             const Touch t1 = Input::GetTouch(1);
             if (t0.get_phase() != TouchPhase::Began && t1.get_phase() != TouchPhase::Began &&
-                !IsOverUi(At(t0)) && !IsOverUi(At(t1)))
+                !IsOverUi(TouchInputAt(t0)) && !IsOverUi(TouchInputAt(t1)))
             {
                 const float before = Distance(t1.get_position() - t1.get_deltaPosition(),
                                               t0.get_position() - t0.get_deltaPosition());
@@ -218,7 +218,7 @@ void TouchInput::ProcessTouches()
             }
             pinching = true;
             if (previousTouchCount <= 1 && t0.get_phase() == TouchPhase::Began)
-                lastDragPos = At(t0);
+                lastDragPos = TouchInputAt(t0);
         }
         panVelocity = Vector3(0.0f, 0.0f, 0.0f);
     }

@@ -1,11 +1,11 @@
 #include "game/flow/TwoSlotHolder.h"
+#include "game/plugins/GameMetadata.h"
 
 namespace game
 {
 
 namespace
 {
-constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 pravik::FieldInfo kHolderFields[] = {
     PRAVIK_FIELD(TwoSlotHolder, firstType, pravik::kFieldPublic),

@@ -122,13 +122,13 @@ pravik::Routine UnlockNotice::Wobble()
 
 namespace
 {
-pravik::FieldInfo kNoticeFields[] = {
+pravik::FieldInfo kUnlockNoticeFields[] = {
     PRAVIK_FIELD(UnlockNotice, hud, pravik::kFieldPublic),
     PRAVIK_FIELD(UnlockNotice, badge, pravik::kFieldPublic),
     PRAVIK_FIELD(UnlockNotice, placed, pravik::kFieldPrivate),
     PRAVIK_FIELD(UnlockNotice, raised, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kNoticeMethods[] = {
+pravik::MethodInfo kUnlockNoticeMethods[] = {
     PRAVIK_CTOR(UnlockNotice, kPublicMethod),
     PRAVIK_METHOD(UnlockNotice, Show, kPublicMethod),
     PRAVIK_METHOD(UnlockNotice, SetBadge, kPublicMethod),
@@ -143,7 +143,7 @@ pravik::MethodInfo kNoticeMethods[] = {
 
 PRAVIK_DEFINE_CLASS(UnlockNotice, {.image = kGameImage,
                                    .name = "UnlockNotice",
-                                   .fields = kNoticeFields,
-                                   .methods = kNoticeMethods});
+                                   .fields = kUnlockNoticeFields,
+                                   .methods = kUnlockNoticeMethods});
 
 } // namespace game

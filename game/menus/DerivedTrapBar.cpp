@@ -75,12 +75,12 @@ void DerivedTrapBar::Hide()
 
 namespace
 {
-pravik::FieldInfo kBarFields[] = {
+pravik::FieldInfo kDerivedTrapBarFields[] = {
     PRAVIK_FIELD(DerivedTrapBar, cardPrefab, pravik::kFieldPublic),
     PRAVIK_FIELD(DerivedTrapBar, cards, pravik::kFieldPrivate),
     PRAVIK_FIELD(DerivedTrapBar, owner, pravik::kFieldPublic),
 };
-pravik::MethodInfo kBarMethods[] = {
+pravik::MethodInfo kDerivedTrapBarMethods[] = {
     PRAVIK_CTOR(DerivedTrapBar, kPublicMethod),
     PRAVIK_METHOD(DerivedTrapBar, Show, kPublicMethod),
     PRAVIK_METHOD(DerivedTrapBar, RefreshPrices, kPublicMethod),
@@ -91,7 +91,7 @@ pravik::MethodInfo kBarMethods[] = {
 
 PRAVIK_DEFINE_CLASS(DerivedTrapBar, {.image = kGameImage,
                                      .name = "DerivedTrapBar",
-                                     .fields = kBarFields,
-                                     .methods = kBarMethods});
+                                     .fields = kDerivedTrapBarFields,
+                                     .methods = kDerivedTrapBarMethods});
 
 } // namespace game

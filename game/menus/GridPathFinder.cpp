@@ -45,7 +45,7 @@ int32_t GridPathFinder::Estimate(int32_t row, int32_t column, int32_t targetRow,
 namespace
 {
 // The tile of a cell inside the grid's own rows and columns, or none.
-Tile* TileAt(GridPathFinder::Grid* grid, int32_t row, int32_t column)
+Tile* GridPathFinderTileAt(GridPathFinder::Grid* grid, int32_t row, int32_t column)
 {
     if (row < 0 || column < 0 || row >= grid->get_Count())
         return nullptr;
@@ -70,7 +70,7 @@ GridPathNode* GridPathFinder::FindPath(int32_t startRow, int32_t startColumn, in
         TavroEngine::Debug::LogError(System::String::New("The path search has no grid."));
         return nullptr;
     }
-    Tile* startTile = TileAt(grid, startRow, startColumn);
+    Tile* startTile = GridPathFinderTileAt(grid, startRow, startColumn);
     if (!IsWalkable(startTile))
         return nullptr;
     auto* current = pravik::New<GridPathNode>(startRow, startColumn, startTile, 0,
@@ -107,7 +107,7 @@ GridPathNode* GridPathFinder::FindPath(int32_t startRow, int32_t startColumn, in
         {
             const int32_t r = current->row + kRowSteps[k];
             const int32_t c = current->column + kColumnSteps[k];
-            Tile* tile = TileAt(grid, r, c);
+            Tile* tile = GridPathFinderTileAt(grid, r, c);
             if (!IsWalkable(tile) || isClosed[r * columns + c])
                 continue;
             const int32_t cost = kRowSteps[k] != 0 && kColumnSteps[k] != 0 ? kDiagonalCost : kStraightCost;

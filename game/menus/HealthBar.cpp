@@ -7,12 +7,12 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kBarFields[] = {
+pravik::FieldInfo kHealthBarFields[] = {
     PRAVIK_FIELD(HealthBar, fill, pravik::kFieldPrivate),
     PRAVIK_FIELD(HealthBar, shown, pravik::kFieldPrivate),
     PRAVIK_FIELD(HealthBar, pinned, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kBarMethods[] = {
+pravik::MethodInfo kHealthBarMethods[] = {
     PRAVIK_CTOR(HealthBar, kPublicMethod),
     PRAVIK_METHOD(HealthBar, SetFill, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HealthBar, Show, kVirtualMethod | pravik::kMethodNewSlot),
@@ -20,7 +20,9 @@ pravik::MethodInfo kBarMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(HealthBar,
-                    {.image = kGameImage, .name = "HealthBar", .fields = kBarFields, .methods = kBarMethods});
+PRAVIK_DEFINE_CLASS(HealthBar, {.image = kGameImage,
+                                .name = "HealthBar",
+                                .fields = kHealthBarFields,
+                                .methods = kHealthBarMethods});
 
 } // namespace game

@@ -157,7 +157,7 @@ void MarkerManager::UpdateMarkers(float now, float cameraX, float cameraY)
 
 namespace
 {
-pravik::FieldInfo kRecordFields[] = {
+pravik::FieldInfo kMarkerManagerRecordFields[] = {
     PRAVIK_FIELD(MarkerRecord, id, pravik::kFieldPublic),
     PRAVIK_FIELD(MarkerRecord, position, pravik::kFieldPublic),
     PRAVIK_FIELD(MarkerRecord, type, pravik::kFieldPublic),
@@ -165,10 +165,10 @@ pravik::FieldInfo kRecordFields[] = {
     PRAVIK_FIELD(MarkerRecord, duration, pravik::kFieldPublic),
     PRAVIK_FIELD(MarkerRecord, view, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRecordMethods[] = {
+pravik::MethodInfo kMarkerManagerRecordMethods[] = {
     PRAVIK_CTOR(MarkerRecord, kPublicMethod),
 };
-pravik::FieldInfo kMarkerFields[] = {
+pravik::FieldInfo kMarkerManagerMarkerFields[] = {
     PRAVIK_STATIC_FIELD(MarkerManager, Instance, pravik::kFieldPublic),
     PRAVIK_FIELD(MarkerManager, nextId, pravik::kFieldPrivate),
     PRAVIK_FIELD(MarkerManager, markers, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
@@ -177,7 +177,7 @@ pravik::FieldInfo kMarkerFields[] = {
     PRAVIK_FIELD(MarkerManager, markerPrefab, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(MarkerManager, noticeCooldown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kMarkerMethods[] = {
+pravik::MethodInfo kMarkerManagerMarkerMethods[] = {
     PRAVIK_CTOR(MarkerManager, kPublicMethod),
     PRAVIK_METHOD(MarkerManager, Awake, kPrivateMethod),
     PRAVIK_METHOD(MarkerManager, AddMarker, kStaticMethod),
@@ -189,11 +189,11 @@ pravik::MethodInfo kMarkerMethods[] = {
 
 PRAVIK_DEFINE_CLASS(MarkerRecord, {.image = kGameImage,
                                    .name = "MarkerRecord",
-                                   .fields = kRecordFields,
-                                   .methods = kRecordMethods});
+                                   .fields = kMarkerManagerRecordFields,
+                                   .methods = kMarkerManagerRecordMethods});
 PRAVIK_DEFINE_CLASS(MarkerManager, {.image = kGameImage,
                                     .name = "MarkerManager",
-                                    .fields = kMarkerFields,
-                                    .methods = kMarkerMethods});
+                                    .fields = kMarkerManagerMarkerFields,
+                                    .methods = kMarkerManagerMarkerMethods});
 
 } // namespace game

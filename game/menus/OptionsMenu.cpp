@@ -37,12 +37,12 @@ using TavroEngine::Vector3;
 
 namespace
 {
-void Click()
+void OptionsMenuClick()
 {
     GameGlobals::PlaySfx(String::New(OptionsMenu::kClickSound));
 }
 
-void SetShown(GameObject* page, bool shown)
+void OptionsMenuSetShown(GameObject* page, bool shown)
 {
     pravik::NotNull(page)->SetActive(shown);
 }
@@ -135,9 +135,9 @@ void OptionsMenu::OnShow(bool refresh)
         }
         SelectLanguage(GameLanguage(TextLocalizer::get_CurrentLanguage()));
     }
-    SetShown(optionsPanel, true);
-    SetShown(displayPanel, false);
-    SetShown(languagePanel, false);
+    OptionsMenuSetShown(optionsPanel, true);
+    OptionsMenuSetShown(displayPanel, false);
+    OptionsMenuSetShown(languagePanel, false);
 }
 
 // ---- the options page
@@ -154,13 +154,13 @@ void OptionsMenu::OnSfxVolumeChanged(px2dUIScrollbar*)
 
 void OptionsMenu::OnMusicToggle(px2dUIToggleButton* toggle)
 {
-    Click();
+    OptionsMenuClick();
     PlayerOptions::ApplyMusicMuted(!toggle->IsOn());
 }
 
 void OptionsMenu::OnSfxToggle(px2dUIToggleButton* toggle)
 {
-    Click();
+    OptionsMenuClick();
     PlayerOptions::ApplySfxMuted(!toggle->IsOn());
 }
 
@@ -171,13 +171,13 @@ void OptionsMenu::OnRunFlagToggle(px2dUIToggleButton* toggle)
 
 void OptionsMenu::OnGoreToggle(px2dUIToggleButton* toggle)
 {
-    Click();
+    OptionsMenuClick();
     PlayerOptions::SetGoreLevel(toggle->IsOn() ? 2 : 0);
 }
 
 void OptionsMenu::OnDisplayFlagAToggle(px2dUIToggleButton* toggle)
 {
-    Click();
+    OptionsMenuClick();
     PlayerOptions::SetDisplayFlagA(toggle->IsOn());
     if (RunningStage())
         GameFlowManager::s_Instance->ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
@@ -185,7 +185,7 @@ void OptionsMenu::OnDisplayFlagAToggle(px2dUIToggleButton* toggle)
 
 void OptionsMenu::OnDisplayFlagBToggle(px2dUIToggleButton* toggle)
 {
-    Click();
+    OptionsMenuClick();
     PlayerOptions::SetDisplayFlagB(toggle->IsOn());
     if (RunningStage())
         GameFlowManager::s_Instance->ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
@@ -203,7 +203,7 @@ void OptionsMenu::OnHighFrameRateToggle(px2dUIToggleButton* toggle)
 
 void OptionsMenu::PlayClick()
 {
-    Click();
+    OptionsMenuClick();
 }
 
 void OptionsMenu::PlayPanelSound()
@@ -213,7 +213,7 @@ void OptionsMenu::PlayPanelSound()
 
 void OptionsMenu::Confirm(const char* messageKey, System::Action* action)
 {
-    Click();
+    OptionsMenuClick();
     PopupSpawner::ShowChoice(TextLocalizer::Get(String::New(messageKey)), nullptr,
                              TextLocalizer::Get(String::New(kYesKey)), action,
                              TextLocalizer::Get(String::New(kNoKey)), nullptr);
@@ -302,17 +302,17 @@ void OptionsMenu::CycleResolutionNow()
 
 void OptionsMenu::OpenDisplay()
 {
-    SetShown(optionsPanel, false);
+    OptionsMenuSetShown(optionsPanel, false);
     pendingWidth = Screen::get_width();
     pendingHeight = Screen::get_height();
     pendingFullScreen = Screen::get_fullScreen();
-    SetShown(displayPanel, true);
+    OptionsMenuSetShown(displayPanel, true);
 }
 
 void OptionsMenu::ApplyDisplay()
 {
-    SetShown(optionsPanel, true);
-    SetShown(displayPanel, false);
+    OptionsMenuSetShown(optionsPanel, true);
+    OptionsMenuSetShown(displayPanel, false);
     if (pendingWidth != Screen::get_width() || pendingHeight != Screen::get_height() ||
         pendingFullScreen != Screen::get_fullScreen())
         Screen::SetResolution(pendingWidth, pendingHeight, pendingFullScreen);
@@ -320,33 +320,33 @@ void OptionsMenu::ApplyDisplay()
 
 void OptionsMenu::CancelDisplay()
 {
-    SetShown(optionsPanel, true);
-    SetShown(displayPanel, false);
+    OptionsMenuSetShown(optionsPanel, true);
+    OptionsMenuSetShown(displayPanel, false);
 }
 
 // ---- the language page
 
 void OptionsMenu::OpenLanguage()
 {
-    Click();
-    SetShown(languagePanel, true);
-    SetShown(optionsPanel, false);
+    OptionsMenuClick();
+    OptionsMenuSetShown(languagePanel, true);
+    OptionsMenuSetShown(optionsPanel, false);
 }
 
 void OptionsMenu::CancelLanguage()
 {
-    Click();
-    SetShown(languagePanel, false);
-    SetShown(optionsPanel, true);
+    OptionsMenuClick();
+    OptionsMenuSetShown(languagePanel, false);
+    OptionsMenuSetShown(optionsPanel, true);
 }
 
 void OptionsMenu::ApplyLanguage()
 {
-    Click();
+    OptionsMenuClick();
     if (int32_t(selectedLanguage) == TextLocalizer::get_CurrentLanguage())
     {
-        SetShown(languagePanel, false);
-        SetShown(optionsPanel, true);
+        OptionsMenuSetShown(languagePanel, false);
+        OptionsMenuSetShown(optionsPanel, true);
         return;
     }
     TextLocalizer::SetLanguage(int32_t(selectedLanguage));
@@ -381,7 +381,7 @@ void OptionsMenu::SelectLanguage(GameLanguage language)
 
 void OptionsMenu::OnLanguageToggle(px2dUIToggleButton* toggle)
 {
-    Click();
+    OptionsMenuClick();
     for (auto entry : *languageToggles)
     {
         if (Object::op_Equality(entry.value, toggle))
@@ -424,7 +424,7 @@ void OptionsMenu::OpenKeySetting()
     storedBindings = PlayerOptions::GetKeyBindings();
     editedBindings = PlayerOptions::GetKeyBindings();
     RefreshKeyLabels();
-    SetShown(keyPanel, true);
+    OptionsMenuSetShown(keyPanel, true);
     keyMarker->get_gameObject()->SetActive(false);
     keyPrompt->get_gameObject()->SetActive(false);
 }
@@ -511,12 +511,12 @@ pravik::Routine OptionsMenu::BlinkMarker(Vector3 position)
 void OptionsMenu::SaveKeySetting()
 {
     PlayerOptions::SetKeyBindings(editedBindings);
-    SetShown(keyPanel, false);
+    OptionsMenuSetShown(keyPanel, false);
 }
 
 void OptionsMenu::CancelKeySetting()
 {
-    SetShown(keyPanel, false);
+    OptionsMenuSetShown(keyPanel, false);
 }
 
 void OptionsMenu::ResetKeySetting()
@@ -527,13 +527,13 @@ void OptionsMenu::ResetKeySetting()
 
 namespace
 {
-const pravik::EnumValue kKindNames[] = {
+const pravik::EnumValue kOptionsMenuKindNames[] = {
     {"PanUp", 0},        {"PanDown", 1},  {"PanLeft", 2},   {"PanRight", 3},   {"BuildSlot", 4},
     {"SpellSlot", 5},    {"Pause", 6},    {"StartWave", 7}, {"Select", 8},     {"Back", 9},
     {"PauseButton", 10}, {"Rebuild", 11}, {"Mute", 12},     {"ResetView", 13},
 };
 
-pravik::FieldInfo kOptionsFields[] = {
+pravik::FieldInfo kOptionsMenuOptionsFields[] = {
     PRAVIK_FIELD(OptionsMenu, optionsPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(OptionsMenu, musicVolumeSlider, pravik::kFieldPublic),
     PRAVIK_FIELD(OptionsMenu, musicToggle, pravik::kFieldPublic),
@@ -562,7 +562,7 @@ pravik::FieldInfo kOptionsFields[] = {
     PRAVIK_FIELD(OptionsMenu, storedBindings, pravik::kFieldPrivate),
     PRAVIK_FIELD(OptionsMenu, editedBindings, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kOptionsMethods[] = {
+pravik::MethodInfo kOptionsMenuOptionsMethods[] = {
     PRAVIK_CTOR(OptionsMenu, kPublicMethod),
     PRAVIK_METHOD(OptionsMenu, Awake, kPrivateMethod),
     PRAVIK_METHOD(OptionsMenu, OnShow, kVirtualMethod),
@@ -609,10 +609,10 @@ pravik::MethodInfo kOptionsMethods[] = {
 PRAVIK_DEFINE_ENUM(KeyBindingKind, {.image = kGameImage,
                                     .name = "KeyBindingKind",
                                     .enumBase = &pravik::ClassOf<int32_t>,
-                                    .enumValues = kKindNames});
+                                    .enumValues = kOptionsMenuKindNames});
 PRAVIK_DEFINE_CLASS(OptionsMenu, {.image = kGameImage,
                                   .name = "OptionsMenu",
-                                  .fields = kOptionsFields,
-                                  .methods = kOptionsMethods});
+                                  .fields = kOptionsMenuOptionsFields,
+                                  .methods = kOptionsMenuOptionsMethods});
 
 } // namespace game

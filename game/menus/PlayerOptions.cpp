@@ -27,19 +27,19 @@ namespace
 using System::String;
 using TavroEngine::PlayerPrefs;
 
-String* Key(const char* key)
+String* PlayerOptionsKey(const char* key)
 {
     return String::New(key);
 }
 
 void StoreFlag(const char* key, bool on)
 {
-    PlayerPrefs::SetInt(Key(key), on ? 1 : 0);
+    PlayerPrefs::SetInt(PlayerOptionsKey(key), on ? 1 : 0);
 }
 
 bool ReadFlag(const char* key, int32_t defaultValue)
 {
-    return PlayerPrefs::GetInt(Key(key), defaultValue) == 1;
+    return PlayerPrefs::GetInt(PlayerOptionsKey(key), defaultValue) == 1;
 }
 
 void ReportDamaged(const char* key)
@@ -53,13 +53,13 @@ void ReportDamaged(const char* key)
 int32_t ReadIntOrStore(const char* key, int32_t defaultValue)
 {
     constexpr int32_t kNotAnInteger = std::numeric_limits<int32_t>::min();
-    if (!PlayerPrefs::HasKey(Key(key)))
-        PlayerPrefs::SetInt(Key(key), defaultValue);
-    int32_t value = PlayerPrefs::GetInt(Key(key), kNotAnInteger);
+    if (!PlayerPrefs::HasKey(PlayerOptionsKey(key)))
+        PlayerPrefs::SetInt(PlayerOptionsKey(key), defaultValue);
+    int32_t value = PlayerPrefs::GetInt(PlayerOptionsKey(key), kNotAnInteger);
     if (value == kNotAnInteger)
     {
         ReportDamaged(key);
-        PlayerPrefs::SetInt(Key(key), defaultValue);
+        PlayerPrefs::SetInt(PlayerOptionsKey(key), defaultValue);
         value = defaultValue;
     }
     return value;
@@ -73,13 +73,13 @@ bool ReadFlagOrStore(const char* key, int32_t defaultValue)
 // The same for a volume: 1.0 when missing or no number.
 float ReadVolumeOrStore(const char* key)
 {
-    if (!PlayerPrefs::HasKey(Key(key)))
-        PlayerPrefs::SetFloat(Key(key), 1.0f);
-    float volume = PlayerPrefs::GetFloat(Key(key), std::numeric_limits<float>::quiet_NaN());
+    if (!PlayerPrefs::HasKey(PlayerOptionsKey(key)))
+        PlayerPrefs::SetFloat(PlayerOptionsKey(key), 1.0f);
+    float volume = PlayerPrefs::GetFloat(PlayerOptionsKey(key), std::numeric_limits<float>::quiet_NaN());
     if (std::isnan(volume))
     {
         ReportDamaged(key);
-        PlayerPrefs::SetFloat(Key(key), 1.0f);
+        PlayerPrefs::SetFloat(PlayerOptionsKey(key), 1.0f);
         volume = 1.0f;
     }
     return volume;
@@ -92,7 +92,7 @@ KeyBindingSet* Bindings()
     return PlayerOptions::keyBindings;
 }
 
-pravik::FieldInfo kOptionsFields[] = {
+pravik::FieldInfo kPlayerOptionsFields[] = {
     PRAVIK_STATIC_FIELD(PlayerOptions, loaded, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(PlayerOptions, runFlag, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(PlayerOptions, goreLevel, pravik::kFieldPrivate),
@@ -102,7 +102,7 @@ pravik::FieldInfo kOptionsFields[] = {
     PRAVIK_STATIC_FIELD(PlayerOptions, displayFlagB, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(PlayerOptions, keyBindings, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kOptionsMethods[] = {
+pravik::MethodInfo kPlayerOptionsMethods[] = {
     PRAVIK_METHOD(PlayerOptions, Load, kStaticMethod),
     PRAVIK_METHOD(PlayerOptions, GetGoreLevel, kStaticMethod),
     PRAVIK_METHOD(PlayerOptions, SetGoreLevel, kStaticMethod),
@@ -116,8 +116,8 @@ PRAVIK_DEFINE_CLASS(PlayerOptions,
                     {.image = kGameImage,
                      .name = "PlayerOptions",
                      .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                     .fields = kOptionsFields,
-                     .methods = kOptionsMethods});
+                     .fields = kPlayerOptionsFields,
+                     .methods = kPlayerOptionsMethods});
 
 void PlayerOptions::Load()
 {
@@ -135,16 +135,17 @@ void PlayerOptions::Load()
     displayFlagA = ReadFlag(kDisplayFlagAKey, 1);
     displayFlagB = ReadFlag(kDisplayFlagBKey, 1);
 
-    if (!PlayerPrefs::HasKey(Key(kKeyBindingsKey)))
-        PlayerPrefs::SetString(Key(kKeyBindingsKey), pravik::New<KeyBindingSet>()->ToJson());
-    KeyBindingSet* stored = KeyBindingSet::FromJson(PlayerPrefs::GetString(Key(kKeyBindingsKey)));
+    if (!PlayerPrefs::HasKey(PlayerOptionsKey(kKeyBindingsKey)))
+        PlayerPrefs::SetString(PlayerOptionsKey(kKeyBindingsKey), pravik::New<KeyBindingSet>()->ToJson());
+    KeyBindingSet* stored =
+        KeyBindingSet::FromJson(PlayerPrefs::GetString(PlayerOptionsKey(kKeyBindingsKey)));
     if (stored == nullptr)
     {
         // A damaged text would stop every scene that loads the options: the
         // run goes on with the default keys, and they replace the damage.
         TavroEngine::Debug::LogWarning(String::New("The default key bindings replace the stored ones"));
         stored = pravik::New<KeyBindingSet>();
-        PlayerPrefs::SetString(Key(kKeyBindingsKey), stored->ToJson());
+        PlayerPrefs::SetString(PlayerOptionsKey(kKeyBindingsKey), stored->ToJson());
     }
     keyBindings = stored;
 }
@@ -186,19 +187,19 @@ void PlayerOptions::ApplySfxMuted(bool muted)
 void PlayerOptions::ApplyMusicVolume(float volume)
 {
     GameSound::SetMusicVolume(volume);
-    PlayerPrefs::SetFloat(Key(kMusicVolumeKey), GameSound::GetMusicVolume());
+    PlayerPrefs::SetFloat(PlayerOptionsKey(kMusicVolumeKey), GameSound::GetMusicVolume());
 }
 
 void PlayerOptions::ApplySfxVolume(float volume)
 {
     GameSound::SetSfxVolume(volume);
-    PlayerPrefs::SetFloat(Key(kSfxVolumeKey), GameSound::GetSfxVolume());
+    PlayerPrefs::SetFloat(PlayerOptionsKey(kSfxVolumeKey), GameSound::GetSfxVolume());
 }
 
 void PlayerOptions::SetGoreLevel(int32_t level)
 {
     goreLevel = level;
-    PlayerPrefs::SetInt(Key(kGoreKey), level);
+    PlayerPrefs::SetInt(PlayerOptionsKey(kGoreKey), level);
     // A stage's effects follow the switch from their next spawn on.
     if (TavroEngine::Object::op_Implicit(DungeonDecorator::Instance))
         DungeonDecorator::Instance->set_GoreLevel(level);
@@ -248,7 +249,7 @@ KeyBindingSet* PlayerOptions::GetKeyBindings()
 void PlayerOptions::SetKeyBindings(KeyBindingSet* set)
 {
     keyBindings = pravik::NotNull(set);
-    PlayerPrefs::SetString(Key(kKeyBindingsKey), set->ToJson());
+    PlayerPrefs::SetString(PlayerOptionsKey(kKeyBindingsKey), set->ToJson());
 }
 
 void PlayerOptions::ResetForNewRun()

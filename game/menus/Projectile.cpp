@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/battle/board/Utility.h"
 #include "game/battle/player/AchievementTracker.h"
+#include "game/battle/player/Utility.h"
 #include "game/battle/traps/Barricade.h"
 #include "game/battle/traps/ProjectileTraps.h"
 #include "game/battle/units/Condition.h"
@@ -14,6 +14,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/RollingHazard.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -39,17 +40,17 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kRadToDeg = 57.29578f;
-constexpr int32_t kBossKind = 25;
+constexpr float kProjectileRadToDeg = 57.29578f;
+constexpr int32_t kProjectileBossKind = 25;
 constexpr int32_t kBoneless = 7; // struck units of this kind throw no debris
 constexpr const char* kNoBodyLog =
     "A projectile has no 2-D rigid body to fly with; it stays where it was launched";
 constexpr const char* kNoPoolLog =
     "A pooled projectile's pool is missing; the projectile is destroyed instead";
 
-float Degrees(Vector2 v)
+float ProjectileDegrees(Vector2 v)
 {
-    return std::atan2(v.y, v.x) * kRadToDeg;
+    return std::atan2(v.y, v.x) * kProjectileRadToDeg;
 }
 
 void ShakeCamera(float strength)
@@ -61,7 +62,7 @@ void ShakeCamera(float strength)
 // The share of a unit's health a bonus-dealing hit adds: none on the boss.
 float HealthBonus(Unit* unit, float share)
 {
-    return unit->kind == kBossKind ? 0.0f : std::min(unit->maxHP * share, 50.0f);
+    return unit->kind == kProjectileBossKind ? 0.0f : std::min(unit->maxHP * share, 50.0f);
 }
 
 // The ticking condition the condition kinds leave on a unit.
@@ -120,7 +121,7 @@ void Projectile::Launch(TavroEngine::Component* launcher, int32_t attacker, Vect
         SetVelocity(speedLimit);
     }
     get_transform()->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(
-        0.0f, 0.0f, std::atan2(direction.y, direction.x) * kRadToDeg + 90.0f));
+        0.0f, 0.0f, std::atan2(direction.y, direction.x) * kProjectileRadToDeg + 90.0f));
     owner = launcher;
     attackerId = attacker;
     spent = false;
@@ -307,7 +308,7 @@ void SparkTrailProjectile::Update()
         return;
     sparkTimer = 0.0f;
     sparkInterval = Random::Range(0.1f, 0.15f);
-    const float angle = Degrees(direction) + 90.0f;
+    const float angle = ProjectileDegrees(direction) + 90.0f;
     auto jitter = [] { return Vector2(Random::Range(-0.05f, 0.05f), Random::Range(-0.05f, 0.05f)); };
     const Vector2 a = jitter();
     const Vector2 b = jitter();
@@ -495,7 +496,7 @@ void TetherProjectile::HitUnit(Unit* unit)
     unit->TakeDamage(0, 0, attackerId, damage + HealthBonus(unit, 0.1f));
     if (unit->kind == 1 || unit->kind == 5)
         pullForce *= 1.5f;
-    else if (unit->kind == kBossKind || unit->kind == 29)
+    else if (unit->kind == kProjectileBossKind || unit->kind == 29)
         pullForce *= 0.2f;
     ++unit->hitCount;
     AchievementTracker::ReportRepeatHits(unit->hitCount);
@@ -560,7 +561,7 @@ void TetherProjectile::Update()
     set_Position(held.x, held.y);
     if (Object::op_Implicit(rope))
         rope->get_transform()->set_rotation(TavroEngine::Quaternion::FromEulerDegrees(
-            0.0f, 0.0f, std::atan2(held.y - origin.y, held.x - origin.x) * kRadToDeg + 90.0f));
+            0.0f, 0.0f, std::atan2(held.y - origin.y, held.x - origin.x) * kProjectileRadToDeg + 90.0f));
     if ((held - origin).get_magnitude() > kMaxRope)
     {
         Finish();
@@ -594,8 +595,6 @@ void TetherProjectile::OnImpact()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kProjectileFields[] = {
     PRAVIK_FIELD(Projectile, pooled, kPrefabField),
     PRAVIK_FIELD(Projectile, direction, kRunField),
@@ -628,7 +627,7 @@ pravik::MethodInfo kProjectileMethods[] = {
     PRAVIK_METHOD(Projectile, MarkSpent, kPublicMethod),
     PRAVIK_METHOD(Projectile, Finish, kPublicMethod),
 };
-pravik::MethodInfo kBonusMethods[] = {
+pravik::MethodInfo kProjectileBonusMethods[] = {
     PRAVIK_CTOR(DamageBonusProjectile, kPublicMethod),
     PRAVIK_METHOD(DamageBonusProjectile, HitUnit, kVirtualMethod),
     PRAVIK_METHOD(DamageBonusProjectile, OnImpact, kVirtualMethod),
@@ -655,13 +654,13 @@ pravik::MethodInfo kBurstMethods[] = {
     PRAVIK_METHOD(BurstProjectile, HitUnit, kVirtualMethod),
     PRAVIK_METHOD(BurstProjectile, OnImpact, kVirtualMethod),
 };
-pravik::FieldInfo kConditionFields[] = {
+pravik::FieldInfo kProjectileConditionFields[] = {
     PRAVIK_FIELD(ConditionProjectile, animator, kPrefabField),
     PRAVIK_FIELD(ConditionProjectile, savedSpeedLimit, kRunField),
     PRAVIK_FIELD(ConditionProjectile, savedLifetime, kRunField),
     PRAVIK_FIELD(ConditionProjectile, valuesSaved, kRunField),
 };
-pravik::MethodInfo kConditionMethods[] = {
+pravik::MethodInfo kProjectileConditionMethods[] = {
     PRAVIK_CTOR(ConditionProjectile, kPublicMethod),
     PRAVIK_METHOD(ConditionProjectile, Awake, kPrivateMethod),
     PRAVIK_METHOD(ConditionProjectile, OnEnable, kPrivateMethod),
@@ -715,8 +714,9 @@ PRAVIK_DEFINE_CLASS(Projectile, {.image = kGameImage,
                                  .name = "Projectile",
                                  .fields = kProjectileFields,
                                  .methods = kProjectileMethods});
-PRAVIK_DEFINE_CLASS(DamageBonusProjectile,
-                    {.image = kGameImage, .name = "DamageBonusProjectile", .methods = kBonusMethods});
+PRAVIK_DEFINE_CLASS(DamageBonusProjectile, {.image = kGameImage,
+                                            .name = "DamageBonusProjectile",
+                                            .methods = kProjectileBonusMethods});
 PRAVIK_DEFINE_CLASS(SparkTrailProjectile, {.image = kGameImage,
                                            .name = "SparkTrailProjectile",
                                            .fields = kSparkFields,
@@ -729,8 +729,8 @@ PRAVIK_DEFINE_CLASS(BurstProjectile,
                     {.image = kGameImage, .name = "BurstProjectile", .methods = kBurstMethods});
 PRAVIK_DEFINE_CLASS(ConditionProjectile, {.image = kGameImage,
                                           .name = "ConditionProjectile",
-                                          .fields = kConditionFields,
-                                          .methods = kConditionMethods});
+                                          .fields = kProjectileConditionFields,
+                                          .methods = kProjectileConditionMethods});
 PRAVIK_DEFINE_CLASS(TintedConditionProjectile, {.image = kGameImage,
                                                 .name = "TintedConditionProjectile",
                                                 .fields = kTintedFields,

@@ -100,10 +100,10 @@ bool ProgressReset::ConfirmReset()
 
 namespace
 {
-pravik::FieldInfo kFaderFields[] = {
+pravik::FieldInfo kSceneFaderFields[] = {
     PRAVIK_FIELD(SceneFader, fadeSprite, pravik::kFieldPublic),
 };
-pravik::MethodInfo kFaderMethods[] = {
+pravik::MethodInfo kSceneFaderMethods[] = {
     PRAVIK_CTOR(SceneFader, kPublicMethod),
     PRAVIK_METHOD(SceneFader, LoadScene, kStaticMethod),
     PRAVIK_METHOD(SceneFader, Begin, kPublicMethod),
@@ -119,8 +119,8 @@ pravik::MethodInfo kResetMethods[] = {
 
 PRAVIK_DEFINE_CLASS(SceneFader, {.image = kGameImage,
                                  .name = "SceneFader",
-                                 .fields = kFaderFields,
-                                 .methods = kFaderMethods});
+                                 .fields = kSceneFaderFields,
+                                 .methods = kSceneFaderMethods});
 PRAVIK_DEFINE_CLASS(ProgressReset, {.image = kGameImage, .name = "ProgressReset", .methods = kResetMethods});
 
 } // namespace game

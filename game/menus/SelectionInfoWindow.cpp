@@ -40,13 +40,13 @@ String* FloatText(float value)
                           pravik::Array<pravik::Object*>::New({pravik::Box(value)}));
 }
 
-String* Seconds(float value)
+String* SelectionInfoWindowSeconds(float value)
 {
     return String::Format(String::New(SelectionInfoWindow::kSecondsFormat),
                           pravik::Array<pravik::Object*>::New({pravik::Box(value)}));
 }
 
-float Ease(float t)
+float SelectionInfoWindowEase(float t)
 {
     return std::sin(t / SelectionInfoWindow::kSlideSeconds * std::numbers::pi_v<float> / 2.0f);
 }
@@ -162,7 +162,7 @@ pravik::Routine SelectionInfoWindow::SlideIn()
     while (elapsed < kSlideSeconds)
     {
         elapsed = std::clamp(elapsed + TavroEngine::Time::get_unscaledDeltaTime(), 0.0f, kSlideSeconds);
-        const float k = Ease(elapsed);
+        const float k = SelectionInfoWindowEase(elapsed);
         moved->set_localPosition(Vector3(0.0f, s.y * (1.0f - k) + e.y * k, 0.0f));
         co_yield nullptr;
     }
@@ -177,7 +177,7 @@ pravik::Routine SelectionInfoWindow::SlideOut()
     while (elapsed < kSlideSeconds)
     {
         elapsed = std::clamp(elapsed + TavroEngine::Time::get_unscaledDeltaTime(), 0.0f, kSlideSeconds);
-        const float k = Ease(elapsed);
+        const float k = SelectionInfoWindowEase(elapsed);
         moved->set_localPosition(Vector3(0.0f, s.y * (1.0f - k) + end * k, 0.0f));
         co_yield nullptr;
     }
@@ -208,7 +208,8 @@ void SelectionInfoWindow::RefreshTrap(Trap* trap)
     const float fraction = trap->GetCooldownFraction();
     SetLines(Line(kValueKey, FloatText(trap->damageBonus)),
              Line(kCooldownKey, FloatText(trap->GetEffectiveCooldown())),
-             fraction != 0.0f ? Seconds(trap->GetEffectiveCooldown() * fraction) : String::Empty(),
+             fraction != 0.0f ? SelectionInfoWindowSeconds(trap->GetEffectiveCooldown() * fraction)
+                              : String::Empty(),
              1.0f - fraction);
 }
 
@@ -223,7 +224,7 @@ void SelectionInfoWindow::RefreshMarker(TavroEngine::GameObject* marker)
 
 namespace
 {
-pravik::FieldInfo kWindowFields[] = {
+pravik::FieldInfo kSelectionInfoWindowFields[] = {
     PRAVIK_FIELD(SelectionInfoWindow, titleText, pravik::kFieldPublic),
     PRAVIK_FIELD(SelectionInfoWindow, bar, pravik::kFieldPublic),
     PRAVIK_FIELD(SelectionInfoWindow, secondLine, pravik::kFieldPublic),
@@ -239,7 +240,7 @@ pravik::FieldInfo kWindowFields[] = {
     PRAVIK_FIELD(SelectionInfoWindow, holdTime, pravik::kFieldPrivate),
     PRAVIK_FIELD(SelectionInfoWindow, topOffset, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kWindowMethods[] = {
+pravik::MethodInfo kSelectionInfoWindowMethods[] = {
     PRAVIK_CTOR(SelectionInfoWindow, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, SelectTrap, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, SelectMarker, kPublicMethod),
@@ -258,7 +259,7 @@ pravik::MethodInfo kWindowMethods[] = {
 
 PRAVIK_DEFINE_CLASS(SelectionInfoWindow, {.image = kGameImage,
                                           .name = "SelectionInfoWindow",
-                                          .fields = kWindowFields,
-                                          .methods = kWindowMethods});
+                                          .fields = kSelectionInfoWindowFields,
+                                          .methods = kSelectionInfoWindowMethods});
 
 } // namespace game

@@ -30,7 +30,7 @@ bool IsWall(Tile* tile)
     return tile != nullptr && !tile->walkable && !tile->isPit;
 }
 
-Tile* TileAt(TavroEngine::Vector2 point)
+Tile* SpriteParticleTileAt(TavroEngine::Vector2 point)
 {
     FieldManager* field = FieldManager::Instance;
     if (!Object::op_Implicit(field))
@@ -88,7 +88,7 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
 
 void SpriteParticle::InitStill(float startLifetime)
 {
-    Tile* tile = TileAt(get_Position());
+    Tile* tile = SpriteParticleTileAt(get_Position());
     if (tile != nullptr && tile->isPit)
         startLifetime = 0.0f;
     Init(Color(1.0f, 1.0f, 1.0f, 1.0f), Vector2(0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.0f, startLifetime);
@@ -231,7 +231,7 @@ void SpriteParticle::MoveHorizontal(float dt)
     Vector2 next = get_Position() + velocity * dt;
     if (bounce)
     {
-        Tile* tile = TileAt(next);
+        Tile* tile = SpriteParticleTileAt(next);
         if (IsWall(tile))
         {
             const Vector2 centre = tile->get_Position();
@@ -259,7 +259,7 @@ void SpriteParticle::MoveVertical(float dt)
     SetHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
     {
-        Tile* tile = TileAt(get_Position());
+        Tile* tile = SpriteParticleTileAt(get_Position());
         if (tile != nullptr && tile->isPit)
         {
             inPit = true;

@@ -9,6 +9,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/menus/StageSelectScreen.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -29,9 +30,8 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.5707963267948966f;
 
-float Unscaled()
+float StageButtonUnscaled()
 {
     return TavroEngine::Time::get_unscaledDeltaTime();
 }
@@ -162,7 +162,7 @@ pravik::Routine StageButton::FadeTextTo(px2dTextMesh* text, float target, float 
         colour.a = start - (start - target) * std::sin(t / duration * kHalfPi);
         text->SetColor(colour);
         co_yield nullptr;
-        t += Unscaled();
+        t += StageButtonUnscaled();
     }
     if (!Object::op_Implicit(text))
         co_return;
@@ -188,12 +188,12 @@ pravik::Routine StageButton::Flash()
     {
         SetFlashAlpha((t / 0.03f) * (t / 0.03f));
         co_yield nullptr;
-        t += Unscaled();
+        t += StageButtonUnscaled();
     }
     SetFlashAlpha(1.0f);
-    for (t = 0.0f; t < 0.05f; t += Unscaled())
+    for (t = 0.0f; t < 0.05f; t += StageButtonUnscaled())
         co_yield nullptr;
-    for (t = 0.0f; t < 1.5f; t += Unscaled())
+    for (t = 0.0f; t < 1.5f; t += StageButtonUnscaled())
     {
         SetFlashAlpha(1.0f + std::sin(t / 1.5f * -kHalfPi));
         co_yield nullptr;
@@ -224,7 +224,7 @@ pravik::Routine StageButton::UnlockAnimation()
     {
         chain->get_gameObject()->SetActive(true);
         TavroEngine::Transform* piece = chain->get_transform();
-        for (float t = 0.0f; t < 1.5f; t += Unscaled())
+        for (float t = 0.0f; t < 1.5f; t += StageButtonUnscaled())
         {
             const float d = std::sin(t / 1.5f * kHalfPi);
             chain->SetDimensions(TavroEngine::Vector2(30.0f, 40.0f * d));
@@ -240,7 +240,7 @@ pravik::Routine StageButton::UnlockAnimation()
     if (Object::op_Implicit(flash))
     {
         flash->get_gameObject()->SetActive(true);
-        for (float t = 0.0f; t < 0.1f; t += Unscaled())
+        for (float t = 0.0f; t < 0.1f; t += StageButtonUnscaled())
         {
             SetFlashAlpha((t / 0.1f) * (t / 0.1f));
             co_yield nullptr;
@@ -251,11 +251,11 @@ pravik::Routine StageButton::UnlockAnimation()
         lockCover->SetActive(true);
     if (Object::op_Implicit(chain))
         chain->get_gameObject()->SetActive(false);
-    for (float t = 0.0f; t < 0.05f; t += Unscaled())
+    for (float t = 0.0f; t < 0.05f; t += StageButtonUnscaled())
         co_yield nullptr;
     if (Object::op_Implicit(flash))
     {
-        for (float t = 0.0f; t < 1.5f; t += Unscaled())
+        for (float t = 0.0f; t < 1.5f; t += StageButtonUnscaled())
         {
             SetFlashAlpha(1.0f + std::sin(t / 1.5f * -kHalfPi));
             co_yield nullptr;

@@ -5,6 +5,7 @@
 #include "game/battle/player/AchievementTracker.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/services/GameServices.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
@@ -22,11 +23,6 @@ namespace game
 using System::String;
 using TavroEngine::Object;
 using TavroEngine::Vector2;
-
-namespace
-{
-constexpr float kHalfPi = 1.5707963267948966f;
-} // namespace
 
 void TitleScreen::Ctor()
 {

@@ -40,12 +40,12 @@ StringBuilder* TooltipWindow::builder = nullptr;
 
 namespace
 {
-String* Text(const char* text)
+String* TooltipWindowText(const char* text)
 {
     return String::New(text);
 }
 
-String* Key(const char* key)
+String* TooltipWindowKey(const char* key)
 {
     return TextLocalizer::Get(String::New(key));
 }
@@ -118,7 +118,7 @@ void AppendStatLines(StringBuilder* into, System::Collections::Generic::Dictiona
             value = pravik::Box(int32_t(std::trunc(f * s + 0.5f)));
             format = next ? TooltipWindow::kNextAbsoluteFormat : TooltipWindow::kCurrentAbsoluteFormat;
         }
-        AppendFormat(into, format, Key(label), value);
+        AppendFormat(into, format, TooltipWindowKey(label), value);
     }
 }
 
@@ -126,13 +126,14 @@ void AppendPriceLines(StringBuilder* into, int32_t level)
 {
     const int32_t price = level;
     if (level == 1)
-        into->Append(TextLocalizer::Format(Text(TooltipWindow::kFirstPriceKey),
+        into->Append(TextLocalizer::Format(TooltipWindowText(TooltipWindow::kFirstPriceKey),
                                            pravik::Array<pravik::Object*>::New(0)));
     else
-        into->Append(TextLocalizer::Format(Text(TooltipWindow::kPriceKey), pravik::Box(price)));
+        into->Append(TextLocalizer::Format(TooltipWindowText(TooltipWindow::kPriceKey), pravik::Box(price)));
     UserProgress* progress = pravik::NotNull(UserDataManager::get_Progress());
     if (progress->Gems < price)
-        into->Append(TextLocalizer::Format(Text(TooltipWindow::kShortageKey), pravik::Box(price)));
+        into->Append(
+            TextLocalizer::Format(TooltipWindowText(TooltipWindow::kShortageKey), pravik::Box(price)));
 }
 
 // The records of a kind, or null when the data holds none for it (the
@@ -155,7 +156,7 @@ SpellInfo* FindSpell(SpellType id)
 
 void AppendLevelLine(StringBuilder* into, const char* format, const char* key, int32_t level)
 {
-    AppendFormat(into, format, Key(key), pravik::Box(level));
+    AppendFormat(into, format, TooltipWindowKey(key), pravik::Box(level));
 }
 } // namespace
 
@@ -324,7 +325,8 @@ int32_t TooltipWindow::ShowTrap(TrapType kind, float x, float y, float z, int32_
     const int32_t price = DataRepository::GetTrapPrice(kind);
     SetValueLine(price < 0 ? nullptr : String::Format(kPriceFormat, price));
     String* body = TextLocalizer::Get(info->desc);
-    body = String::Concat(body, Text(kSeparator), Key(info->wall ? kWallPlacementKey : kFloorPlacementKey));
+    body = String::Concat(body, TooltipWindowText(kSeparator),
+                          TooltipWindowKey(info->wall ? kWallPlacementKey : kFloorPlacementKey));
     pravik::NotNull(bodyText)->SetText(body);
     autoWidth = true;
     Show(hAnchor, vAnchor, at.x, at.y, at.z);
@@ -340,8 +342,8 @@ int32_t TooltipWindow::ShowSpell(SpellType id, float x, float y, float z, int32_
     const int32_t shown = Begin(x, y, z, at);
     pravik::NotNull(titleText)->SetText(info->name);
     SetValueLine(nullptr);
-    pravik::NotNull(bodyText)->SetText(
-        String::Concat(TextLocalizer::Get(info->desc), Text(kSeparator), Key(kSpellNoteKey)));
+    pravik::NotNull(bodyText)->SetText(String::Concat(
+        TextLocalizer::Get(info->desc), TooltipWindowText(kSeparator), TooltipWindowKey(kSpellNoteKey)));
     autoWidth = true;
     Show(hAnchor, vAnchor, at.x, at.y, at.z);
     return shown;
@@ -357,8 +359,8 @@ int32_t TooltipWindow::ShowTrapTier(TrapTierInfo* tier, int32_t tierKey, TrapTyp
     SetValueLine(nullptr);
     if (tier == nullptr)
     {
-        pravik::NotNull(titleText)->SetText(Text(kLockedTitle));
-        pravik::NotNull(bodyText)->SetText(Text(kLockedBody));
+        pravik::NotNull(titleText)->SetText(TooltipWindowText(kLockedTitle));
+        pravik::NotNull(bodyText)->SetText(TooltipWindowText(kLockedBody));
     }
     else
     {
@@ -369,7 +371,7 @@ int32_t TooltipWindow::ShowTrapTier(TrapTierInfo* tier, int32_t tierKey, TrapTyp
         UserUpgrades* upgrades = UserDataManager::get_Upgrades();
         const int32_t level = upgrades != nullptr ? upgrades->GetUpgradeLevel(kind) : 1;
         if (level < required)
-            body->Append(TextLocalizer::Format(Text(kRequiredLevelKey), pravik::Box(required)));
+            body->Append(TextLocalizer::Format(TooltipWindowText(kRequiredLevelKey), pravik::Box(required)));
         int32_t limit = 1;
         GameFlowManager* flow = GameFlowManager::s_Instance;
         if (Object::op_Implicit(flow) && Object::op_Implicit(flow->waveController) &&
@@ -377,7 +379,7 @@ int32_t TooltipWindow::ShowTrapTier(TrapTierInfo* tier, int32_t tierKey, TrapTyp
             limit = (flow->waveController->get_WavesAnnounced() + 1) / 10 + 1;
         if (tierKey > 2 && Object::op_Implicit(FieldManager::Instance) &&
             FieldManager::Instance->GetHighTierCount(kind) >= limit)
-            body->Append(Key(kTopTierLimitKey));
+            body->Append(TooltipWindowKey(kTopTierLimitKey));
         pravik::NotNull(bodyText)->SetText(body->ToString());
     }
     get_gameObject()->SetActive(true);
@@ -393,9 +395,11 @@ int32_t TooltipWindow::ShowWave(WaveInfo* wave, int32_t number, float x, float y
     const int32_t shown = Begin(x, y, z, at);
     WaveInfo* record = pravik::NotNull(wave);
     if (record->IsBossWave())
-        pravik::NotNull(titleText)->SetText(String::Format(kBossTitleFormat, Key(kBossKey), Key(kWaveKey)));
+        pravik::NotNull(titleText)->SetText(
+            String::Format(kBossTitleFormat, TooltipWindowKey(kBossKey), TooltipWindowKey(kWaveKey)));
     else
-        pravik::NotNull(titleText)->SetText(String::Format(kWaveTitleFormat, Key(kWaveKey), number));
+        pravik::NotNull(titleText)->SetText(
+            String::Format(kWaveTitleFormat, TooltipWindowKey(kWaveKey), number));
     SetValueLine(nullptr);
     String* body = String::Empty();
     for (int32_t r = 0; r <= 9; ++r)
@@ -433,7 +437,7 @@ int32_t TooltipWindow::ShowWave(WaveInfo* wave, int32_t number, float x, float y
             }
         if (order->get_Count() == 0)
             continue;
-        body = String::Concat(body, String::Format(kRouteHeaderFormat, Key(kRouteKey), r + 1));
+        body = String::Concat(body, String::Format(kRouteHeaderFormat, TooltipWindowKey(kRouteKey), r + 1));
         for (int32_t type : *order)
         {
             EntityInfo* entity = DataRepository::GetEntityInfo(EntityType(type));
@@ -500,8 +504,8 @@ int32_t TooltipWindow::ShowBonusUpgrade(BonusInfo* bonus, int32_t level, float x
 
 void TooltipWindow::AppendStageRunes(int32_t n)
 {
-    builder->Append(TextLocalizer::Format(Text(kRuneCountKey), pravik::Box(n),
-                                          n < 2 ? String::Empty() : Key(kPluralSuffixKey)));
+    builder->Append(TextLocalizer::Format(TooltipWindowText(kRuneCountKey), pravik::Box(n),
+                                          n < 2 ? String::Empty() : TooltipWindowKey(kPluralSuffixKey)));
 }
 
 int32_t TooltipWindow::ShowStage(StageInfo* stage, float x, float y, float z, int32_t hAnchor,
@@ -549,10 +553,10 @@ int32_t TooltipWindow::ShowStageDetails(StageInfo* stage, StageFieldPreview* pre
     get_gameObject()->SetActive(true);
     SetValueLine(nullptr);
     if (!String::IsNullOrEmpty(stage->specialRequirement))
-        AppendFormat(body, kSpecialRequirementFormat, Key(kSpecialRequirementKey));
+        AppendFormat(body, kSpecialRequirementFormat, TooltipWindowKey(kSpecialRequirementKey));
     const int32_t detailsStart = body->get_Length();
     auto prefix = [&]() -> String*
-    { return body->get_Length() > detailsStart ? Text(kLineSeparator) : String::Empty(); };
+    { return body->get_Length() > detailsStart ? TooltipWindowText(kLineSeparator) : String::Empty(); };
     auto names = [&](UnlockCondition* condition)
     { return condition != nullptr && String::Equals(condition->stage, stage->uniqueID); };
     for (int32_t kind = 0; kind < int32_t(TrapType::None); ++kind)
@@ -561,34 +565,37 @@ int32_t TooltipWindow::ShowStageDetails(StageInfo* stage, StageFieldPreview* pre
         // A record without an unlock condition names no stage: skipped.
         if (info == nullptr || !names(info->unlockCondition))
             continue;
-        body->Append(String::Format(String::New(kUnlockLineFormat),
-                                    pravik::Array<pravik::Object*>::New(
-                                        {prefix(), Key(kUnlockLabelKey), TextLocalizer::Get(info->name)})));
+        body->Append(
+            String::Format(String::New(kUnlockLineFormat),
+                           pravik::Array<pravik::Object*>::New({prefix(), TooltipWindowKey(kUnlockLabelKey),
+                                                                TextLocalizer::Get(info->name)})));
     }
     for (int32_t id = 0; id < int32_t(SpellType::None); ++id)
     {
         SpellInfo* info = FindSpell(SpellType(id));
         if (info == nullptr || !names(info->unlockCondition))
             continue;
-        body->Append(String::Format(String::New(kUnlockLineFormat),
-                                    pravik::Array<pravik::Object*>::New(
-                                        {prefix(), Key(kUnlockLabelKey), TextLocalizer::Get(info->name)})));
+        body->Append(
+            String::Format(String::New(kUnlockLineFormat),
+                           pravik::Array<pravik::Object*>::New({prefix(), TooltipWindowKey(kUnlockLabelKey),
+                                                                TextLocalizer::Get(info->name)})));
     }
     for (int32_t mode = 0; mode < int32_t(ModeType::Ironman); ++mode)
     {
         ModeInfo* info = DataRepository::GetModeInfo(ModeType(mode));
         if (info == nullptr || !names(info->unlockCondition))
             continue;
-        body->Append(String::Format(
-            String::New(kModeUnlockLineFormat),
-            pravik::Array<pravik::Object*>::New(
-                {prefix(), Key(kUnlockLabelKey), TextLocalizer::Get(info->name), Key(kModeSuffixKey)})));
+        body->Append(String::Format(String::New(kModeUnlockLineFormat),
+                                    pravik::Array<pravik::Object*>::New(
+                                        {prefix(), TooltipWindowKey(kUnlockLabelKey),
+                                         TextLocalizer::Get(info->name), TooltipWindowKey(kModeSuffixKey)})));
     }
     if (stage->freeBarricadeCount >= 1)
     {
         body->Append(prefix());
-        body->Append(Text(kFreeBarricadeLeadIn));
-        body->Append(TextLocalizer::Format(Text(kFreeBarricadeKey), pravik::Box(stage->freeBarricadeCount)));
+        body->Append(TooltipWindowText(kFreeBarricadeLeadIn));
+        body->Append(TextLocalizer::Format(TooltipWindowText(kFreeBarricadeKey),
+                                           pravik::Box(stage->freeBarricadeCount)));
     }
     if (stage->gemBonus > 0)
     {
@@ -596,7 +603,7 @@ int32_t TooltipWindow::ShowStageDetails(StageInfo* stage, StageFieldPreview* pre
         // The amount goes into the line (the bare key would leave it out).
         body->Append(String::Format(String::New(kGemBonusFormat),
                                     pravik::Array<pravik::Object*>::New({TextLocalizer::Format(
-                                        Text(kGemBonusKey), pravik::Box(stage->gemBonus))})));
+                                        TooltipWindowText(kGemBonusKey), pravik::Box(stage->gemBonus))})));
     }
     UserProgress* progress = UserDataManager::get_Progress();
     StageProgress* result = nullptr;
@@ -622,7 +629,7 @@ int32_t TooltipWindow::ShowMode(ModeInfo* mode, float x, float y, float z, int32
     const int32_t shown = Begin(x, y, z, at);
     pravik::NotNull(titleText)->SetText(mode->name);
     pravik::NotNull(bodyText)->SetText(TextLocalizer::Translate(mode->desc));
-    SetValueLine(TextLocalizer::Format(Text(kMultiplierKey), pravik::Box(mode->expMultiplier)));
+    SetValueLine(TextLocalizer::Format(TooltipWindowText(kMultiplierKey), pravik::Box(mode->expMultiplier)));
     autoWidth = true;
     Show(hAnchor, vAnchor, at.x, at.y, at.z);
     return shown;
@@ -638,7 +645,7 @@ String* TooltipWindow::ComposeTrapUpgrade(TrapUpgradeInfo* upgrade, int32_t leve
     StringBuilder* text = Fresh();
     AppendLevelLine(text, kCurrentLevelFormat, kCurrentLevelKey, level);
     if (level == 1)
-        text->Append(Key(kNotUpgradedKey));
+        text->Append(TooltipWindowKey(kNotUpgradedKey));
     else
         AppendStatLines(text, upgrade->values, float(level - 1), false, false);
 
@@ -664,13 +671,13 @@ String* TooltipWindow::ComposeTrapUpgrade(TrapUpgradeInfo* upgrade, int32_t leve
             const bool top = key >= 3;
             const bool open = top ? level >= 15 : (level >= opensAt && level < opensAt + 5);
             if (open)
-                text->Append(
-                    TextLocalizer::Format(Text(kTierUnlockedKey), pravik::Box(opensAt), pravik::Box(tier)));
+                text->Append(TextLocalizer::Format(TooltipWindowText(kTierUnlockedKey), pravik::Box(opensAt),
+                                                   pravik::Box(tier)));
             if (!nextShown && opensAt > level)
             {
                 nextShown = true;
-                text->Append(
-                    TextLocalizer::Format(Text(kNextTierKey), pravik::Box(opensAt), pravik::Box(tier)));
+                text->Append(TextLocalizer::Format(TooltipWindowText(kNextTierKey), pravik::Box(opensAt),
+                                                   pravik::Box(tier)));
             }
         }
     }
@@ -682,7 +689,7 @@ String* TooltipWindow::ComposeTrapUpgrade(TrapUpgradeInfo* upgrade, int32_t leve
         AppendPriceLines(text, level);
     }
     else
-        text->Append(Key(kMaxLevelKey));
+        text->Append(TooltipWindowKey(kMaxLevelKey));
     return text->ToString();
 }
 
@@ -696,7 +703,7 @@ String* TooltipWindow::ComposeSpellUpgrade(SpellUpgradeInfo* perk, int32_t level
     StringBuilder* text = Fresh();
     AppendLevelLine(text, kCurrentLevelFormat, kCurrentLevelKey, level);
     if (level == 1)
-        text->Append(Key(kNotUpgradedKey));
+        text->Append(TooltipWindowKey(kNotUpgradedKey));
     else
     {
         AppendStatLines(text, perk->values, float(level - 1), false, true);
@@ -710,7 +717,7 @@ String* TooltipWindow::ComposeSpellUpgrade(SpellUpgradeInfo* perk, int32_t level
         AppendPriceLines(text, level);
     }
     else
-        text->Append(Key(kMaxLevelKey));
+        text->Append(TooltipWindowKey(kMaxLevelKey));
     return text->ToString();
 }
 
@@ -720,7 +727,7 @@ String* TooltipWindow::ComposeBonusUpgrade(BonusInfo* bonus, int32_t level)
     StringBuilder* text = Fresh();
     AppendLevelLine(text, kCurrentLevelFormat, kCurrentLevelKey, level);
     if (level == 1)
-        text->Append(Key(kNotUpgradedKey));
+        text->Append(TooltipWindowKey(kNotUpgradedKey));
     else
         AppendFormat(text, kCurrentValueFormat,
                      TextLocalizer::Format(record->desc, pravik::Box((level - 1) * record->intValue)));

@@ -71,13 +71,13 @@ pravik::Array<int32_t>* ToArray(System::Collections::Generic::List<int32_t>* lis
 
 namespace
 {
-void LogFault(const std::string& message)
+void WaveControllerLogFault(const std::string& message)
 {
     TavroEngine::Debug::LogError(String::New(message));
 }
 
 // A name that stays inside its folder: not empty, no separator, no "..".
-bool IsPlainName(const std::string& name)
+bool WaveControllerIsPlainName(const std::string& name)
 {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
            name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
@@ -88,7 +88,7 @@ bool ReadExternalWaves(const std::string& folder, const std::string& key, std::s
                        std::string& fault)
 {
     const std::string shown = folder + WaveController::kFolderSeparator + key;
-    if (!IsPlainName(folder) || !IsPlainName(key) ||
+    if (!WaveControllerIsPlainName(folder) || !WaveControllerIsPlainName(key) ||
         String::IsNullOrEmpty(FieldManager::GetCustomLevelRoot()))
     {
         fault = "the wave file \"" + shown + "\" is not a plain name under the custom-level folder";
@@ -211,7 +211,7 @@ void WaveController::LoadWaves(GameFlowManager* manager)
     {
         // No waves run: the stage stays without a feed rather than waiting
         // on a document it cannot play.
-        LogFault("The waves cannot be set up: " + fault + ".");
+        WaveControllerLogFault("The waves cannot be set up: " + fault + ".");
         return;
     }
     waveCount = GetWaveCount();
@@ -228,7 +228,7 @@ void WaveController::StartEndless(GameFlowManager* manager)
     waves = nullptr;
     if (field == nullptr || field->get_Routes() == nullptr || field->get_Routes()->get_Count() == 0)
     {
-        LogFault("The endless waves cannot be set up: the board has no routes.");
+        WaveControllerLogFault("The endless waves cannot be set up: the board has no routes.");
         return;
     }
     waves = pravik::New<WaveList>();
@@ -247,7 +247,7 @@ void WaveController::StartWaves()
     running = true;
     if (waves == nullptr)
     {
-        LogFault("The waves were started without a wave set; none run.");
+        WaveControllerLogFault("The waves were started without a wave set; none run.");
         return;
     }
     StartCoroutine(String::New(endless ? kRunEndlessRoutine : kRunWavesRoutine));

@@ -32,6 +32,23 @@ inline constexpr uint16_t kAccessorMethod = pravik::kMethodPublic | pravik::kMet
 inline constexpr uint16_t kStaticMethod = pravik::kMethodPublic | pravik::kMethodStatic;
 inline constexpr uint16_t kStaticAccessor = kStaticMethod | pravik::kMethodSpecialName;
 inline constexpr uint16_t kVirtualMethod = pravik::kMethodPublic | pravik::kMethodVirtual;
+inline constexpr uint16_t kOverride = kVirtualMethod;
+inline constexpr uint16_t kNewSlot = kVirtualMethod | pravik::kMethodNewSlot;
+inline constexpr uint16_t kOverrideAccessor = kVirtualMethod | pravik::kMethodSpecialName;
+inline constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
+
+// Field flags: a field the prefab or scene sets (public, serialized), one the
+// class keeps while running (private), and one never serialized at all.
+inline constexpr uint16_t kPrefabField = pravik::kFieldPublic;
+inline constexpr uint16_t kField = pravik::kFieldPublic;
+inline constexpr uint16_t kShown = pravik::kFieldPublic;
+inline constexpr uint16_t kRunField = pravik::kFieldPrivate;
+inline constexpr uint16_t kKept = pravik::kFieldPrivate;
+inline constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
+
+// Type flags: a serializable plain class, and a static class.
+inline constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
+inline constexpr uint32_t kStaticClass = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract;
 
 // The game image's record (null until a class of it has registered, which
 // static initialisation does before main).

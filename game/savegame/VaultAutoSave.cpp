@@ -15,7 +15,7 @@ namespace
 {
 using System::String;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kVaultAutoSaveFields[] = {
     PRAVIK_FIELD(VaultAutoSave, m_SaveOnEvent, pravik::kFieldPublic),
     PRAVIK_FIELD(VaultAutoSave, m_Periodic, pravik::kFieldPublic),
     PRAVIK_FIELD(VaultAutoSave, m_Interval, pravik::kFieldPublic),
@@ -60,7 +60,7 @@ String* OrEmpty(String* s)
 PRAVIK_DEFINE_CLASS(VaultAutoSave, {.image = kGameImage,
                                     .name = "VaultAutoSave",
                                     .flags = pravik::kTypePublic,
-                                    .fields = kFields,
+                                    .fields = kVaultAutoSaveFields,
                                     .methods = kMethods});
 
 void VaultAutoSave::Ctor()

@@ -80,7 +80,7 @@ template <typename Component> pravik::Object* ReadIntoNewComponent(VaultType* se
     return component;
 }
 
-template <typename T> pravik::Array<T>* OrEmpty(pravik::Array<T>* array)
+template <typename T> pravik::Array<T>* VaultComponentTypesOrEmpty(pravik::Array<T>* array)
 {
     return array ? array : pravik::Array<T>::New(0);
 }
@@ -162,30 +162,30 @@ void VaultMeshSerialiser::Write(pravik::Object* value, VaultWriter* writer)
     Out(writer)->Write(uint8_t{7});
     for (bool flag : flags)
         Out(writer)->Write(static_cast<uint8_t>(flag ? 1 : 0));
-    writer->WriteArray(OrEmpty(mesh->get_vertices()));
-    writer->WriteArray(OrEmpty(mesh->get_triangles()));
+    writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_vertices()));
+    writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_triangles()));
     if (s->m_SaveSubmeshes)
     {
         int32_t submeshes = mesh->get_subMeshCount();
         Out(writer)->Write(submeshes);
         for (int32_t i = 0; i < submeshes; ++i)
-            writer->WriteArray(OrEmpty(mesh->GetTriangles(i)));
+            writer->WriteArray(VaultComponentTypesOrEmpty(mesh->GetTriangles(i)));
     }
     if (s->m_SaveSkinning)
     {
-        writer->WriteArray(OrEmpty(mesh->get_bindposes()));
-        writer->WriteArray(OrEmpty(mesh->get_boneWeights()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_bindposes()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_boneWeights()));
     }
     if (s->m_SaveNormals)
-        writer->WriteArray(OrEmpty(mesh->get_normals()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_normals()));
     if (s->m_SaveUV)
-        writer->WriteArray(OrEmpty(mesh->get_uv()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_uv()));
     if (s->m_SaveUV2)
-        writer->WriteArray(OrEmpty(mesh->get_uv2()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_uv2()));
     if (s->m_SaveTangents)
-        writer->WriteArray(OrEmpty(mesh->get_tangents()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_tangents()));
     if (s->m_SaveColors)
-        writer->WriteArray(OrEmpty(mesh->get_colors32()));
+        writer->WriteArray(VaultComponentTypesOrEmpty(mesh->get_colors32()));
 }
 
 pravik::Object* VaultMeshSerialiser::Read(VaultReader* reader)
@@ -243,7 +243,7 @@ void VaultTexture2DSerialiser::Write(pravik::Object* value, VaultWriter* writer)
 {
     auto* texture = pravik::NotNull(pravik::Cast<TavroEngine::Texture2D>(value));
     Out(writer)->Write(uint8_t{6});
-    pravik::Array<uint8_t>* png = OrEmpty(texture->EncodeToPNG());
+    pravik::Array<uint8_t>* png = VaultComponentTypesOrEmpty(texture->EncodeToPNG());
     Out(writer)->Write(png->get_Length());
     Out(writer)->Write(png);
     Out(writer)->Write(static_cast<int32_t>(texture->get_filterMode()));
@@ -415,7 +415,7 @@ void VaultSkinnedMeshRendererSerialiser::Write(pravik::Object* value, VaultWrite
     auto* renderer = pravik::NotNull(pravik::Cast<TavroEngine::SkinnedMeshRenderer>(value));
     // 1: the fields follow (a reader restores them only then).
     Out(writer)->Write(uint8_t{1});
-    writer->WriteArray(OrEmpty(renderer->get_bones()));
+    writer->WriteArray(VaultComponentTypesOrEmpty(renderer->get_bones()));
     VaultCodec<TavroEngine::Bounds>::Write(writer, renderer->get_localBounds());
     Out(writer)->Write(static_cast<int32_t>(renderer->get_quality()));
     TavroEngine::Mesh* mesh = renderer->get_sharedMesh();

@@ -8,7 +8,7 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kVaultLoadedEntriesFields[] = {
     PRAVIK_FIELD(VaultLoadedEntries, m_Entries, pravik::kFieldPublic),
 };
 } // namespace
@@ -16,7 +16,7 @@ pravik::FieldInfo kFields[] = {
 PRAVIK_DEFINE_CLASS(VaultLoadedEntries, {.image = kGameImage,
                                          .name = "VaultLoadedEntries",
                                          .flags = pravik::kTypePublic,
-                                         .fields = kFields});
+                                         .fields = kVaultLoadedEntriesFields});
 
 void VaultLoadedEntries::Ctor()
 {

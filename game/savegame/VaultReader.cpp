@@ -16,9 +16,9 @@ namespace game
 namespace
 {
 using System::String;
-const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
+const pravik::ClassGetter kVaultReaderInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
 
-void LogError(const std::string& text)
+void VaultReaderLogError(const std::string& text)
 {
     TavroEngine::Debug::LogError(String::New(text));
 }
@@ -60,7 +60,7 @@ std::string Describe(uint8_t kind, int32_t keyHash, int32_t valueHash)
 PRAVIK_DEFINE_CLASS(VaultReader, {.image = kGameImage,
                                   .name = "VaultReader",
                                   .flags = pravik::kTypePublic,
-                                  .interfaces = kInterfaces});
+                                  .interfaces = kVaultReaderInterfaces});
 
 VaultReader* VaultReader::Create(VaultSettings* settings)
 {
@@ -275,7 +275,7 @@ bool VaultReader::ProcessHeader(VaultCollectionKind expected, VaultType* valueSe
     m_Encrypted = false;
     if (!ScanToTag(tag))
     {
-        LogError("Vault: there is no entry " + Quoted(tag) + " to read.");
+        VaultReaderLogError("Vault: there is no entry " + Quoted(tag) + " to read.");
         return false;
     }
     VaultHeader header = ReadHeader();
@@ -284,30 +284,33 @@ bool VaultReader::ProcessHeader(VaultCollectionKind expected, VaultType* valueSe
     std::string stored = Describe(header.collectionType, header.keyType, header.valueType);
     if (!valueSerialiser)
     {
-        LogError("Vault: the entry " + Quoted(tag) + " is asked for as a type that has no serialiser.");
+        VaultReaderLogError("Vault: the entry " + Quoted(tag) +
+                            " is asked for as a type that has no serialiser.");
         ok = false;
     }
     if (header.collectionType != static_cast<uint8_t>(expected))
     {
         if (expected == VaultCollectionKind::Single)
-            LogError("Vault: the entry " + Quoted(tag) + " holds " + stored + ", not a single value.");
+            VaultReaderLogError("Vault: the entry " + Quoted(tag) + " holds " + stored +
+                                ", not a single value.");
         else
-            LogError("Vault: the entry " + Quoted(tag) + " holds " + stored + ", not " +
-                     Describe(static_cast<uint8_t>(expected), keySerialiser ? keySerialiser->m_Hash : 0,
-                              valueSerialiser ? valueSerialiser->m_Hash : 0) +
-                     ".");
+            VaultReaderLogError("Vault: the entry " + Quoted(tag) + " holds " + stored + ", not " +
+                                Describe(static_cast<uint8_t>(expected),
+                                         keySerialiser ? keySerialiser->m_Hash : 0,
+                                         valueSerialiser ? valueSerialiser->m_Hash : 0) +
+                                ".");
         ok = false;
     }
     if (keySerialiser && keySerialiser->m_Hash != header.keyType)
     {
-        LogError("Vault: the keys of the entry " + Quoted(tag) + " are not " +
-                 keySerialiser->m_FullName->ToUtf8() + " (it holds " + stored + ").");
+        VaultReaderLogError("Vault: the keys of the entry " + Quoted(tag) + " are not " +
+                            keySerialiser->m_FullName->ToUtf8() + " (it holds " + stored + ").");
         ok = false;
     }
     if (valueSerialiser && valueSerialiser->m_Hash != header.valueType)
     {
-        LogError("Vault: the values of the entry " + Quoted(tag) + " are not " +
-                 valueSerialiser->m_FullName->ToUtf8() + " (it holds " + stored + ").");
+        VaultReaderLogError("Vault: the values of the entry " + Quoted(tag) + " are not " +
+                            valueSerialiser->m_FullName->ToUtf8() + " (it holds " + stored + ").");
         ok = false;
     }
     return ok;
@@ -410,8 +413,8 @@ VaultReader* VaultReader::OpenEncryptedBlock()
     }
     catch (const pravik::ManagedException&)
     {
-        LogError("Vault: the encrypted body of the entry " + Quoted(m_Current.tag) +
-                 " cannot be decrypted: the password is wrong or the data is damaged.");
+        VaultReaderLogError("Vault: the encrypted body of the entry " + Quoted(m_Current.tag) +
+                            " cannot be decrypted: the password is wrong or the data is damaged.");
         throw;
     }
     return Create(plain, pravik::New<VaultSettings>(VaultLocation::Memory));
@@ -442,8 +445,8 @@ void VaultReader::LogNoSerialiser(System::Type* type)
 
 void VaultReader::LogRank(int32_t rank)
 {
-    LogError("Vault: a two-dimensional array is stored with rank " + std::to_string(rank) +
-             "; it is read as rank 2.");
+    VaultReaderLogError("Vault: a two-dimensional array is stored with rank " + std::to_string(rank) +
+                        "; it is read as rank 2.");
 }
 
 VaultLoadedEntries* VaultReader::ReadAll()
@@ -492,9 +495,9 @@ VaultLoadedEntries* VaultReader::ReadAll()
         // it is not (a two-dimensional array read as one): it is not kept.
         if (get_Position() != entry.nextEntry - 1 || m_BinaryReader->ReadByte() != vault::kTerminator)
         {
-            LogError("Vault: the entry " + Quoted(entry.tag) + " (" +
-                     Describe(header.collectionType, header.keyType, header.valueType) +
-                     ") was not read to its end; it is left out.");
+            VaultReaderLogError("Vault: the entry " + Quoted(entry.tag) + " (" +
+                                Describe(header.collectionType, header.keyType, header.valueType) +
+                                ") was not read to its end; it is left out.");
         }
         else
         {

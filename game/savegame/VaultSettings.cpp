@@ -108,7 +108,7 @@ constexpr LocationWord kLocationWords[] = {
     {"mem", VaultLocation::Memory},
 };
 
-String* OrEmpty(String* s)
+String* VaultSettingsOrEmpty(String* s)
 {
     return s ? s : String::Empty();
 }
@@ -165,10 +165,10 @@ void VaultSettings::TakeDefaults()
     m_BufferMode = VaultDefaults::s_BufferMode;
     m_SecondMode = VaultDefaults::s_SecondMode;
     m_Encrypt = VaultDefaults::s_Encrypt;
-    m_Password = OrEmpty(VaultDefaults::s_Password);
-    m_ServerUser = OrEmpty(VaultDefaults::s_ServerUser);
-    m_ServerPassword = OrEmpty(VaultDefaults::s_ServerPassword);
-    m_ServerFileName = OrEmpty(VaultDefaults::s_ServerFileName);
+    m_Password = VaultSettingsOrEmpty(VaultDefaults::s_Password);
+    m_ServerUser = VaultSettingsOrEmpty(VaultDefaults::s_ServerUser);
+    m_ServerPassword = VaultSettingsOrEmpty(VaultDefaults::s_ServerPassword);
+    m_ServerFileName = VaultSettingsOrEmpty(VaultDefaults::s_ServerFileName);
     m_SaveNormals = m_SaveUV = m_SaveUV2 = m_SaveTangents = true;
     m_SaveSubmeshes = m_SaveSkinning = m_SaveColors = true;
     m_MeshFlagCount = 7;
@@ -237,7 +237,7 @@ void VaultSettings::Parse(String* identifier)
         VaultPath{empty, folder, empty, empty, empty, empty, folder, folder, VaultPathType::Folder, false};
     if (String::IsNullOrEmpty(identifier))
     {
-        m_Path.tag = OrEmpty(tag);
+        m_Path.tag = VaultSettingsOrEmpty(tag);
         return;
     }
     const char16_t* c = identifier->Chars();
@@ -267,10 +267,11 @@ void VaultSettings::Parse(String* identifier)
     }
 
     using System::IO::Path;
-    String* directory = OrEmpty(Path::GetDirectoryName(first));
-    String* fileName =
-        m_Path.pathType == VaultPathType::Folder ? empty : OrEmpty(Path::GetFileNameWithoutExtension(first));
-    String* extension = OrEmpty(Path::GetExtension(first));
+    String* directory = VaultSettingsOrEmpty(Path::GetDirectoryName(first));
+    String* fileName = m_Path.pathType == VaultPathType::Folder
+                           ? empty
+                           : VaultSettingsOrEmpty(Path::GetFileNameWithoutExtension(first));
+    String* extension = VaultSettingsOrEmpty(Path::GetExtension(first));
     m_Path.directory = directory;
     m_Path.fileName = fileName;
     m_Path.extension = extension;
@@ -288,7 +289,7 @@ void VaultSettings::Parse(String* identifier)
         m_Path.fullPath = String::Concat(String::Concat(m_Path.rootFolder, pravik::Str("/"), directory),
                                          pravik::Str("/"), leaf);
     m_Path.relativePath = directory->Length() == 0 ? leaf : String::Concat(directory, pravik::Str("/"), leaf);
-    m_Path.tag = OrEmpty(tag);
+    m_Path.tag = VaultSettingsOrEmpty(tag);
 
     if (parts->Length() == 2)
     {

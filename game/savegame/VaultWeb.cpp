@@ -51,7 +51,7 @@ constexpr ServiceCode kServiceCodes[] = {
     {"05", "VaultWeb: the service is not available.", "ServiceUnavailable"},
 };
 
-String* OrEmpty(String* text)
+String* VaultWebOrEmpty(String* text)
 {
     return text ? text : String::Empty();
 }
@@ -171,10 +171,10 @@ TavroEngine::WebRequestForm* VaultWeb::CreateForm(Mode mode)
 {
     auto* form = pravik::New<TavroEngine::WebRequestForm>();
     VaultSettings* settings = pravik::NotNull(m_Settings);
-    String* password = OrEmpty(settings->m_ServerPassword);
-    form->AddField(pravik::Str(kFileField), OrEmpty(settings->m_ServerFileName));
+    String* password = VaultWebOrEmpty(settings->m_ServerPassword);
+    form->AddField(pravik::Str(kFileField), VaultWebOrEmpty(settings->m_ServerFileName));
     form->AddField(pravik::Str(kTagField), settings->get_tag());
-    form->AddField(pravik::Str(kUserField), OrEmpty(settings->m_ServerUser));
+    form->AddField(pravik::Str(kUserField), VaultWebOrEmpty(settings->m_ServerUser));
     form->AddField(pravik::Str(kPasswordField), m_PasswordIsHashed ? password : HashPassword(password));
     form->AddField(pravik::Str(kModeField), pravik::Str(kModeWords[static_cast<int>(mode)]));
     if (mode == Mode::Download || mode == Mode::Delete)

@@ -11,7 +11,7 @@ namespace game
 namespace
 {
 using System::String;
-const pravik::ClassGetter kInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
+const pravik::ClassGetter kVaultWriterInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
 } // namespace
 
 namespace
@@ -26,7 +26,7 @@ System::Collections::Generic::List<String*>* VaultWriter::s_SpareTags = nullptr;
 PRAVIK_DEFINE_CLASS(VaultWriter, {.image = kGameImage,
                                   .name = "VaultWriter",
                                   .flags = pravik::kTypePublic,
-                                  .interfaces = kInterfaces,
+                                  .interfaces = kVaultWriterInterfaces,
                                   .fields = kWriterFields});
 
 VaultWriter* VaultWriter::Create(VaultSettings* settings)

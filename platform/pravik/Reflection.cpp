@@ -46,11 +46,14 @@ PRAVIK_DEFINE_CLASS(Attribute,
                      .methods = kAttributeMethods});
 namespace Reflection
 {
+PRAVIK_DEFINE_CLASS(TargetException, {.nameSpace = "System.Reflection",
+                                      .name = "TargetException",
+                                      .flags = pravik::kTypePublic | pravik::kTypeSerializable});
 PRAVIK_DEFINE_ENUM(BindingFlags, {.nameSpace = "System.Reflection",
                                   .name = "BindingFlags",
                                   .enumBase = &pravik::ClassOf<int32_t>,
                                   .enumValues = kBindingFlagsNames});
-}
+} // namespace Reflection
 PRAVIK_DEFINE_CLASS(Reflection::ParameterInfo, {.nameSpace = "System.Reflection",
                                                 .name = "ParameterInfo",
                                                 .fields = kParameterInfoFields,

@@ -13,6 +13,7 @@
 //
 // Each query builds fresh instances, as the managed runtime does.
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Exception.h"
 #include "platform/pravik/Type.h"
 
 namespace System
@@ -27,6 +28,8 @@ public:
 
 namespace Reflection
 {
+
+PRAVIK_EXCEPTION_CLASS(TargetException, Exception, "Non-static method requires a target.");
 
 enum class BindingFlags : int32_t
 {

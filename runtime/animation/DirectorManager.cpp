@@ -6,6 +6,8 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -259,7 +261,15 @@ void DirectorManager::IntegratePlayables()
     };
     // Creations first: a playable made and released since the last run is
     // live for an instant and then goes like any other.
-    drain(m_CreatedStack, [this](Playable* playable) { m_LivePlayables.push_back(playable); });
+    drain(m_CreatedStack,
+          [this](Playable* playable)
+          {
+              m_LivePlayables.push_back(playable);
+              if (playable->GetScriptMethodsIndex() != 0)
+                  return;
+              if (ScriptingObjectPtr managed = playable->GetManagedObject())
+                  playable->SetScriptMethodsIndex(GetScriptMethodsIndex(ScriptingObjectGetClass(managed)));
+          });
     drain(m_DestroyedStack,
           [this](Playable* playable)
           {
@@ -273,9 +283,54 @@ void DirectorManager::IntegratePlayables()
           });
 }
 
+int16_t DirectorManager::GetScriptMethodsIndex(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return -1;
+    auto byClass = [](const ScriptClassIndex& entry, ScriptingClassPtr key) { return entry.klass < key; };
+    auto found = std::lower_bound(m_ScriptClasses.begin(), m_ScriptClasses.end(), klass, byClass);
+    if (found != m_ScriptClasses.end() && found->klass == klass)
+        return found->index;
+
+    static const char* const kNames[PlayableScriptMethods::kSlotCount] = {"PrepareFrame", "ProcessFrame",
+                                                                          "OnSetTime", "OnSetPlayState"};
+    // The managed Playable's own methods are not the script's.
+    ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
+    PlayableScriptMethods methods{};
+    bool any = false;
+    for (int slot = 0; slot < PlayableScriptMethods::kSlotCount; ++slot)
+        for (ScriptingClassPtr current = klass;
+             current != nullptr && current != base && methods.methods[slot] == nullptr;
+             current = ScriptingClassGetParent(current))
+        {
+            methods.methods[slot] =
+                ScriptingFindMethodWithFlags(current, kNames[slot], -1, kScriptingMethodNoBaseClasses);
+            any = any || methods.methods[slot] != nullptr;
+        }
+    int16_t index = -1;
+    if (any)
+    {
+        m_ScriptMethods.push_back(methods);
+        index = int16_t(m_ScriptMethods.size());
+    }
+    m_ScriptClasses.insert(std::lower_bound(m_ScriptClasses.begin(), m_ScriptClasses.end(), klass, byClass),
+                           ScriptClassIndex{klass, index});
+    return index;
+}
+
+const PlayableScriptMethods* DirectorManager::GetScriptMethods(int16_t index) const
+{
+    if (index <= 0 || uint64_t(index) > m_ScriptMethods.size())
+        return nullptr;
+    return &m_ScriptMethods[uint64_t(index - 1)];
+}
+
 void DirectorManager::DestroyQueuedPlayables()
 {
     IntegratePlayables();
+    // A scene's classes may go with it: every class is looked up again.
+    m_ScriptClasses.clear();
+    m_ScriptMethods.clear();
     for (Playable* playable : m_LivePlayables)
         QueuePlayableDestroyed(playable);
     IntegratePlayables();

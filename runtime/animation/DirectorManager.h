@@ -6,8 +6,24 @@
 #include "runtime/animation/DirectorPlayer.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/threads/LockFreeStack.h"
+#include "runtime/scripting/ScriptingTypes.h"
 
 class Playable;
+
+// The script methods of one managed playable class, each null when the class
+// (below the managed Playable) does not define it.
+struct PlayableScriptMethods
+{
+    enum Slot
+    {
+        kPrepareFrame,
+        kProcessFrame,
+        kOnSetTime,
+        kOnSetPlayState,
+        kSlotCount
+    };
+    ScriptingMethodPtr methods[kSlotCount];
+};
 
 // What a phase list and a phase callback hold per played graph.
 struct DirectorGraphEntry
@@ -66,6 +82,13 @@ public:
     // (scene unload, shutdown).
     void DestroyQueuedPlayables();
     int LivePlayableCount() const { return int(m_LivePlayables.size()); }
+    // The index of the class's script methods (from 1), or -1 when it
+    // defines none of them; each class is looked up once. Main thread only:
+    // the table is filled at integration, never from the thread that made a
+    // playable.
+    int16_t GetScriptMethodsIndex(ScriptingClassPtr klass);
+    // The entry of an index from above; null for -1 and 0.
+    const PlayableScriptMethods* GetScriptMethods(int16_t index) const;
     // The id the scripting interface hands out: a process-wide counter.
     uint32_t GenerateUniqueId() { return m_UniqueId.fetch_add(1, std::memory_order_seq_cst) + 1; }
 
@@ -115,6 +138,14 @@ private:
     LockFreeStack m_AddStack, m_RemoveStack;
     LockFreeStack m_CreatedStack, m_DestroyedStack;
     dynamic_array<Playable*> m_LivePlayables = dynamic_array<Playable*>(kMemDirector);
+    struct ScriptClassIndex
+    {
+        ScriptingClassPtr klass;
+        int16_t index;
+    };
+    // Sorted by class.
+    dynamic_array<ScriptClassIndex> m_ScriptClasses = dynamic_array<ScriptClassIndex>(kMemDirector);
+    dynamic_array<PlayableScriptMethods> m_ScriptMethods = dynamic_array<PlayableScriptMethods>(kMemDirector);
     std::atomic<uint32_t> m_UniqueId{0};
     bool m_Updating = false;
     double m_UnscaledDeltaTime = 0;

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstdio>
 
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/DirectorPlayer.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/LockFreeStack.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -20,6 +23,22 @@ struct PortPool
 };
 
 PortPool g_Pool;
+
+// What a script's PrepareFrame and ProcessFrame receive of the frame, laid
+// out as the managed value is.
+struct ManagedFrameData
+{
+    uint32_t frameId;
+    double time;
+    double previousTime;
+    float timeScale;
+};
+static_assert(sizeof(ManagedFrameData) == 32);
+
+ManagedFrameData ToManaged(const DirectorFrameData& frameData)
+{
+    return {frameData.frameId, frameData.time, frameData.previousTime, frameData.timeScale};
+}
 
 PlayablePorts* MakeRecord(int sizeClass)
 {
@@ -139,8 +158,57 @@ void Playable::ReleaseManagedHandle()
     m_ManagedObject = nullptr;
 }
 
+const PlayableScriptMethods* Playable::ScriptMethods() const
+{
+    return m_ScriptMethodsIndex > 0 && m_ManagedObject != nullptr
+               ? GetDirectorManager().GetScriptMethods(m_ScriptMethodsIndex)
+               : nullptr;
+}
+
+void Playable::CallScript(ScriptingMethodPtr method, ScriptingInvocation& invocation) const
+{
+    invocation.SetMethod(ScriptingMakeMethodHandle(method));
+    invocation.SetTarget(m_ManagedObject);
+    // A script's exception is logged by the call and ends only the call.
+    InvokeIgnoringException(invocation);
+}
+
+void Playable::PrepareFrame(const DirectorFrameData& frameData)
+{
+    const PlayableScriptMethods* methods = ScriptMethods();
+    if (methods == nullptr || methods->methods[PlayableScriptMethods::kPrepareFrame] == nullptr)
+        return;
+    ManagedFrameData managed = ToManaged(frameData);
+    ScriptingInvocation invocation;
+    invocation.AddStruct(&managed);
+    CallScript(methods->methods[PlayableScriptMethods::kPrepareFrame], invocation);
+}
+
+void Playable::ProcessFrame(int32_t outputIndex, const DirectorFrameData& frameData, DirectorPlayer* player)
+{
+    (void)outputIndex, (void)player;
+    const PlayableScriptMethods* methods = ScriptMethods();
+    if (methods == nullptr || methods->methods[PlayableScriptMethods::kProcessFrame] == nullptr)
+        return;
+    ManagedFrameData managed = ToManaged(frameData);
+    ScriptingInvocation invocation;
+    invocation.AddStruct(&managed);
+    invocation.AddObject(static_cast<ScriptingObjectPtr>(frameData.userData));
+    CallScript(methods->methods[PlayableScriptMethods::kProcessFrame], invocation);
+}
+
 void Playable::SetTime(double time)
 {
+    // A class with script methods but no OnSetTime keeps the time to itself.
+    if (const PlayableScriptMethods* methods = ScriptMethods())
+    {
+        ScriptingMethodPtr method = methods->methods[PlayableScriptMethods::kOnSetTime];
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation;
+        invocation.AddFloat(float(time));
+        CallScript(method, invocation);
+    }
     for (const PlayablePort& port : m_Ports->inputs)
         if (port.playable != nullptr && port.playable != kPlayerMarker)
             port.playable->SetTime(time);
@@ -149,6 +217,15 @@ void Playable::SetTime(double time)
 void Playable::SetPlayState(int32_t state)
 {
     m_PlayState = state;
+    if (const PlayableScriptMethods* methods = ScriptMethods())
+    {
+        ScriptingMethodPtr method = methods->methods[PlayableScriptMethods::kOnSetPlayState];
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation;
+        invocation.AddEnum(state);
+        CallScript(method, invocation);
+    }
     for (const PlayablePort& port : m_Ports->inputs)
         if (port.playable != nullptr && port.playable != kPlayerMarker)
             port.playable->SetPlayState(state);

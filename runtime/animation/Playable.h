@@ -4,8 +4,11 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/scripting/ScriptingTypes.h"
 
 struct DirectorFrameData;
+struct PlayableScriptMethods;
+class ScriptingInvocation;
 class AnimationPlayable;
 class DirectorPlayer;
 class Playable;
@@ -59,15 +62,15 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsJobSafe() const { return m_ScriptMethodsIndex == -1; }
-    virtual void PrepareFrame(const DirectorFrameData& frameData) { (void)frameData; }
+    // The base kind calls the managed PrepareFrame when its class defines it.
+    virtual void PrepareFrame(const DirectorFrameData& frameData);
     virtual void SetTime(double time);
     virtual double GetTime() const { return 0; }
     virtual void SetPlayState(int32_t state);
     virtual int32_t GetPlayState() const { return m_PlayState; }
-    virtual void ProcessFrame(int32_t outputIndex, const DirectorFrameData& frameData, DirectorPlayer* player)
-    {
-        (void)outputIndex, (void)frameData, (void)player;
-    }
+    // The base kind calls the managed ProcessFrame with the graph's user data.
+    virtual void ProcessFrame(int32_t outputIndex, const DirectorFrameData& frameData,
+                              DirectorPlayer* player);
     // The node as an animation node (null for every other kind): graphs
     // are walked through it every frame, faster than a cast.
     virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
@@ -85,6 +88,8 @@ public:
     int InputCapacity() const { return int(m_Ports->inputs.capacity()); }
     uint64_t GetConnectionVersion() const { return m_ConnectionVersion; }
     int16_t GetScriptMethodsIndex() const { return m_ScriptMethodsIndex; }
+    // Set by the director on the main thread, once the class is looked up.
+    void SetScriptMethodsIndex(int16_t index) { m_ScriptMethodsIndex = index; }
     // The managed playable this node serves (null for nodes native code
     // made), kept alive by a strong handle until ReleaseManagedHandle. Its
     // methods are looked up on the main thread, so until then the node
@@ -104,6 +109,11 @@ public:
 
 protected:
     int16_t m_ScriptMethodsIndex = -1;
+
+private:
+    // The entry of this node's managed class, null without one.
+    const PlayableScriptMethods* ScriptMethods() const;
+    void CallScript(ScriptingMethodPtr method, ScriptingInvocation& invocation) const;
 
 private:
     int32_t m_PlayState = 1;

@@ -11,7 +11,7 @@
 
 namespace
 {
-PlayerApplicationBindingHooks g_Hooks;
+PlayerApplicationBindingHooks g_ApplicationBindingHooks;
 
 // Without a device nothing renders to textures.
 GraphicsCapabilities* DeviceCapabilities()
@@ -144,5 +144,5 @@ bool PlayerApplicationBindingHooks::SupportsRenderTextureFormat(int32_t format)
 
 void InstallPlayerApplicationBindingHooks()
 {
-    SetApplicationBindingHooks(&g_Hooks);
+    SetApplicationBindingHooks(&g_ApplicationBindingHooks);
 }

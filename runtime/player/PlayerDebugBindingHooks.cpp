@@ -19,10 +19,10 @@ public:
     [[noreturn]] void EndOnUnhandledException() override { __builtin_trap(); }
 };
 
-PlayerDebugBindingHooks g_Hooks;
+PlayerDebugBindingHooks g_DebugBindingHooks;
 } // namespace
 
 void InstallPlayerDebugBindingHooks()
 {
-    SetDebugBindingHooks(&g_Hooks);
+    SetDebugBindingHooks(&g_DebugBindingHooks);
 }

@@ -42,7 +42,7 @@ constexpr uint32_t kDelayedCallFixedStep = 1;
 constexpr int32_t kTemporaryTextureMaximumAge = 15;
 constexpr float kZeroTimeScale = 0.000001f;
 
-PlayerLoopHooks g_Hooks;
+PlayerLoopHooks g_LoopHooks;
 PlayerLoopServices g_Services;
 FrameTimingTotals g_Totals;
 bool g_InsidePlayerLoop = false;
@@ -167,27 +167,27 @@ void RunFixedSteps(bool playing)
     {
         if (playing)
         {
-            Call(g_Hooks.directorBeginFixedStep);
+            Call(g_LoopHooks.directorBeginFixedStep);
             if (steps == 0)
-                Call(g_Hooks.physicsFirstFixedStep);
+                Call(g_LoopHooks.physicsFirstFixedStep);
             if (IAudioModule* audio = GetAudioModule())
                 audio->FixedUpdate();
             {
                 TimedInto timed(g_Totals.fixedBehaviourTicks);
                 GetFixedBehaviourManager().Update();
-                Call(g_Hooks.directorAfterFixedUpdate);
+                Call(g_LoopHooks.directorAfterFixedUpdate);
             }
             {
                 TimedInto timed(g_Totals.animationTicks);
-                Call(g_Hooks.animationStepHook);
+                Call(g_LoopHooks.animationStepHook);
             }
-            Call(g_Hooks.beforeFixedPhysicsHook);
+            Call(g_LoopHooks.beforeFixedPhysicsHook);
             {
                 TimedInto timed(g_Totals.physicsTicks);
-                Call(g_Hooks.physicsSimulate);
-                Call(g_Hooks.physics2DSimulate);
+                Call(g_LoopHooks.physicsSimulate);
+                Call(g_LoopHooks.physics2DSimulate);
             }
-            Call(g_Hooks.directorEndFixedStep);
+            Call(g_LoopHooks.directorEndFixedStep);
             RunDelayedCalls(kDelayedCallFixedStep);
         }
         ++steps;
@@ -199,11 +199,11 @@ void RunFixedSteps(bool playing)
 void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
 {
     const bool playing = IsPlayModeActive();
-    Call(g_Hooks.afterGuardHook);
+    Call(g_LoopHooks.afterGuardHook);
 
     int state = GfxDeviceExists() && GetGfxDevice().IsValidState() ? 1 : 0;
-    Call(g_Hooks.afterDeviceStateHook1);
-    Call(g_Hooks.afterDeviceStateHook2);
+    Call(g_LoopHooks.afterDeviceStateHook1);
+    Call(g_LoopHooks.afterDeviceStateHook2);
 
     ProcessMainThreadMessages();
     if (!skipPresent)
@@ -223,74 +223,74 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
         pool->CollectUnused(kTemporaryTextureMaximumAge);
 
-    Call(g_Hooks.textCachePurge);
-    Call(g_Hooks.canvasUpdate);
+    Call(g_LoopHooks.textCachePurge);
+    Call(g_LoopHooks.canvasUpdate);
     InputManager* input = GetInputManagerPtr();
     if (playing && input != nullptr)
         input->UpdateInputAxes();
     RunDelayedCalls(kDelayedCallFrameStart);
     TimeManager* time = GetTimeManagerPtr();
     if (time != nullptr && std::fabs(time->GetTimeScale()) <= kZeroTimeScale)
-        Call(g_Hooks.physicsOnZeroTimeScale);
+        Call(g_LoopHooks.physicsOnZeroTimeScale);
     Call(g_Services.deliverDeferredEvents);
     ProcessCompletedBackgroundObjects();
-    Call(g_Hooks.directorBeginFrame);
+    Call(g_LoopHooks.directorBeginFrame);
 
     RunFixedSteps(playing);
     if (playing)
     {
-        Call(g_Hooks.physicsInterpolate);
-        Call(g_Hooks.physics2DInterpolate);
+        Call(g_LoopHooks.physicsInterpolate);
+        Call(g_LoopHooks.physics2DInterpolate);
     }
 
     bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
-    Call(g_Hooks.imguiProcessEvents);
+    Call(g_LoopHooks.imguiProcessEvents);
     BuildSettings* build = GetBuildSettingsPtr();
     if (playing && build != nullptr && build->usesOnMouseEvents)
         SendMouseEvents();
-    Call(g_Hooks.afterMouseEventsHook);
-    Call(g_Hooks.windZonesUpdate);
+    Call(g_LoopHooks.afterMouseEventsHook);
+    Call(g_LoopHooks.windZonesUpdate);
     {
         TimedInto timed(g_Totals.behaviourTicks);
         GetBehaviourManager().Update();
-        Call(g_Hooks.directorAfterUpdate);
+        Call(g_LoopHooks.directorAfterUpdate);
     }
     RunDelayedCalls(kDelayedCallAfterUpdate);
-    Call(g_Hooks.afterUpdateCallsHook);
+    Call(g_LoopHooks.afterUpdateCallsHook);
     if (playing)
     {
         {
             TimedInto timed(g_Totals.animationTicks);
-            Call(g_Hooks.directorStage3);
-            Call(g_Hooks.animationStepHook);
-            Call(g_Hooks.directorStage4);
+            Call(g_LoopHooks.directorStage3);
+            Call(g_LoopHooks.animationStepHook);
+            Call(g_LoopHooks.directorStage4);
         }
         UpdateLegacyNetworking();
-        Call(g_Hooks.afterNetworkingHook);
+        Call(g_LoopHooks.afterNetworkingHook);
     }
-    Call(g_Hooks.particlesBeginUpdate);
+    Call(g_LoopHooks.particlesBeginUpdate);
     {
         TimedInto timed(g_Totals.behaviourTicks);
         GetLateBehaviourManager().Update();
-        Call(g_Hooks.afterLateUpdateHook1);
-        Call(g_Hooks.afterLateUpdateHook2);
-        Call(g_Hooks.directorAfterLateUpdate);
+        Call(g_LoopHooks.afterLateUpdateHook1);
+        Call(g_LoopHooks.afterLateUpdateHook2);
+        Call(g_LoopHooks.directorAfterLateUpdate);
     }
     RunDelayedCalls(kDelayedCallAfterUpdate);
-    Call(g_Hooks.canvasUpdate);
-    Call(g_Hooks.canvasUpdateCameraCanvases);
-    Call(g_Hooks.canvasWillRender);
+    Call(g_LoopHooks.canvasUpdate);
+    Call(g_LoopHooks.canvasUpdateCameraCanvases);
+    Call(g_LoopHooks.canvasWillRender);
     IAudioModule* audio = GetAudioModule();
     if (audio != nullptr)
         audio->Update();
-    Call(g_Hooks.legacyParticlesUpdate);
+    Call(g_LoopHooks.legacyParticlesUpdate);
     if (render && DeviceCanRender())
-        Call(g_Hooks.physicsBeforeRender);
-    Call(g_Hooks.particlesEndUpdate);
+        Call(g_LoopHooks.physicsBeforeRender);
+    Call(g_LoopHooks.particlesEndUpdate);
     if (IProceduralMaterialModule* procedural = GetProceduralMaterialModule())
         procedural->Update();
     UpdateTransformedRenderers();
-    Call(g_Hooks.realtimeGIUpdate);
+    Call(g_LoopHooks.realtimeGIUpdate);
     if (frameObserver != nullptr)
         frameObserver->OnFrameStep();
     if (render && DeviceCanRender())
@@ -306,11 +306,11 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
     {
         if (audio != nullptr)
             audio->BeforeRender();
-        Call(g_Hooks.directorBeforeRender);
+        Call(g_LoopHooks.directorBeforeRender);
     }
-    Call(g_Hooks.canvasPrepareWorldCanvases);
+    Call(g_LoopHooks.canvasPrepareWorldCanvases);
     ExecuteOneMainThreadJob();
-    Call(g_Hooks.canvasPrepareCameraCanvases);
+    Call(g_LoopHooks.canvasPrepareCameraCanvases);
 
     if (render)
     {
@@ -355,7 +355,7 @@ void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* fr
 
 PlayerLoopHooks& GetPlayerLoopHooks()
 {
-    return g_Hooks;
+    return g_LoopHooks;
 }
 
 void SetPlayerLoopServices(const PlayerLoopServices& services)
@@ -372,8 +372,8 @@ void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserv
 {
     UpdateGameTime(render, frameObserver);
     ApplyAsyncUploadSettings();
-    Call(g_Hooks.frameStartHook2);
-    Call(g_Hooks.frameStartHook1);
+    Call(g_LoopHooks.frameStartHook2);
+    Call(g_LoopHooks.frameStartHook1);
     if (g_InsidePlayerLoop)
     {
         ErrorString(
@@ -437,8 +437,8 @@ void RenderDisplays(bool presentAfterwards)
             screen->SelectDisplay(display);
         device.SetActiveDisplay(display);
         RenderDisplayCameras(display);
-        if (g_Hooks.canvasRenderOverlays != nullptr)
-            g_Hooks.canvasRenderOverlays(display);
+        if (g_LoopHooks.canvasRenderOverlays != nullptr)
+            g_LoopHooks.canvasRenderOverlays(display);
         RenderDisplayOverlays(display);
         if (screen != nullptr && screen->IsStereoEnabled())
         {
@@ -468,8 +468,8 @@ void RenderDisplayOverlays(int displayIndex)
     bool srgb = device != nullptr && device->GetSRGBWrite();
     if (device != nullptr)
         device->SetSRGBWrite(false);
-    if (g_Hooks.imguiRepaintDisplay != nullptr)
-        g_Hooks.imguiRepaintDisplay(displayIndex);
+    if (g_LoopHooks.imguiRepaintDisplay != nullptr)
+        g_LoopHooks.imguiRepaintDisplay(displayIndex);
     Call(g_Services.drawSplashScreen);
     if (device != nullptr)
         device->SetSRGBWrite(srgb);
@@ -501,7 +501,7 @@ void PresentFrameIfNeeded(int deviceState)
 void RunEndOfFrameCalls()
 {
     RunDelayedCalls(kDelayedCallEndOfFrame);
-    Call(g_Hooks.endOfFrameHook);
+    Call(g_LoopHooks.endOfFrameHook);
 }
 
 bool IsFrameRendered()

@@ -3,7 +3,7 @@
 namespace
 {
 PlayerPlatformHooks g_BaseHooks;
-PlayerPlatformHooks* g_Hooks = &g_BaseHooks;
+PlayerPlatformHooks* g_PlatformHooks = &g_BaseHooks;
 } // namespace
 
 PlayerPlatformHooks::~PlayerPlatformHooks() = default;
@@ -20,11 +20,11 @@ void PlayerPlatformHooks::HideKeyboard() {}
 
 PlayerPlatformHooks& GetPlayerPlatformHooks()
 {
-    return *g_Hooks;
+    return *g_PlatformHooks;
 }
 
 void SetPlayerPlatformHooks(PlayerPlatformHooks* hooks)
 {
-    g_Hooks = hooks != nullptr ? hooks : &g_BaseHooks;
-    SetSettingsPlatformHooks(g_Hooks);
+    g_PlatformHooks = hooks != nullptr ? hooks : &g_BaseHooks;
+    SetSettingsPlatformHooks(g_PlatformHooks);
 }

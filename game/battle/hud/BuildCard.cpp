@@ -37,7 +37,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr Color kBuildCardWhite(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr Color kUnaffordableIcon(0.15f, 0.15f, 0.15f, 1.0f);
 constexpr Color kUnaffordablePrice(1.0f, 0.0f, 0.0f, 1.0f);
 
@@ -116,10 +116,10 @@ void BuildCard::HidePrice()
 
 void BuildCard::ResetColours()
 {
-    primaryIcon->SetColor(kWhite);
-    secondaryIcon->SetColor(kWhite);
+    primaryIcon->SetColor(kBuildCardWhite);
+    secondaryIcon->SetColor(kBuildCardWhite);
     if (Live(priceText))
-        priceText->SetColor(kWhite);
+        priceText->SetColor(kBuildCardWhite);
 }
 
 void BuildCard::SetTrap(int32_t index)

@@ -22,6 +22,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/menus/TrapActionButton.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Time.h"
@@ -41,8 +42,7 @@ template <typename T> using List = System::Collections::Generic::List<T>;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079632679f;
-constexpr float kDegrees = 0.017453292f;
+constexpr float kBuildMenuDegrees = 0.017453292f;
 
 // Which kinds stand on open floor (true) and which on walls and traps
 // (false); kinds 14 to 17 have no entry and are never offered.
@@ -224,7 +224,7 @@ TavroEngine::Vector3 BuildMenu::RingPosition(int32_t index, int32_t count)
     const float step = 360.0f / float(count);
     const float start = count == 4 ? 45.0f : count % 2 == 1 ? 0.0f : 90.0f;
     // The last card takes the start angle.
-    const float angle = (start + step * float(count - 1 - index)) * kDegrees;
+    const float angle = (start + step * float(count - 1 - index)) * kBuildMenuDegrees;
     return Vector3(radius * std::sin(angle), radius * std::cos(angle), 0.0f);
 }
 

@@ -7,6 +7,7 @@
 #include "game/battle/board/Tile.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -247,8 +248,6 @@ void DebrisSprite::Update()
 
 namespace
 {
-constexpr uint16_t kShown = pravik::kFieldPublic;
-constexpr uint16_t kKept = pravik::kFieldPrivate;
 pravik::FieldInfo kDebrisFields[] = {
     PRAVIK_FIELD(DebrisSprite, animator, kShown),      PRAVIK_FIELD(DebrisSprite, height, kKept),
     PRAVIK_FIELD(DebrisSprite, fadeTimer, kKept),      PRAVIK_FIELD(DebrisSprite, fadeDuration, kKept),

@@ -6,6 +6,7 @@
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/flow/HudController.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Debug.h"
@@ -29,7 +30,6 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079632679f;
 
 // Toward zero, to hundredths.
 float Truncate2(float value)

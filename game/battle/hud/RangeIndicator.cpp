@@ -162,14 +162,14 @@ void Rotator::Update()
 
 namespace
 {
-pravik::FieldInfo kMarkerFields[] = {
+pravik::FieldInfo kRangeIndicatorMarkerFields[] = {
     PRAVIK_FIELD(PlacementMarker, preview, pravik::kFieldPublic),
     PRAVIK_FIELD(PlacementMarker, arrows, pravik::kFieldPublic),
     PRAVIK_FIELD(PlacementMarker, directional, pravik::kFieldPrivate),
     PRAVIK_FIELD(PlacementMarker, wallMounted, pravik::kFieldPrivate),
     PRAVIK_FIELD(PlacementMarker, selectedDirection, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMarkerMethods[] = {
+pravik::MethodInfo kRangeIndicatorMarkerMethods[] = {
     PRAVIK_CTOR(PlacementMarker, kPublicMethod),
     PRAVIK_METHOD(PlacementMarker, Show, kPublicMethod),
     PRAVIK_METHOD(PlacementMarker, SetRotation, kPublicMethod),
@@ -178,12 +178,12 @@ pravik::MethodInfo kMarkerMethods[] = {
     PRAVIK_METHOD(PlacementMarker, SetPlacementState, kPublicMethod),
     PRAVIK_METHOD(PlacementMarker, SelectDirection, kPublicMethod),
 };
-pravik::FieldInfo kIndicatorFields[] = {
+pravik::FieldInfo kRangeIndicatorFields[] = {
     PRAVIK_FIELD(RangeIndicator, sprite, pravik::kFieldPrivate),
     PRAVIK_FIELD(RangeIndicator, trap, pravik::kFieldPrivate),
     PRAVIK_FIELD(RangeIndicator, marker, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kIndicatorMethods[] = {
+pravik::MethodInfo kRangeIndicatorMethods[] = {
     PRAVIK_CTOR(RangeIndicator, kPublicMethod),
     PRAVIK_METHOD(RangeIndicator, Awake, kPrivateMethod),
     PRAVIK_METHOD(RangeIndicator, IsShown, kPublicMethod),
@@ -204,12 +204,12 @@ pravik::MethodInfo kRotatorMethods[] = {
 
 PRAVIK_DEFINE_CLASS(PlacementMarker, {.image = kGameImage,
                                       .name = "PlacementMarker",
-                                      .fields = kMarkerFields,
-                                      .methods = kMarkerMethods});
+                                      .fields = kRangeIndicatorMarkerFields,
+                                      .methods = kRangeIndicatorMarkerMethods});
 PRAVIK_DEFINE_CLASS(RangeIndicator, {.image = kGameImage,
                                      .name = "RangeIndicator",
-                                     .fields = kIndicatorFields,
-                                     .methods = kIndicatorMethods});
+                                     .fields = kRangeIndicatorFields,
+                                     .methods = kRangeIndicatorMethods});
 PRAVIK_DEFINE_CLASS(SelfDestroyer,
                     {.image = kGameImage, .name = "SelfDestroyer", .methods = kDestroyerMethods});
 PRAVIK_DEFINE_CLASS(

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/battle/windows/ScreenEdgeAnchor.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
@@ -20,14 +21,14 @@ using System::String;
 using TavroEngine::Object;
 using TavroEngine::Vector3;
 
-constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kSlidingPanelQuarterTurn = 1.5707964f;
 constexpr float kFlashQuarterTurn = 1.57f;
 
 // One eased step of a slide from `start` to `target`, `t` seconds in.
 Vector3 Eased(Vector3 start, Vector3 target, float t)
 {
     const float e = std::clamp(t / SlidingPanel::kSlideSeconds, 0.0f, 1.0f);
-    const float f = std::sin(e * kQuarterTurn);
+    const float f = std::sin(e * kSlidingPanelQuarterTurn);
     return target * f + start * (1.0f - f);
 }
 
@@ -147,7 +148,6 @@ pravik::Routine SlidingPanel::FlashRoutine(px2dBaseSprite* sprite)
 
 namespace
 {
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kSlidingFields[] = {
     PRAVIK_FIELD(SlidingPanel, positionsCached, kRunTime),
     PRAVIK_FIELD(SlidingPanel, isOpen, kRunTime),

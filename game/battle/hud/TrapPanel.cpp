@@ -13,6 +13,7 @@
 #include "game/flow/HudController.h"
 #include "game/menus/TooltipWindow.h"
 #include "game/menus/TrapActionButton.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -32,8 +33,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079632679f;
-constexpr float kDegrees = 0.017453292f;
+constexpr float kTrapPanelDegrees = 0.017453292f;
 
 // The one ease of the menu's routines: from s toward e over d seconds.
 float Ease(float s, float e, float t, float d)
@@ -145,7 +145,7 @@ void TrapPanel::Open(Trap* trap, int32_t gold)
             button->get_gameObject()->SetActive(false);
             continue;
         }
-        const float a = OptionAngle(i, n) * kDegrees;
+        const float a = OptionAngle(i, n) * kTrapPanelDegrees;
         button->get_transform()->set_localPosition(
             Vector3(kRingRadius * std::sin(a), kRingRadius * std::cos(a), 0.0f));
         button->get_gameObject()->SetActive(true);

@@ -11,6 +11,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -33,7 +34,6 @@ using IntSet = System::Collections::Generic::HashSet<int32_t>;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079632679f;
 
 } // namespace
 

@@ -106,14 +106,14 @@ void CloudImportWindow::OnCloseClicked()
 
 namespace
 {
-pravik::FieldInfo kWindowFields[] = {
+pravik::FieldInfo kCloudImportWindowFields[] = {
     PRAVIK_FIELD(CloudImportWindow, localLabel, pravik::kFieldPublic),
     PRAVIK_FIELD(CloudImportWindow, autoLabel, pravik::kFieldPublic),
     PRAVIK_FIELD(CloudImportWindow, manualLabel, pravik::kFieldPublic),
     PRAVIK_FIELD(CloudImportWindow, autoRecord, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(CloudImportWindow, manualRecord, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kWindowMethods[] = {
+pravik::MethodInfo kCloudImportWindowMethods[] = {
     PRAVIK_CTOR(CloudImportWindow, kPublicMethod),
     PRAVIK_METHOD(CloudImportWindow, OnShow, kVirtualMethod),
     PRAVIK_METHOD(CloudImportWindow, OnImportAutoClicked, kPublicMethod),
@@ -136,7 +136,7 @@ PRAVIK_DEFINE_CLASS(PreferencesResetter,
 PRAVIK_DEFINE_CLASS(PlainPanel, {.image = kGameImage, .name = "PlainPanel", .methods = kPlainPanelMethods});
 PRAVIK_DEFINE_CLASS(CloudImportWindow, {.image = kGameImage,
                                         .name = "CloudImportWindow",
-                                        .fields = kWindowFields,
-                                        .methods = kWindowMethods});
+                                        .fields = kCloudImportWindowFields,
+                                        .methods = kCloudImportWindowMethods});
 
 } // namespace game

@@ -71,7 +71,7 @@ void AppendJsonString(std::string& out, const std::string& text)
     out += '"';
 }
 
-void Refuse(String* source, const std::string& why)
+void CloudSaveManagerRefuse(String* source, const std::string& why)
 {
     TavroEngine::Debug::LogWarning(String::New(
         "The cloud save " + (source ? source->ToUtf8() : std::string("?")) + " is not offered: " + why));
@@ -91,12 +91,12 @@ T* ReadPart(String* text, String* source, const char* part, T* (*read)(String*, 
     {
         if (failure.As<pravik::JsonTextException>() == nullptr)
             throw;
-        Refuse(source, pravik::Joined({"its ", part, " does not read"}));
+        CloudSaveManagerRefuse(source, pravik::Joined({"its ", part, " does not read"}));
         return nullptr;
     }
     if (value == nullptr)
     {
-        Refuse(source, pravik::Joined({"its ", part, " is null"}));
+        CloudSaveManagerRefuse(source, pravik::Joined({"its ", part, " is null"}));
         return nullptr;
     }
     UserDataTexts::Repair(value, document);
@@ -186,12 +186,12 @@ CloudSaveRecord* CloudSaveManager::ParseRecord(String* text, String* source)
     {
         if (failure.As<pravik::JsonTextException>() == nullptr)
             throw;
-        Refuse(source, "it does not read as a record");
+        CloudSaveManagerRefuse(source, "it does not read as a record");
         return nullptr;
     }
     if (record == nullptr || !record->IsValid())
     {
-        Refuse(source, "a text is missing");
+        CloudSaveManagerRefuse(source, "a text is missing");
         return nullptr;
     }
     return record;
@@ -338,24 +338,24 @@ void CloudImportApplier::Start()
 
 namespace
 {
-pravik::FieldInfo kRecordFields[] = {
+pravik::FieldInfo kCloudSaveManagerRecordFields[] = {
     PRAVIK_FIELD(CloudSaveRecord, totalExp, pravik::kFieldPublic),
     PRAVIK_FIELD(CloudSaveRecord, progress, pravik::kFieldPublic),
     PRAVIK_FIELD(CloudSaveRecord, unlocks, pravik::kFieldPublic),
     PRAVIK_FIELD(CloudSaveRecord, upgrades, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRecordMethods[] = {
+pravik::MethodInfo kCloudSaveManagerRecordMethods[] = {
     PRAVIK_CTOR(CloudSaveRecord, kPublicMethod),
     PRAVIK_METHOD(CloudSaveRecord, IsValid, kPublicMethod),
 };
-pravik::FieldInfo kManagerFields[] = {
+pravik::FieldInfo kCloudSaveManagerFields[] = {
     PRAVIK_STATIC_FIELD(CloudSaveManager, ready, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(CloudSaveManager, ImportedProgress, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(CloudSaveManager, ImportedUnlocks, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(CloudSaveManager, ImportedUpgrades, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(CloudSaveManager, changeHandler, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kManagerMethods[] = {
+pravik::MethodInfo kCloudSaveManagerMethods[] = {
     PRAVIK_METHOD(CloudSaveManager, IsCloudAvailable, kStaticMethod),
     PRAVIK_METHOD(CloudSaveManager, Initialise, kStaticMethod),
     PRAVIK_METHOD(CloudSaveManager, LoadRecord, kStaticMethod),
@@ -377,12 +377,12 @@ pravik::MethodInfo kApplierMethods[] = {
 PRAVIK_DEFINE_CLASS(CloudSaveRecord, {.image = kGameImage,
                                       .name = "CloudSaveRecord",
                                       .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                      .fields = kRecordFields,
-                                      .methods = kRecordMethods});
+                                      .fields = kCloudSaveManagerRecordFields,
+                                      .methods = kCloudSaveManagerRecordMethods});
 PRAVIK_DEFINE_CLASS(CloudSaveManager, {.image = kGameImage,
                                        .name = "CloudSaveManager",
-                                       .fields = kManagerFields,
-                                       .methods = kManagerMethods});
+                                       .fields = kCloudSaveManagerFields,
+                                       .methods = kCloudSaveManagerMethods});
 PRAVIK_DEFINE_CLASS(CloudImportApplier,
                     {.image = kGameImage, .name = "CloudImportApplier", .methods = kApplierMethods});
 

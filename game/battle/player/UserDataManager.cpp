@@ -27,7 +27,7 @@ using System::String;
 
 constexpr int32_t kAllEntries = (1 << UserDataManager::kEntryCount) - 1;
 
-void LogError(const std::string& text)
+void UserDataManagerLogError(const std::string& text)
 {
     TavroEngine::Debug::LogError(String::New(text));
 }
@@ -95,8 +95,8 @@ UserDataManager* UserDataManager::get_Instance()
         // The game still starts, on what was loaded; nothing stored is
         // written over in this run, so a later start can load it again.
         s_Instance->keptEntries = kAllEntries;
-        LogError("The user data could not be loaded (" + MessageOf(failure) +
-                 "); the stored entries are left as they are.");
+        UserDataManagerLogError("The user data could not be loaded (" + MessageOf(failure) +
+                                "); the stored entries are left as they are.");
     }
     return s_Instance;
 }
@@ -199,15 +199,17 @@ template <typename T> T* UserDataManager::LoadEntry(int32_t entry)
     }
     if (String* aside = MoveAside(path))
     {
-        LogError("User data entry '" + where + "' could not be read: " + reason + ". It was kept as '" +
-                 aside->ToUtf8() + "', and its data starts again from the defaults.");
+        UserDataManagerLogError("User data entry '" + where + "' could not be read: " + reason +
+                                ". It was kept as '" + aside->ToUtf8() +
+                                "', and its data starts again from the defaults.");
     }
     else
     {
         keptEntries |= 1 << entry;
-        LogError("User data entry '" + where + "' could not be read: " + reason +
-                 ". It could not be moved aside either, so it is left in place and not written over; its "
-                 "data starts from the defaults for this run.");
+        UserDataManagerLogError(
+            "User data entry '" + where + "' could not be read: " + reason +
+            ". It could not be moved aside either, so it is left in place and not written over; its "
+            "data starts from the defaults for this run.");
     }
     return nullptr;
 }
@@ -217,7 +219,8 @@ void UserDataManager::LoadAll()
     if (String::IsNullOrEmpty(get_PersistentDataPath()))
     {
         keptEntries = kAllEntries;
-        LogError("There is no persistent-data folder: the user data is neither loaded nor saved.");
+        UserDataManagerLogError(
+            "There is no persistent-data folder: the user data is neither loaded nor saved.");
     }
     else
     {
@@ -329,8 +332,8 @@ void UserDataManager::ApplyLevelRewards()
         PlayerLevelInfo* info = LevelInfo(l);
         if (info == nullptr)
         {
-            LogError("User data: the game data has no record of player level " + std::to_string(l) +
-                     "; its gem reward waits.");
+            UserDataManagerLogError("User data: the game data has no record of player level " +
+                                    std::to_string(l) + "; its gem reward waits.");
             return;
         }
         progress->Gems = SaturatedAdd(progress->Gems, info->get_GemReward());
@@ -385,7 +388,7 @@ void UserDataManager::MigrateData()
 
 namespace
 {
-pravik::FieldInfo kManagerFields[] = {
+pravik::FieldInfo kUserDataManagerFields[] = {
     PRAVIK_FIELD(UserDataManager, progress, pravik::kFieldPrivate),
     PRAVIK_FIELD(UserDataManager, unlocks, pravik::kFieldPrivate),
     PRAVIK_FIELD(UserDataManager, upgrades, pravik::kFieldPrivate),
@@ -396,7 +399,7 @@ pravik::FieldInfo kManagerFields[] = {
     PRAVIK_STATIC_FIELD(UserDataManager, OverrideUpgradeLevel, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(UserDataManager, OverrideFlag, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kManagerMethods[] = {
+pravik::MethodInfo kUserDataManagerMethods[] = {
     PRAVIK_CTOR(UserDataManager, kPublicMethod),
     PRAVIK_METHOD(UserDataManager, get_Instance, kStaticAccessor),
     PRAVIK_METHOD(UserDataManager, get_Progress, kStaticAccessor),
@@ -427,7 +430,7 @@ pravik::MethodInfo kManagerMethods[] = {
 
 PRAVIK_DEFINE_CLASS(UserDataManager, {.image = kGameImage,
                                       .name = "UserDataManager",
-                                      .fields = kManagerFields,
-                                      .methods = kManagerMethods});
+                                      .fields = kUserDataManagerFields,
+                                      .methods = kUserDataManagerMethods});
 
 } // namespace game

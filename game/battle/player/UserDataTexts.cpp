@@ -1,4 +1,5 @@
 #include "game/battle/player/UserDataTexts.h"
+#include "platform/pravik/Joined.h"
 
 #include <charconv>
 #include <string_view>
@@ -272,7 +273,7 @@ template <typename K, typename V> void DropNulls(Dictionary<K, V>* map, Repairs&
     for (K key : *nulls)
     {
         map->Remove(key);
-        repairs.Note(std::string("a null record of ") + name + " was dropped");
+        repairs.Note(pravik::Joined({"a null record of ", name, " was dropped"}));
     }
 }
 

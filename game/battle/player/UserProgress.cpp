@@ -323,14 +323,14 @@ bool UserProgress::IsModeSeen(int32_t mode)
 
 namespace
 {
-pravik::FieldInfo kRecordFields[] = {
+pravik::FieldInfo kUserProgressRecordFields[] = {
     PRAVIK_FIELD(AchievementRecord, isUnlocked, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementRecord, unlockTime, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRecordMethods[] = {PRAVIK_CTOR(AchievementRecord, kPublicMethod)};
+pravik::MethodInfo kUserProgressRecordMethods[] = {PRAVIK_CTOR(AchievementRecord, kPublicMethod)};
 
 // In the order of the saved text: the previous total before the total.
-pravik::FieldInfo kProgressFields[] = {
+pravik::FieldInfo kUserProgressFields[] = {
     PRAVIK_FIELD(UserProgress, PreviousTotalExp, pravik::kFieldPublic),
     PRAVIK_FIELD(UserProgress, TotalExp, pravik::kFieldPublic),
     PRAVIK_FIELD(UserProgress, DataVersion, pravik::kFieldPublic),
@@ -345,7 +345,7 @@ pravik::FieldInfo kProgressFields[] = {
     PRAVIK_FIELD(UserProgress, Achievements, pravik::kFieldPublic),
     PRAVIK_FIELD(UserProgress, AltStageResults, pravik::kFieldPublic),
 };
-pravik::MethodInfo kProgressMethods[] = {
+pravik::MethodInfo kUserProgressMethods[] = {
     PRAVIK_CTOR(UserProgress, kPublicMethod),
     PRAVIK_METHOD(UserProgress, get_TotalExp, kAccessorMethod),
     PRAVIK_METHOD(UserProgress, SetTotalExp, kPublicMethod),
@@ -367,12 +367,12 @@ pravik::MethodInfo kProgressMethods[] = {
 PRAVIK_DEFINE_CLASS(AchievementRecord, {.image = kGameImage,
                                         .name = "AchievementRecord",
                                         .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                        .fields = kRecordFields,
-                                        .methods = kRecordMethods});
+                                        .fields = kUserProgressRecordFields,
+                                        .methods = kUserProgressRecordMethods});
 PRAVIK_DEFINE_CLASS(UserProgress, {.image = kGameImage,
                                    .name = "UserProgress",
                                    .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                   .fields = kProgressFields,
-                                   .methods = kProgressMethods});
+                                   .fields = kUserProgressFields,
+                                   .methods = kUserProgressMethods});
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/battle/units/Unit.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/core/Random.h"
 
@@ -101,7 +102,6 @@ void BarracksTrap::OnDestroy()
 
 namespace
 {
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kBarracksFields[] = {
     PRAVIK_FIELD(BarracksTrap, unitKind, pravik::kFieldPublic),
     PRAVIK_FIELD(BarracksTrap, maxUnits, pravik::kFieldPublic),

@@ -8,6 +8,7 @@
 #include "game/flow/HudController.h"
 #include "game/menus/HealthBar.h"
 #include "game/menus/MarkerManager.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
@@ -191,8 +192,6 @@ void Barricade::OnTierChanged(int32_t newTier, int32_t)
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kBarricadeFields[] = {
     PRAVIK_FIELD(Barricade, healthBarPrefab, kPrefabField),
     PRAVIK_FIELD(Barricade, maxDurability, kPrefabField),

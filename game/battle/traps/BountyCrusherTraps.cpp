@@ -9,6 +9,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Time.h"
@@ -189,7 +190,6 @@ void CrusherTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
 
 namespace
 {
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kBountyFields[] = {
     PRAVIK_FIELD(BountyTrap, reward, pravik::kFieldPublic),
     PRAVIK_FIELD(BountyTrap, earned, kRunField),

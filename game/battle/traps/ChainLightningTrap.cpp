@@ -4,6 +4,7 @@
 
 #include "game/battle/units/Unit.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -259,8 +260,6 @@ pravik::Routine ChainLightningTrap::GlowRoutine()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kLightningFields[] = {
     PRAVIK_FIELD(ChainLightningTrap, bodyAnimator, kPrefabField),
     PRAVIK_FIELD(ChainLightningTrap, glow, kPrefabField),

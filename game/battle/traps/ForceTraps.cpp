@@ -7,6 +7,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -324,8 +325,6 @@ void BlastTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kRamFields[] = {
     PRAVIK_FIELD(RamTrap, pushStrength, kPrefabField),
     PRAVIK_FIELD(RamTrap, wallBehind, kRunField),
@@ -369,7 +368,7 @@ pravik::FieldInfo kBlastFields[] = {
     PRAVIK_FIELD(BlastTrap, chillAction, kPrefabField),   PRAVIK_FIELD(BlastTrap, chargeTime, kPrefabField),
     PRAVIK_FIELD(BlastTrap, charge, kRunField),           PRAVIK_FIELD(BlastTrap, charging, kRunField),
 };
-pravik::MethodInfo kBlastMethods[] = {
+pravik::MethodInfo kForceTrapsBlastMethods[] = {
     PRAVIK_CTOR(BlastTrap, kPublicMethod),
     PRAVIK_METHOD(BlastTrap, Update, kVirtualMethod),
     PRAVIK_METHOD(BlastTrap, Reload, kVirtualMethod),
@@ -390,7 +389,9 @@ PRAVIK_DEFINE_CLASS(SlowFieldTrap, {.image = kGameImage,
                                     .name = "SlowFieldTrap",
                                     .fields = kSlowFields,
                                     .methods = kSlowMethods});
-PRAVIK_DEFINE_CLASS(
-    BlastTrap, {.image = kGameImage, .name = "BlastTrap", .fields = kBlastFields, .methods = kBlastMethods});
+PRAVIK_DEFINE_CLASS(BlastTrap, {.image = kGameImage,
+                                .name = "BlastTrap",
+                                .fields = kBlastFields,
+                                .methods = kForceTrapsBlastMethods});
 
 } // namespace game

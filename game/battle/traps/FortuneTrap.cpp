@@ -8,6 +8,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Random.h"
@@ -209,8 +210,6 @@ void FortuneTrap::ApplyOutcome()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kFortuneFields[] = {
     PRAVIK_FIELD(FortuneTrap, outcome, kRunField),       PRAVIK_FIELD(FortuneTrap, resultIcon, kPrefabField),
     PRAVIK_FIELD(FortuneTrap, rollAt, kPrefabField),     PRAVIK_FIELD(FortuneTrap, resetDelay, kPrefabField),

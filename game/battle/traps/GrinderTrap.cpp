@@ -4,6 +4,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
@@ -247,8 +248,6 @@ pravik::Routine GrinderTrap::KillBurstRoutine()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kGrinderFields[] = {
     PRAVIK_FIELD(GrinderTrap, bladeA, kPrefabField),
     PRAVIK_FIELD(GrinderTrap, bladeB, kPrefabField),

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "game/battle/board/Utility.h"
+#include "game/battle/player/Utility.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
@@ -180,7 +181,6 @@ pravik::Routine VolleyTrap::VolleyRoutine()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
 pravik::FieldInfo kTwinFields[] = {PRAVIK_FIELD(TwinGunTrap, nextBarrelLeft, pravik::kFieldPrivate)};
 pravik::MethodInfo kTwinMethods[] = {
     PRAVIK_CTOR(TwinGunTrap, kPublicMethod),

@@ -17,6 +17,7 @@
 #include "game/flow/HudController.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -38,7 +39,7 @@ float Trap::lastActivationTime = 0.0f;
 
 namespace
 {
-bool Present(Object* object)
+bool TrapPresent(Object* object)
 {
     return Object::op_Inequality(object, nullptr);
 }
@@ -147,7 +148,7 @@ template <typename Visit> void Trap::VisitTargets(Visit visit)
     for (int32_t i = 0; i < count; ++i)
     {
         TavroEngine::Collider2D* hit = areaHits->Data()[i];
-        if (!Present(hit))
+        if (!TrapPresent(hit))
             continue;
         Unit* unit = UnitOfHit(hit, i);
         if (unit == nullptr || unit->get_IsDead() || unit->get_IsFalling())
@@ -183,7 +184,7 @@ Unit* Trap::UnitOfHit(TavroEngine::Collider2D* hit, uint32_t index)
         if (slots[2 * pair] != hit)
             return nullptr;
         auto* unit = static_cast<Unit*>(slots[2 * pair + 1]);
-        return Present(unit) ? unit : nullptr;
+        return TrapPresent(unit) ? unit : nullptr;
     };
     if (index < pairs)
         if (Unit* unit = cached(index))
@@ -200,7 +201,7 @@ Unit* Trap::UnitOfHit(TavroEngine::Collider2D* hit, uint32_t index)
                 return unit;
             }
     Unit* unit = hit->GetComponent<Unit>();
-    if (!Present(unit))
+    if (!TrapPresent(unit))
         return nullptr;
     if (index >= pairs)
     {
@@ -293,7 +294,7 @@ void Trap::OnPlaced(Tile* placedOn)
 
 void Trap::OnDestroy()
 {
-    if (!Present(indicator))
+    if (!TrapPresent(indicator))
         return;
     Object::Destroy(indicator->get_gameObject());
     indicator = nullptr;
@@ -391,10 +392,10 @@ void Trap::CreateIndicator()
 
 void Trap::UpdateIndicator()
 {
-    if (!Present(indicator) || !Present(HudController::Instance))
+    if (!TrapPresent(indicator) || !TrapPresent(HudController::Instance))
         return;
     TrapPanel* panel = HudController::Instance->get_TrapPanel();
-    if (!Present(panel))
+    if (!TrapPresent(panel))
         return;
     const bool openHere = panel->IsOpen() && panel->GetTrap() == this;
     if (indicator->IsShown() && !openHere)
@@ -444,7 +445,7 @@ void Trap::RefreshArea()
         ClampAreaToWalkable(rangeCornerA, rangeCornerB);
         ClampAreaToWalkable(triggerCornerA, triggerCornerB);
     }
-    if (Present(indicator))
+    if (TrapPresent(indicator))
         indicator->Attach(this);
 }
 
@@ -474,7 +475,7 @@ void Trap::ClampAreaToWalkable(Vector2& a, Vector2& b)
             const int32_t step = s * (k + 1);
             Tile* cell = coordinate.alongColumns ? board->GetTile(from->row, from->col + step)
                                                  : board->GetTile(from->row + step, from->col);
-            if (!Present(cell) || !cell->IsWalkable(true))
+            if (!TrapPresent(cell) || !cell->IsWalkable(true))
                 break;
             ++k;
         }
@@ -550,8 +551,6 @@ Projectile* Trap::SpawnPooledProjectileSpread(int32_t prefabId, Vector2 offset, 
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kTrapFields[] = {
     PRAVIK_FIELD(Trap, animator, kPrefabField),
     PRAVIK_FIELD(Trap, cooldown, kPrefabField),

@@ -233,14 +233,14 @@ pravik::FieldInfo kInfoFields[] = {
 };
 pravik::MethodInfo kInfoMethods[] = {PRAVIK_CTOR(TrapSpawnInfo, kPublicMethod)};
 
-pravik::FieldInfo kTableFields[] = {
+pravik::FieldInfo kTrapSpawnTableFields[] = {
     PRAVIK_FIELD(TrapSpawnTable, fieldCamera, pravik::kFieldPublic),
     PRAVIK_FIELD(TrapSpawnTable, fieldManager, pravik::kFieldPublic),
     PRAVIK_FIELD(TrapSpawnTable, backdrop, pravik::kFieldPublic),
     PRAVIK_FIELD(TrapSpawnTable, entries, pravik::kFieldPublic),
     PRAVIK_FIELD(TrapSpawnTable, tapped, pravik::kFieldPublic),
 };
-pravik::MethodInfo kTableMethods[] = {
+pravik::MethodInfo kTrapSpawnTableMethods[] = {
     PRAVIK_CTOR(TrapSpawnTable, kPublicMethod),
     PRAVIK_METHOD(TrapSpawnTable, Start, kPrivateMethod),
     PRAVIK_METHOD(TrapSpawnTable, Update, kPrivateMethod),
@@ -259,7 +259,7 @@ PRAVIK_DEFINE_CLASS(TrapSpawnInfo, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(TrapSpawnTable, {.image = kGameImage,
                                      .name = "TrapSpawnTable",
                                      .flags = pravik::kTypePublic | pravik::kTypeSealed,
-                                     .fields = kTableFields,
-                                     .methods = kTableMethods});
+                                     .fields = kTrapSpawnTableFields,
+                                     .methods = kTrapSpawnTableMethods});
 
 } // namespace game

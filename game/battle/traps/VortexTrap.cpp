@@ -1,10 +1,11 @@
 #include "game/battle/traps/VortexTrap.h"
 
-#include "game/battle/board/Utility.h"
 #include "game/battle/player/AchievementTracker.h"
+#include "game/battle/player/Utility.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -180,7 +181,6 @@ void SpreadShotTrap::OnAnimationCompleted(px2dSpriteAnimator*, px2dAnimClip* cli
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
 pravik::FieldInfo kVortexFields[] = {
     PRAVIK_FIELD(VortexTrap, glowSprite, kPrefabField),
     PRAVIK_FIELD(VortexTrap, pullForce, kPrefabField),

@@ -10,6 +10,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/core/Time.h"
@@ -646,13 +647,12 @@ bool WallConnectorTrap::PropagateChain(List<WallLinkTrap*>* visited)
 
 namespace
 {
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
-pravik::FieldInfo kLinkFields[] = {
+pravik::FieldInfo kWallLinkTrapsLinkFields[] = {
     PRAVIK_FIELD(WallLinkTrap, passesChain, pravik::kFieldPublic),
     PRAVIK_FIELD(WallLinkTrap, chainMark, kRunField),
     PRAVIK_FIELD(WallLinkTrap, linkNumber, kRunField),
 };
-pravik::MethodInfo kLinkMethods[] = {
+pravik::MethodInfo kWallLinkTrapsLinkMethods[] = {
     PRAVIK_CTOR(WallLinkTrap, kPublicMethod),
     PRAVIK_METHOD(WallLinkTrap, Start, kVirtualMethod),
     PRAVIK_METHOD(WallLinkTrap, UpdateLinkShape, kVirtualMethod),
@@ -699,8 +699,8 @@ pravik::MethodInfo kConnectorMethods[] = {
 
 PRAVIK_DEFINE_CLASS(WallLinkTrap, {.image = kGameImage,
                                    .name = "WallLinkTrap",
-                                   .fields = kLinkFields,
-                                   .methods = kLinkMethods});
+                                   .fields = kWallLinkTrapsLinkFields,
+                                   .methods = kWallLinkTrapsLinkMethods});
 PRAVIK_DEFINE_CLASS(WallTriggerTrap,
                     {.image = kGameImage, .name = "WallTriggerTrap", .methods = kTriggerMethods});
 PRAVIK_DEFINE_CLASS(WallPressTrap, {.image = kGameImage,

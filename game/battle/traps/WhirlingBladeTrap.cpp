@@ -8,6 +8,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -235,8 +236,6 @@ void WhirlingBladeTrap::Update()
 
 namespace
 {
-constexpr uint16_t kPrefabField = pravik::kFieldPublic;
-constexpr uint16_t kRunField = pravik::kFieldPrivate;
 pravik::FieldInfo kBladeFields[] = {
     PRAVIK_FIELD(WhirlingBladeTrap, housing, kPrefabField),
     PRAVIK_FIELD(WhirlingBladeTrap, rim, kPrefabField),

@@ -23,8 +23,8 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr float kQuarterTurn = 1.5707964f;
-constexpr int32_t kUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
+constexpr float kBeamStrikeQuarterTurn = 1.5707964f;
+constexpr int32_t kBeamStrikeUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
 
 int32_t LayerCount(System::Collections::Generic::List<px2dTiledSprite*>* layers)
 {
@@ -82,7 +82,7 @@ pravik::Routine BeamStrike::StrikeRoutine()
     {
         t += TavroEngine::Time::get_deltaTime();
         const float e = std::clamp(t / 0.06f, 0.0f, 1.0f);
-        width = std::sin(e * kQuarterTurn) * 14.0f + 2.0f;
+        width = std::sin(e * kBeamStrikeQuarterTurn) * 14.0f + 2.0f;
         if (t >= 0.06f)
             break;
         co_yield nullptr;
@@ -90,7 +90,7 @@ pravik::Routine BeamStrike::StrikeRoutine()
     co_yield pravik::New<TavroEngine::WaitForSeconds>(0.1f);
     const Vector2 from = get_Position();
     auto* hits = TavroEngine::Physics2D::CircleCastAll(
-        from, kCastRadius, (startPoint - from).get_normalized(), kCastLength, kUnitLayers);
+        from, kCastRadius, (startPoint - from).get_normalized(), kCastLength, kBeamStrikeUnitLayers);
     co_yield pravik::New<TavroEngine::WaitForSeconds>(0.1f);
     // The hits of the cast made 0.1 s ago; a unit hit twice takes it twice.
     for (const TavroEngine::RaycastHit2D& hit : *hits)
@@ -106,7 +106,7 @@ pravik::Routine BeamStrike::StrikeRoutine()
     {
         t += TavroEngine::Time::get_deltaTime();
         const float e = std::clamp(t / 0.3f, 0.0f, 1.0f);
-        width = (std::sin(-e * kQuarterTurn) + 1.0f) * 16.0f;
+        width = (std::sin(-e * kBeamStrikeQuarterTurn) + 1.0f) * 16.0f;
         if (t >= 0.3f)
             break;
         co_yield nullptr;

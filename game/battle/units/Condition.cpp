@@ -2,6 +2,7 @@
 
 #include "game/battle/units/Unit.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Time.h"
@@ -146,7 +147,6 @@ Condition* Condition::CreateSpreadCopy(Unit* newTarget, float factor)
 
 namespace
 {
-constexpr uint16_t kField = pravik::kFieldPublic;
 pravik::FieldInfo kConditionFields[] = {
     PRAVIK_FIELD(Condition, Id, kField),
     PRAVIK_FIELD(Condition, Level, kField),

@@ -6,6 +6,7 @@
 #include "game/battle/traps/Barricade.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/MarkerManager.h"
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
@@ -24,7 +25,7 @@ using TavroEngine::Object;
 using TavroEngine::Random;
 using TavroEngine::Vector2;
 
-constexpr int32_t kBarricadeLayer = 14;
+constexpr int32_t kExplodingUnitsBarricadeLayer = 14;
 constexpr int32_t kExplosionOrder = 12;
 constexpr float kBlastRadius = 0.36f;
 constexpr float kBlastDamage = 2.0f;
@@ -33,7 +34,7 @@ constexpr float kBlastDamage = 2.0f;
 void HitBarricades(Vector2 at)
 {
     for (Collider2D* collider :
-         *TavroEngine::Physics2D::OverlapCircleAll(at, kBlastRadius, 1 << kBarricadeLayer))
+         *TavroEngine::Physics2D::OverlapCircleAll(at, kBlastRadius, 1 << kExplodingUnitsBarricadeLayer))
         if (Live(collider))
             if (Barricade* barricade = collider->GetComponent<Barricade>(); Live(barricade))
                 barricade->Hit(1);
@@ -52,7 +53,7 @@ void ExplodingUnit::OnCollisionEnter2D(TavroEngine::Collision2D* collision)
     if (state != kKnocked || collision == nullptr)
         return;
     TavroEngine::GameObject* other = collision->get_gameObject();
-    if (Live(other) && other->get_layer() == kBarricadeLayer)
+    if (Live(other) && other->get_layer() == kExplodingUnitsBarricadeLayer)
         Kill(kKilled);
 }
 
@@ -86,8 +87,8 @@ bool BomberUnit::CanSee(Collider2D* collider)
 {
     const Vector2 from = get_Position();
     const Vector2 toward = (BodyPosition(collider) - from).get_normalized();
-    TavroEngine::RaycastHit2D hit =
-        TavroEngine::Physics2D::CircleCast(from, kSightRadius, toward, kSearchRadius, 1 << kBarricadeLayer);
+    TavroEngine::RaycastHit2D hit = TavroEngine::Physics2D::CircleCast(
+        from, kSightRadius, toward, kSearchRadius, 1 << kExplodingUnitsBarricadeLayer);
     return hit.get_collider() == collider;
 }
 
@@ -106,8 +107,8 @@ pravik::Routine BomberUnit::BarricadeSearchRoutine()
         if (targetBarricadeCollider == nullptr)
         {
             const Vector2 at = get_Position();
-            for (Collider2D* collider :
-                 *TavroEngine::Physics2D::OverlapCircleAll(at, kSearchRadius, 1 << kBarricadeLayer))
+            for (Collider2D* collider : *TavroEngine::Physics2D::OverlapCircleAll(
+                     at, kSearchRadius, 1 << kExplodingUnitsBarricadeLayer))
             {
                 if (!Live(collider) || !collider->CompareTag(tag) || !CanSee(collider))
                     continue;
@@ -170,8 +171,6 @@ void BomberUnit::OnKilled(int32_t reason)
 
 namespace
 {
-constexpr uint16_t kKept = pravik::kFieldPrivate;
-constexpr uint16_t kOverride = kVirtualMethod;
 pravik::MethodInfo kExplodingMethods[] = {
     PRAVIK_CTOR(ExplodingUnit, kPublicMethod),
     PRAVIK_METHOD(ExplodingUnit, OnKilled, kOverride),

@@ -9,6 +9,8 @@
 #include "game/battle/units/UnitSounds.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMath.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -29,8 +31,7 @@ using TavroEngine::Object;
 using TavroEngine::Random;
 using TavroEngine::Vector2;
 
-constexpr float kPi = 3.14159265f;
-constexpr int32_t kBarricadeLayer = 14;
+constexpr int32_t kTramplingUnitsBarricadeLayer = 14;
 constexpr float kStructureDamage = 100.0f;
 constexpr float kChargeArrival = 0.06f;
 
@@ -212,7 +213,8 @@ void BerserkerUnit::Trample()
 void BerserkerUnit::OnCollisionEnter2D(TavroEngine::Collision2D* collision)
 {
     TavroEngine::GameObject* other = SmashStructure(this, collision);
-    if (other == nullptr || variant != 1 || bounceCooldown > 0.0f || other->get_layer() != kBarricadeLayer)
+    if (other == nullptr || variant != 1 || bounceCooldown > 0.0f ||
+        other->get_layer() != kTramplingUnitsBarricadeLayer)
         return;
     SetChargeTarget(PickDirection(90.0f));
     velocity = Vector2::get_zero();
@@ -273,8 +275,6 @@ void BerserkerUnit::SetChargeTarget(Vector2 direction)
 
 namespace
 {
-constexpr uint16_t kKept = pravik::kFieldPrivate;
-constexpr uint16_t kOverride = kVirtualMethod;
 pravik::FieldInfo kTramplingFields[] = {
     PRAVIK_FIELD(TramplingUnit, dustTimer, kKept),     PRAVIK_FIELD(TramplingUnit, dustPeriod, kKept),
     PRAVIK_FIELD(TramplingUnit, trampleClock, kKept),  PRAVIK_FIELD(TramplingUnit, lastTrampled, kKept),

@@ -21,6 +21,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PlayerOptions.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
@@ -49,7 +50,7 @@ constexpr float kRegenerationShare = 0.049999997f;
 constexpr float kExitReach = 0.16f;
 constexpr float kLinkReach = 0.14f;
 constexpr int32_t kNoRouteKind = 24; // neither scaled nor counted as a living invader
-constexpr int32_t kBossKind = 25;
+constexpr int32_t kUnitBossKind = 25;
 
 } // namespace
 
@@ -141,7 +142,7 @@ void Unit::Start()
                 physicalDamage *= 1.1f;
                 magicDamage *= 1.1f;
             }
-            if (modeOn(ModeType(8)) && kind != kBossKind)
+            if (modeOn(ModeType(8)) && kind != kUnitBossKind)
                 r = kRegenerationShare;
         }
         maxHP *= g;
@@ -262,7 +263,7 @@ void Unit::Update()
     }
     if (tile->walkable || tile->isPit || (tile->hasEdgeWall && tile->edgeWallRect.Contains(position)))
         offFloorFrames = 0;
-    else if (offFloorFrames++ > 8 && kind != kBossKind)
+    else if (offFloorFrames++ > 8 && kind != kUnitBossKind)
     {
         Kill(kOffFloor);
         return;
@@ -560,9 +561,6 @@ namespace
 using TavroEngine::HeaderTextAttribute;
 using TavroEngine::TooltipTextAttribute;
 
-constexpr uint16_t kShown = pravik::kFieldPublic;
-constexpr uint16_t kKept = pravik::kFieldPrivate;
-
 const pravik::AttributeDecl kBasicStatsHeader[] = {
     PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Basic Stats"))};
 const pravik::AttributeDecl kSideTooltip[] = {
@@ -679,9 +677,6 @@ pravik::FieldInfo kUnitFields[] = {
     PRAVIK_STATIC_FIELD(Unit, s_PushOutResults, kKept),
 };
 
-constexpr uint16_t kOverride = kVirtualMethod;
-constexpr uint16_t kOverrideAccessor = kVirtualMethod | pravik::kMethodSpecialName;
-constexpr uint16_t kNewSlot = kVirtualMethod | pravik::kMethodNewSlot;
 pravik::MethodInfo kUnitMethods[] = {
     PRAVIK_CTOR(Unit, kPublicMethod),
     // The virtual slots after GameBehaviour's two, in order.

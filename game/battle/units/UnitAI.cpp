@@ -22,7 +22,7 @@ namespace
 using TavroEngine::Object;
 using TavroEngine::Vector2;
 
-constexpr float kDegrees = 57.29578f;
+constexpr float kUnitAIDegrees = 57.29578f;
 constexpr float kHomeReach = 0.12f;
 constexpr float kDefenderLeash = 0.24f;
 constexpr int32_t kActionLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
@@ -270,8 +270,8 @@ void Unit::TurnToward(Vector2 point)
 {
     const Vector2 d = (point - Here()).get_normalized();
     if (Live(visual))
-        visual->set_localRotation(
-            TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, std::atan2(d.y, d.x) * kDegrees + 90.0f));
+        visual->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(
+            0.0f, 0.0f, std::atan2(d.y, d.x) * kUnitAIDegrees + 90.0f));
 }
 
 void Unit::ExecuteSelectedSkill()

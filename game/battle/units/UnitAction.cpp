@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/Time.h"
 
 namespace game
@@ -29,7 +30,6 @@ void HeadingSmoother::Add(TavroEngine::Vector2 v)
 
 namespace
 {
-constexpr uint16_t kField = pravik::kFieldPublic;
 pravik::FieldInfo kActionFields[] = {
     PRAVIK_FIELD(UnitAction, targetFilter, kField),  PRAVIK_FIELD(UnitAction, effectKind, kField),
     PRAVIK_FIELD(UnitAction, animationId, kField),   PRAVIK_FIELD(UnitAction, minRange, kField),

@@ -12,7 +12,6 @@ bool UnitBase::TakeDamage(int32_t, int32_t, int32_t, float)
 
 namespace
 {
-constexpr uint16_t kNewSlot = kVirtualMethod | pravik::kMethodNewSlot;
 constexpr uint16_t kNewSlotAccessor = kNewSlot | pravik::kMethodSpecialName;
 // In slot order, after the two position slots of GameBehaviour.
 pravik::MethodInfo kUnitBaseMethods[] = {

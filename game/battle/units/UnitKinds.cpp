@@ -7,6 +7,7 @@
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/AchievementTracker.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Random.h"
@@ -143,9 +144,6 @@ pravik::Routine TransformingUnit::TransformRoutine()
 
 namespace
 {
-constexpr uint16_t kKept = pravik::kFieldPrivate;
-constexpr uint16_t kOverride = kVirtualMethod;
-constexpr uint16_t kOverrideAccessor = kVirtualMethod | pravik::kMethodSpecialName;
 
 pravik::FieldInfo kHoveringFields[] = {
     PRAVIK_FIELD(HoveringUnit, bob, kKept),

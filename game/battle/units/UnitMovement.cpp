@@ -27,12 +27,12 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr float kDegrees = 57.29578f;
+constexpr float kUnitMovementDegrees = 57.29578f;
 constexpr float kGravity = -10.0f;
 constexpr float kPushOutScale = 0.6f;
 constexpr float kKnockSpeedCap = 5.0f;
 constexpr float kRestingSpeed = 0.05f;
-constexpr int32_t kBossKind = 25;
+constexpr int32_t kUnitMovementBossKind = 25;
 System::String* s_NoPushOutTag = nullptr; // made once
 
 Vector2 Rescaled(Vector2 v, float length)
@@ -96,7 +96,7 @@ void Unit::Steer(Vector2 direction)
     {
         heading->Add(v.get_normalized() * sense);
         const Vector2 h = heading->get_Value();
-        SetZRotation(visual, std::atan2(h.y, h.x) * kDegrees + 90.0f);
+        SetZRotation(visual, std::atan2(h.y, h.x) * kUnitMovementDegrees + 90.0f);
     }
     velocity = v;
 }
@@ -139,7 +139,7 @@ void Unit::UpdateSeparation(TavroEngine::Rigidbody2D* rigidbody)
 {
     const bool wasOn = separationToggle;
     separationToggle = !separationToggle;
-    if (wasOn || kind == kBossKind)
+    if (wasOn || kind == kUnitMovementBossKind)
         return;
     const Vector2 at = Live(rigidbody) ? rigidbody->get_position() : Here();
     separationPush = -CrowdMap::SeparationAt(at.x, at.y) * 0.2f * SpeedRatio(velocity, speed);
@@ -149,7 +149,7 @@ Vector2 Unit::AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wa
 {
     const bool wasOn = colliderToggle;
     colliderToggle = !colliderToggle;
-    if (wasOn || FrameFlying() || kind == kBossKind || !Live(collider))
+    if (wasOn || FrameFlying() || kind == kUnitMovementBossKind || !Live(collider))
         return wanted;
     if (s_PushOutResults == nullptr)
         s_PushOutResults = pravik::Array<TavroEngine::Collider2D*>::New(256);
@@ -322,7 +322,8 @@ pravik::Routine Unit::FallRoutine()
             newCycle();
         const float t = fallElapsed / fallDuration;
         const float e = fallDuration * t * t / (t * t + (1.0f - t) * (1.0f - t));
-        SetZRotation(visual, std::atan2(fallBase.y, fallBase.x) * kDegrees + 90.0f + e * fallSpin);
+        SetZRotation(visual,
+                     std::atan2(fallBase.y, fallBase.x) * kUnitMovementDegrees + 90.0f + e * fallSpin);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/plugins/GameMath.h"
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
@@ -23,8 +25,6 @@ namespace
 using TavroEngine::Object;
 using TavroEngine::Random;
 using TavroEngine::Vector2;
-
-constexpr float kPi = 3.14159265f;
 
 } // namespace
 
@@ -117,8 +117,6 @@ void WanderingUnit::SetWanderTarget(Vector2 direction)
 
 namespace
 {
-constexpr uint16_t kKept = pravik::kFieldPrivate;
-constexpr uint16_t kOverride = kVirtualMethod;
 pravik::FieldInfo kWanderingFields[] = {
     PRAVIK_FIELD(WanderingUnit, wanderTimer, kKept),  PRAVIK_FIELD(WanderingUnit, lastWanderDirection, kKept),
     PRAVIK_FIELD(WanderingUnit, primeLimit, kKept),   PRAVIK_FIELD(WanderingUnit, walkCount, kKept),

@@ -18,14 +18,14 @@ using System::String;
 
 namespace
 {
-template <typename T> bool Present(T* component)
+template <typename T> bool AchievementRowPresent(T* component)
 {
     return TavroEngine::Object::op_Inequality(component, nullptr);
 }
 
 void SetText(px2dTextMesh* mesh, String* text)
 {
-    if (Present(mesh))
+    if (AchievementRowPresent(mesh))
         mesh->SetText(text != nullptr ? text : String::Empty());
 }
 } // namespace
@@ -39,12 +39,12 @@ void AchievementRow::Fill(int32_t achievement)
     SetText(description, info != nullptr ? info->desc : nullptr);
     if (achievement == int32_t(AchievementId::None))
     {
-        if (Present(icon))
+        if (AchievementRowPresent(icon))
             icon->SetSpriteByName(String::New(kLockedIcon));
         SetText(status, String::New(kPlaceholderStatus));
         return;
     }
-    if (Present(icon) && info != nullptr)
+    if (AchievementRowPresent(icon) && info != nullptr)
         icon->SetSpriteByName(info->iconSpriteName);
     UserProgress* progress =
         UserDataManager::s_Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
@@ -59,12 +59,12 @@ void AchievementRow::Fill(int32_t achievement)
         SetText(status, TextLocalizer::Format(String::New(kDateFormatKey), pravik::Box(moment)));
         return;
     }
-    if (Present(icon))
+    if (AchievementRowPresent(icon))
         icon->SetSpriteByName(String::New(kLockedIcon));
     const TavroEngine::Color grey(kLockedGrey, kLockedGrey, kLockedGrey, 1.0f);
-    if (Present(title))
+    if (AchievementRowPresent(title))
         title->SetColor(grey);
-    if (Present(description))
+    if (AchievementRowPresent(description))
         description->SetColor(grey);
     if (info != nullptr && info->isHidden)
     {
@@ -76,13 +76,13 @@ void AchievementRow::Fill(int32_t achievement)
 
 namespace
 {
-pravik::FieldInfo kRowFields[] = {
+pravik::FieldInfo kAchievementRowFields[] = {
     PRAVIK_FIELD(AchievementRow, icon, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementRow, title, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementRow, description, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementRow, status, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRowMethods[] = {
+pravik::MethodInfo kAchievementRowMethods[] = {
     PRAVIK_CTOR(AchievementRow, kPublicMethod),
     PRAVIK_METHOD(AchievementRow, Fill, kPublicMethod),
 };
@@ -90,7 +90,7 @@ pravik::MethodInfo kRowMethods[] = {
 
 PRAVIK_DEFINE_CLASS(AchievementRow, {.image = kGameImage,
                                      .name = "AchievementRow",
-                                     .fields = kRowFields,
-                                     .methods = kRowMethods});
+                                     .fields = kAchievementRowFields,
+                                     .methods = kAchievementRowMethods});
 
 } // namespace game

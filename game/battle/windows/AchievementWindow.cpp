@@ -42,7 +42,7 @@ void AchievementWindow::OnShow(bool firstTime)
 
 namespace
 {
-pravik::FieldInfo kWindowFields[] = {
+pravik::FieldInfo kAchievementWindowFields[] = {
     PRAVIK_FIELD(AchievementWindow, rowPrefab, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementWindow, rowParent, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementWindow, rowSpacing, pravik::kFieldPublic),
@@ -50,7 +50,7 @@ pravik::FieldInfo kWindowFields[] = {
     PRAVIK_FIELD(AchievementWindow, scrollArea, pravik::kFieldPublic),
     PRAVIK_FIELD(AchievementWindow, rowCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kWindowMethods[] = {
+pravik::MethodInfo kAchievementWindowMethods[] = {
     PRAVIK_CTOR(AchievementWindow, kPublicMethod),
     PRAVIK_METHOD(AchievementWindow, OnShow, kVirtualMethod),
 };
@@ -58,7 +58,7 @@ pravik::MethodInfo kWindowMethods[] = {
 
 PRAVIK_DEFINE_CLASS(AchievementWindow, {.image = kGameImage,
                                         .name = "AchievementWindow",
-                                        .fields = kWindowFields,
-                                        .methods = kWindowMethods});
+                                        .fields = kAchievementWindowFields,
+                                        .methods = kAchievementWindowMethods});
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "game/battle/windows/Easing.h"
+#include "game/plugins/GameMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@ namespace game
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
 
 // The four polynomial curves share their ends: at or before the start the
 // run has not moved, at or after its end it has arrived.

@@ -68,11 +68,11 @@ pravik::Routine FloatingNotice::RiseRoutine()
 
 namespace
 {
-pravik::FieldInfo kNoticeFields[] = {
+pravik::FieldInfo kFloatingNoticeFields[] = {
     PRAVIK_FIELD(FloatingNotice, home, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(FloatingNotice, label, pravik::kFieldPublic),
 };
-pravik::MethodInfo kNoticeMethods[] = {
+pravik::MethodInfo kFloatingNoticeMethods[] = {
     PRAVIK_CTOR(FloatingNotice, kPublicMethod),
     PRAVIK_METHOD(FloatingNotice, Awake, kPrivateMethod),
     PRAVIK_METHOD(FloatingNotice, Show, kPublicMethod),
@@ -83,7 +83,7 @@ pravik::MethodInfo kNoticeMethods[] = {
 
 PRAVIK_DEFINE_CLASS(FloatingNotice, {.image = kGameImage,
                                      .name = "FloatingNotice",
-                                     .fields = kNoticeFields,
-                                     .methods = kNoticeMethods});
+                                     .fields = kFloatingNoticeFields,
+                                     .methods = kFloatingNoticeMethods});
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Time.h"
 
@@ -12,8 +13,6 @@ namespace
 {
 using System::String;
 using TavroEngine::Color;
-
-constexpr float kHalfPi = 1.5707964f;
 
 void SetAlpha(px2dBaseSprite* sprite, float alpha)
 {
@@ -88,7 +87,7 @@ pravik::Routine SpriteFader::PulseRoutine()
 
 namespace
 {
-pravik::FieldInfo kFaderFields[] = {
+pravik::FieldInfo kSpriteFaderFields[] = {
     PRAVIK_FIELD(SpriteFader, sprite, pravik::kFieldPublic),
     PRAVIK_FIELD(SpriteFader, fading, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteFader, fadeRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
@@ -97,7 +96,7 @@ pravik::FieldInfo kFaderFields[] = {
     PRAVIK_FIELD(SpriteFader, fadeSeconds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteFader, fadeElapsed, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kFaderMethods[] = {
+pravik::MethodInfo kSpriteFaderMethods[] = {
     PRAVIK_CTOR(SpriteFader, kPublicMethod),
     PRAVIK_METHOD(SpriteFader, FadeTo, kPublicMethod),
     PRAVIK_METHOD(SpriteFader, StartPulse, kPublicMethod),
@@ -110,7 +109,7 @@ pravik::MethodInfo kFaderMethods[] = {
 
 PRAVIK_DEFINE_CLASS(SpriteFader, {.image = kGameImage,
                                   .name = "SpriteFader",
-                                  .fields = kFaderFields,
-                                  .methods = kFaderMethods});
+                                  .fields = kSpriteFaderFields,
+                                  .methods = kSpriteFaderMethods});
 
 } // namespace game

@@ -403,7 +403,7 @@ bool FramesCard(TavroEngine::Transform* focus, TrapType kind)
     return Live(card) && card->get_TrapIndex() == int32_t(kind);
 }
 
-UserProgress* Progress()
+UserProgress* TutorialControllerProgress()
 {
     UserDataManager::get_Instance();
     return pravik::NotNull(UserDataManager::get_Progress());
@@ -413,13 +413,13 @@ UserProgress* Progress()
 int32_t TutorialController::GetCurrentStep()
 {
     if (currentStep == kUnread)
-        currentStep = Progress()->TutorialStep;
+        currentStep = TutorialControllerProgress()->TutorialStep;
     return currentStep;
 }
 
 void TutorialController::LoadStepFromProgress()
 {
-    currentStep = Progress()->TutorialStep;
+    currentStep = TutorialControllerProgress()->TutorialStep;
 }
 
 void TutorialController::ResetStep()
@@ -526,7 +526,7 @@ void TutorialController::OpenWindow(int32_t completionStep, TutorialKind kind, b
 
 void TutorialController::SaveStep(int32_t step)
 {
-    Progress()->TutorialStep = step;
+    TutorialControllerProgress()->TutorialStep = step;
     pravik::NotNull(UserDataManager::get_Instance())->Save();
 }
 
@@ -561,7 +561,7 @@ void TutorialController::AdvanceStep(TavroEngine::Transform* parent)
 
 void TutorialController::Begin(TutorialKind kind)
 {
-    if (!Progress()->IsTutorialPending(int32_t(kind)))
+    if (!TutorialControllerProgress()->IsTutorialPending(int32_t(kind)))
         return;
     ClearPermissions();
     active = true;
@@ -585,7 +585,7 @@ bool TutorialController::FinishTutorial(TutorialKind kind, TavroEngine::Transfor
     if (kind != currentKind)
         return false;
     active = false;
-    Progress()->MarkTutorialShown(int32_t(kind));
+    TutorialControllerProgress()->MarkTutorialShown(int32_t(kind));
     pravik::NotNull(UserDataManager::get_Instance())->Save();
     RemoveOverlays();
     ResumeGame();
@@ -657,7 +657,7 @@ void TutorialController::ResetState()
 
 namespace
 {
-const pravik::EnumValue kKindNames[] = {
+const pravik::EnumValue kTutorialControllerKindNames[] = {
     {"UpgradeWindow", 0}, {"UpgradeLevel", 1}, {"BattleView", 2}, {"None", 3}};
 pravik::FieldInfo kControllerFields[] = {
     PRAVIK_STATIC_FIELD(TutorialController, focusTarget, pravik::kFieldPublic),
@@ -700,7 +700,7 @@ pravik::MethodInfo kControllerMethods[] = {
 PRAVIK_DEFINE_ENUM(TutorialKind, {.image = kGameImage,
                                   .name = "TutorialKind",
                                   .enumBase = &pravik::ClassOf<int32_t>,
-                                  .enumValues = kKindNames});
+                                  .enumValues = kTutorialControllerKindNames});
 PRAVIK_DEFINE_CLASS(TutorialController,
                     {.image = kGameImage,
                      .name = "TutorialController",

@@ -9,6 +9,8 @@
 #include "game/data/GameUtil.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/GameMath.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "managed/engine/animation-audio-physics/Physics.h"
@@ -37,7 +39,6 @@ using TavroEngine::Rect;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr float kHalfPi = 3.14159265f / 2.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr int32_t kEscapeKey = 27;
 constexpr int32_t kTextureFormat = 5; // four 8-bit channels
@@ -345,7 +346,6 @@ pravik::Routine TutorialSpotlight::Pulse(px2dSlicedSprite* sprite)
 
 namespace
 {
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kSpotlightFields[] = {
     PRAVIK_FIELD(TutorialSpotlight, pulseTimer, kRunTime),
     PRAVIK_FIELD(TutorialSpotlight, framePrefab, pravik::kFieldPublic),

@@ -65,12 +65,12 @@ void TutorialWindow::OnHidden()
 
 namespace
 {
-pravik::FieldInfo kWindowFields[] = {
+pravik::FieldInfo kTutorialWindowFields[] = {
     PRAVIK_FIELD(TutorialWindow, pages, pravik::kFieldPublic),
     PRAVIK_FIELD(TutorialWindow, completionStep, pravik::kFieldPublic),
     PRAVIK_FIELD(TutorialWindow, kind, pravik::kFieldPublic),
 };
-pravik::MethodInfo kWindowMethods[] = {
+pravik::MethodInfo kTutorialWindowMethods[] = {
     PRAVIK_CTOR(TutorialWindow, kPublicMethod),
     PRAVIK_METHOD(TutorialWindow, PageIndex, kStaticMethod),
     PRAVIK_METHOD(TutorialWindow, OnShow, kVirtualMethod),
@@ -80,7 +80,7 @@ pravik::MethodInfo kWindowMethods[] = {
 
 PRAVIK_DEFINE_CLASS(TutorialWindow, {.image = kGameImage,
                                      .name = "TutorialWindow",
-                                     .fields = kWindowFields,
-                                     .methods = kWindowMethods});
+                                     .fields = kTutorialWindowFields,
+                                     .methods = kTutorialWindowMethods});
 
 } // namespace game

@@ -2,6 +2,7 @@
 #include "game/plugins/Live.h"
 
 #include "game/battle/windows/Easing.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "managed/engine/core/Time.h"
@@ -225,8 +226,7 @@ pravik::Routine UIPanel::FadeDimmer(float from, float to, float length, float de
 namespace
 {
 const pravik::EnumValue kAnimationNames[] = {{"None", 0}, {"Scale", 1}, {"Slide", 2}};
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
-pravik::FieldInfo kPanelFields[] = {
+pravik::FieldInfo kUIPanelPanelFields[] = {
     PRAVIK_FIELD(UIPanel, body, pravik::kFieldPublic),
     PRAVIK_FIELD(UIPanel, dimmer, pravik::kFieldPublic),
     PRAVIK_FIELD(UIPanel, animation, pravik::kFieldPublic),
@@ -239,7 +239,7 @@ pravik::FieldInfo kPanelFields[] = {
     PRAVIK_FIELD(UIPanel, initialised, kRunTime),
     PRAVIK_FIELD(UIPanel, restY, kRunTime),
 };
-pravik::MethodInfo kPanelMethods[] = {
+pravik::MethodInfo kUIPanelPanelMethods[] = {
     PRAVIK_CTOR(UIPanel, kPublicMethod),
     PRAVIK_METHOD(UIPanel, IsShown, kPublicMethod),
     PRAVIK_METHOD(UIPanel, SetBody, kPublicMethod),
@@ -263,7 +263,9 @@ PRAVIK_DEFINE_ENUM(UIPanelAnimation, {.image = kGameImage,
                                       .name = "UIPanelAnimation",
                                       .enumBase = &pravik::ClassOf<int32_t>,
                                       .enumValues = kAnimationNames});
-PRAVIK_DEFINE_CLASS(
-    UIPanel, {.image = kGameImage, .name = "UIPanel", .fields = kPanelFields, .methods = kPanelMethods});
+PRAVIK_DEFINE_CLASS(UIPanel, {.image = kGameImage,
+                              .name = "UIPanel",
+                              .fields = kUIPanelPanelFields,
+                              .methods = kUIPanelPanelMethods});
 
 } // namespace game

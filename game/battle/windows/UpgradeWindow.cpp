@@ -21,6 +21,7 @@
 #include "game/flow/PopupSpawner.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TooltipWindow.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -43,10 +44,9 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079632679f;
 constexpr int32_t kTrapLine = 0, kSpellLine = 1, kBonusLine = 2;
 
-UserProgress* Progress()
+UserProgress* UpgradeWindowProgress()
 {
     UserDataManager::get_Instance();
     return UserDataManager::get_Progress();
@@ -63,7 +63,7 @@ void Save()
     UserDataManager::get_Instance()->Save();
 }
 
-String* Decimal(int32_t value)
+String* UpgradeWindowDecimal(int32_t value)
 {
     return String::New(std::to_string(value));
 }
@@ -195,7 +195,7 @@ void UpgradeWindow::ShowDetail(String* icon, String* name, String* text, int32_t
         detailName->SetText(TextLocalizer::Translate(name));
     if (Live(detailText) && text != nullptr)
         detailText->SetText(text);
-    UserProgress* progress = Progress();
+    UserProgress* progress = UpgradeWindowProgress();
     if (Live(upgradeButton))
         upgradeButton->SetActive(progress != nullptr && progress->Gems >= level);
     if (Live(refundButton))
@@ -336,7 +336,7 @@ void UpgradeWindow::Upgrade()
     const int32_t line = SelectedLine(index, maxLevel);
     if (line < 0)
         return;
-    UserProgress* progress = Progress();
+    UserProgress* progress = UpgradeWindowProgress();
     const int32_t before = StoredLevel(line, index);
     for (int32_t step = 0; step < steps; ++step)
     {
@@ -369,7 +369,7 @@ void UpgradeWindow::Refund()
     const int32_t line = SelectedLine(index, maxLevel);
     if (line < 0)
         return;
-    UserProgress* progress = Progress();
+    UserProgress* progress = UpgradeWindowProgress();
     const int32_t before = StoredLevel(line, index);
     for (int32_t step = 0; step < steps; ++step)
     {
@@ -431,7 +431,7 @@ void UpgradeWindow::ResetAllUpgrades()
             if (UpgradeRow* cell = CellOf(kBonusLine, bonus))
                 cell->ShowLevel(1);
         }
-    UserProgress* progress = Progress();
+    UserProgress* progress = UpgradeWindowProgress();
     progress->Gems = progress->GetEarnedGems();
     Save();
     RefreshAll();
@@ -481,7 +481,7 @@ void UpgradeWindow::RefreshAll()
 {
     if (Live(gemCounter))
         gemCounter->Refresh();
-    UserProgress* progress = Progress();
+    UserProgress* progress = UpgradeWindowProgress();
     ShowGems(progress != nullptr ? progress->Gems : 0);
     for (auto entry : *trapCells)
         if (Live(entry.get_Value()))
@@ -493,7 +493,7 @@ void UpgradeWindow::ShowGems(int32_t balance)
     if (balance - gemTarget == 1)
     {
         if (Live(gemText))
-            gemText->SetText(Decimal(balance));
+            gemText->SetText(UpgradeWindowDecimal(balance));
         gemTarget = balance;
         return;
     }
@@ -520,7 +520,8 @@ void UpgradeWindow::Update()
         if (t > 0.95f)
             t = 1.0f;
         if (Live(gemText))
-            gemText->SetText(Decimal(int32_t(float(countStart) + t * float(gemTarget - countStart))));
+            gemText->SetText(
+                UpgradeWindowDecimal(int32_t(float(countStart) + t * float(gemTarget - countStart))));
     }
 
     if (!upgradeHeld && !refundHeld)

@@ -31,8 +31,8 @@ bool CrowdMap::s_ByCellStale = true;
 
 namespace
 {
-constexpr float kTileWidth = FieldManager::kCellWidth;
-constexpr float kTileHeight = FieldManager::kCellHeight;
+constexpr float kCrowdMapTileWidth = FieldManager::kCellWidth;
+constexpr float kCrowdMapTileHeight = FieldManager::kCellHeight;
 constexpr float kSeparationBox = 0.15f;
 constexpr float kSeparationFloor = 0.05f;
 constexpr int32_t kSeparationCells = 2; // squared cell distance
@@ -107,29 +107,29 @@ void CrowdGroup::RecomputeBounds()
 bool CrowdGroup::HasClearanceBelow(int32_t step, float x)
 {
     Tile* t = StartTile(x, min.y);
-    float c = min.y - (t->get_Y() - 0.5f * kTileHeight);
-    return Clear(t, c, -1, 0, 0, step, kTileHeight);
+    float c = min.y - (t->get_Y() - 0.5f * kCrowdMapTileHeight);
+    return Clear(t, c, -1, 0, 0, step, kCrowdMapTileHeight);
 }
 
 bool CrowdGroup::HasClearanceAbove(int32_t step, float x)
 {
     Tile* t = StartTile(x, max.y);
-    float c = (t->get_Y() + 0.5f * kTileHeight) - max.y;
-    return Clear(t, c, 1, 0, 0, step, kTileHeight);
+    float c = (t->get_Y() + 0.5f * kCrowdMapTileHeight) - max.y;
+    return Clear(t, c, 1, 0, 0, step, kCrowdMapTileHeight);
 }
 
 bool CrowdGroup::HasClearanceLeft(int32_t step, float y)
 {
     Tile* t = StartTile(min.x, y);
-    float c = min.x - (t->get_X() - 0.5f * kTileWidth);
-    return Clear(t, c, 0, -1, step, 0, kTileWidth);
+    float c = min.x - (t->get_X() - 0.5f * kCrowdMapTileWidth);
+    return Clear(t, c, 0, -1, step, 0, kCrowdMapTileWidth);
 }
 
 bool CrowdGroup::HasClearanceRight(int32_t step, float y)
 {
     Tile* t = StartTile(max.x, y);
-    float c = (t->get_X() + 0.5f * kTileWidth) - max.x;
-    return Clear(t, c, 0, 1, step, 0, kTileWidth);
+    float c = (t->get_X() + 0.5f * kCrowdMapTileWidth) - max.x;
+    return Clear(t, c, 0, 1, step, 0, kCrowdMapTileWidth);
 }
 
 List<CrowdGroup*>* CrowdMap::Groups()
@@ -221,7 +221,7 @@ void CrowdMap::ReportPosition(float radius, float x, float y)
         return;
     }
     s_Reports[s_WriteIndex][count] =
-        CrowdReport{radius, x, y, int32_t(y / kTileHeight), int32_t(x / kTileWidth)};
+        CrowdReport{radius, x, y, int32_t(y / kCrowdMapTileHeight), int32_t(x / kCrowdMapTileWidth)};
     ++count;
 }
 
@@ -252,14 +252,15 @@ void CrowdMap::SortReadHalfByCell()
 
 Vector2 CrowdMap::SeparationAt(float x, float y)
 {
-    const int32_t qRow = int32_t(y / kTileHeight);
+    const int32_t qRow = int32_t(y / kCrowdMapTileHeight);
     if (s_ByCellStale)
         SortReadHalfByCell();
     // Only the reports of the rows beside the query's can pass the box (it is
     // lower than a row), and along a row, sorted by x, those within the box's
     // width lie together, since r.x - x grows with r.x. They are summed in
     // report order, as a pass over every report would sum them.
-    static_assert(kSeparationBox < kTileWidth && kSeparationBox < kTileHeight && kSeparationCells == 2);
+    static_assert(kSeparationBox < kCrowdMapTileWidth && kSeparationBox < kCrowdMapTileHeight &&
+                  kSeparationCells == 2);
     const CellEntry* begin = s_ByCell;
     const CellEntry* end = s_ByCell + s_ByCellCount;
     const CellEntry* inside[kReportCapacity];

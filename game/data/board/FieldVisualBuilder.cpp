@@ -17,10 +17,10 @@ namespace game
 namespace
 {
 using System::String;
+using System::Collections::Generic::List;
 using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-template <typename T> using List = System::Collections::Generic::List<T>;
 
 constexpr float kOverlayDepth = -0.01f;
 constexpr float kRailDepth = -0.03f;

@@ -13,14 +13,14 @@ pravik::FieldInfo kDecorationFields[] = {
     PRAVIK_FIELD(DecorationInfo, col, kRecordField),
     PRAVIK_FIELD(DecorationInfo, rotation, kRecordField),
 };
-pravik::MethodInfo kDecorationMethods[] = {PRAVIK_CTOR(DecorationInfo, kPublicMethod)};
+pravik::MethodInfo kLevelLayoutDecorationMethods[] = {PRAVIK_CTOR(DecorationInfo, kPublicMethod)};
 pravik::FieldInfo kRailFields[] = {
     PRAVIK_FIELD(RailInfo, startRow, kRecordField), PRAVIK_FIELD(RailInfo, startCol, kRecordField),
     PRAVIK_FIELD(RailInfo, endRow, kRecordField),   PRAVIK_FIELD(RailInfo, endCol, kRecordField),
     PRAVIK_FIELD(RailInfo, interval, kRecordField),
 };
 pravik::MethodInfo kRailMethods[] = {PRAVIK_CTOR(RailInfo, kPublicMethod)};
-pravik::FieldInfo kPitFields[] = {
+pravik::FieldInfo kLevelLayoutPitFields[] = {
     PRAVIK_FIELD(SacrificialPitInfo, left, kRecordField),
     PRAVIK_FIELD(SacrificialPitInfo, bottom, kRecordField),
     PRAVIK_FIELD(SacrificialPitInfo, right, kRecordField),
@@ -29,7 +29,7 @@ pravik::FieldInfo kPitFields[] = {
     PRAVIK_FIELD(SacrificialPitInfo, effectID, kRecordField),
     PRAVIK_FIELD(SacrificialPitInfo, sacrificeCount, kRecordField),
 };
-pravik::MethodInfo kPitMethods[] = {PRAVIK_CTOR(SacrificialPitInfo, kPublicMethod)};
+pravik::MethodInfo kLevelLayoutPitMethods[] = {PRAVIK_CTOR(SacrificialPitInfo, kPublicMethod)};
 pravik::FieldInfo kPrebuiltFields[] = {
     PRAVIK_FIELD(PrebuiltTrapInfo, row, kRecordField),
     PRAVIK_FIELD(PrebuiltTrapInfo, col, kRecordField),
@@ -54,9 +54,9 @@ pravik::FieldInfo kLayoutFields[] = {
 pravik::MethodInfo kLayoutMethods[] = {PRAVIK_CTOR(LevelLayout, kPublicMethod)};
 } // namespace
 
-GAME_DEFINE_RECORD(DecorationInfo, kDecorationFields, kDecorationMethods);
+GAME_DEFINE_RECORD(DecorationInfo, kDecorationFields, kLevelLayoutDecorationMethods);
 GAME_DEFINE_RECORD(RailInfo, kRailFields, kRailMethods);
-GAME_DEFINE_RECORD(SacrificialPitInfo, kPitFields, kPitMethods);
+GAME_DEFINE_RECORD(SacrificialPitInfo, kLevelLayoutPitFields, kLevelLayoutPitMethods);
 GAME_DEFINE_RECORD(PrebuiltTrapInfo, kPrebuiltFields, kPrebuiltMethods);
 GAME_DEFINE_RECORD(LevelLayout, kLayoutFields, kLayoutMethods);
 

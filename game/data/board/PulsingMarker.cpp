@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Time.h"
 
 namespace game
 {
-
-namespace
-{
-constexpr float kPi = 3.14159265f;
-}
 
 TavroEngine::Vector2 PulsingMarker::get_Position()
 {

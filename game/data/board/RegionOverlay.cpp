@@ -63,13 +63,13 @@ void RegionOverlay::Update()
 
 namespace
 {
-pravik::FieldInfo kOverlayFields[] = {
+pravik::FieldInfo kRegionOverlayFields[] = {
     PRAVIK_FIELD(RegionOverlay, scroller, pravik::kFieldPublic),
     PRAVIK_FIELD(RegionOverlay, topMask, pravik::kFieldPublic),
     PRAVIK_FIELD(RegionOverlay, rightMask, pravik::kFieldPublic),
     PRAVIK_FIELD(RegionOverlay, patterns, pravik::kFieldPublic),
 };
-pravik::MethodInfo kOverlayMethods[] = {
+pravik::MethodInfo kRegionOverlayMethods[] = {
     PRAVIK_CTOR(RegionOverlay, kPublicMethod),
     PRAVIK_METHOD(RegionOverlay, Setup, kPublicMethod),
     PRAVIK_METHOD(RegionOverlay, Update, kPrivateMethod),
@@ -78,7 +78,7 @@ pravik::MethodInfo kOverlayMethods[] = {
 
 PRAVIK_DEFINE_CLASS(RegionOverlay, {.image = kGameImage,
                                     .name = "RegionOverlay",
-                                    .fields = kOverlayFields,
-                                    .methods = kOverlayMethods});
+                                    .fields = kRegionOverlayFields,
+                                    .methods = kRegionOverlayMethods});
 
 } // namespace game

@@ -4,6 +4,7 @@
 
 #include "game/battle/traps/Trap.h"
 #include "game/data/effects/DungeonDecorator.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
@@ -17,12 +18,6 @@ namespace game
 using TavroEngine::Object;
 using TavroEngine::Random;
 using TavroEngine::Vector3;
-
-namespace
-{
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 2.0f * kPi;
-} // namespace
 
 void TrapMarker::Attach(Trap* target)
 {

@@ -1,7 +1,7 @@
 // Overlay effects for the HUD, the menus and the stage window: particles of
 // the overlay pool, drawn above the field, never bouncing off its tiles and
 // never gated by the gore level. A gap in the pool skips one particle only.
-#include "game/battle/board/Utility.h"
+#include "game/battle/player/Utility.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/SpriteParticle.h"
 #include "game/plugins/pooling/PoolRegistry.h"
@@ -20,7 +20,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kOverlayEffectsWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 // One overlay particle under the parent (the effects root when null), its
 // sprite set and placed at the position; null when the pool gives none.
@@ -63,7 +63,7 @@ void DungeonDecorator::SpawnScreenBloodSpray(Vector2 position, float speed, Vect
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-45.0f, 45.0f));
-        Launch(p, kWhite, turned * -Vary(speed, 0.3f), 0.9f, 0.6f);
+        Launch(p, kOverlayEffectsWhite, turned * -Vary(speed, 0.3f), 0.9f, 0.6f);
         p->SetSortingOrder(300);
         Scale(p, Vector3(2.0f, 2.0f, 2.0f));
         p->SetAcceleration(Vector2(0.0f, -3.0f));
@@ -83,7 +83,7 @@ void DungeonDecorator::SpawnScreenDebris(Vector2 position, float speed, Vector2 
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-360.0f, 360.0f));
-        Launch(p, kWhite, turned * -Vary(speed, 0.5f), 0.9f, 0.8f);
+        Launch(p, kOverlayEffectsWhite, turned * -Vary(speed, 0.5f), 0.9f, 0.8f);
         if (gravity)
             p->SetAcceleration(Vector2(0.0f, -10.0f));
         p->SetSortingOrder(300);
@@ -103,7 +103,7 @@ void DungeonDecorator::SpawnScreenSpray(Vector2 position, float speed, Vector2 d
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-45.0f, 45.0f));
-        Launch(p, kWhite, turned * Vary(speed, 0.7f), 0.9f, 0.5f);
+        Launch(p, kOverlayEffectsWhite, turned * Vary(speed, 0.7f), 0.9f, 0.5f);
         if (gravity)
             p->SetAcceleration(Vector2(0.0f, -8.0f));
         p->SetSortingOrder(300);
@@ -120,7 +120,7 @@ void DungeonDecorator::SpawnScreenShards(Vector2 position, float speed, Vector2 
         if (p == nullptr)
             continue;
         const Vector2 turned = Utility::RotateVector(direction, Uniform(-360.0f, 360.0f));
-        Launch(p, kWhite, turned * -Vary(speed, 0.5f), 0.9f, 1.0f);
+        Launch(p, kOverlayEffectsWhite, turned * -Vary(speed, 0.5f), 0.9f, 1.0f);
         if (gravity)
             p->SetAcceleration(Vector2(0.0f, -10.0f));
         p->SetSortingOrder(10);
@@ -137,7 +137,7 @@ void DungeonDecorator::SpawnScreenBlink(Vector2 position)
     SpriteParticle* p = TakeOverlay(DungeonDecorator::Name(kBlinkSprite), position);
     if (p == nullptr)
         return;
-    Launch(p, kWhite, Vector2(0.0f, 0.0f), 0.0f, 0.8f);
+    Launch(p, kOverlayEffectsWhite, Vector2(0.0f, 0.0f), 0.0f, 0.8f);
     p->SetUnscaledTime(true);
     p->SetSortingOrder(239);
     p->FadeOut(0.3f);
@@ -169,7 +169,7 @@ void DungeonDecorator::SpawnScreenSprite(String* spriteName, Vector2 position, V
     SpriteParticle* p = TakeOverlay(spriteName, position);
     if (p == nullptr)
         return;
-    Launch(p, kWhite, Vector2(0.0f, 0.0f), 0.0f, 0.8f);
+    Launch(p, kOverlayEffectsWhite, Vector2(0.0f, 0.0f), 0.0f, 0.8f);
     Scale(p, scale);
     p->SetUnscaledTime(true);
     p->SetSortingOrder(239);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/battle/board/GameBehaviour.h"
-#include "game/battle/board/Utility.h"
+#include "game/battle/player/Utility.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/SpriteParticle.h"
@@ -21,12 +21,12 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.0174533f;
+constexpr float kSmokeEffectsDegreesToRadians = 0.0174533f;
 constexpr float kRadiansToDegrees = 57.2958f;
 constexpr float kFullTurn = 6.28319f;
-const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const Color kSmokeEffectsWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-void Scale(SpriteParticle* particle, float s)
+void SmokeEffectsScale(SpriteParticle* particle, float s)
 {
     particle->CachedTransform()->set_localScale(Vector3(s, s, s));
 }
@@ -44,7 +44,7 @@ SpriteParticle* StillAt(System::String* sprite, Vector2 position, float lifetime
     if (particle == nullptr)
         return nullptr;
     particle->set_Position(position.x, position.y);
-    particle->Init(kWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, lifetime);
+    particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, lifetime);
     return particle;
 }
 } // namespace
@@ -58,7 +58,8 @@ void DungeonDecorator::SpawnParticleBurst(int32_t count, Vector2 position, float
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        const float theta = Uniform(minAngle * kDegreesToRadians, maxAngle * kDegreesToRadians);
+        const float theta =
+            Uniform(minAngle * kSmokeEffectsDegreesToRadians, maxAngle * kSmokeEffectsDegreesToRadians);
         const float s = Vary(speed, speedVariance);
         const float vz = Vary(verticalSpeed, verticalSpeedVariance);
         const float life = Vary(lifetime, lifetimeVariance);
@@ -98,7 +99,8 @@ void DungeonDecorator::ShowSmokeBurst(int32_t count, Vector2 position, float min
         return;
     for (int32_t i = 0; i < count; ++i)
     {
-        const float theta = Uniform(minAngle * kDegreesToRadians, maxAngle * kDegreesToRadians);
+        const float theta =
+            Uniform(minAngle * kSmokeEffectsDegreesToRadians, maxAngle * kSmokeEffectsDegreesToRadians);
         const float s = Vary(speed, speedVariance);
         const float vz = Vary(verticalSpeed, verticalSpeedVariance);
         const float life = Vary(lifetime, lifetimeVariance);
@@ -110,7 +112,7 @@ void DungeonDecorator::ShowSmokeBurst(int32_t count, Vector2 position, float min
         particle->Init(colour, Direction(theta) * s, height, friction, vz, gravity, life);
         particle->SetSpin(spin);
         particle->SetSortingOrder(11);
-        Scale(particle, 0.0f);
+        SmokeEffectsScale(particle, 0.0f);
         particle->GrowTo(Uniform(0.7f, 1.3f), 0.2f);
         particle->GrowToAfter(endScale, scaleDuration, scaleDelay);
         // The fade is timed on the burst's lifetime, not the varied one.
@@ -139,7 +141,7 @@ void DungeonDecorator::ShowSmokePuff(Vector2 position)
         particle->set_Position(at.x, at.y);
         particle->Init(Color(1.0f, 1.0f, 1.0f, 0.8f), Direction(theta) * s, 0.0f, 0.1f, 0.0f, 0.0f, life);
         particle->SetSortingOrder(11);
-        Scale(particle, 0.0f);
+        SmokeEffectsScale(particle, 0.0f);
         particle->SetSpin(Uniform(-300.0f, 300.0f));
         particle->GrowTo(Uniform(0.3f, 0.4f), 0.1f);
         particle->GrowToAfter(0.0f, 1.0f, 0.5f);
@@ -163,7 +165,7 @@ void DungeonDecorator::SpawnBloodMist(Vector2 position)
         particle->set_Position(at.x, at.y);
         particle->Init(Color(1.0f, 1.0f, 1.0f, 0.5f), Direction(theta) * s, 0.0f, 0.1f, 0.0f, 0.0f, life);
         particle->SetSortingOrder(11);
-        Scale(particle, 0.0f);
+        SmokeEffectsScale(particle, 0.0f);
         particle->SetSpin(Uniform(-300.0f, 300.0f));
         particle->GrowTo(Uniform(0.5f, 0.7f), 0.1f);
         particle->GrowToAfter(1.0f, 1.0f, 0.5f);
@@ -186,7 +188,7 @@ void DungeonDecorator::SpawnSmokeCloud(Vector2 position, int32_t count, bool sta
         // Staying behind keeps the launch's order 9, under the thrown pieces.
         if (!stayBehind)
             particle->SetSortingOrder(11);
-        Scale(particle, 0.0f);
+        SmokeEffectsScale(particle, 0.0f);
         particle->SetSpin(Uniform(-300.0f, 300.0f));
         particle->GrowTo(Uniform(0.3f, 0.4f), 0.1f);
         particle->GrowToAfter(0.0f, 1.0f, 0.5f);
@@ -211,8 +213,8 @@ void DungeonDecorator::ShowExplosionSmoke(Vector2 position, int32_t count)
         const float spin = Uniform(120.0f, 240.0f);
         const float scaleDuration = Uniform(0.4f, 1.5f);
         const float scaleDelay = Uniform(0.4f, 1.0f);
-        SpawnSmokeBurst(1, position, 0.0f, 360.0f, speed, friction, 0.01f, 0.0f, 0.0f, kWhite, 2.5f, spin,
-                        0.0f, scaleDuration, scaleDelay, 0.1f, 0.2f, 0.0f, 0.2f);
+        SpawnSmokeBurst(1, position, 0.0f, 360.0f, speed, friction, 0.01f, 0.0f, 0.0f, kSmokeEffectsWhite,
+                        2.5f, spin, 0.0f, scaleDuration, scaleDelay, 0.1f, 0.2f, 0.0f, 0.2f);
     }
 }
 
@@ -222,14 +224,15 @@ void DungeonDecorator::SpawnBloodSpurt(Vector2 position, float speed, float angl
         return;
     for (int32_t i = 0; i < count; ++i)
     {
-        const float a = (angle + Uniform(-8.0f, 8.0f)) * kDegreesToRadians;
+        const float a = (angle + Uniform(-8.0f, 8.0f)) * kSmokeEffectsDegreesToRadians;
         const float s = Vary(speed, 0.3f);
         SpriteParticle* particle = TakeParticle(kSpraySprite);
         if (particle == nullptr)
             return;
         particle->set_Position(position.x, position.y);
         // Angle 0 points straight down, 90 along +x.
-        particle->Init(kWhite, Vector2(std::sin(a), -std::cos(a)) * s, 0.5f, 0.8f, 0.0f, 0.0f, 0.5f);
+        particle->Init(kSmokeEffectsWhite, Vector2(std::sin(a), -std::cos(a)) * s, 0.5f, 0.8f, 0.0f, 0.0f,
+                       0.5f);
         particle->FadeOutFrom(Uniform(0.1f, 0.2f), 0.1f);
     }
 }
@@ -246,7 +249,7 @@ void DungeonDecorator::SpawnBloodSpray(Vector2 position, float speed, Vector2 di
         if (particle == nullptr)
             return;
         particle->set_Position(position.x, position.y);
-        particle->Init(kWhite, turned * -s, 0.5f, 0.8f, 0.0f, 0.0f, 0.5f);
+        particle->Init(kSmokeEffectsWhite, turned * -s, 0.5f, 0.8f, 0.0f, 0.0f, 0.5f);
         particle->FadeOutFrom(Uniform(0.1f, 0.2f), 0.1f);
     }
 }
@@ -285,7 +288,7 @@ void DungeonDecorator::ShowBloodStain(Vector2 position, float scale)
         return;
     particle->set_Position(position.x, position.y);
     particle->InitStill(11.0f);
-    Scale(particle, scale);
+    SmokeEffectsScale(particle, scale);
     Turn(particle, Uniform(0.0f, 360.0f));
     particle->FadeOutFrom(1.0f, 10.0f);
 }
@@ -299,7 +302,7 @@ void DungeonDecorator::SpawnScorchMark(Vector2 position)
         return;
     particle->set_Position(position.x, position.y);
     particle->InitStill(5.0f);
-    Scale(particle, Uniform(0.8f, 1.0f));
+    SmokeEffectsScale(particle, Uniform(0.8f, 1.0f));
     Turn(particle, Uniform(0.0f, 360.0f));
     particle->FadeOutFrom(2.0f, 3.0f);
 }
@@ -312,10 +315,10 @@ void DungeonDecorator::SpawnHitFlash(Vector2 position, float scale)
     if (particle == nullptr)
         return;
     particle->set_Position(position.x, position.y);
-    particle->Init(kWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 0.05f);
+    particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 0.05f);
     Turn(particle, Uniform(0.0f, 6.28f));
     particle->SetSortingOrder(11);
-    Scale(particle, scale);
+    SmokeEffectsScale(particle, scale);
 }
 
 void DungeonDecorator::SpawnAttachedFlash(GameBehaviour* owner, float scale)
@@ -331,10 +334,10 @@ void DungeonDecorator::SpawnAttachedFlash(GameBehaviour* owner, float scale)
     if (particle == nullptr)
         return;
     particle->set_Position(0.0f, 0.0f);
-    particle->Init(kWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 0.05f);
+    particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 0.05f);
     Turn(particle, point->get_rotation().get_eulerDegrees().z);
     particle->SetSortingOrder(11);
-    Scale(particle, scale);
+    SmokeEffectsScale(particle, scale);
     if (unit != nullptr)
         particle->Follow(unit);
 }
@@ -354,7 +357,7 @@ void DungeonDecorator::ShowGoreParticle(Vector2 position, float scale)
         return;
     Turn(particle, Uniform(0.0f, 60.0f));
     particle->SetSortingOrder(11);
-    Scale(particle, scale);
+    SmokeEffectsScale(particle, scale);
 }
 
 void DungeonDecorator::SpawnFadingSprite(Vector2 position)
@@ -380,9 +383,9 @@ void DungeonDecorator::ShowIconPop(TavroEngine::Component* owner, String* sprite
     if (particle == nullptr)
         return;
     particle->set_Position(0.0f, 0.2f);
-    particle->Init(kWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, lifetime);
+    particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, lifetime);
     particle->SetSortingOrder(18);
-    Scale(particle, 0.0f);
+    SmokeEffectsScale(particle, 0.0f);
     particle->GrowTo(1.2f, 0.2f);
     particle->GrowToAfter(1.0f, 0.07f, 0.3f);
     particle->GrowToAfter(0.0f, 0.2f, 1.0f);
@@ -405,11 +408,11 @@ void DungeonDecorator::SpawnStuckProjectile(Unit* unit, Vector2 direction)
     const Vector2 jitter = Offset(j);
     const Vector2 local = jitter - Utility::RotateVector(direction, -r) * depth;
     particle->set_Position(local.x, local.y);
-    particle->Init(kWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 20.0f);
+    particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 20.0f);
     // The arguments in the order x, y: the sprite points along the throw.
     Turn(particle, 180.0f - std::atan2(direction.x, direction.y) * kRadiansToDegrees);
     particle->SetSortingOrder(9);
-    Scale(particle, 1.0f);
+    SmokeEffectsScale(particle, 1.0f);
     particle->FadeOutFrom(0.5f, 19.5f);
     particle->Follow(unit);
     unit->AttachObject(particle->get_gameObject());
@@ -424,7 +427,7 @@ void DungeonDecorator::SpawnRingBurst(Vector2 position)
             return;
         particle->FadeOutFrom(1.0f, 0.5f);
         particle->SetSortingOrder(99);
-        Scale(particle, 0.0f);
+        SmokeEffectsScale(particle, 0.0f);
         particle->SetSpin(70.0f * float(k + 1));
         particle->GrowTo(1.5f, 0.2f);
         particle->GrowToAfter(0.0f, 0.5f, 0.8f);
@@ -448,7 +451,7 @@ void DungeonDecorator::ShowBolt(Vector2 endA, Vector2 endB)
     particle->FadeOut(0.4f);
     particle->SetSortingOrder(11);
     // The bolt sprite is 0.48 long at scale 1.
-    Scale(particle, d.get_magnitude() / 0.48f);
+    SmokeEffectsScale(particle, d.get_magnitude() / 0.48f);
 }
 
 void DungeonDecorator::SpawnTouchMarker(Vector2 position)
@@ -456,10 +459,10 @@ void DungeonDecorator::SpawnTouchMarker(Vector2 position)
     SpriteParticle* particle = TakeParticle(kTouchMarkerSprite);
     if (particle == nullptr)
         return;
-    particle->Init(kWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 0.5f);
+    particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, 0.5f);
     particle->sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 0.3f));
     particle->set_Position(position.x, position.y);
-    Scale(particle, 0.75f);
+    SmokeEffectsScale(particle, 0.75f);
     particle->FadeOut(0.2f);
     particle->SetSortingOrder(20);
     // It fades while the game is paused.

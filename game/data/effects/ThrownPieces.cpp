@@ -1,5 +1,5 @@
 // The thrown-piece spawners: one table row per member, one routine.
-#include "game/battle/board/Utility.h"
+#include "game/battle/player/Utility.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/data/effects/EffectTables.h"
 #include "game/flow/GameGlobals.h"
@@ -14,7 +14,7 @@ using D = DungeonDecorator;
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.0174533f;
+constexpr float kThrownPiecesDegreesToRadians = 0.0174533f;
 constexpr float kTemplateOffset = 0.1f, kTemplateFriction = 1.0f, kTemplateHeight = 1.0f;
 constexpr float kTemplateGravity = -25.0f;
 } // namespace
@@ -82,8 +82,8 @@ void ThrowPieces(const ThrownPieceRow& row, const ThrowRequest& request,
             velocity = D::RandomDirection() * speed;
             break;
         case PieceAim::Arc:
-            velocity = D::Direction(D::Uniform(request.minAngle * kDegreesToRadians,
-                                               request.maxAngle * kDegreesToRadians)) *
+            velocity = D::Direction(D::Uniform(request.minAngle * kThrownPiecesDegreesToRadians,
+                                               request.maxAngle * kThrownPiecesDegreesToRadians)) *
                        speed;
             break;
         case PieceAim::Rotated:

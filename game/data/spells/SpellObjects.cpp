@@ -10,6 +10,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/Projectile.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -29,8 +30,7 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr int32_t kUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
-constexpr float kTwoPi = 6.2831855f;
+constexpr int32_t kSpellObjectsUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
 
 void Afflict(Unit* unit, Condition* condition, int32_t sourceId)
 {
@@ -43,7 +43,7 @@ List<Unit*>* UnitsInRadius(Vector2 point, float radius)
 {
     auto* units = pravik::New<List<Unit*>>();
     pravik::Array<TavroEngine::Collider2D*>* found =
-        TavroEngine::Physics2D::OverlapCircleAll(point, radius, kUnitLayers);
+        TavroEngine::Physics2D::OverlapCircleAll(point, radius, kSpellObjectsUnitLayers);
     for (int32_t i = 0; i < found->get_Length(); ++i)
         if (Unit* unit = found->Data()[i]->GetComponent<Unit>())
             units->Add(unit);
@@ -188,7 +188,7 @@ void StrikeSpell::OnFire()
 
 namespace
 {
-pravik::MethodInfo kBlastMethods[] = {PRAVIK_CTOR(BlastSpell, kPublicMethod)};
+pravik::MethodInfo kSpellObjectsBlastMethods[] = {PRAVIK_CTOR(BlastSpell, kPublicMethod)};
 pravik::MethodInfo kAuraMethods[] = {PRAVIK_CTOR(AuraSpell, kPublicMethod)};
 pravik::MethodInfo kSummonMethods[] = {PRAVIK_CTOR(SummonSpell, kPublicMethod),
                                        PRAVIK_METHOD(SummonSpell, LaunchProjectile, kPublicMethod)};
@@ -197,7 +197,8 @@ pravik::MethodInfo kBoltMethods[] = {PRAVIK_CTOR(BoltSpell, kPublicMethod)};
 pravik::MethodInfo kStrikeMethods[] = {PRAVIK_CTOR(StrikeSpell, kPublicMethod)};
 } // namespace
 
-PRAVIK_DEFINE_CLASS(BlastSpell, {.image = kGameImage, .name = "BlastSpell", .methods = kBlastMethods});
+PRAVIK_DEFINE_CLASS(BlastSpell,
+                    {.image = kGameImage, .name = "BlastSpell", .methods = kSpellObjectsBlastMethods});
 PRAVIK_DEFINE_CLASS(AuraSpell, {.image = kGameImage, .name = "AuraSpell", .methods = kAuraMethods});
 PRAVIK_DEFINE_CLASS(SummonSpell, {.image = kGameImage, .name = "SummonSpell", .methods = kSummonMethods});
 PRAVIK_DEFINE_CLASS(StunBurstSpell, {.image = kGameImage, .name = "StunBurstSpell", .methods = kStunMethods});

@@ -181,7 +181,7 @@ bool SpellTrap::TryCastOnTile(int32_t kind, Tile* tile, bool dryRun)
 
 namespace
 {
-pravik::FieldInfo kSpellFields[] = {
+pravik::FieldInfo kSpellTrapSpellFields[] = {
     PRAVIK_FIELD(SpellTrap, spellKind, pravik::kFieldPublic),
     PRAVIK_FIELD(SpellTrap, effect1, pravik::kFieldPublic),
     PRAVIK_FIELD(SpellTrap, effect2, pravik::kFieldPublic),
@@ -193,7 +193,7 @@ pravik::FieldInfo kSpellFields[] = {
     PRAVIK_FIELD(SpellTrap, running, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpellTrap, powerDone, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kSpellMethods[] = {
+pravik::MethodInfo kSpellTrapSpellMethods[] = {
     PRAVIK_CTOR(SpellTrap, kPublicMethod),
     PRAVIK_METHOD(SpellTrap, TryCastOnTile, kStaticMethod),
     PRAVIK_METHOD(SpellTrap, CanBoostTrapKind, kStaticMethod),
@@ -201,7 +201,9 @@ pravik::MethodInfo kSpellMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(
-    SpellTrap, {.image = kGameImage, .name = "SpellTrap", .fields = kSpellFields, .methods = kSpellMethods});
+PRAVIK_DEFINE_CLASS(SpellTrap, {.image = kGameImage,
+                                .name = "SpellTrap",
+                                .fields = kSpellTrapSpellFields,
+                                .methods = kSpellTrapSpellMethods});
 
 } // namespace game

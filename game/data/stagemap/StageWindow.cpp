@@ -18,6 +18,7 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TooltipWindow.h"
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
@@ -42,10 +43,9 @@ using TavroEngine::Vector3;
 
 namespace
 {
-constexpr float kHalfPi = 1.57079633f;
 
 // sin(t / d x pi / 2) with t clamped to [0, d].
-float Eased(float t, float d)
+float StageWindowEased(float t, float d)
 {
     return std::sin(std::clamp(t, 0.0f, d) / d * kHalfPi);
 }
@@ -374,7 +374,7 @@ pravik::Routine StageWindow::FadeSprite(pravik::Array<pravik::Object*>* argument
     for (float t = 0.0f; t < d;)
     {
         t = std::min(t + Time::get_unscaledDeltaTime(), d);
-        colour.a = from + (goal - from) * Eased(t, d);
+        colour.a = from + (goal - from) * StageWindowEased(t, d);
         sprite->SetColor(colour);
         co_yield nullptr;
     }
@@ -394,7 +394,7 @@ pravik::Routine StageWindow::SlideIn()
         for (float t = 0.0f; t < lengths[leg];)
         {
             t = std::min(t + Time::get_deltaTime(), lengths[leg]);
-            panel->set_localPosition(Lerp(legs[leg], legs[leg + 1], Eased(t, lengths[leg])));
+            panel->set_localPosition(Lerp(legs[leg], legs[leg + 1], StageWindowEased(t, lengths[leg])));
             co_yield nullptr;
         }
     busy = false;
@@ -411,7 +411,7 @@ pravik::Routine StageWindow::SlideOut()
         for (float t = 0.0f; t < lengths[leg];)
         {
             t = std::min(t + Time::get_deltaTime(), lengths[leg]);
-            panel->set_localPosition(Lerp(legs[leg], legs[leg + 1], Eased(t, lengths[leg])));
+            panel->set_localPosition(Lerp(legs[leg], legs[leg + 1], StageWindowEased(t, lengths[leg])));
             co_yield nullptr;
         }
     busy = false;

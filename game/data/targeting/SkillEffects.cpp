@@ -26,8 +26,8 @@ using TavroEngine::Vector2;
 
 namespace
 {
-constexpr float kTileWidth = FieldManager::kCellWidth;
-constexpr float kTileHeight = FieldManager::kCellHeight;
+constexpr float kSkillEffectsTileWidth = FieldManager::kCellWidth;
+constexpr float kSkillEffectsTileHeight = FieldManager::kCellHeight;
 constexpr int32_t kSmokeBursts = 6;
 constexpr const char* kHealAnimation = "HealGlow";
 constexpr const char* kConditionAnimation = "ConditionMark";
@@ -68,7 +68,7 @@ Unit* Summon(TargetList* targets, Unit* source, UnitAction* skill, Vector2* at)
     const int32_t id = Value(skill, 0);
     if (pravik::NotNull(targets)->get_Count() < 1)
         return nullptr;
-    *at = source->get_Position() + source->get_Facing() * kTileWidth;
+    *at = source->get_Position() + source->get_Facing() * kSkillEffectsTileWidth;
     Unit* s = pravik::NotNull(FieldManager::Instance)->SpawnObjectAt(id, source->routeId, at->x, at->y);
     s->set_ReachedLink(source->get_ReachedLink());
     CountSummon(s);
@@ -180,8 +180,8 @@ void SkillTargeting::DamageTraps(TargetList*, Unit* source, UnitAction* skill, V
     Tile* s = board->GetTileAtPosition(p.x, p.y);
     if (s == nullptr)
         return;
-    const int32_t rowSpan = int32_t(std::floor(radius / kTileHeight));
-    const int32_t colSpan = int32_t(std::floor(radius / kTileWidth));
+    const int32_t rowSpan = int32_t(std::floor(radius / kSkillEffectsTileHeight));
+    const int32_t colSpan = int32_t(std::floor(radius / kSkillEffectsTileWidth));
     for (int32_t r = s->row - rowSpan; r <= s->row + rowSpan; ++r)
     {
         for (int32_t c = s->col - colSpan; c <= s->col + colSpan; ++c)

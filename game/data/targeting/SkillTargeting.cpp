@@ -27,8 +27,8 @@ pravik::Array<Collider2D*>* SkillTargeting::overlapBuffer = nullptr;
 
 namespace
 {
-constexpr float kTileWidth = FieldManager::kCellWidth;
-constexpr float kTileHeight = FieldManager::kCellHeight;
+constexpr float kSkillTargetingTileWidth = FieldManager::kCellWidth;
+constexpr float kSkillTargetingTileHeight = FieldManager::kCellHeight;
 
 void EnsureTables()
 {
@@ -293,8 +293,8 @@ TargetList* SkillTargeting::SelectTrapCluster(UnitBase* source, int32_t, int32_t
     Tile* s = board->GetTileAtPosition(p.x, p.y);
     if (s == nullptr)
         return result;
-    const int32_t rowSpan = int32_t(maxRange / kTileHeight);
-    const int32_t colSpan = int32_t(maxRange / kTileWidth);
+    const int32_t rowSpan = int32_t(maxRange / kSkillTargetingTileHeight);
+    const int32_t colSpan = int32_t(maxRange / kSkillTargetingTileWidth);
     for (int32_t r = s->row - rowSpan; r <= s->row + rowSpan; ++r)
     {
         for (int32_t c = s->col - colSpan; c <= s->col + colSpan; ++c)

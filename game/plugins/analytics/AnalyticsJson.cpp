@@ -17,7 +17,7 @@ namespace game
 
 namespace
 {
-const pravik::EnumValue kTokenNames[] = {
+const pravik::EnumValue kAnalyticsJsonTokenNames[] = {
     {"None", 0},  {"CurlyOpen", 1}, {"CurlyClose", 2}, {"SquaredOpen", 3}, {"SquaredClose", 4}, {"Colon", 5},
     {"Comma", 6}, {"String", 7},    {"Number", 8},     {"True", 9},        {"False", 10},       {"Null", 11},
 };
@@ -28,7 +28,7 @@ using List = AnalyticsJson::List;
 
 // Nesting deeper than this is no document the client writes: it reads as
 // none rather than running the stack out.
-constexpr int kMaxDepth = 512;
+constexpr int kAnalyticsJsonMaxDepth = 512;
 struct TooDeep
 {
 };
@@ -194,7 +194,7 @@ private:
     {
         explicit Nest(int& depth) : m_Depth(depth)
         {
-            if (++m_Depth > kMaxDepth)
+            if (++m_Depth > kAnalyticsJsonMaxDepth)
                 throw TooDeep{};
         }
         ~Nest() { --m_Depth; }
@@ -410,7 +410,7 @@ private:
     {
         explicit Nest(int& depth) : m_Depth(depth)
         {
-            if (++m_Depth > kMaxDepth)
+            if (++m_Depth > kAnalyticsJsonMaxDepth)
                 throw TooDeep{}; // a container holding itself
         }
         ~Nest() { --m_Depth; }
@@ -572,7 +572,7 @@ private:
 PRAVIK_DEFINE_ENUM(AnalyticsJsonToken, {.image = kGameImage,
                                         .name = "AnalyticsJsonToken",
                                         .enumBase = &pravik::ClassOf<int32_t>,
-                                        .enumValues = kTokenNames});
+                                        .enumValues = kAnalyticsJsonTokenNames});
 PRAVIK_DEFINE_CLASS(AnalyticsJson, {.image = kGameImage, .name = "AnalyticsJson"});
 PRAVIK_DEFINE_CLASS(AnalyticsJsonParser, {.image = kGameImage, .name = "AnalyticsJsonParser"});
 PRAVIK_DEFINE_CLASS(AnalyticsJsonSerializer, {.image = kGameImage, .name = "AnalyticsJsonSerializer"});

@@ -20,15 +20,15 @@ const pravik::EnumValue kResultNames[] = {{"Success", 0},           {"NotStarted
                                           {"InvalidArgument", 6}};
 const pravik::EnumValue kStateNames[] = {{"NotStarted", 0}, {"Running", 1}, {"Paused", 2}};
 
-String* Text(const std::string& s)
+String* AnalyticsSessionText(const std::string& s)
 {
     return String::New(s);
 }
 
-void Debug(const std::string& text)
+void AnalyticsSessionDebug(const std::string& text)
 {
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(Text("Analytics: " + text));
+        AnalyticsLog::Debug(AnalyticsSessionText("Analytics: " + text));
 }
 
 int64_t Now()
@@ -75,7 +75,7 @@ void UserInfoEvent::Ctor(const char* key, pravik::Object* value)
 
 String* UserInfoEvent::EventTypeName()
 {
-    return Text("user_info");
+    return AnalyticsSessionText("user_info");
 }
 
 void TransactionEvent::Ctor(String* productId, System::Decimal amount, String* currency, String* receipt,
@@ -87,9 +87,9 @@ void TransactionEvent::Ctor(String* productId, System::Decimal amount, String* c
     {
         auto* proof = pravik::New<Table>();
         if (receipt != nullptr)
-            proof->set_Item(Text("receipt"), receipt);
+            proof->set_Item(AnalyticsSessionText("receipt"), receipt);
         if (signature != nullptr)
-            proof->set_Item(Text("signature"), signature);
+            proof->set_Item(AnalyticsSessionText("signature"), signature);
         AddParameter("receipt_data", proof);
     }
     AddParameter("product_id", productId);
@@ -100,7 +100,7 @@ void TransactionEvent::Ctor(String* productId, System::Decimal amount, String* c
 
 String* TransactionEvent::EventTypeName()
 {
-    return Text("transaction");
+    return AnalyticsSessionText("transaction");
 }
 
 void AnalyticsSession::Ctor(AnalyticsPlatform* platform, pravik::Object* runner, pravik::Object* fileSystem)
@@ -112,27 +112,28 @@ void AnalyticsSession::Ctor(AnalyticsPlatform* platform, pravik::Object* runner,
 
 String* AnalyticsSession::DataFolder(String* persistentDataPath, String* appId)
 {
-    String* client = AnalyticsDirectory::Combine(persistentDataPath, Text(kFolderName));
-    return AnalyticsDirectory::Combine(client, AnalyticsDirectory::Combine(appId, Text("v1/data")));
+    String* client = AnalyticsDirectory::Combine(persistentDataPath, AnalyticsSessionText(kFolderName));
+    return AnalyticsDirectory::Combine(client,
+                                       AnalyticsDirectory::Combine(appId, AnalyticsSessionText("v1/data")));
 }
 
 int64_t AnalyticsSession::ReadInt64(const char* key, int64_t fallback)
 {
     int64_t value = fallback;
-    StateStore->TryGetInt64(Text(key), &value);
+    StateStore->TryGetInt64(AnalyticsSessionText(key), &value);
     return value;
 }
 
 String* AnalyticsSession::ReadText(const char* key, String* fallback)
 {
     String* value = fallback;
-    StateStore->TryGetText(Text(key), &value);
+    StateStore->TryGetText(AnalyticsSessionText(key), &value);
     return value;
 }
 
 AnalyticsResult AnalyticsSession::StartSession(String* appId)
 {
-    Debug("starting a session");
+    AnalyticsSessionDebug("starting a session");
     if (String::IsNullOrEmpty(appId))
         return AnalyticsResult::InvalidArgument;
     if (State == AnalyticsSessionState::Running)
@@ -157,7 +158,7 @@ AnalyticsResult AnalyticsSession::Initialize()
 {
     Directory =
         pravik::New<AnalyticsDirectory>(FileSystem, DataFolder(Platform->PersistentDataPath(), AppId));
-    StateStore = pravik::New<PersistentDictionary>(Directory, Text(kStateFile));
+    StateStore = pravik::New<PersistentDictionary>(Directory, AnalyticsSessionText(kStateFile));
     DeviceId = GetDeviceId();
     AnalyticsLog::Mask(DeviceId);
     if (String::IsNullOrEmpty(DeviceId))
@@ -165,7 +166,7 @@ AnalyticsResult AnalyticsSession::Initialize()
     Sender = pravik::New<AnalyticsRequestSender>(CoroutineRunner, Platform);
     Settings = pravik::New<AnalyticsSettings>(
         Platform->PlatformName(), Platform->IsWebPlayer() || Platform->IsAlternateWebPlatform(), AppId,
-        StateStore, Directory, Text(kSettingsFile), Sender, DeviceId);
+        StateStore, Directory, AnalyticsSessionText(kSettingsFile), Sender, DeviceId);
     Settings->TestMode = Platform->IsEditor();
     HeaderFactory = pravik::New<BatchHeaderFactory>();
     QueueFactory = pravik::New<EventQueueFactory>();
@@ -178,7 +179,7 @@ AnalyticsResult AnalyticsSession::Initialize()
 
 String* AnalyticsSession::GetDeviceId()
 {
-    pravik::Object* stored = StateStore->Get(Text(Keys::kDeviceId));
+    pravik::Object* stored = StateStore->Get(AnalyticsSessionText(Keys::kDeviceId));
     if (auto* text = pravik::As<String>(stored))
         return text;
     String* unique = Platform->DeviceUniqueIdentifier();
@@ -187,25 +188,25 @@ String* AnalyticsSession::GetDeviceId()
         // Not stored: a device without an identifier of its own is a new
         // device at every start.
         auto* random = pravik::New<System::Random>();
-        return Text(std::to_string(Now()) + "-" + std::to_string(random->Next(1000000000)));
+        return AnalyticsSessionText(std::to_string(Now()) + "-" + std::to_string(random->Next(1000000000)));
     }
     if (unique->get_Length() > 100)
         return nullptr;
-    StateStore->Set(Text(Keys::kDeviceId), unique, true);
+    StateStore->Set(AnalyticsSessionText(Keys::kDeviceId), unique, true);
     return unique;
 }
 
 bool AnalyticsSession::IsSessionExpired()
 {
     int64_t elapsed = Now() - LastActiveTime;
-    Debug("away " + std::to_string(elapsed) + " ms, time-out " + std::to_string(Settings->SessionTimeoutMs) +
-          " ms");
+    AnalyticsSessionDebug("away " + std::to_string(elapsed) + " ms, time-out " +
+                          std::to_string(Settings->SessionTimeoutMs) + " ms");
     return elapsed > Settings->SessionTimeoutMs;
 }
 
 void AnalyticsSession::StartOrContinueSession(bool isNew)
 {
-    Debug(isNew ? "a new session" : "the session continues");
+    AnalyticsSessionDebug(isNew ? "a new session" : "the session continues");
     if (isNew)
     {
         RunningSeconds = 0;
@@ -217,7 +218,8 @@ void AnalyticsSession::StartOrContinueSession(bool isNew)
         else
             Dispatcher->Start();
         Buffer->StartSession(AppId, DeviceId, Platform->NewSessionId());
-        StateStore->Set(Text(Keys::kSessionId), pravik::Box(Buffer->CurrentSessionId()), true);
+        StateStore->Set(AnalyticsSessionText(Keys::kSessionId), pravik::Box(Buffer->CurrentSessionId()),
+                        true);
         AddEvent(pravik::New<SessionStartEvent>());
     }
     else if (Buffer->HasOpenBatch())
@@ -229,7 +231,7 @@ void AnalyticsSession::StartOrContinueSession(bool isNew)
     {
         LoadCounters();
         int64_t id = ReadInt64(Keys::kSessionId, 0);
-        Debug("continuing session " + std::to_string(id));
+        AnalyticsSessionDebug("continuing session " + std::to_string(id));
         Dispatcher->Start();
         if (id == 0)
             id = Platform->NewSessionId();
@@ -238,8 +240,8 @@ void AnalyticsSession::StartOrContinueSession(bool isNew)
     CheckDeviceInfo();
     LastActiveTime = Now();
     auto* values = pravik::New<Parameters>();
-    values->set_Item(Text(Keys::kLastActiveTime), pravik::Box(LastActiveTime));
-    values->set_Item(Text(Keys::kSessionId), pravik::Box(Buffer->CurrentSessionId()));
+    values->set_Item(AnalyticsSessionText(Keys::kLastActiveTime), pravik::Box(LastActiveTime));
+    values->set_Item(AnalyticsSessionText(Keys::kSessionId), pravik::Box(Buffer->CurrentSessionId()));
     StateStore->SetAll(values, true);
 }
 
@@ -258,7 +260,7 @@ int64_t AnalyticsSession::ElapsedSeconds()
 
 void AnalyticsSession::LevelLoaded(int32_t level)
 {
-    Debug("level " + std::to_string(level) + " loaded");
+    AnalyticsSessionDebug("level " + std::to_string(level) + " loaded");
     if (State == AnalyticsSessionState::NotStarted || Settings == nullptr || !Settings->Enabled)
         return;
     if (LastActiveTime > 0)
@@ -268,10 +270,10 @@ void AnalyticsSession::LevelLoaded(int32_t level)
             AddRunningTime(seconds);
     }
     auto* parameters = pravik::New<Parameters>();
-    parameters->set_Item(Text("level"), pravik::Box(level));
-    parameters->set_Item(Text("level_count"), pravik::Box(Platform->LevelCount()));
-    parameters->set_Item(Text("scene"), Platform->ActiveSceneName());
-    auto* event = pravik::New<game::CustomEvent>(Text(kLevelLoadedEvent));
+    parameters->set_Item(AnalyticsSessionText("level"), pravik::Box(level));
+    parameters->set_Item(AnalyticsSessionText("level_count"), pravik::Box(Platform->LevelCount()));
+    parameters->set_Item(AnalyticsSessionText("scene"), Platform->ActiveSceneName());
+    auto* event = pravik::New<game::CustomEvent>(AnalyticsSessionText(kLevelLoadedEvent));
     event->SetParameters(parameters);
     AddEvent(event);
     Dispatcher->SendNow();
@@ -291,16 +293,16 @@ void AnalyticsSession::UpdateRunningTime()
     if (seconds > 0)
         AddRunningTime(seconds);
     LastActiveTime = Now();
-    StateStore->Set(Text(Keys::kLastActiveTime), pravik::Box(LastActiveTime), true);
+    StateStore->Set(AnalyticsSessionText(Keys::kLastActiveTime), pravik::Box(LastActiveTime), true);
     SaveCounters();
 }
 
 void AnalyticsSession::SaveCounters()
 {
     auto* values = pravik::New<Parameters>();
-    values->set_Item(Text(Keys::kInputCount), pravik::Box(InputCount));
-    values->set_Item(Text(Keys::kSecondCounter), pravik::Box(SecondCounter));
-    values->set_Item(Text(Keys::kRunningSeconds), pravik::Box(RunningSeconds));
+    values->set_Item(AnalyticsSessionText(Keys::kInputCount), pravik::Box(InputCount));
+    values->set_Item(AnalyticsSessionText(Keys::kSecondCounter), pravik::Box(SecondCounter));
+    values->set_Item(AnalyticsSessionText(Keys::kRunningSeconds), pravik::Box(RunningSeconds));
     StateStore->SetAll(values, true);
 }
 
@@ -313,7 +315,7 @@ void AnalyticsSession::LoadCounters()
 
 void AnalyticsSession::Pause()
 {
-    Debug("pause in state " + std::to_string(static_cast<int32_t>(State)));
+    AnalyticsSessionDebug("pause in state " + std::to_string(static_cast<int32_t>(State)));
     if (State != AnalyticsSessionState::Running)
         return;
     State = AnalyticsSessionState::Paused;
@@ -322,19 +324,19 @@ void AnalyticsSession::Pause()
 
 void AnalyticsSession::Suspend()
 {
-    Debug("suspending");
+    AnalyticsSessionDebug("suspending");
     if (Settings->Enabled)
     {
         UpdateRunningTime();
         Buffer->Suspend();
         Dispatcher->Stop();
     }
-    Debug("suspended");
+    AnalyticsSessionDebug("suspended");
 }
 
 void AnalyticsSession::Resume()
 {
-    Debug("resume in state " + std::to_string(static_cast<int32_t>(State)));
+    AnalyticsSessionDebug("resume in state " + std::to_string(static_cast<int32_t>(State)));
     if (State != AnalyticsSessionState::Paused || !Settings->Enabled)
         return;
     LastRunningUpdate = 0;
@@ -346,17 +348,17 @@ void AnalyticsSession::CheckDeviceInfo()
 {
     String* os = Platform->OperatingSystem();
     String* appVersion = Platform->AppVersion();
-    String* library = Text(BatchHeader::kClientVersion);
+    String* library = AnalyticsSessionText(BatchHeader::kClientVersion);
     String* offset = AnalyticsTimeStamp::UtcOffsetText();
     auto* changed = pravik::New<System::Collections::Generic::List<String*>>();
     if (Differs(appVersion, ReadText(Keys::kAppVersion, nullptr)))
-        changed->Add(Text(Keys::kAppVersion));
+        changed->Add(AnalyticsSessionText(Keys::kAppVersion));
     if (Differs(os, ReadText(Keys::kOs, nullptr)))
-        changed->Add(Text(Keys::kOs));
+        changed->Add(AnalyticsSessionText(Keys::kOs));
     if (Differs(offset, ReadText(Keys::kUtcOffset, nullptr)))
-        changed->Add(Text(Keys::kUtcOffset));
+        changed->Add(AnalyticsSessionText(Keys::kUtcOffset));
     if (Differs(library, ReadText(Keys::kLibraryVersion, nullptr)))
-        changed->Add(Text(Keys::kLibraryVersion));
+        changed->Add(AnalyticsSessionText(Keys::kLibraryVersion));
     if (changed->get_Count() == 0)
         return;
     auto* event = pravik::New<DeviceInfoEvent>();
@@ -372,11 +374,11 @@ void AnalyticsSession::CheckDeviceInfo()
     event->SetAppVersion(appVersion);
     event->SetChangedKeys(changed);
     auto* values = pravik::New<Parameters>();
-    values->set_Item(Text(Keys::kOs), os);
+    values->set_Item(AnalyticsSessionText(Keys::kOs), os);
     if (appVersion != nullptr)
-        values->set_Item(Text(Keys::kAppVersion), appVersion);
-    values->set_Item(Text(Keys::kLibraryVersion), library);
-    values->set_Item(Text(Keys::kUtcOffset), offset);
+        values->set_Item(AnalyticsSessionText(Keys::kAppVersion), appVersion);
+    values->set_Item(AnalyticsSessionText(Keys::kLibraryVersion), library);
+    values->set_Item(AnalyticsSessionText(Keys::kUtcOffset), offset);
     StateStore->SetAll(values, true);
     AddEvent(event);
 }
@@ -386,7 +388,7 @@ AnalyticsResult AnalyticsSession::SetUserText(String* value, const char* key)
     auto* event = pravik::New<UserInfoEvent>(key, value);
     if (String::Equals(ReadText(key, String::Empty()), value))
         return AnalyticsResult::Success;
-    StateStore->Set(Text(key), value, true);
+    StateStore->Set(AnalyticsSessionText(key), value, true);
     AddEvent(event);
     return AnalyticsResult::Success;
 }
@@ -422,7 +424,7 @@ AnalyticsResult AnalyticsSession::SetUserBirthYear(int32_t year)
     auto* event = pravik::New<UserInfoEvent>(Keys::kBirthYear, pravik::Box(year));
     if (ReadInt64(Keys::kBirthYear, -1) == year)
         return AnalyticsResult::Success;
-    StateStore->Set(Text(Keys::kBirthYear), pravik::Box(static_cast<int64_t>(year)), true);
+    StateStore->Set(AnalyticsSessionText(Keys::kBirthYear), pravik::Box(static_cast<int64_t>(year)), true);
     AddEvent(event);
     return AnalyticsResult::Success;
 }
@@ -442,7 +444,7 @@ AnalyticsResult AnalyticsSession::Transaction(String* productId, System::Decimal
     AnalyticsLog::Mask(receipt);
     AnalyticsLog::Mask(signature);
     int64_t number = ReadInt64(Keys::kTransactionCount, 0) + 1;
-    StateStore->Set(Text(Keys::kTransactionCount), pravik::Box(number), true);
+    StateStore->Set(AnalyticsSessionText(Keys::kTransactionCount), pravik::Box(number), true);
     AddEvent(pravik::New<TransactionEvent>(productId, amount, currency, receipt, signature, number));
     return AnalyticsResult::Success;
 }
@@ -454,7 +456,7 @@ bool AnalyticsSession::TryCountCustomEvent(int64_t limit)
     int64_t count = 1;
     if (now - start > 3599999)
     {
-        StateStore->Set(Text(Keys::kHourWindowStart), pravik::Box(now), false);
+        StateStore->Set(AnalyticsSessionText(Keys::kHourWindowStart), pravik::Box(now), false);
     }
     else
     {
@@ -463,7 +465,7 @@ bool AnalyticsSession::TryCountCustomEvent(int64_t limit)
             return false;
         count = counted + 1;
     }
-    StateStore->Set(Text(Keys::kHourEventCount), pravik::Box(count), false);
+    StateStore->Set(AnalyticsSessionText(Keys::kHourEventCount), pravik::Box(count), false);
     return true;
 }
 
@@ -481,8 +483,8 @@ AnalyticsResult AnalyticsSession::CustomEvent(String* name, Parameters* paramete
     {
         if (parameters->get_Count() > Settings->MaxEventParameters)
         {
-            Debug("too many parameters: " + std::to_string(parameters->get_Count()) + " of at most " +
-                  std::to_string(Settings->MaxEventParameters));
+            AnalyticsSessionDebug("too many parameters: " + std::to_string(parameters->get_Count()) +
+                                  " of at most " + std::to_string(Settings->MaxEventParameters));
             return AnalyticsResult::TooManyParameters;
         }
         int64_t size = 0;
@@ -502,18 +504,20 @@ AnalyticsResult AnalyticsSession::CustomEvent(String* name, Parameters* paramete
         }
         if (size > Settings->MaxEventParametersSize)
         {
-            Debug("parameters too large, at most " + std::to_string(Settings->MaxEventParametersSize));
+            AnalyticsSessionDebug("parameters too large, at most " +
+                                  std::to_string(Settings->MaxEventParametersSize));
             return AnalyticsResult::TooLarge;
         }
         if (!allowed)
         {
-            Debug("a parameter of a kind the service does not take");
+            AnalyticsSessionDebug("a parameter of a kind the service does not take");
             return AnalyticsResult::InvalidArgument;
         }
     }
     if (!TryCountCustomEvent(Settings->MaxCustomEventsPerHour))
     {
-        Debug("at most " + std::to_string(Settings->MaxCustomEventsPerHour) + " custom events an hour");
+        AnalyticsSessionDebug("at most " + std::to_string(Settings->MaxCustomEventsPerHour) +
+                              " custom events an hour");
         return AnalyticsResult::RateLimited;
     }
     auto* event = pravik::New<game::CustomEvent>(name);

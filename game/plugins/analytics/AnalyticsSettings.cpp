@@ -19,7 +19,7 @@ using System::String;
 using Table = AnalyticsSettings::Table;
 using Loose = PersistentDictionary::Loose;
 
-String* Text(const char* s)
+String* AnalyticsSettingsText(const char* s)
 {
     return String::New(s);
 }
@@ -73,7 +73,7 @@ std::string ServiceAddress(String* configured, const char* fallback)
 pravik::Object* Member(Table* table, const char* key)
 {
     pravik::Object* value = nullptr;
-    table->TryGetValue(Text(key), &value);
+    table->TryGetValue(AnalyticsSettingsText(key), &value);
     return value;
 }
 
@@ -127,8 +127,9 @@ bool AnalyticsSettings::SetServiceAddresses(String* eventsUrl, String* configUrl
 {
     if (!IsAllowedAddress(eventsUrl, false) || !IsAllowedAddress(configUrl, false))
     {
-        AnalyticsLog::Error(Text("Analytics: the service addresses must be https, or http to this machine; "
-                                 "they are left as they were."));
+        AnalyticsLog::Error(
+            AnalyticsSettingsText("Analytics: the service addresses must be https, or http to this machine; "
+                                  "they are left as they were."));
         return false;
     }
     s_EventsUrl = eventsUrl;
@@ -140,8 +141,8 @@ void AnalyticsSettings::Ctor(String* platformName, bool webPlatform, String* app
                              PersistentDictionary* state, AnalyticsDirectory* directory,
                              String* settingsFileName, AnalyticsRequestSender* sender, String* deviceId)
 {
-    EventsUrl = s_EventsUrl != nullptr ? s_EventsUrl : Text(kDefaultEventsUrl);
-    ConfigUrl = s_ConfigUrl != nullptr ? s_ConfigUrl : Text(kDefaultConfigUrl);
+    EventsUrl = s_EventsUrl != nullptr ? s_EventsUrl : AnalyticsSettingsText(kDefaultEventsUrl);
+    ConfigUrl = s_ConfigUrl != nullptr ? s_ConfigUrl : AnalyticsSettingsText(kDefaultConfigUrl);
     RetryDelaysSeconds = DefaultDelays();
     PlatformName = platformName;
     WebPlatform = webPlatform;
@@ -169,10 +170,10 @@ void AnalyticsSettings::Apply(Table* d)
         if (IsAllowedAddress(url, true))
             EventsUrl = url;
         else
-            AnalyticsLog::Error(
-                String::Concat(Text("Analytics: an events address that is not the service's is "
-                                    "passed over: "),
-                               url));
+            AnalyticsLog::Error(String::Concat(
+                AnalyticsSettingsText("Analytics: an events address that is not the service's is "
+                                      "passed over: "),
+                url));
     }
     Loose* platforms = nullptr;
     if (pravik::Object* list = Member(d, "platforms"))
@@ -190,7 +191,8 @@ void AnalyticsSettings::Apply(Table* d)
         Enabled = listed;
         if (AnalyticsLog::Enabled)
             AnalyticsLog::Debug(String::Concat(
-                Text(listed ? "Analytics: allowed on " : "Analytics: not allowed on "), PlatformName));
+                AnalyticsSettingsText(listed ? "Analytics: allowed on " : "Analytics: not allowed on "),
+                PlatformName));
     }
     if (Table* limits = Nested(d, "limits"))
     {
@@ -250,7 +252,7 @@ void AnalyticsSettings::LoadSettingsFile()
             return;
         auto* file = pravik::New<PersistentDictionary>(Directory, SettingsFileName);
         PersistentDictionary* root = nullptr;
-        if (!file->TryGetDictionary(Text(kRootKey), &root))
+        if (!file->TryGetDictionary(AnalyticsSettingsText(kRootKey), &root))
             return;
         Apply(root->values);
     }
@@ -266,13 +268,14 @@ void AnalyticsSettings::RequestRemoteConfiguration()
         return;
     auto* request = pravik::New<AnalyticsRequest>();
     request->Method = AnalyticsRequestMethod::Get;
-    request->Url = String::Concat(ConfigUrl, Text("/"), String::Concat(AppId, Text("/settings")));
+    request->Url = String::Concat(ConfigUrl, AnalyticsSettingsText("/"),
+                                  String::Concat(AppId, AnalyticsSettingsText("/settings")));
     request->Callback =
         pravik::NewDelegate<AnalyticsResponseCallback, &AnalyticsSettings::OnConfigurationResponse>(this);
     String* tag = nullptr;
     if (State != nullptr)
     {
-        pravik::Object* stored = State->Get(Text(kTagKey));
+        pravik::Object* stored = State->Get(AnalyticsSettingsText(kTagKey));
         tag = pravik::As<String>(stored);
     }
     if (WebPlatform)
@@ -281,22 +284,25 @@ void AnalyticsSettings::RequestRemoteConfiguration()
     }
     else
     {
-        request->Headers->set_Item(Text(kPlatformHeader), PlatformName);
-        request->Headers->set_Item(Text(kClientVersionHeader), Text(BatchHeader::kClientVersion));
-        request->Headers->set_Item(Text(kDeviceIdHeader), DeviceId);
+        request->Headers->set_Item(AnalyticsSettingsText(kPlatformHeader), PlatformName);
+        request->Headers->set_Item(AnalyticsSettingsText(kClientVersionHeader),
+                                   AnalyticsSettingsText(BatchHeader::kClientVersion));
+        request->Headers->set_Item(AnalyticsSettingsText(kDeviceIdHeader), DeviceId);
         if (tag != nullptr)
-            request->Headers->set_Item(Text(kIfTagHeader), tag);
+            request->Headers->set_Item(AnalyticsSettingsText(kIfTagHeader), tag);
         if (AnalyticsLog::Enabled)
-            AnalyticsLog::Debug(String::Concat(Text("Analytics: asking for the configuration at "),
-                                               request->Url, String::Concat(Text(", tag "), tag)));
+            AnalyticsLog::Debug(
+                String::Concat(AnalyticsSettingsText("Analytics: asking for the configuration at "),
+                               request->Url, String::Concat(AnalyticsSettingsText(", tag "), tag)));
     }
     Sender->Send(request);
 }
 
 void AnalyticsSettings::OnConfigurationResponse(WebResponse* response)
 {
-    String* stored = State == nullptr ? nullptr : pravik::As<String>(State->Get(Text(kTagKey)));
-    String* tag = response->GetHeader(Text(kTagHeader));
+    String* stored =
+        State == nullptr ? nullptr : pravik::As<String>(State->Get(AnalyticsSettingsText(kTagKey)));
+    String* tag = response->GetHeader(AnalyticsSettingsText(kTagHeader));
     if (!String::IsNullOrEmpty(stored) && !String::IsNullOrEmpty(tag) && String::Equals(stored, tag))
         return;
     if (response->get_Error() != nullptr)
@@ -307,7 +313,7 @@ void AnalyticsSettings::OnConfigurationResponse(WebResponse* response)
     Directory->WriteAllBytes(SettingsFileName, body);
     LoadSettingsFile();
     if (tag != nullptr && State != nullptr)
-        State->Set(Text(kTagKey), tag, true);
+        State->Set(AnalyticsSettingsText(kTagKey), tag, true);
 }
 
 } // namespace game

@@ -26,7 +26,7 @@ using System::String;
 
 const pravik::EnumValue kMethodNames[] = {{"Get", 0}, {"Post", 1}};
 
-String* Text(const std::string& s)
+String* AnalyticsWebText(const std::string& s)
 {
     return String::New(s);
 }
@@ -74,7 +74,7 @@ String* WebResponse::ToString()
     if (pravik::Array<uint8_t>* bytes = get_Bytes())
         text +=
             "  body: " + std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->Length()) + "\n";
-    return Text(text);
+    return AnalyticsWebText(text);
 }
 
 AnalyticsHeaders* EngineWebResponse::get_ResponseHeaders()
@@ -93,15 +93,15 @@ AnalyticsHeaders* EngineWebResponse::get_ResponseHeaders()
         if (colon == std::string::npos)
             continue;
         size_t value = line.find_first_not_of(' ', colon + 1);
-        headers->set_Item(Text(line.substr(0, colon))->ToUpper(),
-                          Text(value == std::string::npos ? std::string() : line.substr(value)));
+        headers->set_Item(AnalyticsWebText(line.substr(0, colon))->ToUpper(),
+                          AnalyticsWebText(value == std::string::npos ? std::string() : line.substr(value)));
     }
     return headers;
 }
 
 void EngineCoroutineRunner::Ctor()
 {
-    HostObject = pravik::New<TavroEngine::GameObject>(Text("Analytics routines"));
+    HostObject = pravik::New<TavroEngine::GameObject>(AnalyticsWebText("Analytics routines"));
     HostObject->set_hideFlags(static_cast<TavroEngine::HideFlags>(13));
     HostComponent = HostObject->AddComponent<AnalyticsCoroutineHost>();
     TavroEngine::Object::DontDestroyOnLoad(HostObject);
@@ -135,7 +135,7 @@ WebResponse* EngineWebFactory::CreateWebRequest(String* url, pravik::Array<uint8
 void AnalyticsRequest::Ctor()
 {
     Url = String::Empty();
-    ContentType = Text(kDefaultContentType);
+    ContentType = AnalyticsWebText(kDefaultContentType);
     Headers = pravik::New<AnalyticsHeaders>();
     Callback = NothingToDo();
 }
@@ -153,7 +153,7 @@ String* AnalyticsRequest::ToString()
         for (auto pair : *Headers)
             text += "  " + String::ToUtf8(pair.key) + ": " + String::ToUtf8(pair.value) + "\n";
     }
-    return Text(text);
+    return AnalyticsWebText(text);
 }
 
 void AnalyticsRequestSender::Ctor(pravik::Object* routines, pravik::Object* requests)
@@ -169,12 +169,13 @@ void AnalyticsRequestSender::Send(AnalyticsRequest* request)
     pravik::NotNull(request);
     auto* headers = pravik::New<AnalyticsHeaders>();
     if (request->ContentType != nullptr)
-        headers->Add(Text(AnalyticsRequest::kContentTypeHeader), request->ContentType);
+        headers->Add(AnalyticsWebText(AnalyticsRequest::kContentTypeHeader), request->ContentType);
     if (request->Headers != nullptr)
         for (auto pair : *request->Headers)
             headers->Add(pair.key, pair.value);
     if (request->Body != nullptr)
-        headers->Add(Text(AnalyticsRequest::kBodyHeader), Text(AnalyticsRequest::kBodyHeaderValue));
+        headers->Add(AnalyticsWebText(AnalyticsRequest::kBodyHeader),
+                     AnalyticsWebText(AnalyticsRequest::kBodyHeaderValue));
     pravik::Array<uint8_t>* bytes = nullptr;
     if (request->Method == AnalyticsRequestMethod::Post && request->Body != nullptr)
         bytes = System::Text::Encoding::get_UTF8()->GetBytes(request->Body);

@@ -15,13 +15,13 @@ namespace
 {
 using System::String;
 
-String* Text(const std::string& s)
+String* BatchStoreText(const std::string& s)
 {
     return String::New(s);
 }
 String* FolderName(BatchHeader* header)
 {
-    return Text(std::to_string(pravik::NotNull(header)->BatchId));
+    return BatchStoreText(std::to_string(pravik::NotNull(header)->BatchId));
 }
 } // namespace
 
@@ -41,15 +41,15 @@ void BatchStore::Save(BatchHeader* header, EventQueue* queue)
     String* json = header->ToJson();
     if (json == nullptr)
         return;
-    folder->WriteAllText(String::Concat(Text(kHeaderPrefix), name), json);
-    queue->Save(folder, String::Concat(Text(kEventsPrefix), name));
+    folder->WriteAllText(String::Concat(BatchStoreText(kHeaderPrefix), name), json);
+    queue->Save(folder, String::Concat(BatchStoreText(kEventsPrefix), name));
 }
 
 void BatchStore::Delete(BatchHeader* header)
 {
     String* name = FolderName(header);
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(String::Concat(Text("Analytics: deleting batch "), name));
+        AnalyticsLog::Debug(String::Concat(BatchStoreText("Analytics: deleting batch "), name));
     Root->DeleteSubdirectory(name);
 }
 
@@ -57,8 +57,8 @@ EventQueue* BatchStore::Load(AnalyticsDirectory* folder, BatchHeader** header)
 {
     String* name = folder->get_Name();
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(String::Concat(Text("Analytics: loading batch "), name));
-    String* json = folder->ReadAllText(String::Concat(Text(kHeaderPrefix), name));
+        AnalyticsLog::Debug(String::Concat(BatchStoreText("Analytics: loading batch "), name));
+    String* json = folder->ReadAllText(String::Concat(BatchStoreText(kHeaderPrefix), name));
     if (json == nullptr)
         return nullptr;
     *header = HeaderFactory->CreateEmpty();
@@ -72,7 +72,7 @@ EventQueue* BatchStore::Load(AnalyticsDirectory* folder, BatchHeader** header)
         (*header)->BatchId = error == std::errc() && end == digits.data() + digits.size() ? id : 0;
     }
     EventQueue* queue = QueueFactory->Create();
-    if (!queue->Load(folder, String::Concat(Text(kEventsPrefix), name)))
+    if (!queue->Load(folder, String::Concat(BatchStoreText(kEventsPrefix), name)))
         return nullptr;
     return queue;
 }
@@ -92,8 +92,8 @@ EventQueue* BatchStore::TakeFirst(BatchHeader** header)
             *header = loaded;
             return queue;
         }
-        AnalyticsLog::Error(String::Concat(Text("Analytics: a stored batch that does not load is dropped: "),
-                                           folder->get_Path()));
+        AnalyticsLog::Error(String::Concat(
+            BatchStoreText("Analytics: a stored batch that does not load is dropped: "), folder->get_Path()));
         folder->Delete();
     }
     return nullptr;

@@ -15,15 +15,15 @@ namespace
 {
 using System::String;
 
-String* Text(const std::string& s)
+String* EventBufferText(const std::string& s)
 {
     return String::New(s);
 }
 
-void Debug(const std::string& text)
+void EventBufferDebug(const std::string& text)
 {
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(Text("Analytics: " + text));
+        AnalyticsLog::Debug(EventBufferText("Analytics: " + text));
 }
 
 // Stands in the body for the events array until that is put in its place.
@@ -42,7 +42,7 @@ void EventBuffer::Ctor(String* platformName, AnalyticsSettings* config, BatchSto
 
 void EventBuffer::StartSession(String* appId, String* userId, int64_t sessionId)
 {
-    Debug("session " + std::to_string(sessionId) + " starts a batch");
+    EventBufferDebug("session " + std::to_string(sessionId) + " starts a batch");
     CurrentHeader = HeaderFactory->Create(appId, userId, sessionId, PlatformName);
     CurrentHeader->TestMode = Config != nullptr && Config->TestMode;
     CurrentQueue = QueueFactory->Create();
@@ -51,7 +51,7 @@ void EventBuffer::StartSession(String* appId, String* userId, int64_t sessionId)
 
 void EventBuffer::Suspend()
 {
-    Debug("suspending the batches");
+    EventBufferDebug("suspending the batches");
     if (CurrentQueue != nullptr)
     {
         CloseCurrent();
@@ -63,7 +63,7 @@ void EventBuffer::Suspend()
 
 void EventBuffer::Resume()
 {
-    Debug("resuming the batches");
+    EventBufferDebug("resuming the batches");
     LoadPending();
 }
 
@@ -108,7 +108,7 @@ void EventBuffer::CloseCurrent()
         return;
     if (CurrentHeader->BatchId == 0)
         CurrentHeader->BatchId = AnalyticsTimeStamp::Now()->Milliseconds;
-    Debug("saving batch " + std::to_string(CurrentHeader->BatchId));
+    EventBufferDebug("saving batch " + std::to_string(CurrentHeader->BatchId));
     Store->Save(CurrentHeader, CurrentQueue);
 }
 
@@ -173,8 +173,8 @@ String* EventBuffer::BuildBody(int32_t lines, int32_t* flagged)
     auto* header = pravik::New<AnalyticsJson::Dictionary>();
     PendingHeader->WriteTo(header, false);
     auto* body = pravik::New<AnalyticsJson::Dictionary>();
-    body->set_Item(Text(kHeaderKey), header);
-    body->set_Item(Text(kEventsKey), Text(kPlaceholder));
+    body->set_Item(EventBufferText(kHeaderKey), header);
+    body->set_Item(EventBufferText(kEventsKey), EventBufferText(kPlaceholder));
     String* text = AnalyticsJson::Serialize(body);
     if (text == nullptr)
         return nullptr;
@@ -200,14 +200,14 @@ String* EventBuffer::BuildBody(int32_t lines, int32_t* flagged)
         out.replace(at, placeholder.size(), events);
     String* result = String::NewUtf16(out.data(), static_cast<int32_t>(out.size()));
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(String::Concat(Text("Analytics: upload body "), result));
+        AnalyticsLog::Debug(String::Concat(EventBufferText("Analytics: upload body "), result));
     return result;
 }
 
 void EventBuffer::ConfirmUpload(int32_t lines, int32_t flagged)
 {
-    Debug("upload of " + std::to_string(lines) + " lines confirmed (" + std::to_string(flagged) +
-          " flagged)");
+    EventBufferDebug("upload of " + std::to_string(lines) + " lines confirmed (" + std::to_string(flagged) +
+                     " flagged)");
     PendingChanged = true;
     if (flagged >= 1 && PendingHeader->StartEventCount >= flagged)
         PendingHeader->StartEventCount -= flagged;

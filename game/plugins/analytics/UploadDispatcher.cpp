@@ -16,15 +16,15 @@ namespace
 {
 using System::String;
 
-String* Text(const std::string& s)
+String* UploadDispatcherText(const std::string& s)
 {
     return String::New(s);
 }
 
-void Debug(const std::string& text)
+void UploadDispatcherDebug(const std::string& text)
 {
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(Text("Analytics: " + text));
+        AnalyticsLog::Debug(UploadDispatcherText("Analytics: " + text));
 }
 
 IAnalyticsCoroutineRunner* RunnerOf(pravik::Object* runner)
@@ -57,31 +57,32 @@ void UploadDispatcher::Ctor(AnalyticsPlatform* platform, pravik::Object* runner,
     Request->Method = AnalyticsRequestMethod::Post;
     Request->Callback = pravik::NewDelegate<AnalyticsResponseCallback, &UploadDispatcher::OnResponse>(this);
     if (settings->TestMode)
-        Request->Headers->set_Item(Text(BatchHeader::kTestModeKey), Text("true"));
+        Request->Headers->set_Item(UploadDispatcherText(BatchHeader::kTestModeKey),
+                                   UploadDispatcherText("true"));
 }
 
 void UploadDispatcher::Start()
 {
-    Debug("uploads started");
-    StateText = Text(kStartedText);
+    UploadDispatcherDebug("uploads started");
+    StateText = UploadDispatcherText(kStartedText);
     LoopHandle->Start();
 }
 
 void UploadDispatcher::Stop()
 {
-    Debug("uploads stopped with " + std::to_string(InFlightLines) + " lines in flight");
-    StateText = Text(kStoppedText);
+    UploadDispatcherDebug("uploads stopped with " + std::to_string(InFlightLines) + " lines in flight");
+    StateText = UploadDispatcherText(kStoppedText);
     LoopHandle->Stop();
     if (InFlightLines == 0)
     {
         int64_t sent = TrySend();
-        Debug("last upload before the stop: " + std::to_string(sent) + " lines");
+        UploadDispatcherDebug("last upload before the stop: " + std::to_string(sent) + " lines");
     }
 }
 
 void UploadDispatcher::Resume()
 {
-    Debug("uploads resumed");
+    UploadDispatcherDebug("uploads resumed");
     LoopHandle->Start();
     Active = true;
 }
@@ -133,10 +134,11 @@ int64_t UploadDispatcher::TrySend()
 
 void UploadDispatcher::Send(String* body)
 {
-    Request->Headers->set_Item(Text(kStateHeader), StateText);
+    Request->Headers->set_Item(UploadDispatcherText(kStateHeader), StateText);
     Request->Body = body;
     if (AnalyticsLog::Enabled)
-        AnalyticsLog::Debug(String::Concat(Text("Analytics: posting\n"), Request->ToString()));
+        AnalyticsLog::Debug(
+            String::Concat(UploadDispatcherText("Analytics: posting\n"), Request->ToString()));
     Sender->Send(Request);
 }
 
@@ -146,8 +148,9 @@ void UploadDispatcher::OnResponse(WebResponse* response)
     {
         if (AnalyticsLog::Enabled)
             AnalyticsLog::Debug(String::Concat(
-                Text("Analytics: upload failed (" + std::to_string(InFlightLines) + " lines, " +
-                     std::to_string(InFlightStarts) + " starts, retry " + std::to_string(RetryIndex) + "): "),
+                UploadDispatcherText("Analytics: upload failed (" + std::to_string(InFlightLines) +
+                                     " lines, " + std::to_string(InFlightStarts) + " starts, retry " +
+                                     std::to_string(RetryIndex) + "): "),
                 error));
         int32_t next = RetryIndex + 1;
         int32_t count = RetryDelays == nullptr ? 0 : RetryDelays->get_Length();
@@ -159,10 +162,10 @@ void UploadDispatcher::OnResponse(WebResponse* response)
     else
     {
         if (AnalyticsLog::Enabled)
-            AnalyticsLog::Debug(
-                String::Concat(Text("Analytics: upload accepted (" + std::to_string(InFlightLines) +
-                                    " lines, " + std::to_string(InFlightStarts) + " starts)\n"),
-                               response->ToString()));
+            AnalyticsLog::Debug(String::Concat(
+                UploadDispatcherText("Analytics: upload accepted (" + std::to_string(InFlightLines) +
+                                     " lines, " + std::to_string(InFlightStarts) + " starts)\n"),
+                response->ToString()));
         RetryIndex = 0;
         Source->ConfirmUpload(InFlightLines, InFlightStarts);
     }

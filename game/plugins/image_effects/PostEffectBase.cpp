@@ -44,7 +44,7 @@ std::string TextOf(pravik::Object* object)
     return object != nullptr ? System::String::ToUtf8(object->ToString()) : std::string("null");
 }
 
-System::String* Str(const std::string& text)
+System::String* PostEffectBaseStr(const std::string& text)
 {
     return System::String::New(text);
 }
@@ -104,7 +104,8 @@ bool PostEffectBase::CheckSupport(bool needDepth, bool needHdr)
 
 bool PostEffectBase::CheckResources()
 {
-    Debug::LogWarning(Str("The image effect " + TextOf(this) + " checks no resources of its own."));
+    Debug::LogWarning(
+        PostEffectBaseStr("The image effect " + TextOf(this) + " checks no resources of its own."));
     return isSupported;
 }
 
@@ -119,7 +120,7 @@ PostEffectBase::Material* PostEffectBase::CheckShaderAndCreateMaterial(Shader* s
 {
     if (!TavroEngine::Object::op_Implicit(shader))
     {
-        Debug::Log(Str("No shader for the image effect " + TextOf(this)));
+        Debug::Log(PostEffectBaseStr("No shader for the image effect " + TextOf(this)));
         set_enabled(false);
         return nullptr;
     }
@@ -129,8 +130,8 @@ PostEffectBase::Material* PostEffectBase::CheckShaderAndCreateMaterial(Shader* s
     if (!shader->get_isSupported())
     {
         NotSupported();
-        Debug::Log(Str("The shader " + TextOf(shader) + " of the image effect " + TextOf(this) +
-                       " cannot run on this device."));
+        Debug::Log(PostEffectBaseStr("The shader " + TextOf(shader) + " of the image effect " + TextOf(this) +
+                                     " cannot run on this device."));
         return nullptr;
     }
     return MakeMaterial(shader);
@@ -140,7 +141,7 @@ PostEffectBase::Material* PostEffectBase::CreateMaterial(Shader* shader, Materia
 {
     if (!TavroEngine::Object::op_Implicit(shader))
     {
-        Debug::Log(Str("No shader for the image effect " + TextOf(this)));
+        Debug::Log(PostEffectBaseStr("No shader for the image effect " + TextOf(this)));
         return nullptr;
     }
     if (shader->get_isSupported() && TavroEngine::Object::op_Implicit(material) &&
@@ -153,8 +154,8 @@ PostEffectBase::Material* PostEffectBase::CreateMaterial(Shader* shader, Materia
 
 bool PostEffectBase::CheckShader(Shader* shader)
 {
-    Debug::Log(Str("The shader " + TextOf(shader) + " of the image effect " + TextOf(this) +
-                   " is an old one; use the effect's current shader."));
+    Debug::Log(PostEffectBaseStr("The shader " + TextOf(shader) + " of the image effect " + TextOf(this) +
+                                 " is an old one; use the effect's current shader."));
     if (!pravik::NotNull(shader)->get_isSupported())
         NotSupported();
     return false;
@@ -168,8 +169,8 @@ void PostEffectBase::NotSupported()
 
 void PostEffectBase::ReportAutoDisable()
 {
-    Debug::LogWarning(
-        Str("The image effect " + TextOf(this) + " is switched off: this device cannot run it."));
+    Debug::LogWarning(PostEffectBaseStr("The image effect " + TextOf(this) +
+                                        " is switched off: this device cannot run it."));
 }
 
 void PostEffectBase::OnEnable()

@@ -66,7 +66,7 @@ Bytes* Slice(Bytes* bytes, int64_t start, int64_t size)
     return copy;
 }
 
-void Skipped(TagId id, const std::string& why)
+void ExifDocumentSkipped(TagId id, const std::string& why)
 {
     TavroEngine::Debug::LogWarning(System::String::New(
         "The photo's EXIF entry " + TagIds::QualifiedName(id)->ToUtf8() + " was left out: " + why));
@@ -143,7 +143,7 @@ private:
         TagId id = TagIds::Make(group, tag);
         if (m_Document->properties->ContainsKey(id))
         {
-            Skipped(id, "the tag came again");
+            ExifDocumentSkipped(id, "the tag came again");
             return;
         }
         if (group == TagGroup::Image && tag == 34665)
@@ -170,7 +170,7 @@ private:
         catch (const pravik::ManagedException& failure)
         {
             System::String* message = failure.Get() ? failure.Get()->get_Message() : nullptr;
-            Skipped(id, System::String::ToUtf8(message));
+            ExifDocumentSkipped(id, System::String::ToUtf8(message));
             return;
         }
         m_Document->properties->Add(id, typed);

@@ -15,7 +15,7 @@ namespace game
 
 namespace
 {
-using Bytes = pravik::Array<uint8_t>;
+using ExifDocumentWriterBytes = pravik::Array<uint8_t>;
 using Directory = System::Collections::Generic::SortedDictionary<TagId, TagValue*>;
 
 constexpr TagId kExifPointer = static_cast<TagId>(134665);
@@ -240,7 +240,7 @@ void ExifDocument::BuildExifSegment(bool keepMakerNote)
             nextDirectoryPosition = start + 2 + 12 * int64_t{n};
         if (group == TagGroup::Thumbnail && thumbnail != nullptr)
         {
-            Bytes* bytes = thumbnail->ToBytes();
+            ExifDocumentWriterBytes* bytes = thumbnail->ToBytes();
             thumbnailOffset = static_cast<uint32_t>(out.Size() - header);
             thumbnailLength = bytes->Length();
             out.Append(bytes->Data(), bytes->Length());
@@ -262,7 +262,7 @@ void ExifDocument::BuildExifSegment(bool keepMakerNote)
     if (exifSegment == nullptr)
         AddEmptyExifSegment();
     const std::vector<uint8_t>& bytes = out.Bytes();
-    Bytes* payload = Bytes::New(static_cast<uint32_t>(bytes.size()));
+    ExifDocumentWriterBytes* payload = ExifDocumentWriterBytes::New(static_cast<uint32_t>(bytes.size()));
     std::memcpy(payload->Data(), bytes.data(), bytes.size());
     exifSegment->payload = payload;
 }

@@ -13,9 +13,9 @@ namespace game
 
 namespace
 {
-using Bytes = EndianConverter::Bytes;
+using ExifValueCodecBytes = EndianConverter::Bytes;
 
-template <typename T> T ReadElement(Bytes* bytes, int64_t start, Endianness order)
+template <typename T> T ReadElement(ExifValueCodecBytes* bytes, int64_t start, Endianness order)
 {
     if constexpr (sizeof(T) == 2)
         return static_cast<T>(EndianConverter::ToUInt16(bytes, start, order, Endianness::Native));
@@ -23,7 +23,8 @@ template <typename T> T ReadElement(Bytes* bytes, int64_t start, Endianness orde
         return static_cast<T>(EndianConverter::ToUInt32(bytes, start, order, Endianness::Native));
 }
 
-template <typename T> pravik::Array<T>* DecodeArray(Bytes* bytes, uint32_t count, Endianness order)
+template <typename T>
+pravik::Array<T>* DecodeArray(ExifValueCodecBytes* bytes, uint32_t count, Endianness order)
 {
     // The whole run first, so that a count the bytes cannot hold allocates nothing.
     EndianConverter::CheckRange(pravik::NotNull(bytes)->Length(), 0, int64_t{count} * sizeof(T));
@@ -33,10 +34,10 @@ template <typename T> pravik::Array<T>* DecodeArray(Bytes* bytes, uint32_t count
     return values;
 }
 
-template <typename T> Bytes* EncodeArray(pravik::Array<T>* values, Endianness order)
+template <typename T> ExifValueCodecBytes* EncodeArray(pravik::Array<T>* values, Endianness order)
 {
     uint32_t count = pravik::NotNull(values)->Length();
-    Bytes* bytes = Bytes::New(count * static_cast<uint32_t>(sizeof(T)));
+    ExifValueCodecBytes* bytes = ExifValueCodecBytes::New(count * static_cast<uint32_t>(sizeof(T)));
     bool swap = EndianConverter::Differ(Endianness::Native, order);
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -72,7 +73,7 @@ int32_t Digits(std::u16string_view text, size_t at, size_t count)
 
 PRAVIK_DEFINE_CLASS(ExifValueCodec, {.image = kGameImage, .name = "ExifValueCodec"});
 
-System::String* ExifValueCodec::DecodeText(Bytes* bytes, bool stopAtZero)
+System::String* ExifValueCodec::DecodeText(ExifValueCodecBytes* bytes, bool stopAtZero)
 {
     pravik::NotNull(bytes);
     size_t length = bytes->Length();
@@ -85,7 +86,7 @@ System::String* ExifValueCodec::DecodeText(Bytes* bytes, bool stopAtZero)
     return System::Text::Encoding::get_UTF8()->GetString(bytes, 0, static_cast<int32_t>(length));
 }
 
-System::String* ExifValueCodec::DecodeDigits(Bytes* bytes)
+System::String* ExifValueCodec::DecodeDigits(ExifValueCodecBytes* bytes)
 {
     std::string text;
     for (uint8_t b : *pravik::NotNull(bytes))
@@ -93,7 +94,7 @@ System::String* ExifValueCodec::DecodeDigits(Bytes* bytes)
     return System::String::New(text);
 }
 
-System::DateTime ExifValueCodec::DecodeDateTime(Bytes* bytes, bool withTime)
+System::DateTime ExifValueCodec::DecodeDateTime(ExifValueCodecBytes* bytes, bool withTime)
 {
     System::String* text = DecodeText(bytes);
     std::u16string_view v = text->View();
@@ -113,33 +114,36 @@ System::DateTime ExifValueCodec::DecodeDateTime(Bytes* bytes, bool withTime)
     return System::DateTime::New(year, month, day, hour, minute, second);
 }
 
-UnsignedFraction ExifValueCodec::DecodeURational(Bytes* bytes, Endianness order)
+UnsignedFraction ExifValueCodec::DecodeURational(ExifValueCodecBytes* bytes, Endianness order)
 {
     return UnsignedFraction::New(ReadElement<uint32_t>(bytes, 0, order),
                                  ReadElement<uint32_t>(bytes, 4, order));
 }
 
-SignedFraction ExifValueCodec::DecodeSRational(Bytes* bytes, Endianness order)
+SignedFraction ExifValueCodec::DecodeSRational(ExifValueCodecBytes* bytes, Endianness order)
 {
     return SignedFraction::New(ReadElement<int32_t>(bytes, 0, order), ReadElement<int32_t>(bytes, 4, order));
 }
 
-pravik::Array<uint16_t>* ExifValueCodec::DecodeUShorts(Bytes* bytes, uint32_t count, Endianness order)
+pravik::Array<uint16_t>* ExifValueCodec::DecodeUShorts(ExifValueCodecBytes* bytes, uint32_t count,
+                                                       Endianness order)
 {
     return DecodeArray<uint16_t>(bytes, count, order);
 }
 
-pravik::Array<uint32_t>* ExifValueCodec::DecodeUInts(Bytes* bytes, uint32_t count, Endianness order)
+pravik::Array<uint32_t>* ExifValueCodec::DecodeUInts(ExifValueCodecBytes* bytes, uint32_t count,
+                                                     Endianness order)
 {
     return DecodeArray<uint32_t>(bytes, count, order);
 }
 
-pravik::Array<int32_t>* ExifValueCodec::DecodeInts(Bytes* bytes, uint32_t count, Endianness order)
+pravik::Array<int32_t>* ExifValueCodec::DecodeInts(ExifValueCodecBytes* bytes, uint32_t count,
+                                                   Endianness order)
 {
     return DecodeArray<int32_t>(bytes, count, order);
 }
 
-pravik::Array<UnsignedFraction>* ExifValueCodec::DecodeURationals(Bytes* bytes, uint32_t count,
+pravik::Array<UnsignedFraction>* ExifValueCodec::DecodeURationals(ExifValueCodecBytes* bytes, uint32_t count,
                                                                   Endianness order)
 {
     CheckRange(pravik::NotNull(bytes)->Length(), 0, int64_t{count} * 8);
@@ -150,7 +154,7 @@ pravik::Array<UnsignedFraction>* ExifValueCodec::DecodeURationals(Bytes* bytes, 
     return values;
 }
 
-pravik::Array<SignedFraction>* ExifValueCodec::DecodeSRationals(Bytes* bytes, uint32_t count,
+pravik::Array<SignedFraction>* ExifValueCodec::DecodeSRationals(ExifValueCodecBytes* bytes, uint32_t count,
                                                                 Endianness order)
 {
     CheckRange(pravik::NotNull(bytes)->Length(), 0, int64_t{count} * 8);
@@ -183,7 +187,7 @@ EndianConverter::Bytes* ExifValueCodec::EncodeDateTime(System::DateTime value, b
 
 EndianConverter::Bytes* ExifValueCodec::EncodeURational(UnsignedFraction value, Endianness order)
 {
-    Bytes* bytes = Bytes::New(8u);
+    ExifValueCodecBytes* bytes = ExifValueCodecBytes::New(8u);
     bool swap = Differ(Endianness::Native, order);
     PutU32(bytes->Data(), value.numerator, swap);
     PutU32(bytes->Data() + 4, value.denominator, swap);
@@ -192,7 +196,7 @@ EndianConverter::Bytes* ExifValueCodec::EncodeURational(UnsignedFraction value, 
 
 EndianConverter::Bytes* ExifValueCodec::EncodeSRational(SignedFraction value, Endianness order)
 {
-    Bytes* bytes = Bytes::New(8u);
+    ExifValueCodecBytes* bytes = ExifValueCodecBytes::New(8u);
     bool swap = Differ(Endianness::Native, order);
     PutU32(bytes->Data(), static_cast<uint32_t>(value.get_Numerator()), swap);
     PutU32(bytes->Data() + 4, value.denominator, swap);
@@ -218,7 +222,7 @@ EndianConverter::Bytes* ExifValueCodec::EncodeURationals(pravik::Array<UnsignedF
                                                          Endianness order)
 {
     uint32_t count = pravik::NotNull(values)->Length();
-    Bytes* bytes = Bytes::New(count * 8);
+    ExifValueCodecBytes* bytes = ExifValueCodecBytes::New(count * 8);
     bool swap = Differ(Endianness::Native, order);
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -232,7 +236,7 @@ EndianConverter::Bytes* ExifValueCodec::EncodeSRationals(pravik::Array<SignedFra
                                                          Endianness order)
 {
     uint32_t count = pravik::NotNull(values)->Length();
-    Bytes* bytes = Bytes::New(count * 8);
+    ExifValueCodecBytes* bytes = ExifValueCodecBytes::New(count * 8);
     bool swap = Differ(Endianness::Native, order);
     for (uint32_t i = 0; i < count; ++i)
     {

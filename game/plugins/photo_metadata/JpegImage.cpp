@@ -21,7 +21,7 @@ namespace game
 namespace
 {
 using System::IO::Stream;
-using Bytes = pravik::Array<uint8_t>;
+using JpegImageBytes = pravik::Array<uint8_t>;
 
 const pravik::EnumValue kMarkerNames[] = {
     {"Restart0", 0xD0},
@@ -69,9 +69,9 @@ pravik::FieldInfo kImageFields[] = {
 // The largest array the runtime makes.
 constexpr int64_t kMaxArray = 0x7FFFFFC7;
 
-Bytes* CopyOf(const uint8_t* data, size_t count)
+JpegImageBytes* CopyOf(const uint8_t* data, size_t count)
 {
-    Bytes* bytes = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(count));
+    JpegImageBytes* bytes = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(count));
     if (count != 0)
         std::memcpy(bytes->Data(), data, count);
     return bytes;
@@ -81,7 +81,7 @@ Bytes* CopyOf(const uint8_t* data, size_t count)
 // one array. `complete` is false when the stream ended before its length.
 struct StreamBytes
 {
-    Bytes* held = nullptr; // keeps the bytes alive
+    JpegImageBytes* held = nullptr; // keeps the bytes alive
     const uint8_t* data = nullptr;
     int64_t size = 0;
     bool complete = true;
@@ -216,7 +216,8 @@ int64_t ScanEnd(const uint8_t* data, int64_t from, int64_t size)
 // Segments from data[p] on, appended to the image's, to the end of the data
 // (true when `complete`) or the first fault (false). `keep`, when given,
 // holds `data` and lets scan segments stay ranges of it instead of copies.
-bool ParseSegments(JpegImage* image, const uint8_t* data, int64_t p, int64_t size, bool complete, Bytes* keep)
+bool ParseSegments(JpegImage* image, const uint8_t* data, int64_t p, int64_t size, bool complete,
+                   JpegImageBytes* keep)
 {
     for (;;)
     {
@@ -228,7 +229,7 @@ bool ParseSegments(JpegImage* image, const uint8_t* data, int64_t p, int64_t siz
         if (data[p] != 0xFF || code == 0x00 || code == 0xFF)
             return false;
         p += 2;
-        Bytes* payload = nullptr;
+        JpegImageBytes* payload = nullptr;
         if (!JpegSegment::IsStandalone(code))
         {
             if (size - p < 2)
@@ -321,12 +322,12 @@ public:
 
     // Bytes [p, p + count) as an array of their own, or null when the data
     // ends first. `p` is past every byte asked for before.
-    Bytes* Take(int64_t p, int64_t count)
+    JpegImageBytes* Take(int64_t p, int64_t count)
     {
         if (p + count > m_Total)
             return nullptr;
         int64_t inWindow = std::clamp<int64_t>(m_WindowStart + m_WindowLength - p, 0, count);
-        Bytes* bytes = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(count));
+        JpegImageBytes* bytes = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(count));
         if (inWindow > 0)
             std::memcpy(bytes->Data(), m_Data + (p - m_WindowStart), static_cast<size_t>(inWindow));
         if (inWindow == count)
@@ -346,11 +347,11 @@ public:
     }
 
     // Every byte from p on, read now (a stream that cannot be read again).
-    Bytes* TakeRest(int64_t p) { return Take(p, m_Total - p); }
+    JpegImageBytes* TakeRest(int64_t p) { return Take(p, m_Total - p); }
 
     int64_t Total() const { return m_Total; }
     int64_t Start() const { return m_Start; }
-    Bytes* Memory() const { return m_Memory; }
+    JpegImageBytes* Memory() const { return m_Memory; }
 
 private:
     // The window moves on to start at p, keeping the bytes from p to its end
@@ -376,8 +377,8 @@ private:
 
     static constexpr uint32_t kWindow = 4096;
     Stream* m_Stream;
-    Bytes* m_Memory = nullptr;
-    Bytes* m_Window = nullptr;
+    JpegImageBytes* m_Memory = nullptr;
+    JpegImageBytes* m_Window = nullptr;
     const uint8_t* m_Data = nullptr;
     int64_t m_Start = 0;
     int64_t m_Total = 0;
@@ -410,7 +411,7 @@ bool ReadHead(JpegImage* image, Stream* stream)
             image->restPending = true;
             image->restStart = in.Start() + p;
             image->restEnd = in.Start() + in.Total();
-            if (Bytes* memory = in.Memory())
+            if (JpegImageBytes* memory = in.Memory())
             {
                 image->restBytes = memory;
                 image->restPath = nullptr;
@@ -426,11 +427,11 @@ bool ReadHead(JpegImage* image, Stream* stream)
             }
             // A stream that cannot be read again is read whole now.
             image->restPending = false;
-            Bytes* all = in.TakeRest(p);
+            JpegImageBytes* all = in.TakeRest(p);
             return all != nullptr && ParseSegments(image, all->Data(), 0, all->Length(), true, all);
         }
         p += 2;
-        Bytes* payload = nullptr;
+        JpegImageBytes* payload = nullptr;
         if (!JpegSegment::IsStandalone(code))
         {
             const uint8_t* field = in.Peek(p, 2);
@@ -465,13 +466,13 @@ void WriteHeader(Stream* stream, JpegSegment* segment)
     // Every marker that has a length field keeps it, an empty payload too
     // (a segment with its length left out would shift the rest of the file).
     bool hasLength = !JpegSegment::IsStandalone(code) || length > 0;
-    Bytes* head = Bytes::New(hasLength ? 4u : 2u);
+    JpegImageBytes* head = JpegImageBytes::New(hasLength ? 4u : 2u);
     head->Data()[0] = 0xFF;
     head->Data()[1] = code;
     if (hasLength)
     {
-        Bytes* field = EndianConverter::GetBytes(static_cast<char16_t>(length + 2), Endianness::Native,
-                                                 EndianConverter::BigSource()->source);
+        JpegImageBytes* field = EndianConverter::GetBytes(
+            static_cast<char16_t>(length + 2), Endianness::Native, EndianConverter::BigSource()->source);
         head->Data()[2] = field->Data()[0];
         head->Data()[3] = field->Data()[1];
     }
@@ -494,8 +495,8 @@ PRAVIK_DEFINE_CLASS(StreamHelpers,
 
 void JpegSegment::Ctor()
 {
-    payload = Bytes::New(0u);
-    scanData = Bytes::New(0u);
+    payload = JpegImageBytes::New(0u);
+    scanData = JpegImageBytes::New(0u);
 }
 
 void JpegSegment::Ctor(JpegMarker value)
@@ -504,15 +505,15 @@ void JpegSegment::Ctor(JpegMarker value)
     marker = value;
 }
 
-void JpegSegment::Ctor(JpegMarker value, Bytes* payloadBytes, Bytes* scanBytes)
+void JpegSegment::Ctor(JpegMarker value, JpegImageBytes* payloadBytes, JpegImageBytes* scanBytes)
 {
     marker = value;
-    payload = payloadBytes ? payloadBytes : Bytes::New(0u);
-    scanData = scanBytes ? scanBytes : Bytes::New(0u);
+    payload = payloadBytes ? payloadBytes : JpegImageBytes::New(0u);
+    scanData = scanBytes ? scanBytes : JpegImageBytes::New(0u);
 }
 
-JpegSegment* JpegSegment::OverScan(JpegMarker value, Bytes* payloadBytes, Bytes* source, int32_t start,
-                                   int32_t length)
+JpegSegment* JpegSegment::OverScan(JpegMarker value, JpegImageBytes* payloadBytes, JpegImageBytes* source,
+                                   int32_t start, int32_t length)
 {
     JpegSegment* segment = pravik::New<JpegSegment>(value, payloadBytes, nullptr);
     segment->scanData = nullptr;
@@ -600,7 +601,7 @@ void JpegImage::ReadRest()
 {
     if (!restPending)
         return;
-    Bytes* bytes = restBytes;
+    JpegImageBytes* bytes = restBytes;
     int64_t start = restStart;
     int64_t end = restEnd;
     if (bytes == nullptr)
@@ -664,7 +665,7 @@ void JpegImage::Save(System::String* path)
 {
     pravik::NotNull(path);
     // Everything that can fail before the disk is touched happens here.
-    Bytes* bytes = ToBytes();
+    JpegImageBytes* bytes = ToBytes();
     System::String* temporary = System::String::Concat(path, System::String::New(".saving"));
     auto* file = pravik::New<System::IO::FileStream>(temporary, System::IO::FileMode::Create);
     bool written = false;
@@ -693,8 +694,8 @@ void JpegImage::Save(System::String* path)
 pravik::Array<uint8_t>* StreamHelpers::ReadExactly(System::IO::Stream* stream, int32_t count)
 {
     if (count <= 0)
-        return Bytes::New(0u);
-    Bytes* bytes = Bytes::New(static_cast<uint32_t>(count));
+        return JpegImageBytes::New(0u);
+    JpegImageBytes* bytes = JpegImageBytes::New(static_cast<uint32_t>(count));
     int32_t got = 0;
     while (got < count)
     {

@@ -13,49 +13,49 @@ namespace game
 
 namespace
 {
-using Bytes = pravik::Array<uint8_t>;
+using TagValueFactoryBytes = pravik::Array<uint8_t>;
 using Codec = ExifValueCodec;
 using System::Text::Encoding;
 
-struct Entry
+struct TagValueFactoryEntry
 {
     TagId id;
     uint16_t type;
     uint32_t count;
-    Bytes* bytes;
+    TagValueFactoryBytes* bytes;
     Endianness order;
 };
 
-uint16_t FirstShort(const Entry& e)
+uint16_t FirstShort(const TagValueFactoryEntry& e)
 {
     return EndianConverter::ToUInt16(e.bytes, 0, e.order, Endianness::Native);
 }
 
-uint8_t FirstByte(const Entry& e)
+uint8_t FirstByte(const TagValueFactoryEntry& e)
 {
     EndianConverter::CheckRange(pravik::NotNull(e.bytes)->Length(), 0, 1);
     return e.bytes->Data()[0];
 }
 
-template <typename E> TagValue* E16(const Entry& e, bool flag = false)
+template <typename E> TagValue* E16(const TagValueFactoryEntry& e, bool flag = false)
 {
     return pravik::New<EnumTagValue<E>>(e.id, static_cast<E>(FirstShort(e)), flag);
 }
 
-template <typename E> TagValue* E8(const Entry& e, bool flag = false)
+template <typename E> TagValue* E8(const TagValueFactoryEntry& e, bool flag = false)
 {
     return pravik::New<EnumTagValue<E>>(e.id, static_cast<E>(FirstByte(e)), flag);
 }
 
-TagValue* Date(const Entry& e, bool withTime)
+TagValue* Date(const TagValueFactoryEntry& e, bool withTime)
 {
     return pravik::New<DateTimeTagValue>(e.id, Codec::DecodeDateTime(e.bytes, withTime), withTime);
 }
 
-Bytes* FirstBytes(const Entry& e)
+TagValueFactoryBytes* FirstBytes(const TagValueFactoryEntry& e)
 {
     EndianConverter::CheckRange(pravik::NotNull(e.bytes)->Length(), 0, e.count);
-    Bytes* copy = Bytes::New(e.count);
+    TagValueFactoryBytes* copy = TagValueFactoryBytes::New(e.count);
     if (e.count != 0)
         std::memcpy(copy->Data(), e.bytes->Data(), e.count);
     return copy;
@@ -63,14 +63,14 @@ Bytes* FirstBytes(const Entry& e)
 
 // UserComment: an eight-byte character code, then the text up to its
 // terminator.
-TagValue* Comment(const Entry& e)
+TagValue* Comment(const TagValueFactoryEntry& e)
 {
-    Bytes* bytes = pravik::NotNull(e.bytes);
+    TagValueFactoryBytes* bytes = pravik::NotNull(e.bytes);
     Encoding* encoding = nullptr;
     bool wide = false;
     if (bytes->Length() >= 8)
     {
-        Bytes* prefix = Bytes::New(8u);
+        TagValueFactoryBytes* prefix = TagValueFactoryBytes::New(8u);
         std::memcpy(prefix->Data(), bytes->Data(), 8);
         std::u16string_view code = Codec::DecodeText(prefix, false)->View();
         auto is = [&](const uint8_t(&c)[8])
@@ -106,7 +106,7 @@ TagValue* Comment(const Entry& e)
     return pravik::New<EncodedTextTagValue>(TagIds::Make(TagGroup::Exif, 37510), text, encoding);
 }
 
-TagValue* Own(const Entry& e, TagGroup group, uint16_t tag)
+TagValue* Own(const TagValueFactoryEntry& e, TagGroup group, uint16_t tag)
 {
     switch (group)
     {
@@ -243,7 +243,7 @@ TagValue* Own(const Entry& e, TagGroup group, uint16_t tag)
     return nullptr;
 }
 
-TagValue* ByType(const Entry& e)
+TagValue* ByType(const TagValueFactoryEntry& e)
 {
     bool single = e.count == 1;
     switch (static_cast<TiffType>(e.type))
@@ -293,7 +293,7 @@ PRAVIK_DEFINE_CLASS(TagValueFactory,
 TagValue* TagValueFactory::Create(uint16_t tagNumber, uint16_t type, uint32_t count,
                                   pravik::Array<uint8_t>* bytes, Endianness order, TagGroup group)
 {
-    Entry e{TagIds::Make(group, tagNumber), type, count, pravik::NotNull(bytes), order};
+    TagValueFactoryEntry e{TagIds::Make(group, tagNumber), type, count, pravik::NotNull(bytes), order};
     if (TagValue* own = Own(e, group, tagNumber))
         return own;
     return ByType(e);

@@ -14,7 +14,7 @@ namespace game
 
 namespace
 {
-using Bytes = pravik::Array<uint8_t>;
+using TagValuesBytes = pravik::Array<uint8_t>;
 
 pravik::FieldInfo kRecordFields[] = {
     PRAVIK_FIELD(IfdEntryRecord, tagNumber, pravik::kFieldPrivate),
@@ -37,48 +37,48 @@ uint16_t NumberOf(const TagValue* tag)
     return TagIds::Number(tag->get_TagId());
 }
 
-IfdEntryRecord Record(const TagValue* tag, TiffType type, uint32_t count, Bytes* data)
+IfdEntryRecord Record(const TagValue* tag, TiffType type, uint32_t count, TagValuesBytes* data)
 {
     return IfdEntryRecord::New(NumberOf(tag), static_cast<uint16_t>(type), count, data);
 }
 
-Bytes* Copy(Bytes* bytes)
+TagValuesBytes* Copy(TagValuesBytes* bytes)
 {
     uint32_t n = bytes ? bytes->Length() : 0;
-    Bytes* copy = Bytes::New(n);
+    TagValuesBytes* copy = TagValuesBytes::New(n);
     if (n != 0)
         std::memcpy(copy->Data(), bytes->Data(), n);
     return copy;
 }
 
-template <typename T> Bytes* NativeBytes(T v)
+template <typename T> TagValuesBytes* NativeBytes(T v)
 {
-    Bytes* bytes = Bytes::New(sizeof(T));
+    TagValuesBytes* bytes = TagValuesBytes::New(sizeof(T));
     std::memcpy(bytes->Data(), &v, sizeof(T));
     return bytes;
 }
 
-std::string TextOf(uint8_t v)
+std::string TagValuesTextOf(uint8_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(uint16_t v)
+std::string TagValuesTextOf(uint16_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(uint32_t v)
+std::string TagValuesTextOf(uint32_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(int32_t v)
+std::string TagValuesTextOf(int32_t v)
 {
     return std::to_string(v);
 }
-std::string TextOf(UnsignedFraction v)
+std::string TagValuesTextOf(UnsignedFraction v)
 {
     return v.ToString()->ToUtf8();
 }
-std::string TextOf(SignedFraction v)
+std::string TagValuesTextOf(SignedFraction v)
 {
     return v.ToString()->ToUtf8();
 }
@@ -89,7 +89,7 @@ template <typename T> System::String* ArrayText(pravik::Array<T>* values)
     std::string text = "[";
     if (values)
         for (uint32_t i = 0; i < values->Length(); ++i)
-            text += (i ? " " : "") + TextOf(values->Data()[i]);
+            text += (i ? " " : "") + TagValuesTextOf(values->Data()[i]);
     return System::String::New(text + "]");
 }
 
@@ -217,7 +217,7 @@ IfdEntryRecord TextTagValue::get_EntryRecord()
 {
     // UTF-8 bytes and the terminating zero: a count of characters would cut
     // any text outside ASCII.
-    Bytes* data = ExifValueCodec::EncodeText(value ? value : System::String::Empty(), true);
+    TagValuesBytes* data = ExifValueCodec::EncodeText(value ? value : System::String::Empty(), true);
     return Record(this, TiffType::Ascii, data->Length(), data);
 }
 System::String* TextTagValue::ToString()
@@ -231,12 +231,12 @@ IfdEntryRecord ByteTagValue::get_EntryRecord()
 }
 System::String* ByteTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord ByteArrayTagValue::get_EntryRecord()
 {
-    Bytes* data = Copy(value);
+    TagValuesBytes* data = Copy(value);
     return Record(this, TiffType::Byte, data->Length(), data);
 }
 System::String* ByteArrayTagValue::ToString()
@@ -250,7 +250,7 @@ IfdEntryRecord UShortTagValue::get_EntryRecord()
 }
 System::String* UShortTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord UShortArrayTagValue::get_EntryRecord()
@@ -270,7 +270,7 @@ IfdEntryRecord UIntTagValue::get_EntryRecord()
 }
 System::String* UIntTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord UIntArrayTagValue::get_EntryRecord()
@@ -290,7 +290,7 @@ IfdEntryRecord IntTagValue::get_EntryRecord()
 }
 System::String* IntTagValue::ToString()
 {
-    return System::String::New(TextOf(value));
+    return System::String::New(TagValuesTextOf(value));
 }
 
 IfdEntryRecord IntArrayTagValue::get_EntryRecord()
@@ -370,7 +370,7 @@ pravik::Array<float>* SRationalArrayTagValue::get_FloatValues() const
 
 IfdEntryRecord RawTagValue::get_EntryRecord()
 {
-    Bytes* data = Copy(value);
+    TagValuesBytes* data = Copy(value);
     return Record(this, TiffType::Undefined, data->Length(), data);
 }
 System::String* RawTagValue::ToString()
@@ -380,7 +380,7 @@ System::String* RawTagValue::ToString()
 
 IfdEntryRecord DateTimeTagValue::get_EntryRecord()
 {
-    Bytes* data = ExifValueCodec::EncodeDateTime(value, !dateOnly);
+    TagValuesBytes* data = ExifValueCodec::EncodeDateTime(value, !dateOnly);
     return Record(this, TiffType::Ascii, data->Length(), data);
 }
 System::String* DateTimeTagValue::ToString()
@@ -412,7 +412,7 @@ void VersionTagValue::set_Value(pravik::Object* boxed)
 
 IfdEntryRecord VersionTagValue::get_EntryRecord()
 {
-    Bytes* data = Bytes::New(4u);
+    TagValuesBytes* data = TagValuesBytes::New(4u);
     std::u16string_view v = pravik::NotNull(value)->View();
     bool ascii = IsAsciiVersion(tagId);
     for (size_t i = 0; i < 4 && i < v.size(); ++i)
@@ -451,8 +451,8 @@ IfdEntryRecord EncodedTextTagValue::get_EntryRecord()
     }
     static const uint8_t kUndefinedCode[8] = {};
     Encoding* body = encoding ? encoding : Encoding::get_ASCII();
-    Bytes* text = body->GetBytes(value ? value : System::String::Empty());
-    Bytes* data = Bytes::New(8 + text->Length());
+    TagValuesBytes* text = body->GetBytes(value ? value : System::String::Empty());
+    TagValuesBytes* data = TagValuesBytes::New(8 + text->Length());
     std::memcpy(data->Data(), code ? code : kUndefinedCode, 8);
     if (text->Length() != 0)
         std::memcpy(data->Data() + 8, text->Data(), text->Length());
@@ -499,3 +499,6 @@ System::String* GpsTimeTagValue::ToString()
 }
 
 } // namespace game
+
+#undef PHOTO_DEFINE_TAG_VALUE
+#undef PHOTO_VALUE_ACCESS

@@ -5,25 +5,28 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kAssetDownloadFields[] = {
     PRAVIK_FIELD(AssetDownload, OnCompletion, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kAssetDownloadMethods[] = {
     PRAVIK_METHOD(AssetDownload, OnFetchingResponse, kVirtualMethod),
     PRAVIK_METHOD(AssetDownload, DidFailStartRequestWithError, kVirtualMethod),
     PRAVIK_METHOD(AssetDownload, CreateWWWObject, kVirtualMethod),
     PRAVIK_METHOD(AssetDownload, get_OnCompletion, kAccessorMethod),
     PRAVIK_METHOD(AssetDownload, set_OnCompletion, kAccessorMethod),
 };
-pravik::MethodInfo kCompletionMethods[] = {
+pravik::MethodInfo kAssetDownloadCompletionMethods[] = {
     PRAVIK_DELEGATE_METHODS(kVirtualMethod, AssetDownloadCompletion),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(AssetDownloadCompletion,
-                    {.image = kGameImage, .name = "AssetDownloadCompletion", .methods = kCompletionMethods});
-PRAVIK_DEFINE_CLASS(AssetDownload,
-                    {.image = kGameImage, .name = "AssetDownload", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(AssetDownloadCompletion, {.image = kGameImage,
+                                              .name = "AssetDownloadCompletion",
+                                              .methods = kAssetDownloadCompletionMethods});
+PRAVIK_DEFINE_CLASS(AssetDownload, {.image = kGameImage,
+                                    .name = "AssetDownload",
+                                    .fields = kAssetDownloadFields,
+                                    .methods = kAssetDownloadMethods});
 
 TavroEngine::WWW* AssetDownload::CreateWWWObject()
 {

@@ -5,13 +5,14 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kGameServiceObjectFields[] = {
     PRAVIK_FIELD(GameServiceObject, identifier, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameServiceObject, s_Table, pravik::kFieldPrivate),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(GameServiceObject, {.image = kGameImage, .name = "GameServiceObject", .fields = kFields});
+PRAVIK_DEFINE_CLASS(GameServiceObject,
+                    {.image = kGameImage, .name = "GameServiceObject", .fields = kGameServiceObjectFields});
 
 GameServiceObject::Table* GameServiceObject::s_Table = nullptr;
 

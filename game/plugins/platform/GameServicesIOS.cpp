@@ -124,7 +124,7 @@ pravik::FieldInfo kCompletionFields[] = {
     PRAVIK_FIELD(PendingServicesCompletion, success, pravik::kFieldPublic),
     PRAVIK_FIELD(PendingServicesCompletion, achievements, pravik::kFieldPublic),
 };
-pravik::MethodInfo kCompletionMethods[] = {
+pravik::MethodInfo kDeviceGameServicesCompletionMethods[] = {
     PRAVIK_CTOR(PendingServicesCompletion, kPublicMethod),
 };
 pravik::FieldInfo kDispatcherFields[] = {
@@ -143,7 +143,7 @@ PRAVIK_DEFINE_CLASS(GameServicesIOS, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(PendingServicesCompletion, {.image = kGameImage,
                                                 .name = "PendingServicesCompletion",
                                                 .fields = kCompletionFields,
-                                                .methods = kCompletionMethods});
+                                                .methods = kDeviceGameServicesCompletionMethods});
 PRAVIK_DEFINE_CLASS(GameServicesDispatcher, {.image = kGameImage,
                                              .name = "GameServicesDispatcher",
                                              .fields = kDispatcherFields,

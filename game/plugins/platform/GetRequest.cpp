@@ -7,7 +7,7 @@ namespace game
 
 namespace
 {
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kGetRequestMethods[] = {
     PRAVIK_METHOD(GetRequest, CreateWWWObject, kVirtualMethod),
     PRAVIK_METHOD(GetRequest, CreateRequest, kStaticMethod),
     PRAVIK_METHOD(GetRequest, CreateAsyncRequest, kStaticMethod),
@@ -53,7 +53,7 @@ struct QueryWriter
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(GetRequest, {.image = kGameImage, .name = "GetRequest", .methods = kMethods});
+PRAVIK_DEFINE_CLASS(GetRequest, {.image = kGameImage, .name = "GetRequest", .methods = kGetRequestMethods});
 
 System::String* GetRequest::PercentEncoded(System::String* text)
 {

@@ -8,12 +8,12 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kJsonWebRequestFields[] = {
     PRAVIK_FIELD(JsonWebRequest, Parameters, pravik::kFieldPrivate),
     PRAVIK_FIELD(JsonWebRequest, OnSuccess, pravik::kFieldPrivate),
     PRAVIK_FIELD(JsonWebRequest, OnFailure, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kJsonWebRequestMethods[] = {
     PRAVIK_METHOD(JsonWebRequest, OnFetchingResponse, kVirtualMethod),
     PRAVIK_METHOD(JsonWebRequest, DidFailStartRequestWithError, kVirtualMethod),
     PRAVIK_METHOD(JsonWebRequest, get_Parameters, kAccessorMethod),
@@ -28,18 +28,19 @@ pravik::MethodInfo kPostMethods[] = {
     PRAVIK_METHOD(PostRequest, CreateRequest, kStaticMethod),
     PRAVIK_METHOD(PostRequest, CreateAsyncRequest, kStaticMethod),
 };
-pravik::MethodInfo kCallbackMethods[] = {
+pravik::MethodInfo kJsonWebRequestCallbackMethods[] = {
     PRAVIK_DELEGATE_METHODS(kVirtualMethod, JsonResponseCallback),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(JsonResponseCallback,
-                    {.image = kGameImage, .name = "JsonResponseCallback", .methods = kCallbackMethods});
+PRAVIK_DEFINE_CLASS(JsonResponseCallback, {.image = kGameImage,
+                                           .name = "JsonResponseCallback",
+                                           .methods = kJsonWebRequestCallbackMethods});
 PRAVIK_DEFINE_CLASS(JsonWebRequest, {.image = kGameImage,
                                      .name = "JsonWebRequest",
                                      .flags = pravik::kTypePublic | pravik::kTypeAbstract,
-                                     .fields = kFields,
-                                     .methods = kMethods});
+                                     .fields = kJsonWebRequestFields,
+                                     .methods = kJsonWebRequestMethods});
 PRAVIK_DEFINE_CLASS(PostRequest, {.image = kGameImage, .name = "PostRequest", .methods = kPostMethods});
 
 PlatformJson::Dictionary* JsonWebRequest::ErrorDictionary(System::String* error)

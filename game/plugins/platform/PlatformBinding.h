@@ -7,6 +7,7 @@
 // feature component: the one already on the host, else the running
 // platform's variant added to it.
 #include "game/plugins/platform/BridgeSingleton.h"
+#include "platform/uikit/UIKitDialogs.h"
 
 namespace game
 {
@@ -21,7 +22,7 @@ class PlatformBinding final : public BridgeSingleton<PlatformBinding>
     PRAVIK_OBJECT(PlatformBinding, BridgeSingleton<PlatformBinding>)
 public:
     // The host's name: the target of the native side's events.
-    static constexpr const char* kHostName = "PlatformBinding";
+    static constexpr const char* kHostName = kUIKitBridgeHostName;
 
     void Ctor() { BridgeSingleton<PlatformBinding>::Ctor(); }
 

@@ -22,25 +22,25 @@ namespace game
 
 namespace
 {
-const pravik::EnumValue kTokenNames[] = {
+const pravik::EnumValue kPlatformJsonTokenNames[] = {
     {"CurlyOpen", 0}, {"CurlyClose", 1}, {"SquareOpen", 2}, {"SquareClose", 3}, {"Colon", 4}, {"Comma", 5},
     {"String", 6},    {"Number", 7},     {"True", 9},       {"False", 10},      {"Null", 11}, {"None", 12},
 };
 
-using Token = JsonToken;
-using Dictionary = PlatformJson::Dictionary;
-using List = PlatformJson::List;
+using PlatformJsonToken = JsonToken;
+using PlatformJsonDictionary = PlatformJson::Dictionary;
+using PlatformJsonList = PlatformJson::List;
 
 // No payload of the bridge nests anywhere near this deep; deeper documents
 // read as none with one message instead of running the stack out.
-constexpr int32_t kMaxDepth = 512;
-struct TooDeep
+constexpr int32_t kPlatformJsonMaxDepth = 512;
+struct PlatformJsonTooDeep
 {
     int32_t position;
 };
 
 // The class library's white space; ASCII without asking its tables.
-bool IsWhiteSpace(char16_t c)
+bool PlatformJsonIsWhiteSpace(char16_t c)
 {
     if (c < 0x80)
         return c == u' ' || (c >= u'\t' && c <= u'\r');
@@ -52,7 +52,7 @@ bool IsNumberChar(char16_t c)
     return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u'e' || c == u'E';
 }
 
-int HexDigit(char16_t c)
+int PlatformJsonHexDigit(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -71,10 +71,10 @@ void ReportError(const char* what, int32_t position)
 
 // One parse over a document: the position is advanced by every step, as the
 // reader's steps take it by reference.
-class Parser
+class PlatformJsonParser
 {
 public:
-    explicit Parser(const JsonSourceText& source)
+    explicit PlatformJsonParser(const JsonSourceText& source)
         : m_Text(source.Value != nullptr ? source.Value->Chars() : nullptr), m_Length(source.Length)
     {
     }
@@ -84,21 +84,21 @@ public:
         SkipWhitespace(at);
         switch (PeekToken(at))
         {
-        case Token::CurlyOpen:
+        case PlatformJsonToken::CurlyOpen:
             return ParseObject(at);
-        case Token::SquareOpen:
+        case PlatformJsonToken::SquareOpen:
             return ParseArray(at);
-        case Token::String:
+        case PlatformJsonToken::String:
             return ParseString(at);
-        case Token::Number:
+        case PlatformJsonToken::Number:
             return ParseNumber(at);
-        case Token::True:
+        case PlatformJsonToken::True:
             at += 4;
             return pravik::Box(true);
-        case Token::False:
+        case PlatformJsonToken::False:
             at += 5;
             return pravik::Box(false);
-        case Token::Null:
+        case PlatformJsonToken::Null:
             at += 4;
             return nullptr;
         default:
@@ -110,7 +110,7 @@ public:
 private:
     void SkipWhitespace(int32_t& at) const
     {
-        while (at < m_Length && IsWhiteSpace(m_Text[at]))
+        while (at < m_Length && PlatformJsonIsWhiteSpace(m_Text[at]))
             ++at;
     }
 
@@ -124,62 +124,62 @@ private:
         return true;
     }
 
-    Token NextToken(int32_t& at) const
+    PlatformJsonToken NextToken(int32_t& at) const
     {
         if (at == m_Length)
-            return Token::None;
+            return PlatformJsonToken::None;
         SkipWhitespace(at);
         if (at == m_Length)
-            return Token::None;
+            return PlatformJsonToken::None;
         char16_t c = m_Text[at++];
         switch (c)
         {
         case u'{':
-            return Token::CurlyOpen;
+            return PlatformJsonToken::CurlyOpen;
         case u'}':
-            return Token::CurlyClose;
+            return PlatformJsonToken::CurlyClose;
         case u'[':
-            return Token::SquareOpen;
+            return PlatformJsonToken::SquareOpen;
         case u']':
-            return Token::SquareClose;
+            return PlatformJsonToken::SquareClose;
         case u':':
-            return Token::Colon;
+            return PlatformJsonToken::Colon;
         case u',':
-            return Token::Comma;
+            return PlatformJsonToken::Comma;
         case u'"':
-            return Token::String;
+            return PlatformJsonToken::String;
         default:
             break;
         }
         if (c == u'-' || (c >= u'0' && c <= u'9'))
-            return Token::Number;
+            return PlatformJsonToken::Number;
         --at;
         if (Literal(at, u"null", 4))
         {
             at += 4;
-            return Token::Null;
+            return PlatformJsonToken::Null;
         }
         if (Literal(at, u"true", 4))
         {
             at += 4;
-            return Token::True;
+            return PlatformJsonToken::True;
         }
         if (Literal(at, u"false", 5))
         {
             at += 5;
-            return Token::False;
+            return PlatformJsonToken::False;
         }
-        return Token::None;
+        return PlatformJsonToken::None;
     }
 
-    Token PeekToken(int32_t at) const { return NextToken(at); }
+    PlatformJsonToken PeekToken(int32_t at) const { return NextToken(at); }
 
     struct Nest
     {
         Nest(int32_t& depth, int32_t at) : m_Depth(depth)
         {
-            if (++m_Depth > kMaxDepth)
-                throw TooDeep{at};
+            if (++m_Depth > kPlatformJsonMaxDepth)
+                throw PlatformJsonTooDeep{at};
         }
         ~Nest() { --m_Depth; }
         int32_t& m_Depth;
@@ -188,36 +188,36 @@ private:
     pravik::Object* ParseObject(int32_t& at)
     {
         Nest nest(m_Depth, at);
-        auto* table = pravik::New<Dictionary>();
+        auto* table = pravik::New<PlatformJsonDictionary>();
         ++at; // the brace
         for (;;)
         {
-            Token next = PeekToken(at);
-            if (next == Token::CurlyClose)
+            PlatformJsonToken next = PeekToken(at);
+            if (next == PlatformJsonToken::CurlyClose)
             {
                 NextToken(at);
                 return table;
             }
-            if (next == Token::None)
+            if (next == PlatformJsonToken::None)
             {
                 ReportError("parse error: the object is not closed", at);
                 return nullptr;
             }
             pravik::Object* key = ParseValue(at);
             auto* name = pravik::As<System::String>(key);
-            if (name == nullptr || NextToken(at) != Token::Colon)
+            if (name == nullptr || NextToken(at) != PlatformJsonToken::Colon)
             {
                 ReportError("parse error: an object key must be text followed by ':'", at);
                 return nullptr;
             }
             table->set_Item(name, ParseValue(at));
             next = PeekToken(at);
-            if (next == Token::Comma)
+            if (next == PlatformJsonToken::Comma)
             {
                 NextToken(at);
                 continue;
             }
-            if (next == Token::CurlyClose)
+            if (next == PlatformJsonToken::CurlyClose)
             {
                 NextToken(at);
                 return table;
@@ -230,29 +230,29 @@ private:
     pravik::Object* ParseArray(int32_t& at)
     {
         Nest nest(m_Depth, at);
-        auto* list = pravik::New<List>();
+        auto* list = pravik::New<PlatformJsonList>();
         ++at; // the bracket
         for (;;)
         {
-            Token next = PeekToken(at);
-            if (next == Token::SquareClose)
+            PlatformJsonToken next = PeekToken(at);
+            if (next == PlatformJsonToken::SquareClose)
             {
                 NextToken(at);
                 return list;
             }
-            if (next == Token::None)
+            if (next == PlatformJsonToken::None)
             {
                 ReportError("parse error: the array is not closed", at);
                 return nullptr;
             }
             list->Add(ParseValue(at));
             next = PeekToken(at);
-            if (next == Token::Comma)
+            if (next == PlatformJsonToken::Comma)
             {
                 NextToken(at);
                 continue;
             }
-            if (next == Token::SquareClose)
+            if (next == PlatformJsonToken::SquareClose)
             {
                 NextToken(at);
                 return list;
@@ -325,7 +325,7 @@ private:
                 int code = 0;
                 for (int i = 0; i < 4; ++i)
                 {
-                    int digit = HexDigit(m_Text[at + i]);
+                    int digit = PlatformJsonHexDigit(m_Text[at + i]);
                     code = digit < 0 ? -1 : code * 16 + digit;
                     if (code < 0)
                         break;
@@ -418,14 +418,14 @@ pravik::Object* ParseSource(const JsonSourceText& source, int32_t* errorIndex)
 {
     if (source.IsNullOrEmpty)
         return nullptr;
-    Parser parser(source);
+    PlatformJsonParser parser(source);
     int32_t at = 0;
     pravik::Object* value = nullptr;
     try
     {
         value = parser.ParseValue(at);
     }
-    catch (const TooDeep& deep)
+    catch (const PlatformJsonTooDeep& deep)
     {
         ReportError("parse error: nested too deeply", deep.position);
         if (errorIndex != nullptr)
@@ -479,7 +479,7 @@ JsonSourceText::JsonSourceText(System::String* value)
 PRAVIK_DEFINE_ENUM(JsonToken, {.image = kGameImage,
                                .name = "JsonToken",
                                .enumBase = &pravik::ClassOf<int32_t>,
-                               .enumValues = kTokenNames});
+                               .enumValues = kPlatformJsonTokenNames});
 PRAVIK_DEFINE_CLASS(PlatformJsonReader, {.image = kGameImage, .name = "PlatformJsonReader"});
 PRAVIK_DEFINE_CLASS(PlatformJsonWriter, {.image = kGameImage, .name = "PlatformJsonWriter"});
 PRAVIK_DEFINE_CLASS(PlatformJson,
@@ -721,7 +721,7 @@ void PlatformJsonWriter::WriteValue(pravik::Object* value)
     {
         explicit Nest(int32_t& depth) : m_Depth(depth)
         {
-            if (++m_Depth > kMaxDepth)
+            if (++m_Depth > kPlatformJsonMaxDepth)
                 pravik::ThrowInvalidOperation("PlatformJson: the value is nested too deeply to write.");
         }
         ~Nest() { --m_Depth; }
@@ -774,10 +774,10 @@ void PlatformJsonWriter::WriteValue(pravik::Object* value)
     }
 
     // Lists: the common one directly, any other by its count and indexer.
-    if (k == pravik::ClassOf<List>())
+    if (k == pravik::ClassOf<PlatformJsonList>())
     {
         Nest nest(m_Depth);
-        auto* list = static_cast<List*>(value);
+        auto* list = static_cast<PlatformJsonList*>(value);
         Put(u'[');
         for (int32_t i = 0; i < list->get_Count(); ++i)
         {

@@ -26,7 +26,7 @@ pravik::MethodInfo kUtilityMethods[] = {
     PRAVIK_METHOD(PlatformUtility, GetBundleVersion, kPublicMethod),
     PRAVIK_METHOD(PlatformUtility, GetBundleIdentifier, kPublicMethod),
 };
-pravik::MethodInfo kIosMethods[] = {
+pravik::MethodInfo kPlatformUtilityIosMethods[] = {
     PRAVIK_CTOR(PlatformUtilityIos, kPublicMethod),
     PRAVIK_METHOD(PlatformUtilityIos, OpenStoreLink, kVirtualMethod),
     PRAVIK_METHOD(PlatformUtilityIos, SetApplicationIconBadgeNumber, kVirtualMethod),
@@ -35,8 +35,9 @@ pravik::MethodInfo kIosMethods[] = {
 
 PRAVIK_DEFINE_CLASS(PlatformUtility,
                     {.image = kGameImage, .name = "PlatformUtility", .methods = kUtilityMethods});
-PRAVIK_DEFINE_CLASS(PlatformUtilityIos,
-                    {.image = kGameImage, .name = "PlatformUtilityIos", .methods = kIosMethods});
+PRAVIK_DEFINE_CLASS(PlatformUtilityIos, {.image = kGameImage,
+                                         .name = "PlatformUtilityIos",
+                                         .methods = kPlatformUtilityIosMethods});
 
 String* PlatformUtility::GetUUID()
 {

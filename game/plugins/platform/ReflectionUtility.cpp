@@ -7,7 +7,7 @@ namespace game
 
 namespace
 {
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kReflectionUtilityMethods[] = {
     PRAVIK_METHOD_AS("GetStaticFieldValue", &ReflectionUtility::GetStaticFieldValue, game::kStaticMethod),
     PRAVIK_METHOD_AS("SetStaticFieldValue", &ReflectionUtility::SetStaticFieldValue, game::kStaticMethod),
     PRAVIK_METHOD_AS("InvokeStaticMethod", &ReflectionUtility::InvokeStaticMethod, game::kStaticMethod),
@@ -47,7 +47,7 @@ MethodBase* MethodInChain(System::Type* type, System::String* name, ReflectionUt
 } // namespace
 
 PRAVIK_DEFINE_CLASS(ReflectionUtility,
-                    {.image = kGameImage, .name = "ReflectionUtility", .methods = kMethods});
+                    {.image = kGameImage, .name = "ReflectionUtility", .methods = kReflectionUtilityMethods});
 
 void ReflectionUtility::SetFieldValue(pravik::Object* target, System::String* name, pravik::Object* value)
 {

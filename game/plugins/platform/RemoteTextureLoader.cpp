@@ -10,12 +10,12 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kRemoteTextureLoaderFields[] = {
     PRAVIK_FIELD(RemoteTextureLoader, m_Address, pravik::kFieldPublic),
     PRAVIK_FIELD(RemoteTextureLoader, m_Renderer, pravik::kFieldPublic),
     PRAVIK_FIELD(RemoteTextureLoader, m_Download, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kRemoteTextureLoaderMethods[] = {
     PRAVIK_CTOR(RemoteTextureLoader, kPublicMethod),
     PRAVIK_METHOD(RemoteTextureLoader, Start, kPrivateMethod),
     PRAVIK_METHOD(RemoteTextureLoader, OnTextureDownloaded, kPrivateMethod),
@@ -24,8 +24,8 @@ pravik::MethodInfo kMethods[] = {
 
 PRAVIK_DEFINE_CLASS(RemoteTextureLoader, {.image = kGameImage,
                                           .name = "RemoteTextureLoader",
-                                          .fields = kFields,
-                                          .methods = kMethods});
+                                          .fields = kRemoteTextureLoaderFields,
+                                          .methods = kRemoteTextureLoaderMethods});
 
 void RemoteTextureLoader::Start()
 {

@@ -11,7 +11,7 @@ namespace game
 
 namespace
 {
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kStringUtilityMethods[] = {
     PRAVIK_METHOD(StringUtility, GetPrintableString, kStaticMethod),
     PRAVIK_METHOD(StringUtility, Contains, kStaticMethod),
     PRAVIK_METHOD(StringUtility, ToBase64, kStaticMethod),
@@ -27,7 +27,8 @@ System::String* Folded(System::String* s, bool ignoreCase)
 }
 } // namespace
 
-PRAVIK_DEFINE_CLASS(StringUtility, {.image = kGameImage, .name = "StringUtility", .methods = kMethods});
+PRAVIK_DEFINE_CLASS(StringUtility,
+                    {.image = kGameImage, .name = "StringUtility", .methods = kStringUtilityMethods});
 
 System::String* StringUtility::GetPrintableString(System::String* s)
 {

@@ -12,12 +12,12 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kTextureDownloadFields[] = {
     PRAVIK_FIELD(TextureDownload, AutoFixOrientation, pravik::kFieldPrivate),
     PRAVIK_FIELD(TextureDownload, ScaleFactor, pravik::kFieldPrivate),
     PRAVIK_FIELD(TextureDownload, OnCompletion, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kTextureDownloadMethods[] = {
     PRAVIK_METHOD(TextureDownload, OnFetchingResponse, kVirtualMethod),
     PRAVIK_METHOD(TextureDownload, DidFailStartRequestWithError, kVirtualMethod),
     PRAVIK_METHOD(TextureDownload, CreateWWWObject, kVirtualMethod),
@@ -28,7 +28,7 @@ pravik::MethodInfo kMethods[] = {
     PRAVIK_METHOD(TextureDownload, get_ScaleFactor, kAccessorMethod),
     PRAVIK_METHOD(TextureDownload, set_ScaleFactor, kAccessorMethod),
 };
-pravik::MethodInfo kCompletionMethods[] = {
+pravik::MethodInfo kTextureDownloadCompletionMethods[] = {
     PRAVIK_DELEGATE_METHODS(kVirtualMethod, TextureDownloadCompletion),
 };
 
@@ -41,9 +41,11 @@ constexpr TextureDownload::Straightening kStraightenings[8] = {
 
 PRAVIK_DEFINE_CLASS(TextureDownloadCompletion, {.image = kGameImage,
                                                 .name = "TextureDownloadCompletion",
-                                                .methods = kCompletionMethods});
-PRAVIK_DEFINE_CLASS(TextureDownload,
-                    {.image = kGameImage, .name = "TextureDownload", .fields = kFields, .methods = kMethods});
+                                                .methods = kTextureDownloadCompletionMethods});
+PRAVIK_DEFINE_CLASS(TextureDownload, {.image = kGameImage,
+                                      .name = "TextureDownload",
+                                      .fields = kTextureDownloadFields,
+                                      .methods = kTextureDownloadMethods});
 
 bool TextureDownload::StraighteningOf(uint16_t orientation, Straightening& straightening)
 {

@@ -22,7 +22,7 @@ using TavroEngine::Color32;
 using TavroEngine::Texture2D;
 using TavroEngine::Vector2;
 
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kTextureUtilityMethods[] = {
     PRAVIK_METHOD(TextureUtility, ToBase64, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, ToJSON, kStaticMethod),
     PRAVIK_METHOD(TextureUtility, CreateFromJSON, kStaticMethod),
@@ -33,14 +33,14 @@ pravik::MethodInfo kMethods[] = {
     PRAVIK_METHOD(TextureUtility, Scale, kStaticMethod),
 };
 
-System::String* Text(const char* literal)
+System::String* TextureUtilityText(const char* literal)
 {
     return System::String::New(literal);
 }
 
 void LogError(const char* message)
 {
-    TavroEngine::Debug::LogError(Text(message));
+    TavroEngine::Debug::LogError(TextureUtilityText(message));
 }
 
 Texture2D* NewCopyOf(Texture2D* source, int32_t width, int32_t height)
@@ -53,7 +53,7 @@ Texture2D* NewCopyOf(Texture2D* source, int32_t width, int32_t height)
 bool ReadSide(PlatformJson::Dictionary* json, const char* key, int32_t& side)
 {
     pravik::Object* value = nullptr;
-    if (!json->TryGetValue(Text(key), &value) || value == nullptr ||
+    if (!json->TryGetValue(TextureUtilityText(key), &value) || value == nullptr ||
         value->GetClass() != pravik::ClassOf<int64_t>())
         return false;
     side = static_cast<int32_t>(pravik::Unbox<int64_t>(value));
@@ -70,7 +70,8 @@ float SampleCoordinate(int32_t i, int32_t n)
 }
 } // namespace
 
-PRAVIK_DEFINE_CLASS(TextureUtility, {.image = kGameImage, .name = "TextureUtility", .methods = kMethods});
+PRAVIK_DEFINE_CLASS(TextureUtility,
+                    {.image = kGameImage, .name = "TextureUtility", .methods = kTextureUtilityMethods});
 
 System::String* TextureUtility::ToBase64(Texture2D* texture, bool png)
 {
@@ -82,9 +83,9 @@ System::String* TextureUtility::ToJSON(Texture2D* texture, bool png)
 {
     pravik::NotNull(texture);
     auto* json = pravik::New<PlatformJson::Dictionary>();
-    json->set_Item(Text(kWidthKey), pravik::Box<int32_t>(texture->get_width()));
-    json->set_Item(Text(kHeightKey), pravik::Box<int32_t>(texture->get_height()));
-    json->set_Item(Text(kImageKey), ToBase64(texture, png));
+    json->set_Item(TextureUtilityText(kWidthKey), pravik::Box<int32_t>(texture->get_width()));
+    json->set_Item(TextureUtilityText(kHeightKey), pravik::Box<int32_t>(texture->get_height()));
+    json->set_Item(TextureUtilityText(kImageKey), ToBase64(texture, png));
     return PlatformJson::Serialize(json);
 }
 
@@ -96,7 +97,7 @@ Texture2D* TextureUtility::CreateFromJSON(System::String* json)
     int32_t width = 0;
     int32_t height = 0;
     pravik::Object* image = nullptr;
-    parsed->TryGetValue(Text(kImageKey), &image);
+    parsed->TryGetValue(TextureUtilityText(kImageKey), &image);
     auto* base64 = pravik::As<System::String>(image);
     if (!ReadSide(parsed, kWidthKey, width) || !ReadSide(parsed, kHeightKey, height) || base64 == nullptr)
     {

@@ -7,12 +7,13 @@ namespace game
 
 namespace
 {
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kTransformUtilityMethods[] = {
     PRAVIK_METHOD(TransformUtility, GetPath, kStaticMethod),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(TransformUtility, {.image = kGameImage, .name = "TransformUtility", .methods = kMethods});
+PRAVIK_DEFINE_CLASS(TransformUtility,
+                    {.image = kGameImage, .name = "TransformUtility", .methods = kTransformUtilityMethods});
 
 System::String* TransformUtility::GetPath(TavroEngine::Transform* transform)
 {

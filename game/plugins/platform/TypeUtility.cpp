@@ -10,10 +10,10 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kTypeUtilityFields[] = {
     PRAVIK_STATIC_FIELD(TypeUtility, s_TypeCodes, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kTypeUtilityMethods[] = {
     PRAVIK_METHOD(TypeUtility, GetDefaultValue, kStaticMethod),
     PRAVIK_METHOD(TypeUtility, GetTypeFromTypeCode, kStaticMethod),
 };
@@ -48,8 +48,10 @@ const Getter kTypeCodeTable[TypeUtility::kTypeCodeCount] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(TypeUtility,
-                    {.image = kGameImage, .name = "TypeUtility", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(TypeUtility, {.image = kGameImage,
+                                  .name = "TypeUtility",
+                                  .fields = kTypeUtilityFields,
+                                  .methods = kTypeUtilityMethods});
 
 pravik::Array<System::Type*>* TypeUtility::s_TypeCodes = nullptr;
 

@@ -16,21 +16,21 @@ pravik::MethodInfo kBundleInfoMethods[] = {
     PRAVIK_METHOD(BridgeBundleInfo, GetBundleIdentifier, kStaticMethod),
 };
 
-System::String* Text(const char* literal)
+System::String* URLText(const char* literal)
 {
     return System::String::New(literal);
 }
 
 bool HasScheme(System::String* text)
 {
-    return text->IndexOf(Text(URL::kSchemeSeparator)) >= 0;
+    return text->IndexOf(URLText(URL::kSchemeSeparator)) >= 0;
 }
 
 // A none part joins as empty text.
 System::String* Joined(System::String* basePart, System::String* relativePart)
 {
     return System::String::Concat(basePart == nullptr ? System::String::Empty() : basePart,
-                                  Text(URL::kPartSeparator),
+                                  URLText(URL::kPartSeparator),
                                   relativePart == nullptr ? System::String::Empty() : relativePart);
 }
 
@@ -55,16 +55,16 @@ URL URL::New(System::String* text)
         pravik::ThrowNullReference();
     if (HasScheme(text))
         return URL{text};
-    return URL{System::String::Concat(Text(kFileScheme), text)};
+    return URL{System::String::Concat(URLText(kFileScheme), text)};
 }
 
 URL URL::FileURLWithPath(System::String* path)
 {
     if (path == nullptr)
         return URL{nullptr};
-    if (path->StartsWith(Text(kFileScheme)))
+    if (path->StartsWith(URLText(kFileScheme)))
         return URL{path};
-    return URL{System::String::Concat(Text(kFileScheme), path)};
+    return URL{System::String::Concat(URLText(kFileScheme), path)};
 }
 
 URL URL::FileURLWithPath(System::String* basePath, System::String* relativePath)
@@ -76,7 +76,7 @@ URL URL::URLWithString(System::String* text)
 {
     if (text == nullptr || HasScheme(text))
         return URL{text};
-    return URL{System::String::Concat(Text(kWebScheme), text)};
+    return URL{System::String::Concat(URLText(kWebScheme), text)};
 }
 
 URL URL::URLWithString(System::String* baseText, System::String* relativeText)
@@ -88,7 +88,7 @@ bool URL::IsFileURL() const
 {
     if (URLString == nullptr)
         pravik::ThrowNullReference();
-    return URLString->StartsWith(Text(kFileScheme));
+    return URLString->StartsWith(URLText(kFileScheme));
 }
 
 System::String* URL::ToString() const

@@ -7,12 +7,13 @@ namespace game
 
 namespace
 {
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kVectorUtilityMethods[] = {
     PRAVIK_METHOD(VectorUtility, Rotate, kStaticMethod),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(VectorUtility, {.image = kGameImage, .name = "VectorUtility", .methods = kMethods});
+PRAVIK_DEFINE_CLASS(VectorUtility,
+                    {.image = kGameImage, .name = "VectorUtility", .methods = kVectorUtilityMethods});
 
 TavroEngine::Vector2 VectorUtility::Rotate(TavroEngine::Vector2 v, float angleDegrees)
 {

@@ -8,14 +8,14 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kWebRequestFields[] = {
     PRAVIK_FIELD(WebRequest, IsAsynchronous, pravik::kFieldPrivate),
     PRAVIK_FIELD(WebRequest, m_URL, pravik::kFieldPrivate),
     PRAVIK_FIELD(WebRequest, WWWObject, pravik::kFieldPrivate),
     PRAVIK_FIELD(WebRequest, m_Aborted, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(WebRequest, s_Runner, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kWebRequestMethods[] = {
     PRAVIK_METHOD(WebRequest, OnFetchingResponse, kVirtualMethod),
     PRAVIK_METHOD(WebRequest, DidFailStartRequestWithError, kVirtualMethod),
     PRAVIK_METHOD(WebRequest, CreateWWWObject, kVirtualMethod),
@@ -34,8 +34,8 @@ PRAVIK_DEFINE_CLASS(WebRequestRunner, {.image = kGameImage, .name = "WebRequestR
 PRAVIK_DEFINE_CLASS(WebRequest, {.image = kGameImage,
                                  .name = "WebRequest",
                                  .flags = pravik::kTypePublic | pravik::kTypeAbstract,
-                                 .fields = kFields,
-                                 .methods = kMethods});
+                                 .fields = kWebRequestFields,
+                                 .methods = kWebRequestMethods});
 
 WebRequestRunner* WebRequest::s_Runner = nullptr;
 

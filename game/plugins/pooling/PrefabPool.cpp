@@ -42,12 +42,12 @@ pravik::FieldInfo kPrefabPoolFields[] = {
     PRAVIK_FIELD(PrefabPool, m_Preloaded, pravik::kFieldPrivate),
 };
 
-System::String* Text(const std::string& text)
+System::String* PrefabPoolText(const std::string& text)
 {
     return System::String::New(text);
 }
 
-std::string NameOf(TavroEngine::Object* object)
+std::string PrefabPoolNameOf(TavroEngine::Object* object)
 {
     if (!TavroEngine::Object::op_Implicit(object))
         return "(none)";
@@ -158,7 +158,7 @@ PrefabPool::TransformList* PrefabPool::get_despawned()
 std::string PrefabPool::Subject()
 {
     std::string pool = spawnPool != nullptr ? System::String::ToUtf8(spawnPool->poolName) : "(no pool)";
-    return "Pool " + pool + ", prefab " + NameOf(prefabObject) + ": ";
+    return "Pool " + pool + ", prefab " + PrefabPoolNameOf(prefabObject) + ": ";
 }
 
 Transform* PrefabPool::SpawnInstance(Vector3 position, Quaternion rotation)
@@ -167,7 +167,8 @@ Transform* PrefabPool::SpawnInstance(Vector3 position, Quaternion rotation)
     {
         Transform* oldest = spawnedList->get_Item(0);
         if (get_logMessages())
-            Debug::Log(Text(Subject() + "at the limit, taking back the oldest instance " + NameOf(oldest)));
+            Debug::Log(PrefabPoolText(Subject() + "at the limit, taking back the oldest instance " +
+                                      PrefabPoolNameOf(oldest)));
         DespawnInstance(oldest);
         pravik::NotNull(spawnPool)->spawnedInstances->Remove(oldest);
     }
@@ -181,13 +182,13 @@ Transform* PrefabPool::SpawnInstance(Vector3 position, Quaternion rotation)
         // Destroyed behind the pool's back: it no longer counts as one of
         // the pool's instances.
         auto* error = pravik::New<TavroEngine::MissingObjectException>(
-            Text(Subject() + "a put-away instance was destroyed while the pool still held it; "
-                             "despawn instances instead of destroying them."));
+            PrefabPoolText(Subject() + "a put-away instance was destroyed while the pool still held it; "
+                                       "despawn instances instead of destroying them."));
         pravik::ThrowManaged(error);
     }
     spawnedList->Add(instance);
     if (get_logMessages())
-        Debug::Log(Text(Subject() + "reusing " + NameOf(instance)));
+        Debug::Log(PrefabPoolText(Subject() + "reusing " + PrefabPoolNameOf(instance)));
     instance->set_position(position);
     instance->set_rotation(rotation);
     PoolObjectUtils::SetActive(instance->get_gameObject(), true);
@@ -204,8 +205,8 @@ Transform* PrefabPool::SpawnNew(Vector3 position, Quaternion rotation)
     if (limitEnabled && get_totalCount() >= limitCount)
     {
         if (get_logMessages())
-            Debug::Log(Text(Subject() + "the limit of " + std::to_string(limitCount) +
-                            " instances is reached; nothing spawned"));
+            Debug::Log(PrefabPoolText(Subject() + "the limit of " + std::to_string(limitCount) +
+                                      " instances is reached; nothing spawned"));
         return nullptr;
     }
     SpawnReserve* owner = pravik::NotNull(spawnPool);
@@ -225,7 +226,7 @@ Transform* PrefabPool::SpawnNew(Vector3 position, Quaternion rotation)
         SetLayerDeep(instance, pravik::NotNull(owner->get_gameObject())->get_layer());
     spawnedList->Add(instance);
     if (get_logMessages())
-        Debug::Log(Text(Subject() + "made a new instance " + NameOf(instance)));
+        Debug::Log(PrefabPoolText(Subject() + "made a new instance " + PrefabPoolNameOf(instance)));
     return instance;
 }
 
@@ -233,13 +234,14 @@ void PrefabPool::NameInstance(Transform* instance)
 {
     char number[16];
     std::snprintf(number, sizeof number, " %03d", get_totalCount() + 1);
-    pravik::NotNull(instance)->set_name(Text(System::String::ToUtf8(instance->get_name()) + number));
+    pravik::NotNull(instance)->set_name(
+        PrefabPoolText(System::String::ToUtf8(instance->get_name()) + number));
 }
 
 bool PrefabPool::DespawnInstance(Transform* instance, bool sendNotification)
 {
     if (get_logMessages())
-        Debug::Log(Text(Subject() + "putting away " + NameOf(instance)));
+        Debug::Log(PrefabPoolText(Subject() + "putting away " + PrefabPoolNameOf(instance)));
     spawnedList->Remove(instance);
     despawnedList->Add(instance);
     GameObject* gameObject = pravik::NotNull(instance)->get_gameObject();
@@ -248,7 +250,7 @@ bool PrefabPool::DespawnInstance(Transform* instance, bool sendNotification)
         // One text for every notification: a put-away is the pool's hot
         // path, and the name never changes. A static, so the collector
         // sees it.
-        static System::String* s_DespawnedMessage = Text(kDespawnedMessage);
+        static System::String* s_DespawnedMessage = PrefabPoolText(kDespawnedMessage);
         pravik::NotNull(gameObject)
             ->BroadcastMessage(s_DespawnedMessage, spawnPool,
                                TavroEngine::SendMessageOptions::DontRequireReceiver);
@@ -280,23 +282,24 @@ void PrefabPool::PreloadInstances()
 {
     if (m_Preloaded)
     {
-        Debug::Log(Text(Subject() + "already preloaded; skipped"));
+        Debug::Log(PrefabPoolText(Subject() + "already preloaded; skipped"));
         return;
     }
     if (!TavroEngine::Object::op_Implicit(prefab))
     {
-        Debug::LogError(Text(Subject() + "has no prefab to preload"));
+        Debug::LogError(PrefabPoolText(Subject() + "has no prefab to preload"));
         return;
     }
     if (limitEnabled && limitCount < preloadCount)
     {
-        Debug::LogWarning(Text(Subject() + "preload count " + std::to_string(preloadCount) +
-                               " is above the limit; preloading " + std::to_string(limitCount)));
+        Debug::LogWarning(PrefabPoolText(Subject() + "preload count " + std::to_string(preloadCount) +
+                                         " is above the limit; preloading " + std::to_string(limitCount)));
         preloadCount = limitCount;
     }
     if (cullEnabled && cullThreshold < preloadCount)
-        Debug::LogWarning(Text(Subject() + "the cull threshold is below the preload count; culling will "
-                                           "destroy preloaded instances"));
+        Debug::LogWarning(PrefabPoolText(Subject() +
+                                         "the cull threshold is below the preload count; culling will "
+                                         "destroy preloaded instances"));
     if (!preloadOverFrames)
     {
         silenceLogging = true;
@@ -307,7 +310,8 @@ void PrefabPool::PreloadInstances()
     }
     if (preloadCount < preloadFrames)
     {
-        Debug::LogWarning(Text(Subject() + "fewer instances than preload frames; one instance a frame"));
+        Debug::LogWarning(
+            PrefabPoolText(Subject() + "fewer instances than preload frames; one instance a frame"));
         preloadFrames = preloadCount;
     }
     pravik::NotNull(spawnPool)->StartCoroutine(PreloadOverTime());
@@ -341,7 +345,7 @@ pravik::Routine PrefabPool::PreloadOverTime()
 pravik::Routine PrefabPool::CullDespawned()
 {
     if (get_logMessages())
-        Debug::Log(Text(Subject() + "culling in " + std::to_string(cullIntervalSeconds) + " s"));
+        Debug::Log(PrefabPoolText(Subject() + "culling in " + std::to_string(cullIntervalSeconds) + " s"));
     co_yield pravik::New<TavroEngine::WaitForSeconds>(static_cast<float>(cullIntervalSeconds));
     while (get_totalCount() > cullThreshold)
     {
@@ -350,21 +354,21 @@ pravik::Routine PrefabPool::CullDespawned()
             if (despawnedList->get_Count() == 0)
             {
                 if (get_logMessages())
-                    Debug::Log(Text(Subject() + "nothing put away to cull; next pass in " +
-                                    std::to_string(cullIntervalSeconds) + " s"));
+                    Debug::Log(PrefabPoolText(Subject() + "nothing put away to cull; next pass in " +
+                                              std::to_string(cullIntervalSeconds) + " s"));
                 break;
             }
             Transform* oldest = despawnedList->get_Item(0);
             despawnedList->RemoveAt(0);
             TavroEngine::Object::Destroy(pravik::NotNull(oldest)->get_gameObject());
             if (get_logMessages())
-                Debug::Log(Text(Subject() + "culled down towards " + std::to_string(cullThreshold) +
-                                ", now " + std::to_string(get_totalCount())));
+                Debug::Log(PrefabPoolText(Subject() + "culled down towards " + std::to_string(cullThreshold) +
+                                          ", now " + std::to_string(get_totalCount())));
         }
         co_yield pravik::New<TavroEngine::WaitForSeconds>(static_cast<float>(cullIntervalSeconds));
     }
     if (get_logMessages())
-        Debug::Log(Text(Subject() + "culling done"));
+        Debug::Log(PrefabPoolText(Subject() + "culling done"));
     cullingRunning = false;
     co_yield nullptr;
 }
@@ -372,7 +376,7 @@ pravik::Routine PrefabPool::CullDespawned()
 bool PrefabPool::Contains(Transform* instance)
 {
     if (prefabObject == nullptr)
-        Debug::LogError(Text(Subject() + "has no prefab object"));
+        Debug::LogError(PrefabPoolText(Subject() + "has no prefab object"));
     return get_spawned()->Contains(instance) || get_despawned()->Contains(instance);
 }
 

@@ -47,7 +47,7 @@ pravik::MethodInfo kSpawnReserveMethods[] = {
     PRAVIK_METHOD(SpawnReserve, OnDestroy, kPrivateMethod),
 };
 
-std::string NameOf(TavroEngine::Object* object)
+std::string SpawnReserveNameOf(TavroEngine::Object* object)
 {
     if (!TavroEngine::Object::op_Implicit(object))
         return "(none)";
@@ -116,7 +116,8 @@ void SpawnReserve::Awake()
         TavroEngine::Object::DontDestroyOnLoad(get_gameObject());
     m_Group = get_transform();
     if (System::String::IsNullOrEmpty(poolName))
-        poolName = System::String::New(Without(Without(NameOf(m_Group), kPoolNameSuffix), kCloneSuffix));
+        poolName =
+            System::String::New(Without(Without(SpawnReserveNameOf(m_Group), kPoolNameSuffix), kCloneSuffix));
     Info("starting");
     for (PrefabPool* settings : *prefabPoolSettings)
     {
@@ -159,7 +160,8 @@ void SpawnReserve::CreatePrefabPool(PrefabPool* prefabPool)
     }
     if (!prefabPool->get_preloaded())
     {
-        Info("preloading " + std::to_string(prefabPool->preloadCount) + " of " + NameOf(prefabPool->prefab));
+        Info("preloading " + std::to_string(prefabPool->preloadCount) + " of " +
+             SpawnReserveNameOf(prefabPool->prefab));
         prefabPool->PreloadInstances();
     }
 }
@@ -396,12 +398,12 @@ void SpawnReserve::Despawn(Transform* instance)
         if (prefabPool->despawnedList->Contains(instance))
         {
             Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + ": " +
-                                                NameOf(instance) + " is already put away"));
+                                                SpawnReserveNameOf(instance) + " is already put away"));
             return;
         }
     }
-    Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + ": " + NameOf(instance) +
-                                        " is not part of this pool"));
+    Debug::LogError(System::String::New("Pool " + System::String::ToUtf8(poolName) + ": " +
+                                        SpawnReserveNameOf(instance) + " is not part of this pool"));
 }
 
 void SpawnReserve::Despawn(Transform* instance, Transform* parent)
@@ -523,10 +525,10 @@ void SpawnReserve::Add(Transform* instance, System::String* prefabName, bool des
                                                 ": a prefab pool has no prefab object; nothing added"));
             return;
         }
-        if (NameOf(prefabPool->prefabObject) != System::String::ToUtf8(prefabName))
+        if (SpawnReserveNameOf(prefabPool->prefabObject) != System::String::ToUtf8(prefabName))
             continue;
         prefabPool->AddUnpooled(instance, despawn);
-        Info("added " + NameOf(instance));
+        Info("added " + SpawnReserveNameOf(instance));
         if (reparent)
             instance->set_parent(m_Group);
         if (!despawn)
@@ -550,7 +552,7 @@ void PreRuntimePoolItem::Start()
     SpawnReserve* pool = nullptr;
     if (!PoolRegistry::get_Pools()->TryGetValue(poolName, &pool))
     {
-        Debug::LogError(System::String::New(NameOf(get_gameObject()) + " cannot join the pool " +
+        Debug::LogError(System::String::New(SpawnReserveNameOf(get_gameObject()) + " cannot join the pool " +
                                             System::String::ToUtf8(poolName) + ": no such pool"));
         return;
     }
@@ -564,7 +566,7 @@ System::String* SpawnReserve::ToString()
     {
         if (!text.empty())
             text += ", ";
-        text += NameOf(instance);
+        text += SpawnReserveNameOf(instance);
     }
     return System::String::New(text);
 }

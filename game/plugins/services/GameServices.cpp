@@ -100,10 +100,10 @@ pravik::MethodInfo kAchievementReportMethods[] = {
     PRAVIK_CTOR(AchievementReportHandler, kPublicMethod),
     PRAVIK_METHOD(AchievementReportHandler, OnReportFinished, kVirtualMethod | pravik::kMethodNewSlot),
 };
-pravik::FieldInfo kServicesFields[] = {
+pravik::FieldInfo kGameServicesFields[] = {
     PRAVIK_STATIC_FIELD(GameServices, Instance, pravik::kFieldPublic),
 };
-pravik::MethodInfo kServicesMethods[] = {
+pravik::MethodInfo kGameServicesMethods[] = {
     PRAVIK_CTOR(GameServices, kPublicMethod),
     PRAVIK_METHOD(GameServices, get_Instance, kStaticAccessor),
     PRAVIK_METHOD(GameServices, set_Instance, kStaticAccessor),
@@ -145,7 +145,7 @@ PRAVIK_DEFINE_CLASS(AchievementReportHandler, {.image = kGameImage,
                                                .methods = kAchievementReportMethods});
 PRAVIK_DEFINE_CLASS(GameServices, {.image = kGameImage,
                                    .name = "GameServices",
-                                   .fields = kServicesFields,
-                                   .methods = kServicesMethods});
+                                   .fields = kGameServicesFields,
+                                   .methods = kGameServicesMethods});
 
 } // namespace game

@@ -13,7 +13,7 @@ namespace
 using TavroEngine::AudioSource;
 using TavroEngine::Mathf;
 
-float Now()
+float SoundManagerDuckNow()
 {
     return TavroEngine::Time::get_realtimeSinceStartup();
 }
@@ -136,7 +136,7 @@ pravik::Routine SoundManager::Duck(int32_t duckMode, pravik::Array<AudioSource*>
     const int32_t id = duckId;
 
     // Attack.
-    float start = Now();
+    float start = SoundManagerDuckNow();
     float end = start + duckAttack;
     const float v0 = group.Volume();
     const float p0 = group.Pitch();
@@ -147,11 +147,11 @@ pravik::Routine SoundManager::Duck(int32_t duckMode, pravik::Array<AudioSource*>
     // moves a pitch.
     float r = 1.0f;
     float left = v0;
-    while (Now() < end)
+    while (SoundManagerDuckNow() < end)
     {
         if (id != duckId)
             co_return;
-        float now = Now();
+        float now = SoundManagerDuckNow();
         if (left != 0.0f)
             r *= group.Volume() / left;
         if (end - now > duckAttack)
@@ -182,17 +182,17 @@ pravik::Routine SoundManager::Duck(int32_t duckMode, pravik::Array<AudioSource*>
     }
 
     // Release.
-    start = Now();
+    start = SoundManagerDuckNow();
     end = start + duckRelease;
     const float vs = group.SavedVolume();
     const float vc = group.Volume();
     const float pc = group.Pitch();
     const float ps = group.SavedPitch();
-    while (Now() < end)
+    while (SoundManagerDuckNow() < end)
     {
         if (id != duckId)
             co_return;
-        float now = Now();
+        float now = SoundManagerDuckNow();
         float r = vs == 0.0f ? 1.0f : group.SavedVolume() / vs;
         if (end - now > duckRelease)
         {

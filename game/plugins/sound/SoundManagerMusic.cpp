@@ -20,12 +20,12 @@ using TavroEngine::AudioSource;
 using TavroEngine::Mathf;
 using TavroEngine::Object;
 
-float Now()
+float SoundManagerMusicNow()
 {
     return TavroEngine::Time::get_realtimeSinceStartup();
 }
 
-String* Text(const char* text)
+String* SoundManagerMusicText(const char* text)
 {
     return String::New(text);
 }
@@ -79,9 +79,9 @@ float Shortened(float duration, float reference)
     if (duration - reference * 0.5f > 0.1f)
     {
         duration = std::floor(reference * 0.5f * 100.0f) / 100.0f;
-        TavroEngine::Debug::LogWarning(String::Concat(Text("Sound: the fade was shortened to "),
-                                                      pravik::Box(duration)->ToString(),
-                                                      Text(" s to fit the song.")));
+        TavroEngine::Debug::LogWarning(
+            String::Concat(SoundManagerMusicText("Sound: the fade was shortened to "),
+                           pravik::Box(duration)->ToString(), SoundManagerMusicText(" s to fit the song.")));
     }
     return duration;
 }
@@ -223,15 +223,15 @@ int32_t SoundManager::IndexOfMusicSource(AudioSource* source)
 
 void SoundManager::StopSequencer()
 {
-    StopCoroutine(Text("SequencePlaylist"));
+    StopCoroutine(SoundManagerMusicText("SequencePlaylist"));
 }
 
 void SoundManager::StopMusicFades()
 {
-    StopCoroutine(Text("CrossfadeSources"));
-    StopCoroutine(Text("FadeOutSource"));
-    StopCoroutine(Text("FadeInSource"));
-    StopCoroutine(Text("FadeOutBoth"));
+    StopCoroutine(SoundManagerMusicText("CrossfadeSources"));
+    StopCoroutine(SoundManagerMusicText("FadeOutSource"));
+    StopCoroutine(SoundManagerMusicText("FadeInSource"));
+    StopCoroutine(SoundManagerMusicText("FadeOutBoth"));
 }
 
 bool SoundManager::get_IsAnyFadingIn() const
@@ -249,19 +249,21 @@ bool SoundManager::get_IsAnyFadingOut() const
 int32_t SoundManager::PlayClip(AudioClip* clip, float volume)
 {
     if (showDebug)
-        TavroEngine::Debug::Log(String::Concat(Text("Sound: next song "), pravik::NotNull(clip)->get_name()));
+        TavroEngine::Debug::Log(
+            String::Concat(SoundManagerMusicText("Sound: next song "), pravik::NotNull(clip)->get_name()));
     AudioSource* s0 = musicSources->Data()[0];
     AudioSource* s1 = musicSources->Data()[1];
     AudioSource* sources[2] = {s0, s1};
     float dur = crossfadeDuration;
     auto crossfade = [&](AudioSource* from, AudioSource* to)
     {
-        StartCoroutine(Text("CrossfadeSources"), pravik::Array<pravik::Object*>::New(
-                                                     {from, to, pravik::Box(dur), pravik::Box(volume)}));
+        StartCoroutine(
+            SoundManagerMusicText("CrossfadeSources"),
+            pravik::Array<pravik::Object*>::New({from, to, pravik::Box(dur), pravik::Box(volume)}));
     };
     auto fadeIn = [&](AudioSource* source)
     {
-        StartCoroutine(Text("FadeInSource"),
+        StartCoroutine(SoundManagerMusicText("FadeInSource"),
                        pravik::Array<pravik::Object*>::New({source, pravik::Box(dur), pravik::Box(volume)}));
     };
 
@@ -389,7 +391,7 @@ pravik::Routine SoundManager::CrossfadeSources(pravik::Array<pravik::Object*>* a
     int32_t toIndex = IndexOfMusicSource(to);
     if (fromIndex == -1 || toIndex == -1)
         TavroEngine::Debug::LogWarning(
-            Text("Sound: a music fade was given a source that is not the music's."));
+            SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
     if (fromIndex != -1)
     {
         fadingOut->Data()[fromIndex] = true;
@@ -400,7 +402,7 @@ pravik::Routine SoundManager::CrossfadeSources(pravik::Array<pravik::Object*>* a
         fadingIn->Data()[toIndex] = true;
         fadingOut->Data()[toIndex] = false;
     }
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     if (!to->get_isPlaying())
         to->Play();
     const float from0 = from->get_volume();
@@ -408,7 +410,7 @@ pravik::Routine SoundManager::CrossfadeSources(pravik::Array<pravik::Object*>* a
     const float music0 = musicVolume;
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;
@@ -462,13 +464,13 @@ pravik::Routine SoundManager::FadeInSource(pravik::Array<pravik::Object*>* argum
     int32_t index = IndexOfMusicSource(source);
     if (index == -1)
         TavroEngine::Debug::LogWarning(
-            Text("Sound: a music fade was given a source that is not the music's."));
+            SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
     else
     {
         fadingIn->Data()[index] = true;
         fadingOut->Data()[index] = false;
     }
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     float source0 = source->get_volume();
     const float music0 = musicVolume;
     if (!source->get_isPlaying())
@@ -478,7 +480,7 @@ pravik::Routine SoundManager::FadeInSource(pravik::Array<pravik::Object*>* argum
     }
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;
@@ -519,18 +521,18 @@ pravik::Routine SoundManager::FadeOutSource(pravik::Array<pravik::Object*>* argu
     int32_t index = IndexOfMusicSource(source);
     if (index == -1)
         TavroEngine::Debug::LogWarning(
-            Text("Sound: a music fade was given a source that is not the music's."));
+            SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
     else
     {
         fadingOut->Data()[index] = true;
         fadingIn->Data()[index] = false;
     }
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     const float source0 = source->get_volume();
     const float music0 = musicVolume;
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;
@@ -581,13 +583,13 @@ pravik::Routine SoundManager::FadeOutBoth(float duration)
     }
     duration = Shortened(duration, reference);
     activeFadeDuration = duration;
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     const float a0 = s0->get_volume();
     const float b0 = s1->get_volume();
     const float music0 = musicVolume;
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;
@@ -625,8 +627,9 @@ pravik::Routine SoundManager::SequencePlaylist(LevelPlaylist* playlist)
     int32_t count = pravik::NotNull(playlist->clips)->get_Count();
     if (count == 0)
     {
-        TavroEngine::Debug::LogWarning(Text("Sound: the playlist has no songs; the music fades out."));
-        StartCoroutine(Text("FadeOutBoth"), pravik::Box(crossfadeDuration));
+        TavroEngine::Debug::LogWarning(
+            SoundManagerMusicText("Sound: the playlist has no songs; the music fades out."));
+        StartCoroutine(SoundManagerMusicText("FadeOutBoth"), pravik::Box(crossfadeDuration));
         co_return;
     }
     int32_t i = 0;
@@ -647,7 +650,8 @@ pravik::Routine SoundManager::SequencePlaylist(LevelPlaylist* playlist)
         SoundTools::ShuffleTogether(playlist->clips, playlist->clipVolumes);
     if (int32_t(mode) < 0 || int32_t(mode) > 8)
     {
-        TavroEngine::Debug::LogError(Text("Sound: the playlist's mode is not one the sequencer knows."));
+        TavroEngine::Debug::LogError(
+            SoundManagerMusicText("Sound: the playlist's mode is not one the sequencer knows."));
         co_return;
     }
     const bool pauses = LevelPlaylist::HasPause(mode);
@@ -711,7 +715,7 @@ pravik::Routine SoundManager::SequencePlaylist(LevelPlaylist* playlist)
                 ++i;
             }
             if (i >= count)
-                StartCoroutine(Text("FadeOutBoth"), pravik::Box(crossfadeDuration));
+                StartCoroutine(SoundManagerMusicText("FadeOutBoth"), pravik::Box(crossfadeDuration));
         }
         else
         {
@@ -738,14 +742,14 @@ pravik::Routine SoundManager::SequencePlaylist(LevelPlaylist* playlist)
 pravik::Routine SoundManager::CrossfadeBetweenRoutine(AudioSource* from, AudioSource* to,
                                                       SoundCallback* onDone, float duration)
 {
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     if (!to->get_isPlaying())
         to->Play();
     const float from0 = from->get_volume();
     const float to0 = to->get_volume();
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;
@@ -769,14 +773,14 @@ pravik::Routine SoundManager::CrossfadeBetweenRoutine(AudioSource* from, AudioSo
 
 pravik::Routine SoundManager::FadeSourceInRoutine(AudioSource* source, SoundCallback* onDone, float duration)
 {
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     const float target = source->get_volume();
     source->set_volume(0.0f);
     if (!source->get_isPlaying())
         source->Play();
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;
@@ -795,11 +799,11 @@ pravik::Routine SoundManager::FadeSourceInRoutine(AudioSource* source, SoundCall
 
 pravik::Routine SoundManager::FadeSourceOutRoutine(AudioSource* source, SoundCallback* onDone, float duration)
 {
-    FadeClock clock(duration, Now());
+    FadeClock clock(duration, SoundManagerMusicNow());
     const float source0 = source->get_volume();
     for (;;)
     {
-        float now = Now();
+        float now = SoundManagerMusicNow();
         FadeClock::Step step = clock.Advance(paused, now);
         if (step == FadeClock::kFinish)
             break;

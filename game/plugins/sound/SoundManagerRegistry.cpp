@@ -16,12 +16,13 @@ using TavroEngine::Object;
 // Between a folder and a clip name.
 constexpr const char* kPathSeparator = "/";
 
-String* Text(const char* text)
+String* SoundManagerRegistryText(const char* text)
 {
     return String::New(text);
 }
 
-void Warn(String* a, String* b = nullptr, String* c = nullptr, String* d = nullptr, String* e = nullptr)
+void SoundManagerRegistryWarn(String* a, String* b = nullptr, String* c = nullptr, String* d = nullptr,
+                              String* e = nullptr)
 {
     String* text = String::Concat(String::Concat(a, b), String::Concat(c, d));
     TavroEngine::Debug::LogWarning(String::Concat(text, e));
@@ -61,7 +62,8 @@ void SoundManager::SaveSfx(AudioClip* clip, String* groupName)
         return;
     SoundManager* self = pravik::NotNull(get_Instance());
     if (self->FindGroup(groupName) == nullptr)
-        Warn(Text("No effect group is called \""), groupName, Text("\"; it is made for the clip."));
+        SoundManagerRegistryWarn(SoundManagerRegistryText("No effect group is called \""), groupName,
+                                 SoundManagerRegistryText("\"; it is made for the clip."));
     SaveSfx(pravik::Array<AudioClip*>::New({clip}));
     self->AddClipToGroup(clip->get_name(), groupName);
 }
@@ -76,8 +78,8 @@ void SoundManager::SaveSfx(AudioClip* clip, EffectGroup* group)
     if (registered == nullptr)
         self->groupsByName->set_Item(groupName, group);
     else if (registered != group)
-        Warn(Text("Another effect group is already called \""), groupName,
-             Text("\"; the registered one is kept."));
+        SoundManagerRegistryWarn(SoundManagerRegistryText("Another effect group is already called \""),
+                                 groupName, SoundManagerRegistryText("\"; the registered one is kept."));
     SaveSfx(pravik::Array<AudioClip*>::New({clip}));
     self->AddClipToGroup(clip->get_name(), groupName);
 }
@@ -87,7 +89,8 @@ EffectGroup* SoundManager::CreateGroup(String* name, int32_t cap)
     SoundManager* self = pravik::NotNull(get_Instance());
     if (self->FindGroup(name) != nullptr)
     {
-        Warn(Text("An effect group of that name exists already; none was made."));
+        SoundManagerRegistryWarn(
+            SoundManagerRegistryText("An effect group of that name exists already; none was made."));
         return nullptr;
     }
     auto* group = pravik::New<EffectGroup>(name, cap, pravik::Array<AudioClip*>::New(0));
@@ -119,14 +122,15 @@ AudioClip* SoundManager::RandomClipFromGroup(String* groupName)
     EffectGroup* group = self->FindGroup(groupName);
     if (group == nullptr)
     {
-        TavroEngine::Debug::LogError(
-            String::Concat(Text("No effect group is called \""), groupName, Text("\".")));
+        TavroEngine::Debug::LogError(String::Concat(SoundManagerRegistryText("No effect group is called \""),
+                                                    groupName, SoundManagerRegistryText("\".")));
         return nullptr;
     }
     int32_t count = pravik::NotNull(group->clips)->get_Count();
     if (count == 0)
     {
-        Warn(Text("The effect group \""), groupName, Text("\" holds no clips."));
+        SoundManagerRegistryWarn(SoundManagerRegistryText("The effect group \""), groupName,
+                                 SoundManagerRegistryText("\" holds no clips."));
         return nullptr;
     }
     return group->clips->get_Item(TavroEngine::Random::Range(0, count));
@@ -138,13 +142,14 @@ pravik::Array<AudioClip*>* SoundManager::ClipsOfGroup(String* groupName)
     EffectGroup* group = self->FindGroup(groupName);
     if (group == nullptr)
     {
-        TavroEngine::Debug::LogError(
-            String::Concat(Text("No effect group is called \""), groupName, Text("\".")));
+        TavroEngine::Debug::LogError(String::Concat(SoundManagerRegistryText("No effect group is called \""),
+                                                    groupName, SoundManagerRegistryText("\".")));
         return nullptr;
     }
     if (pravik::NotNull(group->clips)->get_Count() == 0)
     {
-        Warn(Text("The effect group \""), groupName, Text("\" holds no clips."));
+        SoundManagerRegistryWarn(SoundManagerRegistryText("The effect group \""), groupName,
+                                 SoundManagerRegistryText("\" holds no clips."));
         return nullptr;
     }
     return group->clips->ToArray();
@@ -242,7 +247,7 @@ AudioClip* SoundManager::LoadClipFromFolder(String* name, String* folder)
     AudioClip* clip = nullptr;
     if (!String::IsNullOrEmpty(folder))
     {
-        String* separator = Text(kPathSeparator);
+        String* separator = SoundManagerRegistryText(kPathSeparator);
         if (folder->EndsWith(separator))
             folder = folder->Substring(0, folder->get_Length() - separator->get_Length());
         clip = LoadClipAt(String::Concat(folder, separator, name));
@@ -250,7 +255,8 @@ AudioClip* SoundManager::LoadClipFromFolder(String* name, String* folder)
     if (!Object::op_Implicit(clip) && name != nullptr)
         self->clipsByName->TryGetValue(name, &clip);
     if (!Object::op_Implicit(clip))
-        clip = LoadClipAt(String::Concat(self->resourcesPath, Text(kPathSeparator), name));
+        clip =
+            LoadClipAt(String::Concat(self->resourcesPath, SoundManagerRegistryText(kPathSeparator), name));
     return Object::op_Implicit(clip) ? clip : nullptr;
 }
 
@@ -278,8 +284,10 @@ void SoundManager::AddClipToGroup(String* clipName, String* groupName)
 {
     if (groupNameByClip->ContainsKey(clipName))
     {
-        Warn(Text("The clip \""), clipName, Text("\" is in the effect group \""), GroupNameOfClip(clipName),
-             Text("\" already; it moves."));
+        SoundManagerRegistryWarn(SoundManagerRegistryText("The clip \""), clipName,
+                                 SoundManagerRegistryText("\" is in the effect group \""),
+                                 GroupNameOfClip(clipName),
+                                 SoundManagerRegistryText("\" already; it moves."));
         MoveClipToGroup(clipName, groupName);
         return;
     }
@@ -310,7 +318,9 @@ void SoundManager::RebuildSfxRegistry()
         String* name = clip->get_name();
         if (clipsByName->ContainsKey(name))
         {
-            Warn(Text("The clip \""), name, Text("\" is stored twice; its first entry is kept."));
+            SoundManagerRegistryWarn(
+                SoundManagerRegistryText("The clip \""), name,
+                SoundManagerRegistryText("\" is stored twice; its first entry is kept."));
             continue;
         }
         clipsByName->Add(name, clip);
@@ -342,7 +352,9 @@ void SoundManager::RebuildSfxRegistry()
             continue;
         if (groupNameByClip->ContainsKey(clipName))
         {
-            Warn(Text("The clip \""), clipName, Text("\" is stored in two groups; its first entry is kept."));
+            SoundManagerRegistryWarn(
+                SoundManagerRegistryText("The clip \""), clipName,
+                SoundManagerRegistryText("\" is stored in two groups; its first entry is kept."));
             continue;
         }
         groupNameByClip->Add(clipName, groupName);

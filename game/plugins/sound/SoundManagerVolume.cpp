@@ -29,7 +29,7 @@ AudioSource* LiveSourceOf(GameObject* gameObject)
     return Object::op_Implicit(source) ? source : nullptr;
 }
 
-SoundManager* Self()
+SoundManager* SoundManagerVolumeSelf()
 {
     return pravik::NotNull(SoundManager::get_Instance());
 }
@@ -37,7 +37,7 @@ SoundManager* Self()
 
 void SoundManager::SetMasterVolume(float volume)
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     self->masterVolume = Mathf::Clamp01(volume);
     // The user's settings are kept apart, so a master of 0 loses neither.
     SetMusicVolume(self->musicSetting);
@@ -46,12 +46,12 @@ void SoundManager::SetMasterVolume(float volume)
 
 float SoundManager::GetMasterVolume()
 {
-    return Self()->masterVolume;
+    return SoundManagerVolumeSelf()->masterVolume;
 }
 
 void SoundManager::SetMusicVolume(float volume)
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     volume = Mathf::Clamp01(volume);
     self->musicSetting = volume;
     float old = self->musicVolume;
@@ -68,17 +68,17 @@ void SoundManager::SetMusicVolume(float volume)
 
 float SoundManager::GetMusicVolume()
 {
-    return Self()->musicVolume;
+    return SoundManagerVolumeSelf()->musicVolume;
 }
 
 float SoundManager::GetMusicSetting()
 {
-    return Self()->musicSetting;
+    return SoundManagerVolumeSelf()->musicSetting;
 }
 
 void SoundManager::SetSfxVolume(float volume)
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     volume = Mathf::Clamp01(volume);
     self->sfxSetting = volume;
     float level = Ratio(self->appliedSfxVolume, self->sfxVolume, 1.0f);
@@ -88,12 +88,12 @@ void SoundManager::SetSfxVolume(float volume)
 
 float SoundManager::GetSfxVolume()
 {
-    return Self()->sfxVolume;
+    return SoundManagerVolumeSelf()->sfxVolume;
 }
 
 float SoundManager::GetSfxSetting()
 {
-    return Self()->sfxSetting;
+    return SoundManagerVolumeSelf()->sfxSetting;
 }
 
 void SoundManager::ApplySfxVolume(float volume)
@@ -113,7 +113,7 @@ void SoundManager::SetSourcesVolume(bool ignoreSfxVolume, pravik::Array<AudioSou
 {
     volume = Mathf::Clamp01(volume);
     if (!ignoreSfxVolume)
-        volume = volume * Self()->sfxVolume;
+        volume = volume * SoundManagerVolumeSelf()->sfxVolume;
     for (uint32_t i = 0; i < pravik::NotNull(sources)->Length(); ++i)
         pravik::NotNull(sources->Data()[i])->set_volume(volume);
 }
@@ -122,14 +122,14 @@ void SoundManager::SetSourcesVolume(bool ignoreSfxVolume, pravik::Array<GameObje
 {
     volume = Mathf::Clamp01(volume);
     if (!ignoreSfxVolume)
-        volume = volume * Self()->sfxVolume;
+        volume = volume * SoundManagerVolumeSelf()->sfxVolume;
     for (uint32_t i = 0; i < pravik::NotNull(objects)->Length(); ++i)
         pravik::NotNull(pravik::NotNull(objects->Data()[i])->GetComponent<AudioSource>())->set_volume(volume);
 }
 
 bool SoundManager::SetMusicMute(bool mute)
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     if (self->musicSources != nullptr)
     {
         self->musicSources->Data()[1]->set_mute(mute);
@@ -141,17 +141,17 @@ bool SoundManager::SetMusicMute(bool mute)
 
 bool SoundManager::ToggleMusicMute()
 {
-    return SetMusicMute(!Self()->musicMuted);
+    return SetMusicMute(!SoundManagerVolumeSelf()->musicMuted);
 }
 
 bool SoundManager::IsMusicMuted()
 {
-    return Self()->musicMuted;
+    return SoundManagerVolumeSelf()->musicMuted;
 }
 
 bool SoundManager::SetSfxMute(bool mute)
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     self->ForEachEffectObject(
         [self, mute](GameObject* gameObject)
         {
@@ -169,12 +169,12 @@ bool SoundManager::SetSfxMute(bool mute)
 
 bool SoundManager::ToggleSfxMute()
 {
-    return SetSfxMute(!Self()->sfxMuted);
+    return SetSfxMute(!SoundManagerVolumeSelf()->sfxMuted);
 }
 
 bool SoundManager::IsSfxMuted()
 {
-    return Self()->sfxMuted;
+    return SoundManagerVolumeSelf()->sfxMuted;
 }
 
 void SoundManager::SetMute(bool mute)
@@ -189,13 +189,13 @@ void SoundManager::ToggleMute()
 
 bool SoundManager::IsMuted()
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     return self->musicMuted || self->sfxMuted;
 }
 
 void SoundManager::SetMusicPitch(float pitch)
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     if (self->musicSources == nullptr)
         return;
     self->musicSources->Data()[1]->set_pitch(pitch);
@@ -204,13 +204,13 @@ void SoundManager::SetMusicPitch(float pitch)
 
 float SoundManager::GetMusicPitch()
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     return self->musicSources != nullptr ? self->musicSources->Data()[0]->get_pitch() : 1.0f;
 }
 
 void SoundManager::SetSfxPitch(float pitch)
 {
-    Self()->ApplySfxPitch(pitch);
+    SoundManagerVolumeSelf()->ApplySfxPitch(pitch);
 }
 
 void SoundManager::SetPitch(float pitch)
@@ -221,7 +221,7 @@ void SoundManager::SetPitch(float pitch)
 
 void SoundManager::Pause()
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     if (self->paused)
         return;
     self->paused = true;
@@ -249,7 +249,7 @@ void SoundManager::Pause()
 
 void SoundManager::Resume()
 {
-    SoundManager* self = Self();
+    SoundManager* self = SoundManagerVolumeSelf();
     if (!self->paused)
         return;
     if (self->musicSources != nullptr)
@@ -273,7 +273,7 @@ void SoundManager::Resume()
 
 void SoundManager::TogglePause()
 {
-    if (Self()->paused)
+    if (SoundManagerVolumeSelf()->paused)
         Resume();
     else
         Pause();
@@ -281,7 +281,7 @@ void SoundManager::TogglePause()
 
 bool SoundManager::IsPaused()
 {
-    return Self()->paused;
+    return SoundManagerVolumeSelf()->paused;
 }
 
 } // namespace SoundDeck

@@ -21,7 +21,7 @@ pravik::MethodInfo kSoundToolsMethods[] = {
 pravik::MethodInfo kNotListedMethods[] = {
     PRAVIK_CTOR(NotListedAttribute, game::kPublicMethod),
 };
-pravik::MethodInfo kCallbackMethods[] = {
+pravik::MethodInfo kSoundToolsCallbackMethods[] = {
     PRAVIK_DELEGATE_METHODS(game::kVirtualMethod, SoundCallback),
 };
 } // namespace
@@ -36,7 +36,7 @@ PRAVIK_DEFINE_CLASS(SoundCallback, {.image = game::kGameImage,
                                     .nameSpace = "SoundDeck",
                                     .name = "SoundCallback",
                                     .flags = pravik::kTypePublic | pravik::kTypeSealed,
-                                    .methods = kCallbackMethods});
+                                    .methods = kSoundToolsCallbackMethods});
 
 PRAVIK_DEFINE_CLASS(NotListedAttribute, {.image = game::kGameImage,
                                          .nameSpace = "SoundDeck",

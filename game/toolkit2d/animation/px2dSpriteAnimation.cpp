@@ -1,5 +1,6 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/Debug.h"
 
 namespace game
@@ -8,8 +9,6 @@ namespace game
 namespace
 {
 using System::String;
-
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 
 const pravik::EnumValue kPlaybackNames[] = {
     {"Repeat", 0},     {"RepeatFromMark", 1}, {"PlayOnce", 2},   {"BackAndForth", 3},

@@ -14,7 +14,7 @@ namespace
 using System::String;
 using TavroEngine::Object;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kSpriteAnimatorFields[] = {
     PRAVIK_FIELD(px2dSpriteAnimator, library, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dSpriteAnimator, startClipIndex, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dSpriteAnimator, autoPlay, pravik::kFieldPublic),
@@ -29,7 +29,7 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_STATIC_FIELD(px2dSpriteAnimator, globalStateBits, pravik::kFieldPrivate),
     PRAVIK_FIELD(px2dSpriteAnimator, settledFrom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSpriteAnimatorMethods[] = {
     PRAVIK_CTOR(px2dSpriteAnimator, kPublicMethod),
     PRAVIK_METHOD(px2dSpriteAnimator, GetSprite, kVirtualMethod),
     PRAVIK_METHOD(px2dSpriteAnimator, ApplySprite, kVirtualMethod),
@@ -69,8 +69,8 @@ PRAVIK_DEFINE_CLASS(px2dClipFinishedHandler, {.image = kGameImage, .name = "px2d
 PRAVIK_DEFINE_CLASS(px2dFrameEventHandler, {.image = kGameImage, .name = "px2dFrameEventHandler"});
 PRAVIK_DEFINE_CLASS(px2dSpriteAnimator, {.image = kGameImage,
                                          .name = "px2dSpriteAnimator",
-                                         .fields = kFields,
-                                         .methods = kMethods});
+                                         .fields = kSpriteAnimatorFields,
+                                         .methods = kSpriteAnimatorMethods});
 
 int32_t px2dSpriteAnimator::globalStateBits = 0;
 

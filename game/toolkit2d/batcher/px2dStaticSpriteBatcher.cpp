@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "game/toolkit2d/text/px2dTextLayout.h"
 #include "managed/engine/core/Debug.h"
@@ -34,9 +35,8 @@ template <class T> using List = System::Collections::Generic::List<T>;
 
 const pravik::EnumValue kKindNames[] = {{"emptySlot", 0},    {"plainSprite", 1},   {"tiledSprite", 2},
                                         {"slicedSprite", 3}, {"clippedSprite", 4}, {"textBlock", 5}};
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
-pravik::FieldInfo kEntryFields[] = {
+pravik::FieldInfo kStaticSpriteBatcherEntryFields[] = {
     FIELD(px2dBatchEntry, kind),           FIELD(px2dBatchEntry, label),
     FIELD(px2dBatchEntry, parentIndex),    FIELD(px2dBatchEntry, spriteIndex),
     FIELD(px2dBatchEntry, textIndex),      FIELD(px2dBatchEntry, spriteSource),
@@ -183,7 +183,7 @@ PRAVIK_DEFINE_ENUM(px2dBatchEntryKind, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(px2dBatchEntry, {.image = kGameImage,
                                      .name = "px2dBatchEntry",
                                      .flags = kSerializable,
-                                     .fields = kEntryFields});
+                                     .fields = kStaticSpriteBatcherEntryFields});
 PRAVIK_DEFINE_CLASS(px2dStaticSpriteBatcher, {.image = kGameImage,
                                               .name = "px2dStaticSpriteBatcher",
                                               .fields = kBatcherFields,

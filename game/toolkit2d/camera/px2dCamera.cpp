@@ -26,14 +26,14 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::Vector4;
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kCameraDegreesToRadians = 0.017453292f;
 // Longer inheritance chains than this are taken for a loop.
 constexpr int32_t kMaxInheritance = 64;
 
 #define CAMERA_FIELD(field) PRAVIK_FIELD(px2dCamera, field, pravik::kFieldPublic)
 #define CAMERA_RUNTIME_FIELD(field)                                                                          \
     PRAVIK_FIELD(px2dCamera, field, pravik::kFieldPublic | pravik::kFieldNotSerialized)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kCameraFields[] = {
     CAMERA_FIELD(cameraVersion),
     CAMERA_FIELD(setup),
     CAMERA_FIELD(overrides),
@@ -54,7 +54,7 @@ pravik::FieldInfo kFields[] = {
 };
 #undef CAMERA_FIELD
 #undef CAMERA_RUNTIME_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kCameraMethods[] = {
     PRAVIK_CTOR(px2dCamera, kPublicMethod),
     PRAVIK_METHOD(px2dCamera, GetRootCamera, kPublicMethod),
     PRAVIK_METHOD(px2dCamera, GetEngineCamera, kPublicMethod),
@@ -86,7 +86,7 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b)
 Matrix4x4 TurnAboutZ(float degrees)
 {
     Matrix4x4 turn = Matrix4x4::get_identity();
-    float radians = degrees * kDegreesToRadians;
+    float radians = degrees * kCameraDegreesToRadians;
     float c = std::cos(radians);
     float s = std::sin(radians);
     turn.m00 = c;
@@ -97,8 +97,10 @@ Matrix4x4 TurnAboutZ(float degrees)
 }
 } // namespace
 
-PRAVIK_DEFINE_CLASS(px2dCamera,
-                    {.image = kGameImage, .name = "px2dCamera", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(px2dCamera, {.image = kGameImage,
+                                 .name = "px2dCamera",
+                                 .fields = kCameraFields,
+                                 .methods = kCameraMethods});
 
 px2dCamera* px2dCamera::s_PrimaryCamera = nullptr;
 System::Collections::Generic::List<px2dCamera*>* px2dCamera::s_AllCameras = nullptr;
@@ -248,7 +250,8 @@ float px2dCamera::PixelSizeAtDistance(float distance)
     px2dCameraSetup* rootSetup = root->setup;
     float nativeHeightOfRoot = static_cast<float>(root->nativeHeight);
     if (rootSetup->projectionKind == px2dCameraSetup::kPerspective)
-        return std::tan(setup->viewAngle * kDegreesToRadians * 0.5f) * distance * 2.0f / nativeHeightOfRoot;
+        return std::tan(setup->viewAngle * kCameraDegreesToRadians * 0.5f) * distance * 2.0f /
+               nativeHeightOfRoot;
     if (rootSetup->projectionKind == px2dCameraSetup::kOrthographic)
     {
         if (rootSetup->sizeMode == 0)

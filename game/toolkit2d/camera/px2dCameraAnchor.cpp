@@ -12,7 +12,7 @@ using TavroEngine::Object;
 using TavroEngine::Rect;
 using TavroEngine::Vector3;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kCameraAnchorFields[] = {
     PRAVIK_FIELD(px2dCameraAnchor, legacyAnchor, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dCameraAnchor, anchorPoint, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dCameraAnchor, useNativeExtents, pravik::kFieldPublic),
@@ -23,7 +23,7 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_FIELD(px2dCameraAnchor, toolkitCameraCachedFor, pravik::kFieldPrivate),
     PRAVIK_FIELD(px2dCameraAnchor, transformCache, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kCameraAnchorMethods[] = {
     PRAVIK_CTOR(px2dCameraAnchor, kPublicMethod),
     PRAVIK_METHOD(px2dCameraAnchor, GetAnchorPoint, kPublicMethod),
     PRAVIK_METHOD(px2dCameraAnchor, PlaceNow, kPublicMethod),
@@ -34,8 +34,8 @@ pravik::MethodInfo kMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dCameraAnchor, {.image = kGameImage,
                                        .name = "px2dCameraAnchor",
-                                       .fields = kFields,
-                                       .methods = kMethods});
+                                       .fields = kCameraAnchorFields,
+                                       .methods = kCameraAnchorMethods});
 
 void px2dCameraAnchor::Ctor()
 {

@@ -1,5 +1,6 @@
 #include "game/toolkit2d/camera/px2dCameraSetup.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/math/Mathf.h"
 
 namespace game
@@ -7,9 +8,8 @@ namespace game
 
 namespace
 {
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 
-pravik::FieldInfo kSetupFields[] = {
+pravik::FieldInfo kCameraSetupFields[] = {
     PRAVIK_FIELD(px2dCameraSetup, projectionKind, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dCameraSetup, viewHeightUnits, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dCameraSetup, pixelsPerUnit, pravik::kFieldPublic),
@@ -19,7 +19,7 @@ pravik::FieldInfo kSetupFields[] = {
     PRAVIK_FIELD(px2dCameraSetup, viewAngle, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dCameraSetup, viewportRect, pravik::kFieldPublic),
 };
-pravik::MethodInfo kSetupMethods[] = {PRAVIK_CTOR(px2dCameraSetup, kPublicMethod)};
+pravik::MethodInfo kCameraSetupMethods[] = {PRAVIK_CTOR(px2dCameraSetup, kPublicMethod)};
 pravik::FieldInfo kOverrideFields[] = {
     PRAVIK_FIELD(px2dResolutionOverride, overrideName, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dResolutionOverride, matchRule, pravik::kFieldPublic),
@@ -41,8 +41,8 @@ pravik::MethodInfo kOverrideMethods[] = {
 PRAVIK_DEFINE_CLASS(px2dCameraSetup, {.image = kGameImage,
                                       .name = "px2dCameraSetup",
                                       .flags = kSerializable,
-                                      .fields = kSetupFields,
-                                      .methods = kSetupMethods});
+                                      .fields = kCameraSetupFields,
+                                      .methods = kCameraSetupMethods});
 PRAVIK_DEFINE_CLASS(px2dResolutionOverride, {.image = kGameImage,
                                              .name = "px2dResolutionOverride",
                                              .flags = kSerializable,

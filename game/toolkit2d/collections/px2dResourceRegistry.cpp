@@ -7,12 +7,12 @@ namespace
 {
 using System::String;
 
-pravik::FieldInfo kEntryFields[] = {
+pravik::FieldInfo kResourceRegistryEntryFields[] = {
     PRAVIK_FIELD(px2dResourceEntry, editorText, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dResourceEntry, resourceName, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dResourceEntry, resourceKey, pravik::kFieldPublic),
 };
-pravik::MethodInfo kEntryMethods[] = {PRAVIK_CTOR(px2dResourceEntry, kPublicMethod)};
+pravik::MethodInfo kResourceRegistryEntryMethods[] = {PRAVIK_CTOR(px2dResourceEntry, kPublicMethod)};
 pravik::FieldInfo kHandleFields[] = {PRAVIK_FIELD(px2dResourceHandle, storedObject, pravik::kFieldPublic)};
 pravik::MethodInfo kHandleMethods[] = {PRAVIK_CTOR(px2dResourceHandle, kPublicMethod)};
 pravik::FieldInfo kRegistryFields[] = {
@@ -41,8 +41,8 @@ px2dResourceRegistry* LoadRegistry()
 PRAVIK_DEFINE_CLASS(px2dResourceEntry, {.image = kGameImage,
                                         .name = "px2dResourceEntry",
                                         .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                        .fields = kEntryFields,
-                                        .methods = kEntryMethods});
+                                        .fields = kResourceRegistryEntryFields,
+                                        .methods = kResourceRegistryEntryMethods});
 PRAVIK_DEFINE_CLASS(px2dResourceHandle, {.image = kGameImage,
                                          .name = "px2dResourceHandle",
                                          .fields = kHandleFields,

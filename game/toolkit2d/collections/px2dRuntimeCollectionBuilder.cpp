@@ -23,7 +23,7 @@ using TavroEngine::Rect;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kRuntimeCollectionBuilderMethods[] = {
     PRAVIK_METHOD(px2dRuntimeCollectionBuilder, BuildFromRegion, kStaticMethod),
     PRAVIK_METHOD(px2dRuntimeCollectionBuilder, BuildFromRegions, kStaticMethod),
     PRAVIK_METHOD(px2dRuntimeCollectionBuilder, BuildFromRegionsSized, kStaticMethod),
@@ -38,7 +38,7 @@ PRAVIK_DEFINE_CLASS(px2dRuntimeCollectionBuilder,
                     {.image = kGameImage,
                      .name = "px2dRuntimeCollectionBuilder",
                      .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract,
-                     .methods = kMethods});
+                     .methods = kRuntimeCollectionBuilderMethods});
 
 px2dSpriteCollectionData* px2dRuntimeCollectionBuilder::BuildFromRegion(Texture* texture,
                                                                         px2dPixelScaleSettings* settings,

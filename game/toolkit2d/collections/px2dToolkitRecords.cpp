@@ -1,11 +1,11 @@
 #include "game/toolkit2d/collections/px2dToolkitRecords.h"
+#include "game/plugins/GameMetadata.h"
 
 namespace game
 {
 
 namespace
 {
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 
 pravik::FieldInfo kScaleFields[] = {
     PRAVIK_FIELD(px2dPlatformScale, platformName, pravik::kFieldPublic),
@@ -21,7 +21,7 @@ pravik::MethodInfo kMarkerMethods[] = {
     PRAVIK_METHOD(px2dEditorMarker, OnDrawGizmos, kPrivateMethod),
     PRAVIK_METHOD(px2dEditorMarker, OnDrawGizmosSelected, kPrivateMethod),
 };
-pravik::FieldInfo kNoteFields[] = {PRAVIK_FIELD(px2dEditorNote, text, pravik::kFieldPublic)};
+pravik::FieldInfo kToolkitRecordsNoteFields[] = {PRAVIK_FIELD(px2dEditorNote, text, pravik::kFieldPublic)};
 pravik::MethodInfo kNoteMethods[] = {PRAVIK_CTOR(px2dEditorNote, kPublicMethod)};
 pravik::MethodInfo kEmptyAssetMethods[] = {PRAVIK_CTOR(px2dEmptyAsset, kPublicMethod)};
 } // namespace
@@ -36,7 +36,7 @@ PRAVIK_DEFINE_CLASS(px2dEditorMarker,
 PRAVIK_DEFINE_CLASS(px2dEditorNote, {.image = kGameImage,
                                      .name = "px2dEditorNote",
                                      .flags = kSerializable,
-                                     .fields = kNoteFields,
+                                     .fields = kToolkitRecordsNoteFields,
                                      .methods = kNoteMethods});
 PRAVIK_DEFINE_CLASS(px2dEmptyAsset,
                     {.image = kGameImage, .name = "px2dEmptyAsset", .methods = kEmptyAssetMethods});

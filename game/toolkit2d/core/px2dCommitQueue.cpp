@@ -9,11 +9,11 @@ namespace
 {
 using TavroEngine::Object;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kCommitQueueFields[] = {
     PRAVIK_FIELD(px2dCommitQueue, pendingMeshes, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(px2dCommitQueue, s_Instance, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kCommitQueueMethods[] = {
     PRAVIK_CTOR(px2dCommitQueue, kPublicMethod),
     PRAVIK_METHOD(px2dCommitQueue, get_Instance, kStaticAccessor),
     PRAVIK_METHOD(px2dCommitQueue, CommitAll, kStaticMethod),
@@ -23,8 +23,10 @@ pravik::MethodInfo kMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(px2dCommitQueue,
-                    {.image = kGameImage, .name = "px2dCommitQueue", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(px2dCommitQueue, {.image = kGameImage,
+                                      .name = "px2dCommitQueue",
+                                      .fields = kCommitQueueFields,
+                                      .methods = kCommitQueueMethods});
 PRAVIK_DEFINE_CLASS(Ipx2dCommitTarget, {.image = kGameImage, .name = "Ipx2dCommitTarget"});
 
 px2dCommitQueue* px2dCommitQueue::s_Instance = nullptr;

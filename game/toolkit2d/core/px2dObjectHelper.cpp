@@ -1,4 +1,5 @@
 #include "game/toolkit2d/core/px2dObjectHelper.h"
+#include "game/plugins/GameMetadata.h"
 
 namespace game
 {
@@ -8,11 +9,11 @@ namespace
 using System::String;
 using TavroEngine::Object;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kObjectHelperFields[] = {
     PRAVIK_STATIC_FIELD(px2dObjectHelper, s_BlockLabel, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(px2dObjectHelper, s_BlockOpen, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kObjectHelperMethods[] = {
     PRAVIK_METHOD(px2dObjectHelper, CreateGameObject, kStaticMethod),
     PRAVIK_METHOD(px2dObjectHelper, CreateDynamicMesh, kStaticMethod),
     PRAVIK_METHOD(px2dObjectHelper, SetParent, kStaticMethod),
@@ -21,14 +22,13 @@ pravik::MethodInfo kMethods[] = {
     PRAVIK_METHOD(px2dObjectHelper, OpenLabelledBlock, kStaticMethod),
     PRAVIK_METHOD(px2dObjectHelper, CloseLabelledBlock, kStaticMethod),
 };
-constexpr uint32_t kStaticClass = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract;
 } // namespace
 
 PRAVIK_DEFINE_CLASS(px2dObjectHelper, {.image = kGameImage,
                                        .name = "px2dObjectHelper",
                                        .flags = kStaticClass,
-                                       .fields = kFields,
-                                       .methods = kMethods});
+                                       .fields = kObjectHelperFields,
+                                       .methods = kObjectHelperMethods});
 PRAVIK_DEFINE_CLASS(px2dGameObjectTools,
                     {.image = kGameImage, .name = "px2dGameObjectTools", .flags = kStaticClass});
 

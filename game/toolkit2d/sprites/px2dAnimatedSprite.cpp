@@ -7,7 +7,7 @@ namespace
 {
 using System::String;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kAnimatedSpriteFields[] = {
     PRAVIK_FIELD(px2dAnimatedSprite, animatorCache, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(px2dAnimatedSprite, legacyLibrary, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dAnimatedSprite, legacyClipIndex, pravik::kFieldPublic),
@@ -16,7 +16,7 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_FIELD(px2dAnimatedSprite, clipFinishedHandler, pravik::kFieldPublic | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(px2dAnimatedSprite, frameEventHandler, pravik::kFieldPublic | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kAnimatedSpriteMethods[] = {
     PRAVIK_CTOR(px2dAnimatedSprite, kPublicMethod),
     PRAVIK_METHOD(px2dAnimatedSprite, GetAnimator, kPublicMethod),
     PRAVIK_METHOD(px2dAnimatedSprite, OnClipFinished, kPublicMethod),
@@ -34,8 +34,8 @@ PRAVIK_DEFINE_CLASS(px2dAnimatedFrameEventHandler,
                     {.image = kGameImage, .name = "px2dAnimatedFrameEventHandler"});
 PRAVIK_DEFINE_CLASS(px2dAnimatedSprite, {.image = kGameImage,
                                          .name = "px2dAnimatedSprite",
-                                         .fields = kFields,
-                                         .methods = kMethods});
+                                         .fields = kAnimatedSpriteFields,
+                                         .methods = kAnimatedSpriteMethods});
 
 px2dSpriteAnimator* px2dAnimatedSprite::GetAnimator()
 {

@@ -30,7 +30,7 @@ using TavroEngine::Vector3;
 #define SPRITE_FIELD(field) PRAVIK_FIELD(px2dBaseSprite, field, pravik::kFieldPublic)
 #define SPRITE_RUNTIME_FIELD(field)                                                                          \
     PRAVIK_FIELD(px2dBaseSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kBaseSpriteFields[] = {
     SPRITE_FIELD(spriteCollection),
     SPRITE_RUNTIME_FIELD(collectionInstance),
     SPRITE_FIELD(tint),
@@ -49,7 +49,7 @@ pravik::FieldInfo kFields[] = {
 };
 #undef SPRITE_FIELD
 #undef SPRITE_RUNTIME_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kBaseSpriteMethods[] = {
     PRAVIK_CTOR(px2dBaseSprite, kPublicMethod),
     PRAVIK_METHOD(px2dBaseSprite, ApplyMaterial, kVirtualMethod | pravik::kMethodAbstract),
     PRAVIK_METHOD(px2dBaseSprite, RefreshColors, kVirtualMethod | pravik::kMethodAbstract),
@@ -105,8 +105,10 @@ bool HasAnyCollider(TavroEngine::GameObject* gameObject)
 } // namespace
 
 PRAVIK_DEFINE_CLASS(px2dSpriteSwitchedHandler, {.image = kGameImage, .name = "px2dSpriteSwitchedHandler"});
-PRAVIK_DEFINE_CLASS(px2dBaseSprite,
-                    {.image = kGameImage, .name = "px2dBaseSprite", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(px2dBaseSprite, {.image = kGameImage,
+                                     .name = "px2dBaseSprite",
+                                     .fields = kBaseSpriteFields,
+                                     .methods = kBaseSpriteMethods});
 
 void px2dBaseSprite::Ctor()
 {

@@ -20,14 +20,14 @@ using TavroEngine::Vector4;
 #define MESH_FIELD(field)                                                                                    \
     PRAVIK_FIELD(px2dClippedSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
 #define CLIP_FIELD(field) PRAVIK_FIELD(px2dClippedSprite, field, pravik::kFieldPublic)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kClippedSpriteFields[] = {
     MESH_FIELD(meshObject),    CLIP_FIELD(texCoords),      CLIP_FIELD(positions), CLIP_FIELD(colours),
     CLIP_FIELD(normals),       CLIP_FIELD(tangents),       CLIP_FIELD(clipMin),   CLIP_FIELD(clipMax),
     CLIP_FIELD(clipRectValue), CLIP_FIELD(ownBoxCollider), CLIP_FIELD(boxCentre), CLIP_FIELD(boxHalfSize),
 };
 #undef MESH_FIELD
 #undef CLIP_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kClippedSpriteMethods[] = {
     PRAVIK_CTOR(px2dClippedSprite, kPublicMethod),
     PRAVIK_METHOD(px2dClippedSprite, ApplyMaterial, kVirtualMethod),
     PRAVIK_METHOD(px2dClippedSprite, RefreshColors, kVirtualMethod),
@@ -53,8 +53,8 @@ pravik::MethodInfo kMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dClippedSprite, {.image = kGameImage,
                                         .name = "px2dClippedSprite",
-                                        .fields = kFields,
-                                        .methods = kMethods});
+                                        .fields = kClippedSpriteFields,
+                                        .methods = kClippedSpriteMethods});
 
 void px2dClippedSprite::Ctor()
 {

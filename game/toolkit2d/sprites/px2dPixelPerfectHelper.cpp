@@ -13,9 +13,9 @@ namespace
 using TavroEngine::Camera;
 using TavroEngine::Object;
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kPixelPerfectHelperDegreesToRadians = 0.017453292f;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kPixelPerfectHelperFields[] = {
     PRAVIK_FIELD(px2dPixelPerfectHelper, scaleCamera, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dPixelPerfectHelper, designHeight, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dPixelPerfectHelper, designOrthoSize, pravik::kFieldPublic),
@@ -24,7 +24,7 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_FIELD(px2dPixelPerfectHelper, scaleOffset, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(px2dPixelPerfectHelper, s_SharedInstance, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kPixelPerfectHelperMethods[] = {
     PRAVIK_CTOR(px2dPixelPerfectHelper, kPublicMethod),
     PRAVIK_METHOD(px2dPixelPerfectHelper, GetInstance, kStaticMethod),
     PRAVIK_METHOD(px2dPixelPerfectHelper, Setup, kVirtualMethod),
@@ -37,8 +37,8 @@ pravik::MethodInfo kMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dPixelPerfectHelper, {.image = kGameImage,
                                              .name = "px2dPixelPerfectHelper",
-                                             .fields = kFields,
-                                             .methods = kMethods});
+                                             .fields = kPixelPerfectHelperFields,
+                                             .methods = kPixelPerfectHelperMethods});
 
 px2dPixelPerfectHelper* px2dPixelPerfectHelper::s_SharedInstance = nullptr;
 
@@ -78,7 +78,7 @@ void px2dPixelPerfectHelper::Setup()
         scaleSlope = 0.0f;
         return;
     }
-    float t = std::tan(camera->get_fieldOfView() * kDegreesToRadians * 0.5f);
+    float t = std::tan(camera->get_fieldOfView() * kPixelPerfectHelperDegreesToRadians * 0.5f);
     scaleSlope = k * t / designOrthoSize;
     scaleOffset = -scaleSlope * camera->get_transform()->get_position().z;
 }
@@ -90,7 +90,7 @@ bool px2dPixelPerfectHelper::IsOrthographic()
 
 float px2dPixelPerfectHelper::ScaleForPerspective(float fieldOfView, float distance)
 {
-    return std::fabs(std::tan(fieldOfView * kDegreesToRadians * 0.5f) * distance);
+    return std::fabs(std::tan(fieldOfView * kPixelPerfectHelperDegreesToRadians * 0.5f) * distance);
 }
 
 void px2dPixelPerfectHelper::Awake()

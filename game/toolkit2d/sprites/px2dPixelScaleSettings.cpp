@@ -7,14 +7,14 @@ namespace game
 
 namespace
 {
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kPixelScaleSettingsFields[] = {
     PRAVIK_FIELD(px2dPixelScaleSettings, scaleKind, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dPixelScaleSettings, viewHalfHeight, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dPixelScaleSettings, pixelDensity, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dPixelScaleSettings, targetWidth, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dPixelScaleSettings, targetHeight, pravik::kFieldPublic),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kPixelScaleSettingsMethods[] = {
     PRAVIK_CTOR(px2dPixelScaleSettings, kPublicMethod),
     PRAVIK_METHOD(px2dPixelScaleSettings, ForDensity, kStaticMethod),
     PRAVIK_METHOD(px2dPixelScaleSettings, ForCamera, kStaticMethod),
@@ -26,8 +26,8 @@ pravik::MethodInfo kMethods[] = {
 PRAVIK_DEFINE_CLASS(px2dPixelScaleSettings, {.image = kGameImage,
                                              .name = "px2dPixelScaleSettings",
                                              .flags = pravik::kTypePublic | pravik::kTypeSerializable,
-                                             .fields = kFields,
-                                             .methods = kMethods});
+                                             .fields = kPixelScaleSettingsFields,
+                                             .methods = kPixelScaleSettingsMethods});
 
 void px2dPixelScaleSettings::Ctor()
 {

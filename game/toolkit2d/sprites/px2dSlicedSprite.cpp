@@ -19,7 +19,7 @@ using TavroEngine::Vector4;
 #define MESH_FIELD(field)                                                                                    \
     PRAVIK_FIELD(px2dSlicedSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
 #define SLICED_FIELD(field) PRAVIK_FIELD(px2dSlicedSprite, field, pravik::kFieldPublic)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kSlicedSpriteFields[] = {
     MESH_FIELD(mesh),           MESH_FIELD(meshUvs),
     MESH_FIELD(meshPositions),  MESH_FIELD(meshColors),
     MESH_FIELD(meshNormals),    MESH_FIELD(meshTangents),
@@ -32,7 +32,7 @@ pravik::FieldInfo kFields[] = {
 };
 #undef MESH_FIELD
 #undef SLICED_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSlicedSpriteMethods[] = {
     PRAVIK_CTOR(px2dSlicedSprite, kPublicMethod),
     PRAVIK_METHOD(px2dSlicedSprite, ApplyMaterial, kVirtualMethod),
     PRAVIK_METHOD(px2dSlicedSprite, RefreshColors, kVirtualMethod),
@@ -64,8 +64,8 @@ bool NearEnough(float value, float target, float size)
 
 PRAVIK_DEFINE_CLASS(px2dSlicedSprite, {.image = kGameImage,
                                        .name = "px2dSlicedSprite",
-                                       .fields = kFields,
-                                       .methods = kMethods});
+                                       .fields = kSlicedSpriteFields,
+                                       .methods = kSlicedSpriteMethods});
 
 void px2dSlicedSprite::Ctor()
 {

@@ -18,7 +18,7 @@ using TavroEngine::Vector4;
 
 #define SPRITE_FIELD(field)                                                                                  \
     PRAVIK_FIELD(px2dSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kSpriteFields[] = {
     SPRITE_FIELD(mesh),
     SPRITE_FIELD(meshPositions),
     SPRITE_FIELD(meshNormals),
@@ -29,7 +29,7 @@ pravik::FieldInfo kFields[] = {
     SPRITE_FIELD(uploadedTangents),
 };
 #undef SPRITE_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSpriteMethods[] = {
     PRAVIK_CTOR(px2dSprite, kPublicMethod),
     PRAVIK_METHOD(px2dSprite, ApplyMaterial, kVirtualMethod),
     PRAVIK_METHOD(px2dSprite, RefreshColors, kVirtualMethod),
@@ -44,18 +44,20 @@ pravik::MethodInfo kMethods[] = {
     PRAVIK_METHOD(px2dSprite, OnDestroy, kPrivateMethod),
 };
 
-int32_t LengthOf(pravik::Array<Vector3>* array)
+int32_t SpriteLengthOf(pravik::Array<Vector3>* array)
 {
     return array != nullptr ? int32_t(array->Length()) : 0;
 }
-int32_t LengthOf(pravik::Array<Vector4>* array)
+int32_t SpriteLengthOf(pravik::Array<Vector4>* array)
 {
     return array != nullptr ? int32_t(array->Length()) : 0;
 }
 } // namespace
 
-PRAVIK_DEFINE_CLASS(px2dSprite,
-                    {.image = kGameImage, .name = "px2dSprite", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(px2dSprite, {.image = kGameImage,
+                                 .name = "px2dSprite",
+                                 .fields = kSpriteFields,
+                                 .methods = kSpriteMethods});
 
 void px2dSprite::Awake()
 {
@@ -85,27 +87,27 @@ void px2dSprite::ApplyMaterial()
 
 void px2dSprite::FitArrays(px2dSpriteRecord* record, bool positionsAndColours)
 {
-    int32_t count = LengthOf(record->vertexPositions);
+    int32_t count = SpriteLengthOf(record->vertexPositions);
     if (positionsAndColours)
     {
-        if (LengthOf(meshPositions) != count || meshPositions == nullptr)
+        if (SpriteLengthOf(meshPositions) != count || meshPositions == nullptr)
             meshPositions = pravik::Array<Vector3>::New(count);
         if (meshColors == nullptr || int32_t(meshColors->Length()) != count)
             meshColors = pravik::Array<Color32>::New(count);
     }
-    if (meshNormals == nullptr || LengthOf(meshNormals) != LengthOf(record->vertexNormals))
-        meshNormals = pravik::Array<Vector3>::New(LengthOf(record->vertexNormals));
-    if (meshTangents == nullptr || LengthOf(meshTangents) != LengthOf(record->vertexTangents))
-        meshTangents = pravik::Array<Vector4>::New(LengthOf(record->vertexTangents));
+    if (meshNormals == nullptr || SpriteLengthOf(meshNormals) != SpriteLengthOf(record->vertexNormals))
+        meshNormals = pravik::Array<Vector3>::New(SpriteLengthOf(record->vertexNormals));
+    if (meshTangents == nullptr || SpriteLengthOf(meshTangents) != SpriteLengthOf(record->vertexTangents))
+        meshTangents = pravik::Array<Vector4>::New(SpriteLengthOf(record->vertexTangents));
 }
 
 void px2dSprite::UploadVertexExtras(px2dSpriteRecord* record)
 {
-    bool normals = LengthOf(meshNormals) != 0;
+    bool normals = SpriteLengthOf(meshNormals) != 0;
     if (normals || uploadedNormals)
         mesh->set_normals(meshNormals);
     uploadedNormals = normals;
-    bool tangents = LengthOf(meshTangents) != 0;
+    bool tangents = SpriteLengthOf(meshTangents) != 0;
     if (tangents || uploadedTangents)
         mesh->set_tangents(meshTangents);
     uploadedTangents = tangents;
@@ -127,11 +129,11 @@ void px2dSprite::UploadBoundsOf(px2dSpriteRecord* record)
 void px2dSprite::Build()
 {
     px2dSpriteRecord* record = GetCurrentRecord();
-    int32_t count = LengthOf(record->vertexPositions);
+    int32_t count = SpriteLengthOf(record->vertexPositions);
     meshPositions = pravik::Array<Vector3>::New(count);
     meshColors = pravik::Array<Color32>::New(count);
-    meshNormals = pravik::Array<Vector3>::New(LengthOf(record->vertexNormals));
-    meshTangents = pravik::Array<Vector4>::New(LengthOf(record->vertexTangents));
+    meshNormals = pravik::Array<Vector3>::New(SpriteLengthOf(record->vertexNormals));
+    meshTangents = pravik::Array<Vector4>::New(SpriteLengthOf(record->vertexTangents));
     FillPositions(meshPositions, meshNormals, meshTangents);
     FillColors(meshColors);
     if (!Object::op_Implicit(mesh))
@@ -174,7 +176,7 @@ void px2dSprite::RefreshGeometry()
 
 void px2dSprite::RefreshPositions()
 {
-    if (!Object::op_Implicit(mesh) || LengthOf(meshPositions) == 0)
+    if (!Object::op_Implicit(mesh) || SpriteLengthOf(meshPositions) == 0)
         return;
     px2dSpriteRecord* record = GetCurrentRecord();
     FitArrays(record, false);
@@ -194,7 +196,7 @@ void px2dSprite::RefreshColors()
 
 int32_t px2dSprite::VertexCount()
 {
-    return LengthOf(meshPositions);
+    return SpriteLengthOf(meshPositions);
 }
 
 void px2dSprite::Rebuild()

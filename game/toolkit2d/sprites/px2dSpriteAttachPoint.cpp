@@ -16,7 +16,7 @@ using TavroEngine::Object;
 using TavroEngine::Transform;
 using TavroEngine::Vector3;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kSpriteAttachPointFields[] = {
     PRAVIK_FIELD(px2dSpriteAttachPoint, sprite, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dSpriteAttachPoint, pointTransforms, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dSpriteAttachPoint, hideUnusedPoints, pravik::kFieldPublic),
@@ -24,7 +24,7 @@ pravik::FieldInfo kFields[] = {
     PRAVIK_FIELD(px2dSpriteAttachPoint, switchedHandler, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_STATIC_FIELD(px2dSpriteAttachPoint, usedMarks, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSpriteAttachPointMethods[] = {
     PRAVIK_CTOR(px2dSpriteAttachPoint, kPublicMethod),
     PRAVIK_METHOD(px2dSpriteAttachPoint, RefreshPoints, kPublicMethod),
     PRAVIK_METHOD(px2dSpriteAttachPoint, CachedName, kPublicMethod),
@@ -37,8 +37,8 @@ pravik::MethodInfo kMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dSpriteAttachPoint, {.image = kGameImage,
                                             .name = "px2dSpriteAttachPoint",
-                                            .fields = kFields,
-                                            .methods = kMethods});
+                                            .fields = kSpriteAttachPointFields,
+                                            .methods = kSpriteAttachPointMethods});
 
 pravik::Array<bool>* px2dSpriteAttachPoint::usedMarks = nullptr;
 

@@ -1,5 +1,6 @@
 #include "game/toolkit2d/sprites/px2dSpriteCollection.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/Debug.h"
 
@@ -14,7 +15,6 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
 
 pravik::FieldInfo kDefaultsFields[] = {FIELD(px2dSourceDefaults, sizeMode), FIELD(px2dSourceDefaults, scale),
@@ -24,23 +24,23 @@ pravik::FieldInfo kShapeSourceFields[] = {
     FIELD(px2dColliderShapeSource, name), FIELD(px2dColliderShapeSource, kind),
     FIELD(px2dColliderShapeSource, origin), FIELD(px2dColliderShapeSource, size),
     FIELD(px2dColliderShapeSource, angle)};
-pravik::FieldInfo kEntryFields[] = {FIELD(px2dSpriteSourceEntry, name),
-                                    FIELD(px2dSpriteSourceEntry, extractRegion),
-                                    FIELD(px2dSpriteSourceEntry, additive),
-                                    FIELD(px2dSpriteSourceEntry, scale),
-                                    FIELD(px2dSpriteSourceEntry, texture),
-                                    FIELD(px2dSpriteSourceEntry, anchor),
-                                    FIELD(px2dSpriteSourceEntry, regionWidth),
-                                    FIELD(px2dSpriteSourceEntry, regionHeight),
-                                    FIELD(px2dSpriteSourceEntry, padding),
-                                    FIELD(px2dSpriteSourceEntry, dice),
-                                    FIELD(px2dSpriteSourceEntry, diceUnits),
-                                    FIELD(px2dSpriteSourceEntry, normalMap),
-                                    FIELD(px2dSpriteSourceEntry, polygonOutlines),
-                                    FIELD(px2dSpriteSourceEntry, colliderOutlines),
-                                    FIELD(px2dSpriteSourceEntry, colliderShapes),
-                                    FIELD(px2dSpriteSourceEntry, attachPoints)};
-pravik::FieldInfo kFontFields[] = {
+pravik::FieldInfo kSpriteCollectionEntryFields[] = {FIELD(px2dSpriteSourceEntry, name),
+                                                    FIELD(px2dSpriteSourceEntry, extractRegion),
+                                                    FIELD(px2dSpriteSourceEntry, additive),
+                                                    FIELD(px2dSpriteSourceEntry, scale),
+                                                    FIELD(px2dSpriteSourceEntry, texture),
+                                                    FIELD(px2dSpriteSourceEntry, anchor),
+                                                    FIELD(px2dSpriteSourceEntry, regionWidth),
+                                                    FIELD(px2dSpriteSourceEntry, regionHeight),
+                                                    FIELD(px2dSpriteSourceEntry, padding),
+                                                    FIELD(px2dSpriteSourceEntry, dice),
+                                                    FIELD(px2dSpriteSourceEntry, diceUnits),
+                                                    FIELD(px2dSpriteSourceEntry, normalMap),
+                                                    FIELD(px2dSpriteSourceEntry, polygonOutlines),
+                                                    FIELD(px2dSpriteSourceEntry, colliderOutlines),
+                                                    FIELD(px2dSpriteSourceEntry, colliderShapes),
+                                                    FIELD(px2dSpriteSourceEntry, attachPoints)};
+pravik::FieldInfo kSpriteCollectionFontFields[] = {
     FIELD(px2dFontSource, active),          FIELD(px2dFontSource, textData),
     FIELD(px2dFontSource, texture),         FIELD(px2dFontSource, fontData),
     FIELD(px2dFontSource, editorData),      FIELD(px2dFontSource, useGradient),
@@ -136,11 +136,11 @@ PRAVIK_DEFINE_CLASS(px2dColliderShapeSource, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(px2dSpriteSourceEntry, {.image = kGameImage,
                                             .name = "px2dSpriteSourceEntry",
                                             .flags = kSerializable,
-                                            .fields = kEntryFields});
+                                            .fields = kSpriteCollectionEntryFields});
 PRAVIK_DEFINE_CLASS(px2dFontSource, {.image = kGameImage,
                                      .name = "px2dFontSource",
                                      .flags = kSerializable,
-                                     .fields = kFontFields});
+                                     .fields = kSpriteCollectionFontFields});
 PRAVIK_DEFINE_CLASS(px2dPlatformEntry, {.image = kGameImage,
                                         .name = "px2dPlatformEntry",
                                         .flags = kSerializable,

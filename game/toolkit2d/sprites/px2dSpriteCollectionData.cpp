@@ -18,7 +18,7 @@ using TavroEngine::Texture2D;
 #define COLLECTION_FIELD(field) PRAVIK_FIELD(px2dSpriteCollectionData, field, pravik::kFieldPublic)
 #define COLLECTION_RUNTIME_FIELD(field)                                                                      \
     PRAVIK_FIELD(px2dSpriteCollectionData, field, pravik::kFieldPublic | pravik::kFieldNotSerialized)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kSpriteCollectionDataFields[] = {
     COLLECTION_FIELD(formatVersion),
     COLLECTION_FIELD(materialIndicesReady),
     COLLECTION_FIELD(instantiateMaterials),
@@ -51,7 +51,7 @@ pravik::FieldInfo kFields[] = {
 };
 #undef COLLECTION_FIELD
 #undef COLLECTION_RUNTIME_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSpriteCollectionDataMethods[] = {
     PRAVIK_CTOR(px2dSpriteCollectionData, kPublicMethod),
     PRAVIK_METHOD(px2dSpriteCollectionData, GetPlatformInstance, kPublicMethod),
     PRAVIK_METHOD_AS("FindSpriteIdByName",
@@ -81,8 +81,8 @@ void DestroyAllNow(pravik::Array<Material*>* materials)
 
 PRAVIK_DEFINE_CLASS(px2dSpriteCollectionData, {.image = kGameImage,
                                                .name = "px2dSpriteCollectionData",
-                                               .fields = kFields,
-                                               .methods = kMethods});
+                                               .fields = kSpriteCollectionDataFields,
+                                               .methods = kSpriteCollectionDataMethods});
 
 void px2dSpriteCollectionData::Ctor()
 {

@@ -18,7 +18,7 @@ using TavroEngine::Rect;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kSpriteFromTextureFields[] = {
     PRAVIK_FIELD(px2dSpriteFromTexture, sourceTexture, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dSpriteFromTexture, scaleSettings, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dSpriteFromTexture, anchor, pravik::kFieldPublic),
@@ -26,7 +26,7 @@ pravik::FieldInfo kFields[] = {
                  pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(px2dSpriteFromTexture, cachedSprite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSpriteFromTextureMethods[] = {
     PRAVIK_CTOR(px2dSpriteFromTexture, kPublicMethod),
     PRAVIK_METHOD(px2dSpriteFromTexture, GetSprite, kPublicMethod),
     PRAVIK_METHOD(px2dSpriteFromTexture, Create, kPublicMethod),
@@ -41,8 +41,8 @@ pravik::MethodInfo kMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dSpriteFromTexture, {.image = kGameImage,
                                             .name = "px2dSpriteFromTexture",
-                                            .fields = kFields,
-                                            .methods = kMethods});
+                                            .fields = kSpriteFromTextureFields,
+                                            .methods = kSpriteFromTextureMethods});
 
 void px2dSpriteFromTexture::Ctor()
 {

@@ -17,7 +17,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::Vector4;
 
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kSpriteMeshBuilderMethods[] = {
     PRAVIK_METHOD(px2dSpriteMeshBuilder, GetAnchorPixelOffset, kStaticMethod),
     PRAVIK_METHOD(px2dSpriteMeshBuilder, FillSpriteColors, kStaticMethod),
     PRAVIK_METHOD(px2dSpriteMeshBuilder, FillPlainSpriteGeometry, kStaticMethod),
@@ -78,7 +78,7 @@ PRAVIK_DEFINE_CLASS(px2dSpriteMeshBuilder,
                     {.image = kGameImage,
                      .name = "px2dSpriteMeshBuilder",
                      .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract,
-                     .methods = kMethods});
+                     .methods = kSpriteMeshBuilderMethods});
 
 const int32_t px2dSpriteMeshBuilder::kBoxTrianglesFront[36] = {0, 1, 5, 4, 0, 5, 2, 7, 3, 6, 7, 2,
                                                                0, 3, 1, 2, 3, 0, 4, 5, 7, 6, 4, 7,

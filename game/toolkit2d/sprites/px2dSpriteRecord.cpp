@@ -1,5 +1,6 @@
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Throw.h"
 
 namespace game
@@ -9,8 +10,6 @@ namespace
 {
 using TavroEngine::Bounds;
 using TavroEngine::Vector3;
-
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 
 const pravik::EnumValue kAnchorNames[] = {
     {"BottomLeft", 0},  {"BottomCenter", 1}, {"BottomRight", 2}, {"CenterLeft", 3}, {"Center", 4},

@@ -15,7 +15,7 @@ using TavroEngine::Vector4;
 #define MESH_FIELD(field)                                                                                    \
     PRAVIK_FIELD(px2dTiledSprite, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
 #define TILED_FIELD(field) PRAVIK_FIELD(px2dTiledSprite, field, pravik::kFieldPublic)
-pravik::FieldInfo kFields[] = {
+pravik::FieldInfo kTiledSpriteFields[] = {
     MESH_FIELD(mesh),           MESH_FIELD(meshUvs),          MESH_FIELD(meshUvMin),
     MESH_FIELD(meshUvMax),      MESH_FIELD(meshPositions),    MESH_FIELD(meshColors),
     MESH_FIELD(meshNormals),    MESH_FIELD(meshTangents),     MESH_FIELD(meshTriangles),
@@ -24,7 +24,7 @@ pravik::FieldInfo kFields[] = {
 };
 #undef MESH_FIELD
 #undef TILED_FIELD
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kTiledSpriteMethods[] = {
     PRAVIK_CTOR(px2dTiledSprite, kPublicMethod),
     PRAVIK_METHOD(px2dTiledSprite, ApplyMaterial, kVirtualMethod),
     PRAVIK_METHOD(px2dTiledSprite, RefreshColors, kVirtualMethod),
@@ -46,8 +46,10 @@ pravik::MethodInfo kMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(px2dTiledSprite,
-                    {.image = kGameImage, .name = "px2dTiledSprite", .fields = kFields, .methods = kMethods});
+PRAVIK_DEFINE_CLASS(px2dTiledSprite, {.image = kGameImage,
+                                      .name = "px2dTiledSprite",
+                                      .fields = kTiledSpriteFields,
+                                      .methods = kTiledSpriteMethods});
 
 void px2dTiledSprite::Ctor()
 {

@@ -1,5 +1,6 @@
 #include "game/toolkit2d/text/px2dFontData.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/collections/px2dResourceRegistry.h"
 #include "managed/engine/core/Debug.h"
 
@@ -12,7 +13,6 @@ using System::String;
 using System::Collections::Generic::List;
 using TavroEngine::Object;
 
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
 #define RUNTIME_FIELD(Type, field)                                                                           \
     PRAVIK_FIELD(Type, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
@@ -57,7 +57,7 @@ pravik::MethodInfo kFontDataMethods[] = {
     PRAVIK_METHOD(px2dFontData, StoreGlyphLookup, kPublicMethod),
     PRAVIK_METHOD(px2dFontData, OnDestroy, kPrivateMethod),
 };
-pravik::FieldInfo kFontFields[] = {
+pravik::FieldInfo kFontDataFontFields[] = {
     FIELD(px2dFont, legacySizedForCamera), FIELD(px2dFont, legacyTargetHeight),
     FIELD(px2dFont, legacyOrthoSize),      FIELD(px2dFont, sizeSettings),
     FIELD(px2dFont, sizeOption),           FIELD(px2dFont, sourceVersion),
@@ -81,8 +81,10 @@ PRAVIK_DEFINE_CLASS(px2dFontData, {.image = kGameImage,
                                    .name = "px2dFontData",
                                    .fields = kFontDataFields,
                                    .methods = kFontDataMethods});
-PRAVIK_DEFINE_CLASS(
-    px2dFont, {.image = kGameImage, .name = "px2dFont", .fields = kFontFields, .methods = kFontMethods});
+PRAVIK_DEFINE_CLASS(px2dFont, {.image = kGameImage,
+                               .name = "px2dFont",
+                               .fields = kFontDataFontFields,
+                               .methods = kFontMethods});
 
 void px2dFontData::Ctor()
 {

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/text/px2dRuntimeFontBuilder.h"
+#include "platform/pravik/Joined.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ using System::String;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-pravik::MethodInfo kMethods[] = {
+pravik::MethodInfo kRuntimeFontBuilderMethods[] = {
     PRAVIK_METHOD(px2dRuntimeFontBuilder, BuildFromDescription, kStaticMethod),
 };
 } // namespace
@@ -27,7 +28,7 @@ PRAVIK_DEFINE_CLASS(px2dRuntimeFontBuilder,
                     {.image = kGameImage,
                      .name = "px2dRuntimeFontBuilder",
                      .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract,
-                     .methods = kMethods});
+                     .methods = kRuntimeFontBuilderMethods});
 
 px2dFontData* px2dRuntimeFontBuilder::BuildFromDescription(String* description, TavroEngine::Texture* texture,
                                                            float unitsPerPixel)
@@ -42,9 +43,9 @@ px2dFontData* px2dRuntimeFontBuilder::BuildFromDescription(String* description, 
         TavroEngine::Shader::Find(String::New(px2dRuntimeCollectionBuilder::kShaderName));
     if (!TavroEngine::Object::op_Implicit(shader))
     {
-        TavroEngine::Debug::LogError(String::New(std::string("The sprite shader \"") +
-                                                 px2dRuntimeCollectionBuilder::kShaderName +
-                                                 "\" is missing: the font cannot be drawn."));
+        TavroEngine::Debug::LogError(
+            String::New(pravik::Joined({"The sprite shader \"", px2dRuntimeCollectionBuilder::kShaderName,
+                                        "\" is missing: the font cannot be drawn."})));
         return nullptr;
     }
     auto* holder = pravik::New<TavroEngine::GameObject>(String::New(kHolderName));

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/text/px2dTextLayout.h"
+#include "game/plugins/GameMetadata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +14,16 @@ using TavroEngine::Color32;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
-pravik::FieldInfo kInputFields[] = {
+pravik::FieldInfo kTextLayoutInputFields[] = {
     PRAVIK_FIELD(px2dTextLayoutInput, settings, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dTextLayoutInput, font, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dTextLayoutInput, formattedText, pravik::kFieldPublic),
 };
-pravik::FieldInfo kLayoutFields[] = {
+pravik::FieldInfo kTextLayoutFields[] = {
     PRAVIK_STATIC_FIELD(px2dTextLayout, s_Input, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(px2dTextLayout, s_ChannelColours, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kLayoutMethods[] = {
+pravik::MethodInfo kTextLayoutMethods[] = {
     PRAVIK_METHOD(px2dTextLayout, Prepare, kStaticMethod),
     PRAVIK_METHOD(px2dTextLayout, MeasureString, kStaticMethod),
     PRAVIK_METHOD(px2dTextLayout, BuildGlyphQuads, kStaticMethod),
@@ -87,11 +87,11 @@ float Kerning(px2dFontData* font, char16_t first, char16_t second)
 PRAVIK_DEFINE_CLASS(px2dTextLayoutInput, {.image = kGameImage,
                                           .name = "px2dTextLayoutInput",
                                           .flags = kSerializable,
-                                          .fields = kInputFields});
+                                          .fields = kTextLayoutInputFields});
 PRAVIK_DEFINE_CLASS(px2dTextLayout, {.image = kGameImage,
                                      .name = "px2dTextLayout",
-                                     .fields = kLayoutFields,
-                                     .methods = kLayoutMethods});
+                                     .fields = kTextLayoutFields,
+                                     .methods = kTextLayoutMethods});
 
 px2dTextLayoutInput* px2dTextLayout::s_Input = nullptr;
 pravik::Array<Color32>* px2dTextLayout::s_ChannelColours = nullptr;

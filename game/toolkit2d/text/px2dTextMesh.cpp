@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/camera/px2dCamera.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dPixelPerfectHelper.h"
@@ -25,7 +26,6 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
 #define RUNTIME_FIELD(Type, field)                                                                           \
     PRAVIK_FIELD(Type, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)

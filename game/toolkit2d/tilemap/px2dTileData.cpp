@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dObjectHelper.h"
 #include "game/toolkit2d/tilemap/px2dTileMap.h"
 
@@ -15,7 +16,6 @@ using System::Collections::Generic::List;
 using TavroEngine::Color;
 using TavroEngine::Color32;
 
-constexpr uint32_t kSerializable = pravik::kTypePublic | pravik::kTypeSerializable;
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
 #define RUNTIME_FIELD(Type, field)                                                                           \
     PRAVIK_FIELD(Type, field, pravik::kFieldPublic | pravik::kFieldNotSerialized)
@@ -32,7 +32,7 @@ pravik::FieldInfo kLayerSettingsFields[] = {
     FIELD(px2dTileLayerSettings, bodyMaterial3D),
     FIELD(px2dTileLayerSettings, bodyMaterial2D),
 };
-pravik::FieldInfo kNoteFields[] = {FIELD(px2dTileNote, tag), FIELD(px2dTileNote, keepPrefabOffset)};
+pravik::FieldInfo kTileDataNoteFields[] = {FIELD(px2dTileNote, tag), FIELD(px2dTileNote, keepPrefabOffset)};
 pravik::FieldInfo kBlockFields[] = {
     FIELD(px2dTileBlock, dirty),      FIELD(px2dTileBlock, cells),         FIELD(px2dTileBlock, blockObject),
     FIELD(px2dTileBlock, renderMesh), FIELD(px2dTileBlock, solidCollider), FIELD(px2dTileBlock, solidMesh),
@@ -81,7 +81,7 @@ PRAVIK_DEFINE_CLASS(px2dTileLayerSettings, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(px2dTileNote, {.image = kGameImage,
                                    .name = "px2dTileNote",
                                    .flags = kSerializable,
-                                   .fields = kNoteFields});
+                                   .fields = kTileDataNoteFields});
 PRAVIK_DEFINE_CLASS(px2dTileBlock, {.image = kGameImage,
                                     .name = "px2dTileBlock",
                                     .flags = kSerializable,

@@ -23,7 +23,7 @@ const pravik::EnumValue kTintNames[] = {{"blended", 0}, {"perTile", 1}};
 const pravik::EnumValue kOrderNames[] = {{"xUpYUp", 0}, {"xUpYDown", 1}, {"xDownYUp", 2}, {"xDownYDown", 3}};
 
 #define FIELD(Type, field) PRAVIK_FIELD(Type, field, pravik::kFieldPublic)
-pravik::FieldInfo kSetupFields[] = {
+pravik::FieldInfo kTileMapSetupFields[] = {
     FIELD(px2dTileMapSetup, cellSize),        FIELD(px2dTileMapSetup, cellOrigin),
     FIELD(px2dTileMapSetup, gridShape),       FIELD(px2dTileMapSetup, tintMode),
     FIELD(px2dTileMapSetup, drawOrder),       FIELD(px2dTileMapSetup, secondUvSet),
@@ -31,7 +31,7 @@ pravik::FieldInfo kSetupFields[] = {
     FIELD(px2dTileMapSetup, prefabBySprite),  FIELD(px2dTileMapSetup, tileNotes),
     FIELD(px2dTileMapSetup, layerSettings),
 };
-pravik::MethodInfo kSetupMethods[] = {
+pravik::MethodInfo kTileMapSetupMethods[] = {
     PRAVIK_CTOR(px2dTileMapSetup, kPublicMethod),
     PRAVIK_METHOD(px2dTileMapSetup, LayerCount, kPublicMethod),
     PRAVIK_METHOD(px2dTileMapSetup, CreateDefaultLayer, kPublicMethod),
@@ -82,8 +82,8 @@ PRAVIK_DEFINE_ENUM(px2dTileDrawOrder, {.image = kGameImage,
                                        .enumValues = kOrderNames});
 PRAVIK_DEFINE_CLASS(px2dTileMapSetup, {.image = kGameImage,
                                        .name = "px2dTileMapSetup",
-                                       .fields = kSetupFields,
-                                       .methods = kSetupMethods});
+                                       .fields = kTileMapSetupFields,
+                                       .methods = kTileMapSetupMethods});
 PRAVIK_DEFINE_CLASS(
     px2dTileMap, {.image = kGameImage, .name = "px2dTileMap", .fields = kMapFields, .methods = kMapMethods});
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dObjectHelper.h"
 #include "game/toolkit2d/tilemap/px2dTileSolids.h"
 #include "managed/engine/core/Application.h"
@@ -34,7 +35,6 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using Kit = px2dTileMapBuildKit;
 
-constexpr uint32_t kStaticClass = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract;
 pravik::FieldInfo kKitFields[] = {
     PRAVIK_STATIC_FIELD(px2dTileMapBuildKit, scratchColumns, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(px2dTileMapBuildKit, scratchRows, pravik::kFieldPrivate),

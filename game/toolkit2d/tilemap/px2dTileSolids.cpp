@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dObjectHelper.h"
 #include "game/toolkit2d/tilemap/px2dTileMapBuild.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
@@ -20,9 +21,8 @@ using System::Collections::Generic::List;
 using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
-using Kit = px2dTileMapBuildKit;
+using TileSolidsKit = px2dTileMapBuildKit;
 
-constexpr uint32_t kStaticClass = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeAbstract;
 pravik::MethodInfo kMethods3D[] = {
     PRAVIK_METHOD(px2dTileSolidWriter3D, BuildSolids3D, kStaticMethod),
     PRAVIK_METHOD(px2dTileSolidWriter3D, BuildBlockSolid3D, kStaticMethod),
@@ -43,7 +43,7 @@ constexpr float kWeldDistance = 0.01f;
 constexpr const char* kShortBoxText = "A tile's box collider has fewer than two points; sprite ";
 constexpr const char* kPastPrefabsText = "A tile's sprite lies past the tile map's prefab table; sprite ";
 
-bool Alive(Object* object)
+bool TileSolidsAlive(Object* object)
 {
     return Object::op_Implicit(object);
 }
@@ -55,14 +55,14 @@ int32_t SignBeyond(float d)
     return 0;
 }
 
-template <typename T> pravik::Array<T>* ToArray(const std::vector<T>& items)
+template <typename T> pravik::Array<T>* TileSolidsToArray(const std::vector<T>& items)
 {
     auto* array = pravik::Array<T>::New(uint32_t(items.size()));
     std::copy(items.begin(), items.end(), array->Data());
     return array;
 }
 
-template <typename T> uint32_t LengthOf(pravik::Array<T>* array)
+template <typename T> uint32_t TileSolidsLengthOf(pravik::Array<T>* array)
 {
     return array != nullptr ? array->Length() : 0;
 }
@@ -76,7 +76,8 @@ public:
     SolidTiles(px2dTileMap* map, int32_t baseRow) : m_Map(map), m_BaseRow(baseRow)
     {
         m_Collection = map->ResolvedSpriteSource();
-        m_RecordCount = m_Collection != nullptr ? int32_t(LengthOf(m_Collection->spriteRecords)) : 0;
+        m_RecordCount =
+            m_Collection != nullptr ? int32_t(TileSolidsLengthOf(m_Collection->spriteRecords)) : 0;
         float offY = 0;
         map->setup->CellOffset(m_OffX, offY);
     }
@@ -98,17 +99,18 @@ public:
         if (id >= m_RecordCount)
             return false;
         pravik::Array<TavroEngine::GameObject*>* prefabs = m_Map->setup->prefabBySprite;
-        if (uint32_t(id) >= LengthOf(prefabs))
+        if (uint32_t(id) >= TileSolidsLengthOf(prefabs))
         {
             Report(m_PastPrefabsReported, kPastPrefabsText, id);
             return false;
         }
-        if (Alive(prefabs->Data()[id]))
+        if (TileSolidsAlive(prefabs->Data()[id]))
             return false;
         px2dSpriteRecord* record = m_Collection->spriteRecords->Data()[id];
         if (record == nullptr)
             return false;
-        if (record->colliderKind == px2dSpriteColliderKind::Box && LengthOf(record->colliderPoints) < 2)
+        if (record->colliderKind == px2dSpriteColliderKind::Box &&
+            TileSolidsLengthOf(record->colliderPoints) < 2)
         {
             Report(m_ShortBoxReported, kShortBoxText, id);
             return false;
@@ -195,7 +197,7 @@ pravik::Array<Point>* Weld(pravik::Array<Point>* points, pravik::Array<int32_t>*
     for (uint32_t i = 0; i < indices->Length(); ++i)
         welded->Data()[i] = remap[size_t(indices->Data()[i])];
     indices = welded;
-    return ToArray(kept);
+    return TileSolidsToArray(kept);
 }
 
 // Groups of `width` indices (triangles, edges) of which every group that
@@ -223,7 +225,7 @@ pravik::Array<int32_t>* DropShared(pravik::Array<int32_t>* indices, int32_t widt
         }
         kept.insert(kept.end(), indices->Data() + starts[k], indices->Data() + starts[k] + width);
     }
-    return ToArray(kept);
+    return TileSolidsToArray(kept);
 }
 
 int32_t CompareGroups(pravik::Array<int32_t>* sorted, int32_t a, int32_t b, int32_t width)
@@ -255,7 +257,7 @@ void px2dTileSolidWriter3D::BuildSolids3D(px2dTileMap* map, bool force)
                    [&](px2dTileBlock* block, int32_t baseColumn, int32_t baseRow, px2dTileLayerSettings* s)
                    {
                        BuildBlockSolid3D(map, block, baseColumn, baseRow);
-                       if (Alive(block->solidCollider))
+                       if (TileSolidsAlive(block->solidCollider))
                            block->solidCollider->set_sharedMaterial(
                                pravik::As<TavroEngine::PhysicMaterial>(s->bodyMaterial3D));
                    });
@@ -280,10 +282,10 @@ void px2dTileSolidWriter3D::BuildBlockSolid3D(px2dTileMap* map, px2dTileBlock* b
         block->DestroyColliderObjects(map);
         return;
     }
-    if (Alive(block->solidMesh))
+    if (TileSolidsAlive(block->solidMesh))
         px2dObjectHelper::DestroyNow(block->solidMesh);
     block->solidMesh = nullptr;
-    if (!Alive(block->solidCollider) && Alive(block->blockObject))
+    if (!TileSolidsAlive(block->solidCollider) && TileSolidsAlive(block->blockObject))
     {
         block->solidCollider = block->blockObject->GetComponent<TavroEngine::MeshCollider>();
         if (block->solidCollider == nullptr)
@@ -293,7 +295,7 @@ void px2dTileSolidWriter3D::BuildBlockSolid3D(px2dTileMap* map, px2dTileBlock* b
     block->solidMesh->set_vertices(points);
     block->solidMesh->set_triangles(indices);
     block->solidMesh->RecalculateBounds();
-    if (Alive(block->solidCollider))
+    if (TileSolidsAlive(block->solidCollider))
         block->solidCollider->set_sharedMesh(block->solidMesh);
 }
 
@@ -314,8 +316,8 @@ void px2dTileSolidWriter3D::BlockSolidGeometry3D(px2dTileMap* map, px2dTileBlock
             int32_t base = int32_t(corners.size());
             auto add = [&](Vector3 p)
             {
-                corners.push_back(tile.cell + Kit::TransformCellPoint(map, tile.mirrorX, tile.mirrorY,
-                                                                      tile.quarterTurn, p));
+                corners.push_back(tile.cell + TileSolidsKit::TransformCellPoint(
+                                                  map, tile.mirrorX, tile.mirrorY, tile.quarterTurn, p));
             };
             auto addIndices = [&](const int32_t* list, uint32_t count)
             {
@@ -340,23 +342,24 @@ void px2dTileSolidWriter3D::BlockSolidGeometry3D(px2dTileMap* map, px2dTileBlock
             }
             else if (record->colliderKind == px2dSpriteColliderKind::Shape)
             {
-                for (uint32_t k = 0; k < LengthOf(record->colliderPoints); ++k)
+                for (uint32_t k = 0; k < TileSolidsLengthOf(record->colliderPoints); ++k)
                     add(record->colliderPoints->Data()[k]);
                 // Indices past the tile's own points (bad data) would name
                 // another tile's: the tile's triangles are left out.
-                uint32_t count = LengthOf(record->colliderTrianglesFront);
+                uint32_t count = TileSolidsLengthOf(record->colliderTrianglesFront);
                 bool inRange = true;
                 for (uint32_t k = 0; k < count; ++k)
                 {
                     int32_t index = record->colliderTrianglesFront->Data()[k];
-                    inRange = inRange && index >= 0 && uint32_t(index) < LengthOf(record->colliderPoints);
+                    inRange =
+                        inRange && index >= 0 && uint32_t(index) < TileSolidsLengthOf(record->colliderPoints);
                 }
                 if (inRange && count % 3 == 0)
                     addIndices(record->colliderTrianglesFront->Data(), count);
             }
         }
-    points = ToArray(corners);
-    indices = ToArray(triangles);
+    points = TileSolidsToArray(corners);
+    indices = TileSolidsToArray(triangles);
 }
 
 pravik::Array<Vector3>* px2dTileSolidWriter3D::WeldPoints3D(pravik::Array<Vector3>* points,
@@ -394,7 +397,7 @@ void px2dTileSolidWriter2D::BuildSolids2D(px2dTileMap* map, bool force)
                        BuildBlockSolid2D(map, block, baseColumn, baseRow);
                        auto* material = pravik::As<TavroEngine::PhysicsMaterial2D>(s->bodyMaterial2D);
                        for (int32_t i = 0; i < block->edgeShapes->get_Count(); ++i)
-                           if (Alive(block->edgeShapes->get_Item(i)))
+                           if (TileSolidsAlive(block->edgeShapes->get_Item(i)))
                                block->edgeShapes->get_Item(i)->set_sharedMaterial(material);
                    });
 }
@@ -411,7 +414,7 @@ void px2dTileSolidWriter2D::BuildBlockSolid2D(px2dTileMap* map, px2dTileBlock* b
         edges = DropSharedEdges(edges);
     }
     List<pravik::Array<Vector2>*>* chains = ChainEdges(points, edges);
-    if (Alive(block->solidCollider))
+    if (TileSolidsAlive(block->solidCollider))
         px2dObjectHelper::DestroyNow(block->solidCollider);
     block->solidCollider = nullptr;
     List<TavroEngine::EdgeCollider2D*>* shapes = block->edgeShapes;
@@ -428,15 +431,15 @@ void px2dTileSolidWriter2D::BuildBlockSolid2D(px2dTileMap* map, px2dTileBlock* b
         px2dObjectHelper::DestroyNow(shapes->get_Item(i));
         shapes->RemoveAt(i);
     }
-    if (!Alive(block->blockObject))
+    if (!TileSolidsAlive(block->blockObject))
         return;
     for (int32_t i = 0; i < shapes->get_Count(); ++i)
-        if (!Alive(shapes->get_Item(i)))
+        if (!TileSolidsAlive(shapes->get_Item(i)))
             shapes->set_Item(i, block->blockObject->AddComponent<TavroEngine::EdgeCollider2D>());
     while (shapes->get_Count() < n)
         shapes->Add(block->blockObject->AddComponent<TavroEngine::EdgeCollider2D>());
     for (int32_t j = 0; j < n; ++j)
-        if (Alive(shapes->get_Item(j)))
+        if (TileSolidsAlive(shapes->get_Item(j)))
             shapes->get_Item(j)->set_points(chains->get_Item(j));
 }
 
@@ -458,7 +461,7 @@ void px2dTileSolidWriter2D::BlockSolidGeometry2D(px2dTileMap* map, px2dTileBlock
             auto add = [&](Vector2 p)
             {
                 Vector2 turned =
-                    Kit::TransformCellPoint2D(map, tile.mirrorX, tile.mirrorY, tile.quarterTurn, p);
+                    TileSolidsKit::TransformCellPoint2D(map, tile.mirrorX, tile.mirrorY, tile.quarterTurn, p);
                 corners.push_back(Vector2(tile.cell.x + turned.x, tile.cell.y + turned.y));
             };
             if (record->colliderKind == px2dSpriteColliderKind::Box)
@@ -515,14 +518,14 @@ void px2dTileSolidWriter2D::BlockSolidGeometry2D(px2dTileMap* map, px2dTileBlock
                         }
                     }
                 };
-                for (uint32_t p = 0; p < LengthOf(record->edgePaths2D); ++p)
+                for (uint32_t p = 0; p < TileSolidsLengthOf(record->edgePaths2D); ++p)
                     addPath(record->edgePaths2D->Data()[p], false);
-                for (uint32_t p = 0; p < LengthOf(record->polygonPaths2D); ++p)
+                for (uint32_t p = 0; p < TileSolidsLengthOf(record->polygonPaths2D); ++p)
                     addPath(record->polygonPaths2D->Data()[p], true);
             }
         }
-    points = ToArray(corners);
-    edges = ToArray(pairs);
+    points = TileSolidsToArray(corners);
+    edges = TileSolidsToArray(pairs);
 }
 
 pravik::Array<Vector2>* px2dTileSolidWriter2D::WeldPoints2D(pravik::Array<Vector2>* points,

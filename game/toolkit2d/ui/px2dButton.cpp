@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dButton.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/camera/px2dCamera.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics.h"
@@ -23,7 +24,6 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kButtonFields[] = {
     PRAVIK_FIELD(px2dButton, viewCamera, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dButton, downSpriteName, pravik::kFieldPublic),

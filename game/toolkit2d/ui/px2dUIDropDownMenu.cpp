@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUIDropDownMenu.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
@@ -16,15 +17,14 @@ using TavroEngine::Object;
 using TavroEngine::Transform;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
-pravik::FieldInfo kEntryFields[] = {
+pravik::FieldInfo kUIDropDownMenuEntryFields[] = {
     PRAVIK_FIELD(px2dUIDropDownItem, label, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIDropDownItem, entryHeight, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIDropDownItem, overButton, kRunTime),
     PRAVIK_FIELD(px2dUIDropDownItem, entryIndex, kRunTime),
     PRAVIK_FIELD(px2dUIDropDownItem, EntryChosen, kRunTime),
 };
-pravik::MethodInfo kEntryMethods[] = {
+pravik::MethodInfo kUIDropDownMenuEntryMethods[] = {
     PRAVIK_METHOD(px2dUIDropDownItem, get_EntryIndex, kAccessorMethod),
     PRAVIK_METHOD(px2dUIDropDownItem, set_EntryIndex, kAccessorMethod),
     PRAVIK_METHOD(px2dUIDropDownItem, get_LabelText, kAccessorMethod),
@@ -80,8 +80,8 @@ pravik::MethodInfo kMenuMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dUIDropDownItem, {.image = kGameImage,
                                          .name = "px2dUIDropDownItem",
-                                         .fields = kEntryFields,
-                                         .methods = kEntryMethods});
+                                         .fields = kUIDropDownMenuEntryFields,
+                                         .methods = kUIDropDownMenuEntryMethods});
 PRAVIK_DEFINE_CLASS(px2dUIDropDownMenu, {.image = kGameImage,
                                          .name = "px2dUIDropDownMenu",
                                          .fields = kMenuFields,
@@ -302,3 +302,6 @@ void px2dUIDropDownMenu::OnEntryOverToggled(px2dUIUpDownHoverButton* button)
 }
 
 } // namespace game
+
+#undef CHOSEN_HANDLER
+#undef OVER_HANDLER

@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUIFeedbackItems.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/GameObject.h"
@@ -15,7 +16,6 @@ namespace
 using TavroEngine::Object;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kTweenFields[] = {
     PRAVIK_FIELD(px2dUITweenItem, restScale, kRunTime),
     PRAVIK_FIELD(px2dUITweenItem, pressedScale, pravik::kFieldPublic),

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIHoverItem.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/Live.h"
 
 namespace game
@@ -8,7 +9,6 @@ namespace
 {
 using TavroEngine::Object;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kHoverFields[] = {
     PRAVIK_FIELD(px2dUIHoverItem, outStateObject, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIHoverItem, overStateObject, pravik::kFieldPublic),

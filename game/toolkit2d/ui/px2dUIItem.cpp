@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
@@ -13,7 +14,6 @@ namespace
 {
 using TavroEngine::Object;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kItemFields[] = {
     PRAVIK_FIELD(px2dUIItem, messageTarget, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIItem, pressMessage, pravik::kFieldPublic),

@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUILayout.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Matrix4x4.h"
@@ -19,7 +20,6 @@ using TavroEngine::Transform;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kMemberFields[] = {
     PRAVIK_FIELD(px2dUILayoutMember, sprite, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUILayoutMember, mask, pravik::kFieldPublic),
@@ -38,14 +38,14 @@ pravik::MethodInfo kMemberMethods[] = {
     PRAVIK_CTOR(px2dUILayoutMember, kPublicMethod),
     PRAVIK_METHOD(px2dUILayoutMember, FixedSizeMember, kStaticMethod),
 };
-pravik::FieldInfo kLayoutFields[] = {
+pravik::FieldInfo kUILayoutLayoutFields[] = {
     PRAVIK_FIELD(px2dUILayout, localMin, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUILayout, localMax, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUILayout, members, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUILayout, fitColliderToBounds, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUILayout, Reshaped, kRunTime),
 };
-pravik::MethodInfo kLayoutMethods[] = {
+pravik::MethodInfo kUILayoutLayoutMethods[] = {
     PRAVIK_CTOR(px2dUILayout, kPublicMethod),
     PRAVIK_METHOD(px2dUILayout, MemberCount, kPublicMethod),
     PRAVIK_METHOD(px2dUILayout, Reshape, kVirtualMethod),
@@ -90,8 +90,8 @@ PRAVIK_DEFINE_CLASS(px2dUILayoutMember, {.image = kGameImage,
                                          .methods = kMemberMethods});
 PRAVIK_DEFINE_CLASS(px2dUILayout, {.image = kGameImage,
                                    .name = "px2dUILayout",
-                                   .fields = kLayoutFields,
-                                   .methods = kLayoutMethods});
+                                   .fields = kUILayoutLayoutFields,
+                                   .methods = kUILayoutLayoutMethods});
 PRAVIK_DEFINE_CLASS(px2dUILayoutContainer, {.image = kGameImage,
                                             .name = "px2dUILayoutContainer",
                                             .fields = kContainerFields,

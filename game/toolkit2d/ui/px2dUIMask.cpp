@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUIMask.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Mathf.h"
@@ -18,7 +19,6 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kMaskFields[] = {
     PRAVIK_FIELD(px2dUIMask, anchor, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIMask, size, pravik::kFieldPublic),

@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Mathf.h"
@@ -15,7 +16,6 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kBarFields[] = {
     PRAVIK_FIELD(px2dUIProgressBar, scaledBar, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIProgressBar, clippedBar, pravik::kFieldPublic),

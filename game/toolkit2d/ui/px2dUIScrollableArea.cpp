@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/Debug.h"
@@ -27,7 +28,6 @@ using TavroEngine::Transform;
 using TavroEngine::Vector3;
 
 constexpr float kLargest = 3.4028235e38f;
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kAreaFields[] = {
     PRAVIK_FIELD(px2dUIScrollableArea, contentLength, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIScrollableArea, visibleLength, pravik::kFieldPublic),
@@ -541,3 +541,8 @@ float px2dUIScrollableArea::MeasureContentLength()
 }
 
 } // namespace game
+
+#undef HANDLER
+#undef SCROLLBAR_HANDLER
+#undef WHEEL_HANDLER
+#undef RESHAPE_HANDLER

@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
@@ -16,7 +17,6 @@ namespace
 using TavroEngine::Object;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 const pravik::EnumValue kAxisNames[] = {{"AlongX", 0}, {"AlongY", 1}};
 pravik::FieldInfo kScrollbarFields[] = {
     PRAVIK_FIELD(px2dUIScrollbar, trackItem, pravik::kFieldPublic),
@@ -358,3 +358,7 @@ void px2dUIScrollbar::LayoutChanged(Vector3 minDelta, Vector3 maxDelta)
 }
 
 } // namespace game
+
+#undef HANDLER
+#undef WHEEL_HANDLER
+#undef LAYOUT_HANDLER

@@ -1,6 +1,7 @@
 #include "game/toolkit2d/ui/px2dUITextInput.h"
 #include "game/plugins/Live.h"
 
+#include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
@@ -20,8 +21,7 @@ using System::String;
 using TavroEngine::Object;
 using TavroEngine::Vector3;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
-pravik::FieldInfo kInputFields[] = {
+pravik::FieldInfo kUITextInputFields[] = {
     PRAVIK_FIELD(px2dUITextInput, inputItem, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUITextInput, textLabel, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUITextInput, placeholderLabel, pravik::kFieldPublic),
@@ -70,7 +70,7 @@ pravik::MethodInfo kInputMethods[] = {
 
 PRAVIK_DEFINE_CLASS(px2dUITextInput, {.image = kGameImage,
                                       .name = "px2dUITextInput",
-                                      .fields = kInputFields,
+                                      .fields = kUITextInputFields,
                                       .methods = kInputMethods});
 
 void px2dUITextInput::Ctor()
@@ -416,3 +416,8 @@ void px2dUITextInput::set_TextLayout(px2dUILayout* value)
 }
 
 } // namespace game
+
+#undef POLL_HANDLER
+#undef ANY_PRESS_HANDLER
+#undef CLICK_HANDLER
+#undef RESHAPE_HANDLER

@@ -1,4 +1,5 @@
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
+#include "game/plugins/GameMetadata.h"
 #include "game/plugins/Live.h"
 
 namespace game
@@ -9,7 +10,6 @@ namespace
 using TavroEngine::GameObject;
 using TavroEngine::Object;
 
-constexpr uint32_t kRunTime = pravik::kFieldPrivate | pravik::kFieldNotSerialized;
 pravik::FieldInfo kToggleFields[] = {
     PRAVIK_FIELD(px2dUIToggleButton, offStateObject, pravik::kFieldPublic),
     PRAVIK_FIELD(px2dUIToggleButton, onStateObject, pravik::kFieldPublic),

@@ -21,6 +21,8 @@ namespace
 {
 const pravik::EnumValue kFileModeNames[] = {{"CreateNew", 1},    {"Create", 2},   {"Open", 3},
                                             {"OpenOrCreate", 4}, {"Truncate", 5}, {"Append", 6}};
+const pravik::EnumValue kFileAttributeNames[] = {{"ReadOnly", 1},   {"Hidden", 2},   {"System", 4},
+                                                 {"Directory", 16}, {"Archive", 32}, {"Normal", 128}};
 
 std::string Utf8(String* path)
 {
@@ -77,6 +79,13 @@ PRAVIK_DEFINE_ENUM(FileMode, {.nameSpace = "System.IO",
                               .name = "FileMode",
                               .enumBase = &pravik::ClassOf<int32_t>,
                               .enumValues = kFileModeNames});
+PRAVIK_DEFINE_ENUM(FileAttributes, {.nameSpace = "System.IO",
+                                    .name = "FileAttributes",
+                                    .flags = pravik::kTypePublic,
+                                    .enumBase = &pravik::ClassOf<int32_t>,
+                                    .enumValues = kFileAttributeNames});
+PRAVIK_DEFINE_CLASS(StreamWriter,
+                    {.nameSpace = "System.IO", .name = "StreamWriter", .flags = pravik::kTypePublic});
 PRAVIK_DEFINE_CLASS(FileStream,
                     {.nameSpace = "System.IO", .name = "FileStream", .flags = pravik::kTypePublic});
 PRAVIK_DEFINE_CLASS(File, {.nameSpace = "System.IO",
@@ -256,6 +265,83 @@ pravik::Array<uint8_t>* File::ReadAllBytes(String* path)
     return bytes;
 }
 
+void File::WriteAllBytes(String* path, pravik::Array<uint8_t>* bytes)
+{
+    if (!bytes)
+        pravik::ThrowArgumentNull("bytes");
+    auto* stream = pravik::New<FileStream>(path, FileMode::Create);
+    pravik::TryFinally([&] { stream->Write(bytes, 0, static_cast<int32_t>(bytes->get_Length())); },
+                       [&] { stream->Close(); });
+}
+
+String* File::ReadAllText(String* path)
+{
+    pravik::Array<uint8_t>* bytes = ReadAllBytes(path);
+    const char* data = reinterpret_cast<const char*>(bytes->Data());
+    size_t length = bytes->get_Length();
+    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+    {
+        data += 3;
+        length -= 3;
+    }
+    return String::New(std::string_view(data, length));
+}
+
+StreamWriter* File::CreateText(String* path)
+{
+    return pravik::New<StreamWriter>(path);
+}
+
+void File::Copy(String* source, String* destination, bool overwrite)
+{
+    std::string from = Utf8(source);
+    std::string to = Utf8(destination);
+    struct stat info;
+    if (::stat(from.c_str(), &info) != 0)
+        ThrowIo(from, errno);
+    if (!S_ISREG(info.st_mode))
+        ThrowIo(from, EISDIR);
+    if (!overwrite && ::stat(to.c_str(), &info) == 0)
+        pravik::Throw(pravik::NewException<IOException>(
+            ("Cannot create a file when that file already exists: '" + to + "'").c_str()));
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        ThrowIo(to, error.value());
+}
+
+FileAttributes File::GetAttributes(String* path)
+{
+    std::string name = Utf8(path);
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0)
+        ThrowIo(name, errno);
+    int32_t bits = 0;
+    if (S_ISDIR(info.st_mode))
+        bits |= int32_t(FileAttributes::Directory);
+    if ((info.st_mode & S_IWUSR) == 0)
+        bits |= int32_t(FileAttributes::ReadOnly);
+    String* leaf = Path::GetFileName(path);
+    if (leaf->Length() > 1 && leaf->Chars()[0] == u'.')
+        bits |= int32_t(FileAttributes::Hidden);
+    return bits == 0 ? FileAttributes::Normal : FileAttributes(bits);
+}
+
+void File::SetAttributes(String* path, FileAttributes attributes)
+{
+    std::string name = Utf8(path);
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0)
+        ThrowIo(name, errno);
+    mode_t mode = info.st_mode & 07777;
+    if ((int32_t(attributes) & int32_t(FileAttributes::ReadOnly)) != 0)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    if (::chmod(name.c_str(), mode) != 0)
+        ThrowIo(name, errno);
+}
+
 void File::Delete(String* path)
 {
     std::string name = Utf8(path);
@@ -392,6 +478,68 @@ String* Path::GetExtension(String* path)
         return nullptr;
     int32_t dot = leaf->LastIndexOf(u'.');
     return dot < 0 || dot == leaf->Length() - 1 ? String::Empty() : leaf->Substring(dot);
+}
+
+String* Path::Combine(String* a, String* b)
+{
+    if (!a)
+        pravik::ThrowArgumentNull("path1");
+    if (!b)
+        pravik::ThrowArgumentNull("path2");
+    if (b->Length() > 0 && IsSeparator(b->Chars()[0]))
+        return b;
+    if (a->Length() == 0)
+        return b;
+    if (IsSeparator(a->Chars()[a->Length() - 1]))
+        return String::Concat(a, b);
+    return String::Concat(a, String::New("/"), b);
+}
+
+String* Path::GetFullPath(String* path)
+{
+    std::string name = Utf8(path);
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(name, error);
+    if (error)
+        ThrowIo(name, error.value());
+    std::string text = full.lexically_normal().string();
+    // A folder's trailing separator stays, as the caller wrote it.
+    if (text.size() > 1 && text.back() == '/' && name.back() != '/')
+        text.pop_back();
+    return String::New(text);
+}
+
+// ---- StreamWriter ----------------------------------------------------------------
+
+void StreamWriter::Ctor(String* path)
+{
+    pravik::Object::Ctor();
+    m_Stream = pravik::New<FileStream>(path, FileMode::Create);
+}
+
+void StreamWriter::Write(String* text)
+{
+    if (!m_Stream)
+        pravik::ThrowObjectDisposed("StreamWriter");
+    if (!text || text->Length() == 0)
+        return;
+    std::string bytes = text->ToUtf8();
+    auto* buffer = pravik::Array<uint8_t>::New(static_cast<uint32_t>(bytes.size()));
+    std::memcpy(buffer->Data(), bytes.data(), bytes.size());
+    m_Stream->Write(buffer, 0, static_cast<int32_t>(bytes.size()));
+}
+
+void StreamWriter::WriteLine(String* text)
+{
+    Write(text);
+    Write(String::New("\n"));
+}
+
+void StreamWriter::Close()
+{
+    if (m_Stream)
+        m_Stream->Close();
+    m_Stream = nullptr;
 }
 
 } // namespace System::IO

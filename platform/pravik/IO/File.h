@@ -22,6 +22,20 @@ enum class FileMode : int32_t
 };
 PRAVIK_ENUM(FileMode);
 
+// The attribute bits of a file or folder. On POSIX only ReadOnly (no write
+// permission), Hidden (a leading '.') and Directory are read, and only
+// ReadOnly is written; a file without any reads as Normal.
+enum class FileAttributes : int32_t
+{
+    ReadOnly = 1,
+    Hidden = 2,
+    System = 4,
+    Directory = 16,
+    Archive = 32,
+    Normal = 128
+};
+PRAVIK_ENUM(FileAttributes);
+
 class FileStream final : public Stream
 {
     PRAVIK_OBJECT(FileStream, Stream)
@@ -55,6 +69,17 @@ class File final : public pravik::Object
 public:
     static bool Exists(String* path);
     static pravik::Array<uint8_t>* ReadAllBytes(String* path);
+    // Creates or replaces the file.
+    static void WriteAllBytes(String* path, pravik::Array<uint8_t>* bytes);
+    // UTF-8; a byte-order mark at the start is dropped.
+    static String* ReadAllText(String* path);
+    // A writer over a new or emptied file, UTF-8 without a byte-order mark.
+    static class StreamWriter* CreateText(String* path);
+    // IOException when the destination exists and overwrite is false.
+    static void Copy(String* source, String* destination, bool overwrite);
+    // Of a file or a folder (FileNotFoundException when it is missing).
+    static FileAttributes GetAttributes(String* path);
+    static void SetAttributes(String* path, FileAttributes attributes);
     // A missing file is no error.
     static void Delete(String* path);
     // Renames over an existing destination in one step.
@@ -90,6 +115,28 @@ public:
     static String* GetFileNameWithoutExtension(String* path);
     // From the last "." of the last component, dot included; "" without one.
     static String* GetExtension(String* path);
+    // b itself when it is rooted, else a and b with one separator between.
+    static String* Combine(String* a, String* b);
+    // The path made absolute against the working folder, "." and ".."
+    // parts resolved.
+    static String* GetFullPath(String* path);
+    static constexpr char16_t DirectorySeparatorChar = u'/';
+    static constexpr char16_t AltDirectorySeparatorChar = u'/';
+};
+
+// Text written to a file as UTF-8.
+class StreamWriter final : public pravik::Object
+{
+    PRAVIK_OBJECT(StreamWriter, pravik::Object)
+public:
+    void Ctor(String* path);
+    void Write(String* text);
+    void WriteLine(String* text);
+    void Flush() {}
+    // Closing twice is no error; writing after it raises ObjectDisposedException.
+    void Close();
+
+    FileStream* m_Stream;
 };
 
 } // namespace System::IO

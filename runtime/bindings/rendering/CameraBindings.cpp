@@ -23,119 +23,119 @@ constexpr float kMinimumDirectionLength = 1e-5f;
 
 CameraRaycastServices g_Raycasts;
 
-Camera& Self(ScriptingObjectPtr self)
+Camera& CameraSelf(ScriptingObjectPtr self)
 {
     return GetBindingReceiver<Camera>(self);
 }
 
 float Camera_get_fieldOfView(ScriptingObjectPtr self)
 {
-    return Self(self).GetFieldOfView();
+    return CameraSelf(self).GetFieldOfView();
 }
 void Camera_set_fieldOfView(ScriptingObjectPtr self, float value)
 {
-    Self(self).SetFieldOfView(value);
+    CameraSelf(self).SetFieldOfView(value);
 }
 float Camera_get_nearClipPlane(ScriptingObjectPtr self)
 {
-    return Self(self).GetNear();
+    return CameraSelf(self).GetNear();
 }
 float Camera_get_farClipPlane(ScriptingObjectPtr self)
 {
-    return Self(self).GetFar();
+    return CameraSelf(self).GetFar();
 }
 float Camera_get_orthographicSize(ScriptingObjectPtr self)
 {
-    return Self(self).GetOrthographicSize();
+    return CameraSelf(self).GetOrthographicSize();
 }
 void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
 {
-    Self(self).SetOrthographicSize(value);
+    CameraSelf(self).SetOrthographicSize(value);
 }
 int32_t Camera_get_orthographic(ScriptingObjectPtr self)
 {
-    return Self(self).GetOrthographic() ? 1 : 0;
+    return CameraSelf(self).GetOrthographic() ? 1 : 0;
 }
 void Camera_set_orthographic(ScriptingObjectPtr self, int32_t value)
 {
-    Self(self).SetOrthographic(value != 0);
+    CameraSelf(self).SetOrthographic(value != 0);
 }
 void Camera_set_transparencySortMode(ScriptingObjectPtr self, int32_t mode)
 {
-    Self(self).SetTransparencySortMode(mode);
+    CameraSelf(self).SetTransparencySortMode(mode);
 }
 float Camera_get_depth(ScriptingObjectPtr self)
 {
-    return Self(self).GetDepth();
+    return CameraSelf(self).GetDepth();
 }
 float Camera_get_aspect(ScriptingObjectPtr self)
 {
-    return Self(self).GetAspect();
+    return CameraSelf(self).GetAspect();
 }
 int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetCullingMask());
+    return int32_t(CameraSelf(self).GetCullingMask());
 }
 void Camera_set_cullingMask(ScriptingObjectPtr self, int32_t value)
 {
-    Self(self).SetCullingMask(uint32_t(value));
+    CameraSelf(self).SetCullingMask(uint32_t(value));
 }
 int32_t Camera_get_eventMask(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetEventMask());
+    return int32_t(CameraSelf(self).GetEventMask());
 }
 void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* out)
 {
-    *out = Self(self).GetNormalizedViewportRect();
+    *out = CameraSelf(self).GetNormalizedViewportRect();
 }
 void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
 {
-    Self(self).SetNormalizedViewportRect(*value);
+    CameraSelf(self).SetNormalizedViewportRect(*value);
 }
 void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* out)
 {
-    *out = Self(self).GetPixelRect();
+    *out = CameraSelf(self).GetPixelRect();
 }
 ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
 {
-    return ScriptingWrapperForInstanceID(Self(self).GetTargetTextureID());
+    return ScriptingWrapperForInstanceID(CameraSelf(self).GetTargetTextureID());
 }
 int32_t Camera_get_pixelWidth(ScriptingObjectPtr self)
 {
-    return Self(self).GetPixelRectRounded().width;
+    return CameraSelf(self).GetPixelRectRounded().width;
 }
 int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
 {
-    return Self(self).GetPixelRectRounded().height;
+    return CameraSelf(self).GetPixelRectRounded().height;
 }
 void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* out)
 {
-    *out = Self(self).GetProjectionMatrix();
+    *out = CameraSelf(self).GetProjectionMatrix();
 }
 void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const Matrix4x4f* value)
 {
-    Self(self).SetProjectionMatrix(*value);
+    CameraSelf(self).SetProjectionMatrix(*value);
 }
 void Camera_INTERNAL_CALL_ResetProjectionMatrix(ScriptingObjectPtr self)
 {
-    Self(self).ResetProjectionMatrix();
+    CameraSelf(self).ResetProjectionMatrix();
 }
 int32_t Camera_get_clearFlags(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetClearFlags());
+    return int32_t(CameraSelf(self).GetClearFlags());
 }
 void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
 {
-    *out = Self(self).ScreenToWorldPoint(*position);
+    *out = CameraSelf(self).ScreenToWorldPoint(*position);
 }
 void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* position,
                                                 Vector3f* out)
 {
-    *out = Self(self).ScreenToViewportPoint(*position);
+    *out = CameraSelf(self).ScreenToViewportPoint(*position);
 }
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
 {
-    *out = Self(self).ScreenPointToRay(*position);
+    *out = CameraSelf(self).ScreenPointToRay(*position);
 }
 
 // The z of the position is not read.
@@ -187,11 +187,11 @@ int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
 }
 int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetDepthTextureMode());
+    return int32_t(CameraSelf(self).GetDepthTextureMode());
 }
 void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t mode)
 {
-    Self(self).SetDepthTextureMode(uint32_t(mode));
+    CameraSelf(self).SetDepthTextureMode(uint32_t(mode));
 }
 
 // The mouse-event cast's ray and mask, or false when the cast finds nothing
@@ -213,7 +213,7 @@ bool PrepareMouseRay(Camera& camera, const Ray& ray, float distance, Ray& normal
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance,
                                                    int32_t, int32_t triggerInteraction)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     Ray normalized;
     uint32_t mask = 0;
     if (g_Raycasts.raycast3D == nullptr || !PrepareMouseRay(camera, *ray, distance, normalized, mask))
@@ -223,7 +223,7 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, cons
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance,
                                                      int32_t)
 {
-    Camera& camera = Self(self);
+    Camera& camera = CameraSelf(self);
     Ray normalized;
     uint32_t mask = 0;
     if (g_Raycasts.raycast2D == nullptr || !PrepareMouseRay(camera, *ray, distance, normalized, mask))

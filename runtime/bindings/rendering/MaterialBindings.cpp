@@ -34,7 +34,7 @@ uint32_t CurrentQualityOptions()
                : 0;
 }
 
-Material& Self(ScriptingObjectPtr self)
+Material& MaterialSelf(ScriptingObjectPtr self)
 {
     return GetBindingReceiver<Material>(self);
 }
@@ -70,34 +70,34 @@ int32_t Shader_PropertyToID(ScriptingStringPtr name)
 
 ScriptingObjectPtr Material_get_shader(ScriptingObjectPtr self)
 {
-    return BindingWrapperOf(Self(self).GetShader());
+    return BindingWrapperOf(MaterialSelf(self).GetShader());
 }
 void Material_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int32_t name, const ColorRGBAf* color)
 {
-    Self(self).SetColor(name, *color);
+    MaterialSelf(self).SetColor(name, *color);
 }
 void Material_INTERNAL_CALL_GetColor(ScriptingObjectPtr self, int32_t name, ColorRGBAf* out)
 {
-    *out = Self(self).GetColor(name);
+    *out = MaterialSelf(self).GetColor(name);
 }
 void Material_SetTexture(ScriptingObjectPtr self, int32_t name, ScriptingObjectPtr texture)
 {
-    Self(self).SetTexture(name, OptionalBindingObject<Texture>(texture));
+    MaterialSelf(self).SetTexture(name, OptionalBindingObject<Texture>(texture));
 }
 ScriptingObjectPtr Material_GetTexture(ScriptingObjectPtr self, int32_t name)
 {
-    return BindingWrapperOf(Self(self).GetTexture(name));
+    return BindingWrapperOf(MaterialSelf(self).GetTexture(name));
 }
 void Material_Internal_GetTextureScaleAndOffset(ScriptingObjectPtr self, ScriptingStringPtr name,
                                                 Vector4f* out)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     *out = material.GetTextureScaleAndOffset(PropertyID(name));
 }
 void Material_INTERNAL_CALL_SetTextureOffset(ScriptingObjectPtr self, ScriptingStringPtr name,
                                              const Vector2f* offset)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     int32_t id = PropertyID(name);
     Vector4f current = material.GetTextureScaleAndOffset(id);
     material.SetTextureScaleAndOffset(id, Vector2f(current.x, current.y), *offset);
@@ -105,22 +105,22 @@ void Material_INTERNAL_CALL_SetTextureOffset(ScriptingObjectPtr self, ScriptingS
 void Material_INTERNAL_CALL_SetTextureScale(ScriptingObjectPtr self, ScriptingStringPtr name,
                                             const Vector2f* scale)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     int32_t id = PropertyID(name);
     Vector4f current = material.GetTextureScaleAndOffset(id);
     material.SetTextureScaleAndOffset(id, *scale, Vector2f(current.z, current.w));
 }
 void Material_SetFloat(ScriptingObjectPtr self, int32_t name, float value)
 {
-    Self(self).SetFloat(name, value);
+    MaterialSelf(self).SetFloat(name, value);
 }
 int32_t Material_HasProperty(ScriptingObjectPtr self, int32_t name)
 {
-    return Self(self).HasProperty(name) ? 1 : 0;
+    return MaterialSelf(self).HasProperty(name) ? 1 : 0;
 }
 int32_t Material_get_passCount(ScriptingObjectPtr self)
 {
-    return Self(self).GetPassCount();
+    return MaterialSelf(self).GetPassCount();
 }
 
 // Whether the current quality level offers every option the pass needs.
@@ -138,7 +138,7 @@ bool QualityAllows(Material& material, int pass)
 
 int32_t Material_SetPass(ScriptingObjectPtr self, int32_t pass)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     int passCount = material.GetPassCount();
     if (pass < 0 || pass >= passCount)
     {
@@ -158,7 +158,7 @@ int32_t Material_SetPass(ScriptingObjectPtr self, int32_t pass)
 }
 int32_t Material_get_renderQueue(ScriptingObjectPtr self)
 {
-    return Self(self).GetRenderQueue();
+    return MaterialSelf(self).GetRenderQueue();
 }
 void Material_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shaderObject)
 {
@@ -174,12 +174,12 @@ void Material_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObje
 }
 void Material_EnableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.EnableKeyword(ScriptingStringToUTF8(&keyword).c_str());
 }
 void Material_DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Material& material = Self(self);
+    Material& material = MaterialSelf(self);
     material.DisableKeyword(ScriptingStringToUTF8(&keyword).c_str());
 }
 

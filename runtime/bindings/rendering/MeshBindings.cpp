@@ -17,7 +17,7 @@
 
 namespace
 {
-Mesh& Self(ScriptingObjectPtr self)
+Mesh& MeshSelf(ScriptingObjectPtr self)
 {
     return GetBindingReceiver<Mesh>(self);
 }
@@ -121,25 +121,25 @@ void Mesh_Internal_Create(ScriptingObjectPtr self)
 }
 void Mesh_Clear(ScriptingObjectPtr self, int32_t keepVertexLayout)
 {
-    Self(self).Clear(keepVertexLayout != 0);
+    MeshSelf(self).Clear(keepVertexLayout != 0);
 }
 
 ScriptingArrayPtr Mesh_get_vertices(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kVerticesDenied))
         return NewEngineValueArray(self, "Vector3", 12, 0);
     return CopyChannel(self, mesh, kVertexChannelPosition, 3, "Vector3");
 }
 void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kVerticesDenied))
         mesh.SetVertices(ArrayData<Vector3f>(values), ScriptingArrayLength(values));
 }
 void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     uint32_t count = 0;
     const Vector3f* data = ListData<Vector3f>(list, count);
     if (Readable(mesh, kVerticesDenied))
@@ -148,20 +148,20 @@ void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 
 ScriptingArrayPtr Mesh_get_normals(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kNormalsDenied))
         return NewEngineValueArray(self, "Vector3", 12, 0);
     return CopyChannel(self, mesh, kVertexChannelNormal, 3, "Vector3");
 }
 void Mesh_set_normals(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kNormalsDenied))
         mesh.SetNormals(ArrayData<Vector3f>(values), ScriptingArrayLength(values));
 }
 void Mesh_SetNormalsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     uint32_t count = 0;
     const Vector3f* data = ListData<Vector3f>(list, count);
     if (Readable(mesh, kNormalsDenied))
@@ -170,20 +170,20 @@ void Mesh_SetNormalsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 
 ScriptingArrayPtr Mesh_get_tangents(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kTangentsDenied))
         return NewEngineValueArray(self, "Vector4", 16, 0);
     return CopyChannel(self, mesh, kVertexChannelTangent, 4, "Vector4");
 }
 void Mesh_set_tangents(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kTangentsDenied))
         mesh.SetTangents(ArrayData<float>(values), ScriptingArrayLength(values));
 }
 void Mesh_SetTangentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     uint32_t count = 0;
     const float* data = ListData<float>(list, count);
     if (Readable(mesh, kTangentsDenied))
@@ -192,14 +192,14 @@ void Mesh_SetTangentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 
 ScriptingArrayPtr GetUv(ScriptingObjectPtr self, int set)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kUvDenied))
         return NewEngineValueArray(self, "Vector2", 8, 0);
     return CopyChannel(self, mesh, kVertexChannelTexCoord0 + set, 2, "Vector2");
 }
 void SetUv(ScriptingObjectPtr self, int set, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kUvDenied))
         mesh.SetUvs(set, ArrayData<float>(values), 2, ScriptingArrayLength(values));
 }
@@ -234,7 +234,7 @@ ScriptingObjectPtr Mesh_ExtractListData(ScriptingObjectPtr list)
 void Mesh_SetUVsInternal(ScriptingObjectPtr self, ScriptingArrayPtr values, int32_t channel,
                          int32_t dimension, int32_t count)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (dimension < 2 || dimension > 4)
         return;
     if (!Readable(mesh, kUvDenied))
@@ -253,22 +253,22 @@ void Mesh_SetUVsInternal(ScriptingObjectPtr self, ScriptingArrayPtr values, int3
 
 void Mesh_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
 {
-    *out = Self(self).GetBounds();
+    *out = MeshSelf(self).GetBounds();
 }
 void Mesh_INTERNAL_set_bounds(ScriptingObjectPtr self, const AABB* value)
 {
-    Self(self).SetBounds(*value);
+    MeshSelf(self).SetBounds(*value);
 }
 
 void Mesh_set_colors(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kColorsDenied))
         mesh.SetColors(ArrayData<ColorRGBAf>(values), ScriptingArrayLength(values));
 }
 ScriptingArrayPtr Mesh_get_colors32(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kColorsDenied))
         return NewEngineValueArray(self, "Color32", 4, 0);
     uint32_t count = HasChannel(mesh, kVertexChannelColor) ? mesh.GetVertexCount() : 0;
@@ -279,13 +279,13 @@ ScriptingArrayPtr Mesh_get_colors32(ScriptingObjectPtr self)
 }
 void Mesh_set_colors32(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kColorsDenied))
         mesh.SetColors32(ArrayData<ColorRGBA>(values), ScriptingArrayLength(values));
 }
 void Mesh_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     uint32_t count = 0;
     const ColorRGBA* data = ListData<ColorRGBA>(list, count);
     if (Readable(mesh, kColorsDenied))
@@ -294,20 +294,20 @@ void Mesh_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 
 void Mesh_RecalculateBounds(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kRecalculateBoundsDenied))
         mesh.RecalculateBounds();
 }
 void Mesh_RecalculateNormals(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kRecalculateNormalsDenied))
         mesh.RecalculateNormals();
 }
 
 ScriptingArrayPtr Mesh_get_triangles(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kTrianglesDenied))
         return NewInt32Array(0);
     dynamic_array<uint32_t> indices(kMemTempAlloc);
@@ -316,7 +316,7 @@ ScriptingArrayPtr Mesh_get_triangles(ScriptingObjectPtr self)
 }
 void Mesh_set_triangles(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kTrianglesDenied))
         return;
     mesh.SetSubMeshCount(1, true);
@@ -324,7 +324,7 @@ void Mesh_set_triangles(ScriptingObjectPtr self, ScriptingArrayPtr values)
 }
 ScriptingArrayPtr Mesh_GetTriangles(ScriptingObjectPtr self, int32_t subMesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kGetTrianglesDenied))
         return NewInt32Array(0);
     dynamic_array<uint32_t> indices(kMemTempAlloc);
@@ -333,13 +333,13 @@ ScriptingArrayPtr Mesh_GetTriangles(ScriptingObjectPtr self, int32_t subMesh)
 }
 void Mesh_SetTriangles(ScriptingObjectPtr self, ScriptingArrayPtr values, int32_t subMesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (Readable(mesh, kSetTrianglesDenied))
         mesh.SetTriangles(ArrayData<uint32_t>(values), ScriptingArrayLength(values), uint32_t(subMesh));
 }
 void Mesh_SetTrianglesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list, int32_t subMesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     uint32_t count = 0;
     const uint32_t* data = ListData<uint32_t>(list, count);
     if (Readable(mesh, kSetTrianglesDenied))
@@ -347,7 +347,7 @@ void Mesh_SetTrianglesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list,
 }
 ScriptingArrayPtr Mesh_GetIndices(ScriptingObjectPtr self, int32_t subMesh)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (!Readable(mesh, kGetIndicesDenied))
         return NewInt32Array(0);
     dynamic_array<uint32_t> indices(kMemTempAlloc);
@@ -357,11 +357,11 @@ ScriptingArrayPtr Mesh_GetIndices(ScriptingObjectPtr self, int32_t subMesh)
 
 int32_t Mesh_get_subMeshCount(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetSubMeshCount());
+    return int32_t(MeshSelf(self).GetSubMeshCount());
 }
 void Mesh_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (count < 0)
     {
         ErrorString("subMeshCount can't be set to negative value");
@@ -372,7 +372,7 @@ void Mesh_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
 
 ScriptingArrayPtr Mesh_get_boneWeights(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     const dynamic_array<BoneInfluence>& skin = mesh.GetSharedData().skin;
     uint32_t count = skin.empty() ? 0 : mesh.GetVertexCount();
     count = std::min(count, uint32_t(skin.size()));
@@ -384,11 +384,11 @@ ScriptingArrayPtr Mesh_get_boneWeights(ScriptingObjectPtr self)
 }
 void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Self(self).SetBoneWeights(ArrayData<BoneInfluence>(values), ScriptingArrayLength(values));
+    MeshSelf(self).SetBoneWeights(ArrayData<BoneInfluence>(values), ScriptingArrayLength(values));
 }
 ScriptingArrayPtr Mesh_get_bindposes(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     const dynamic_array<Matrix4x4f>& poses = mesh.GetSharedData().bindPoses;
     ScriptingArrayPtr array =
         NewEngineValueArray(self, "Matrix4x4", sizeof(Matrix4x4f), uint32_t(poses.size()));
@@ -399,17 +399,17 @@ ScriptingArrayPtr Mesh_get_bindposes(ScriptingObjectPtr self)
 }
 void Mesh_set_bindposes(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
-    Self(self).SetBindposes(ArrayData<Matrix4x4f>(values), ScriptingArrayLength(values));
+    MeshSelf(self).SetBindposes(ArrayData<Matrix4x4f>(values), ScriptingArrayLength(values));
 }
 void Mesh_MarkDynamic(ScriptingObjectPtr self)
 {
-    Mesh& mesh = Self(self);
+    Mesh& mesh = MeshSelf(self);
     if (mesh.IsReadable())
         mesh.MarkDynamic();
 }
 int32_t Mesh_get_blendShapeCount(ScriptingObjectPtr self)
 {
-    return int32_t(Self(self).GetBlendShapes().shapes.size());
+    return int32_t(MeshSelf(self).GetBlendShapes().shapes.size());
 }
 
 const ScriptingBindingEntry kMeshFilterBindings[] = {

@@ -9,35 +9,35 @@
 
 namespace
 {
-Renderer& Self(ScriptingObjectPtr self)
+Renderer& RendererSelf(ScriptingObjectPtr self)
 {
     return GetBindingReceiver<Renderer>(self);
 }
 
 void Renderer_set_enabled(ScriptingObjectPtr self, int32_t enabled)
 {
-    Self(self).SetEnabled(enabled != 0);
+    RendererSelf(self).SetEnabled(enabled != 0);
 }
 ScriptingObjectPtr Renderer_get_material(ScriptingObjectPtr self)
 {
-    return ScriptingWrapperForInstanceID(Self(self).GetInstantiatedMaterial(0, 0));
+    return ScriptingWrapperForInstanceID(RendererSelf(self).GetInstantiatedMaterial(0, 0));
 }
 void Renderer_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     renderer.SetMaterialCount(std::max(1, renderer.GetMaterialCount()));
     renderer.SetMaterialAt(BindingInstanceID(material), 0);
 }
 ScriptingObjectPtr Renderer_get_sharedMaterial(ScriptingObjectPtr self)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (renderer.GetMaterialCount() == 0)
         return nullptr;
     return ScriptingWrapperForInstanceID(renderer.GetMaterial(0).instanceID);
 }
 void Renderer_set_materials(ScriptingObjectPtr self, ScriptingArrayPtr materials)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     if (materials == nullptr)
         ScriptingRaiseNullException("material array is null");
     uint32_t count = ScriptingArrayLength(materials);
@@ -47,26 +47,26 @@ void Renderer_set_materials(ScriptingObjectPtr self, ScriptingArrayPtr materials
 }
 void Renderer_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     renderer.GetWorldAABB(*out);
 }
 void Renderer_set_sortingLayerName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Renderer& renderer = Self(self);
+    Renderer& renderer = RendererSelf(self);
     renderer.SetSortingLayerName(ScriptingStringToUTF8(&name));
 }
 int32_t Renderer_get_sortingLayerID(ScriptingObjectPtr self)
 {
-    return Self(self).GetSortingLayerID();
+    return RendererSelf(self).GetSortingLayerID();
 }
 int32_t Renderer_get_sortingOrder(ScriptingObjectPtr self)
 {
-    return Self(self).GetSortingOrder();
+    return RendererSelf(self).GetSortingOrder();
 }
 // Only the low 16 bits are kept: 40000 reads back as -25536.
 void Renderer_set_sortingOrder(ScriptingObjectPtr self, int32_t order)
 {
-    Self(self).SetSortingOrder(int16_t(uint16_t(uint32_t(order) & 0xFFFFu)));
+    RendererSelf(self).SetSortingOrder(int16_t(uint16_t(uint32_t(order) & 0xFFFFu)));
 }
 
 const ScriptingBindingEntry kRendererBindings[] = {

@@ -6,14 +6,14 @@
 
 namespace
 {
-SkinnedMeshRenderer& Self(ScriptingObjectPtr self)
+SkinnedMeshRenderer& SkinnedSelf(ScriptingObjectPtr self)
 {
     return GetBindingReceiver<SkinnedMeshRenderer>(self);
 }
 
 ScriptingArrayPtr SkinnedMeshRenderer_get_bones(ScriptingObjectPtr self)
 {
-    const dynamic_array<PPtr<Transform>>& bones = Self(self).GetBones();
+    const dynamic_array<PPtr<Transform>>& bones = SkinnedSelf(self).GetBones();
     ScriptingClassPtr transformClass = ScriptingClassFromName(
         ScriptingClassGetImage(ScriptingObjectGetClass(self)), "TavroEngine", "Transform");
     ScriptingArrayPtr array = ScriptingNewArray(transformClass, sizeof(void*), uint32_t(bones.size()));
@@ -24,7 +24,7 @@ ScriptingArrayPtr SkinnedMeshRenderer_get_bones(ScriptingObjectPtr self)
 
 void SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr value)
 {
-    SkinnedMeshRenderer& renderer = Self(self);
+    SkinnedMeshRenderer& renderer = SkinnedSelf(self);
     const uint32_t count = ScriptingArrayLength(value);
     dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
     bones.resize_initialized(count);
@@ -35,42 +35,42 @@ void SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr va
 
 int32_t SkinnedMeshRenderer_get_quality(ScriptingObjectPtr self)
 {
-    return Self(self).GetQuality();
+    return SkinnedSelf(self).GetQuality();
 }
 
 void SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int32_t quality)
 {
-    Self(self).SetQuality(quality);
+    SkinnedSelf(self).SetQuality(quality);
 }
 
 ScriptingObjectPtr SkinnedMeshRenderer_get_sharedMesh(ScriptingObjectPtr self)
 {
-    return BindingWrapperOf(Self(self).GetMesh());
+    return BindingWrapperOf(SkinnedSelf(self).GetMesh());
 }
 
 void SkinnedMeshRenderer_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    Self(self).SetMesh(OptionalBindingObject<Mesh>(mesh));
+    SkinnedSelf(self).SetMesh(OptionalBindingObject<Mesh>(mesh));
 }
 
 void SkinnedMeshRenderer_INTERNAL_get_localBounds(ScriptingObjectPtr self, AABB* out)
 {
-    *out = Self(self).GetLocalBounds();
+    *out = SkinnedSelf(self).GetLocalBounds();
 }
 
 void SkinnedMeshRenderer_INTERNAL_set_localBounds(ScriptingObjectPtr self, const AABB* bounds)
 {
-    Self(self).SetLocalBounds(*bounds);
+    SkinnedSelf(self).SetLocalBounds(*bounds);
 }
 
 float SkinnedMeshRenderer_GetBlendShapeWeight(ScriptingObjectPtr self, int32_t index)
 {
-    return Self(self).GetBlendShapeWeight(uint32_t(index));
+    return SkinnedSelf(self).GetBlendShapeWeight(uint32_t(index));
 }
 
 void SkinnedMeshRenderer_SetBlendShapeWeight(ScriptingObjectPtr self, int32_t index, float weight)
 {
-    Self(self).SetBlendShapeWeight(uint32_t(index), weight);
+    SkinnedSelf(self).SetBlendShapeWeight(uint32_t(index), weight);
 }
 
 const ScriptingBindingEntry kSkinnedMeshRendererBindings[] = {

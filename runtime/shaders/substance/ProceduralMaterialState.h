@@ -9,6 +9,7 @@
 #include "runtime/foundation/system/Hash128.h"
 #include "runtime/shaders/substance/SubstanceTypes.h"
 
+class ProceduralMaterial;
 class SubstancePackageData;
 struct SubstanceLinkedData;
 
@@ -48,6 +49,11 @@ public:
     void SetPackageData(SubstancePackageData* data);
 
     void ReleaseInputImages();
+    // A copy of the material's state whose outputs say whether their
+    // textures exist.
+    void CopyFromMaterial(const ProceduralMaterial& material);
+    // The textures take the outputs' records and report whether they hold data.
+    void UpdateOutputInfosFromTextures();
 
     // One computation: from the output cache when it serves every output,
     // else the marked inputs and the outputs they alter go to the kit. True

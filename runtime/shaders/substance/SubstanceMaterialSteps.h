@@ -20,6 +20,7 @@ void QueueSubstanceOfMaterial(int32_t instanceID, bool afterLinking);
 int32_t IntegrateSubstanceJob(ProceduralMaterialState* job);
 void LowerSubstancePendingComputations(int32_t instanceID);
 void UpdateSubstanceAnimations(SubstanceSystem& system);
-// Uploads a material's results into its textures; every pixel buffer is freed.
+// Uploads a material's results into the textures still in memory; every
+// pixel buffer is freed.
 void IntegrateSubstanceResults(int32_t instanceID,
                                std::vector<std::pair<int32_t, SubstanceOutputResult>>& results);

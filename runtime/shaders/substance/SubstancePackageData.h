@@ -5,6 +5,7 @@
 #include <set>
 
 #include "runtime/foundation/containers/EngineString.h"
+#include "runtime/foundation/object/NamedObject.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 
 // One Substance package as the archive and every material that uses it share
@@ -48,12 +49,15 @@ private:
 };
 
 // The asset that holds one package. The archive owns one reference on its
-// package data; materials take their own.
-class SubstanceArchive
+// package data; materials take their own. Like the procedural classes it is
+// registered only where the module is used (RegisterSubstanceClasses).
+class SubstanceArchive : public NamedObject
 {
+    DECLARE_OBJECT_CLASS(SubstanceArchive, NamedObject, 184)
 public:
-    SubstanceArchive() = default;
-    ~SubstanceArchive();
+    SubstanceArchive(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    SubstanceArchive() : NamedObject(kMemBaseObject, kCreateObjectDefault) {}
+    ~SubstanceArchive() override;
     SubstanceArchive(const SubstanceArchive&) = delete;
     SubstanceArchive& operator=(const SubstanceArchive&) = delete;
 

@@ -8,10 +8,15 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/threads/MainThread.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/image/PixelAccess.h"
+#include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/settings/TimeManager.h"
+#include "runtime/shaders/substance/ProceduralMaterial.h"
 #include "runtime/shaders/substance/ProceduralMaterialState.h"
 #include "runtime/shaders/substance/SubstanceLinkedData.h"
 #include "runtime/shaders/substance/SubstanceLinking.h"
@@ -91,6 +96,7 @@ void CreateSubstanceSystem()
         return;
     void* memory = TAVRO_MALLOC(kMemSubstance, sizeof(SubstanceSystem));
     g_SubstanceSystem = new (memory) SubstanceSystem();
+    SetProceduralMaterialModule(g_SubstanceSystem);
 }
 
 void DestroySubstanceSystem()
@@ -98,6 +104,7 @@ void DestroySubstanceSystem()
     SubstanceSystem* system = g_SubstanceSystem;
     if (system == nullptr)
         return;
+    SetProceduralMaterialModule(nullptr);
     system->~SubstanceSystem();
     TAVRO_FREE(kMemSubstance, system);
     g_SubstanceSystem = nullptr;
@@ -423,6 +430,7 @@ void SubstanceSystem::Update(uint32_t flags)
         m_WorkerFilling.SwapWith(m_WorkerRunning);
         m_WorkerSemaphore.Signal();
     }
+    ServeTextureInputRequest();
     if (m_Waiting == 0 && (flags & 1) == 0 && IsPlayModeActive())
         UpdateSubstanceAnimations(*this);
     int integrated = 0;
@@ -584,4 +592,156 @@ void SubstanceSystem::UnregisterMaterial(proctex_handle* handle, int32_t instanc
     m_HandleMutex.Lock();
     m_MaterialsByHandle[handle].erase(instanceID);
     m_HandleMutex.Unlock();
+}
+
+void SubstanceSystem::PushJob(CommandID id, ProceduralMaterial& material)
+{
+    ProceduralMaterialState* job = NewJob(material.GetState());
+    job->CopyFromMaterial(material);
+    SubstanceCommand command;
+    command.id = id;
+    command.at8.pointer = job;
+    PushWorkerCommand(command);
+}
+
+void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool afterLinking)
+{
+    if (material.IsBroken() || !material.CheckNotFrozen("QueueSubstance"))
+        return;
+    const ProceduralMaterialState& state = material.GetState();
+    if (proctex_handle* handle = material.GetSubstanceHandle())
+    {
+        if (afterLinking)
+        {
+            ReleaseInputImagesOfHandle(handle);
+            for (size_t i = 0; i < m_WorkerFilling.count; ++i)
+            {
+                const SubstanceCommand& queued = m_WorkerFilling.data[i];
+                if (queued.id == kForgetJob &&
+                    static_cast<ProceduralMaterialState*>(queued.at8.pointer)->GetLinkedData() ==
+                        state.GetLinkedData())
+                    return;
+            }
+            PushJob(kForgetJob, material);
+            return;
+        }
+        for (size_t i = 0; i < m_WorkerFilling.count; ++i)
+        {
+            const SubstanceCommand& queued = m_WorkerFilling.data[i];
+            if (queued.id == kStartComputation &&
+                static_cast<ProceduralMaterialState*>(queued.at8.pointer)->m_MaterialInstanceID ==
+                    state.m_MaterialInstanceID)
+            {
+                material.AddPendingComputations(-1);
+                return;
+            }
+        }
+        PushJob(kStartComputation, material);
+        return;
+    }
+    const bool playing = IsPlayModeActive();
+    const int32_t behavior = state.m_LoadingBehavior;
+    if (playing && (behavior == kSubstanceDoNothing || behavior == kSubstanceCacheOnDemand))
+        material.SetFlags(material.GetFlags() | kSubstanceGenerateAfterLink);
+    if (QueueForLinking(material) && !(playing && behavior == kSubstanceBakeAndDiscard))
+        material.AddPendingComputations(-1);
+}
+
+bool SubstanceSystem::QueueForLinking(ProceduralMaterial& material)
+{
+    if (material.IsBroken() || material.GetSubstanceHandle() != nullptr)
+        return false;
+    for (size_t i = 0; i < m_WorkerFilling.count; ++i)
+    {
+        const SubstanceCommand& queued = m_WorkerFilling.data[i];
+        if (queued.id == kQueueForLinking &&
+            static_cast<ProceduralMaterialState*>(queued.at8.pointer)->m_MaterialInstanceID ==
+                material.GetState().m_MaterialInstanceID)
+            return true;
+    }
+    PushJob(kQueueForLinking, material);
+    m_LinkRequests.fetch_add(1);
+    return false;
+}
+
+void SubstanceSystem::ApplyInputValue(ProceduralMaterial& material, SubstanceInput& input,
+                                      const SubstanceValue& value)
+{
+    if (!material.IsBroken())
+        material.ApplyInputValue(input, value);
+}
+
+void SubstanceSystem::AddAnimatedMaterial(ProceduralMaterial& material)
+{
+    if ((material.GetFlags() & kSubstanceAnimated) == 0)
+        return;
+    int32_t id = material.GetInstanceID();
+    if (std::find(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end(), id) == m_AnimatedMaterials.end())
+        m_AnimatedMaterials.push_back(id);
+}
+
+void SubstanceSystem::RemoveAnimatedMaterial(int32_t instanceID)
+{
+    auto found = std::find(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end(), instanceID);
+    if (found != m_AnimatedMaterials.end())
+        m_AnimatedMaterials.erase(found);
+}
+
+void SubstanceSystem::ReleaseInputImagesOfHandle(proctex_handle* handle)
+{
+    std::set<int32_t> materials;
+    m_HandleMutex.Lock();
+    materials = m_MaterialsByHandle[handle];
+    m_HandleMutex.Unlock();
+    for (int32_t id : materials)
+        if (ProceduralMaterial* material = dynamic_object_cast<ProceduralMaterial>(InstanceIDToObject(id)))
+            material->GetState().ReleaseInputImages();
+}
+
+void SubstanceSystem::RequestTextureInput(int32_t materialInstanceID, int32_t textureInstanceID,
+                                          ImageReference* destination)
+{
+    m_TextureInputRequest.materialInstanceID = materialInstanceID;
+    m_TextureInputRequest.textureInstanceID = textureInstanceID;
+    m_TextureInputRequest.image = destination;
+    m_TextureInputRequest.pending.store(1);
+    m_MainSemaphore.WaitForSignal();
+}
+
+void SubstanceSystem::ServeTextureInputRequest()
+{
+    int32_t pending = 1;
+    if (!m_TextureInputRequest.pending.compare_exchange_strong(pending, 0))
+        return;
+    ImageReference& image = *m_TextureInputRequest.image;
+    Texture* texture =
+        dynamic_object_cast<Texture>(InstanceIDToObject(m_TextureInputRequest.textureInstanceID));
+    bool filled = false;
+    if (texture != nullptr)
+    {
+        if (texture->ExtractImage(image, kBlitBilinearScale, true, 0))
+        {
+            if (texture->GetUsageMode() == 3)
+                UnpackNormalMapImage(image);
+            image.FlipImageY();
+            filled = true;
+        }
+        else
+        {
+            const char* material = FindSubstanceMaterialName(m_TextureInputRequest.materialInstanceID);
+            Texture2D* flat = dynamic_object_cast<Texture2D>(texture);
+            bool inMemory = flat != nullptr && flat->GetTextureData() != nullptr;
+            ReportMessageFormat(kLogModeError, texture->GetInstanceID(), __LINE__,
+                                inMemory
+                                    ? "ProceduralMaterial(%s): Texture input is compressed in "
+                                      "undecompressable format, you should switch it to RAW, then reimport "
+                                      "the material"
+                                    : "ProceduralMaterial(%s): Unexpected error (Texture input is not in "
+                                      "RAM), try a reimport",
+                                material != nullptr ? material : "");
+        }
+    }
+    if (!filled)
+        image.ClearImage(ColorRGBA(255, 0, 0, 255), kImageChannelColor | kImageChannelAlpha);
+    m_MainSemaphore.Signal();
 }

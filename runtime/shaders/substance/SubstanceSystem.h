@@ -11,10 +11,15 @@
 #include "runtime/foundation/threads/Mutex.h"
 #include "runtime/foundation/threads/Semaphore.h"
 #include "runtime/foundation/threads/Thread.h"
+#include "runtime/graphics/image/Image.h"
+#include "runtime/shaders/ProceduralMaterialModule.h"
 #include "runtime/shaders/substance/SubstanceTypes.h"
 
+class ProceduralMaterial;
 class ProceduralMaterialState;
+struct SubstanceInput;
 struct SubstanceLinkedData;
+struct SubstanceValue;
 
 // One command between the main thread and the worker (32 bytes): an id, then
 // payload words at byte 8 and 16 bytes at byte 16.
@@ -62,7 +67,7 @@ void BuildSubstanceBudget(uint8_t (&record)[112], int processors, int usage, uin
 // run on its worker thread, everything that touches engine objects on the
 // main thread, and the two talk through command lists only. Every caller
 // checks GetSubstanceSystem for null and skips its procedural work without one.
-class SubstanceSystem
+class SubstanceSystem : public IProceduralMaterialModule
 {
 public:
     enum CommandID : uint32_t
@@ -111,7 +116,28 @@ public:
     // Once per frame on the main thread: hands the collected commands to the
     // worker and executes what it sent back. Bit 0 of flags skips animation.
     void Update(uint32_t flags);
+    // The player loop's step.
+    void Update() override { Update(0); }
     void WaitForCompletion();
+
+    // Asks for a computation of the material (linking it first when it has
+    // no linked data). Except after linking, the caller has added 1 to the
+    // material's pending computations, which a request joining a queued one
+    // takes back.
+    void QueueSubstance(ProceduralMaterial& material, bool afterLinking);
+    // True when a link request for the material is already queued.
+    bool QueueForLinking(ProceduralMaterial& material);
+    void ApplyInputValue(ProceduralMaterial& material, SubstanceInput& input, const SubstanceValue& value);
+    void AddAnimatedMaterial(ProceduralMaterial& material);
+    void RemoveAnimatedMaterial(int32_t instanceID);
+    const std::vector<int32_t>& GetAnimatedMaterials() const { return m_AnimatedMaterials; }
+    void ReleaseInputImagesOfHandle(proctex_handle* handle);
+    // The worker's side of a texture-input request: the destination is
+    // filled on the main thread's next update, and the call returns then.
+    // Must not be called holding the main-list lock.
+    void RequestTextureInput(int32_t materialInstanceID, int32_t textureInstanceID,
+                             ImageReference* destination);
+    const SubstanceCommandList& GetWorkerList() const { return m_WorkerFilling; }
 
     void SetActiveLinkedData(SubstanceLinkedData* data);
     void UpdateMemoryBudget(SubstanceLinkedData* data, bool active, bool increase);
@@ -140,6 +166,8 @@ private:
     void TakeMainListLock();
     void StartComputation(ProceduralMaterialState* job);
     void PackQueuedMaterials();
+    void ServeTextureInputRequest();
+    void PushJob(CommandID id, ProceduralMaterial& material);
 
     proctex_context* m_KitContext = nullptr;
     std::map<uint32_t, SubstanceOutputInfo> m_OutputTable;
@@ -161,6 +189,14 @@ private:
     std::atomic<int32_t> m_OutstandingFences{0};
     std::atomic<int32_t> m_ComputationsEnabled{0};
     std::atomic<SubstanceLinkedData*> m_ActiveLinkedData{nullptr};
+    struct TextureInputRequest
+    {
+        int32_t materialInstanceID = 0;
+        int32_t textureInstanceID = 0;
+        ImageReference* image = nullptr;
+        std::atomic<int32_t> pending{0};
+    } m_TextureInputRequest;
+    std::vector<int32_t> m_AnimatedMaterials;
     int32_t m_ProcessorUsage = 0;
     int32_t m_ProcessorCount = 1;
     uint8_t m_Waiting = 0;

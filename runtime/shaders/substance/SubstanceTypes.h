@@ -123,12 +123,29 @@ struct SubstanceValue
 {
     float scalar[4] = {0, 0, 0, 0};
     PPtr<Texture2D> texture;
+
+    static const char* GetTypeString() { return "SubstanceValue"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(scalar[0], "scalar[0]");
+        transfer.Transfer(scalar[1], "scalar[1]");
+        transfer.Transfer(scalar[2], "scalar[2]");
+        transfer.Transfer(scalar[3], "scalar[3]");
+        transfer.Transfer(texture, "texture");
+    }
 };
 
 struct SubstanceEnumItem
 {
     int32_t value = 0;
     EngineString text;
+
+    static const char* GetTypeString() { return "SubstanceEnumItem"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, "value");
+        transfer.Transfer(text, "text");
+    }
 };
 
 // One input of a prototype (the value rules are in SubstanceInputValues.h).
@@ -151,4 +168,28 @@ struct SubstanceInput
     std::vector<SubstanceEnumItem> enumValues;
     uint32_t flags = kSubstanceInputMustApply;
     std::set<uint32_t> alteredTexturesUID;
+
+    static const char* GetTypeString() { return "SubstanceInput"; }
+    // The link uid is not stored.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(label, "label");
+        transfer.Transfer(group, "group");
+        transfer.Transfer(visibleIf, "visibleIf");
+        transfer.Transfer(type, "type");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(internalType, "internalType");
+        transfer.Transfer(internalIndex, "internalIndex");
+        transfer.Transfer(internalIdentifier, "internalIdentifier");
+        transfer.Transfer(componentLabels, "componentLabels");
+        transfer.Transfer(minimum, "minimum");
+        transfer.Transfer(maximum, "maximum");
+        transfer.Transfer(step, "step");
+        transfer.Transfer(flags, "flags");
+        if constexpr (TransferFunction::IsReading())
+            alteredTexturesUID.clear();
+        transfer.Transfer(alteredTexturesUID, "alteredTexturesUID");
+        transfer.Transfer(enumValues, "enumValues");
+    }
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Pravik.h"
@@ -25,16 +27,106 @@ public:
     pravik::IntPtr m_Ptr;
 };
 
+// What scripts receive of a frame.
+struct NodeFrame
+{
+    uint32_t frameId;
+    double time;
+    double previousTime;
+    float timeScale;
+};
+PRAVIK_VALUE_TYPE(NodeFrame);
+
+// The calls the script classes below heard, in order.
+std::vector<std::string>& ScriptCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Only ProcessFrame.
+class ProcessingNode : public ScriptedNode
+{
+    PRAVIK_OBJECT(ProcessingNode, ScriptedNode)
+public:
+    void ProcessFrame(NodeFrame frame, pravik::Object* userData)
+    {
+        ScriptCalls().push_back("process " + std::to_string(frame.frameId) +
+                                (userData != nullptr ? " data" : ""));
+    }
+};
+
+// All four; a negative time throws.
+class TimedNode : public ScriptedNode
+{
+    PRAVIK_OBJECT(TimedNode, ScriptedNode)
+public:
+    void PrepareFrame(NodeFrame frame)
+    {
+        ScriptCalls().push_back("prepare " + std::to_string(frame.frameId) + " " +
+                                std::to_string(frame.time) + " " + std::to_string(frame.previousTime) + " " +
+                                std::to_string(frame.timeScale));
+    }
+    void ProcessFrame(NodeFrame frame, pravik::Object*)
+    {
+        ScriptCalls().push_back("timed process " + std::to_string(frame.frameId));
+    }
+    void OnSetTime(float time)
+    {
+        if (time < 0)
+            pravik::ThrowArgumentOutOfRange("time");
+        ScriptCalls().push_back("time " + std::to_string(time));
+    }
+    void OnSetPlayState(int32_t state) { ScriptCalls().push_back("state " + std::to_string(state)); }
+};
+
+// Its methods are its base's.
+class DerivedTimedNode final : public TimedNode
+{
+    PRAVIK_OBJECT(DerivedTimedNode, TimedNode)
+};
+
 namespace
 {
 pravik::FieldInfo kScriptedNodeFields[] = {
     PRAVIK_FIELD(ScriptedNode, m_Ptr, pravik::kFieldAssembly),
 };
+pravik::FieldInfo kNodeFrameFields[] = {
+    PRAVIK_FIELD(NodeFrame, frameId, pravik::kFieldPublic),
+    PRAVIK_FIELD(NodeFrame, time, pravik::kFieldPublic),
+    PRAVIK_FIELD(NodeFrame, previousTime, pravik::kFieldPublic),
+    PRAVIK_FIELD(NodeFrame, timeScale, pravik::kFieldPublic),
+};
+pravik::MethodInfo kProcessingNodeMethods[] = {
+    PRAVIK_METHOD(ProcessingNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+pravik::MethodInfo kTimedNodeMethods[] = {
+    PRAVIK_METHOD(TimedNode, PrepareFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(TimedNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(TimedNode, OnSetTime, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(TimedNode, OnSetPlayState, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
 } // namespace
+PRAVIK_DEFINE_VALUE_TYPE(NodeFrame,
+                         {.image = "Tests.dll",
+                          .nameSpace = "PlayableTests",
+                          .name = "NodeFrame",
+                          .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeSequentialLayout,
+                          .fields = kNodeFrameFields});
 PRAVIK_DEFINE_CLASS(ScriptedNode, {.image = "Tests.dll",
                                    .nameSpace = "PlayableTests",
                                    .name = "ScriptedNode",
                                    .fields = kScriptedNodeFields});
+PRAVIK_DEFINE_CLASS(ProcessingNode, {.image = "Tests.dll",
+                                     .nameSpace = "PlayableTests",
+                                     .name = "ProcessingNode",
+                                     .methods = kProcessingNodeMethods});
+PRAVIK_DEFINE_CLASS(TimedNode, {.image = "Tests.dll",
+                                .nameSpace = "PlayableTests",
+                                .name = "TimedNode",
+                                .methods = kTimedNodeMethods});
+PRAVIK_DEFINE_CLASS(DerivedTimedNode,
+                    {.image = "Tests.dll", .nameSpace = "PlayableTests", .name = "DerivedTimedNode"});
 
 namespace
 {
@@ -67,9 +159,9 @@ protected:
         GetDirectorManager().RunPhase(3);
     }
 
-    ScriptedNode* Make()
+    template <class T = ScriptedNode> T* Make()
     {
-        auto* node = pravik::New<ScriptedNode>();
+        auto* node = pravik::New<T>();
         Native<void (*)(ScriptingObjectPtr)>("InstantiateEnginePlayable")(Object(node));
         m_Nodes.push_back(node);
         return node;
@@ -245,5 +337,88 @@ TEST_F(PlayableNatives, ResultListsKeepALongEnoughArrayAndReplaceAShortOne)
     // The list is checked before the receiver.
     EXPECT_EQ(managed_tests::RaisedMessage([&] { fill(nullptr, nullptr); }, "ArgumentException"),
               "The results list cannot be null");
+}
+
+TEST_F(PlayableNatives, ScriptMethodsAreLookedUpOncePerClassOnTheMainThread)
+{
+    DirectorManager& director = GetDirectorManager();
+    ScriptedNode* plain = Make();
+    ScriptedNode* processing = Make<ProcessingNode>();
+    ScriptedNode* timed = Make<TimedNode>();
+    ScriptedNode* derived = Make<DerivedTimedNode>();
+    ScriptedNode* secondTimed = Make<TimedNode>();
+    EXPECT_FALSE(NodeOf(plain)->IsJobSafe()) << "not looked up yet";
+    director.RunPhase(3);
+
+    EXPECT_EQ(NodeOf(plain)->GetScriptMethodsIndex(), -1);
+    EXPECT_TRUE(NodeOf(plain)->IsJobSafe());
+    const ScriptingClassPtr plainClass = ScriptingObjectGetClass(Object(plain));
+    EXPECT_EQ(director.GetScriptMethodsIndex(plainClass), -1) << "remembered as none";
+
+    struct Expected
+    {
+        ScriptedNode* node;
+        bool methods[PlayableScriptMethods::kSlotCount];
+    };
+    const Expected expected[] = {
+        {processing, {false, true, false, false}},
+        {timed, {true, true, true, true}},
+        {derived, {true, true, true, true}},
+    };
+    for (const Expected& row : expected)
+    {
+        const int16_t index = NodeOf(row.node)->GetScriptMethodsIndex();
+        ASSERT_GT(index, 0);
+        EXPECT_FALSE(NodeOf(row.node)->IsJobSafe());
+        const PlayableScriptMethods* methods = director.GetScriptMethods(index);
+        ASSERT_NE(methods, nullptr);
+        for (int slot = 0; slot < PlayableScriptMethods::kSlotCount; ++slot)
+            EXPECT_EQ(methods->methods[slot] != nullptr, row.methods[slot]) << index << " slot " << slot;
+    }
+    EXPECT_EQ(NodeOf(secondTimed)->GetScriptMethodsIndex(), NodeOf(timed)->GetScriptMethodsIndex());
+    EXPECT_NE(NodeOf(derived)->GetScriptMethodsIndex(), NodeOf(timed)->GetScriptMethodsIndex());
+    EXPECT_EQ(director.GetScriptMethods(0), nullptr);
+    EXPECT_EQ(director.GetScriptMethods(-1), nullptr);
+}
+
+TEST_F(PlayableNatives, ScriptsHearTheFrameTimeAndStateAndAClassWithoutTheMethodStopsThere)
+{
+    ScriptedNode* timed = Make<TimedNode>();
+    ScriptedNode* processing = Make<ProcessingNode>();
+    ScriptedNode* plain = Make();
+    ASSERT_TRUE(Connect(processing, timed, 0, -1));
+    ASSERT_TRUE(Connect(plain, processing, 0, -1));
+    GetDirectorManager().RunPhase(3);
+    ScriptCalls().clear();
+
+    // ProcessingNode has script methods but no OnSetPlayState: the state
+    // goes no further down.
+    Native<void (*)(ScriptingObjectPtr, int32_t)>("set_state")(Object(timed), 0);
+    EXPECT_EQ(NodeOf(processing)->GetPlayState(), 0);
+    EXPECT_EQ(NodeOf(plain)->GetPlayState(), 1);
+    Native<void (*)(ScriptingObjectPtr, double)>("set_time")(Object(timed), 2.5);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"state 0", "time 2.500000"}));
+
+    // A script's exception is logged and ends only its own call.
+    ScriptCalls().clear();
+    {
+        ReportCapture reports;
+        Native<void (*)(ScriptingObjectPtr, double)>("set_time")(Object(timed), -1.0);
+        EXPECT_EQ(reports.Count(), 1u);
+    }
+    EXPECT_TRUE(ScriptCalls().empty());
+
+    DirectorFrameData frame;
+    frame.frameId = 7;
+    frame.time = 1.5;
+    frame.previousTime = 1.0;
+    frame.timeScale = 0.5f;
+    frame.userData = pravik::New<ScriptedNode>();
+    NodeOf(timed)->SetPlayState(1);
+    Playable::SetInputWeight(NodeOf(timed), 0, 1.0f);
+    EXPECT_FALSE(PrepareFrameWalk(frame, NodeOf(timed), nullptr, 0).jobSafe);
+    ProcessFrameWalk(frame, NodeOf(timed), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"state 1", "prepare 7 1.500000 1.000000 0.500000",
+                                                       "timed process 7", "process 7 data"}));
 }
 } // namespace
