@@ -194,6 +194,10 @@ void WebRequestForm::AddBinaryData(String* fieldName, pravik::Array<uint8_t>* co
 {
     m_HasFiles = true;
     bool png = IsPng(pravik::NotNull(contents));
+    // The media type is written into the part's header line as it stands: a
+    // line break in it would start headers (or a part) of the caller's choosing.
+    if (mimeType && (mimeType->IndexOf(u'\r') >= 0 || mimeType->IndexOf(u'\n') >= 0))
+        pravik::ThrowArgument("A media type holds a line break.", "mimeType");
     if (!fileName)
         fileName = String::Concat(fieldName, pravik::Str(png ? kPngExtension : kOtherExtension));
     if (!mimeType)

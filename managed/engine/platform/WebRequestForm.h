@@ -24,7 +24,8 @@ public:
     void AddBinaryData(System::String* fieldName, pravik::Array<uint8_t>* contents);
     // A null file name or media type takes the default for PNG data (longer
     // than its 8-byte signature) or for other bytes. The contents are kept,
-    // not copied.
+    // not copied. A media type holding CR or LF raises ArgumentException and
+    // adds no part.
     void AddBinaryData(System::String* fieldName, pravik::Array<uint8_t>* contents, System::String* fileName,
                        System::String* mimeType);
 

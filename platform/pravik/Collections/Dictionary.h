@@ -39,6 +39,9 @@ public:
     using Pair = KeyValuePair<K, V>;
 
     void Ctor() {}
+    // Keys compared by the comparer's Equals and GetHashCode; null keeps the
+    // default equality.
+    void Ctor(IEqualityComparer<K>* comparer) { m_Comparer = comparer; }
     void Ctor(int32_t capacity)
     {
         if (capacity < 0)
@@ -88,12 +91,12 @@ public:
             pravik::ThrowArgumentNull("key");
         if (!m_Buckets)
             return false;
-        int32_t hash = pravik::DefaultHash(key) & 0x7FFFFFFF;
+        int32_t hash = Hash(key);
         int32_t bucket = hash % m_BucketCount;
         int32_t last = -1;
         for (int32_t i = m_Buckets[bucket] - 1; i >= 0; last = i, i = m_Entries[i].next)
         {
-            if (m_Entries[i].hashCode == hash && pravik::DefaultEquals(m_Entries[i].key, key))
+            if (m_Entries[i].hashCode == hash && Same(m_Entries[i].key, key))
             {
                 if (last < 0)
                 {
@@ -184,6 +187,15 @@ private:
         V value;
     };
 
+    int32_t Hash(const K& key) const
+    {
+        return (m_Comparer ? m_Comparer->GetHashCode(key) : pravik::DefaultHash(key)) & 0x7FFFFFFF;
+    }
+    bool Same(const K& a, const K& b) const
+    {
+        return m_Comparer ? m_Comparer->Equals(a, b) : pravik::DefaultEquals(a, b);
+    }
+
     void Initialize(int32_t capacity)
     {
         m_BucketCount = NextBucketCount(capacity);
@@ -198,10 +210,10 @@ private:
             pravik::ThrowArgumentNull("key");
         if (!m_Buckets)
             return -1;
-        int32_t hash = pravik::DefaultHash(key) & 0x7FFFFFFF;
+        int32_t hash = Hash(key);
         for (int32_t i = m_Buckets[hash % m_BucketCount] - 1; i >= 0; i = m_Entries[i].next)
         {
-            if (m_Entries[i].hashCode == hash && pravik::DefaultEquals(m_Entries[i].key, key))
+            if (m_Entries[i].hashCode == hash && Same(m_Entries[i].key, key))
                 return i;
         }
         return -1;
@@ -213,11 +225,11 @@ private:
             pravik::ThrowArgumentNull("key");
         if (!m_Buckets)
             Initialize(0);
-        int32_t hash = pravik::DefaultHash(key) & 0x7FFFFFFF;
+        int32_t hash = Hash(key);
         int32_t bucket = hash % m_BucketCount;
         for (int32_t i = m_Buckets[bucket] - 1; i >= 0; i = m_Entries[i].next)
         {
-            if (m_Entries[i].hashCode == hash && pravik::DefaultEquals(m_Entries[i].key, key))
+            if (m_Entries[i].hashCode == hash && Same(m_Entries[i].key, key))
             {
                 if (add)
                     pravik::ThrowArgument("An element with the same key already exists in the dictionary.");
@@ -276,6 +288,7 @@ public:
     int32_t m_FreeList;
     int32_t m_FreeCount;
     int32_t m_Version;
+    IEqualityComparer<K>* m_Comparer; // null: the default equality
 };
 
 template <typename K, typename V> pravik::ClassInfo* KeyValuePair<K, V>::StaticClass()

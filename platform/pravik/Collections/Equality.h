@@ -11,6 +11,22 @@
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/String.h"
 
+namespace System::Collections::Generic
+{
+
+// The equality a keyed collection uses in place of the default one.
+template <typename T> class IEqualityComparer
+{
+public:
+    virtual bool Equals(T x, T y) = 0;
+    virtual int32_t GetHashCode(T value) = 0;
+
+protected:
+    ~IEqualityComparer() = default;
+};
+
+} // namespace System::Collections::Generic
+
 namespace pravik
 {
 

@@ -46,6 +46,45 @@ struct ConverterCloser
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Names compare as the class library compares them: without case, a dash
+// the same as an underscore.
+bool SameName(const char* alias, const std::string& key)
+{
+    size_t i = 0;
+    for (; alias[i] != 0 && i < key.size(); ++i)
+    {
+        char a = alias[i] >= 'A' && alias[i] <= 'Z' ? static_cast<char>(alias[i] - 'A' + 'a') : alias[i];
+        char k = key[i];
+        if (a == '-')
+            a = '_';
+        if (k == '-')
+            k = '_';
+        if (a != k)
+            return false;
+    }
+    return alias[i] == 0 && i == key.size();
+}
+
+// ICU matches a name loosely (it skips punctuation, so "latin1'" opens
+// Latin-1): a converter counts only when the name is one of its aliases.
+bool IsAliasOf(const std::string& key, UConverter* converter)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const char* canonical = ucnv_getName(converter, &status);
+    if (U_FAILURE(status) || canonical == nullptr)
+        return false;
+    if (SameName(canonical, key))
+        return true;
+    const uint16_t count = ucnv_countAliases(canonical, &status);
+    for (uint16_t i = 0; U_SUCCESS(status) && i < count; ++i)
+    {
+        const char* alias = ucnv_getAlias(canonical, i, &status);
+        if (U_SUCCESS(status) && alias != nullptr && SameName(alias, key))
+            return true;
+    }
+    return false;
+}
+
 Converter OpenConverter(const std::string& name)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -98,7 +137,8 @@ Encoding* Encoding::GetEncoding(String* name)
     auto found = made.find(key);
     if (found != made.end())
         return static_cast<Encoding*>(pravik::GCHandleTarget(found->second));
-    if (!OpenConverter(key))
+    Converter converter = OpenConverter(key);
+    if (!converter || !IsAliasOf(key, converter.get()))
         pravik::ThrowArgument(("'" + key + "' is not a supported encoding name.").c_str(), "name");
     Encoding* e = pravik::New<CodePageEncoding>(String::New(key));
     made.emplace(key, pravik::GCHandleNew(e, pravik::GCHandleKind::Normal));

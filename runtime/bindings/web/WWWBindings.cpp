@@ -8,6 +8,9 @@
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/texture/ImageLoading.h"
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/network/web/WWW.h"
 #include "runtime/scripting/Coroutine.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
@@ -160,6 +163,29 @@ ScriptingArrayPtr WWW_get_bytes(ScriptingObjectPtr self)
     return NewManagedByteArray(request.GetData(), static_cast<size_t>(request.GetSize()));
 }
 
+// Until the download has finished the loader is given no bytes, so the
+// texture shows its error picture, as it does for bytes that do not decode.
+ScriptingObjectPtr WWW_GetTexture(ScriptingObjectPtr self, int32_t markNonReadable)
+{
+    WWW& request = Request(self);
+    if (request.GetType() == kCachedRequest)
+    {
+        ErrorString(kCachedDataMessage);
+        return nullptr;
+    }
+    auto* texture = dynamic_object_cast<Texture2D>(
+        CreateObjectOfClass(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->OnLoaded(kAwakeFromLoadCreatedByCode);
+    const bool finished = request.IsDone();
+    const uint8_t* bytes = finished ? request.GetData() : nullptr;
+    const size_t size = finished ? static_cast<size_t>(request.GetSize()) : 0;
+    LoadImageFromMemory(*texture, bytes, size, false, markNonReadable != 0);
+    return ScriptingWrapperForObject(texture);
+}
+
 ScriptingObjectPtr WWW_GetAudioClipInternal(ScriptingObjectPtr self, int32_t /*threeD*/, int32_t stream,
                                             int32_t compressed, int32_t audioType)
 {
@@ -194,6 +220,7 @@ const ScriptingBindingEntry kWWWBindings[] = {
     TAVRO_BINDING(WWW, get_isDone), TAVRO_BINDING(WWW, WaitUntilDone),
     TAVRO_BINDING(WWW, get_error),  TAVRO_BINDING(WWW, get_responseHeadersString),
     TAVRO_BINDING(WWW, get_bytes),  TAVRO_BINDING(WWW, GetAudioClipInternal),
+    TAVRO_BINDING(WWW, GetTexture),
 };
 
 void AddWebBindingTables()

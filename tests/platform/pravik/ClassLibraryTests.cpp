@@ -88,6 +88,35 @@ TEST(Encoding, EncodesAndDecodesEachEncoding)
               pravik::ClassOf<System::ArgumentOutOfRangeException>());
 }
 
+TEST(Encoding, CodePagesAreFoundByTheirExactNames)
+{
+    using System::Text::Encoding;
+    struct Case
+    {
+        const char* name;
+        bool known;
+    } const cases[] = {
+        {"ISO-8859-1", true}, {"iso_8859-1", true},   {"latin1", true},
+        {"Shift_JIS", true},  {"latin1'", false},     {"\"latin1\"", false},
+        {"lat in1", false},   {"no-such-set", false}, {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.known)
+        {
+            EXPECT_NE(Encoding::GetEncoding(pravik::Str(c.name)), nullptr) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(ThrownClass([&] { Encoding::GetEncoding(pravik::Str(c.name)); }),
+                      pravik::ClassOf<System::ArgumentException>())
+                << c.name;
+        }
+    }
+    auto* bytes = pravik::Array<uint8_t>::New({0x63, 0xE9});
+    EXPECT_EQ(Encoding::GetEncoding(pravik::Str("latin1"))->GetString(bytes)->ToUtf8(), "c\xC3\xA9");
+}
+
 TEST(MemoryStream, WritesReadsSeeksAndGrows)
 {
     auto* s = pravik::New<System::IO::MemoryStream>();

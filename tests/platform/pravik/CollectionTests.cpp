@@ -9,6 +9,7 @@
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Collections/Queue.h"
+#include "platform/pravik/StringComparer.h"
 
 namespace
 {
@@ -193,6 +194,60 @@ TEST(Dictionary, GrowsThroughManyKeysAndSurvivesCollections)
                 d->Remove(pair.key);
         },
         pravik::ClassOf<System::InvalidOperationException>());
+}
+
+TEST(Dictionary, AComparerDecidesWhichKeysAreOne)
+{
+    System::StringComparer* ignoreCase = System::StringComparer::get_OrdinalIgnoreCase();
+    EXPECT_EQ(ignoreCase, System::StringComparer::get_OrdinalIgnoreCase());
+    auto* d = pravik::New<pravik::Dictionary<System::String*, int32_t>>(ignoreCase);
+    d->set_Item(pravik::Str("Content-Length"), 5);
+    d->set_Item(pravik::Str("content-length"), 7);
+    d->Add(pravik::Str("\u00E9t\u00E9"), 1);
+    EXPECT_EQ(d->Count(), 2);
+    EXPECT_EQ(d->get_Item(pravik::Str("CONTENT-LENGTH")), 7);
+    EXPECT_EQ(d->get_Item(pravik::Str("\u00C9T\u00C9")), 1) << "letters beyond ASCII fold too";
+    EXPECT_EQ(ForEach(d)[0].key->ToUtf8(), "Content-Length") << "the first spelling stays";
+    ExpectManaged([&] { d->Add(pravik::Str("\u00C9t\u00E9"), 2); },
+                  pravik::ClassOf<System::ArgumentException>());
+    EXPECT_FALSE(d->ContainsKey(pravik::Str("Content-Lengths")));
+    EXPECT_TRUE(d->Remove(pravik::Str("CoNtEnT-lEnGtH")));
+    EXPECT_EQ(d->Count(), 1);
+
+    // Without a comparer the case still tells keys apart.
+    auto* plain = pravik::New<pravik::Dictionary<System::String*, int32_t>>();
+    plain->Add(pravik::Str("a"), 1);
+    plain->Add(pravik::Str("A"), 2);
+    EXPECT_EQ(plain->Count(), 2);
+}
+
+TEST(StringComparer, OrdinalIgnoreCaseEqualityAndHash)
+{
+    System::StringComparer* c = System::StringComparer::get_OrdinalIgnoreCase();
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"abc", "ABC", true}, {"abc", "abd", false},    {"abc", "abcd", false},
+        {"", "", true},       {"x-Foo", "X-FOO", true}, {"\u00FF", "\u0178", true},
+    };
+    for (const Case& k : cases)
+    {
+        System::String* a = pravik::Str(k.a);
+        System::String* b = pravik::Str(k.b);
+        EXPECT_EQ(c->Equals(a, b), k.equal) << k.a << " / " << k.b;
+        if (k.equal)
+        {
+            EXPECT_EQ(c->GetHashCode(a), c->GetHashCode(b)) << k.a;
+        }
+    }
+    EXPECT_TRUE(c->Equals(static_cast<System::String*>(nullptr), nullptr));
+    EXPECT_FALSE(c->Equals(pravik::Str("a"), nullptr));
+    ExpectManaged([&] { c->GetHashCode(static_cast<System::String*>(nullptr)); },
+                  pravik::ClassOf<System::ArgumentNullException>());
 }
 
 TEST(HashSet, AddsEachElementOnce)

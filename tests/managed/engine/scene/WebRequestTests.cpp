@@ -7,9 +7,11 @@
 #include "managed/engine/core/TavroException.h"
 #include "managed/engine/platform/WWW.h"
 #include "managed/engine/platform/WebRequestForm.h"
+#include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/Pravik.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ReportCapture.h"
 
 namespace WebRequestTests
 {
@@ -131,7 +133,218 @@ TEST_F(WebForms, EscapesTurnBytesIntoSevenBitText)
         EXPECT_EQ(WebRequestEscaper::IsSevenBitClean(Bytes(c.bytes)), c.clean) << c.bytes;
 }
 
+TEST_F(WebForms, AMediaTypeWithALineBreakIsRefused)
+{
+    for (const char* type : {"text/plain\r\nX-Injected: 1", "a\nb", "a\rb"})
+    {
+        auto* form = pravik::New<WebRequestForm>();
+        try
+        {
+            form->AddBinaryData(String::New("f"), Bytes("x"), String::New("f.txt"), String::New(type));
+            ADD_FAILURE() << "accepted " << type;
+        }
+        catch (const pravik::ManagedException& e)
+        {
+            EXPECT_NE(e.As<System::ArgumentException>(), nullptr);
+        }
+        EXPECT_EQ(form->m_FieldNames->get_Count(), 0) << "no part was added";
+    }
+}
+
 using WebRequests = SceneTest;
+using StringMap = System::Collections::Generic::Dictionary<String*, String*>;
+
+std::string Lookup(StringMap* headers, const char* name)
+{
+    String* value = nullptr;
+    return headers->TryGetValue(String::New(name), &value) ? value->ToUtf8() : "<none>";
+}
+
+TEST_F(WebRequests, ResponseHeaderTextParsesIntoUpperCasedNames)
+{
+    StringMap* headers = WWW::ParseResponseHeaders(
+        String::New("Status: HTTP/1.1 200 OK\nContent-Length: 5\ncontent-length: 7\nnocolon\r\n"
+                    "Location: http://h:8080/x\rX-Empty: \r\nX-Spaced:  two \nStatus: HTTP/1.1 999 late"));
+    struct Row
+    {
+        const char* name;
+        const char* value;
+    } const rows[] = {
+        {"content-length", "7"},
+        {"CONTENT-LENGTH", "7"},
+        {"Location", "http://h:8080/x"}, // later colons stay in the value
+        {"x-empty", ""},
+        {"X-SPACED", " two "},           // values are not trimmed
+        {"STATUS", "HTTP/1.1 999 late"}, // a later line of a name wins
+        {"nocolon", "<none>"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Lookup(headers, row.name), row.value) << row.name;
+    EXPECT_EQ(headers->get_Count(), 5);
+    std::vector<std::string> names;
+    for (auto pair : *headers)
+        names.push_back(pair.key->ToUtf8());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"STATUS", "CONTENT-LENGTH", "LOCATION", "X-EMPTY", "X-SPACED"}));
+
+    // A bare status line counts only as the first line.
+    StringMap* bare = WWW::ParseResponseHeaders(String::New("HTTP/1.0 404 Not Found\r\nHTTP/1.0 200 OK"));
+    EXPECT_EQ(Lookup(bare, "status"), "HTTP/1.0 404 Not Found");
+    EXPECT_EQ(bare->get_Count(), 1);
+    EXPECT_EQ(WWW::ParseResponseHeaders(String::New(""))->get_Count(), 0);
+    try
+    {
+        WWW::ParseResponseHeaders(nullptr);
+        ADD_FAILURE() << "null text parsed";
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        EXPECT_NE(e.As<System::ArgumentException>(), nullptr);
+    }
+}
+
+TEST_F(WebRequests, TextDecodesWithTheDeclaredCharacterSet)
+{
+    const std::string latin1 = "caf\xE9";
+    const std::string utf16("h\0i\0", 4);
+    struct Case
+    {
+        const char* target;
+        const char* contentType; // null: no content type at all
+        std::string body;
+        const char* text;
+        bool logged;
+    } const cases[] = {
+        {"/quoted", "text/html; Charset=\"ISO-8859-1\"", latin1, "caf\xC3\xA9", false},
+        {"/wide", "text/plain; charset=utf-16", utf16, "hi", false},
+        {"/unknown", "text/plain; charset=no-such-set", "caf\xC3\xA9", "caf\xC3\xA9", true},
+        {"/quote-kept", "text/plain; charset='latin1';format=x", "caf\xC3\xA9", "caf\xC3\xA9", true},
+        {"/untyped", nullptr, "caf\xC3\xA9", "caf\xC3\xA9", false},
+        {"/no-charset", "text/plain", "caf\xC3\xA9", "caf\xC3\xA9", false},
+        {"/broken", "text/plain; charset=\xFF\xFE", "ok", "ok", true},
+    };
+    LoopbackHttpServer server(
+        [&](const HttpExchange& exchange)
+        {
+            for (const Case& c : cases)
+                if (exchange.target == c.target)
+                    return c.contentType ? HttpReply(200, c.body, {{"Content-Type", c.contentType}})
+                                         : HttpReply(200, c.body);
+            return HttpReply(404, "");
+        });
+    for (const Case& c : cases)
+    {
+        auto* request = pravik::New<WWW>(String::New(server.Url(c.target)));
+        ASSERT_TRUE(WaitUntilDone(request)) << c.target;
+        ReportCapture reports;
+        EXPECT_EQ(request->get_text()->ToUtf8(), c.text) << c.target;
+        EXPECT_EQ(reports.CountContaining("is not known"), c.logged ? 1 : 0) << c.target;
+        request->Dispose();
+    }
+}
+
+TEST_F(WebRequests, ResponseHeadersWaitForTheEndAndComeFromTheReply)
+{
+    LoopbackHttpServer server(
+        [](const HttpExchange&)
+        {
+            ScriptedReply reply = HttpReply(404, "nope", {{"X-Thing", "a: b"}}, "Not Found");
+            reply.pauseAfter = 0;
+            return reply;
+        });
+    auto* request = pravik::New<WWW>(String::New(server.Url("/gone")));
+    ASSERT_TRUE(server.WaitForPause());
+    try
+    {
+        request->get_responseHeaders();
+        ADD_FAILURE() << "headers before done";
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        auto* failure = e.As<TavroEngine::TavroException>();
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(static_cast<uint32_t>(failure->m_HResult), 0x80004003u);
+    }
+    server.Resume();
+    ASSERT_TRUE(WaitUntilDone(request));
+    StringMap* headers = request->get_responseHeaders();
+    EXPECT_EQ(Lookup(headers, "Status").rfind("HTTP/1.1 404 ", 0), 0u) << Lookup(headers, "Status");
+    EXPECT_EQ(Lookup(headers, "x-thing"), "a: b");
+    EXPECT_NE(headers, request->get_responseHeaders()) << "a new dictionary each time";
+    EXPECT_EQ(request->get_text()->ToUtf8(), "nope");
+}
+
+TEST_F(WebRequests, HeadersThatCouldBreakTheirLineAreLeftOut)
+{
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply(200, "ok"); });
+    auto* headers = pravik::New<StringMap>();
+    const std::pair<const char*, const char*> sent[] = {{"X-Good", "1"}, {"X-Also", "two words"}};
+    const std::pair<std::string, std::string> dropped[] = {
+        {"X-Split", "a\r\nInjected: 1"},
+        {"X-Feed", "a\nb"},
+        {"X-Nul", std::string("a\0b", 3)},
+        {"Bad Name", "v"},
+        {"Bad:Name", "v"},
+        {"", "v"},
+        {"X-\xC3\xA9", "v"},
+    };
+    for (auto [name, value] : sent)
+        headers->set_Item(String::New(name), String::New(value));
+    for (const auto& [name, value] : dropped)
+        headers->set_Item(String::NewUtf16(std::u16string(name.begin(), name.end()).data(),
+                                           static_cast<int32_t>(name.size())),
+                          String::NewUtf16(std::u16string(value.begin(), value.end()).data(),
+                                           static_cast<int32_t>(value.size())));
+    ReportCapture reports;
+    pravik::Array<String*>* flat = WWW::FlattenHeaders(headers);
+    ASSERT_EQ(flat->Length(), 4u);
+    EXPECT_EQ(flat->Data()[0]->ToUtf8(), "X-Good");
+    EXPECT_EQ(flat->Data()[3]->ToUtf8(), "two words");
+    EXPECT_EQ(reports.CountContaining("left out"), static_cast<int>(std::size(dropped)));
+
+    auto* request = pravik::New<WWW>(String::New(server.Url("/h")), Bytes("b"), headers);
+    ASSERT_TRUE(WaitUntilDone(request));
+    EXPECT_EQ(request->get_error(), nullptr) << "the request goes out without them";
+    std::vector<HttpExchange> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].Header("X-Good"), nullptr);
+    EXPECT_EQ(requests[0].Header("Injected"), nullptr);
+    EXPECT_EQ(requests[0].Header("X-Split"), nullptr);
+    EXPECT_EQ(requests[0].Header("Bad Name"), nullptr);
+}
+
+TEST_F(WebRequests, ATextureIsMadeFromTheDownloadedImage)
+{
+    auto* source = pravik::New<TavroEngine::Texture2D>(3, 2);
+    pravik::Array<uint8_t>* png = source->EncodeToPNG();
+    ASSERT_NE(png, nullptr);
+    const std::string pngBytes = Text(png);
+    LoopbackHttpServer server(
+        [&](const HttpExchange& exchange)
+        {
+            ScriptedReply reply =
+                HttpReply(200, exchange.target == "/junk" ? std::string("not an image") : pngBytes);
+            if (exchange.target == "/slow")
+                reply.pauseAfter = 0;
+            return reply;
+        });
+    auto* slow = pravik::New<WWW>(String::New(server.Url("/slow")));
+    ASSERT_TRUE(server.WaitForPause());
+    TavroEngine::Texture2D* early = slow->get_texture();
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->get_width(), 8) << "the error picture until the image is there";
+    server.Resume();
+    ASSERT_TRUE(WaitUntilDone(slow));
+    TavroEngine::Texture2D* image = slow->get_texture();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, early);
+    EXPECT_EQ(image->get_width(), 3);
+    EXPECT_EQ(image->get_height(), 2);
+
+    auto* junk = pravik::New<WWW>(String::New(server.Url("/junk")));
+    ASSERT_TRUE(WaitUntilDone(junk));
+    EXPECT_EQ(junk->GetTexture(true)->get_width(), 8);
+}
 
 TEST_F(WebRequests, AFormIsPostedAndItsResponseRead)
 {
