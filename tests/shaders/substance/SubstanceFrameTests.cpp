@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/shaders/ProceduralMaterialModule.h"
 #include "runtime/shaders/substance/ProceduralMaterial.h"
 #include "runtime/shaders/substance/ProceduralTexture.h"
 #include "tests/shaders/substance/ProceduralObjectsSupport.h"
+#include "tests/support/ReportCapture.h"
 
 using namespace substance_test;
 
@@ -120,4 +125,49 @@ TEST_F(SubstanceFrameSteps, ReloadingUnloadsComputedTexturesAndRebuildsThemInFul
     EXPECT_NE(waiting->GetFlags() & kSubstanceReloaded, 0u);
     EXPECT_EQ(waiting->GetSubstanceHandle(), nullptr);
 }
+TEST_F(SubstanceFrameSteps, TextureInputRequestsAreServedOnTheMainThreadOrFilledRed)
+{
+    ProceduralTexture* compressed = NewTexture(kTintedUid);
+    compressed->GetOutputInfo().Format = 0; // no CPU pixels to give
+    ProceduralMaterial* material = NewMaterial(kSubstanceDoNothingNoCache, {compressed});
+    struct Case
+    {
+        int32_t texture;
+        const char* error;
+    };
+    const Case cases[] = {
+        {compressed->GetInstanceID(),
+         "ProceduralMaterial(Brick material): Unexpected error (Texture input is not "
+         "in RAM), try a reimport"},
+        {-424242, nullptr}, // no such texture
+    };
+    for (const Case& c : cases)
+    {
+        ReportCapture capture;
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0x33);
+        ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+        std::atomic<bool> served{false};
+        std::thread worker(
+            [&]
+            {
+                GetSubstanceSystem()->RequestTextureInput(material->GetInstanceID(), c.texture, &image);
+                served.store(true);
+            });
+        while (!served.load())
+        {
+            GetSubstanceSystem()->Update(1);
+            Thread::Sleep(0.001);
+        }
+        worker.join();
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ(std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
+                      (std::vector<uint8_t>{255, 0, 0, 255}))
+                << "pixel " << i / 4;
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(capture.CountContaining(c.error), 1) << c.error;
+        }
+    }
+}
+
 } // namespace
