@@ -146,7 +146,10 @@ bool CanvasManager::Contains(const Canvas& canvas) const
 
 void CanvasManager::SortCanvases()
 {
-    std::sort(m_Canvases.begin(), m_Canvases.end(), &CanvasBefore);
+    // Canvases of different modes compare equal, so the order is not a strict
+    // weak one across modes: a partitioning sort may then step past the list,
+    // a merging one never does.
+    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), &CanvasBefore);
 }
 
 int CanvasManager::IndexOf(const Canvas& canvas) const

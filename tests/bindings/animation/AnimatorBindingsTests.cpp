@@ -1,6 +1,7 @@
 // The managed animator's natives on engine animators: triggers by name and
 // the controller, through the bridge as scripts call them; the methods a
-// state-machine behaviour's class offers for the state messages.
+// state-machine behaviour's class offers for the state messages, and a
+// controller's behaviours called in an animator's frame.
 #include <gtest/gtest.h>
 
 #include "managed/engine/animation-audio-physics/Animator.h"
@@ -9,17 +10,25 @@
 #include "platform/pravik/Pravik.h"
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/Animator.h"
+#include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/GenericBinding.h"
 #include "runtime/animation/StateMachineBehaviourMethods.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/scene/AddComponent.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/PravikScriptCache.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingObjectLifetime.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/LoadedObjects.h"
+#include "tests/support/ObjectFiles.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/animation/ControllerBuilder.h"
+#include "tests/support/animation/CountingAllocator.h"
+#include "tests/support/animation/TestAnimatorController.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // State-machine behaviours with the accepted state and state-machine
@@ -44,8 +53,42 @@ public:
     void OnStateEnter(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t) {}
 };
 
+// Counts its state's enter and move messages, and which instance heard them.
+class MoveCounter final : public TavroEngine::StateMachineBehaviour
+{
+    PRAVIK_OBJECT(MoveCounter, TavroEngine::StateMachineBehaviour)
+public:
+    void OnStateEnter(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t) { ++s_Enters; }
+    void OnStateMove(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t)
+    {
+        ++s_Moves;
+        s_LastReceiver = this;
+    }
+
+    static inline int s_Enters = 0;
+    static inline int s_Moves = 0;
+    static inline const MoveCounter* s_LastReceiver = nullptr;
+};
+
+// A script that places the animated object itself.
+class RootMover final : public TavroEngine::PravikBehaviour
+{
+    PRAVIK_OBJECT(RootMover, TavroEngine::PravikBehaviour)
+public:
+    void OnAnimatorMove() { ++s_Moves; }
+
+    static inline int s_Moves = 0;
+};
+
 namespace
 {
+pravik::MethodInfo kMoveCounterMethods[] = {
+    PRAVIK_METHOD(MoveCounter, OnStateEnter, pravik::kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(MoveCounter, OnStateMove, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+pravik::MethodInfo kRootMoverMethods[] = {
+    PRAVIK_METHOD(RootMover, OnAnimatorMove, pravik::kMethodPrivate),
+};
 pravik::MethodInfo kStateWatcherMethods[] = {
     PRAVIK_METHOD(StateWatcher, OnStateEnter, pravik::kMethodPrivate),
     PRAVIK_METHOD(StateWatcher, OnStateExit, pravik::kMethodPrivate),
@@ -62,6 +105,14 @@ PRAVIK_DEFINE_CLASS(StateWatcher, {.image = "Tests.dll",
                                    .nameSpace = "AnimatorTests",
                                    .name = "StateWatcher",
                                    .methods = kStateWatcherMethods});
+PRAVIK_DEFINE_CLASS(MoveCounter, {.image = "Tests.dll",
+                                  .nameSpace = "AnimatorTests",
+                                  .name = "MoveCounter",
+                                  .methods = kMoveCounterMethods});
+PRAVIK_DEFINE_CLASS(RootMover, {.image = "Tests.dll",
+                                .nameSpace = "AnimatorTests",
+                                .name = "RootMover",
+                                .methods = kRootMoverMethods});
 PRAVIK_DEFINE_CLASS(NotAStateBehaviour, {.image = "Tests.dll",
                                          .nameSpace = "AnimatorTests",
                                          .name = "NotAStateBehaviour",
@@ -161,6 +212,73 @@ TEST_F(AnimatorNativesTest, StateBehaviourMessagesResolveOnlyTheirOwnSignatures)
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(other->GetMethod(kSlotStateEnter));
     other->Release();
+}
+
+// A controller's state behaviour hears OnStateMove in the root motion step,
+// and a script's OnAnimatorMove beside it still runs.
+TEST_F(AnimatorNativesTest, OnStateMoveRunsBesideAScriptsOnAnimatorMove)
+{
+    CountingAllocator allocator;
+    animation_test::ControllerBuilder builder(allocator, {});
+    builder.AddStateMachine();
+    builder.AddState(0, int32_t(builder.AddClip(1)));
+    builder.AddLayer(kinrova::LayerConstant{0, 0, 0, 1, false});
+    builder.Finish();
+    animation_test::TestClip::Description still;
+    still.denseCount = 2;
+    still.framesPerSecond = 1;
+    still.denseSamples = {0, 0, 0, 0, 0, 0};
+    auto* clip = CreateScratchObject<TestClipAsset>();
+    GenericBinding position;
+    position.path = ComputeNameHash("Child");
+    position.classID = 4;
+    position.attribute = kTransformPosition;
+    clip->Build(still, {position});
+    auto* controller = CreateScratchObject<TestAnimatorController>();
+    controller->Build(&builder.Constant(), {clip});
+
+    // One prototype behaviour for the state (key: its full path id, 0 here).
+    ScriptingObjectPtr prototype = CreateScriptableObjectFromType(
+        ScriptingClassGetTypeObject(FromPravik(pravik::ClassOf<MoveCounter>())));
+    ASSERT_NE(prototype, nullptr);
+    const int32_t prototypeID = ScriptingObjectGetInstanceID(prototype);
+    controller->prototypes = {prototypeID};
+    controller->behaviourMap = {StateMachineBehaviourRange{0, 0, 0, 1}};
+    controller->behaviourIndices = {0};
+
+    GameObject& character = Make("Character");
+    Make("Child").FindTransform()->SetParent(character.FindTransform());
+    ::Animator& animator = Add<::Animator>(character);
+    animator.SetController(controller->GetInstanceID());
+    MoveCounter::s_Enters = MoveCounter::s_Moves = RootMover::s_Moves = 0;
+    const auto frame = []
+    {
+        DirectorManager& director = GetDirectorManager();
+        director.AdvanceFrameGraphs(0.1, 0.1, 1.0f);
+        director.RunPhase(3);
+        director.RunPhase(4);
+    };
+
+    frame();
+    EXPECT_EQ(MoveCounter::s_Enters, 1);
+    EXPECT_EQ(MoveCounter::s_Moves, 1);
+    ASSERT_NE(MoveCounter::s_LastReceiver, nullptr);
+    EXPECT_NE(reinterpret_cast<ScriptingObjectPtr>(const_cast<MoveCounter*>(MoveCounter::s_LastReceiver)),
+              prototype)
+        << "each animator calls its own copy";
+
+    ASSERT_NE(AddComponentForScript(&character, FromPravik(pravik::ClassOf<RootMover>())), nullptr);
+    frame();
+    EXPECT_EQ(RootMover::s_Moves, 1);
+    EXPECT_EQ(MoveCounter::s_Moves, 2) << "OnStateMove still runs";
+    EXPECT_EQ(MoveCounter::s_Enters, 1);
+
+    animator.Stop();
+    GetDirectorManager().RunPhase(3);
+    DestroyObjectWithChecks(&character, true);
+    DestroyObjectWithChecks(controller, true);
+    DestroyObjectWithChecks(clip, true);
+    DestroyObjectWithChecks(InstanceIDToObject(prototypeID), true);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ protected:
     // One frame's canvas hooks up to the update; the jobs waited for.
     void UpdateFrame();
     RecordingGfxDevice& Device() { return *m_Device; }
+    ScopedTestScreen& Screen() { return m_Screen; }
     static GameObject& ObjectOf(Component& component) { return component.GetGameObject(); }
     static RectTransform& RectOf(Component& component)
     {
