@@ -6,6 +6,9 @@
 #include <string>
 
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
+#include "game/battle/player/UserUpgrades.h"
+#include "game/data/UpgradeLines.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
 #include "managed/engine/core/Debug.h"
@@ -459,18 +462,157 @@ int32_t DataRepository::BuildPrice(TrapType kind, TrapInfo* info, int32_t countO
     return DataRepositoryNotNegative(SaturatedInt32(price));
 }
 
+namespace
+{
+// Everything a build price reads, down to the collections' change counts:
+// while all of it holds, the price last worked out from it holds too. A
+// collection replaced or changed in place, a record's field edited, a
+// level, a mode or a count of traps changed each end it.
+struct PriceInputs
+{
+    DataRepository* repository;
+    TrapInfo* info;
+    int32_t basePrice;
+    TrapType parent;
+    void* lines;
+    int32_t linesVersion;
+    TrapUpgradeInfo* line;
+    void* values;
+    int32_t valuesVersion;
+    GameFlowManager* flow;
+    int32_t freeBarricades;
+    FieldManager* board;
+    void* placed;
+    int32_t placedVersion;
+    UserDataManager* users;
+    UserUpgrades* upgrades;
+    void* levels;
+    int32_t levelsVersion;
+    UserUnlocks* unlocks;
+    void* modes;
+    int32_t modesVersion;
+    String* overrideKey;
+    int32_t overrideLevel;
+};
+
+template <typename Map> void ReadMap(Map* map, void*& at, int32_t& version)
+{
+    at = map;
+    version = map != nullptr ? map->m_Version : 0;
+}
+
+template <typename Map> bool SameMap(Map* map, void* at, int32_t version)
+{
+    return map == at && (map == nullptr || map->m_Version == version);
+}
+
+PriceInputs ReadPriceInputs(TrapType kind, TrapInfo* info)
+{
+    PriceInputs in{};
+    in.repository = DataRepository::Instance;
+    in.info = info;
+    in.basePrice = info->price;
+    in.parent = info->parentTrap;
+    auto* lines = in.repository->trapUpgrades;
+    ReadMap(lines, in.lines, in.linesVersion);
+    if (lines != nullptr)
+    {
+        lines->TryGetValue(in.parent == TrapType::None ? kind : in.parent, &in.line);
+        if (in.line != nullptr)
+            ReadMap(in.line->values, in.values, in.valuesVersion);
+    }
+    in.flow = GameFlowManager::s_Instance;
+    in.freeBarricades = in.flow != nullptr ? in.flow->get_FreeBarricadeCount() : 0;
+    in.board = FieldManager::Instance;
+    if (in.board != nullptr)
+        ReadMap(in.board->placedCount, in.placed, in.placedVersion);
+    in.users = UserDataManager::s_Instance;
+    if (in.users != nullptr)
+    {
+        in.upgrades = in.users->upgrades;
+        if (in.upgrades != nullptr)
+            ReadMap(in.upgrades->TrapLevels, in.levels, in.levelsVersion);
+        in.unlocks = in.users->unlocks;
+        if (in.unlocks != nullptr)
+            ReadMap(in.unlocks->ActiveModes, in.modes, in.modesVersion);
+    }
+    in.overrideKey = UserDataManager::OverrideKey;
+    in.overrideLevel = UserDataManager::OverrideUpgradeLevel;
+    return in;
+}
+
+// ReadPriceInputs(kind, info) == in, read only as far as the first
+// difference. An unchanged map of upgrade lines holds the same line.
+bool StillHolds(const PriceInputs& in, TrapInfo* info)
+{
+    DataRepository* repository = DataRepository::Instance;
+    if (in.repository != repository || in.info != info || in.basePrice != info->price ||
+        in.parent != info->parentTrap || !SameMap(repository->trapUpgrades, in.lines, in.linesVersion))
+        return false;
+    if (in.line != nullptr && !SameMap(in.line->values, in.values, in.valuesVersion))
+        return false;
+    GameFlowManager* flow = GameFlowManager::s_Instance;
+    if (in.flow != flow || (flow != nullptr && flow->get_FreeBarricadeCount() != in.freeBarricades))
+        return false;
+    FieldManager* board = FieldManager::Instance;
+    if (in.board != board || (board != nullptr && !SameMap(board->placedCount, in.placed, in.placedVersion)))
+        return false;
+    UserDataManager* users = UserDataManager::s_Instance;
+    if (in.users != users)
+        return false;
+    if (users != nullptr)
+    {
+        UserUpgrades* upgrades = users->upgrades;
+        UserUnlocks* unlocks = users->unlocks;
+        if (in.upgrades != upgrades || in.unlocks != unlocks ||
+            (upgrades != nullptr && !SameMap(upgrades->TrapLevels, in.levels, in.levelsVersion)) ||
+            (unlocks != nullptr && !SameMap(unlocks->ActiveModes, in.modes, in.modesVersion)))
+            return false;
+    }
+    return in.overrideKey == UserDataManager::OverrideKey &&
+           in.overrideLevel == UserDataManager::OverrideUpgradeLevel;
+}
+
+// The last price worked out for each kind, with what it read (statics are
+// traced, so a remembered object is never another one at its address).
+struct PriceMemo
+{
+    bool valid;
+    int32_t price;
+    PriceInputs inputs;
+};
+PriceMemo s_PriceMemos[kTrapTypeCount];
+} // namespace
+
+int32_t DataRepository::RememberedPrice(TrapType kind, TrapInfo* info)
+{
+    const int32_t index = int32_t(kind);
+    if (info == nullptr || index < 0 || index >= kTrapTypeCount)
+        return BuildPrice(kind, info, 0);
+    PriceMemo& memo = s_PriceMemos[index];
+    if (memo.valid && StillHolds(memo.inputs, info))
+        return memo.price;
+    // Kept only once it is worked out: a read that throws leaves nothing.
+    memo.valid = false;
+    memo.price = BuildPrice(kind, info, 0);
+    // Read after the price: working it out may add a missing level entry.
+    memo.inputs = ReadPriceInputs(kind, info);
+    memo.valid = true;
+    return memo.price;
+}
+
 int32_t DataRepository::GetTrapPrice(TrapType kind)
 {
     if (NoRepository("GetTrapPrice"))
         return 0;
-    return BuildPrice(kind, GetTrapInfo(kind), 0);
+    return RememberedPrice(kind, GetTrapInfo(kind));
 }
 
 int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
 {
     if (NoRepository("GetTrapPrice"))
         return 0;
-    return BuildPrice(kind, info, 0);
+    return RememberedPrice(kind, info);
 }
 
 int32_t DataRepository::GetTrapPriceBefore(TrapType kind)

@@ -101,6 +101,9 @@ public:
 
 private:
     static int32_t BuildPrice(TrapType kind, TrapInfo* info, int32_t countOffset);
+    // BuildPrice without an offset, remembered per kind until anything it
+    // reads changes (the build menu asks for every card on every opening).
+    static int32_t RememberedPrice(TrapType kind, TrapInfo* info);
     // The price value of the kind's upgrade line (its group's when it has
     // one); false when none applies.
     static bool FindPriceValue(TrapType kind, float& value);

@@ -2,6 +2,8 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/plugins/platform/DialogServices.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
@@ -217,9 +219,10 @@ void LeaderboardManager::OnTotalScoreReported(bool success, String* error)
 {
     if (success)
         return;
-    if (GameServices* services = GameServices::get_Instance())
-        services->ShowAlert(TextLocalizer::Get(String::New(kAlertTitle)), error,
-                            TextLocalizer::Get(String::New(kAlertButton)));
+    if (DialogServices* ui = PlatformBinding::get_UI())
+        ui->ShowAlertDialogWithMultipleButtons(
+            TextLocalizer::Get(String::New(kAlertTitle)), error,
+            pravik::Array<String*>::New({TextLocalizer::Get(String::New(kAlertButton))}), nullptr);
 }
 
 int32_t LeaderboardManager::GetStageTotal(String* stageKey)

@@ -141,6 +141,12 @@ public:
     void ReportParameterResult(ParameterResult result, const char* name) const;
 
     // ---- the recorder
+    enum RecorderMode : int32_t
+    {
+        kRecorderOff = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecord = 2,
+    };
     AvatarPlayback& GetPlayback() { return m_Playback; }
     int32_t GetRecorderMode() const { return m_RecorderMode; }
     void SetRecorderMode(int32_t mode) { m_RecorderMode = mode; }
@@ -207,6 +213,9 @@ private:
     void AllocateBoundPlayableMemory();
     void EvaluateGraph();
     void FireEvents();
+    // The output pass's last step: in record mode, the frame's avatar and
+    // controller memories as one more recorded frame.
+    void RecordFrame();
 
     // Serialized.
     PPtr<Avatar> m_Avatar;

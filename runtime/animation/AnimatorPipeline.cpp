@@ -505,9 +505,19 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
         }
         if (animator->m_TransformBindings != nullptr && transform != nullptr)
             transform->FlushPendingChanges();
+        animator->RecordFrame();
         if (animator->m_EvaluationDelta != 0.0f && animator->m_AvatarMemory != nullptr)
             animator->m_AvatarMemory->m_FirstEval = false;
     }
+}
+
+void Animator::RecordFrame()
+{
+    // A negative speed plays the recording back instead.
+    if (m_RecorderMode != kRecorderRecord || m_Speed < 0 || m_AvatarMemory == nullptr ||
+        m_ControllerPlayable == nullptr || m_ControllerPlayable->GetController() == nullptr)
+        return;
+    m_Playback.Record(*m_AvatarMemory, m_ControllerPlayable->GetMemory(), m_Speed * m_EvaluationDelta);
 }
 
 void Animator::RetargetSolveAndWriteBack(void* data)

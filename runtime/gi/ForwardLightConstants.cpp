@@ -12,6 +12,7 @@
 #include "runtime/persistence/blobs/ShaderKeywordMap.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/RenderTargetHelpers.h"
 #include "runtime/shaders/ShaderKeywords.h"
 
 namespace
@@ -275,4 +276,19 @@ void SetupVertexLitLights(GfxDevice& device, PassApplyContext* context, const Vi
         else if (anyLocal)
             context->keywords.Enable(c.point);
     }
+}
+
+void SetLightScissorRect(GfxDevice& device, const Rectf& lightRect, const RectInt& viewport,
+                         bool viewportRelative)
+{
+    Rectf pixels(lightRect.x * float(viewport.width), lightRect.y * float(viewport.height),
+                 lightRect.width * float(viewport.width), lightRect.height * float(viewport.height));
+    if (!viewportRelative)
+    {
+        pixels.x += float(viewport.x);
+        pixels.y += float(viewport.y);
+    }
+    RectInt rect = RectfToRectInt(pixels);
+    AdjustViewportRectForDevice(rect);
+    device.SetScissorRect(rect);
 }

@@ -17,3 +17,12 @@ void SetupAdditiveLightConstants(GfxDevice& device, PassApplyContext& context, c
                                  float fade);
 void SetupVertexLitLights(GfxDevice& device, PassApplyContext* context, const VisibleLight* const* lights,
                           int32_t count);
+
+struct Rectf;
+struct RectInt;
+
+// Restricts an additive light's pass to the light's screen rectangle
+// (viewport fractions): scaled by the viewport, moved to its origin unless
+// the rectangle is already relative to it, rounded to whole pixels.
+void SetLightScissorRect(GfxDevice& device, const Rectf& lightRect, const RectInt& viewport,
+                         bool viewportRelative);

@@ -6,6 +6,7 @@
 #include "runtime/foundation/math/SphericalHarmonicsL2.h"
 #include "runtime/gi/LightProbes.h"
 #include "runtime/gi/LightmapSettings.h"
+#include "runtime/gi/ReflectionProbes.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
@@ -32,27 +33,6 @@ bool Fade(const LightListEntry* entries, int32_t count, int32_t at, float& fade)
     return true;
 }
 
-// Whether the object takes its ambient from the probes (they must have
-// cells and positions, and the renderer must ask for them).
-bool UsesLightProbes(const BaseRenderer* renderer, uint8_t flags)
-{
-    const uint8_t probes = kForwardProbesHaveCells | kForwardProbesHavePositions;
-    return renderer != nullptr && renderer->GetLightProbeUsage() != 0 && (flags & probes) == probes;
-}
-
-// The probe lighting at the renderer's anchor, or at its bounds' centre.
-bool RendererProbeSH(const VisibleRendererRecord& visible, SphericalHarmonicsL2& out)
-{
-    const LightmapSettings* settings = GetLightmapSettingsIfPresent();
-    if (settings == nullptr || !settings->HasLightProbeTetrahedra())
-        return false;
-    Vector3f position = visible.transform.worldAABB.m_Center;
-    if (const Transform* anchor = visible.renderer->m_ProbeAnchor.Get())
-        position = anchor->GetPosition();
-    int32_t hint = -1;
-    settings->GetInterpolatedLightProbe(position, hint, out);
-    return true;
-}
 } // namespace
 
 void AddLightToObjectSH(const AABB& bounds, const LightRecord& light, SphericalHarmonicsL2& lighting,
@@ -86,7 +66,9 @@ void BuildForwardLightBlock(const CullResults& results, const VisibleRendererRec
     block = ForwardLightBlock();
     block.lightsOffset = uint32_t(lights.size());
     const BaseRenderer* renderer = visible.renderer;
-    const bool useProbes = UsesLightProbes(renderer, flags);
+    const bool useProbes =
+        renderer != nullptr && RendererUsesLightProbes(*renderer, (flags & kForwardProbesHaveCells) != 0,
+                                                       (flags & kForwardProbesHavePositions) != 0);
     const bool vertexLit = (flags & kForwardObjectVertexLit) != 0;
     const bool lightmapped = (flags & kForwardObjectLightmapped) != 0;
     const bool hasAddPass = (flags & kForwardShaderHasNoAddPass) == 0;
@@ -202,7 +184,7 @@ void BuildForwardLightBlock(const CullResults& results, const VisibleRendererRec
     if (useProbes)
     {
         SphericalHarmonicsL2 probe;
-        if (RendererProbeSH(visible, probe))
+        if (GetRendererProbeSH(*visible.renderer, visible.transform.worldAABB, probe))
             lighting.Add(probe);
     }
     std::memcpy(block.sh, lighting.sh, sizeof(block.sh));

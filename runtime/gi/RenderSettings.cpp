@@ -2,7 +2,7 @@
 
 #include "runtime/gi/LightCulling.h"
 #include "runtime/gi/LightList.h"
-#include "runtime/gi/ReflectionProbeManager.h"
+#include "runtime/gi/ReflectionProbes.h"
 #include "runtime/gi/RenderSettingsServices.h"
 
 #include <cmath>
@@ -292,7 +292,7 @@ void RenderSettings::Apply()
     UpdateFogParams();
     UpdateHaloTexture();
     RefreshLightHalosAndFlares(true, true, m_HaloStrength, m_FlareStrength, m_FlareFadeSpeed);
-    if (ReflectionProbeManager* probes = GetReflectionProbeManager())
+    if (ReflectionProbes* probes = GetReflectionProbes())
     {
         const int32_t reflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID()
                                                                 : m_CustomReflection.GetInstanceID();
@@ -453,13 +453,13 @@ void OnActiveSceneChangedApplyRenderSettings(int32_t, int32_t)
 void RenderSettingsClassInitialize()
 {
     CreateGlobalLightList();
-    CreateReflectionProbeManager();
+    ReflectionProbes::Create();
     GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveSceneChangedApplyRenderSettings);
 }
 
 void RenderSettingsClassCleanup()
 {
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChangedApplyRenderSettings);
-    DestroyReflectionProbeManager();
+    ReflectionProbes::Destroy();
     DestroyGlobalLightList();
 }

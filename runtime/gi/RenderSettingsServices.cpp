@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gi/ForwardLightConstants.h"
 #include "runtime/gi/ForwardLightSetup.h"
 #include "runtime/gi/LightList.h"
 #include "runtime/gi/LightmapBinding.h"
 #include "runtime/gi/LightmapSettings.h"
+#include "runtime/gi/ReflectionProbes.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/Skybox.h"
@@ -47,6 +49,14 @@ public:
         settings->SetupAmbientShaderParams();
         std::memcpy(sh, settings->GetEffectiveAmbientProbe().sh, sizeof(float) * 27);
     }
+    uint8_t GetLightmapSettingsFlags() override
+    {
+        const LightmapSettings* settings = GetLightmapSettingsIfPresent();
+        if (settings == nullptr)
+            return 0;
+        return uint8_t((settings->HasLightProbeTetrahedra() ? kForwardProbesHaveCells : 0) |
+                       (settings->HasLightProbePositions() ? kForwardProbesHavePositions : 0));
+    }
     void ComputeForwardLightBlock(const CullResults& results, const VisibleRendererRecord& visible,
                                   uint8_t objectFlags, int32_t pixelLightCount, const float ambientSH[27],
                                   ForwardLightBlock& block,
@@ -73,6 +83,29 @@ public:
     void SetVertexLights(DrawBatcher&, const VisibleLight* const* lights, int32_t count) override
     {
         ::SetupVertexLitLights(GetGfxDevice(), &GetPassApplyContext(), lights, count);
+    }
+    void GetDefaultReflectionProbes(ReflectionProbeBlend& out) override
+    {
+        if (const ReflectionProbes* probes = GetReflectionProbes())
+            probes->CopyDefaultReflectionData(out);
+        else
+            RenderLoopServices::GetDefaultReflectionProbes(out);
+    }
+    void ComputeReflectionProbeBlend(const VisibleRendererRecord& visible, ReflectionProbeBlend& out) override
+    {
+        ReflectionProbeBlend defaults;
+        GetDefaultReflectionProbes(defaults);
+        if (visible.renderer == nullptr)
+            out = defaults;
+        else
+            GetRendererReflectionData(*visible.renderer, visible.transform.worldAABB, defaults, out);
+    }
+    // The loop puts the scissor back after the pass.
+    bool SetLightScissorRect(RenderLoop&, const VisibleLight& light) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        ::SetLightScissorRect(device, light.screenRect, device.GetViewport(), false);
+        return true;
     }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {
@@ -105,6 +138,11 @@ int32_t SkyboxMaterialOfTheScene()
     return settings != nullptr ? settings->GetSkyboxMaterialID() : 0;
 }
 
+bool RenderingReflectionProbe()
+{
+    return GetReflectionProbeRenderingDepth() > 0;
+}
+
 // Flares that ask for fog dim with the scene's fog.
 float FogOfTheScene(float distance)
 {
@@ -122,6 +160,7 @@ void InstallRenderSettingsServices()
     SetCameraRenderHooks(hooks);
     SkyboxLightingHooks skybox;
     skybox.getSun = &SunOfTheScene;
+    skybox.renderingReflectionProbe = &RenderingReflectionProbe;
     SetSkyboxLightingHooks(skybox);
     FlareHooks flares;
     flares.fogFactor = &FogOfTheScene;

@@ -1,5 +1,6 @@
 #include "runtime/player/PlayerRendering.h"
 
+#include "runtime/gi/ReflectionProbes.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
@@ -20,6 +21,10 @@ void RenderOffscreenCameras()
         scene->EndOfFrameVisibility();
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->RenderOffscreenCameras();
+    // Realtime probes see the scene the off-screen cameras left; on-screen
+    // cameras then reflect what finished.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->Update();
 }
 
 void RenderDisplayCameras(int display)

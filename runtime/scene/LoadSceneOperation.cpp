@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
+#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
@@ -86,6 +87,8 @@ LoadSceneOperation::~LoadSceneOperation()
 
 void LoadSceneOperation::Perform()
 {
+    if (void (*loadStarted)() = GetLoadingSubsystemHooks().loadStarted)
+        loadStarted();
     PersistentManager& manager = GetPersistentManager();
     const EngineString sharedAssetsPath =
         m_Scene != nullptr ? m_Scene->GetSharedAssetsPath() : EngineString();

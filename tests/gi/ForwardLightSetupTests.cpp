@@ -287,3 +287,23 @@ TEST_F(ForwardLightSetupTest, VertexLitPassesTakeUpToEightLightsInViewSpace)
     EXPECT_EQ(values.GetVector(BuiltinVector("tavro_LightPosition0") + 7), Vector4f(0, 0, 1, 0));
     EXPECT_FALSE(context.keywords.IsEnabled(ShaderKeywordMap::Create("POINT")));
 }
+
+TEST(LightScissor, TheLightsRectangleScalesByTheViewportAndMovesToItsOriginUnlessRelative)
+{
+    RecordingGfxDevice device;
+    const RectInt viewport{10, 20, 200, 100};
+    struct Case
+    {
+        bool relative;
+        RectInt expected;
+    } cases[] = {{false, RectInt{60, 70, 100, 25}}, {true, RectInt{50, 50, 100, 25}}};
+    for (const Case& c : cases)
+    {
+        SetLightScissorRect(device, Rectf(0.25f, 0.5f, 0.5f, 0.25f), viewport, c.relative);
+        const RectInt seen = device.GetScissorRect();
+        EXPECT_EQ(seen.x, c.expected.x) << c.relative;
+        EXPECT_EQ(seen.y, c.expected.y) << c.relative;
+        EXPECT_EQ(seen.width, c.expected.width) << c.relative;
+        EXPECT_EQ(seen.height, c.expected.height) << c.relative;
+    }
+}

@@ -9,7 +9,7 @@
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gi/LightCulling.h"
 #include "runtime/gi/LightList.h"
-#include "runtime/gi/ReflectionProbeManager.h"
+#include "runtime/gi/ReflectionProbes.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/Skybox.h"
@@ -504,7 +504,7 @@ TEST_F(RenderSettingsLightsTest, TheSunIsTheNamedLightOrElseTheBrightest)
 
 TEST_F(RenderSettingsLightsTest, ApplyHandsTheDefaultReflectionToTheProbes)
 {
-    ReflectionProbeManager* probes = GetReflectionProbeManager();
+    ReflectionProbes* probes = GetReflectionProbes();
     ASSERT_NE(probes, nullptr);
     m_Settings->m_GeneratedSkyboxReflection = PPtr<Cubemap>(1002);
     m_Settings->m_CustomReflection = PPtr<Cubemap>(1004);

@@ -124,20 +124,33 @@ void BuildCard::ResetColours()
 
 void BuildCard::SetTrap(int32_t index)
 {
+    ShowTrap(index, false, 0);
+}
+
+void BuildCard::SetTrapFor(int32_t index, int32_t gold)
+{
+    ShowTrap(index, true, gold);
+}
+
+void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold)
+{
     trapIndex = index;
     spellIndex = kNoSpell;
     bonusIndex = kNoBonus;
     spellInfo = nullptr;
     bonusInfo = nullptr;
-    ResetColours();
     if (index == kNoTrap)
     {
+        ResetColours();
         trapInfo = nullptr;
         ShowOnIcons(emptyTrapSpriteName, false);
         HidePrice();
         return;
     }
-    TrapInfo* info = pravik::NotNull(DataRepository::GetTrapInfo(TrapType(index)));
+    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(index));
+    if (info == nullptr)
+        ResetColours();
+    pravik::NotNull(info);
     // A card shown again for its kind (the build menu reuses its cards)
     // keeps its icons.
     if (info != trapInfo)
@@ -146,6 +159,12 @@ void BuildCard::SetTrap(int32_t index)
         ShowOnIcons(trapInfo->icon, false);
     }
     ShowPrice(DataRepository::GetTrapPriceFor(TrapType(index), info));
+    // Coloured once, for the gold where it is known: a card priced above it
+    // never turns white in between.
+    if (againstGold)
+        ShowAffordability(shownPrice, gold);
+    else
+        ResetColours();
 }
 
 void BuildCard::SetSpell(int32_t index)

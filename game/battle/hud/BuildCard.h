@@ -50,6 +50,8 @@ public:
     void Ctor();
 
     void SetTrap(int32_t trapIndex);
+    // SetTrap, then the colours of the price against the gold.
+    void SetTrapFor(int32_t trapIndex, int32_t gold);
     void SetSpell(int32_t spellIndex);
     void SetBonus(int32_t bonusIndex);
     void SetOwner(HudController* hud) { owner = hud; }
@@ -109,6 +111,7 @@ public:
     TavroEngine::GameObject* priceTextObject;
 
 protected:
+    void ShowTrap(int32_t index, bool againstGold, int32_t gold);
     void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
     void ShowPrice(int32_t price);
     void ShowAffordability(int32_t price, int32_t gold);

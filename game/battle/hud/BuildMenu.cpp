@@ -133,12 +133,9 @@ void MenuEase::PopIn(TavroEngine::Transform* transform)
 {
     scaled = transform;
     faded = nullptr;
-    SetUniformScale(transform, 0.0f);
-    knownFor = transform;
-    knownScale = 0.0f;
-    elapsed = 0.0f;
     phase = kRising;
-    // The rise takes its first step in the frame it starts.
+    // The rise takes its first step in the frame it starts, from 0: the
+    // step's write is the only one.
     elapsed = TavroEngine::Mathf::Clamp(Time::get_unscaledDeltaTime(), 0.0f, kPopInSeconds);
     from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
     Write(from);
@@ -248,6 +245,32 @@ List<int32_t>* BuildMenu::CollectKinds(Tile* on)
     return kept;
 }
 
+bool BuildMenu::IsFloorKind(int32_t kind, bool& floor)
+{
+    // The table is read as bits, made again whenever it is replaced or changed.
+    if (FloorKinds == nullptr)
+        return false;
+    if (kind < 0 || kind >= 32)
+        return FloorKinds->TryGetValue(kind, &floor);
+    if (floorBitsOf != FloorKinds || floorBitsVersion != FloorKinds->m_Version)
+    {
+        floorBitsOf = FloorKinds;
+        floorBitsVersion = FloorKinds->m_Version;
+        uint32_t listed = 0, onFloor = 0;
+        for (int32_t each = 0; each < 32; ++each)
+            if (bool standsOnFloor = false; FloorKinds->TryGetValue(each, &standsOnFloor))
+            {
+                listed |= 1u << each;
+                onFloor |= standsOnFloor ? 1u << each : 0u;
+            }
+        floorListedBits = int32_t(listed);
+        floorStandBits = int32_t(onFloor);
+    }
+    const uint32_t bit = 1u << kind;
+    floor = (uint32_t(floorStandBits) & bit) != 0;
+    return (uint32_t(floorListedBits) & bit) != 0;
+}
+
 void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
 {
     kept->Clear();
@@ -280,7 +303,7 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
     auto consider = [&](int32_t kind)
     {
         bool floor = false;
-        if (!FloorKinds->TryGetValue(kind, &floor))
+        if (!IsFloorKind(kind, floor))
             return;
         // A load-out kind the game data lacks is never offered.
         if (table == nullptr)
@@ -424,11 +447,7 @@ void BuildMenu::LayOutRing(int32_t gold)
         // Mostly shown already by the last opening: the read is the cheaper call.
         if (TavroEngine::GameObject* shown = cardObjects->get_Item(i); !shown->get_activeSelf())
             shown->SetActive(true);
-        card->SetTrap(offeredKinds->get_Item(i));
-        // SetTrap leaves the card's colours those of an affordable price;
-        // only a price above the gold changes them.
-        if (card->shownPrice > gold)
-            card->RefreshShownPrice(gold);
+        card->SetTrapFor(offeredKinds->get_Item(i), gold);
         card->set_BuildTile(tile);
         cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
     }
@@ -712,6 +731,10 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, closeWaited, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, ringPositions, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, ringCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, floorBitsOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, floorBitsVersion, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, floorListedBits, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, floorStandBits, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),

@@ -162,9 +162,16 @@ public:
     // longer: it grows to the most cards shown).
     pravik::Array<TavroEngine::Vector3>* ringPositions;
     int32_t ringCount;
+    // FloorKinds as bits for kinds 0-31 (listed, stands on floor), and the
+    // table and change count they were read from.
+    System::Collections::Generic::Dictionary<int32_t, bool>* floorBitsOf;
+    int32_t floorBitsVersion;
+    int32_t floorListedBits;
+    int32_t floorStandBits;
 
 private:
     void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept, Tile* tile);
+    bool IsFloorKind(int32_t kind, bool& floor);
     void LayOutRing(int32_t gold);
     void HideCards();
     void HideArrows();

@@ -5,7 +5,10 @@
 
 #include "game/plugins/console/DebugConsole.h"
 #include "game/plugins/platform/BridgeSingleton.h"
+#include "game/plugins/platform/PlatformSettings.h"
+#include "game/plugins/platform/RateMyApp.h"
 #include "game/plugins/platform/URL.h"
+#include "game/plugins/platform/VersionText.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/rendering/SystemInfo.h"
 #include "platform/pravik/Exception.h"
@@ -18,26 +21,66 @@ namespace
 {
 using System::String;
 
+using OpenById = void (PlatformUtility::*)(String*);
+using OpenByList = void (PlatformUtility::*)(PlatformValue::Values*);
+using OpenByIdIos = void (PlatformUtilityIos::*)(String*);
+
+pravik::FieldInfo kUtilityFields[] = {
+    PRAVIK_FIELD(PlatformUtility, rateMyApp, pravik::kFieldPrivate),
+};
 pravik::MethodInfo kUtilityMethods[] = {
     PRAVIK_CTOR(PlatformUtility, kPublicMethod),
+    PRAVIK_METHOD(PlatformUtility, Awake, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(PlatformUtility, GetUUID, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(PlatformUtility, OpenStoreLink, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD_AS("OpenStoreLink", static_cast<OpenById>(&PlatformUtility::OpenStoreLink),
+                     kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD_AS("OpenStoreLink", static_cast<OpenByList>(&PlatformUtility::OpenStoreLink),
+                     kPublicMethod),
+    PRAVIK_METHOD(PlatformUtility, get_RateMyApp, kPublicMethod),
+    PRAVIK_METHOD(PlatformUtility, set_RateMyApp, kPublicMethod),
     PRAVIK_METHOD(PlatformUtility, SetApplicationIconBadgeNumber, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(PlatformUtility, GetBundleVersion, kPublicMethod),
     PRAVIK_METHOD(PlatformUtility, GetBundleIdentifier, kPublicMethod),
 };
 pravik::MethodInfo kPlatformUtilityIosMethods[] = {
     PRAVIK_CTOR(PlatformUtilityIos, kPublicMethod),
-    PRAVIK_METHOD(PlatformUtilityIos, OpenStoreLink, kVirtualMethod),
+    PRAVIK_METHOD_AS("OpenStoreLink", static_cast<OpenByIdIos>(&PlatformUtilityIos::OpenStoreLink),
+                     kVirtualMethod),
     PRAVIK_METHOD(PlatformUtilityIos, SetApplicationIconBadgeNumber, kVirtualMethod),
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(PlatformUtility,
-                    {.image = kGameImage, .name = "PlatformUtility", .methods = kUtilityMethods});
+PRAVIK_DEFINE_CLASS(PlatformUtility, {.image = kGameImage,
+                                      .name = "PlatformUtility",
+                                      .fields = kUtilityFields,
+                                      .methods = kUtilityMethods});
 PRAVIK_DEFINE_CLASS(PlatformUtilityIos, {.image = kGameImage,
                                          .name = "PlatformUtilityIos",
                                          .methods = kPlatformUtilityIosMethods});
+
+void PlatformUtility::Awake()
+{
+    // Data without the bridge's settings, or without the prompt's, has no
+    // prompt: every start of the bridge would fail otherwise.
+    PlatformSettings* asset = PlatformSettings::get_Current();
+    if (!TavroEngine::Object::op_Implicit(asset) || asset->Utility == nullptr)
+        return;
+    RateMyAppSettings* prompt = asset->Utility->RateMyAppSettings;
+    if (prompt != nullptr && prompt->IsEnabled)
+        rateMyApp = get_gameObject()->AddComponent<game::RateMyApp>();
+}
+
+void PlatformUtility::OpenStoreLink(PlatformValue::Values* identifiers)
+{
+    String* identifier = PlatformValue::GetCurrentPlatformValue(identifiers);
+    if (String::IsNullOrEmpty(identifier))
+    {
+        DebugConsole::Log(String::New(BridgeSingletonTexts::kLogTag), String::New(kNoStoreIdentifierText),
+                          nullptr);
+        return;
+    }
+    OpenStoreLink(identifier);
+}
 
 String* PlatformUtility::GetUUID()
 {
@@ -74,9 +117,8 @@ void PlatformUtilityIos::OpenStoreLink(String* identifier)
     DebugConsole::Log(String::New(BridgeSingletonTexts::kLogTag),
                       String::Concat(String::New(kOpeningPrefix), identifier), nullptr);
     String* system = pravik::NotNull(TavroEngine::SystemInfo::get_operatingSystem());
-    // The descriptions compared are plain ASCII, where the culture's order is
-    // the ordinal one.
-    const bool older = String::CompareOrdinal(system, String::New(kCurrentSystem)) < 0;
+    // As versions: as texts "iPhone OS 10.0" would sort before "iPhone OS 7.0".
+    const bool older = VersionText::Compare(system, String::New(kCurrentSystem)) < 0;
     TavroEngine::Application::OpenURL(
         String::Format(older ? kOlderStorePage : kCurrentStorePage, identifier));
 }

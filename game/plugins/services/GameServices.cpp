@@ -112,7 +112,6 @@ pravik::MethodInfo kGameServicesMethods[] = {
     PRAVIK_METHOD(GameServices, ReportScore, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, CreateLeaderboard, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, ShowLeaderboard, kVirtualMethod | pravik::kMethodNewSlot),
-    PRAVIK_METHOD(GameServices, ShowAlert, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, Authenticate, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, LoadAchievements, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(GameServices, ReportAchievement, kVirtualMethod | pravik::kMethodNewSlot),

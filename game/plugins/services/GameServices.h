@@ -125,7 +125,6 @@ public:
     virtual void ReportScore(System::String* leaderboardID, int64_t score, ScoreReportHandler* handler);
     virtual LeaderboardRequest* CreateLeaderboard(System::String* leaderboardID);
     virtual void ShowLeaderboard(System::String*, int32_t) {}
-    virtual void ShowAlert(System::String*, System::String*, System::String*) {}
 
     // Asks the platform to authenticate the local player.
     virtual void Authenticate(SignInHandler* handler);

@@ -118,6 +118,9 @@ public:
     uint32_t m_SortingKey = 0x80008000u;
     uint32_t m_LightProbeUsage = 0;
     PPtr<Transform> m_ProbeAnchor;
+    // The light-probe cell the last interpolation ended in (the next one
+    // starts its walk there); -1 before any.
+    int32_t m_LightProbeCell = -1;
 };
 
 // The key that orders renderers by sorting layer value, then order: both

@@ -1,6 +1,7 @@
 #include "runtime/graphics/renderloop/ForwardRendering.h"
 
 #include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/shaders/Shader.h"
@@ -124,25 +125,51 @@ void BuildForwardPassEntries(RenderObject* objects, int count, const ForwardBuil
     }
 }
 
-void SetSHParameters(DrawBatcher& batcher, const float coefficients[27])
+namespace
 {
-    batcher.Flush();
-    SetSHParameters(static_cast<ShaderPropertySheet&>(batcher), coefficients);
-}
-
-void SetSHParameters(ShaderPropertySheet& sheet, const float coefficients[27])
+const FastPropertyName* SHNames()
 {
     static const FastPropertyName names[7] = {
         FastPropertyName("tavro_SHAr"), FastPropertyName("tavro_SHAg"), FastPropertyName("tavro_SHAb"),
         FastPropertyName("tavro_SHBr"), FastPropertyName("tavro_SHBg"), FastPropertyName("tavro_SHBb"),
         FastPropertyName("tavro_SHC"),
     };
+    return names;
+}
+
+// The seven constants in the order of SHNames.
+void SHVectors(const float coefficients[27], Vector4f out[7])
+{
     for (int channel = 0; channel < 3; ++channel)
     {
         const float* c = coefficients + channel * 9;
-        sheet.SetVector(names[channel].index, Vector4f(c[3], c[1], c[2], c[0] - c[6]), false);
-        sheet.SetVector(names[3 + channel].index, Vector4f(c[4], c[5], 3.0f * c[6], c[7]), false);
+        out[channel] = Vector4f(c[3], c[1], c[2], c[0] - c[6]);
+        out[3 + channel] = Vector4f(c[4], c[5], 3.0f * c[6], c[7]);
     }
-    sheet.SetVector(names[6].index, Vector4f(coefficients[8], coefficients[17], coefficients[26], 1.0f),
-                    false);
+    out[6] = Vector4f(coefficients[8], coefficients[17], coefficients[26], 1.0f);
+}
+} // namespace
+
+void SetSHParameters(DrawBatcher& batcher, const float coefficients[27])
+{
+    batcher.Flush();
+    SetSHParameters(static_cast<ShaderPropertySheet&>(batcher), coefficients);
+    // The names are built-in vectors, which programs read from the device's
+    // built-in values rather than from property sheets.
+    Vector4f vectors[7];
+    SHVectors(coefficients, vectors);
+    BuiltinShaderParamValues& builtins = batcher.GetBuiltinParams();
+    const FastPropertyName* names = SHNames();
+    for (int i = 0; i < 7; ++i)
+        if (FastPropertyName::IsBuiltinVector(names[i].index))
+            builtins.GetVector(FastPropertyName::BuiltinIndex(names[i].index)) = vectors[i];
+}
+
+void SetSHParameters(ShaderPropertySheet& sheet, const float coefficients[27])
+{
+    Vector4f vectors[7];
+    SHVectors(coefficients, vectors);
+    const FastPropertyName* names = SHNames();
+    for (int i = 0; i < 7; ++i)
+        sheet.SetVector(names[i].index, vectors[i], false);
 }

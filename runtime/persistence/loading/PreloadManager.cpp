@@ -3,6 +3,7 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
+#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 
 namespace
@@ -127,6 +128,9 @@ PreloadManagerOperation* PreloadManager::GetProcessingHead()
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int32_t budgetMs)
 {
     StartThreadIfNeeded((flags & kStepStopping) != 0);
+    const LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
+    if (hooks.proceduralHasWork != nullptr && hooks.proceduralHasWork())
+        hooks.proceduralUpdate(uint32_t(flags & kStepStopping));
 
     PreloadManagerOperation* operation = GetProcessingHead();
     if (operation == nullptr)

@@ -2,6 +2,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
@@ -27,6 +28,8 @@ void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
 
 void LoadOperation::Perform()
 {
+    if (void (*loadStarted)() = GetLoadingSubsystemHooks().loadStarted)
+        loadStarted();
     PersistentManager& manager = GetPersistentManager();
     LoadProgress progress(GetProgressField(), kLoadProgressWeight, float(m_InstanceIDs.size()));
     progress.AddCallback(&LoadOperation::OnObjectLoaded, &m_IntegrationQueue);

@@ -15,6 +15,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/image/PixelAccess.h"
 #include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/substance/ProceduralMaterial.h"
 #include "runtime/shaders/substance/ProceduralMaterialState.h"
@@ -29,6 +30,25 @@ SubstanceSystem* g_SubstanceSystem = nullptr;
 constexpr size_t kKeptListCapacity = 32;
 constexpr int kMaterialsIntegratedPerFrame = 40;
 constexpr uint64_t kActiveBudgetForLevelOne = 0x4000000;
+// Counted on the loading thread; the system reads it on the main thread.
+std::atomic<int32_t> g_LoadCounter{0};
+
+bool ProceduralWorkPending()
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    return system != nullptr && system->IsProcessing();
+}
+
+void UpdateForLoading(uint32_t flags)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(flags);
+}
+
+void CountLoadStarted()
+{
+    g_LoadCounter.fetch_add(1);
+}
 
 struct ErrorPayload
 {
@@ -90,6 +110,11 @@ SubstanceSystem* GetSubstanceSystem()
     return g_SubstanceSystem;
 }
 
+int32_t SubstanceSystem::GetLoadCounter()
+{
+    return g_LoadCounter.load();
+}
+
 void CreateSubstanceSystem()
 {
     if (g_SubstanceSystem != nullptr)
@@ -97,6 +122,13 @@ void CreateSubstanceSystem()
     void* memory = TAVRO_MALLOC(kMemSubstance, sizeof(SubstanceSystem));
     g_SubstanceSystem = new (memory) SubstanceSystem();
     SetProceduralMaterialModule(g_SubstanceSystem);
+    // Left installed when the system goes: each entry finds no system then,
+    // and the loading thread never reads a table being rewritten.
+    LoadingSubsystemHooks hooks;
+    hooks.proceduralHasWork = &ProceduralWorkPending;
+    hooks.proceduralUpdate = &UpdateForLoading;
+    hooks.loadStarted = &CountLoadStarted;
+    SetLoadingSubsystemHooks(hooks);
 }
 
 void DestroySubstanceSystem()

@@ -144,6 +144,8 @@ public:
     void ForgetLinkedData(SubstanceLinkedData* data);
     void UnregisterMaterial(proctex_handle* handle, int32_t instanceID);
 
+    // Load operations that started performing in this process.
+    static int32_t GetLoadCounter();
     int32_t GetProcessorUsage() const { return m_ProcessorUsage; }
     void SetProcessorUsage(int32_t usage) { m_ProcessorUsage = usage; }
     SubstanceLinkedData* GetActiveLinkedData() const { return m_ActiveLinkedData.load(); }

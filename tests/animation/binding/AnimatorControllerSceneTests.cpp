@@ -3,6 +3,8 @@
 // keeps the state machines running while the transforms hold.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/AnimatorControllerPlayable.h"
 #include "runtime/animation/DirectorManager.h"
@@ -239,6 +241,40 @@ TEST_F(AnimatorControllerSceneTest, AHumanoidHearsOnAnimatorIKForTheLayerThatAsk
     GetDirectorManager().RunPhase(3);
     DestroyObjectWithChecks(&humanoid.GetGameObject(), true);
     DestroyObjectWithChecks(controller, true);
+}
+
+TEST_F(AnimatorControllerSceneTest, ARecordingAnimatorKeepsItsLastFramesInARing)
+{
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    m_Animator->GetPlayback().SetCapacity(3);
+    Frame(0.1f);
+    EXPECT_EQ(m_Animator->GetPlayback().StartIndex(), -1) << "not recording";
+
+    m_Animator->SetRecorderMode(Animator::kRecorderRecord);
+    m_Animator->SetSpeed(2);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.1f);
+    const AvatarPlayback& playback = m_Animator->GetPlayback();
+    ASSERT_EQ(playback.Frames().size(), 3u);
+    // Frames at 0, 0.2, 0.4, 0.6 and 0.8 of the speed's time: the last three stay.
+    EXPECT_EQ(playback.StartIndex(), 2);
+    EXPECT_EQ(playback.StopIndex(), 1);
+    EXPECT_NEAR(playback.Frames()[2].time, 0.4f, 1e-5f);
+    EXPECT_NEAR(playback.Frames()[0].time, 0.6f, 1e-5f);
+    EXPECT_NEAR(playback.Frames()[1].time, 0.8f, 1e-5f);
+    for (const AvatarPlayback::Frame& frame : playback.Frames())
+    {
+        ASSERT_NE(frame.controllerMemory, nullptr);
+        uint32_t stateMachines = 0;
+        std::memcpy(&stateMachines, frame.controllerMemory, sizeof(stateMachines));
+        EXPECT_EQ(stateMachines, 1u);
+        EXPECT_NE(frame.avatarMemory, nullptr);
+    }
+
+    // Backwards, the recording is played rather than added to.
+    m_Animator->SetSpeed(-1);
+    Frame(0.1f);
+    EXPECT_EQ(playback.StopIndex(), 1);
 }
 
 TEST_F(AnimatorControllerSceneTest, ControllersOnTheWorkersMatchOneThread)

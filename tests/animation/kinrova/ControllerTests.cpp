@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/animation/kinrova/controller/Controller.h"
+#include "runtime/animation/kinrova/memory/BlobTransfer.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
@@ -81,6 +85,89 @@ TEST_F(ControllerRecords, MemoryStartsFromTheDefaultsAndInputAtSpeedOne)
     DestroyControllerInput(input, m_Allocator);
     DestroyControllerMemory(memory, m_Allocator);
     EXPECT_EQ(m_Allocator.LiveCount(), live);
+}
+
+// A recorded controller memory: its fields in their order, offsets where the
+// live record points.
+struct RecordedStateMachineMemory
+{
+    uint32_t m_MotionSetCount;
+    OffsetPtr<float> m_MotionSetAutoWeightArray;
+    uint32_t m_CurrentStateIndex;
+    uint32_t m_NextStateIndex;
+    uint32_t m_ExitStateIndex;
+    int32_t m_TransitionIndex;
+    int32_t m_TransitionSourceStateIndex;
+    uint32_t m_TransitionType;
+    float m_CurrentStatePreviousTime;
+};
+struct RecordedControllerMemory
+{
+    uint32_t m_StateMachineCount;
+    OffsetPtr<OffsetPtr<RecordedStateMachineMemory>> m_StateMachineMemory;
+    uint32_t m_LayerCount;
+    OffsetPtr<float> m_LayerWeights;
+    OffsetPtr<ValueArray> m_Values;
+    uint32_t m_FirstEval;
+    bool m_InPlayback;
+};
+
+TEST_F(ControllerRecords, TheMemoryIsRecordedAsOneBlockInItsFieldOrder)
+{
+    ControllerMemory* memory = CreateControllerMemory(m_Constant, m_Allocator);
+    ASSERT_NE(memory, nullptr);
+    StateMachineMemory& machine = *memory->m_StateMachineMemory[0];
+    machine.m_MotionSetAutoWeightArray[2] = 0.25f;
+    machine.m_TransitionIndex = 4;
+    machine.m_CurrentStatePreviousTime = 0.625f;
+    memory->m_LayerWeights[2] = 0.125f;
+    memory->m_FirstEval = 2;
+
+    dynamic_array<uint8_t> bytes(kMemAnimation);
+    memory::WriteBlob(*memory, bytes);
+    EXPECT_EQ(memory::MeasureBlob(*memory), bytes.size());
+    // Moved elsewhere, the block still reads.
+    std::vector<uint64_t> moved((bytes.size() + 7) / 8);
+    std::memcpy(moved.data(), bytes.data(), bytes.size());
+    const auto& recorded = *reinterpret_cast<const RecordedControllerMemory*>(moved.data());
+    ASSERT_EQ(recorded.m_StateMachineCount, 1u);
+    const RecordedStateMachineMemory& recordedMachine = *recorded.m_StateMachineMemory[0];
+    EXPECT_EQ(recordedMachine.m_MotionSetCount, 3u);
+    EXPECT_EQ(recordedMachine.m_MotionSetAutoWeightArray[2], 0.25f);
+    EXPECT_EQ(recordedMachine.m_CurrentStateIndex, 1u);
+    EXPECT_EQ(recordedMachine.m_TransitionIndex, 4);
+    EXPECT_EQ(recordedMachine.m_CurrentStatePreviousTime, 0.625f);
+    ASSERT_EQ(recorded.m_LayerCount, 3u);
+    EXPECT_EQ(recorded.m_LayerWeights[1], 0.5f);
+    EXPECT_EQ(recorded.m_LayerWeights[2], 0.125f);
+    ASSERT_FALSE(recorded.m_Values.IsNull());
+    ASSERT_EQ(recorded.m_Values->m_BoolCount, 1u);
+    EXPECT_TRUE(recorded.m_Values->m_BoolValues[0]);
+    EXPECT_EQ(recorded.m_FirstEval, 2u);
+    EXPECT_FALSE(recorded.m_InPlayback);
+
+    const std::vector<std::string> names = memory::BlobFieldNames().Collect(*memory);
+    const char* const expected[] = {"m_StateMachineCount",
+                                    "m_StateMachineMemory",
+                                    "m_StateMachineMemory/data/Base/m_MotionSetAutoWeightArray/data",
+                                    "m_StateMachineMemory/data/Base/m_FixedTransition",
+                                    "m_LayerCount",
+                                    "m_LayerWeights/data",
+                                    "m_Values/Base/m_BoolCount",
+                                    "m_FirstEval",
+                                    "m_InPlayback"};
+    auto at = names.begin();
+    for (const char* name : expected)
+    {
+        at = std::find(at, names.end(), name);
+        ASSERT_NE(at, names.end()) << name << " in its place";
+    }
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name)
+                            { return name.find("rebuild") != std::string::npos; }),
+              0)
+        << "a pending rebuild is not recorded";
+    DestroyControllerMemory(memory, m_Allocator);
 }
 
 TEST_F(ControllerRecords, ASynchronisedLayerWithoutTimingWeighsNothingInTheDurations)

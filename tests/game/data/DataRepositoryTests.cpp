@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
 #include "game/data/DataRepository.h"
+#include "game/data/UpgradeLines.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
 #include "tests/game/data/GameDataScene.h"
@@ -282,6 +285,51 @@ TEST_F(PricedTraps, WholeGoldValuesAreDiscountsAndAGroupMemberUsesItsGroupsLineW
     // A discount beyond the price never makes a trap pay the player.
     SetLevel(TrapType::Arrow, 9);
     EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Arrow), 0);
+}
+
+// A price is asked for on every card of every menu opening: each state it
+// reads changes the next answer, however it is changed.
+TEST_F(PricedTraps, APriceAskedAgainFollowsEachStateItReadsOnce)
+{
+    auto* lines = DataRepository::Instance->trapUpgrades;
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        int32_t price;
+    } steps[] = {
+        {"nothing yet, level 1", [] {}, 200},
+        {"its level", [this] { SetLevel(TrapType::Crossbow, 3); }, 180},
+        {"its record's base price", [] { DataRepository::GetTrapInfo(TrapType::Crossbow)->price = 300; },
+         280},
+        {"its group line's value",
+         [lines] { lines->get_Item(TrapType::Turrets)->values->set_Item(String::New("price"), 30.0f); }, 240},
+        {"the half-upgrades mode",
+         [] { UserDataManager::get_Unlocks()->SetModeActive(ModeType::HalfUpgrades, true); }, 300},
+        {"an override level",
+         []
+         {
+             UserDataManager::OverrideKey = String::New("event");
+             UserDataManager::OverrideUpgradeLevel = 4;
+         },
+         210},
+        {"the count already built", [this] { SetPlaced(TrapType::Crossbow, 5); }, 240},
+        {"the group line replaced by one without a value",
+         [lines] { lines->set_Item(TrapType::Turrets, pravik::New<game::TrapUpgradeInfo>()); }, 330},
+        {"the stage ended", [] { GameFlowManager::s_Instance = nullptr; }, 0},
+    };
+    SetLevel(TrapType::Crossbow, 1);
+    for (const auto& step : steps)
+    {
+        step.apply();
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), step.price) << step.change;
+        EXPECT_EQ(DataRepository::GetTrapPriceFor(TrapType::Crossbow,
+                                                  DataRepository::GetTrapInfo(TrapType::Crossbow)),
+                  step.price)
+            << step.change << ", asked again";
+    }
+    UserDataManager::OverrideKey = nullptr;
+    UserDataManager::OverrideUpgradeLevel = 0;
 }
 
 TEST_F(PricedTraps, BarricadesAreFreeWhileFreeOnesRemainAndNeverCarryTheSurcharge)

@@ -5,6 +5,7 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/flow/LeaderboardManager.h"
+#include "platform/uikit/UIKitDialogs.h"
 #include "tests/game/flow/StageFlowScene.h"
 
 using game::LeaderboardManager;
@@ -152,15 +153,19 @@ TEST_F(LeaderboardTest, AFailedTotalReportShowsTheError)
     LeaderboardManager::ReportTotalScore(900);
     ASSERT_EQ(ScriptedServices::s_Reports.size(), 1u);
     EXPECT_EQ(ScriptedServices::s_Reports[0].id, LeaderboardManager::kMainLeaderboard);
-    EXPECT_TRUE(ScriptedServices::s_Alerts.empty()) << "the answer comes later";
+    UIKitResetDialogs();
+    EXPECT_EQ(UIKitPresentedDialog(), nullptr) << "the answer comes later";
     m_Services->Deliver();
-    ASSERT_EQ(ScriptedServices::s_Alerts.size(), 1u);
-    EXPECT_EQ(ScriptedServices::s_Alerts[0], "not allowed");
+    ASSERT_NE(UIKitPresentedDialog(), nullptr) << "an alert through the platform's dialogs";
+    EXPECT_EQ(UIKitPresentedDialog()->message, "not allowed");
+    EXPECT_EQ(UIKitPresentedDialog()->buttons.size(), 1u);
+    ASSERT_TRUE(UIKitPressDialogButton(0, {}));
 
     ScriptedServices::s_Error.clear();
     LeaderboardManager::ReportTotalScore(901);
     m_Services->Deliver();
-    EXPECT_EQ(ScriptedServices::s_Alerts.size(), 1u);
+    EXPECT_EQ(UIKitPresentedDialog(), nullptr) << "a report that went through shows nothing";
+    UIKitResetDialogs();
 }
 
 TEST_F(LeaderboardTest, TheStageKeyIsTheIdentifiersSecondPart)

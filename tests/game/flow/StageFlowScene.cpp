@@ -25,7 +25,6 @@ int64_t ScriptedServices::s_Value = 0;
 int32_t ScriptedServices::s_Entries = 0;
 bool ScriptedServices::s_NoLocalRecord = false;
 std::vector<ScriptedServices::Report> ScriptedServices::s_Reports;
-std::vector<std::string> ScriptedServices::s_Alerts;
 std::vector<std::string> ScriptedServices::s_Shown;
 int ScriptedServices::s_Loads = 0;
 
@@ -47,7 +46,6 @@ void ScriptedServices::ResetScript()
     s_Entries = 0;
     s_NoLocalRecord = false;
     s_Reports.clear();
-    s_Alerts.clear();
     s_Shown.clear();
     s_Loads = 0;
 }
@@ -73,11 +71,6 @@ game::LeaderboardRequest* ScriptedServices::CreateLeaderboard(System::String* id
 void ScriptedServices::ShowLeaderboard(System::String* id, int32_t scope)
 {
     s_Shown.push_back(System::String::ToUtf8(id) + " " + std::to_string(scope));
-}
-
-void ScriptedServices::ShowAlert(System::String*, System::String* message, System::String*)
-{
-    s_Alerts.push_back(System::String::ToUtf8(message));
 }
 
 void ScriptedRequest::LoadScores(game::ScoresLoadedHandler* handler)
@@ -137,7 +130,6 @@ pravik::MethodInfo kServicesMethods[] = {
     PRAVIK_METHOD(ScriptedServices, ReportScore, game::kVirtualMethod),
     PRAVIK_METHOD(ScriptedServices, CreateLeaderboard, game::kVirtualMethod),
     PRAVIK_METHOD(ScriptedServices, ShowLeaderboard, game::kVirtualMethod),
-    PRAVIK_METHOD(ScriptedServices, ShowAlert, game::kVirtualMethod),
 };
 pravik::FieldInfo kRequestFields[] = {
     PRAVIK_FIELD(ScriptedRequest, services, pravik::kFieldPublic),

@@ -80,7 +80,6 @@ public:
     void ReportScore(System::String* id, int64_t score, game::ScoreReportHandler* handler) override;
     game::LeaderboardRequest* CreateLeaderboard(System::String* id) override;
     void ShowLeaderboard(System::String* id, int32_t scope) override;
-    void ShowAlert(System::String* title, System::String* message, System::String* button) override;
 
     // Delivers every held completion; the load answers carry `local`
     // (rank, value; null when `noLocalRecord`) and `error`.
@@ -96,7 +95,6 @@ public:
     static int32_t s_Entries;
     static bool s_NoLocalRecord;
     static std::vector<Report> s_Reports;
-    static std::vector<std::string> s_Alerts;
     static std::vector<std::string> s_Shown;
     static int s_Loads;
 

@@ -36,6 +36,18 @@ struct ControllerMemory
     ValueArray* m_Values;
     uint32_t m_FirstEval; // 0 created, 1 the first frame with time passing, 2 after
     bool m_InPlayback;
+
+    // What a recorded frame keeps of the controller, as one block.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Scalar(m_StateMachineCount, "m_StateMachineCount");
+        transfer.ArrayOf(m_StateMachineMemory, m_StateMachineCount, "m_StateMachineMemory");
+        transfer.Scalar(m_LayerCount, "m_LayerCount");
+        transfer.ArrayOf(m_LayerWeights, m_LayerCount, "m_LayerWeights");
+        transfer.Pointer(m_Values, "m_Values");
+        transfer.Scalar(m_FirstEval, "m_FirstEval");
+        transfer.Scalar(m_InPlayback, "m_InPlayback");
+    }
 };
 
 struct ControllerInput

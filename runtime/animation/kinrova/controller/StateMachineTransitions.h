@@ -86,7 +86,36 @@ struct StateMachineMemory
     bool m_InDynamicTransition;
     bool m_ActiveGotoState;
     bool m_FixedTransition;
-    bool rebuildPending;
+    bool rebuildPending; // not recorded
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Scalar(m_MotionSetCount, "m_MotionSetCount");
+        transfer.ArrayOf(m_MotionSetAutoWeightArray, m_MotionSetCount, "m_MotionSetAutoWeightArray");
+        transfer.Scalar(m_CurrentStateIndex, "m_CurrentStateIndex");
+        transfer.Scalar(m_NextStateIndex, "m_NextStateIndex");
+        transfer.Scalar(m_ExitStateIndex, "m_ExitStateIndex");
+        transfer.Scalar(m_TransitionIndex, "m_TransitionIndex");
+        transfer.Scalar(m_TransitionSourceStateIndex, "m_TransitionSourceStateIndex");
+        transfer.Scalar(m_TransitionType, "m_TransitionType");
+        transfer.Scalar(m_CurrentStatePreviousTime, "m_CurrentStatePreviousTime");
+        transfer.Scalar(m_NextStatePreviousTime, "m_NextStatePreviousTime");
+        transfer.Scalar(m_CurrentStateDuration, "m_CurrentStateDuration");
+        transfer.Scalar(m_NextStateDuration, "m_NextStateDuration");
+        transfer.Scalar(m_ExitStateDuration, "m_ExitStateDuration");
+        transfer.Scalar(m_CurrentStateSpeedModifier, "m_CurrentStateSpeedModifier");
+        transfer.Scalar(m_NextStateSpeedModifier, "m_NextStateSpeedModifier");
+        transfer.Scalar(m_ExitStateSpeedModifier, "m_ExitStateSpeedModifier");
+        transfer.Scalar(m_TransitionStartTime, "m_TransitionStartTime");
+        transfer.Scalar(m_TransitionTime, "m_TransitionTime");
+        transfer.Scalar(m_TransitionDuration, "m_TransitionDuration");
+        transfer.Scalar(m_TransitionOffset, "m_TransitionOffset");
+        transfer.Scalar(m_InInterruptedTransition, "m_InInterruptedTransition");
+        transfer.Scalar(m_InTransition, "m_InTransition");
+        transfer.Scalar(m_InDynamicTransition, "m_InDynamicTransition");
+        transfer.Scalar(m_ActiveGotoState, "m_ActiveGotoState");
+        transfer.Scalar(m_FixedTransition, "m_FixedTransition");
+    }
 };
 
 struct GotoStateInfo

@@ -79,18 +79,30 @@ public:
         m_Writer.PopBlock();
         m_Writer.ShareIdenticalData(info, alignof(T));
     }
-    template <class T> void Pointer(const OffsetPtr<T>& pointer, const char*)
+    template <class T> void Pointer(const OffsetPtr<T>& pointer, const char* name)
     {
+        PointerTo(pointer.Get(), name);
+    }
+    // Runtime records point with plain pointers; their blocks are written
+    // with offsets all the same.
+    template <class T> void ArrayOf(T* const& data, uint32_t count, const char*)
+    {
+        const bool nonNull = count != 0 && data != nullptr;
         BlobWriter::OffsetPointerInfo info;
         AlignCursor(8);
-        m_Writer.WriteOffsetPointer(!pointer.IsNull(), &info, alignof(T));
-        if (pointer.IsNull())
+        m_Writer.WriteOffsetPointer(nonNull, &info, alignof(T));
+        if (!nonNull)
             return;
-        m_Writer.PushBlock(sizeof(T), pointer.Get(), alignof(T));
-        Element(*pointer.Get());
+        m_Writer.PushBlock(uint64_t(sizeof(T)) * count, data, alignof(T));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            m_Writer.Top().cursor = uint64_t(sizeof(T)) * i;
+            Element(data[i]);
+        }
         m_Writer.PopBlock();
         m_Writer.ShareIdenticalData(info, alignof(T));
     }
+    template <class T> void Pointer(T* const& pointer, const char* name) { PointerTo(pointer, name); }
     template <class T, size_t N> void Fixed(const T (&values)[N], const char* name)
     {
         for (size_t i = 0; i < N; ++i)
@@ -98,13 +110,25 @@ public:
     }
 
 private:
+    template <class T> void PointerTo(const T* pointer, const char*)
+    {
+        BlobWriter::OffsetPointerInfo info;
+        AlignCursor(8);
+        m_Writer.WriteOffsetPointer(pointer != nullptr, &info, alignof(T));
+        if (pointer == nullptr)
+            return;
+        m_Writer.PushBlock(sizeof(T), pointer, alignof(T));
+        Element(*pointer);
+        m_Writer.PopBlock();
+        m_Writer.ShareIdenticalData(info, alignof(T));
+    }
     template <class T> void Element(const T& value, const char* name = "data")
     {
         if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
             Scalar(value, name);
         else if constexpr (std::is_same_v<T, math::float4>)
             Vector(value, name);
-        else if constexpr (requires(T & t) { t.IsNull(); })
+        else if constexpr (std::is_pointer_v<T> || requires(T & t) { t.IsNull(); })
             Pointer(value, name);
         else
             Record(value, name);
@@ -183,6 +207,14 @@ public:
     {
         Nest(name, [&] { Element<T>("Base"); });
     }
+    template <class T> void ArrayOf(T* const&, uint32_t, const char* name)
+    {
+        Nest(name, [&] { Element<T>("data"); });
+    }
+    template <class T> void Pointer(T* const&, const char* name)
+    {
+        Nest(name, [&] { Element<T>("Base"); });
+    }
     template <class T, size_t N> void Fixed(const T (&)[N], const char* name)
     {
         Nest(name, [&] { Element<T>("data"); });
@@ -195,7 +227,7 @@ private:
             Add(name);
         else if constexpr (std::is_same_v<T, math::float4>)
             Vector(math::float4{}, name);
-        else if constexpr (requires(T & t) { t.IsNull(); })
+        else if constexpr (std::is_pointer_v<T> || requires(T & t) { t.IsNull(); })
             Pointer(T(), name);
         else
         {

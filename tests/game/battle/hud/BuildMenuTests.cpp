@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
@@ -193,6 +196,55 @@ TEST_F(BuildMenuTest, FourFloorKindsSitOnTheDiagonalsAtTheMiddleRadius)
     EXPECT_FLOAT_EQ(m_Menu->cardRoot->get_localScale().x, 1.0f);
     EXPECT_NEAR(m_Menu->backdrop->GetColor().a, 0.6f, 1e-5f);
     EXPECT_NEAR(m_Menu->ringSprite->GetColor().a, 1.0f, 1e-5f);
+}
+
+// Cards are reused from opening to opening: each one shows its price and
+// colours as they stand now, and the floor table as it stands now decides
+// what is offered.
+TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNowStand)
+{
+    const TavroEngine::Color white(1.0f, 1.0f, 1.0f, 1.0f), grey(0.15f, 0.15f, 0.15f, 1.0f),
+        red(1.0f, 0.0f, 0.0f, 1.0f);
+    Loadout({0, 4, 7, 10});
+    Tile* tile = m_Board->GetTile(2, 2);
+    game::TrapInfo* info = game::DataRepository::GetTrapInfo(TrapType(4));
+    const int32_t price = game::DataRepository::GetTrapPrice(TrapType(4));
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        int32_t gold;
+        std::vector<int32_t> offered;
+        int32_t shownPrice;
+        TavroEngine::Color icon, text;
+    } openings[] = {
+        {"the gold covers the price", [] {}, price, {0, 4, 7, 10}, price, white, white},
+        {"one gold short", [] {}, price - 1, {0, 4, 7, 10}, price, grey, red},
+        {"the base price doubled", [info] { info->price *= 2; }, 100000, {0, 4, 7, 10}, -1, white, white},
+        {"kind 10 no longer a floor kind",
+         [this] { m_Menu->FloorKinds->set_Item(10, false); },
+         100000,
+         {0, 4, 7},
+         -1,
+         white,
+         white},
+    };
+    for (const auto& opening : openings)
+    {
+        opening.apply();
+        m_Menu->Open(tile, opening.gold);
+        ASSERT_EQ(Offered(), opening.offered) << opening.change;
+        BuildCard* card = Card(1);
+        ASSERT_EQ(card->get_TrapIndex(), 4) << opening.change;
+        const int32_t shown =
+            opening.shownPrice >= 0 ? opening.shownPrice : game::DataRepository::GetTrapPrice(TrapType(4));
+        EXPECT_EQ(String::ToUtf8(card->priceText->GetText()), std::to_string(shown)) << opening.change;
+        EXPECT_EQ(card->primaryIcon->GetColor(), opening.icon) << opening.change;
+        EXPECT_EQ(card->secondaryIcon->GetColor(), opening.icon) << opening.change;
+        EXPECT_EQ(card->priceText->GetColor(), opening.text) << opening.change;
+        m_Menu->Close(true);
+    }
+    EXPECT_GT(game::DataRepository::GetTrapPrice(TrapType(4)), price);
 }
 
 TEST_F(BuildMenuTest, TheRingTakesItsRadiusAndStartAngleFromTheCount)

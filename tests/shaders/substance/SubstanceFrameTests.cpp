@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/shaders/ProceduralMaterialModule.h"
+#include "runtime/shaders/substance/ProceduralMaterial.h"
+#include "runtime/shaders/substance/ProceduralTexture.h"
+#include "tests/shaders/substance/ProceduralObjectsSupport.h"
+#include "tests/support/ReportCapture.h"
+
+using namespace substance_test;
+
+namespace
+{
+// The system reached from the frame loop's slot and from loading.
+class SubstanceFrameSteps : public ProceduralObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ProceduralObjectsTest::SetUp();
+        CreateSubstanceSystem();
+    }
+    void TearDown() override
+    {
+        DestroySubstanceSystem();
+        ProceduralObjectsTest::TearDown();
+    }
+    static size_t CountQueued(SubstanceSystem::CommandID id)
+    {
+        const SubstanceCommandList& list = GetSubstanceSystem()->GetWorkerList();
+        size_t count = 0;
+        for (size_t i = 0; i < list.count; ++i)
+            count += list.data[i].id == id ? 1 : 0;
+        return count;
+    }
+    // Materials of the caching behaviours write their outputs here.
+    TemporaryCacheRoot m_Cache;
+};
+
+TEST_F(SubstanceFrameSteps, TheSystemIsTheFrameLoopsProceduralStepWhileItLives)
+{
+    ASSERT_EQ(GetProceduralMaterialModule(), GetSubstanceSystem());
+    SubstanceCommand nothing;
+    nothing.id = SubstanceSystem::kNothing;
+    GetSubstanceSystem()->PushWorkerCommand(nothing);
+    GetProceduralMaterialModule()->Update();
+    EXPECT_EQ(GetSubstanceSystem()->GetWorkerList().count, 0u) << "the frame handed the batch to the worker";
+    GetSubstanceSystem()->WaitForCompletion();
+    DestroySubstanceSystem();
+    EXPECT_EQ(GetProceduralMaterialModule(), nullptr);
+}
+
+TEST_F(SubstanceFrameSteps, LoadingCountsItsOperationsAndUpdatesTheSystemWhileItHasWork)
+{
+    const LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
+    ASSERT_NE(hooks.loadStarted, nullptr);
+    int32_t before = SubstanceSystem::GetLoadCounter();
+    hooks.loadStarted();
+    EXPECT_EQ(SubstanceSystem::GetLoadCounter(), before + 1);
+
+    EXPECT_FALSE(hooks.proceduralHasWork());
+    SubstanceCommand nothing;
+    nothing.id = SubstanceSystem::kNothing;
+    GetSubstanceSystem()->PushWorkerCommand(nothing);
+    EXPECT_TRUE(hooks.proceduralHasWork());
+    GetPreloadManager().UpdatePreloadingSingleStep(0, 10);
+    EXPECT_EQ(GetSubstanceSystem()->GetWorkerList().count, 0u) << "the loading step ran the system's update";
+    GetSubstanceSystem()->WaitForCompletion();
+}
+
+TEST_F(SubstanceFrameSteps, ALoadedMaterialQueuesItsLinkingThenItsComputation)
+{
+    ProceduralMaterial* material = NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)});
+    EXPECT_EQ(CountQueued(SubstanceSystem::kQueueForLinking), 1u);
+    EXPECT_EQ(CountQueued(SubstanceSystem::kStartComputation), 0u);
+    EXPECT_EQ(material->GetPendingComputations(), 1);
+    material->RebuildTextures();
+    EXPECT_EQ(CountQueued(SubstanceSystem::kQueueForLinking), 1u) << "one link request per material";
+    EXPECT_EQ(material->GetPendingComputations(), 1);
+
+    GetSubstanceSystem()->WaitForCompletion();
+    ASSERT_NE(material->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(material->GetPendingComputations(), 0);
+    EXPECT_EQ(Texture(material, 0)->GetUploadState(), 4);
+
+    material->RebuildTextures();
+    material->RebuildTextures();
+    EXPECT_EQ(CountQueued(SubstanceSystem::kStartComputation), 1u) << "two requests in a frame compute once";
+    EXPECT_EQ(material->GetPendingComputations(), 1);
+    GetSubstanceSystem()->WaitForCompletion();
+    EXPECT_EQ(material->GetPendingComputations(), 0);
+}
+
+TEST_F(SubstanceFrameSteps, MaterialsThatAreNotGeneratedAtLoadWaitForTheirFirstRebuild)
+{
+    for (int32_t behavior : {kSubstanceDoNothingNoCache, kSubstanceCacheOnDemand, kSubstanceBakeAndDiscard})
+    {
+        ProceduralMaterial* material = NewMaterial(behavior, {NewTexture(kTintedUid)});
+        EXPECT_EQ(GetSubstanceSystem()->GetWorkerList().count, 0u) << behavior;
+        material->RebuildTextures();
+        EXPECT_EQ(CountQueued(SubstanceSystem::kQueueForLinking),
+                  behavior == kSubstanceBakeAndDiscard ? 0u : 1u)
+            << behavior << ": baked materials never rebuild in play mode";
+        GetSubstanceSystem()->WaitForCompletion();
+    }
+}
+
+TEST_F(SubstanceFrameSteps, ReloadingUnloadsComputedTexturesAndRebuildsThemInFull)
+{
+    ProceduralMaterial* material = NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)});
+    ProceduralMaterial* waiting = NewMaterial(kSubstanceDoNothingNoCache, {NewTexture(kCheckerUid)});
+    GetSubstanceSystem()->WaitForCompletion();
+    ASSERT_EQ(Texture(material, 0)->GetUploadState(), 4);
+    ASSERT_EQ(Texture(waiting, 0)->GetUploadState(), 1);
+
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_EQ(Texture(material, 0)->GetUploadState(), 4) << "computed again";
+    EXPECT_NE(material->GetFlags() & kSubstanceReloaded, 0u);
+    EXPECT_EQ(Texture(waiting, 0)->GetUploadState(), 1) << "a placeholder is neither unloaded nor rebuilt";
+    EXPECT_NE(waiting->GetFlags() & kSubstanceReloaded, 0u);
+    EXPECT_EQ(waiting->GetSubstanceHandle(), nullptr);
+}
+TEST_F(SubstanceFrameSteps, TextureInputRequestsAreServedOnTheMainThreadOrFilledRed)
+{
+    ProceduralTexture* compressed = NewTexture(kTintedUid);
+    compressed->GetOutputInfo().Format = 0; // no CPU pixels to give
+    ProceduralMaterial* material = NewMaterial(kSubstanceDoNothingNoCache, {compressed});
+    struct Case
+    {
+        int32_t texture;
+        const char* error;
+    };
+    const Case cases[] = {
+        {compressed->GetInstanceID(),
+         "ProceduralMaterial(Brick material): Unexpected error (Texture input is not "
+         "in RAM), try a reimport"},
+        {-424242, nullptr}, // no such texture
+    };
+    for (const Case& c : cases)
+    {
+        ReportCapture capture;
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0x33);
+        ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+        std::atomic<bool> served{false};
+        std::thread worker(
+            [&]
+            {
+                GetSubstanceSystem()->RequestTextureInput(material->GetInstanceID(), c.texture, &image);
+                served.store(true);
+            });
+        while (!served.load())
+        {
+            GetSubstanceSystem()->Update(1);
+            Thread::Sleep(0.001);
+        }
+        worker.join();
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ(std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
+                      (std::vector<uint8_t>{255, 0, 0, 255}))
+                << "pixel " << i / 4;
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(capture.CountContaining(c.error), 1) << c.error;
+        }
+    }
+}
+
+} // namespace
