@@ -170,4 +170,30 @@ TEST_F(SubstanceFrameSteps, TextureInputRequestsAreServedOnTheMainThreadOrFilled
     }
 }
 
+TEST_F(SubstanceFrameSteps, AMaterialOfADamagedPackageBreaksWithItsMessage)
+{
+    SubstanceArchive* archive = Track(static_cast<SubstanceArchive*>(CreateObjectOfClass(184)));
+    std::vector<uint8_t> package = BrickPackage();
+    package[package.size() / 2] ^= 0xFF;
+    package.resize(package.size() - 3);
+    ASSERT_TRUE(archive->SetPackage(package.data(), uint32_t(package.size())));
+    ReportCapture capture;
+    ProceduralMaterial* material =
+        NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)}, true, archive);
+    GetSubstanceSystem()->WaitForCompletion();
+    EXPECT_TRUE(material->IsBroken());
+    EXPECT_EQ(material->GetSubstanceHandle(), nullptr);
+    // The linker cannot read the package's inputs.
+    ASSERT_EQ(capture.CountContaining("Failed to initialize substance linker"), 1);
+    for (const ReportCapture::Report& report : capture.Reports())
+        if (report.message.find("Failed to initialize substance linker") != std::string::npos)
+        {
+            EXPECT_EQ(report.instanceID, material->GetInstanceID());
+        }
+    EXPECT_EQ(Texture(material, 0)->GetUploadState(), 1) << "its placeholder stays";
+
+    material->RebuildTextures();
+    EXPECT_EQ(GetSubstanceSystem()->GetWorkerList().count, 0u) << "a broken material is never queued again";
+}
+
 } // namespace
