@@ -2,6 +2,7 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraImageFilterHooks.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRenderTextureHooks.h"
 #include "runtime/graphics/camera/GUILayer.h"
@@ -33,6 +34,7 @@ void RegisterCameraClasses()
     RegisterClassImplementations<Camera, GUILayer>();
     SetTrailCameraViewSource(&CameraViewForTrails);
     InstallCameraRenderTextureHooks();
+    InstallCameraImageFilterHooks();
 }
 
 EngineLibraryStartUp CameraStartUp()

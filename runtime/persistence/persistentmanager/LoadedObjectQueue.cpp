@@ -1,6 +1,7 @@
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -41,6 +42,26 @@ const KindRow kKindTable[] = {
 };
 
 LoadedObjectExecutionOrderFunction g_ExecutionOrderFunction = nullptr;
+
+// Stable, as the wake order of behaviours of one order must be; a short queue
+// (the usual activation) is sorted in place, without the merge buffer
+// std::stable_sort takes.
+void SortByExecutionOrder(dynamic_array<LoadedObjectQueue::Entry>& queue)
+{
+    if (queue.size() > 32)
+    {
+        std::stable_sort(queue.begin(), queue.end(), CompareByExecutionOrder);
+        return;
+    }
+    for (uint64_t i = 1; i < queue.size(); ++i)
+    {
+        LoadedObjectQueue::Entry entry = queue[i];
+        uint64_t j = i;
+        for (; j > 0 && CompareByExecutionOrder(entry, queue[j - 1]); --j)
+            queue[j] = queue[j - 1];
+        queue[j] = entry;
+    }
+}
 } // namespace
 
 LoadedObjectQueue::LoadedObjectQueue(MemLabelId label)
@@ -53,6 +74,26 @@ LoadedObjectQueue::LoadedObjectQueue(MemLabelId label)
 LoadedObjectQueue::~LoadedObjectQueue() = default;
 
 int LoadedObjectQueue::KindOfClass(int32_t classID)
+{
+    // The table's answer for a class never changes once the class table is
+    // built: remembered per class, since every activation asks it of every
+    // component.
+    static std::atomic<int8_t> s_Known[kKnownKinds] = {};
+    const bool cacheable =
+        classID >= 0 && classID < kKnownKinds && classID < GetObjectRegistry().GetClassCount();
+    if (cacheable)
+    {
+        int8_t known = s_Known[classID].load(std::memory_order_relaxed);
+        if (known != 0)
+            return known - 1;
+    }
+    int kind = KindOfClassUncached(classID);
+    if (cacheable)
+        s_Known[classID].store(int8_t(kind + 1), std::memory_order_relaxed);
+    return kind;
+}
+
+int LoadedObjectQueue::KindOfClassUncached(int32_t classID)
 {
     for (const KindRow& row : kKindTable)
     {
@@ -131,7 +172,7 @@ void LoadedObjectQueue::AwakeAllWithConsistency(int mode, bool check)
     {
         dynamic_array<Entry>& queue = m_Queues[index];
         if (index == 9)
-            std::stable_sort(queue.begin(), queue.end(), CompareByExecutionOrder);
+            SortByExecutionOrder(queue);
         if (check)
             for (const Entry& entry : queue)
                 if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))

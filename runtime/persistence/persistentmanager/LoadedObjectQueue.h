@@ -49,6 +49,9 @@ public:
     static int KindOfClass(int32_t classID);
 
 private:
+    static constexpr int kKnownKinds = 512; // above every engine class ID
+    static int KindOfClassUncached(int32_t classID);
+
     dynamic_array<Entry> m_Queues[kQueueCount];
 };
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/ScriptableObject.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/Animator.h"
+#include "runtime/animation/AnimatorControllerPlayable.h"
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/GenericBinding.h"
 #include "runtime/animation/StateMachineBehaviourMethods.h"
@@ -70,6 +72,19 @@ public:
     static inline const MoveCounter* s_LastReceiver = nullptr;
 };
 
+// One instance for every animator that plays its controller.
+class SharedMoveCounter final : public TavroEngine::StateMachineBehaviour
+{
+    PRAVIK_OBJECT(SharedMoveCounter, TavroEngine::StateMachineBehaviour)
+public:
+    void OnStateMove(TavroEngine::Animator*, TavroEngine::AnimatorStateInfo, int32_t)
+    {
+        s_LastReceiver = this;
+    }
+
+    static inline const SharedMoveCounter* s_LastReceiver = nullptr;
+};
+
 // A script that places the animated object itself.
 class RootMover final : public TavroEngine::PravikBehaviour
 {
@@ -85,6 +100,12 @@ namespace
 pravik::MethodInfo kMoveCounterMethods[] = {
     PRAVIK_METHOD(MoveCounter, OnStateEnter, pravik::kMethodPublic | pravik::kMethodVirtual),
     PRAVIK_METHOD(MoveCounter, OnStateMove, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+pravik::MethodInfo kSharedMoveCounterMethods[] = {
+    PRAVIK_METHOD(SharedMoveCounter, OnStateMove, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+const pravik::AttributeDecl kSharedMoveCounterAttributes[] = {
+    PRAVIK_ATTRIBUTE(TavroEngine::SharedBetweenAnimatorsAttribute),
 };
 pravik::MethodInfo kRootMoverMethods[] = {
     PRAVIK_METHOD(RootMover, OnAnimatorMove, pravik::kMethodPrivate),
@@ -109,6 +130,11 @@ PRAVIK_DEFINE_CLASS(MoveCounter, {.image = "Tests.dll",
                                   .nameSpace = "AnimatorTests",
                                   .name = "MoveCounter",
                                   .methods = kMoveCounterMethods});
+PRAVIK_DEFINE_CLASS(SharedMoveCounter, {.image = "Tests.dll",
+                                        .nameSpace = "AnimatorTests",
+                                        .name = "SharedMoveCounter",
+                                        .methods = kSharedMoveCounterMethods,
+                                        .attributes = kSharedMoveCounterAttributes});
 PRAVIK_DEFINE_CLASS(RootMover, {.image = "Tests.dll",
                                 .nameSpace = "AnimatorTests",
                                 .name = "RootMover",
@@ -214,9 +240,10 @@ TEST_F(AnimatorNativesTest, StateBehaviourMessagesResolveOnlyTheirOwnSignatures)
     other->Release();
 }
 
-// A controller's state behaviour hears OnStateMove in the root motion step,
-// and a script's OnAnimatorMove beside it still runs.
-TEST_F(AnimatorNativesTest, OnStateMoveRunsBesideAScriptsOnAnimatorMove)
+// A controller's state behaviours, copied per animator unless shared, hear
+// OnStateMove in the root motion step also when a script's OnAnimatorMove
+// runs; a message no method answers is reported.
+TEST_F(AnimatorNativesTest, StateBehavioursAreCopiedUnlessSharedAndHearOnStateMoveBesideOnAnimatorMove)
 {
     CountingAllocator allocator;
     animation_test::ControllerBuilder builder(allocator, {});
@@ -237,14 +264,19 @@ TEST_F(AnimatorNativesTest, OnStateMoveRunsBesideAScriptsOnAnimatorMove)
     auto* controller = CreateScratchObject<TestAnimatorController>();
     controller->Build(&builder.Constant(), {clip});
 
-    // One prototype behaviour for the state (key: its full path id, 0 here).
+    // Two prototype behaviours for the state (key: its full path id, 0
+    // here), the second shared between animators.
     ScriptingObjectPtr prototype = CreateScriptableObjectFromType(
         ScriptingClassGetTypeObject(FromPravik(pravik::ClassOf<MoveCounter>())));
+    ScriptingObjectPtr shared = CreateScriptableObjectFromType(
+        ScriptingClassGetTypeObject(FromPravik(pravik::ClassOf<SharedMoveCounter>())));
     ASSERT_NE(prototype, nullptr);
+    ASSERT_NE(shared, nullptr);
     const int32_t prototypeID = ScriptingObjectGetInstanceID(prototype);
-    controller->prototypes = {prototypeID};
-    controller->behaviourMap = {StateMachineBehaviourRange{0, 0, 0, 1}};
-    controller->behaviourIndices = {0};
+    const int32_t sharedID = ScriptingObjectGetInstanceID(shared);
+    controller->prototypes = {prototypeID, sharedID};
+    controller->behaviourMap = {StateMachineBehaviourRange{0, 0, 0, 2}};
+    controller->behaviourIndices = {0, 1};
 
     GameObject& character = Make("Character");
     Make("Child").FindTransform()->SetParent(character.FindTransform());
@@ -266,6 +298,25 @@ TEST_F(AnimatorNativesTest, OnStateMoveRunsBesideAScriptsOnAnimatorMove)
     EXPECT_NE(reinterpret_cast<ScriptingObjectPtr>(const_cast<MoveCounter*>(MoveCounter::s_LastReceiver)),
               prototype)
         << "each animator calls its own copy";
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(
+                  const_cast<SharedMoveCounter*>(SharedMoveCounter::s_LastReceiver)),
+              shared)
+        << "a shared behaviour is called itself";
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+    const dynamic_array<int32_t>& instances = animator.GetControllerPlayable()->GetBehaviourInstances();
+    ASSERT_EQ(instances.size(), 2u);
+    EXPECT_NE(instances[0], prototypeID);
+    EXPECT_EQ(instances[1], sharedID);
+    Object* copy = InstanceIDToObject(instances[0]);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(int(copy->GetHideFlags()), 61);
+    {
+        // A message no method answers is reported once per behaviour.
+        ReportCapture reports;
+        ::AnimatorStateInfo info{};
+        EXPECT_FALSE(animator.GetControllerPlayable()->SendStateMessage(info, 0, 3));
+        EXPECT_EQ(reports.CountContaining("Unknow Message ID: 3"), 2);
+    }
 
     ASSERT_NE(AddComponentForScript(&character, FromPravik(pravik::ClassOf<RootMover>())), nullptr);
     frame();
@@ -279,6 +330,7 @@ TEST_F(AnimatorNativesTest, OnStateMoveRunsBesideAScriptsOnAnimatorMove)
     DestroyObjectWithChecks(controller, true);
     DestroyObjectWithChecks(clip, true);
     DestroyObjectWithChecks(InstanceIDToObject(prototypeID), true);
+    DestroyObjectWithChecks(InstanceIDToObject(sharedID), true);
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/shaders/ProceduralMaterialModule.h"
 #include "runtime/shaders/substance/ProceduralMaterial.h"
 #include "runtime/shaders/substance/ProceduralTexture.h"
 #include "tests/shaders/substance/ProceduralObjectsSupport.h"
+#include "tests/support/ReportCapture.h"
 
 using namespace substance_test;
 
@@ -120,4 +125,75 @@ TEST_F(SubstanceFrameSteps, ReloadingUnloadsComputedTexturesAndRebuildsThemInFul
     EXPECT_NE(waiting->GetFlags() & kSubstanceReloaded, 0u);
     EXPECT_EQ(waiting->GetSubstanceHandle(), nullptr);
 }
+TEST_F(SubstanceFrameSteps, TextureInputRequestsAreServedOnTheMainThreadOrFilledRed)
+{
+    ProceduralTexture* compressed = NewTexture(kTintedUid);
+    compressed->GetOutputInfo().Format = 0; // no CPU pixels to give
+    ProceduralMaterial* material = NewMaterial(kSubstanceDoNothingNoCache, {compressed});
+    struct Case
+    {
+        int32_t texture;
+        const char* error;
+    };
+    const Case cases[] = {
+        {compressed->GetInstanceID(),
+         "ProceduralMaterial(Brick material): Unexpected error (Texture input is not "
+         "in RAM), try a reimport"},
+        {-424242, nullptr}, // no such texture
+    };
+    for (const Case& c : cases)
+    {
+        ReportCapture capture;
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0x33);
+        ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+        std::atomic<bool> served{false};
+        std::thread worker(
+            [&]
+            {
+                GetSubstanceSystem()->RequestTextureInput(material->GetInstanceID(), c.texture, &image);
+                served.store(true);
+            });
+        while (!served.load())
+        {
+            GetSubstanceSystem()->Update(1);
+            Thread::Sleep(0.001);
+        }
+        worker.join();
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ(std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
+                      (std::vector<uint8_t>{255, 0, 0, 255}))
+                << "pixel " << i / 4;
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(capture.CountContaining(c.error), 1) << c.error;
+        }
+    }
+}
+
+TEST_F(SubstanceFrameSteps, AMaterialOfADamagedPackageBreaksWithItsMessage)
+{
+    SubstanceArchive* archive = Track(static_cast<SubstanceArchive*>(CreateObjectOfClass(184)));
+    std::vector<uint8_t> package = BrickPackage();
+    package[package.size() / 2] ^= 0xFF;
+    package.resize(package.size() - 3);
+    ASSERT_TRUE(archive->SetPackage(package.data(), uint32_t(package.size())));
+    ReportCapture capture;
+    ProceduralMaterial* material =
+        NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)}, true, archive);
+    GetSubstanceSystem()->WaitForCompletion();
+    EXPECT_TRUE(material->IsBroken());
+    EXPECT_EQ(material->GetSubstanceHandle(), nullptr);
+    // The linker cannot read the package's inputs.
+    ASSERT_EQ(capture.CountContaining("Failed to initialize substance linker"), 1);
+    for (const ReportCapture::Report& report : capture.Reports())
+        if (report.message.find("Failed to initialize substance linker") != std::string::npos)
+        {
+            EXPECT_EQ(report.instanceID, material->GetInstanceID());
+        }
+    EXPECT_EQ(Texture(material, 0)->GetUploadState(), 1) << "its placeholder stays";
+
+    material->RebuildTextures();
+    EXPECT_EQ(GetSubstanceSystem()->GetWorkerList().count, 0u) << "a broken material is never queued again";
+}
+
 } // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// The network kit's bit stream: bits written most significant first within
+// each byte, numbers in network byte order (most significant byte first).
+// A field of n bits (WriteBits with a little-endian value) is its whole
+// low-order bytes, each most significant bit first, then the low bits of the
+// next byte. Reads never run past what was written: each answers false
+// instead, leaving the output and the read position as they were.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace netkit
+{
+
+class BitStream
+{
+public:
+    BitStream() = default;
+    // A stream to read the bytes (copied).
+    BitStream(const void* data, size_t bytes);
+
+    void WriteBit(bool bit);
+    // The first `bits` bits of the little-endian bytes at input, as above.
+    void WriteBits(const uint8_t* input, uint32_t bits);
+    void WriteBits(uint32_t value, uint32_t bits);
+    void Write(uint8_t value) { WriteBits(&value, 8); }
+    void Write(int8_t value) { Write(static_cast<uint8_t>(value)); }
+    void Write(uint16_t value);
+    void Write(int16_t value) { Write(static_cast<uint16_t>(value)); }
+    void Write(uint32_t value);
+    void Write(int32_t value) { Write(static_cast<uint32_t>(value)); }
+    void Write(uint64_t value);
+    void Write(float value);
+    void WriteBytes(const void* data, size_t bytes);
+
+    bool ReadBit(bool& bit);
+    bool ReadBits(uint8_t* output, uint32_t bits);
+    bool ReadBits(uint32_t& value, uint32_t bits);
+    bool Read(uint8_t& value) { return ReadBits(&value, 8); }
+    bool Read(int8_t& value);
+    bool Read(uint16_t& value);
+    bool Read(int16_t& value);
+    bool Read(uint32_t& value);
+    bool Read(int32_t& value);
+    bool Read(uint64_t& value);
+    bool Read(float& value);
+    bool ReadBytes(void* data, size_t bytes);
+
+    uint32_t GetNumberOfBitsUsed() const { return m_WriteBits; }
+    uint32_t GetNumberOfUnreadBits() const { return m_WriteBits - m_ReadBits; }
+    uint32_t GetReadOffset() const { return m_ReadBits; }
+    // Skips at most what is left.
+    void IgnoreBits(uint32_t bits);
+    void ResetReadPointer() { m_ReadBits = 0; }
+    void Reset();
+    const uint8_t* GetData() const { return m_Data.data(); }
+    size_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }
+
+private:
+    bool PeekBit(uint32_t at) const { return (m_Data[at >> 3] >> (7 - (at & 7))) & 1u; }
+
+    std::vector<uint8_t> m_Data;
+    uint32_t m_WriteBits = 0;
+    uint32_t m_ReadBits = 0;
+};
+
+// Texts in a bit stream: the length in 16 bits, then the bytes. The kit has
+// one table (language 0); a text longer than the limit is cut to it.
+class StringCompressor
+{
+public:
+    static void EncodeString(const std::string& text, uint32_t maxCharacters, BitStream& stream,
+                             int language = 0);
+    // False (and an empty text) when the stream runs out, the length passes
+    // the limit or the language is unknown.
+    static bool DecodeString(std::string& text, uint32_t maxCharacters, BitStream& stream, int language = 0);
+};
+
+} // namespace netkit

@@ -1,0 +1,69 @@
+#pragma once
+// StatePacker: the values of one network message read or written through a
+// bit stream on one code path for both directions: each Serialize takes the
+// caller's variable and writes it, or overwrites it with what the stream
+// holds. In delta mode each value is compared with the previously sent state
+// and an unchanged one costs a single bit, and every value is recorded in a
+// new state for the next comparison (numbers in the device's byte order).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/math/Vector3f.h"
+#include "runtime/network/multiplayer/NetworkViewID.h"
+
+namespace netkit
+{
+class BitStream;
+}
+
+class StatePacker
+{
+public:
+    // Plain mode: values as they are, no state kept.
+    StatePacker(netkit::BitStream& stream, bool reading);
+    // Delta mode against the previous state (none: every previous value 0).
+    StatePacker(netkit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
+                int32_t previousSize, bool reading);
+
+    void Serialize(bool& value);
+    void Serialize(char& value);
+    void Serialize(int16_t& value);
+    void Serialize(int32_t& value);
+    void Serialize(float& value, float maxDelta);
+    void Serialize(Vector3f& value, float maxDelta);
+    void Serialize(Quaternionf& value, float maxDelta);
+    void Serialize(NetworkViewID& value);
+    void Serialize(std::string& value);
+    // Plain mode only.
+    void Serialize(uint8_t* bytes, int32_t length);
+
+    bool IsReading() const { return m_Reading; }
+    bool IsWriting() const { return !m_Reading; }
+    // Writing put at least one changed value into the stream.
+    bool HasChanged() const { return m_Changed; }
+    // Reading found every bit it needed.
+    bool IsOk() const { return m_Ok; }
+
+    // The strings' limit in the stream.
+    static constexpr uint32_t kMaxStringCharacters = 4096;
+
+private:
+    bool IsDelta() const { return m_NewState != nullptr; }
+    // The previous value's bytes (zeros past the previous state's end).
+    void TakePrevious(void* out, int32_t size);
+    void Record(const void* bytes, int32_t size);
+    template <typename T> void SerializeNumber(T& value);
+    bool WritePlain(const NetworkViewID& value);
+
+    netkit::BitStream& m_Stream;
+    int32_t m_PreviousPosition = 0;
+    const uint8_t* m_Previous = nullptr;
+    int32_t m_PreviousSize = 0;
+    std::vector<uint8_t>* m_NewState = nullptr;
+    int32_t m_NewPosition = 0;
+    bool m_Changed = false;
+    bool m_Reading = false;
+    bool m_Ok = true;
+};
