@@ -2,6 +2,7 @@
 
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/VertexChannels.h"
 #include "runtime/shaders/PassApplyContext.h"
 
@@ -157,6 +158,15 @@ void TestCamera::SetupRenderWithFreshParams(PassApplyContext&, uint32_t flags)
 
 void TestCamera::ExecuteCommandBuffers(int cameraEvent)
 {
+    // The opaque image effects begin with event 12: logged as their step,
+    // whatever the other events do.
+    if (cameraEvent == 12)
+    {
+        CurrentLog().push_back("image effects opaque");
+        if (wireframeInImageEffects)
+            GetGfxDevice().SetWireframe(!GetGfxDevice().GetWireframe());
+        return;
+    }
     if (logCommandBuffers)
         CurrentLog().push_back("commands " + std::to_string(cameraEvent));
 }
