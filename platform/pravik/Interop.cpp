@@ -23,10 +23,11 @@ namespace
 
 enum class FieldKind : uint8_t
 {
-    Copy,   // the same bytes on both sides
-    Bool,   // one managed byte, four native bytes
-    String, // a managed string, a UTF-8 copy natively
-    Struct, // a nested value type through its own routines
+    Copy,    // the same bytes on both sides
+    Bool,    // one managed byte, four native bytes
+    String,  // a managed string, a UTF-8 copy natively
+    Strings, // a managed string array, a null-terminated array of UTF-8 copies
+    Struct,  // a nested value type through its own routines
 };
 
 struct NativeField
@@ -122,6 +123,12 @@ std::unique_ptr<NativeLayout> BuildLayout(ClassInfo* klass)
                 field.kind = FieldKind::String;
                 size = alignment = sizeof(char*);
             }
+            else if (type->shape.kind == ClassKind::Array && type->elementClass != nullptr &&
+                     ElementTypeOf(Linked(type->elementClass)) == kTypeString)
+            {
+                field.kind = FieldKind::Strings;
+                size = alignment = sizeof(char**);
+            }
             else
             {
                 layout->failure = std::string("Cannot marshal field '") + f.name + "' of type '" +
@@ -178,6 +185,16 @@ const char* ManagedBase(ClassInfo* klass, const void* managed)
     Throw(NewException<System::Runtime::InteropServices::MarshalDirectiveException>(message.c_str()));
 }
 
+char* Utf8Copy(const System::String* s)
+{
+    if (!s)
+        return nullptr;
+    std::string text = s->ToUtf8();
+    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
 void CleanupFields(const NativeLayout& layout, size_t count, char* native)
 {
     for (size_t i = 0; i < count; ++i)
@@ -186,6 +203,14 @@ void CleanupFields(const NativeLayout& layout, size_t count, char* native)
         if (f.kind == FieldKind::String)
         {
             char** slot = reinterpret_cast<char**>(native + f.nativeOffset);
+            std::free(*slot);
+            *slot = nullptr;
+        }
+        else if (f.kind == FieldKind::Strings)
+        {
+            char*** slot = reinterpret_cast<char***>(native + f.nativeOffset);
+            for (char** entry = *slot; entry && *entry; ++entry)
+                std::free(*entry);
             std::free(*slot);
             *slot = nullptr;
         }
@@ -218,15 +243,27 @@ void ToNative(ClassInfo* klass, const void* managed, char* native)
         }
         case FieldKind::String:
         {
-            const auto* s = *reinterpret_cast<System::String* const*>(from);
-            char* copy = nullptr;
-            if (s)
-            {
-                std::string text = s->ToUtf8();
-                copy = static_cast<char*>(std::malloc(text.size() + 1));
-                std::memcpy(copy, text.c_str(), text.size() + 1);
-            }
+            char* copy = Utf8Copy(*reinterpret_cast<System::String* const*>(from));
             std::memcpy(to, &copy, sizeof(copy));
+            break;
+        }
+        case FieldKind::Strings:
+        {
+            // A null element would end the list early: it is written as an
+            // empty text instead.
+            const auto* strings = *reinterpret_cast<Array<System::String*>* const*>(from);
+            char** list = nullptr;
+            if (strings)
+            {
+                const uint32_t count = strings->Length();
+                list = static_cast<char**>(std::calloc(count + 1, sizeof(char*)));
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    const System::String* s = strings->Data()[i];
+                    list[i] = Utf8Copy(s ? s : System::String::Empty());
+                }
+            }
+            std::memcpy(to, &list, sizeof(list));
             break;
         }
         case FieldKind::Struct:
@@ -266,6 +303,23 @@ void FromNative(ClassInfo* klass, const char* native, void* managed)
             const char* text;
             std::memcpy(&text, from, sizeof(text));
             *reinterpret_cast<System::String**>(to) = text ? System::String::New(text) : nullptr;
+            break;
+        }
+        case FieldKind::Strings:
+        {
+            char** list;
+            std::memcpy(&list, from, sizeof(list));
+            Array<System::String*>* strings = nullptr;
+            if (list)
+            {
+                uint32_t count = 0;
+                while (list[count])
+                    ++count;
+                strings = Array<System::String*>::New(count);
+                for (uint32_t i = 0; i < count; ++i)
+                    strings->Data()[i] = System::String::New(list[i]);
+            }
+            *reinterpret_cast<Array<System::String*>**>(to) = strings;
             break;
         }
         case FieldKind::Struct:

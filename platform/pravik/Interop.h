@@ -7,11 +7,12 @@
 //   - to native: the instance fields in declaration order (a class's inherited
 //     fields first, read after the object header) copied into a C record with
 //     the same field sequence and natural alignment; a managed bool (one byte)
-//     becomes a 32-bit 0 or 1, a string a NUL-terminated UTF-8 copy, a nested
-//     value type goes through its own routine;
+//     becomes a 32-bit 0 or 1, a string a NUL-terminated UTF-8 copy, a string
+//     array a null-terminated array of such copies (no array for null), a
+//     nested value type goes through its own routine;
 //   - from native: the reverse; a non-zero 32-bit bool comes back as 1;
-//   - clean-up: frees the string copies the record holds (nested value types
-//     clean up their own).
+//   - clean-up: frees the string copies and string arrays the record holds
+//     (nested value types clean up their own).
 // A field of any other reference type has no native form: both conversions
 // raise MarshalDirectiveException "Cannot marshal field 'f' of type 'T':
 // Reference type field marshaling is not supported." naming the first such

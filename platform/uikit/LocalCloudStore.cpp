@@ -71,6 +71,10 @@ bool UIKitLocalCloudStore::GetString(const std::string& key, std::string& value)
 {
     if (!IsAvailable())
         return false;
+    // A folder opens as a stream that reads nothing: it holds no value.
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(PathOf(key), failure))
+        return false;
     std::ifstream in(PathOf(key), std::ios::binary);
     if (!in)
         return false;

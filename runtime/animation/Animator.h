@@ -148,6 +148,14 @@ public:
         kRecorderRecord = 2,
     };
     AvatarPlayback& GetPlayback() { return m_Playback; }
+    // Restores the recorded frame for t (its avatar and controller memories)
+    // and keeps what remains from that frame to t for the next evaluation.
+    void SetPlaybackTime(float t);
+    float GetPlaybackTimeOffset() const { return m_PlaybackTimeOffset; }
+    bool IsInPlayback() const
+    {
+        return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecord && m_Speed < 0);
+    }
     int32_t GetRecorderMode() const { return m_RecorderMode; }
     void SetRecorderMode(int32_t mode) { m_RecorderMode = mode; }
 

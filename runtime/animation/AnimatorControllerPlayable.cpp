@@ -5,6 +5,7 @@
 #include "runtime/animation/AnimationSet.h"
 #include "runtime/animation/DirectorPlayer.h"
 #include "runtime/animation/StateMachineBehaviourMethods.h"
+#include "runtime/animation/kinrova/memory/BlobTransfer.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/scene/CloneObject.h"
@@ -377,6 +378,45 @@ void AnimatorControllerPlayable::SyncStateNodes()
             }
         }
     }
+}
+
+bool AnimatorControllerPlayable::RestoreMemory(const void* recorded)
+{
+    if (m_Memory == nullptr || recorded == nullptr ||
+        !kinrova::memory::BlobRestore::Into(recorded, *m_Memory))
+        return false;
+    m_Memory->m_InPlayback = true;
+    kinrova::memory::Allocator& allocator = NodeAllocator();
+    for (uint32_t i = 0; i < m_StateMachineCount; ++i)
+        for (uint32_t m = 0; m < m_StateMachines[i].motionSetCount; ++m)
+        {
+            MotionSetRecord& set = m_StateMachines[i].motionSets[m];
+            for (int s = 1; s >= 0; --s)
+            {
+                SideNode& side = set.sides[s];
+                if (side.node != nullptr && set.mixer != nullptr)
+                {
+                    DisconnectAnimationPlayable(set.mixer, s);
+                    ReleaseAnimationHandles(side.node);
+                    side.node->DestroyTree(allocator);
+                }
+                side = SideNode{};
+            }
+        }
+    // The state machines' own records of those nodes go too.
+    if (m_Workspace != nullptr)
+        for (uint32_t i = 0; i < m_Workspace->stateMachineCount; ++i)
+        {
+            kinrova::StateMachineOutput& output = *m_Workspace->outputs[i];
+            for (uint32_t m = 0; m < output.motionSetCount; ++m)
+                for (int s = 1; s >= 0; --s)
+                {
+                    if (output.mixers[m].inputs[s] != nullptr)
+                        allocator.Deallocate(output.mixers[m].inputs[s]);
+                    output.mixers[m].inputs[s] = nullptr;
+                }
+        }
+    return true;
 }
 
 void AnimatorControllerPlayable::AllocateMemory(const AnimationMemoryContext& context)

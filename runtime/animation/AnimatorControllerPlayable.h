@@ -88,6 +88,12 @@ public:
     const dynamic_array<int32_t>& GetBehaviourInstances() const { return m_Behaviours; }
 
     // ---- records
+    // A recorded memory (a block the controller memory was written to)
+    // replaces the live one's values; the node then waits for the animator
+    // to evaluate it, and every state node goes so the state machines build
+    // them again from the restored states. False, nothing changed, for a
+    // block of another shape.
+    bool RestoreMemory(const void* recorded);
     kinrova::ControllerMemory* GetMemory() const { return m_Memory; }
     kinrova::ControllerInput* GetInput() const { return m_Input; }
     const kinrova::ControllerConstant* GetConstant() const { return m_Constant; }

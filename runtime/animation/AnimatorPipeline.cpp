@@ -142,17 +142,29 @@ void Animator::EvaluationPass(dynamic_array<DirectorGraphEntry>& entries, bool f
     {
         animator->m_EvaluationDelta = animator->m_UpdateMode == kUpdateUnscaledTime ? unscaled : dt;
         animator->m_AvatarInput->deltaTime = animator->m_EvaluationDelta;
+        // Played back, the animator moves on only from the restored frame to
+        // the time asked for.
+        const bool playback = animator->IsInPlayback();
+        if (playback)
+        {
+            if (animator->m_RecorderMode == kRecorderRecord)
+                animator->SetPlaybackTime(animator->m_Playback.CurrentFrameTime() +
+                                          animator->m_Speed * animator->m_EvaluationDelta);
+            animator->m_AvatarInput->deltaTime = animator->m_PlaybackTimeOffset;
+            animator->m_PlaybackTimeOffset = 0;
+        }
         // A skinning job of the last frame may still read the pose.
         animator->WaitForJobFence();
         animator->m_AvatarMemory->m_SkeletonPoseOutputReady = false;
         // No director walk prepared a forced update: the controller runs here.
-        if (forced && animator->m_ControllerPlayable != nullptr &&
+        if ((forced || playback) && animator->m_ControllerPlayable != nullptr &&
             animator->m_ControllerPlayable->GetMemory() != nullptr)
         {
+            const float delta = animator->m_AvatarInput->deltaTime;
             kinrova::ControllerMemory& memory = *animator->m_ControllerPlayable->GetMemory();
-            if (memory.m_FirstEval == 0 && (animator->m_EvaluationDelta != 0.0f || !animator->GetEnabled()))
+            if (memory.m_FirstEval == 0 && (delta != 0.0f || !animator->GetEnabled()))
                 memory.m_FirstEval = 1;
-            animator->m_ControllerPlayable->EvaluateExplicitly(animator->m_EvaluationDelta);
+            animator->m_ControllerPlayable->EvaluateExplicitly(delta);
             animator->AllocateBoundPlayableMemory();
         }
     }
@@ -352,6 +364,20 @@ void Animator::ApplyRootMotionStep()
 {
     m_StateFlags |= kInRootMotionStep;
     GameObject& gameObject = GetGameObject();
+    if (IsInPlayback())
+    {
+        // The recording placed the root: it is put there, not moved.
+        Transform* transform = gameObject.FindTransform();
+        if (transform != nullptr && m_ApplyRootMotion)
+            transform->SetPositionAndRotation(
+                ToVector(m_AvatarMemory->m_AvatarX.t),
+                ToQuaternion(kinrova::math::Normalize(m_AvatarMemory->m_AvatarX.q)));
+        if (m_BoundSet != nullptr && transform != nullptr && m_AvatarOutput->values != nullptr &&
+            HasRootTransformValues(*m_BoundSet, m_ApplyRootMotion))
+            WriteRootTransform(*m_BoundSet, *m_AvatarOutput->values, *transform, m_ApplyRootMotion);
+        m_StateFlags &= ~uint32_t(kInRootMotionStep);
+        return;
+    }
     bool sent = false;
     if (gameObject.WillHandleMessage(kOnAnimatorMove))
     {
@@ -509,6 +535,22 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
         if (animator->m_EvaluationDelta != 0.0f && animator->m_AvatarMemory != nullptr)
             animator->m_AvatarMemory->m_FirstEval = false;
     }
+}
+
+void Animator::SetPlaybackTime(float t)
+{
+    const AvatarPlayback::FoundFrame frame = m_Playback.FindFrame(t);
+    if (frame.avatarMemory == nullptr || m_AvatarMemory == nullptr)
+    {
+        m_PlaybackTimeOffset = 0;
+        return;
+    }
+    m_RecorderTime = t;
+    // The avatar memory points nowhere: its recorded block is the record.
+    std::memcpy(static_cast<void*>(m_AvatarMemory), frame.avatarMemory, sizeof(kinrova::AvatarMemory));
+    m_PlaybackTimeOffset = t - frame.time;
+    if (m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() != nullptr)
+        m_ControllerPlayable->RestoreMemory(frame.controllerMemory);
 }
 
 void Animator::RecordFrame()

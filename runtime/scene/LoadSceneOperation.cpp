@@ -12,6 +12,7 @@
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
+#include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/scene/SceneLoadHooks.h"
 #include "runtime/scene/SceneQueries.h"
@@ -245,10 +246,16 @@ void LoadSceneOperation::SetupLoadedScene()
             if (IsDerivedFrom(entry.classID, Transform::kClassID))
                 if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
                     static_cast<Transform*>(object)->RepairHierarchyLinks();
-    for (int queue = 0; queue < LoadedObjectQueue::kQueueCount; ++queue)
-        for (const LoadedObjectQueue::Entry& entry : m_LoadedObjects.GetQueue(queue))
-            if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
-                object->CheckConsistency();
+    // Then the game objects' component lists, whose entries name each
+    // component's class: a component's own check may walk its hierarchy, and
+    // an entry that names the wrong class would hand it an object of another
+    // class as its transform.
+    for (const bool gameObjects : {true, false})
+        for (int queue = 0; queue < LoadedObjectQueue::kQueueCount; ++queue)
+            for (const LoadedObjectQueue::Entry& entry : m_LoadedObjects.GetQueue(queue))
+                if ((entry.classID == GameObject::kClassID) == gameObjects)
+                    if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))
+                        object->CheckConsistency();
     m_LoadedObjects.AwakeAll(kAwakeFromLoadFromFile);
     callbacks.sceneLoadedAfterAwake.Invoke(uint32_t(handle), &m_LoadedObjects, m_LoadMode);
 }

@@ -147,6 +147,11 @@ INSTANTIATE_OBJECT_TRANSFER(Canvas)
 
 void Canvas::ReleaseOnMainThread()
 {
+    // A canvas deleted while still enabled on an active game object (a level
+    // whose hierarchy was damaged, so that its destruction never deactivated
+    // it) leaves the canvas list and its parent as a disabled one does:
+    // nothing may keep its address.
+    SyncManagerMembership(false);
     m_Instructions.Release();
     ReleaseBatchData(*this);
     m_IntermediateRenderers.clear();

@@ -209,9 +209,14 @@ StringMap* WWW::get_responseHeaders()
 
 System::Text::Encoding* WWW::get_ResponseTextEncoding()
 {
+    return TextEncodingOf(get_responseHeaders());
+}
+
+System::Text::Encoding* WWW::TextEncodingOf(StringMap* headers)
+{
     using System::Text::Encoding;
     String* contentType = nullptr;
-    if (!get_responseHeaders()->TryGetValue(pravik::Str("CONTENT-TYPE"), &contentType))
+    if (!pravik::NotNull(headers)->TryGetValue(pravik::Str("CONTENT-TYPE"), &contentType))
         return Encoding::get_UTF8();
     std::u16string_view type = contentType->View();
     const size_t charset = FindIgnoringCase(type, u"charset");

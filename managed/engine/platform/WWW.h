@@ -50,6 +50,11 @@ public:
     // every call, keyed by upper-cased name whatever case a lookup uses.
     System::Collections::Generic::Dictionary<System::String*, System::String*>* get_responseHeaders();
     System::Text::Encoding* get_ResponseTextEncoding();
+    // The encoding the parsed headers' content type names; UTF-8 when it
+    // names none, and (with one log line) when the class library does not
+    // know the name.
+    static System::Text::Encoding*
+    TextEncodingOf(System::Collections::Generic::Dictionary<System::String*, System::String*>* headers);
     // Null while there is no error.
     System::String* get_error();
     System::String* get_responseHeadersString();

@@ -5,8 +5,9 @@
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/platform/WWW.h"
+#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/UnclearedArray.h"
 
 namespace TavroEngine
 {
@@ -14,7 +15,8 @@ namespace TavroEngine
 namespace
 {
 using System::String;
-using System::IO::MemoryStream;
+using Bytes = pravik::Array<uint8_t>;
+using Pieces = System::Collections::Generic::List<Bytes*>;
 using System::Text::Encoding;
 
 constexpr const char* kContentTypeHeader = "Content-Type";
@@ -37,9 +39,31 @@ pravik::Array<uint8_t>* PlainBytes(const char* text)
     return WWW::get_PlainTextEncoding()->GetBytes(pravik::Str(text));
 }
 
-void Put(MemoryStream* stream, pravik::Array<uint8_t>* bytes)
+// A body is gathered as its pieces and then copied once into an array of
+// its exact length: growing a stream piece by piece would copy a large
+// attachment several times over.
+void Put(Pieces* pieces, Bytes* bytes)
 {
-    stream->Write(bytes, 0, bytes->get_Length());
+    pieces->Add(pravik::NotNull(bytes));
+}
+
+Bytes* Concatenated(Pieces* pieces)
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < pieces->get_Count(); ++i)
+        total += pieces->get_Item(i)->Length();
+    if (total > UINT32_MAX)
+        pravik::ThrowOutOfMemory();
+    Bytes* body = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(total));
+    uint8_t* to = body->Data();
+    for (int32_t i = 0; i < pieces->get_Count(); ++i)
+    {
+        Bytes* piece = pieces->get_Item(i);
+        if (piece->Length() != 0)
+            std::memcpy(to, piece->Data(), piece->Length());
+        to += piece->Length();
+    }
+    return body;
 }
 
 bool IsPng(pravik::Array<uint8_t>* contents)
@@ -61,18 +85,11 @@ String* HeaderWord(String* name)
                           WebRequestEscaper::QEncode(name, utf8), pravik::Str("?="));
 }
 
-template <typename Body> pravik::Array<uint8_t>* Written(Body&& body)
+template <typename Body> Bytes* Written(Body&& body)
 {
-    auto* stream = pravik::New<MemoryStream>(1024);
-    pravik::Array<uint8_t>* bytes = nullptr;
-    pravik::TryFinally(
-        [&]
-        {
-            body(stream);
-            bytes = stream->ToArray();
-        },
-        [&] { stream->Close(); });
-    return bytes;
+    auto* pieces = pravik::New<Pieces>();
+    body(pieces);
+    return Concatenated(pieces);
 }
 
 pravik::MethodInfo kFormMethods[] = {
@@ -228,7 +245,7 @@ pravik::Array<uint8_t>* WebRequestForm::UrlEncodedBody()
     pravik::Array<uint8_t>* pairSeparator = PlainBytes("&");
     pravik::Array<uint8_t>* valueSeparator = PlainBytes("=");
     return Written(
-        [&](MemoryStream* stream)
+        [&](Pieces* stream)
         {
             for (int32_t i = 0; i < m_FieldNames->get_Count(); ++i)
             {
@@ -252,7 +269,7 @@ pravik::Array<uint8_t>* WebRequestForm::MultipartBody()
     pravik::Array<uint8_t>* fileNameStart = PlainBytes("; filename=\"");
     Encoding* utf8 = Encoding::get_UTF8();
     return Written(
-        [&](MemoryStream* stream)
+        [&](Pieces* stream)
         {
             for (int32_t i = 0; i < m_FieldNames->get_Count(); ++i)
             {
@@ -311,32 +328,64 @@ pravik::Array<uint8_t>* WebRequestEscaper::EscapeBytes(pravik::Array<uint8_t>* i
 {
     EnsureTables();
     pravik::NotNull(input);
-    pravik::Array<uint8_t>* digits = uppercase ? s_HexDigitsQ : s_HexDigitsUrl;
-    auto* stream = pravik::New<MemoryStream>(static_cast<int32_t>(input->Length() * 2));
-    pravik::Array<uint8_t>* escaped = nullptr;
-    pravik::TryFinally(
-        [&]
+    const uint8_t* in = input->Data();
+    const uint32_t count = input->Length();
+    // A set is needed only once a printable byte other than the space comes;
+    // a null one then raises, as its search would.
+    if (forbidden == nullptr)
+        for (uint32_t i = 0; i < count; ++i)
+            if (in[i] > 32 && in[i] < 127)
+                ContainsByte(forbidden, in[i]);
+
+    // What each byte becomes, worked out once per call from the reserved set
+    // rather than by a search of the set for every byte: its length and its
+    // (up to) three bytes.
+    const uint8_t* digits = (uppercase ? s_HexDigitsQ : s_HexDigitsUrl)->Data();
+    struct Escaped
+    {
+        uint8_t length;
+        uint8_t bytes[3];
+    };
+    Escaped table[256];
+    for (int b = 0; b < 256; ++b)
+    {
+        const uint8_t value = static_cast<uint8_t>(b);
+        const bool escape = b < 32 || b > 126;
+        table[b] = escape ? Escaped{3, {escapeChar, digits[b >> 4], digits[b & 15]}}
+                          : Escaped{1, {b == 32 ? space : value, 0, 0}};
+    }
+    if (forbidden != nullptr)
+        for (uint32_t i = 0; i < forbidden->Length(); ++i)
         {
-            for (uint32_t i = 0; i < input->Length(); ++i)
-            {
-                uint8_t b = input->Data()[i];
-                if (b == 32)
-                {
-                    stream->WriteByte(space);
-                }
-                else if (b < 32 || b > 126 || ContainsByte(forbidden, b))
-                {
-                    stream->WriteByte(escapeChar);
-                    Put(stream, ToHexPair(b, digits));
-                }
-                else
-                {
-                    stream->WriteByte(b);
-                }
-            }
-            escaped = stream->ToArray();
-        },
-        [&] { stream->Close(); });
+            const uint8_t b = forbidden->Data()[i];
+            if (b != 32 && table[b].length == 1)
+                table[b] = Escaped{3, {escapeChar, digits[b >> 4], digits[b & 15]}};
+        }
+
+    uint64_t length = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        length += table[in[i]].length;
+    if (length > UINT32_MAX)
+        pravik::ThrowOutOfMemory();
+    pravik::Array<uint8_t>* escaped = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(length));
+    uint8_t* out = escaped->Data();
+    uint8_t* const end = out + length;
+    // Three bytes go out for every byte while there is room for them; the
+    // pointer moves on by the byte's own length. The last few bytes are
+    // written exactly.
+    uint32_t i = 0;
+    for (; i < count && end - out >= 3; ++i)
+    {
+        const Escaped& e = table[in[i]];
+        std::memcpy(out, e.bytes, 3);
+        out += e.length;
+    }
+    for (; i < count; ++i)
+    {
+        const Escaped& e = table[in[i]];
+        std::memcpy(out, e.bytes, e.length);
+        out += e.length;
+    }
     return escaped;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/AnimatorControllerPlayable.h"
@@ -275,6 +276,40 @@ TEST_F(AnimatorControllerSceneTest, ARecordingAnimatorKeepsItsLastFramesInARing)
     m_Animator->SetSpeed(-1);
     Frame(0.1f);
     EXPECT_EQ(playback.StopIndex(), 1);
+}
+
+TEST_F(AnimatorControllerSceneTest, PlayingARecordingBackwardsRestoresItsStatesAndPose)
+{
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    m_Animator->GetPlayback().SetCapacity(0);
+    m_Animator->SetRecorderMode(Animator::kRecorderRecord);
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        if (frame == 2)
+            m_Animator->SetTrigger(int32_t(kGo));
+        Frame(0.1f);
+    }
+    const AnimatorControllerPlayable& controller = *m_Animator->GetControllerPlayable();
+    ASSERT_EQ(controller.GetLayerStateMachineMemory(0)->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(9, 9, 9));
+    ASSERT_EQ(m_Animator->GetPlayback().Frames().size(), 6u);
+
+    // Backwards from the frame at 0.5: 0.4, 0.3, 0.2, then 0.1, still in Walk.
+    m_Animator->SetSpeed(-1);
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(0.1f);
+    EXPECT_NEAR(m_Animator->GetPlayback().CurrentFrameTime(), 0.1f, 1e-5f);
+    EXPECT_EQ(m_Animator->GetPlayback().Frames().size(), 6u) << "nothing recorded backwards";
+    ASSERT_NE(controller.GetMemory(), nullptr);
+    EXPECT_TRUE(controller.GetMemory()->m_InPlayback);
+    EXPECT_EQ(controller.GetLayerStateMachineMemory(0)->m_CurrentStateIndex, 0u) << "back in Walk";
+    const Vector3f position = m_Child->GetLocalPosition();
+    EXPECT_LT(position.x, 2.0f) << "on Walk's curve, not where Stand holds it";
+    EXPECT_NEAR(position.y, 2 * position.x, 1e-4f);
+
+    // A recorded block of another shape changes nothing.
+    std::vector<uint64_t> foreign(8, 0);
+    EXPECT_FALSE(m_Animator->GetControllerPlayable()->RestoreMemory(foreign.data()));
 }
 
 TEST_F(AnimatorControllerSceneTest, ControllersOnTheWorkersMatchOneThread)

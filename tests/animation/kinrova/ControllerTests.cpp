@@ -112,7 +112,7 @@ struct RecordedControllerMemory
     bool m_InPlayback;
 };
 
-TEST_F(ControllerRecords, TheMemoryIsRecordedAsOneBlockInItsFieldOrder)
+TEST_F(ControllerRecords, TheMemoryIsRecordedAsOneBlockInItsFieldOrderAndReadsBack)
 {
     ControllerMemory* memory = CreateControllerMemory(m_Constant, m_Allocator);
     ASSERT_NE(memory, nullptr);
@@ -167,6 +167,24 @@ TEST_F(ControllerRecords, TheMemoryIsRecordedAsOneBlockInItsFieldOrder)
                             { return name.find("rebuild") != std::string::npos; }),
               0)
         << "a pending rebuild is not recorded";
+
+    // Read back into another memory of the same controller: every value
+    // returns; a block of another shape changes nothing.
+    ControllerMemory* other = CreateControllerMemory(m_Constant, m_Allocator);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(memory::BlobRestore::Into(moved.data(), *other));
+    EXPECT_EQ(other->m_StateMachineMemory[0]->m_MotionSetAutoWeightArray[2], 0.25f);
+    EXPECT_EQ(other->m_StateMachineMemory[0]->m_TransitionIndex, 4);
+    EXPECT_EQ(other->m_StateMachineMemory[0]->m_CurrentStatePreviousTime, 0.625f);
+    EXPECT_EQ(other->m_LayerWeights[2], 0.125f);
+    EXPECT_TRUE(other->m_Values->m_BoolValues[0]);
+    EXPECT_EQ(other->m_FirstEval, 2u);
+    reinterpret_cast<RecordedControllerMemory*>(moved.data())->m_LayerCount = 2;
+    other->m_FirstEval = 0;
+    EXPECT_FALSE(memory::BlobRestore::Into(moved.data(), *other));
+    EXPECT_EQ(other->m_FirstEval, 0u) << "untouched";
+    EXPECT_EQ(other->m_LayerCount, 3u);
+    DestroyControllerMemory(other, m_Allocator);
     DestroyControllerMemory(memory, m_Allocator);
 }
 

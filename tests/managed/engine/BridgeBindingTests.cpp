@@ -71,8 +71,19 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Rigidbody2D::",
     "TavroEngine.SphereCollider::",
     "TavroEngine.WWW::",
-    // The iOS shell's notifications, advertising and device: the shell
-    // registers them (platform-ios's tests check them).
+    // The director's playables: the animation bindings register them (their
+    // tests check them).
+    "TavroEngine.Experimental.Director.Playable::",
+    // The legacy networking layer's values and stream: the networking
+    // module registers them.
+    "TavroEngine.BitStream::",
+    "TavroEngine.NetworkMessageInfo::",
+    "TavroEngine.NetworkPlayer::",
+    "TavroEngine.NetworkView::",
+    "TavroEngine.NetworkViewID::",
+    // The iOS shell's notifications, advertising, device and Game Center:
+    // the shell registers them (platform-ios's tests check them).
+    "TavroEngine.SocialPlatforms.GameCenter.",
     "TavroEngine.iOS.",
 };
 // clang-format on

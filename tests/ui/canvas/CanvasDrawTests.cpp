@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/ui/CanvasBatchData.h"
 #include "runtime/ui/CanvasManager.h"
@@ -93,6 +95,12 @@ TEST_F(CanvasJobs, OverlappingQuadsShareASubBatchAndTheNestedCanvasDrawsAfter)
     const std::vector<std::string> functions = DepthFunctions();
     ASSERT_FALSE(functions.empty());
     EXPECT_EQ(functions.back(), "func=8") << "the overlay's depth test is Always";
+    int32_t zTestMode = FastPropertyName::kNotInitialized;
+    FastPropertyName::Init(zTestMode, "tavro_GUIZTestMode");
+    float mode = 0.0f;
+    uint32_t index = 0;
+    ASSERT_TRUE(GetPassApplyContext().globalProperties.FindFloat(zTestMode, mode, index));
+    EXPECT_EQ(mode, 8.0f);
     ASSERT_EQ(Device().Draws().size(), 2u);
     // The two quads' 12 indices, D's rebased after A's four vertices.
     const std::vector<uint16_t> indices = Device().Draws()[0].RangeIndices(0);

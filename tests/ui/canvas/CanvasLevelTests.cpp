@@ -1,20 +1,25 @@
 // A canvas level as the tools write it (an overlay canvas with elements, a
 // group and a nested canvas, and a camera canvas that refers to its camera)
-// loaded the way a scene loads: the canvases find their places and draw, and
-// damaged copies of it read, update and draw without harm and leave nothing
+// loaded as a scene: the canvases find their places and draw, and damaged
+// copies of it load, update, draw and unload without harm and leave nothing
 // behind in the canvas list.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/LoadSceneOperation.h"
+#include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/ui/CanvasManager.h"
 #include "tests/support/CorruptedFiles.h"
-#include "tests/support/LevelFile.h"
 #include "tests/support/LevelReferences.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -36,9 +41,14 @@ protected:
             m_OwnPersistentManager = true;
         }
         m_Material = &MakeMaterial("M");
+        // A loaded level is never the last scene, so it can always be unloaded.
+        if (GetRuntimeSceneManager().GetActiveScene() == nullptr)
+            m_Holder = GetRuntimeSceneManager().CreateAndActivateScene();
     }
     void TearDown() override
     {
+        if (m_Holder != nullptr)
+            GetRuntimeSceneManager().RemoveScene(m_Holder);
         CanvasTest::TearDown();
         if (m_OwnPersistentManager)
             DestroyPersistentManager();
@@ -84,19 +94,47 @@ protected:
         return file;
     }
 
+    // Loads the bytes as a scene beside the test's own, as the player loads a
+    // level: its objects checked, then awoken. Answers the instance IDs of the
+    // game objects and components it made (none when nothing loaded).
     std::vector<int32_t> Load(const dynamic_array<uint8_t>& file)
     {
         m_Path = m_Folder / "level";
-        return StoreAndLoadLevel(m_Path, file);
+        FILE* out = std::fopen(m_Path.c_str(), "wb");
+        EXPECT_NE(out, nullptr);
+        if (out == nullptr)
+            return {};
+        const bool written = file.empty() || std::fwrite(file.data(), 1, file.size(), out) == file.size();
+        EXPECT_TRUE(std::fclose(out) == 0 && written);
+        m_Before.clear();
+        for (const auto& entry : *GetInstanceIDMap())
+            m_Before.insert(entry.first);
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        m_Scene = scenes.AddSceneRecord("Assets/CanvasLevel.scene", "", -1);
+        LoadSceneOperation* operation =
+            scenes.CreateLoadSceneOperation(*m_Scene, m_Path.c_str(), kLoadSceneAdditive, false);
+        RunOperationOnCallingThread(*operation);
+        operation->Release();
+        std::vector<int32_t> made;
+        for (const auto& entry : *GetInstanceIDMap())
+            if (m_Before.count(entry.first) == 0 &&
+                (dynamic_object_cast<GameObject>(entry.second) != nullptr ||
+                 dynamic_object_cast<Component>(entry.second) != nullptr))
+                made.push_back(entry.first);
+        return made;
     }
-    void Unload(const std::vector<int32_t>& ids)
+    // Unloads the scene, then deletes whatever it left.
+    void Unload(const std::vector<int32_t>&)
     {
-        for (int32_t id : ids)
-            if (auto* gameObject = dynamic_object_cast<GameObject>(FindLiveObjectByInstanceID(id)))
-                DestroyObjectWithChecks(gameObject, true);
-        for (int32_t id : ids)
-            if (Object* object = FindLiveObjectByInstanceID(id))
-                DestroyObjectWithChecks(object, true);
+        EXPECT_TRUE(GetRuntimeSceneManager().UnloadScene(m_Scene));
+        m_Scene = nullptr;
+        GetPersistentManager().IntegrateAllThreadedObjects();
+        std::vector<Object*> left;
+        for (const auto& entry : *GetInstanceIDMap())
+            if (m_Before.count(entry.first) == 0)
+                left.push_back(entry.second);
+        for (Object* object : left)
+            DeleteObjectLocked(object);
         GetPersistentManager().ForgetInstanceIDsOfPath(m_Path.c_str());
     }
     template <class T> static T* Find(const std::vector<int32_t>& ids, const char* name)
@@ -125,6 +163,9 @@ protected:
     }
 
     Material* m_Material = nullptr;
+    SceneRecord* m_Scene = nullptr;
+    SceneRecord* m_Holder = nullptr;
+    std::set<int32_t> m_Before;
     TemporaryFolder m_Folder;
     std::string m_Path;
     bool m_OwnPersistentManager = false;

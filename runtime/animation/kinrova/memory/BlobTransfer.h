@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -248,6 +249,116 @@ private:
 
     std::vector<std::string> m_Names;
     std::string m_Prefix;
+};
+
+// Reads a block WriteBlob wrote back into a live record of the same shape.
+// The block lays out every field where the record has it, with offsets where
+// the record points, so each field is read from its own place in the block.
+// A first pass proves every array of the block as long as the record's (and
+// every pointer set where the record's is); only then are the values copied.
+class BlobRestore
+{
+public:
+    // False, with the record untouched, when the shapes differ.
+    template <class T> static bool Into(const void* block, T& record)
+    {
+        const auto* source = static_cast<const char*>(block);
+        BlobRestore check(source, reinterpret_cast<char*>(&record), false);
+        record.Transfer(check);
+        if (!check.m_Matches)
+            return false;
+        BlobRestore write(source, reinterpret_cast<char*>(&record), true);
+        record.Transfer(write);
+        return true;
+    }
+
+    template <class T> void Scalar(T& value, const char*)
+    {
+        if (m_Write)
+            std::memcpy(&value, Source(value), sizeof(T));
+    }
+    void Vector(math::float4& value, const char*)
+    {
+        if (m_Write)
+            std::memcpy(&value, Source(value), sizeof(value));
+    }
+    template <class T> void Record(T& record, const char*) { record.Transfer(*this); }
+    template <class T> void Array(BlobArray<T>& array, const char*, const char* name)
+    {
+        ArrayOf(array.data, array.count, name);
+    }
+    // The count is the record's own field, so the block's is found beside it.
+    template <class T> void ArrayOf(OffsetPtr<T>& data, const uint32_t& count, const char*)
+    {
+        Elements(data.Get(), Source(data), count, Source(count));
+    }
+    template <class T> void ArrayOf(T*& data, const uint32_t& count, const char*)
+    {
+        Elements(data, Source(data), count, Source(count));
+    }
+    template <class T> void Pointer(OffsetPtr<T>& pointer, const char*)
+    {
+        Elements(pointer.Get(), Source(pointer), 1, nullptr);
+    }
+    template <class T> void Pointer(T*& pointer, const char*)
+    {
+        Elements(pointer, Source(pointer), 1, nullptr);
+    }
+    template <class T, size_t N> void Fixed(T (&values)[N], const char*)
+    {
+        for (size_t i = 0; i < N; ++i)
+            Element(values[i]);
+    }
+
+private:
+    BlobRestore(const char* source, char* live, bool write) : m_Source(source), m_Live(live), m_Write(write)
+    {
+    }
+
+    template <class T> const char* Source(const T& field) const
+    {
+        return m_Source + (reinterpret_cast<const char*>(&field) - m_Live);
+    }
+    template <class T>
+    void Elements(T* live, const char* pointerField, uint32_t count, const char* countField)
+    {
+        if (countField != nullptr)
+        {
+            uint32_t recorded = 0;
+            std::memcpy(&recorded, countField, sizeof(recorded));
+            m_Matches = m_Matches && recorded == count;
+        }
+        int64_t offset = 0;
+        std::memcpy(&offset, pointerField, sizeof(offset));
+        const bool present = live != nullptr && count != 0;
+        if ((offset != 0) != present)
+            m_Matches = false;
+        if (!m_Matches || !present)
+            return;
+        const char* elements = pointerField + offset;
+        for (uint32_t i = 0; i < count && m_Matches; ++i)
+        {
+            BlobRestore inner(elements + sizeof(T) * i, reinterpret_cast<char*>(&live[i]), m_Write);
+            inner.Element(live[i]);
+            m_Matches = inner.m_Matches;
+        }
+    }
+    template <class T> void Element(T& value)
+    {
+        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+            Scalar(value, "data");
+        else if constexpr (std::is_same_v<T, math::float4>)
+            Vector(value, "data");
+        else if constexpr (std::is_pointer_v<T> || requires(T & t) { t.IsNull(); })
+            Pointer(value, "data");
+        else
+            Record(value, "data");
+    }
+
+    const char* m_Source;
+    char* m_Live;
+    bool m_Write;
+    bool m_Matches = true;
 };
 
 // Places the bytes of a written block at the start of a block that already

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -212,6 +213,38 @@ TEST_F(Cloud, TheDevicesStoreKeepsTextsAndTellsAnotherDevicesChangesOnceInitiali
     EXPECT_EQ(m_Ios->GetString(String::New("slot")), nullptr);
     m_Ios->Synchronise();
     EXPECT_EQ(g_Heard.changes, 1) << "its own removals are no outside change";
+}
+
+TEST_F(Cloud, DamagedOrStrayFilesInTheStoresFolderReadWithoutHarm)
+{
+    m_Ios->SetString(String::New("slot"), String::New("kept"));
+    // A value cut inside a character and bytes that are no text, a file the
+    // store never names, a folder where a value would be, a half-written
+    // temporary file.
+    std::ofstream(m_Folder / UIKitLocalCloudStore::FileNameOf("cut"), std::ios::binary) << "ok\xE2\x82";
+    std::ofstream(m_Folder / UIKitLocalCloudStore::FileNameOf("bytes"), std::ios::binary)
+        << std::string("\xFF\x00\xFE", 3);
+    std::ofstream(m_Folder / "notes.txt") << "not a value";
+    std::filesystem::create_directories(m_Folder / UIKitLocalCloudStore::FileNameOf("folder"));
+    std::ofstream(m_Folder / (UIKitLocalCloudStore::FileNameOf("slot") + ".tmp")) << "half";
+
+    m_Ios->Initialise();
+    m_Ios->Synchronise();
+    EXPECT_EQ(g_Heard.changes, 0) << "the first synchronisation records what is there";
+    for (const char* key : {"cut", "bytes"})
+    {
+        SCOPED_TRACE(key);
+        String* value = m_Ios->GetString(String::New(key));
+        ASSERT_NE(value, nullptr) << "read as text, whatever the bytes";
+        EXPECT_GE(value->get_Length(), 1);
+    }
+    EXPECT_EQ(m_Ios->GetString(String::New("folder")), nullptr);
+    EXPECT_EQ(m_Ios->GetString(String::New("slot"))->ToUtf8(), "kept")
+        << "a stray temporary file changes nothing";
+    m_Ios->SetString(String::New("slot"), String::New("again"));
+    EXPECT_EQ(m_Ios->GetString(String::New("slot"))->ToUtf8(), "again");
+    m_Ios->Synchronise();
+    EXPECT_EQ(g_Heard.changes, 0);
 }
 
 } // namespace

@@ -313,6 +313,40 @@ TEST_F(WebRequests, HeadersThatCouldBreakTheirLineAreLeftOut)
     EXPECT_EQ(requests[0].Header("Bad Name"), nullptr);
 }
 
+TEST_F(WebRequests, ADamagedReplyEndsWithAnErrorAndTheBytesThatCame)
+{
+    struct Case
+    {
+        const char* target;
+        std::string reply;
+    } const cases[] = {
+        {"/cut", "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=\"\x01\xFF\"\r\nnocolon\r\n"
+                 "Content-Length: 100\r\n\r\ncaf\xC3\xA9"},
+    };
+    LoopbackHttpServer server(
+        [&](const HttpExchange& exchange)
+        {
+            for (const Case& c : cases)
+                if (exchange.target == c.target)
+                {
+                    ScriptedReply reply;
+                    reply.bytes = c.reply;
+                    return reply;
+                }
+            return HttpReply(404, "");
+        });
+    for (const Case& c : cases)
+    {
+        auto* request = pravik::New<WWW>(String::New(server.Url(c.target)));
+        ASSERT_TRUE(WaitUntilDone(request)) << c.target;
+        EXPECT_NE(request->get_error(), nullptr) << c.target << ": a short body is an error";
+        // Whatever of the body and its headers came reads as UTF-8.
+        EXPECT_EQ(request->get_text()->ToUtf8(), Text(request->get_bytes())) << c.target;
+        EXPECT_EQ(Lookup(request->get_responseHeaders(), "nocolon"), "<none>");
+        request->Dispose();
+    }
+}
+
 TEST_F(WebRequests, ATextureIsMadeFromTheDownloadedImage)
 {
     auto* source = pravik::New<TavroEngine::Texture2D>(3, 2);
