@@ -158,13 +158,12 @@ void TestCamera::SetupRenderWithFreshParams(PassApplyContext&, uint32_t flags)
 
 void TestCamera::ExecuteCommandBuffers(int cameraEvent)
 {
-    // The opaque image effects begin with event 12: logged as their step,
-    // whatever the other events do.
-    if (cameraEvent == 12)
+    // The opaque image effects begin with event 12.
+    if (cameraEvent == 12 && wireframeInImageEffects)
+        GetGfxDevice().SetWireframe(!GetGfxDevice().GetWireframe());
+    if (cameraEvent == 12 && logImageEffects)
     {
         CurrentLog().push_back("image effects opaque");
-        if (wireframeInImageEffects)
-            GetGfxDevice().SetWireframe(!GetGfxDevice().GetWireframe());
         return;
     }
     if (logCommandBuffers)

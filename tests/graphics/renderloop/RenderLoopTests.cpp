@@ -71,6 +71,8 @@ private:
 class RenderLoopRun : public RenderLoopTest
 {
 protected:
+    RenderLoopRun() { m_Camera.logImageEffects = true; }
+
     // A renderer drawn with one ALWAYS pass named after it, at the queue.
     TestRenderer& Add(const std::string& name, int queue, const Vector3f& center)
     {
