@@ -250,7 +250,8 @@ void MetalGpuHold(bool hold)
 void MetalGpuFinish()
 {
     std::unique_lock<std::mutex> guard(g_Gpu.lock);
-    // What is committed now; a buffer committed later is held again.
+    // What is committed now; a buffer committed after the finish stays held,
+    // however long the GPU thread takes to wake.
     g_Gpu.releaseThrough = std::max(g_Gpu.releaseThrough, g_Gpu.nextSerial - 1);
     g_Gpu.wake.notify_all();
     g_Gpu.done.wait(guard, [&] { return g_Gpu.pending.empty() && !g_Gpu.busy; });
