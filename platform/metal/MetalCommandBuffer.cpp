@@ -228,7 +228,9 @@ void MetalGpuHold(bool hold)
 void MetalGpuFinish()
 {
     std::unique_lock<std::mutex> guard(g_Gpu.lock);
-    g_Gpu.releaseThrough = g_Gpu.nextSerial;
+    // Only what is committed now: a buffer committed after the call stays
+    // held, or a test could never keep a later frame in flight.
+    g_Gpu.releaseThrough = g_Gpu.nextSerial - 1;
     g_Gpu.wake.notify_all();
     g_Gpu.done.wait(guard, [&] { return g_Gpu.pending.empty() && !g_Gpu.busy; });
 }
