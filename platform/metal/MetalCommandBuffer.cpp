@@ -228,9 +228,9 @@ void MetalGpuHold(bool hold)
 void MetalGpuFinish()
 {
     std::unique_lock<std::mutex> guard(g_Gpu.lock);
-    // Only what is committed now: a buffer committed after the call stays
-    // held, or a test could never keep a later frame in flight.
-    g_Gpu.releaseThrough = g_Gpu.nextSerial - 1;
+    // What is committed now; a buffer committed after the finish stays held,
+    // however long the GPU thread takes to wake.
+    g_Gpu.releaseThrough = std::max(g_Gpu.releaseThrough, g_Gpu.nextSerial - 1);
     g_Gpu.wake.notify_all();
     g_Gpu.done.wait(guard, [&] { return g_Gpu.pending.empty() && !g_Gpu.busy; });
 }
