@@ -105,3 +105,48 @@ void FitShadowMapToMemoryBudget(int32_t& width, int32_t& height, int32_t format,
             return;
     }
 }
+
+ShadowCascadeTiles GetShadowCascadeTiles(int cascades, int32_t mapWidth, int32_t mapHeight)
+{
+    ShadowCascadeTiles tiles;
+    if (cascades == 4)
+        tiles.across = tiles.down = 2;
+    else if (cascades == 2)
+        tiles.across = 2;
+    tiles.width = mapWidth / tiles.across;
+    tiles.height = mapHeight / tiles.down;
+    return tiles;
+}
+
+bool ChooseShadowMapFormat(int32_t lightType, const ShadowMapFormatSupport& support, int32_t& format,
+                           bool& cube)
+{
+    auto supported = [&](int32_t candidate)
+    {
+        return support.renderTextureFormatSupported != nullptr &&
+               support.renderTextureFormatSupported(candidate);
+    };
+    if (lightType != 2)
+    {
+        format = support.nativeShadowMaps ? 3 : 1;
+        cube = false;
+        return true;
+    }
+    cube = true;
+    if (!support.cubeRenderTextures)
+        return false;
+    if (support.pointShadowsInFormat0)
+    {
+        format = 0;
+        return supported(0);
+    }
+    for (int32_t candidate : {14, 12, 15})
+    {
+        if (supported(candidate))
+        {
+            format = candidate;
+            return true;
+        }
+    }
+    return false;
+}

@@ -43,3 +43,28 @@ void ChooseShadowMapSize(const ShadowMapSizeInput& input, int32_t& width, int32_
 // small to halve. budgetKB: int((videoMemoryMB * 1024 - usedBytes / 1024) * 0.3).
 int64_t ShadowMapMemoryBudgetKB(int32_t videoMemoryMB, int64_t usedTextureBytes);
 void FitShadowMapToMemoryBudget(int32_t& width, int32_t& height, int32_t format, bool cube, int64_t budgetKB);
+
+// How the cascades share the map: 2 x 2 tiles for four, 2 x 1 for two, one
+// tile otherwise.
+struct ShadowCascadeTiles
+{
+    int32_t across = 1;
+    int32_t down = 1;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+ShadowCascadeTiles GetShadowCascadeTiles(int cascades, int32_t mapWidth, int32_t mapHeight);
+
+// What the device offers a shadow map.
+struct ShadowMapFormatSupport
+{
+    bool cubeRenderTextures = false;
+    bool nativeShadowMaps = false;
+    // Point-light maps want colour format 0 on this device.
+    bool pointShadowsInFormat0 = false;
+    bool (*renderTextureFormatSupported)(int32_t format) = nullptr;
+};
+// The render-texture format and whether the map is a cube; false when the
+// device cannot hold the light's map (no cube targets or no format).
+bool ChooseShadowMapFormat(int32_t lightType, const ShadowMapFormatSupport& support, int32_t& format,
+                           bool& cube);

@@ -99,3 +99,72 @@ TEST(ShadowMapSize, TheMapHalvesUntilItFitsTheBudgetAndStopsWhenTooSmall)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(ShadowMapSize, CascadesShareTheMapInTiles)
+{
+    struct Case
+    {
+        int cascades;
+        int32_t width, height;
+        ShadowCascadeTiles expected;
+    } cases[] = {{4, 4096, 4096, {2, 2, 2048, 2048}},
+                 {2, 4096, 2048, {2, 1, 2048, 2048}},
+                 {1, 1024, 1024, {1, 1, 1024, 1024}}};
+    for (const Case& c : cases)
+    {
+        const ShadowCascadeTiles tiles = GetShadowCascadeTiles(c.cascades, c.width, c.height);
+        EXPECT_EQ(tiles.across, c.expected.across) << c.cascades;
+        EXPECT_EQ(tiles.down, c.expected.down) << c.cascades;
+        EXPECT_EQ(tiles.width, c.expected.width) << c.cascades;
+        EXPECT_EQ(tiles.height, c.expected.height) << c.cascades;
+    }
+}
+
+bool OnlyFormats12And0(int32_t format)
+{
+    return format == 12 || format == 0;
+}
+bool OnlyFormat15(int32_t format)
+{
+    return format == 15;
+}
+bool NoFormats(int32_t)
+{
+    return false;
+}
+
+TEST(ShadowMapFormat, PointLightsTakeTheFirstCubeFormatTheDeviceHasAndOthersADepthMap)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t type;
+        ShadowMapFormatSupport support;
+        bool ok;
+        int32_t format;
+        bool cube;
+    } cases[] = {
+        {"spot, native shadow maps", 0, {false, true, false, &NoFormats}, true, 3, false},
+        {"directional without them: depth", 1, {false, false, false, &NoFormats}, true, 1, false},
+        {"point: 14 missing, 12 next", 2, {true, false, false, &OnlyFormats12And0}, true, 12, true},
+        {"point: only 15", 2, {true, false, false, &OnlyFormat15}, true, 15, true},
+        {"point on a device asking for format 0", 2, {true, false, true, &OnlyFormats12And0}, true, 0, true},
+        {"point, format 0 asked but missing", 2, {true, false, true, &OnlyFormat15}, false, 0, true},
+        {"point without cube targets", 2, {false, true, false, &OnlyFormats12And0}, false, 0, true},
+        {"point without any format", 2, {true, false, false, &NoFormats}, false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t format = -1;
+        bool cube = false;
+        EXPECT_EQ(ChooseShadowMapFormat(c.type, c.support, format, cube), c.ok) << c.what;
+        EXPECT_EQ(cube, c.cube) << c.what;
+        if (c.ok)
+        {
+            EXPECT_EQ(format, c.format) << c.what;
+        }
+    }
+}
+} // namespace

@@ -71,6 +71,9 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Rigidbody2D::",
     "TavroEngine.SphereCollider::",
     "TavroEngine.WWW::",
+    // The director's playables: the animation bindings register them (their
+    // tests check them).
+    "TavroEngine.Experimental.Director.Playable::",
     // The legacy networking layer's values and stream: the networking
     // module registers them.
     "TavroEngine.BitStream::",
