@@ -71,6 +71,11 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Rigidbody2D::",
     "TavroEngine.SphereCollider::",
     "TavroEngine.WWW::",
+    // The director's playables: the animation bindings register them (their
+    // tests check them).
+    "TavroEngine.Experimental.Director.Playable::",
+    // The canvas module's: the canvas bindings register them.
+    "TavroEngine.RectTransformUtility::",
     // The legacy networking layer's values and stream: the networking
     // module registers them.
     "TavroEngine.BitStream::",
