@@ -38,6 +38,7 @@ public:
     {
         calls.push_back("dependencies " + std::to_string(instanceID));
     }
+    void FinishProceduralMaterials() override { calls.push_back("procedural"); }
 
     void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override
     {

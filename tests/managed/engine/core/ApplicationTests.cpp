@@ -252,12 +252,14 @@ TEST(Resources, PathsUseSlashesAndEveryReadOfARequestLoadsAgain)
     request->m_Type = System::Type::Of<TavroEngine::Object>();
     EXPECT_EQ(request->get_asset(), nullptr);
     EXPECT_EQ(request->get_asset(), nullptr);
+    // Every load, found or not, ends by finishing the procedural materials.
     EXPECT_EQ(hooks.calls,
-              (std::vector<std::string>{"find Data/Levels/one", "find ", "find cards", "find cards"}));
+              (std::vector<std::string>{"find Data/Levels/one", "procedural", "find ", "procedural",
+                                        "find cards", "procedural", "find cards", "procedural"}));
     // Entries whose object is gone are skipped.
     hooks.resources = {987654};
     EXPECT_EQ(Resources::Load(String::New("gone")), nullptr);
-    EXPECT_EQ(hooks.calls.back(), "find gone");
+    EXPECT_EQ(hooks.calls.end()[-2], "find gone");
 }
 
 TEST(Resources, ANullTypeRaisesNullAndUnloadingNothingDoesNothing)
