@@ -12,6 +12,13 @@ using namespace metal_standin;
 
 namespace
 {
+void ReleaseResources(MetalCommandBuffer* buffer)
+{
+    for (const MetalObject* object : buffer->resources)
+        MetalRelease(const_cast<MetalObject*>(object));
+    buffer->resources.clear();
+}
+
 // The "GPU": committed buffers complete in commit order, at commit or on
 // its own thread, which lets a test keep frames in flight.
 struct Gpu
@@ -35,6 +42,7 @@ struct Gpu
         for (auto& handler : buffer->completedHandlers)
             handler(buffer);
         buffer->completedHandlers.clear();
+        ReleaseResources(buffer);
         {
             std::lock_guard<std::mutex> guard(lock);
             buffer->status.store(kMTLCommandBufferStatusCompleted, std::memory_order_release);
@@ -99,6 +107,15 @@ struct Gpu
 };
 Gpu g_Gpu;
 
+// Keeps an object an encoder was given alive with the command buffer.
+void Hold(MetalCommandBuffer* buffer, const MetalObject* object)
+{
+    if (object == nullptr)
+        return;
+    MetalRetain(const_cast<MetalObject*>(object));
+    buffer->resources.push_back(object);
+}
+
 bool ByteChannels(uint32_t format)
 {
     switch (format)
@@ -134,6 +151,11 @@ bool AttachmentSize(const MetalRenderPassAttachmentDescriptor& a, uint32_t& widt
     return true;
 }
 } // namespace
+
+MetalCommandBuffer::~MetalCommandBuffer()
+{
+    ReleaseResources(this);
+}
 
 MetalCommandBuffer* MetalCommandQueueCommandBuffer(MetalCommandQueue* queue)
 {
@@ -345,6 +367,7 @@ void MetalRenderEncoderSetRenderPipelineState(MetalRenderCommandEncoder* encoder
     if (!RenderEncoderUsable(encoder, "setRenderPipelineState"))
         return;
     encoder->state.pipeline = state;
+    Hold(encoder->commandBuffer, state);
     Log("setRenderPipelineState '%s'", state != nullptr ? state->descriptor.label.c_str() : "(null)");
 }
 
@@ -354,6 +377,7 @@ void MetalRenderEncoderSetDepthStencilState(MetalRenderCommandEncoder* encoder,
     if (!RenderEncoderUsable(encoder, "setDepthStencilState"))
         return;
     encoder->state.depthStencil = state;
+    Hold(encoder->commandBuffer, state);
     Log("setDepthStencilState '%s'", state != nullptr ? state->descriptor.label.c_str() : "(null)");
 }
 
@@ -409,6 +433,7 @@ void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer, si
         Log("%s refused: offset %zu index %u", call, offset, index);
         return;
     }
+    Hold(encoder->commandBuffer, buffer);
     if (index < uint32_t(MetalDrawRecord::kBufferSlots))
     {
         (vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index] = buffer;
@@ -427,6 +452,7 @@ void SetTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,
         Log("%s refused: index %u", call, index);
         return;
     }
+    Hold(encoder->commandBuffer, texture);
     if (index < uint32_t(MetalDrawRecord::kTextureSlots))
         (vertex ? encoder->state.vertexTextures : encoder->state.fragmentTextures)[index] = texture;
     Log("%s index %u", call, index);
@@ -471,6 +497,7 @@ void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encode
 {
     if (!RenderEncoderUsable(encoder, "setFragmentSamplerState"))
         return;
+    Hold(encoder->commandBuffer, state);
     if (index < uint32_t(MetalDrawRecord::kTextureSlots))
         encoder->state.fragmentSamplers[index] = state;
     Log("setFragmentSamplerState '%s' index %u",
@@ -518,6 +545,7 @@ void MetalRenderEncoderDrawIndexedPrimitives(MetalRenderCommandEncoder* encoder,
         Log("drawIndexedPrimitives refused: %s", problem);
         return;
     }
+    Hold(encoder->commandBuffer, indexBuffer);
     MetalDrawRecord record = encoder->state;
     record.primitive = primitive;
     record.indexed = true;

@@ -257,6 +257,9 @@ struct MetalCommandBuffer : MetalObject
     std::atomic<uint32_t> status{kMTLCommandBufferStatusNotEnqueued};
     std::vector<std::function<void(MetalCommandBuffer*)>> completedHandlers;
     bool encoderOpen = false;
+    // What its encoders were given, kept alive until the GPU is done with it.
+    std::vector<const MetalObject*> resources;
+    ~MetalCommandBuffer() override;
 };
 
 // ---- the device ----

@@ -114,3 +114,80 @@ struct MetalTestDevice
     RenderSurface* color = nullptr;
     RenderSurface* depth = nullptr;
 };
+
+#include <cstring>
+#include <vector>
+
+#include "runtime/gfxdevice/GpuProgramParameters.h"
+#include "runtime/gfxdevice/metal/GpuProgramMetal.h"
+
+// Programs of both stages with a 256-byte constant buffer each, a vertex
+// buffer of four float3 positions and the declaration of that layout.
+struct MetalTestDraw
+{
+    static constexpr const char* kVertexSource =
+        "#include <metal_stdlib>\nusing namespace metal;\n"
+        "vertex float4 xlatMtlMain(uint id [[vertex_id]]) { return float4(0); }\n";
+    static constexpr const char* kFragmentSource = "#include <metal_stdlib>\nusing namespace metal;\n"
+                                                   "fragment half4 xlatMtlMain() { return half4(1); }\n";
+
+    explicit MetalTestDraw(GfxDeviceMetal& d) : device(d)
+    {
+        GpuProgramCreateOutput output;
+        vertex = static_cast<GpuProgramMetal*>(GpuProgramMetal::Create(
+            kGpuProgramTypeMetalVertex, reinterpret_cast<const uint8_t*>(kVertexSource),
+            std::strlen(kVertexSource), output));
+        fragment = static_cast<GpuProgramMetal*>(GpuProgramMetal::Create(
+            kGpuProgramTypeMetalFragment, reinterpret_cast<const uint8_t*>(kFragmentSource),
+            std::strlen(kFragmentSource), output));
+        for (GpuProgramParameters* p : {&vertexParameters, &fragmentParameters})
+            p->AddConstantBuffer("TestConstants", 256, 0);
+        const float positions[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        vertices = device.CreateVertexBuffer();
+        device.UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
+        VertexChannelsLayout layout;
+        layout.channels[0] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        declaration = device.GetVertexDeclaration(layout);
+        for (uint8_t* values : {vertexValues, fragmentValues})
+            EmptyValues(values);
+    }
+    ~MetalTestDraw()
+    {
+        device.DeleteBuffer(vertices);
+        device.DestroyGpuProgram(vertex);
+        device.DestroyGpuProgram(fragment);
+    }
+
+    // A prepared value stream with no values and no textures.
+    static void EmptyValues(uint8_t* out)
+    {
+        const uint32_t words[4] = {kValueBufferTerminator, kValueBufferTerminator, 0, kValueBufferTerminator};
+        std::memcpy(out, words, sizeof(words));
+    }
+
+    void SetShaders()
+    {
+        GpuProgram* programs[kShaderStageCount] = {nullptr, vertex, fragment};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, &vertexParameters,
+                                                                     &fragmentParameters};
+        const uint8_t* values[kShaderStageCount] = {nullptr, vertexValues, fragmentValues};
+        device.SetShaders(programs, parameters, values);
+    }
+
+    // Draws the quad's vertices as ranges of the topology.
+    void Draw(std::vector<DrawRange> ranges, ChannelMask mask = 1)
+    {
+        VertexStream stream{vertices, 12};
+        device.DrawBuffers(nullptr, &stream, 1, ranges.data(), int(ranges.size()), declaration, mask);
+    }
+
+    GfxDeviceMetal& device;
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    GpuProgramParameters vertexParameters;
+    GpuProgramParameters fragmentParameters;
+    uint8_t vertexValues[256] = {};
+    uint8_t fragmentValues[256] = {};
+    VertexBuffer* vertices = nullptr;
+    VertexDeclaration* declaration = nullptr;
+};
