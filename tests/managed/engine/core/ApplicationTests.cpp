@@ -252,14 +252,13 @@ TEST(Resources, PathsUseSlashesAndEveryReadOfARequestLoadsAgain)
     request->m_Type = System::Type::Of<TavroEngine::Object>();
     EXPECT_EQ(request->get_asset(), nullptr);
     EXPECT_EQ(request->get_asset(), nullptr);
-    // Every load, found or not, ends by finishing the procedural materials.
     EXPECT_EQ(hooks.calls,
-              (std::vector<std::string>{"find Data/Levels/one", "procedural", "find ", "procedural",
-                                        "find cards", "procedural", "find cards", "procedural"}));
+              (std::vector<std::string>{"find Data/Levels/one", "find ", "find cards", "find cards"}));
+    EXPECT_EQ(hooks.proceduralFinishes, 4) << "every load, found or not, finishes the procedural materials";
     // Entries whose object is gone are skipped.
     hooks.resources = {987654};
     EXPECT_EQ(Resources::Load(String::New("gone")), nullptr);
-    EXPECT_EQ(hooks.calls.end()[-2], "find gone");
+    EXPECT_EQ(hooks.calls.back(), "find gone");
 }
 
 TEST(Resources, ANullTypeRaisesNullAndUnloadingNothingDoesNothing)
@@ -268,6 +267,7 @@ TEST(Resources, ANullTypeRaisesNullAndUnloadingNothingDoesNothing)
     EXPECT_EQ(RaisedMessage([] { Resources::Load(String::New("a"), nullptr); }, "NullReferenceException"),
               "(null)");
     EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_EQ(hooks.proceduralFinishes, 0) << "a refused load finds nothing to finish";
     ReportCapture log;
     Resources::UnloadAsset(nullptr);
     Resources::UnloadAsset(pravik::New<TavroEngine::Object>()); // no engine object behind it
