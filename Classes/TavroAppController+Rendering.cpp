@@ -250,6 +250,28 @@ void TavroAdoptMetalSelection(MetalDevice* device)
     g_Rendering.selectedAPI = device != nullptr ? kApiMetal : kApiNone;
 }
 
+namespace
+{
+TavroDisplaySurfaceBase* MainDisplaySurface()
+{
+    TavroAppController* controller = GetAppController();
+    DisplayConnection* main = controller != nullptr ? controller->MainDisplay() : nullptr;
+    return main != nullptr ? main->Surface() : nullptr;
+}
+
+RenderSurfaceBase* MainDisplayColorBuffer()
+{
+    TavroDisplaySurfaceBase* surface = MainDisplaySurface();
+    return surface != nullptr ? surface->engineColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* MainDisplayDepthBuffer()
+{
+    TavroDisplaySurfaceBase* surface = MainDisplaySurface();
+    return surface != nullptr ? surface->engineDepthBuffer : nullptr;
+}
+} // namespace
+
 void InstallShellHooks()
 {
     TavroShellHooks hooks;
@@ -267,6 +289,10 @@ void InstallShellHooks()
     hooks.releaseDisplaySurfaces = &TavroReleaseDisplaySurfaces;
     hooks.destroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
     hooks.rootViewController = &TavroGetRootViewController;
+    hooks.metalDevice = &TavroGetMetalDevice;
+    hooks.metalCommandQueue = &TavroGetMetalCommandQueue;
+    hooks.mainDisplayColorBuffer = &MainDisplayColorBuffer;
+    hooks.mainDisplayDepthBuffer = &MainDisplayDepthBuffer;
     TavroSetShellHooks(hooks);
     InstallInputShellHooks();
 }

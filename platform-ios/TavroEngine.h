@@ -105,6 +105,8 @@ MetalTexture* TavroSurfaceSecondTextureMTL(const RenderSurfaceBase* surface);
 // The frame's command buffer of a queue, made on first use; TavroEndFrame
 // commits it.
 MetalCommandBuffer* TavroCurrentMetalCommandBuffer(MetalCommandQueue* queue);
+// The Metal device's shell interface over the shell hooks.
+void TavroInstallMetalShell();
 void TavroPreparePresentMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Present.

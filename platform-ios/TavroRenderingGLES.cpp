@@ -164,6 +164,7 @@ void InstallDeviceShell()
     shell.TavroSelectedRenderingAPI = &SelectedRenderingAPI;
     shell.TavroDestroyPresentBlitProgram = &DestroyPresentBlitProgramThroughShell;
     SetGLESShellInterface(shell);
+    TavroInstallMetalShell();
     GfxDeviceHooks hooks = GetGfxDeviceHooks();
     hooks.selectedRenderingApi = &SelectedRenderingAPI;
     hooks.physicalMemoryMB = &GetPhysicalMemoryMB;

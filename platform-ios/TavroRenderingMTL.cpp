@@ -1,13 +1,17 @@
 // The engine's side of the Metal display surfaces: records of the surfaces
-// over the stand-in's textures and the frame's command buffer. The engine has
-// no Metal device in this build, so the records are the shell glue's own.
+// over the stand-in's textures, the frame's command buffer, and the Metal
+// device's shell interface over the shell hooks.
 #include <cstring>
 
 #include "platform-ios/TavroEngine.h"
+#include "platform-ios/TavroShellHooks.h"
 #include "platform/metal/MetalDevice.h"
+#include "platform/uikit/UIKitDeviceVersion.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
+#include "runtime/gfxdevice/GfxDeviceStats.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
+#include "runtime/gfxdevice/metal/MetalShell.h"
 
 struct RenderSurfaceMTL : RenderSurfaceBase
 {
@@ -104,7 +108,89 @@ MetalCommandBuffer* TavroCurrentMetalCommandBuffer(MetalCommandQueue* queue)
 void TavroCommitMetalCommandBuffer()
 {
     MetalCommandBufferCommit(g_CommandBuffer);
+    MetalRelease(g_CommandBuffer);
     g_CommandBuffer = nullptr;
+}
+
+namespace
+{
+MetalDevice* ShellMetalDevice()
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    return hooks.metalDevice != nullptr ? hooks.metalDevice() : nullptr;
+}
+
+MetalCommandQueue* ShellMetalCommandQueue()
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    return hooks.metalCommandQueue != nullptr ? hooks.metalCommandQueue() : nullptr;
+}
+
+void InitMainScreenRendering()
+{
+    if (TavroGetShellHooks().initMainScreenRendering != nullptr)
+        TavroGetShellHooks().initMainScreenRendering();
+}
+
+bool MainScreenSize(uint32_t* width, uint32_t* height)
+{
+    int32_t w = 0, h = 0;
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    if (hooks.displayRenderingSize == nullptr || !hooks.displayRenderingSize(0, &w, &h))
+        return false;
+    *width = uint32_t(w);
+    *height = uint32_t(h);
+    return true;
+}
+
+void StartFrameRendering()
+{
+    if (TavroGetShellHooks().startFrameRendering != nullptr)
+        TavroGetShellHooks().startFrameRendering();
+}
+
+RenderSurfaceBase* MainDisplayColorBuffer()
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    return hooks.mainDisplayColorBuffer != nullptr ? hooks.mainDisplayColorBuffer() : nullptr;
+}
+
+RenderSurfaceBase* MainDisplayDepthBuffer()
+{
+    const TavroShellHooks& hooks = TavroGetShellHooks();
+    return hooks.mainDisplayDepthBuffer != nullptr ? hooks.mainDisplayDepthBuffer() : nullptr;
+}
+
+void NotifyPresent(const GfxDeviceStats& stats)
+{
+    TavroFrameStats frame;
+    frame.drawCalls = stats.GetCounters().drawCalls;
+    frame.batches = stats.GetCounters().batchedDrawCalls;
+    frame.triangles = stats.GetCounters().primitives;
+    frame.vertices = stats.GetCounters().vertices;
+    if (TavroGetShellHooks().notifyPresent != nullptr)
+        TavroGetShellHooks().notifyPresent(frame);
+}
+
+bool OSOlderThan81()
+{
+    return UIKitCompareVersions(UIKitDeviceSystemVersion(), "8.1") < 0;
+}
+} // namespace
+
+void TavroInstallMetalShell()
+{
+    MetalShellInterface shell;
+    shell.TavroGetMetalDevice = &ShellMetalDevice;
+    shell.TavroGetMetalCommandQueue = &ShellMetalCommandQueue;
+    shell.TavroInitMainScreenRendering = &InitMainScreenRendering;
+    shell.TavroMainScreenSize = &MainScreenSize;
+    shell.TavroStartFrameRendering = &StartFrameRendering;
+    shell.TavroMainDisplayColorBuffer = &MainDisplayColorBuffer;
+    shell.TavroMainDisplayDepthBuffer = &MainDisplayDepthBuffer;
+    shell.TavroNotifyPresent = &NotifyPresent;
+    shell.TavroOSOlderThan81 = &OSOlderThan81;
+    SetMetalShellInterface(shell);
 }
 
 void TavroPreparePresentMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)

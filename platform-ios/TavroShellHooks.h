@@ -3,6 +3,9 @@
 #include <cstdint>
 
 struct EAGLContext;
+struct MetalCommandQueue;
+struct MetalDevice;
+struct RenderSurfaceBase;
 struct TavroFrameStats;
 class UIKitViewController;
 
@@ -37,6 +40,12 @@ struct TavroShellHooks
     void (*destroyPresentBlitProgram)() = nullptr;
     // The controller that platform views (Game Center's) are presented from.
     UIKitViewController* (*rootViewController)() = nullptr;
+    // Metal: the device chosen at launch, the main display's command queue
+    // and its engine colour and depth surfaces.
+    MetalDevice* (*metalDevice)() = nullptr;
+    MetalCommandQueue* (*metalCommandQueue)() = nullptr;
+    RenderSurfaceBase* (*mainDisplayColorBuffer)() = nullptr;
+    RenderSurfaceBase* (*mainDisplayDepthBuffer)() = nullptr;
 };
 
 void TavroSetShellHooks(const TavroShellHooks& hooks);

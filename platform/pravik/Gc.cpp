@@ -165,6 +165,12 @@ void RegisterFinalizer(void* object, void (*finalizer)(void* object))
                                    nullptr);
 }
 
+void SuppressFinalize(void* object)
+{
+    if (object != nullptr)
+        GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
+}
+
 void Collect()
 {
     EnsureInit();

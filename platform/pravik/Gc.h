@@ -44,6 +44,8 @@ void Free(void* p);
 // Runs `finalizer(object)` once the object is unreachable. Objects reachable
 // from it only through itself are handled; longer cycles never finalize.
 void RegisterFinalizer(void* object, void (*finalizer)(void* object));
+// GC.SuppressFinalize: the object's finaliser no longer runs.
+void SuppressFinalize(void* object);
 
 // The calling thread's free lists of small blocks: made when the thread
 // attaches to the runtime, given back when it detaches (blocks still waiting in

@@ -522,40 +522,25 @@ void Transfer::Fail(int32_t code)
 
 void Transfer::OnHeaderLine(std::string_view line)
 {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.remove_suffix(1);
-    if (line.substr(0, 5) == "HTTP/")
+    std::string_view name, value;
+    int64_t status = 0;
+    const TavroWWWHeaderLine kind = TavroWWWReadHeaderLine(line, status, name, value);
+    if (kind == TavroWWWHeaderLine::kStatus)
     {
         ResetResponse();
         m_StatusLineSeen = true;
-        size_t space = line.find(' ');
-        int64_t status = 0;
-        for (size_t i = space == std::string_view::npos ? line.size() : space + 1;
-             i < line.size() && line[i] >= '0' && line[i] <= '9' && status < 1000; ++i)
-            status = status * 10 + (line[i] - '0');
         m_Status = status;
         return;
     }
     if (!m_StatusLineSeen || m_Disposition != Disposition::kWaiting)
         return;
-    if (line.empty())
+    if (kind == TavroWWWHeaderLine::kEnd)
     {
         OnHeadersComplete();
         return;
     }
-    // A line without a colon, a name that is no token or a value with a bare
-    // carriage return or a NUL is not a header field: it is left out.
-    size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !IsToken(line.substr(0, colon)))
+    if (kind != TavroWWWHeaderLine::kField)
         return;
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.remove_suffix(1);
-    if (HasLineBreakOrNul(value))
-        return;
-    std::string_view name = line.substr(0, colon);
     for (auto& field : m_Fields)
         if (EqualsIgnoringCase(field.first, name))
         {
@@ -932,4 +917,37 @@ int TavroWWWFileQueueWidth()
 {
     unsigned processors = std::thread::hardware_concurrency();
     return int(processors == 0 ? 1 : processors);
+}
+
+TavroWWWHeaderLine TavroWWWReadHeaderLine(std::string_view line, int64_t& status, std::string_view& name,
+                                          std::string_view& value)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.substr(0, 5) == "HTTP/")
+    {
+        size_t space = line.find(' ');
+        status = 0;
+        for (size_t i = space == std::string_view::npos ? line.size() : space + 1;
+             i < line.size() && line[i] >= '0' && line[i] <= '9' && status < 1000; ++i)
+            status = status * 10 + (line[i] - '0');
+        return TavroWWWHeaderLine::kStatus;
+    }
+    if (line.empty())
+        return TavroWWWHeaderLine::kEnd;
+    // A line without a colon, a name that is no token or a value with a bare
+    // carriage return or a NUL is not a header field: it is left out.
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos || !IsToken(line.substr(0, colon)))
+        return TavroWWWHeaderLine::kSkipped;
+    std::string_view rest = line.substr(colon + 1);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest.remove_prefix(1);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
+        rest.remove_suffix(1);
+    if (HasLineBreakOrNul(rest))
+        return TavroWWWHeaderLine::kSkipped;
+    name = line.substr(0, colon);
+    value = rest;
+    return TavroWWWHeaderLine::kField;
 }

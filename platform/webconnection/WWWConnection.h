@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The shell's URL connections: one connection object per engine web request,
 // run over libcurl on a thread of one of two operation queues (a web queue
@@ -84,3 +85,18 @@ std::string TavroWWWURLWithoutCredentials(const char* url);
 // The widths of the two queues: 5 x and 1 x the processor count.
 int TavroWWWWebQueueWidth();
 int TavroWWWFileQueueWidth();
+
+// One line of a response's header as a transfer reads it (its line end
+// optional): a status line ("HTTP/..." and the code, at most three digits),
+// the empty line that ends the header, a field (name and value point into
+// the line, the value without surrounding blanks), or a line that is no
+// field (no colon, a name that is no token, a CR or NUL in the value).
+enum class TavroWWWHeaderLine
+{
+    kStatus,
+    kEnd,
+    kField,
+    kSkipped,
+};
+TavroWWWHeaderLine TavroWWWReadHeaderLine(std::string_view line, int64_t& status, std::string_view& name,
+                                          std::string_view& value);

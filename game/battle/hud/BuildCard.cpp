@@ -116,6 +116,14 @@ void BuildCard::HidePrice()
 
 void BuildCard::ResetColours()
 {
+    // Only the card colours its icons and price: white again writes nothing.
+    if (colouredWhite && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
+        colouredPrice == priceText)
+        return;
+    colouredWhite = true;
+    colouredIcon = primaryIcon;
+    colouredShadow = secondaryIcon;
+    colouredPrice = priceText;
     primaryIcon->SetColor(kBuildCardWhite);
     secondaryIcon->SetColor(kBuildCardWhite);
     if (Live(priceText))
@@ -226,6 +234,7 @@ void BuildCard::ShowAffordability(int32_t price, int32_t gold)
 {
     if (price > gold)
     {
+        colouredWhite = false;
         primaryIcon->SetColor(kUnaffordableIcon);
         secondaryIcon->SetColor(kUnaffordableIcon);
         if (Live(priceText))
@@ -410,6 +419,10 @@ pravik::FieldInfo kBuildCardFields[] = {
     PRAVIK_FIELD(BuildCard, showsFreeBarricades, pravik::kFieldPrivate),
     PRAVIK_FIELD(BuildCard, priceTextOwnerOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildCard, priceTextObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, colouredIcon, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, colouredShadow, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, colouredPrice, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, colouredWhite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_CTOR(BuildCard, kPublicMethod),

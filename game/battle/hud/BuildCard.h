@@ -109,6 +109,12 @@ public:
     // to (a clone's text is another, so it looks its own up).
     px2dTextMesh* priceTextOwnerOf;
     TavroEngine::GameObject* priceTextObject;
+    // The icons and price text last coloured white by the card, not coloured
+    // since (colouredWhite).
+    px2dBaseSprite* colouredIcon;
+    px2dBaseSprite* colouredShadow;
+    px2dTextMesh* colouredPrice;
+    bool colouredWhite;
 
 protected:
     void ShowTrap(int32_t index, bool againstGold, int32_t gold);

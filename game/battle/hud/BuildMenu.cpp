@@ -192,8 +192,12 @@ void BuildMenu::Ctor()
     cardObjects = pravik::New<List<TavroEngine::GameObject*>>();
     cardTransforms = pravik::New<List<TavroEngine::Transform*>>();
     cardEases = pravik::New<List<MenuEase*>>();
+    // Only the menu scales its card ring and its arrows (FinishClose tells
+    // the eases what it writes).
     cardRootEase = pravik::New<MenuEase>();
+    cardRootEase->soleScaler = true;
     arrowRootEase = pravik::New<MenuEase>();
+    arrowRootEase->soleScaler = true;
     sellEase = pravik::New<MenuEase>();
     ringFade = pravik::New<MenuEase>();
     backdropFade = pravik::New<MenuEase>();
@@ -358,8 +362,13 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     if (on == nullptr)
         return;
     const float zoom = CameraZoom();
-    if (Live(fader))
+    // Only the menu scales its fader: the same zoom again writes nothing.
+    if (Live(fader) && (faderScaled != fader || faderZoom != zoom))
+    {
         fader->get_transform()->set_localScale(Vector3(zoom, zoom, 0.0f));
+        faderScaled = fader;
+        faderZoom = zoom;
+    }
     tile = on;
     CollectKindsInto(collectedKinds, on);
     if (collectedKinds->get_Count() == 0)
@@ -455,10 +464,15 @@ void BuildMenu::LayOutRing(int32_t gold)
 
 void BuildMenu::HideArrows()
 {
-    if (directionArrows != nullptr)
-        for (TavroEngine::GameObject* arrow : *directionArrows)
-            if (Live(arrow) && arrow->get_activeSelf())
-                arrow->SetActive(false);
+    // Only the menu shows its arrows: once hidden they stay so until it
+    // shows them (or they are replaced).
+    if (directionArrows == nullptr || (arrowsHidden && arrowsHiddenOf == directionArrows))
+        return;
+    for (TavroEngine::GameObject* arrow : *directionArrows)
+        if (Live(arrow) && arrow->get_activeSelf())
+            arrow->SetActive(false);
+    arrowsHidden = true;
+    arrowsHiddenOf = directionArrows;
 }
 
 void BuildMenu::StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds)
@@ -586,6 +600,7 @@ void BuildMenu::ShowDirectionArrows()
     }
     if (directionArrows == nullptr)
         return;
+    arrowsHidden = false;
     for (int32_t side = 0; side < 4 && side < int32_t(directionArrows->Length()); ++side)
         if (TavroEngine::GameObject* arrow = directionArrows->Data()[side]; Live(arrow))
             arrow->SetActive(tile->walkable || (walls & (1 << side)) == 0);
@@ -696,6 +711,11 @@ void BuildMenu::FinishClose()
     for (TavroEngine::Transform* each : {anchor, cardRoot, arrowRoot})
         if (Live(each))
             SetUniformScale(each, 1.0f);
+    for (MenuEase* ease : {cardRootEase, arrowRootEase})
+    {
+        ease->knownFor = ease == cardRootEase ? cardRoot : arrowRoot;
+        ease->knownScale = 1.0f;
+    }
 }
 
 namespace
@@ -735,6 +755,10 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, floorBitsVersion, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, floorListedBits, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, floorStandBits, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, arrowsHiddenOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, arrowsHidden, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),

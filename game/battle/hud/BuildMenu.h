@@ -168,6 +168,12 @@ public:
     int32_t floorBitsVersion;
     int32_t floorListedBits;
     int32_t floorStandBits;
+    // The arrows array all hidden by HideArrows and not shown since.
+    pravik::Array<TavroEngine::GameObject*>* arrowsHiddenOf;
+    bool arrowsHidden;
+    // The fader the last opening scaled, and to which zoom.
+    SpriteFader* faderScaled;
+    float faderZoom;
 
 private:
     void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept, Tile* tile);

@@ -328,57 +328,63 @@ pravik::Array<uint8_t>* WebRequestEscaper::EscapeBytes(pravik::Array<uint8_t>* i
 {
     EnsureTables();
     pravik::NotNull(input);
-    const uint8_t* digits = (uppercase ? s_HexDigitsQ : s_HexDigitsUrl)->Data();
-    // What each byte becomes, decided once per call from the reserved set
-    // rather than by a search of the set for every byte. A set is needed
-    // only once a printable byte other than the space comes; a null one then
-    // raises, as its search would.
-    enum : uint8_t
-    {
-        kAsIs,
-        kSpace,
-        kEscape,
-        kAsk,
-    };
-    uint8_t kind[256];
-    for (int b = 0; b < 256; ++b)
-        kind[b] = b == 32 ? kSpace : (b < 32 || b > 126) ? kEscape : forbidden ? kAsIs : kAsk;
-    if (forbidden)
-        for (uint32_t i = 0; i < forbidden->Length(); ++i)
-            if (kind[forbidden->Data()[i]] == kAsIs)
-                kind[forbidden->Data()[i]] = kEscape;
-
     const uint8_t* in = input->Data();
     const uint32_t count = input->Length();
+    // A set is needed only once a printable byte other than the space comes;
+    // a null one then raises, as its search would.
+    if (forbidden == nullptr)
+        for (uint32_t i = 0; i < count; ++i)
+            if (in[i] > 32 && in[i] < 127)
+                ContainsByte(forbidden, in[i]);
+
+    // What each byte becomes, worked out once per call from the reserved set
+    // rather than by a search of the set for every byte: its length and its
+    // (up to) three bytes.
+    const uint8_t* digits = (uppercase ? s_HexDigitsQ : s_HexDigitsUrl)->Data();
+    struct Escaped
+    {
+        uint8_t length;
+        uint8_t bytes[3];
+    };
+    Escaped table[256];
+    for (int b = 0; b < 256; ++b)
+    {
+        const uint8_t value = static_cast<uint8_t>(b);
+        const bool escape = b < 32 || b > 126;
+        table[b] = escape ? Escaped{3, {escapeChar, digits[b >> 4], digits[b & 15]}}
+                          : Escaped{1, {b == 32 ? space : value, 0, 0}};
+    }
+    if (forbidden != nullptr)
+        for (uint32_t i = 0; i < forbidden->Length(); ++i)
+        {
+            const uint8_t b = forbidden->Data()[i];
+            if (b != 32 && table[b].length == 1)
+                table[b] = Escaped{3, {escapeChar, digits[b >> 4], digits[b & 15]}};
+        }
+
     uint64_t length = 0;
     for (uint32_t i = 0; i < count; ++i)
-    {
-        if (kind[in[i]] == kAsk)
-            ContainsByte(forbidden, in[i]);
-        length += kind[in[i]] == kEscape ? 3 : 1;
-    }
+        length += table[in[i]].length;
     if (length > UINT32_MAX)
         pravik::ThrowOutOfMemory();
     pravik::Array<uint8_t>* escaped = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(length));
     uint8_t* out = escaped->Data();
-    for (uint32_t i = 0; i < count; ++i)
+    uint8_t* const end = out + length;
+    // Three bytes go out for every byte while there is room for them; the
+    // pointer moves on by the byte's own length. The last few bytes are
+    // written exactly.
+    uint32_t i = 0;
+    for (; i < count && end - out >= 3; ++i)
     {
-        const uint8_t b = in[i];
-        switch (kind[b])
-        {
-        case kSpace:
-            *out++ = space;
-            break;
-        case kEscape:
-            out[0] = escapeChar;
-            out[1] = digits[b >> 4];
-            out[2] = digits[b & 15];
-            out += 3;
-            break;
-        default:
-            *out++ = b;
-            break;
-        }
+        const Escaped& e = table[in[i]];
+        std::memcpy(out, e.bytes, 3);
+        out += e.length;
+    }
+    for (; i < count; ++i)
+    {
+        const Escaped& e = table[in[i]];
+        std::memcpy(out, e.bytes, e.length);
+        out += e.length;
     }
     return escaped;
 }

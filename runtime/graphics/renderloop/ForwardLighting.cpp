@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
@@ -50,6 +51,32 @@ void SetReflectionProbeParameters(DrawBatcher& batcher, const ReflectionProbeBle
 {
     batcher.Flush();
     SetReflectionProbeParameters(static_cast<ShaderPropertySheet&>(batcher), blend);
+    // The names are built-in values, which programs read from the device's
+    // built-in block rather than from property sheets.
+    BuiltinShaderParamValues& builtins = batcher.GetBuiltinParams();
+    auto setVector = [&](int32_t name, const Vector4f& value)
+    {
+        if (FastPropertyName::IsBuiltinVector(name))
+            builtins.GetVector(FastPropertyName::BuiltinIndex(name)) = value;
+    };
+    for (int probe = 0; probe < 2; ++probe)
+    {
+        const ReflectionProbeSample& sample = blend.probes[probe];
+        const ProbeNames& names = GetProbeNames(probe);
+        if (FastPropertyName::IsBuiltinTexture(names.cube.index))
+        {
+            BuiltinTextureParam& texture =
+                builtins.textures[FastPropertyName::BuiltinIndex(names.cube.index)];
+            texture.texture = sample.cube;
+            texture.dimension = kTexDimCube;
+        }
+        setVector(names.hdr.index, sample.hdrDecode);
+        const Vector3f boxMin = sample.boxCenter - sample.boxExtents;
+        const Vector3f boxMax = sample.boxCenter + sample.boxExtents;
+        setVector(names.boxMin.index, Vector4f(boxMin, probe == 0 ? blend.blend : 1.0f));
+        setVector(names.boxMax.index, Vector4f(boxMax, 1.0f));
+        setVector(names.position.index, sample.position);
+    }
 }
 
 void SetReflectionProbeParameters(ShaderPropertySheet& sheet, const ReflectionProbeBlend& blend)

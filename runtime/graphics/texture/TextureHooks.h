@@ -5,6 +5,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 #include "runtime/graphics/image/TextureFormat.h"
+#include "runtime/persistence/persistentmanager/AsyncUploadHandle.h"
 
 class Texture2D;
 struct AsyncUploadRequest;
@@ -58,16 +59,6 @@ struct TextureStreamRequest
     int32_t uploadUnits = 1;
     // With kStreamResample: [0] in the data's format, [1] in the resampling format.
     TextureStreamImage converted[2];
-};
-
-// A submitted upload: the uploader's request and its completion count at
-// submission (two 64-bit words, both 0 when nothing is pending).
-struct AsyncUploadHandle
-{
-    const AsyncUploadRequest* request = nullptr;
-    int64_t seenCompletions = 0;
-
-    bool IsPending() const { return request != nullptr; }
 };
 
 // What the texture code asks of the code that follows it: the streaming

@@ -19,6 +19,15 @@ struct NetworkViewID
     uint32_t m_Type = 0; // 1 scene ID, 0 allocated
 
     static NetworkViewID MakeSceneID(uint32_t id) { return NetworkViewID{0, id, 1}; }
+
+    // The stored form: the ID and its type (the level prefix is the load's).
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    static constexpr bool kHasNoReferences = true;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Type, "m_Type");
+    }
     void SetLevelPrefix(uint32_t prefix) { levelPrefix = prefix; }
     bool IsSceneID() const { return m_Type == 1; }
     // "SceneID: <id> Level Prefix: <prefix>" or "AllocatedID: <id>".

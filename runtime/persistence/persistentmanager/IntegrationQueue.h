@@ -2,16 +2,10 @@
 
 #include <cstdint>
 
+#include "runtime/persistence/persistentmanager/AsyncUploadHandle.h"
 #include "runtime/persistence/persistentmanager/ChunkedQueue.h"
 
 class Object;
-
-// The graphics device's handle of an upload in flight; second word 0 = none.
-struct AsyncUploadHandle
-{
-    uint64_t first = 0;
-    uint64_t second = 0;
-};
 
 // What integration asks of the asynchronous resource uploader. Until the
 // graphics device installs its answer every upload counts as finished.

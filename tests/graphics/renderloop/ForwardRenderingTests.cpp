@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/renderloop/DrawBatcher.h"
+#include "runtime/graphics/renderloop/ForwardLighting.h"
 #include "runtime/graphics/renderloop/ForwardRendering.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
 {
@@ -195,4 +199,42 @@ TEST(ForwardRendering, SphericalHarmonicsBecomeSevenVectors)
     EXPECT_EQ(vector("tavro_SHAg"), Vector4f(12, 10, 11, 9 - 15));
     EXPECT_EQ(vector("tavro_SHBb"), Vector4f(22, 23, 3 * 24, 25));
     EXPECT_EQ(vector("tavro_SHC"), Vector4f(8, 17, 26, 1));
+}
+
+// Programs read built-in names from the device's built-in block only: what
+// the loop sets on its batcher must land there too.
+TEST(ForwardRendering, HarmonicsAndProbesSetOnABatcherReachTheBuiltInValues)
+{
+    RecordingGfxDevice device;
+    ScopedCurrentGfxDevice current(&device);
+    DrawBatcher batcher(device);
+    float c[27];
+    for (int i = 0; i < 27; ++i)
+        c[i] = float(i);
+    SetSHParameters(batcher, c);
+    ReflectionProbeBlend blend;
+    blend.probes[1].cube = TextureID(42);
+    blend.probes[1].hdrDecode = Vector4f(2, 0.5f, 0, 0);
+    blend.probes[0].boxCenter = Vector3f(1, 2, 3);
+    blend.probes[0].boxExtents = Vector3f(1, 1, 1);
+    blend.blend = 0.25f;
+    SetReflectionProbeParameters(batcher, blend);
+
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    auto vector = [&](const char* name)
+    {
+        FastPropertyName id(name);
+        EXPECT_TRUE(FastPropertyName::IsBuiltinVector(id.index)) << name;
+        return values.GetVector(FastPropertyName::BuiltinIndex(id.index));
+    };
+    EXPECT_EQ(vector("tavro_SHAr"), Vector4f(3, 1, 2, 0 - 6));
+    EXPECT_EQ(vector("tavro_SHC"), Vector4f(8, 17, 26, 1));
+    EXPECT_EQ(vector("tavro_SpecCube1_HDR"), Vector4f(2, 0.5f, 0, 0));
+    EXPECT_EQ(vector("tavro_SpecCube0_BoxMin"), Vector4f(0, 1, 2, 0.25f));
+    EXPECT_EQ(vector("tavro_SpecCube0_BoxMax"), Vector4f(2, 3, 4, 1));
+    FastPropertyName cube("tavro_SpecCube1");
+    ASSERT_TRUE(FastPropertyName::IsBuiltinTexture(cube.index));
+    const BuiltinTextureParam& texture = values.textures[FastPropertyName::BuiltinIndex(cube.index)];
+    EXPECT_EQ(texture.texture, TextureID(42));
+    EXPECT_EQ(texture.dimension, kTexDimCube);
 }

@@ -71,6 +71,12 @@ constexpr std::string_view kAwaitingNatives[] = {
     "TavroEngine.Rigidbody2D::",
     "TavroEngine.SphereCollider::",
     "TavroEngine.WWW::",
+    // The director's playables: the animation bindings register them (their
+    // tests check them).
+    "TavroEngine.Experimental.Director.Playable::",
+    // The canvas and text modules': their bindings register them.
+    "TavroEngine.RectTransformUtility::",
+    "TavroEngine.TextGenerator::",
     // The legacy networking layer's values and stream: the networking
     // module registers them.
     "TavroEngine.BitStream::",

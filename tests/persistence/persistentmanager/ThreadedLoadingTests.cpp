@@ -221,10 +221,10 @@ TEST(IntegrationQueueBlocks, UploadRecordsLeaveEightBytesOfFillerAtTheEndOfTheFi
     IntegrationQueue queue;
     ChunkedQueue& uploads = queue.GetUploadQueue();
     for (int32_t i = 0; i < 1365; ++i)
-        ASSERT_TRUE(queue.PushUpload(AsyncUploadHandle{uint64_t(i), uint64_t(i) + 1}, i));
+        ASSERT_TRUE(queue.PushUpload(AsyncUploadHandle{.seenCompletions = i}, i));
     EXPECT_EQ(uploads.GetBlockCount(), 1);
     EXPECT_EQ(uploads.GetUsed(), 1365 * 24);
-    ASSERT_TRUE(queue.PushUpload(AsyncUploadHandle{7, 8}, 1365));
+    ASSERT_TRUE(queue.PushUpload(AsyncUploadHandle{.seenCompletions = 7}, 1365));
     EXPECT_EQ(uploads.GetBlockCount(), 2);
     EXPECT_EQ(uploads.GetUsed(), 1365 * 24 + 8 + 24);
     EXPECT_EQ(uploads.GetTail()->size, 32768u);
@@ -294,7 +294,7 @@ TEST_F(IntegrationQueueTest, ABusyThreadedObjectTableDefersTheStep)
     Manager().LoadObjectsThreaded(ids, 2, progress);
     IntegrationQueue queue;
     queue.PushObject(ids[0]);
-    queue.PushUpload(AsyncUploadHandle{1, 1}, ids[1]);
+    queue.PushUpload(AsyncUploadHandle{.seenCompletions = 1}, ids[1]);
 
     MutexHolder holder;
     holder.mutex = &Manager().GetThreadedObjectMutex();

@@ -374,6 +374,17 @@ TEST_F(BuildMenuTest, SeveralOpenSidesShowTheirArrowsAndAnArrowBuildsFacingItsSi
     m_Menu->Open(m_Board->GetTile(1, 2), 100000);
     m_Menu->OnCardClicked(0);
     EXPECT_EQ(Arrows(), "1111");
+
+    // The next opening shows the ring without them, and so does the one
+    // after its close.
+    m_Menu->Open(m_Board->GetTile(1, 1), 100000);
+    EXPECT_EQ(Arrows(), "0000");
+    m_Menu->OnCardClicked(0);
+    EXPECT_EQ(Arrows(), "1111");
+    m_Menu->Close(true);
+    Advance(0.2);
+    m_Menu->Open(m_Board->GetTile(1, 3), 100000);
+    EXPECT_EQ(Arrows(), "0000");
 }
 
 TEST_F(BuildMenuTest, APressBuildsWhenTheGoldCoversItAndTheSixthCardStillWorks)

@@ -81,14 +81,22 @@ protected:
         AnalyticsLog::SetHandler(nullptr);
         AnalyticsLog::ForgetMasks();
     }
-    // Frames of a tenth of a second until the collector has a post holding
-    // the text.
+    // Frames until the collector has a post holding the text. The clock
+    // moves a tenth of a second a frame, but stands still while a post is in
+    // flight: the answer comes on a thread in its own time, and were the
+    // clock to run on meanwhile, the dispatcher's next wake could fall in
+    // the frame the answer lands in, find nothing left and go idle before
+    // the test adds its next event, which then waits for a wake that never
+    // comes. With the clock held, that wake always comes a frame after the
+    // answer, when the test has seen the post and added what it adds.
     bool Posted(LoopbackHttpServer& collector, const std::string& text)
     {
+        UploadDispatcher* dispatcher = AnalyticsEntry::s_Session->Dispatcher;
         return PollUntil(
             [&]
             {
-                m_Time += 0.1;
+                if (dispatcher->InFlightLines == 0)
+                    m_Time += 0.1;
                 EndFrame();
                 for (const HttpExchange& exchange : collector.Requests())
                     if (exchange.method == "POST" && exchange.body.find(text) != std::string::npos)

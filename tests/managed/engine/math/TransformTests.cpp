@@ -3,6 +3,7 @@
 // enumerator that reads the count at every step.
 #include <gtest/gtest.h>
 
+#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Transform.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
@@ -10,18 +11,13 @@
 
 namespace TavroEngine
 {
-// Only the class name matters to the warning: exactly TavroEngine.RectTransform.
-class FakeRectTransform : public Transform
+// Only the class matters to the warning: exactly TavroEngine.RectTransform,
+// not another transform class.
+class StretchedRect final : public Transform
 {
-    PRAVIK_OBJECT(FakeRectTransform, Transform)
+    PRAVIK_OBJECT(StretchedRect, Transform)
 };
-class DerivedRectTransform final : public FakeRectTransform
-{
-    PRAVIK_OBJECT(DerivedRectTransform, FakeRectTransform)
-};
-PRAVIK_DEFINE_CLASS(FakeRectTransform,
-                    {.image = "Tests.dll", .nameSpace = "TavroEngine", .name = "RectTransform"});
-PRAVIK_DEFINE_CLASS(DerivedRectTransform,
+PRAVIK_DEFINE_CLASS(StretchedRect,
                     {.image = "Tests.dll", .nameSpace = "TavroEngine", .name = "StretchedRect"});
 } // namespace TavroEngine
 
@@ -85,8 +81,8 @@ TEST(TransformComposition, ReparentingARectTransformWarnsOnceAndStillReparents)
     managed_tests::NativeRecord& natives = managed_tests::RecordingNatives();
     FakeTransform fake;
     Transform* plain = Over(fake, 1);
-    Transform* rect = Over<FakeRectTransform>(fake, 2);
-    Transform* derived = Over<DerivedRectTransform>(fake, 3);
+    Transform* rect = Over<RectTransform>(fake, 2);
+    Transform* derived = Over<StretchedRect>(fake, 3);
     plain->set_parent(nullptr);
     rect->set_parent(plain);
     derived->set_parent(plain);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/gfxdevice/GfxBuffer.h"
+#include "runtime/gfxdevice/GfxDeviceResources.h"
+#include "runtime/gfxdevice/VertexChannels.h"
+
+struct MetalBuffer;
+struct MetalDevice;
+struct MetalRenderCommandEncoder;
+
+// A Metal buffer of the device in shared storage: filled from bytes, or
+// uninitialised when bytes is null. Null when Metal refuses.
+MetalBuffer* NewMetalBuffer(MetalDevice* device, const void* bytes, size_t length);
+
+// One backing store of a device buffer.
+struct MetalBufferSlot
+{
+    MetalBuffer* buffer = nullptr; // held
+    int64_t writeOffset = -1;      // -1 while no write is open
+    int64_t writeSize = -1;
+    uint32_t frameStamp = 0; // the frame that last began writing it
+};
+
+// The device's vertex and index buffers: four stores that dynamic buffers
+// rotate through, so that the CPU never writes a store the GPU may still
+// read; static buffers keep one and are written in place.
+template <class Base> class BufferMetalImpl : public Base
+{
+public:
+    explicit BufferMetalImpl(MetalDevice* device) : m_Device(device) {}
+    ~BufferMetalImpl() override;
+    void ResetStorage() override;
+
+    void Update(int usageMode, int tag, size_t size, const void* data);
+    void* BeginWrite(size_t offset, size_t size);
+    void EndWrite();
+    // A draw of this frame reads the current store: it stays in flight until
+    // the frame completes.
+    void MarkUsed(uint32_t frame);
+    MetalBuffer* GetCurrentBuffer() const { return m_Slots[m_Current].buffer; }
+    int GetCurrentSlot() const { return m_Current; }
+    const MetalBufferSlot& GetSlot(int index) const { return m_Slots[index]; }
+
+private:
+    MetalDevice* m_Device;
+    MetalBufferSlot m_Slots[4];
+    bool m_Dynamic = false;
+    int m_Current = 0;
+    uint32_t m_RotationFrame = 0;
+};
+using IndexBufferMetal = BufferMetalImpl<IndexBuffer>;
+using VertexBufferMetal = BufferMetalImpl<VertexBuffer>;
+
+// The current Metal buffer of a device buffer (either kind), or null.
+MetalBuffer* CurrentMetalBuffer(const GfxBuffer* buffer);
+
+// Shader constants of the draws: four buffers of 512 KiB in a ring, one per
+// frame in flight. Each draw's constants are one 256-byte-aligned block; the
+// next draw starts from a copy of it, so an encoded draw's block is never
+// written again.
+class MetalConstantBufferRing
+{
+public:
+    static constexpr size_t kBufferSize = 524288;
+    static constexpr size_t kAlignment = 256;
+
+    void Init(MetalDevice* device) { m_Device = device; }
+    void Release();
+
+    void Advance();
+    void TakeBuffer();
+    void StartBlock();
+    void ReserveStage(int stage, size_t bytes);
+    void FinishReservation();
+    void BindStage(int stage, MetalRenderCommandEncoder* encoder) const;
+    void CommitBlock();
+    uint8_t* StageConstants(int stage) const { return m_Contents + m_BlockBase + m_StageOffsets[stage]; }
+
+    size_t GetBlockBase() const { return m_BlockBase; }
+    size_t GetBlockSize() const { return m_BlockSize; }
+    size_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }
+    int GetRingIndex() const { return m_Index; }
+    MetalBuffer* GetCurrentBuffer() const { return m_Buffers[m_Index]; }
+
+private:
+    MetalDevice* m_Device = nullptr;
+    size_t m_BlockBase = 0;
+    size_t m_StageOffsets[6] = {};
+    size_t m_BlockSize = 0;
+    MetalBuffer* m_Buffers[4] = {};
+    uint8_t* m_Contents = nullptr;
+    int m_Index = 0;
+    uint32_t m_Stamps[4] = {};
+};
+
+// A copy of the channel layout a declaration was made for; equal layouts
+// share one declaration, whose address the pipeline key holds.
+class VertexDeclarationMetal : public VertexDeclaration
+{
+public:
+    explicit VertexDeclarationMetal(const VertexChannelsLayout& layout) : m_Layout(layout) {}
+    const VertexChannelsLayout& GetLayout() const { return m_Layout; }
+
+private:
+    VertexChannelsLayout m_Layout;
+};
+
+class VertexDeclarationCacheMetal : public VertexDeclarationCache
+{
+public:
+    ~VertexDeclarationCacheMetal() override { Clear(); }
+    VertexDeclaration* CreateDeclaration(const VertexChannelsLayout& layout) override;
+    void DestroyDeclaration(VertexDeclaration* declaration) override;
+};

@@ -1,0 +1,173 @@
+// Draws: the pipeline key of the bound state, vertex streams and primitive
+// counts.
+#include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
+#include "runtime/gfxdevice/metal/GpuProgramMetal.h"
+
+namespace
+{
+// clang-format off
+const uint32_t kPrimitiveTypes[] = {
+    kMTLPrimitiveTypeTriangle, kMTLPrimitiveTypeTriangleStrip, kMTLPrimitiveTypeTriangle,
+    kMTLPrimitiveTypeLine, kMTLPrimitiveTypeLineStrip, kMTLPrimitiveTypePoint,
+};
+// clang-format on
+
+int PrimitivesOf(int topology, int n)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles:
+        return n / 3;
+    case kPrimitiveTriangleStrip:
+        return n - 2;
+    case kPrimitiveQuads:
+        return (n / 4) * 2;
+    case kPrimitiveLines:
+        return n / 2;
+    case kPrimitiveLineStrip:
+        return n - 1;
+    case kPrimitivePoints:
+        return n;
+    default:
+        return 0;
+    }
+}
+
+uint64_t PixelFormatOf(const MetalTexture* texture)
+{
+    return texture != nullptr ? texture->descriptor.pixelFormat : 0;
+}
+
+// The bindings of a draw: the vertex program's, or every channel of the
+// mask bound to the shader input of its own number.
+VertexChannelBindings BindingsFor(const GpuProgramMetal* program, ChannelMask mask)
+{
+    if (program != nullptr && program->GetBindings() != nullptr)
+        return *program->GetBindings();
+    VertexChannelBindings bindings;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if ((mask & (1u << channel)) != 0)
+            bindings.Bind(channel, 12 + channel);
+    return bindings;
+}
+
+void MarkUsed(GfxBuffer* buffer, uint32_t frame)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->GetKind() == GfxBuffer::kKindIndex)
+        static_cast<IndexBufferMetal*>(buffer)->MarkUsed(frame);
+    else
+        static_cast<VertexBufferMetal*>(buffer)->MarkUsed(frame);
+}
+} // namespace
+
+void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                                 const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                 ChannelMask channelMask)
+{
+    if (declaration == nullptr)
+        return;
+    EnsureRenderPassMetal();
+    const RenderSurfaceMetal* depth = static_cast<const RenderSurfaceMetal*>(m_Setup.depth);
+    const bool depthStorage = depth != nullptr && (depth->flags & kSurfaceNoStorage) == 0;
+    const bool hasDepth =
+        depth != nullptr && PixelFormatOf(depth->texture) != 0 && (depthStorage || depth->texture);
+    const bool hasStencil = depth != nullptr && PixelFormatOf(depth->secondTexture) != 0;
+    const VertexDeclarationMetal* layout = static_cast<const VertexDeclarationMetal*>(declaration);
+    streamCount = std::clamp(streamCount, 0, 4);
+
+    MetalPipelineKey key;
+    std::memset(static_cast<void*>(&key), 0, sizeof(key));
+    key.vertexProgram = m_Programs[kShaderStageVertex];
+    key.fragmentProgram = m_Programs[kShaderStageFragment];
+    key.declaration = layout;
+    key.blend = m_BlendState;
+    const VertexChannelBindings bindings = BindingsFor(key.vertexProgram, channelMask);
+    std::memcpy(&key.bindings, &bindings, sizeof(bindings));
+    for (int s = 0; s < streamCount; ++s)
+        key.streamStrides[s] = uint8_t(streams[s].stride);
+    for (int i = 0; i < m_Setup.colorCount && i < 8; ++i)
+    {
+        const RenderSurfaceMetal* color = static_cast<const RenderSurfaceMetal*>(m_Setup.color[i]);
+        key.colorFormats[i] = color != nullptr ? PixelFormatOf(color->texture) : 0;
+    }
+    key.depthFormat = hasDepth ? PixelFormatOf(depth->texture) : 0;
+    key.stencilFormat = hasStencil ? PixelFormatOf(depth->secondTexture) : 0;
+    const RenderSurface* color0 = m_Setup.color[0];
+    key.sampleCount = uint32_t(color0 != nullptr ? std::max(color0->samples, 1) : 1);
+    key.depthWrite = hasDepth && m_DepthState != nullptr ? m_DepthState->sourceState.depthWrite : 0;
+    key.hasStencil = hasStencil ? 1 : 0;
+    for (int slot = 12; slot < 28; ++slot)
+    {
+        if (!bindings.IsTargetBound(slot))
+            continue;
+        const int channel = bindings.GetSourceChannel(slot);
+        if (channel < 0 || channel >= kVertexChannelCount ||
+            layout->GetLayout().channels[channel].dimension == 0)
+            key.usesDefaultStream = 1;
+    }
+
+    MetalRenderPipelineState* pipeline = GetPipelineStateMetal(key);
+    BeforeDrawCall();
+    MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
+    // A pipeline Metal refused draws nothing.
+    if (pipeline == nullptr || encoder == nullptr)
+        return;
+    if (pipeline != m_BoundPipeline)
+    {
+        MetalRenderEncoderSetRenderPipelineState(encoder, pipeline);
+        m_BoundPipeline = pipeline;
+    }
+    ApplyDepthStencilMetal(encoder, hasDepth, hasStencil);
+    ApplyRasterStateMetal(encoder);
+    RebindTexturesMetal();
+
+    const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
+    MarkUsed(indexBuffer, frame);
+    for (int s = 0; s < streamCount; ++s)
+        MarkUsed(streams[s].buffer, frame);
+    MetalBuffer* indices = CurrentMetalBuffer(indexBuffer);
+    int64_t previousBase = -1;
+    int drawnRanges = 0, primitives = 0, vertices = 0;
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawRange& range = ranges[r];
+        if (int64_t(range.baseVertex) != previousBase)
+        {
+            previousBase = range.baseVertex;
+            for (int s = 0; s < streamCount; ++s)
+            {
+                const MetalBuffer* buffer = CurrentMetalBuffer(streams[s].buffer);
+                const int64_t offset = int64_t(range.baseVertex) * streams[s].stride;
+                if (buffer != m_BoundVertexBuffers[s] || offset != m_BoundVertexOffsets[s])
+                {
+                    MetalRenderEncoderSetVertexBuffer(encoder, buffer, size_t(offset), uint32_t(s + 1));
+                    m_BoundVertexBuffers[s] = buffer;
+                    m_BoundVertexOffsets[s] = offset;
+                }
+            }
+        }
+        if (key.usesDefaultStream != 0)
+            MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
+        const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+                                       ? kPrimitiveTypes[range.topology]
+                                       : kMTLPrimitiveTypeTriangle;
+        int n;
+        if (indexBuffer != nullptr)
+        {
+            MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
+                                                    indices, range.firstIndexByte);
+            n = int(range.indexCount);
+        }
+        else
+        {
+            MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
+            n = int(range.vertexCount);
+        }
+        ++drawnRanges;
+        primitives += std::max(PrimitivesOf(range.topology, n), 0);
+        vertices += int(range.vertexCount);
+    }
+    GetFrameStats().AddDraw(drawnRanges, primitives, vertices);
+}

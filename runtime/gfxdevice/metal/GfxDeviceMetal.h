@@ -1,0 +1,351 @@
+#pragma once
+
+#include <atomic>
+#include <cstring>
+#include <map>
+
+#include "platform/metal/MetalDevice.h"
+#include "runtime/foundation/memory/LabelAllocator.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/metal/BufferMetal.h"
+#include "runtime/gfxdevice/metal/StateKeysMetal.h"
+
+class GpuProgramMetal;
+class ImageReference;
+
+// The device's render-surface record (48 bytes): the common part, then the
+// colour or depth texture and the second texture (a colour surface's
+// multisample resolve texture, a depth surface's stencil texture), both held
+// with a reference.
+struct RenderSurfaceMetal : RenderSurfaceBase
+{
+    MetalTexture* texture;
+    MetalTexture* secondTexture;
+};
+static_assert(sizeof(RenderSurfaceMetal) == 48, "the Metal surface record is 48 bytes");
+
+// Surface flag bits this device reads besides kSurfaceCreateFailed (0x40,
+// which also marks surfaces whose textures come from outside).
+enum RenderSurfaceFlagsMetal : int32_t
+{
+    kSurfaceHasMipMaps = 0x2,
+    kSurfaceSRGB = 0x4,
+    kSurfaceNoStorage = 0x40,
+    kSurfaceGenerateMips = 0x80,
+};
+
+// The frame numbers the device and the completion handlers share: the frame
+// being recorded and the last one the GPU completed.
+extern std::atomic<uint32_t> MetalFrameCounter;
+extern std::atomic<uint32_t> MetalCompletedFrame;
+
+// A registered texture: the Metal texture (held) and its sampler key.
+struct MetalTextureEntry
+{
+    MetalTexture* texture;
+    MetalSamplerKey sampler;
+};
+static_assert(sizeof(MetalTextureEntry) == 16, "texture entries are 16 bytes");
+
+// The GfxDevice over Metal. One per process: its command buffer, encoder and
+// back-buffer records are module state the shell's frame calls reach too.
+class GfxDeviceMetal : public GfxThreadableDevice
+{
+public:
+    GfxDeviceMetal();
+    ~GfxDeviceMetal() override;
+
+    // --- the device interface ---
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjection(bool invert) override;
+
+    const DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserFrontFaceFlip(bool flip) override;
+    void SetCullModeOverride(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetNegativeScaleWinding(bool negative) override;
+    void SetDepthBias(float bias, float slopeBias) override;
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_ProjectionPassedIn; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_ProjectionMatrix; }
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_ViewportPassedIn; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return false; }
+    RectInt GetScissorRect() const override { return m_ScissorPassedIn; }
+
+    void SetTextures(ShaderStage stage, int count, const TextureBinding* textures) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension, TextureFilterMode filter,
+                          TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps,
+                          ColorSpace colorSpace) override;
+    void ApplyPropertySheetCopy(const ShaderPropertySheet& sheet) override;
+    bool IsShaderStageActive(ShaderStage stage) const override;
+    void DestroySubProgramData(void* programData) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetShaders(GpuProgram* const programs[kShaderStageCount],
+                    const GpuProgramParameters* const parameters[kShaderStageCount],
+                    const uint8_t* const parameterValues[kShaderStageCount]) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int usageMode, int tag, size_t size, const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                     const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     ChannelMask channelMask) override;
+
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int) override {}
+    void SkinOnGPU(const VertexStreamSource&, VertexBuffer*, GPUSkinPoseBuffer*, VertexBuffer*, int, int,
+                   ChannelMask, bool) override
+    {
+    }
+
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurface* source, RenderSurface* destination) override;
+    void DiscardContents(RenderSurface*& surface) override;
+    RenderSurface* GetActiveRenderColorSurface(int index) const override;
+    RenderSurface* GetActiveRenderDepthSurface() const override { return m_Setup.depth; }
+    int GetActiveRenderTargetCount() const override { return m_Setup.colorCount; }
+    int GetCurrentTargetWidth() const override;
+    int GetCurrentTargetHeight() const override;
+    int GetRenderSurfaceRecordSize() const override { return int(sizeof(RenderSurfaceMetal)); }
+    bool CreateColorSurfacePlatform(RenderSurface* surface, RenderTextureFormat format) override;
+    bool CreateDepthSurfacePlatform(RenderSurface* surface, DepthBufferFormat format) override;
+    void DestroyRenderSurfacePlatform(RenderSurface* surface) override;
+    void CopyRenderSurfaceRecord(RenderSurface* destination, const RenderSurface* source) override;
+
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture,
+                               TextureDimension dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int size,
+                         int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags,
+                         int masterTextureLimit, ColorSpace colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mipLevel, int x, int y,
+                                int width, int height, TextureFormat format, ColorSpace colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int size, int faceDataSize, int faceSize,
+                           TextureFormat format, int mipCount, uint32_t uploadFlags,
+                           ColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    bool IsValidState() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsReadyToRender() const override { return true; }
+    void FinishRendering() override {}
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y, int width,
+                               int height) override;
+    void BeforeDrawCall() override;
+
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurface* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void RecreateDeviceResources() override {}
+    void* GetNativeGfxDevice() override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    void* GetRenderThreadQueue() override { return nullptr; }
+    void SetActiveDisplay(int) override {}
+
+    // Compute and procedural draws: this device has none.
+    void SetComputeBufferData(ComputeBufferID, const void*, size_t) override {}
+    void GetComputeBufferData(ComputeBufferID, void*, size_t) override {}
+    void CopyComputeBufferCount(ComputeBufferID, ComputeBufferID, uint32_t) override {}
+    void SetRandomWriteTargetTexture(int, TextureID) override {}
+    void SetRandomWriteTargetBuffer(int, ComputeBufferID) override {}
+    void ClearRandomWriteTargets() override {}
+    bool HasRandomWriteTargets() const override { return false; }
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t*, size_t) override { return nullptr; }
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override { program = nullptr; }
+    void ResolveComputeProgramResources(ComputeProgramHandle*, ComputeKernel&, ComputeConstantBufferList&,
+                                        ComputeResourceList&, bool) override
+    {
+    }
+    void CreateComputeConstantBuffers(int, const int*, ConstantBufferHandle*) override {}
+    void DestroyComputeConstantBuffers(int, ConstantBufferHandle*) override {}
+    void CreateComputeBuffer(ComputeBufferID, size_t, size_t, uint32_t) override {}
+    void DestroyComputeBuffer(ComputeBufferID) override {}
+    void UpdateComputeConstantBufferData(int, ConstantBufferHandle*, uint32_t, size_t, const uint8_t*,
+                                         const int*, const int*, const int*) override
+    {
+    }
+    void UpdateComputeResources(const ComputeResourceBindings&) override {}
+    void DispatchComputeProgram(ComputeProgramHandle*, int, int, int) override {}
+    void DrawProcedural(GfxPrimitiveType, int, int) override {}
+    void DrawProceduralIndirect(GfxPrimitiveType, ComputeBufferID, uint32_t) override {}
+    void SetStereoTarget(int) override {}
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // --- Metal operations of the frame, the passes and the draws ---
+
+    // Binds a setup without comparing it with the current one.
+    void SetRenderTargetSetupMetal(const RenderTargetSetup& setup);
+    void BeginRenderPassMetal(uint32_t clearFlags, const float clearColor[4], int clearStencil,
+                              float clearDepth);
+    void EnsureRenderPassMetal();
+    void EndRenderPassMetal();
+    bool IsRenderPassOpen() const;
+    const RenderTargetSetup& GetCurrentSetup() const { return m_Setup; }
+    // The viewport and scissor as applied to the encoder (top-down rows on
+    // the back buffer).
+    RectInt GetAppliedViewport() const { return m_AppliedViewport; }
+    RectInt GetAppliedScissor() const { return m_AppliedScissor; }
+
+    MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
+    MetalTextureEntry* FindTextureEntry(TextureID texture) const;
+    void RegisterTexture(TextureID texture, MetalTexture* metalTexture, bool markExternal);
+    void UnregisterTexture(TextureID texture);
+    bool BindTextureMetal(int stage, int unit, int samplerUnit, TextureID texture);
+
+    MetalRenderPipelineState* GetPipelineStateMetal(const MetalPipelineKey& key);
+    MetalDepthStencilState* GetDepthStencilStateMetal(const MetalDepthStencilKey& key);
+    MetalSamplerState* GetSamplerStateMetal(const MetalSamplerKey& key);
+    void ApplyRasterStateMetal(MetalRenderCommandEncoder* encoder);
+    void ApplyDepthStencilMetal(MetalRenderCommandEncoder* encoder, bool hasDepth, bool hasStencil);
+    void RebindTexturesMetal();
+    size_t GetPipelineCount() const { return m_Pipelines.size(); }
+    size_t GetSamplerCount() const { return m_Samplers.size(); }
+
+    GpuProgramMetal* GetBoundProgram(int stage) const { return m_Programs[stage]; }
+    void SetVerboseLogging(bool on) { m_Verbose = on; }
+    bool IsVerboseLogging() const { return m_Verbose; }
+
+    // The image of a surface's region (rows top-down), after the frame's work
+    // finished; false for a surface without a texture.
+    bool ReadSurfaceMetal(RenderSurface* surface, int x, int y, int width, int height, class Image& out);
+
+private:
+    template <class T> struct BytesLess
+    {
+        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+    };
+    template <class K, class V>
+    using BytesMap = std::map<K, V, BytesLess<K>, LabelAllocator<std::pair<const K, V>, kMemGfxDevice>>;
+
+    void MapRect(const RectInt& rect, RectInt& out) const;
+    void ApplyViewport();
+    void ApplyScissor();
+    void UploadTextureMetal(TextureID texture, int dimension, TextureFormat format, const uint8_t* data,
+                            int faceBytes, int width, int height, int depth, int mipCount, int colorSpace);
+    void StartNewCommandBuffer();
+    void ResetLoadActionsForRead();
+
+    MetalConstantBufferRing m_ConstantRing;
+
+    // Programs of stages 1-5 (0 unused) and their parameters.
+    GpuProgramMetal* m_Programs[kShaderStageCount] = {};
+    const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
+
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    int32_t m_StencilRef = -1;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+
+    BytesMap<BlendStateDesc, DeviceBlendState> m_BlendStates;
+    BytesMap<DepthStateDesc, DeviceDepthState> m_DepthStates;
+    BytesMap<StencilStateDesc, DeviceStencilState> m_StencilStates;
+    BytesMap<RasterStateDesc, DeviceRasterState> m_RasterStates;
+    BytesMap<MetalPipelineKey, MetalRenderPipelineState*> m_Pipelines;
+    BytesMap<MetalDepthStencilKey, MetalDepthStencilState*> m_DepthStencilStates;
+    BytesMap<MetalSamplerKey, MetalSamplerState*> m_Samplers;
+
+    // Last vertex buffer and offset bound at indices 1-4.
+    const MetalBuffer* m_BoundVertexBuffers[4] = {};
+    int64_t m_BoundVertexOffsets[4] = {-1, -1, -1, -1};
+    TextureID m_BoundTextures[kShaderStageCount][32] = {};
+    bool m_TexturesDirty = true;
+    const MetalRenderPipelineState* m_BoundPipeline = nullptr;
+
+    VertexDeclarationCacheMetal m_VertexDeclarations;
+    MetalBuffer* m_DefaultVertexBuffer = nullptr;
+    ChannelInfo m_DefaultChannel;
+
+    RenderTargetSetup m_Setup;
+    RectInt m_ViewportPassedIn;
+    RectInt m_ScissorPassedIn;
+    RectInt m_AppliedViewport;
+    RectInt m_AppliedScissor;
+    int64_t m_BackBufferFrame = -1;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+    bool m_Verbose = false;
+
+    Matrix4x4f m_ProjectionPassedIn;
+    uint32_t m_MatrixDirty = 3; // bit 0 world, bit 1 view
+};
+
+// The entry points of the shell's Metal frame.
+GfxDevice* CreateGfxDeviceMetal();
+void StartFrameMetal(RenderSurface* color, RenderSurface* depth);
+// The frame's command buffer (the caller's reference), or null; the caller
+// commits it.
+MetalCommandBuffer* EndFrameMetal();
+void SetRenderTargetSetupMetal(const RenderTargetSetup& setup);
+// The current command buffer, or null; not retained for the caller.
+MetalCommandBuffer* TavroGetCurrentMetalCommandBuffer();
+// Prints the capability lines and fills the capability record.
+void InitCapsMetal(MetalDevice* device);
+
+// Display surface records over outside textures (no storage of their own).
+RenderSurface* InitDisplaySurfaceMetal(bool color, int width, int height, bool backBuffer);
+RenderSurface* InitSurfaceFromTextureMetal(RenderSurface* record, bool color, TextureDimension dimension,
+                                           TextureID texture, MetalTexture* metalTexture, int32_t flags,
+                                           int width, int height, int samples, bool backBuffer);
+TextureID RegisterSurfaceTextureMetal(RenderSurface* surface, MetalTexture* texture);
+void RegisterTextureMetal(TextureID texture, MetalTexture* metalTexture);
+
+// The copy of the engine's back buffer into the display's colour texture.
+struct MetalFinalBlit
+{
+    MetalLibrary* library = nullptr;
+    MetalFunction* vertexFunction = nullptr;
+    MetalFunction* fragmentFunction = nullptr;
+    MetalBuffer* vertices = nullptr;
+    MetalBuffer* indices = nullptr;
+    MetalVertexDescriptor vertexDescriptor;
+    MetalRenderPipelineState* pipeline = nullptr;
+    uint32_t pipelineFormat = 0;
+    bool prepared = false;
+    MetalTexture* target = nullptr; // not held: the display's
+
+    static void Prepare(MetalFinalBlit& blit, GfxDeviceMetal& device, RenderSurface* displayColor);
+    static void Draw(MetalFinalBlit& blit, GfxDeviceMetal& device, TextureID texture);
+    static void Release(MetalFinalBlit& blit);
+};
+
+// The source of the final blit's library (its length, with the NUL, is 658).
+extern const char kMetalFinalBlitSource[];
+extern const size_t kMetalFinalBlitSourceLength;
+
+// Registers the Metal device's creator for renderer type 16.
+void RegisterGfxDeviceMetal();

@@ -1,0 +1,15 @@
+#include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
+
+#include "runtime/foundation/object/ClassTable.h"
+#include "runtime/network/multiplayer/NetworkManager.h"
+#include "runtime/network/multiplayer/NetworkView.h"
+
+void RegisterNetworkMultiplayerClasses()
+{
+    RegisterClassImplementations<NetworkView, NetworkManager>();
+}
+
+EngineLibraryStartUp NetworkMultiplayerStartUp()
+{
+    return {&RegisterNetworkMultiplayerClasses, nullptr};
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The component that makes a game object part of a network game: it carries
+// the object's view ID and keeps the state of one observed component (a
+// transform, a rigid body or a script's own) in step from the peer that owns
+// the view to the others, through the network manager.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/netkit/Peer.h"
+#include "runtime/foundation/object/PPtr.h"
+#include "runtime/network/multiplayer/NetworkViewID.h"
+#include "runtime/scene/Behaviour.h"
+#include "runtime/scene/IntrusiveList.h"
+
+class StatePacker;
+class NetworkManager;
+class NetworkView;
+struct PlayerEntry;
+using NetworkViewListNode = ListNode<NetworkView>;
+
+// Who sent a message and when: time in seconds (-1 when none), the sender's
+// player ID (-1 when none) and the view it is for.
+struct NetworkMessageInfo
+{
+    double timestamp = -1.0;
+    int32_t sender = -1;
+    NetworkViewID viewID;
+};
+
+class NetworkView : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(NetworkView, Behaviour, 148)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum StateSynchronization : int32_t
+    {
+        kOff = 0,
+        kReliableDeltaCompressed = 1,
+        kUnreliable = 2,
+    };
+
+    NetworkView(MemLabelId label, ObjectCreationMode mode);
+    ~NetworkView() override;
+
+    void ReleaseOnMainThread() override;
+    void OnLoaded(int awakeMode) override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    const NetworkViewID& GetViewID() const { return m_ViewID; }
+    void SetViewID(const NetworkViewID& id);
+    const netkit::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
+    int32_t GetGroup() const { return m_Group; }
+    int32_t GetStateSynchronization() const { return m_StateSynchronization; }
+    // Serialized or set before the view wakes.
+    void SetStateSynchronization(int32_t mode) { m_StateSynchronization = mode; }
+    Component* GetObserved() const;
+    void SetObserved(Component* observed) { m_Observed = observed; }
+
+    void SetInitialStateSent(int32_t index, bool sent);
+    bool HasInitialStateBeenSent(int32_t index) const;
+    // Forgets every player's initial state and the owner.
+    void ClearInitialState();
+    void SetScope(int32_t index, bool inScope);
+    bool IsInScope(int32_t index);
+    bool HasReceivedInitialState() const { return m_InitialStateReceived; }
+
+    void SendState(const netkit::SystemAddress& address, bool broadcast);
+    void SendStateToAllButOwner() { SendState(m_OwnerAddress, true); }
+    // Writes the message (time stamp, id, view ID, state) into the stream;
+    // whether the state differs from the previous one.
+    bool PackState(netkit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
+                   int32_t previousSize, uint8_t messageID);
+    // The stream stands after the view ID.
+    void UnpackState(netkit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID);
+
+    const std::vector<uint8_t>& GetLastSentState() const { return m_LastSentState; }
+
+    NetworkViewListNode& GetSyncNode() { return m_SyncNode; }
+    NetworkViewListNode& GetAllViewsNode() { return m_AllViewsNode; }
+
+    // The manager whose lists hold the view (else the one in the global slot).
+    NetworkManager* GetManager() const;
+    void SetManager(NetworkManager* manager) { m_Manager = manager; }
+
+    // Gives a scene view its ID outside play mode: a fresh one when it has
+    // none, else the manager's check for duplicates.
+    void SetupSceneViewID();
+
+private:
+    bool Serialize(StatePacker& packer, NetworkMessageInfo& info, bool reading);
+    void Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial);
+    bool SerializeScript(Component* observed, StatePacker& packer, NetworkMessageInfo& info);
+
+    int32_t m_StateSynchronization = kReliableDeltaCompressed;
+    PPtr<Component> m_Observed;
+    NetworkViewID m_ViewID;
+    netkit::SystemAddress m_OwnerAddress;
+    int32_t m_Group = 0;
+    std::vector<uint8_t> m_LastSentState;
+    std::vector<uint8_t> m_LastReceivedState;
+    std::vector<bool> m_InitialStateSent;
+    std::vector<bool> m_Scope;
+    NetworkViewListNode m_SyncNode{this};
+    NetworkViewListNode m_AllViewsNode{this};
+    NetworkManager* m_Manager = nullptr;
+    bool m_InitialStateReceived = false;
+};

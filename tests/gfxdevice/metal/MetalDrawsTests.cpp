@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
+#include "runtime/graphics/image/Image.h"
+#include "tests/gfxdevice/metal/MetalTestDevice.h"
+#include "tests/support/ReportCapture.h"
+
+namespace
+{
+class MetalDrawsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<MetalTestDevice>();
+        t->StartFrame();
+        draw = std::make_unique<MetalTestDraw>(*t->device);
+        draw->SetShaders();
+    }
+    void TearDown() override
+    {
+        draw.reset();
+        t->EndFrame();
+        t.reset();
+    }
+    GfxDeviceMetal& Device() { return *t->device; }
+
+    // A colour render texture of the device, filled row by row: row r holds
+    // the value r in every byte.
+    RenderSurface* FilledTarget(int width, int height, RenderTextureFormat format = kRTFormatColor)
+    {
+        RenderSurface* surface = Device().CreateRenderColorSurface(Device().CreateTextureID(), width, height,
+                                                                   1, 1, kTexDim2D, format, 0);
+        MetalTexture* texture = AsMetalSurface(surface)->texture;
+        const uint32_t bytes = MetalPixelFormatBytes(texture->descriptor.pixelFormat);
+        std::vector<uint8_t> row(size_t(width) * bytes);
+        for (int y = 0; y < height; ++y)
+        {
+            std::fill(row.begin(), row.end(), uint8_t(y));
+            MetalTextureReplaceRegion(texture, MetalRegion{0, uint32_t(y), 0, uint32_t(width), 1, 1}, 0, 0,
+                                      row.data(), 0, 0);
+        }
+        return surface;
+    }
+
+    std::unique_ptr<MetalTestDevice> t;
+    std::unique_ptr<MetalTestDraw> draw;
+};
+} // namespace
+
+TEST_F(MetalDrawsTest, StreamsAreReboundOnlyWhenTheBaseVertexMoves)
+{
+    const DrawRange a{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
+    DrawRange b = a;
+    b.firstVertex = 1;
+    DrawRange c = a;
+    c.baseVertex = 1;
+    MetalClearCallLog();
+    draw->Draw({a, b, c});
+    EXPECT_EQ(MetalCountCalls("setVertexBuffer offset 0 index 1"), 1);
+    EXPECT_EQ(MetalCountCalls("setVertexBuffer offset 12 index 1"), 1);
+    ASSERT_EQ(MetalGetDrawLog().size(), 3u);
+    EXPECT_EQ(MetalGetDrawLog()[1].vertexStart, 1u);
+    // The next draw call with the same stream and base keeps the binding.
+    draw->Draw({c});
+    EXPECT_EQ(MetalCountCalls("setVertexBuffer offset 12 index 1"), 1);
+}
+
+TEST_F(MetalDrawsTest, TopologiesMapToPrimitivesAndCountTheirPrimitives)
+{
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        uint32_t count;
+        uint32_t primitive;
+        int primitives;
+    };
+    const Case cases[] = {
+        {kPrimitiveTriangles, 6, kMTLPrimitiveTypeTriangle, 2},
+        {kPrimitiveTriangleStrip, 5, kMTLPrimitiveTypeTriangleStrip, 3},
+        {kPrimitiveQuads, 8, kMTLPrimitiveTypeTriangle, 4},
+        {kPrimitiveLines, 6, kMTLPrimitiveTypeLine, 3},
+        {kPrimitiveLineStrip, 4, kMTLPrimitiveTypeLineStrip, 3},
+        {kPrimitivePoints, 4, kMTLPrimitiveTypePoint, 4},
+    };
+    for (const Case& c : cases)
+    {
+        Device().ResetFrameStats();
+        draw->Draw({DrawRange{c.topology, 0, 0, 0, 0, c.count, 1}});
+        EXPECT_EQ(MetalGetDrawLog().back().primitive, c.primitive);
+        const GfxDeviceStats::DrawCounters& counters = Device().GetFrameStats().GetCounters();
+        EXPECT_EQ(counters.primitives, c.primitives) << c.topology;
+        EXPECT_EQ(counters.primitivesAgain, c.primitives);
+        EXPECT_EQ(counters.drawCalls, 1);
+        EXPECT_EQ(counters.vertices, int(c.count));
+    }
+}
+
+TEST_F(MetalDrawsTest, IndexedDrawsReadSixteenBitIndicesFromTheIndexBuffer)
+{
+    IndexBuffer* indices = Device().CreateIndexBuffer();
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    Device().UpdateBuffer(indices, 0, 0, sizeof(quad), quad);
+    VertexStream stream{draw->vertices, 12};
+    const DrawRange range{kPrimitiveTriangles, 2, 4, 0, 0, 4, 1};
+    Device().DrawBuffers(indices, &stream, 1, &range, 1, draw->declaration, 1);
+    const MetalDrawRecord& record = MetalGetDrawLog().back();
+    EXPECT_TRUE(record.indexed);
+    EXPECT_EQ(record.indexType, uint32_t(kMTLIndexTypeUInt16));
+    EXPECT_EQ(record.indexOffset, 2u);
+    EXPECT_EQ(record.count, 4u);
+    // Without a declaration nothing is drawn.
+    Device().DrawBuffers(indices, &stream, 1, &range, 1, nullptr, 1);
+    EXPECT_EQ(MetalGetDrawLog().size(), 1u);
+    Device().DeleteBuffer(indices);
+}
+
+TEST_F(MetalDrawsTest, AnRGB24UploadBecomesRGBA8)
+{
+    const TextureID texture = Device().CreateTextureID();
+    const uint8_t rgb[2 * 3] = {10, 20, 30, 40, 50, 60};
+    Device().UploadTexture2D(texture, kTexDim2D, rgb, sizeof(rgb), 2, 1, kTexFormatRGB24, 1, 0, 0,
+                             ColorSpace::kGamma);
+    const MetalTexture* metal =
+        reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->descriptor.pixelFormat, uint32_t(kMTLPixelFormatRGBA8Unorm));
+    const std::vector<uint8_t> expected = {10, 20, 30, 255, 40, 50, 60, 255};
+    EXPECT_EQ(metal->images[0], expected);
+    // The linear colour space takes the sRGB format.
+    Device().UploadTexture2D(texture, kTexDim2D, rgb, sizeof(rgb), 2, 1, kTexFormatRGB24, 1, 0, 0,
+                             ColorSpace::kLinear);
+    metal = reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
+    EXPECT_EQ(metal->descriptor.pixelFormat, uint32_t(kMTLPixelFormatRGBA8Unorm_sRGB));
+    Device().DeleteTexture(texture);
+    EXPECT_EQ(Device().GetNativeTexturePointer(texture), 0);
+}
+
+TEST_F(MetalDrawsTest, AnUnsupportedCompressedUploadIsDecompressedWithAWarning)
+{
+    ReportCapture capture;
+    const TextureID texture = Device().CreateTextureID();
+    const uint8_t block[8] = {};
+    Device().UploadTexture2D(texture, kTexDim2D, block, sizeof(block), 4, 4, kTexFormatDXT1, 1, 0, 0,
+                             ColorSpace::kLinear);
+    const MetalTexture* metal =
+        reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->descriptor.pixelFormat, uint32_t(kMTLPixelFormatRGBA8Unorm));
+    const std::string console = capture.Console();
+    const std::string warning = "WARNING: DXT texture format is not supported, decompressing texture\n";
+    EXPECT_EQ(console.find(warning), console.rfind(warning));
+    EXPECT_NE(console.find(warning), std::string::npos);
+    Device().DeleteTexture(texture);
+}
+
+TEST_F(MetalDrawsTest, APVRTCCubeDropsTheLevelsBelowSixteen)
+{
+    const TextureID texture = Device().CreateTextureID();
+    const int faceBytes = int(CalculateMipMapsSize(64, 64, kTexFormatPVRTC_RGB4, 7));
+    std::vector<uint8_t> data(size_t(faceBytes) * 6, 0x11);
+    Device().UploadTextureCube(texture, data.data(), int(data.size()), faceBytes, 64, kTexFormatPVRTC_RGB4, 7,
+                               0, ColorSpace::kGamma);
+    const MetalTexture* metal =
+        reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->descriptor.textureType, uint32_t(kMTLTextureTypeCube));
+    EXPECT_EQ(metal->descriptor.pixelFormat, uint32_t(kMTLPixelFormatPVRTC_RGB_4BPP));
+    EXPECT_EQ(metal->descriptor.mipmapLevelCount, 3u); // 64, 32, 16
+    EXPECT_EQ(MetalCountCalls("replaceRegion {0, 0, 0; 16, 16, 1} level 2 slice 5"), 1);
+    Device().DeleteTexture(texture);
+}
+
+TEST_F(MetalDrawsTest, AReuploadOfAnotherSizeMakesANewTexture)
+{
+    const TextureID texture = Device().CreateTextureID();
+    const std::vector<uint8_t> small(4 * 4 * 4, 1), large(8 * 8 * 4, 2);
+    Device().UploadTexture2D(texture, kTexDim2D, small.data(), int(small.size()), 4, 4, kTexFormatRGBA32, 1,
+                             0, 0, ColorSpace::kGamma);
+    Device().UploadTexture2D(texture, kTexDim2D, large.data(), int(large.size()), 8, 8, kTexFormatRGBA32, 1,
+                             0, 0, ColorSpace::kGamma);
+    const MetalTexture* metal =
+        reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
+    EXPECT_EQ(metal->descriptor.width, 8u);
+    EXPECT_EQ(metal->images[0], large);
+    Device().UploadTexture2D(texture, kTexDim2D, large.data(), int(large.size()), 8, 8, kTexFormatRGBA32, 1,
+                             0, 0, ColorSpace::kGamma);
+    EXPECT_EQ(reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture)), metal);
+    Device().DeleteTexture(texture);
+}
+
+TEST_F(MetalDrawsTest, ReadbackRowsCountFromTheBottom)
+{
+    RenderSurface* target = FilledTarget(4, 100, RenderTextureFormat(7));
+    RenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    Device().SetRenderTargets(setup);
+    Image image(1, 1, kTexFormatRGBA32);
+    ASSERT_TRUE(Device().ReadbackImage(image, 0, 0, 1, 1, 0, 0));
+    EXPECT_EQ(image.GetImageData()[0], 99);
+    Device().DestroyRenderSurface(target);
+}
+
+TEST_F(MetalDrawsTest, ReadbackStaysInsideTheImageAndTheTarget)
+{
+    RenderSurface* target = FilledTarget(8, 8, RenderTextureFormat(7));
+    RenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    Device().SetRenderTargets(setup);
+    // A 4 x 4 image with a guard row after it; the read asks for more than
+    // either holds.
+    std::vector<uint8_t> memory(4 * 4 * 4 + 16, 0xEE);
+    ImageReference image(4, 4, 16, kTexFormatRGBA32, memory.data());
+    ASSERT_TRUE(Device().ReadbackImage(image, 6, 6, 8, 8, 2, 2));
+    for (size_t i = 4 * 4 * 4; i < memory.size(); ++i)
+        ASSERT_EQ(memory[i], 0xEE) << i;
+    // (6, 6)-(7, 7) of the target lands at (2, 2)-(3, 3) of the image:
+    // engine rows 6 and 7 are texture rows 1 and 0.
+    EXPECT_EQ(memory[2 * 16 + 2 * 4], 1);
+    EXPECT_EQ(memory[3 * 16 + 3 * 4], 0);
+    EXPECT_EQ(memory[0], 0xEE);
+    ImageReference none;
+    EXPECT_FALSE(Device().ReadbackImage(none, 0, 0, 1, 1, 0, 0));
+    Device().DestroyRenderSurface(target);
+}
+
+TEST_F(MetalDrawsTest, GrabsCopyOnTheGpuOrGoThroughAHalfFloatImage)
+{
+    RenderSurface* source = FilledTarget(4, 4, RenderTextureFormat(7));
+    RenderSurface* same = Device().CreateRenderColorSurface(Device().CreateTextureID(), 4, 4, 1, 1, kTexDim2D,
+                                                            RenderTextureFormat(7), 0);
+    RenderSurface* half = Device().CreateRenderColorSurface(Device().CreateTextureID(), 4, 4, 1, 1, kTexDim2D,
+                                                            kRTFormatHalfColor, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = source;
+    setup.colorCount = 1;
+    for (RenderSurface* destination : {same, half})
+    {
+        Device().SetRenderTargets(setup);
+        Device().EnsureRenderPassMetal();
+        Device().GrabIntoRenderTexture(destination, nullptr, 0, 0, 4, 4);
+        EXPECT_FALSE(Device().IsRenderPassOpen());
+    }
+    EXPECT_EQ(MetalCountCalls("copyFromTexture {0, 0; 4, 4} to (0, 0)"), 1);
+    EXPECT_EQ(AsMetalSurface(same)->texture->images[0], AsMetalSurface(source)->texture->images[0]);
+    // Texture row 3 of the source (value 3 / 255) as a half float.
+    uint16_t value = 0;
+    std::memcpy(&value, AsMetalSurface(half)->texture->images[0].data() + 3 * 4 * 8, 2);
+    EXPECT_NE(value, 0);
+    for (RenderSurface* surface : {source, same, half})
+        Device().DestroyRenderSurface(surface);
+}
