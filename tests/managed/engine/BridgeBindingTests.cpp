@@ -74,8 +74,9 @@ constexpr std::string_view kAwaitingNatives[] = {
     // The director's playables: the animation bindings register them (their
     // tests check them).
     "TavroEngine.Experimental.Director.Playable::",
-    // The canvas module's: the canvas bindings register them.
+    // The canvas and text modules': their bindings register them.
     "TavroEngine.RectTransformUtility::",
+    "TavroEngine.TextGenerator::",
     // The legacy networking layer's values and stream: the networking
     // module registers them.
     "TavroEngine.BitStream::",
