@@ -35,6 +35,7 @@
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/KeyboardBindingHooks.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
+#include "runtime/scripting/bindings/network/NetworkBindings.h"
 #include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
@@ -128,6 +129,7 @@ void TavroParseCommandLine(int argc, char** argv)
     AddIMGUIBindingTables();
     AddTextBindingTables();
     AddCanvasBindingTables();
+    AddNetworkBindingTables();
     CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
     InstallSendMessagePlayerLoopService();

@@ -14,29 +14,48 @@ BitStream::BitStream(const void* data, size_t bytes)
 
 void BitStream::Reset()
 {
-    m_Data.clear();
+    // The buffer is kept for the next message: bytes past the written bits
+    // are never read, and each new byte is assigned before it is or-ed into.
     m_WriteBits = 0;
     m_ReadBits = 0;
 }
 
+uint8_t* BitStream::ReserveBytes(size_t count)
+{
+    const size_t at = m_WriteBits >> 3;
+    if (m_Data.size() < at + count)
+        m_Data.resize(std::max(at + count, m_Data.size() * 2 + 32));
+    return m_Data.data() + at;
+}
+
+void BitStream::WriteTopBits(uint8_t top, uint32_t count)
+{
+    const uint32_t offset = m_WriteBits & 7;
+    uint8_t* out = ReserveBytes(2);
+    if (offset == 0)
+        out[0] = top;
+    else
+    {
+        out[0] = uint8_t(out[0] | (top >> offset));
+        if (offset + count > 8)
+            out[1] = uint8_t(top << (8 - offset));
+    }
+    m_WriteBits += count;
+}
+
 void BitStream::WriteBit(bool bit)
 {
-    if ((m_WriteBits & 7) == 0)
-        m_Data.push_back(0);
-    if (bit)
-        m_Data[m_WriteBits >> 3] |= uint8_t(0x80u >> (m_WriteBits & 7));
-    ++m_WriteBits;
+    WriteTopBits(bit ? 0x80u : 0u, 1);
 }
 
 void BitStream::WriteBits(const uint8_t* input, uint32_t bits)
 {
     uint32_t byte = 0;
     for (; bits >= 8; bits -= 8, ++byte)
-        for (int b = 7; b >= 0; --b)
-            WriteBit((input[byte] >> b) & 1u);
+        WriteTopBits(input[byte], 8);
     // The partial byte: its low bits, the highest of them first.
-    for (int b = int(bits) - 1; b >= 0; --b)
-        WriteBit((input[byte] >> b) & 1u);
+    if (bits > 0)
+        WriteTopBits(uint8_t(input[byte] << (8 - bits)), bits);
 }
 
 void BitStream::WriteBits(uint32_t value, uint32_t bits)
@@ -48,20 +67,23 @@ void BitStream::WriteBits(uint32_t value, uint32_t bits)
 
 void BitStream::Write(uint16_t value)
 {
-    Write(uint8_t(value >> 8));
-    Write(uint8_t(value));
+    const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value)};
+    WriteBytes(bytes, 2);
 }
 
 void BitStream::Write(uint32_t value)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        Write(uint8_t(value >> shift));
+    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
+                              uint8_t(value)};
+    WriteBytes(bytes, 4);
 }
 
 void BitStream::Write(uint64_t value)
 {
-    for (int shift = 56; shift >= 0; shift -= 8)
-        Write(uint8_t(value >> shift));
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = uint8_t(value >> (56 - 8 * i));
+    WriteBytes(bytes, 8);
 }
 
 void BitStream::Write(float value)
@@ -73,9 +95,25 @@ void BitStream::Write(float value)
 
 void BitStream::WriteBytes(const void* data, size_t bytes)
 {
+    if (bytes == 0)
+        return;
     const auto* at = static_cast<const uint8_t*>(data);
+    const uint32_t offset = m_WriteBits & 7;
+    uint8_t* out = ReserveBytes(bytes + 1);
+    if (offset == 0)
+    {
+        std::memcpy(out, at, bytes);
+        m_WriteBits += static_cast<uint32_t>(bytes * 8);
+        return;
+    }
+    // Each byte straddles two: its high part ends the partial byte, its low
+    // part starts the next.
     for (size_t i = 0; i < bytes; ++i)
-        Write(at[i]);
+    {
+        out[i] = uint8_t(out[i] | (at[i] >> offset));
+        out[i + 1] = uint8_t(at[i] << (8 - offset));
+    }
+    m_WriteBits += static_cast<uint32_t>(bytes * 8);
 }
 
 bool BitStream::ReadBit(bool& bit)
@@ -86,25 +124,27 @@ bool BitStream::ReadBit(bool& bit)
     return true;
 }
 
+uint8_t BitStream::ReadTopBits(uint32_t count)
+{
+    const uint32_t at = m_ReadBits >> 3;
+    const uint32_t offset = m_ReadBits & 7;
+    uint32_t window = uint32_t(m_Data[at]) << 8;
+    // Bits past this byte were written, so the next byte exists.
+    if (offset + count > 8)
+        window |= m_Data[at + 1];
+    m_ReadBits += count;
+    return uint8_t(uint8_t(window << offset >> 8) & uint8_t(0xFFu << (8 - count)));
+}
+
 bool BitStream::ReadBits(uint8_t* output, uint32_t bits)
 {
     if (GetNumberOfUnreadBits() < bits)
         return false;
     uint32_t byte = 0;
     for (; bits >= 8; bits -= 8, ++byte)
-    {
-        uint8_t value = 0;
-        for (int b = 0; b < 8; ++b)
-            value = uint8_t(value << 1 | PeekBit(m_ReadBits++));
-        output[byte] = value;
-    }
+        output[byte] = ReadTopBits(8);
     if (bits > 0)
-    {
-        uint8_t value = 0;
-        for (uint32_t b = 0; b < bits; ++b)
-            value = uint8_t(value << 1 | PeekBit(m_ReadBits++));
-        output[byte] = value;
-    }
+        output[byte] = uint8_t(ReadTopBits(bits) >> (8 - bits));
     return true;
 }
 

@@ -58,6 +58,12 @@ public:
     size_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }
 
 private:
+    // count (1-8) bits held in the high bits of top, written or read at the
+    // current position.
+    void WriteTopBits(uint8_t top, uint32_t count);
+    // Room for count bytes from the current byte on.
+    uint8_t* ReserveBytes(size_t count);
+    uint8_t ReadTopBits(uint32_t count);
     bool PeekBit(uint32_t at) const { return (m_Data[at >> 3] >> (7 - (at & 7))) & 1u; }
 
     std::vector<uint8_t> m_Data;

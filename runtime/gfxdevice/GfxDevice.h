@@ -389,6 +389,9 @@ public:
     uint32_t AllocateGeometryJobHandle() { return m_GeometryJobHandles.Allocate(); }
     bool IsGeometryJobHandleLive(uint32_t handle) const { return m_GeometryJobHandles.IsValid(handle); }
     const GeometryJobTable& GetGeometryJobTable() const { return m_GeometryJobs; }
+    // Ends the jobs of one table entry whatever this device's handles say: the
+    // threaded device's worker, whose client keeps the handles, ends them so.
+    void EndGeometryJobAt(uint32_t index);
 
     // Links a new buffer into the list of its kind; DeleteBuffer unlinks it.
     void LinkBuffer(GfxBuffer* buffer);

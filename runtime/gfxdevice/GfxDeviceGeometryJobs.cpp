@@ -205,6 +205,13 @@ void GfxDevice::EndGeometryJob(uint32_t jobHandle)
         EndGeometryJobEntry(m_GeometryJobs.entries[index]);
 }
 
+void GfxDevice::EndGeometryJobAt(uint32_t index)
+{
+    index &= HandleAllocator::kIndexMask;
+    if (index < m_GeometryJobs.entries.size())
+        EndGeometryJobEntry(m_GeometryJobs.entries[index]);
+}
+
 void GfxDevice::EndAllGeometryJobs()
 {
     for (uint64_t i = 0; i < m_GeometryJobs.entries.size(); ++i)

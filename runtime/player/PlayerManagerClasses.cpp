@@ -19,6 +19,7 @@
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
 #include "runtime/network/web/NetworkWebLibrary.h"
 #include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/particles/ParticlesLibrary.h"
@@ -164,6 +165,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         PhysicsStartUp(),
         NetworkWebStartUp(),
         WebBindingsStartUp(),
+        NetworkMultiplayerStartUp(),
         ParticlesStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };

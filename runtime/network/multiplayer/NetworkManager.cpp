@@ -50,11 +50,16 @@ double RealtimeSinceStartup()
 }
 } // namespace
 
-void NetworkLog(NetworkLogLevel level, int32_t instanceID, const char* format, ...)
+bool NetworkLogEnabled(NetworkLogLevel level)
 {
     const NetworkManager* manager = GetNetworkManagerPtr();
     const int32_t debugLevel = manager ? manager->GetDebugLevel() : 0;
-    if (debugLevel < level || debugLevel < 0)
+    return debugLevel >= level && debugLevel >= 0;
+}
+
+void NetworkLog(NetworkLogLevel level, int32_t instanceID, const char* format, ...)
+{
+    if (!NetworkLogEnabled(level))
         return;
     char text[1024];
     va_list arguments;

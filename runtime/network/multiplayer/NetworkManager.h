@@ -46,6 +46,9 @@ enum NetworkLogLevel : int
     kNetworkInfo = 1,
     kNetworkFull = 2,
 };
+// Whether a message of the level is written: texts that cost something to
+// make are made only then.
+bool NetworkLogEnabled(NetworkLogLevel level);
 void NetworkLog(NetworkLogLevel level, int32_t instanceID, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -8,6 +8,11 @@
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scene/collision/IPhysics.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/PravikScriptCache.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -23,6 +28,16 @@ netkit::SystemAddress ZeroAddress()
     address.systemIndex = 0;
     return address;
 }
+
+// NetworkMessageInfo as managed code lays it out.
+struct ManagedMessageInfo
+{
+    double timestamp;
+    int32_t sender;
+    uint32_t levelPrefix;
+    uint32_t id;
+    int32_t type;
+};
 
 void SetBit(std::vector<bool>& bits, int32_t index, bool value)
 {
@@ -196,24 +211,22 @@ bool NetworkView::IsInScope(int32_t index)
 void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast)
 {
     NetworkManager* manager = GetManager();
-    if (!manager)
+    if (!manager || !m_ViewID.IsPackable())
         return;
     const bool client = manager->GetPeerType() == NetworkManager::kClient;
-    const std::vector<PlayerEntry> players = manager->GetPlayers();
-    std::vector<const PlayerEntry*> updates, initials;
+    // Nothing below changes the player table, so it is read in place; the
+    // lists are reused from pass to pass (main thread only).
+    const std::vector<PlayerEntry>& players = manager->GetPlayers();
+    static std::vector<const PlayerEntry*> updates, initials;
+    updates.clear();
+    initials.clear();
     for (const PlayerEntry& player : players)
     {
         if (!client)
         {
             const bool selected = broadcast ? player.address != address : player.address == address;
-            bool hasGroup = false;
-            if (const PlayerEntry* entry = manager->FindPlayerEntry(player.address))
-                hasGroup = m_Group >= 0 && m_Group < 32 &&
-                           ((static_cast<uint32_t>(entry->groupMask) >> m_Group) & 1u);
-            else
-                NetworkLog(kNetworkInfo, 0,
-                           "NetworkPlayer instance not found for address %s, probably not connected",
-                           player.address.ToString().c_str());
+            const bool hasGroup =
+                m_Group >= 0 && m_Group < 32 && ((static_cast<uint32_t>(player.groupMask) >> m_Group) & 1u);
             if (!selected || !hasGroup)
                 continue;
         }
@@ -232,7 +245,9 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     if (!updates.empty())
     {
-        std::vector<uint8_t> newState(m_LastSentState.size());
+        std::vector<uint8_t> newState;
+        if (delta)
+            newState.resize(m_LastSentState.size());
         const bool changed = delta ? PackState(stream, &newState, m_LastSentState.data(),
                                                static_cast<int32_t>(m_LastSentState.size()), kStateUpdate)
                                    : PackState(stream, nullptr, nullptr, 0, kStateUpdate);
@@ -240,8 +255,9 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
         {
             for (const PlayerEntry* player : updates)
                 Send(stream, *player, false);
-            NetworkLog(kNetworkFull, 0, "Sending generic state update, broadcast %s, view ID '%s'\n",
-                       broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            if (NetworkLogEnabled(kNetworkFull))
+                NetworkLog(kNetworkFull, 0, "Sending generic state update, broadcast %s, view ID '%s'\n",
+                           broadcast ? "on" : "off", m_ViewID.ToString().c_str());
             if (delta)
                 m_LastSentState.swap(newState);
         }
@@ -252,8 +268,9 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
         PackState(stream, delta ? &newState : nullptr, nullptr, 0, kStateInitial);
         for (const PlayerEntry* player : initials)
             Send(stream, *player, true);
-        NetworkLog(kNetworkFull, 0, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+        if (NetworkLogEnabled(kNetworkFull))
+            NetworkLog(kNetworkFull, 0, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                       broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         if (delta)
             m_LastSentState.swap(newState);
     }
@@ -347,7 +364,8 @@ void NetworkView::UnpackState(netkit::BitStream& stream, const NetworkMessageInf
     }
     if (initial)
         m_InitialStateReceived = true;
-    NetworkLog(kNetworkFull, 0, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
+    if (NetworkLogEnabled(kNetworkFull))
+        NetworkLog(kNetworkFull, 0, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     if (delta)
         m_LastReceivedState.swap(newState);
 }
@@ -410,7 +428,55 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
     return false;
 }
 
-bool NetworkView::SerializeScript(Component*, StatePacker&, NetworkMessageInfo&)
+void** ManagedBitStreamPacker(ScriptingObjectPtr stream)
 {
-    return false;
+    // Found by name on the stream's own class, the first time it is seen.
+    static ScriptingClassPtr s_Class = nullptr;
+    static uint32_t s_Offset = 0;
+    if (stream == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(stream);
+    if (klass != s_Class)
+    {
+        ScriptingFieldPtr field = klass != nullptr ? ScriptingClassGetFieldFromName(klass, "m_Ptr") : nullptr;
+        if (field == nullptr)
+            return nullptr;
+        s_Offset = ScriptingFieldGetOffset(field);
+        s_Class = klass;
+    }
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(stream) + s_Offset);
+}
+
+bool NetworkView::SerializeScript(Component* observed, StatePacker& packer, NetworkMessageInfo& info)
+{
+    auto* behaviour = static_cast<PravikBehaviour*>(observed);
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive() || !HasEngineScriptingClassTable())
+        return false;
+    ScriptingObjectPtr instance = behaviour->GetInstance();
+    const PravikScriptCache* cache = behaviour->GetScriptCache();
+    if (instance == nullptr || cache == nullptr)
+        return false;
+    ScriptingMethodHandle method = cache->GetMethod(kSlotSerializeNetworkView);
+    ScriptingClassPtr klass = GetEngineScriptingClassTable().bitStream;
+    if (!method || klass == nullptr)
+        return false;
+    ScriptingObjectPtr stream = ScriptingNewObject(klass);
+    void** slot = ManagedBitStreamPacker(stream);
+    if (slot == nullptr)
+        return false;
+    *slot = &packer;
+    ManagedMessageInfo managed{info.timestamp, info.sender, info.viewID.levelPrefix, info.viewID.m_ID,
+                               static_cast<int32_t>(info.viewID.m_Type)};
+    ScriptingInvocation invocation(method);
+    invocation.SetTarget(instance);
+    invocation.AddObject(stream);
+    if (ScriptingMethodGetParamCount(method.method) >= 2)
+        invocation.AddStruct(&managed);
+    invocation.SetObjectInstanceIDContextForException(behaviour->GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    // The stream may outlive the message in the script's hands: it must not
+    // reach the packer then.
+    *slot = nullptr;
+    return packer.HasChanged();
 }

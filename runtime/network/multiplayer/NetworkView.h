@@ -12,6 +12,7 @@
 #include "runtime/network/multiplayer/NetworkViewID.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/scene/IntrusiveList.h"
+#include "runtime/scripting/ScriptingTypes.h"
 
 class StatePacker;
 class NetworkManager;
@@ -27,6 +28,10 @@ struct NetworkMessageInfo
     int32_t sender = -1;
     NetworkViewID viewID;
 };
+
+// The packer slot of a managed TavroEngine.BitStream (its m_Ptr field), or
+// none for an object without one.
+void** ManagedBitStreamPacker(ScriptingObjectPtr stream);
 
 class NetworkView : public Behaviour
 {

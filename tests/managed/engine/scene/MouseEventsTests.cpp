@@ -74,11 +74,12 @@ PRAVIK_DEFINE_CLASS(MouseListener, {.image = "Tests.dll",
 namespace
 {
 // A GUI element over the screen's lower-left corner. It takes the ID of a
-// Behaviour class this program does not otherwise use (the network view's;
-// the flare layer's is the effects library's own now).
+// Behaviour class this program does not otherwise use: the canvas's, whose
+// UI library sits above the player (the flare layer and the network view are
+// the player's own now).
 class CornerElement final : public GUIElement
 {
-    DECLARE_OBJECT_CLASS(CornerElement, GUIElement, 148)
+    DECLARE_OBJECT_CLASS(CornerElement, GUIElement, 223)
 public:
     CornerElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
     void AddToManager() override {}

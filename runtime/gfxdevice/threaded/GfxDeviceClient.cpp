@@ -1,0 +1,2570 @@
+#include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
+
+#include <cstring>
+
+#include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/utility/ThreadSharedObject.h"
+#include "runtime/gfxdevice/DynamicVBO.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/gfxdevice/ImmediateMode.h"
+#include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
+#include "runtime/gfxdevice/threaded/ThreadedCommandUnits.h"
+#include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
+#include "runtime/gfxdevice/threaded/ThreadedDynamicVBO.h"
+#include "runtime/gfxdevice/threaded/ThreadedStream.h"
+#include "runtime/shaders/ShaderPropertySheet.h"
+
+using namespace gfxstream;
+using namespace gfxunits;
+
+namespace
+{
+enum DirtyBits : uint32_t
+{
+    kDirtyWorld = 1,
+    kDirtyView = 2,
+    kDirtyProjection = 4,
+};
+
+// The stream form of a texture parameter change (36 bytes).
+
+bool BlendDescIsPrecreated(const BlendStateDesc& desc)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&desc);
+    static const uint8_t kDefault[7] = {1, 0, 1, 0, 0, 0, 0};
+    return desc.colorWriteMask < 16 && std::memcmp(bytes + 4, kDefault, 7) == 0;
+}
+
+bool RasterDescIsPrecreated(const RasterStateDesc& desc)
+{
+    uint32_t slope;
+    std::memcpy(&slope, &desc.slopeScaledDepthBias, 4);
+    return desc.depthBias == 0 && slope == 0 && desc.cullMode >= 0 && desc.cullMode <= 2;
+}
+
+int DepthTableIndex(const DepthStateDesc& desc)
+{
+    int function = desc.depthFunc < 0 ? 0 : desc.depthFunc > 8 ? 8 : desc.depthFunc;
+    return (desc.depthWrite != 0 ? 9 : 0) + function;
+}
+} // namespace
+
+// ---- recording levels
+
+RecordingLevel::RecordingLevel() = default;
+
+void RecordingLevel::ClearFlags()
+{
+    notReplayable = false;
+    shadersSet = false;
+    std::memset(stageActive, 0, sizeof(stageActive));
+    userStencilBits = 0;
+}
+
+void RecordingLevel::Reset()
+{
+    ClearFlags();
+    stream.ResetPositions();
+    patches.floats.clear();
+    patches.vectors.clear();
+    patches.matrices.clear();
+    patches.textures.clear();
+    patches.buffers.clear();
+}
+
+// ---- creation
+
+GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
+{
+    if ((flags & kGfxClientNoClient) != 0)
+        return CreateRealGfxDevice(renderer);
+    const bool threaded = (flags & kGfxClientThreaded) != 0;
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    SetGfxThreadingMode(threaded ? 1 : 2);
+    GfxDeviceClient* client = TavroNew<GfxDeviceClient>(kMemGfxDevice, flags);
+    if ((flags & kGfxClientNoDevice) != 0)
+    {
+        client->AttachRealDevice(nullptr);
+        return client;
+    }
+    GfxDevice* device = client->GetWorker()->Startup(renderer, threaded && (flags & kGfxClientNoThread) == 0);
+    if (device == nullptr)
+    {
+        SetGfxThreadingMode(0);
+        TavroDelete(client, kMemGfxDevice);
+        return nullptr;
+    }
+    client->AttachRealDevice(device);
+    client->AcquireThreadOwnership();
+    if (device->IsThreadable())
+        static_cast<GfxThreadableDevice*>(device)->SetWorkerThreadActive(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+
+GfxDeviceClient::GfxDeviceClient(uint32_t flags)
+    : m_Flags(flags), m_Threaded((flags & kGfxClientThreaded) != 0), m_Forwarding(m_Threaded),
+      m_ValueScratch(kMemGfxThread)
+{
+    for (int mask = 0; mask < 16; ++mask)
+        m_BlendTable[mask].sourceState.colorWriteMask = uint32_t(mask);
+    for (int index = 0; index < 18; ++index)
+    {
+        m_DepthTable[index].sourceState.depthWrite = index >= 9 ? 1 : 0;
+        m_DepthTable[index].sourceState.depthFunc = index % 9;
+    }
+    for (int cull = 0; cull < 3; ++cull)
+        m_RasterTable[cull].sourceState.cullMode = cull;
+    if (m_Threaded)
+        m_Levels[0].stream.Create(CommandStreamBuffer::kModeThreaded, kRingSize);
+    m_Levels[1].stream.Create(CommandStreamBuffer::kModeGrowable, 0);
+    m_CurrentLevel = &m_Levels[0];
+    m_CurrentStream = &m_Levels[0].stream;
+    if ((flags & (kGfxClientNoDevice | kGfxClientNoWorker)) == 0)
+        m_Worker = TavroNew<GfxDeviceWorker>(kMemGfxThread, kDisplayListLevels, &m_Levels[0].stream);
+    // The back-buffer records; their device surfaces are filled in when the
+    // real device is attached.
+    m_BackBufferColor = GfxDevice::AllocRenderSurface(true);
+    m_BackBufferColor->backBuffer = true;
+    m_BackBufferDepth = GfxDevice::AllocRenderSurface(false);
+    m_BackBufferDepth->backBuffer = true;
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    // The base clean-up first: the buffers it deletes are queued through
+    // DeleteBuffer while the stream still exists.
+    ReleaseDynamicVBO();
+    ReleaseDeviceResources();
+    if (m_Threaded && m_Device != nullptr)
+    {
+        CommandStreamBuffer& ring = m_Levels[0].stream;
+        WriteId(ring, kGfxCmd_Quit);
+        ring.PublishWritePosition();
+        if ((m_Flags & kGfxClientNoWorker) == 0 && m_Worker != nullptr && m_Worker->HasThread())
+            m_Worker->WaitForAcknowledgement();
+    }
+    m_Declarations.Clear();
+    m_CurrentStream = nullptr;
+    m_CurrentLevel = nullptr;
+    TavroDelete(m_Worker, kMemGfxThread);
+    m_Worker = nullptr;
+}
+
+void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
+{
+    m_Device = device;
+    if (device == nullptr)
+    {
+        m_Renderer = kGfxRendererNull;
+        m_IntegerSetting = 1;
+        m_DeviceKey = 0;
+        return;
+    }
+    m_Renderer = device->GetRenderer();
+    m_DeviceKey = device->GetDeviceKey();
+    AsClientSurface(m_BackBufferColor)->device = device->GetBackBufferColorSurface();
+    AsClientSurface(m_BackBufferDepth)->device = device->GetBackBufferDepthSurface();
+    AcquireThreadOwnership();
+    PrecreateStates();
+    ReleaseThreadOwnership();
+}
+
+void GfxDeviceClient::PrecreateStates()
+{
+    for (ClientRasterState& state : m_RasterTable)
+        state.device = m_Device->CreateRasterState(state.sourceState);
+    for (ClientDepthState& state : m_DepthTable)
+        state.device = m_Device->CreateDepthState(state.sourceState);
+    for (ClientBlendState& state : m_BlendTable)
+        state.device = m_Device->CreateBlendState(state.sourceState);
+}
+
+template <class F> auto GfxDeviceClient::WithOwnership(F&& call)
+{
+    AcquireThreadOwnership();
+    struct Release
+    {
+        GfxDeviceClient* client;
+        ~Release() { client->ReleaseThreadOwnership(); }
+    } release{this};
+    return call();
+}
+
+void GfxDeviceClient::PublishAndWait()
+{
+    Publish();
+    if (m_Threaded && !IsRecordingList() && m_Worker != nullptr && m_Worker->HasThread() &&
+        (m_Flags & kGfxClientNoWorker) == 0)
+        m_Worker->WaitForAcknowledgement();
+}
+
+RenderSurface* GfxDeviceClient::RealSurface(RenderSurface* surface) const
+{
+    return surface != nullptr ? AsClientSurface(surface)->device : nullptr;
+}
+
+// ---- general state
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_WorldMatrix = Matrix4x4f::identity;
+    m_DirtyBits = 7;
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_InvalidateState);
+    else if (m_Device != nullptr)
+        m_Device->InvalidateState();
+}
+
+int GfxDeviceClient::GetApiLevel() const
+{
+    return m_Device != nullptr ? m_Device->GetApiLevel() : 0;
+}
+
+void GfxDeviceClient::SetDeviceIntegerSetting(int value)
+{
+    m_IntegerSetting = value;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetDeviceIntegerSetting);
+        Write<int32_t>(Stream(), value);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetDeviceIntegerSetting(value);
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    if (IsUsageTrackingEnabled())
+    {
+        if ((clearFlags & kGfxClearColor) != 0)
+            for (int i = 0; i < m_ActiveCount && i < RenderTargetSetup::kMaxColorSurfaces; ++i)
+                if (m_ActiveColor[i] != nullptr)
+                    AsClientSurface(m_ActiveColor[i])->usage = 1;
+        if ((clearFlags & (kGfxClearDepth | kGfxClearStencil)) != 0 && m_ActiveDepth != nullptr)
+            AsClientSurface(m_ActiveDepth)->usage = 1;
+    }
+    if (m_Forwarding)
+    {
+        struct
+        {
+            uint32_t flags;
+            float color[4];
+            float depth;
+            int32_t stencil;
+        } unit = {clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
+        WriteId(Stream(), kGfxCmd_Clear);
+        Write(Stream(), unit);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->Clear(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceClient::SetInvertProjection(bool invert)
+{
+    if (invert == m_InvertProjection)
+        return;
+    GfxDevice::SetInvertProjection(invert);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetInvertProjection);
+        WriteFlag(Stream(), invert ? 1 : 0);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetInvertProjection(invert);
+}
+
+void GfxDeviceClient::BlendBarrier()
+{
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_BlendBarrier);
+    else if (m_Device != nullptr)
+        m_Device->BlendBarrier();
+}
+
+// ---- render states
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const BlendStateDesc& desc)
+{
+    if (BlendDescIsPrecreated(desc))
+        return &m_BlendTable[desc.colorWriteMask];
+    bool inserted = false;
+    ClientBlendState* record = m_BlendMap.FindOrInsert(desc, inserted);
+    if (inserted)
+    {
+        if (m_Forwarding)
+        {
+            WriteId(Stream(), kGfxCmd_CreateBlendState);
+            WriteAligned<ClientBlendState*>(Stream(), record);
+            Publish();
+        }
+        else if (m_Device != nullptr)
+            record->device = m_Device->CreateBlendState(desc);
+    }
+    return record;
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const DepthStateDesc& desc)
+{
+    return &m_DepthTable[DepthTableIndex(desc)];
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const StencilStateDesc& desc)
+{
+    bool inserted = false;
+    ClientStencilState* record = m_StencilMap.FindOrInsert(desc, inserted);
+    if (inserted)
+    {
+        if (m_Forwarding)
+        {
+            WriteId(Stream(), kGfxCmd_CreateStencilState);
+            WriteAligned<ClientStencilState*>(Stream(), record);
+            Publish();
+        }
+        else if (m_Device != nullptr)
+            record->device = m_Device->CreateStencilState(desc);
+    }
+    return record;
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterStateDesc& desc)
+{
+    if (RasterDescIsPrecreated(desc))
+        return &m_RasterTable[desc.cullMode];
+    bool inserted = false;
+    ClientRasterState* record = m_RasterMap.FindOrInsert(desc, inserted);
+    if (inserted)
+    {
+        if (m_Forwarding)
+        {
+            WriteId(Stream(), kGfxCmd_CreateRasterState);
+            WriteAligned<ClientRasterState*>(Stream(), record);
+            Publish();
+        }
+        else if (m_Device != nullptr)
+            record->device = m_Device->CreateRasterState(desc);
+    }
+    return record;
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    const auto* record = static_cast<const ClientBlendState*>(state);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetBlendState);
+        WriteAligned(Stream(), record);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetBlendState(record != nullptr ? record->device : nullptr);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const auto* record = static_cast<const ClientRasterState*>(state);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetRasterState);
+        WriteAligned(Stream(), record);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetRasterState(record != nullptr ? record->device : nullptr);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* record = static_cast<const ClientDepthState*>(state);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetDepthState);
+        WriteAligned(Stream(), record);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetDepthState(record != nullptr ? record->device : nullptr);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const auto* record = static_cast<const ClientStencilState*>(state);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetStencilState);
+        WriteAligned(Stream(), record);
+        Write<int32_t>(Stream(), stencilRef);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetStencilState(record != nullptr ? record->device : nullptr, stencilRef);
+}
+
+void GfxDeviceClient::SetUserStencilBits(int bits)
+{
+    m_UserStencilBits = bits;
+    m_CurrentLevel->userStencilBits = uint32_t(bits);
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetSRGBWrite);
+        WriteFlag(Stream(), enable ? 1 : 0);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetSRGBWrite(enable);
+}
+
+void GfxDeviceClient::SetUserFrontFaceFlip(bool flip)
+{
+    m_UserFrontFaceFlip = flip;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetUserFrontFaceFlip);
+        WriteFlag(Stream(), flip ? 1 : 0);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetUserFrontFaceFlip(flip);
+}
+
+void GfxDeviceClient::SetCullModeOverride(int cullMode)
+{
+    m_CullModeOverride = cullMode;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetCullModeOverride);
+        Write<int32_t>(Stream(), cullMode);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetCullModeOverride(cullMode);
+}
+
+void GfxDeviceClient::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetWireframe);
+        WriteFlag(Stream(), wireframe ? 1 : 0);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetWireframe(wireframe);
+}
+
+// ---- matrices
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_WorldMatrix = matrix;
+    m_DirtyBits |= kDirtyWorld;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetWorldMatrix);
+        Write(Stream(), matrix);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetWorldMatrix(matrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_ViewMatrix = matrix;
+    m_BuiltinParams.matrices[kShaderMatView] = matrix;
+    m_WorldMatrix = Matrix4x4f::identity;
+    m_BuiltinParams.matrices[kShaderMatViewProj] = m_BuiltinParams.matrices[kShaderMatProj] * m_ViewMatrix;
+    m_DirtyBits |= kDirtyWorld | kDirtyView;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetViewMatrix);
+        Write(Stream(), matrix);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetViewMatrix(matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_ProjectionMatrix = matrix;
+    Matrix4x4f deviceProjection = matrix;
+    if (m_Device != nullptr)
+        m_Device->CalculateDeviceProjection(deviceProjection, GetGraphicsCapabilities().usesOpenGLClipSpace,
+                                            false);
+    if (m_InvertProjection)
+    {
+        deviceProjection[5] = -deviceProjection[5];
+        deviceProjection[13] = -deviceProjection[13];
+    }
+    m_BuiltinParams.matrices[kShaderMatProj] = deviceProjection;
+    m_BuiltinParams.matrices[kShaderMatViewProj] = deviceProjection * m_ViewMatrix;
+    m_DirtyBits |= kDirtyProjection;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetProjectionMatrix);
+        Write(Stream(), matrix);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetProjectionMatrix(matrix);
+}
+
+const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix() const
+{
+    if ((m_DirtyBits & (kDirtyWorld | kDirtyView)) != 0)
+    {
+        m_WorldViewMatrix = m_ViewMatrix * m_WorldMatrix;
+        m_DirtyBits &= ~uint32_t(kDirtyWorld | kDirtyView);
+    }
+    return m_WorldViewMatrix;
+}
+
+void GfxDeviceClient::SetLODFade(float fade)
+{
+    GfxDevice::SetLODFade(fade);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetLODFade);
+        Write<float>(Stream(), fade);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetLODFade(fade);
+}
+
+void GfxDeviceClient::SetNegativeScaleWinding(bool negative)
+{
+    m_NegativeScaleWinding = negative;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetNegativeScaleWinding);
+        uint8_t* unit = static_cast<uint8_t*>(Reserve(Stream(), 4, false));
+        unit[0] = negative ? 1 : 0;
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetNegativeScaleWinding(negative);
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetViewport);
+        Write(Stream(), rect);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetViewport(rect);
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorState = 1;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetScissorRect);
+        Write(Stream(), rect);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetScissorRect(rect);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_DisableScissor);
+    else if (m_Device != nullptr)
+        m_Device->DisableScissor();
+}
+
+// ---- textures and shaders
+
+void GfxDeviceClient::SetTextures(ShaderStage stage, int count, const TextureBinding* textures)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetTextures);
+        struct
+        {
+            uint32_t stage;
+            uint32_t count;
+        } head = {uint32_t(stage), uint32_t(count > 0 ? count : 0)};
+        Write(Stream(), head);
+        WriteInline(Stream(), textures, uint64_t(head.count) * sizeof(TextureBinding));
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetTextures(stage, count, textures);
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension,
+                                       TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel,
+                                       float mipBias, bool hasMipMaps, ColorSpace colorSpace)
+{
+    if (m_Threaded || m_Forwarding)
+    {
+        TextureParamsUnit unit = {};
+        unit.texture = uint32_t(texture);
+        unit.dimension = uint32_t(dimension);
+        unit.filter = uint32_t(filter);
+        unit.wrap = uint32_t(wrap);
+        unit.anisoLevel = anisoLevel;
+        unit.mipBias = mipBias;
+        unit.hasMips = hasMipMaps ? 1 : 0;
+        unit.colorSpace = uint32_t(colorSpace);
+        WriteId(Stream(), kGfxCmd_SetTextureParams);
+        Write(Stream(), unit);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, mipBias, hasMipMaps,
+                                   colorSpace);
+}
+
+void GfxDeviceClient::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
+{
+    if (m_Forwarding)
+    {
+        uint64_t size = sheet.GetSerializedSize();
+        WriteId(Stream(), kGfxCmd_ApplyPropertySheetCopy);
+        WriteAligned<uint64_t>(Stream(), size);
+        sheet.WriteSerializedBuffer(static_cast<uint8_t*>(Reserve(Stream(), size, false)));
+    }
+    else if (m_Device != nullptr)
+        m_Device->ApplyPropertySheetCopy(sheet);
+}
+
+void GfxDeviceClient::ApplyPropertySheetShared(ShaderPropertySheet* sheet)
+{
+    if (sheet == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        sheet->AddRef();
+        WriteId(Stream(), kGfxCmd_ApplyPropertySheetShared);
+        WriteAligned<ShaderPropertySheet*>(Stream(), sheet);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ApplyPropertySheetShared(sheet);
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const uint8_t* blob, size_t blobSize,
+                                              GpuProgramCreateOutput& output)
+{
+    if (!m_Threaded || m_Device == nullptr)
+        return m_Device != nullptr ? m_Device->CreateGpuProgram(programType, blob, blobSize, output)
+                                   : GfxDevice::CreateGpuProgram(programType, blob, blobSize, output);
+    GpuProgram* result = nullptr;
+    CommandStreamBuffer& ring = m_Levels[0].stream;
+    WriteId(ring, kGfxCmd_CreateGpuProgram);
+    WriteAligned(ring,
+                 CreateProgramUnit{uint32_t(programType), 0, blob, uint32_t(blobSize), 0, &output, &result});
+    ring.PublishWritePosition();
+    if (m_Worker != nullptr && m_Worker->HasThread())
+        m_Worker->WaitForAcknowledgement();
+    return result;
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                                           const GpuProgramParameters* const parameters[kShaderStageCount])
+{
+    RecordingLevel& level = *m_CurrentLevel;
+    std::memset(level.stageActive, 0, sizeof(level.stageActive));
+    GpuProgram* stagePrograms[kShaderStageCount] = {};
+    const GpuProgramParameters* stageParameters[kShaderStageCount] = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        stagePrograms[stage] = programs[stage];
+        stageParameters[stage] = parameters[stage];
+        if (parameters[stage] != nullptr)
+            const_cast<GpuProgramParameters*>(parameters[stage])->PrepareForUseIfDirty();
+        level.stageActive[stage] = true;
+    }
+    level.shadersSet = true;
+    const BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
+    if (m_Forwarding)
+    {
+        struct
+        {
+            GpuProgram* programs[kShaderStageCount];
+            const GpuProgramParameters* parameters[kShaderStageCount];
+        } unit;
+        std::memcpy(unit.programs, stagePrograms, sizeof(unit.programs));
+        std::memcpy(unit.parameters, stageParameters, sizeof(unit.parameters));
+        WriteId(Stream(), kGfxCmd_SetShaders);
+        WriteAligned(Stream(), unit);
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            if (stagePrograms[stage] == nullptr)
+                continue;
+            m_ValueScratch.clear();
+            bool textureMissing = false;
+            if (stageParameters[stage] != nullptr)
+            {
+                // While recording, the values land after the length unit: a
+                // display list refreshes them there at every call.
+                uint64_t patchBase = uint64_t(Stream().GetWritePosition()) + 4;
+                stageParameters[stage]->PrepareValues(nullptr, nullptr, builtins, m_ValueScratch, patchBase,
+                                                      IsRecordingList() ? &level.patches : nullptr,
+                                                      &textureMissing);
+            }
+            if (textureMissing && IsRecordingList())
+                MarkNotReplayable();
+            Write<uint32_t>(Stream(), uint32_t(m_ValueScratch.size()));
+            WriteInline(Stream(), m_ValueScratch.data(), m_ValueScratch.size());
+        }
+        return;
+    }
+    if (m_Device == nullptr)
+        return;
+    if (!m_Device->IsThreadable())
+    {
+        m_Device->SetShadersMainThread(stagePrograms, stageParameters);
+        return;
+    }
+    m_ValueScratch.clear();
+    size_t offsets[kShaderStageCount] = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        offsets[stage] = m_ValueScratch.size();
+        if (stagePrograms[stage] != nullptr && stageParameters[stage] != nullptr)
+            stageParameters[stage]->PrepareValues(nullptr, nullptr, builtins, m_ValueScratch, 0, nullptr,
+                                                  nullptr);
+    }
+    const uint8_t* values[kShaderStageCount] = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        values[stage] = stagePrograms[stage] != nullptr ? m_ValueScratch.data() + offsets[stage] : nullptr;
+    static_cast<GfxThreadableDevice*>(m_Device)->SetShaders(stagePrograms, stageParameters, values);
+}
+
+void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
+                                 const GpuProgramParameters* const parameters[kShaderStageCount],
+                                 const uint8_t* const parameterValues[kShaderStageCount])
+{
+    RecordingLevel& level = *m_CurrentLevel;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        level.stageActive[stage] = programs[stage] != nullptr;
+    level.shadersSet = true;
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr && m_Device->IsThreadable())
+            static_cast<GfxThreadableDevice*>(m_Device)->SetShaders(programs, parameters, parameterValues);
+        return;
+    }
+    struct
+    {
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParameters* parameters[kShaderStageCount];
+    } unit;
+    std::memcpy(unit.programs, programs, sizeof(unit.programs));
+    std::memcpy(unit.parameters, parameters, sizeof(unit.parameters));
+    WriteId(Stream(), kGfxCmd_SetShaders);
+    WriteAligned(Stream(), unit);
+    // The stages' values lie one after another in the scratch buffer the
+    // caller prepared them into: each ends where the next begins.
+    const dynamic_array<uint8_t>& buffer = GetParamValueBuffer();
+    const uint8_t* bufferEnd = buffer.data() + buffer.size();
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const uint8_t* begin = parameterValues[stage];
+        const uint8_t* end = bufferEnd;
+        for (int next = stage + 1; next < kShaderStageCount; ++next)
+            if (programs[next] != nullptr && parameterValues[next] != nullptr)
+            {
+                end = parameterValues[next];
+                break;
+            }
+        const bool inBuffer =
+            begin != nullptr && begin >= buffer.data() && begin <= bufferEnd && end >= begin;
+        const uint32_t size = inBuffer ? uint32_t(end - begin) : 0;
+        Write<uint32_t>(Stream(), size);
+        WriteInline(Stream(), begin, size);
+    }
+}
+
+bool GfxDeviceClient::IsShaderStageActive(ShaderStage stage) const
+{
+    return stage >= 0 && stage < kShaderStageCount && m_CurrentLevel->stageActive[stage];
+}
+
+void GfxDeviceClient::DestroySubProgramData(void* programData)
+{
+    if (m_Forwarding)
+    {
+        MarkNotReplayable();
+        WriteId(Stream(), kGfxCmd_DestroySubProgramData);
+        WriteAligned(Stream(), programData);
+    }
+    else if (m_Device != nullptr)
+        m_Device->DestroySubProgramData(programData);
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    if (m_Threaded && m_OwnershipDepth == 0 && m_Device != nullptr)
+    {
+        WriteId(Stream(), kGfxCmd_DestroyGpuProgram);
+        WriteAligned(Stream(), program);
+    }
+    else if (m_Device != nullptr)
+        m_Device->DestroyGpuProgram(program);
+}
+
+void GfxDeviceClient::RegisterConstantBuffer(int nameID, int sizeInBytes)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_RegisterConstantBuffer);
+        Write<int32_t>(Stream(), nameID);
+        Write<int32_t>(Stream(), sizeInBytes);
+    }
+    else if (m_Device != nullptr)
+        m_Device->RegisterConstantBuffer(nameID, sizeInBytes);
+}
+
+// ---- buffers
+
+IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
+{
+    auto* buffer = TavroNew<ThreadedIndexBuffer>(kMemGfxThread);
+    LinkBuffer(buffer);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CreateIndexBuffer);
+        WriteAligned<GfxBuffer*>(Stream(), buffer);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        buffer->real = m_Device->CreateIndexBuffer();
+    return buffer;
+}
+
+VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
+{
+    auto* buffer = TavroNew<ThreadedVertexBuffer>(kMemGfxThread);
+    LinkBuffer(buffer);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CreateVertexBuffer);
+        WriteAligned<GfxBuffer*>(Stream(), buffer);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        buffer->real = m_Device->CreateVertexBuffer();
+    return buffer;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, int usageMode, int tag, size_t size, const void* data)
+{
+    if (buffer == nullptr)
+        return;
+    buffer->SetStorage(usageMode, tag, int32_t(size));
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_UpdateBuffer);
+        WriteAligned(Stream(), UpdateBufferUnit{buffer, uint32_t(usageMode), uint32_t(tag), uint64_t(size), 0,
+                                                data != nullptr ? 1u : 0u});
+        if (data != nullptr)
+            WritePayload(Stream(), data, size, false, IsRecordingList());
+    }
+    else if (m_Device != nullptr)
+        m_Device->UpdateBuffer(RealBuffer(buffer), usageMode, tag, size, data);
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    if (!m_Forwarding)
+        return m_Device != nullptr ? m_Device->BeginBufferWrite(RealBuffer(buffer), offset, size) : nullptr;
+    ThreadedBuffer* threaded = AsThreadedBuffer(buffer);
+    if (offset == 0 && size == 0)
+        size = size_t(buffer->GetSize());
+    if (threaded->staging != nullptr)
+        TAVRO_FREE(kMemGfxThread, threaded->staging);
+    threaded->staging = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemGfxThread, size > 0 ? size : 1, 32));
+    threaded->stagingOffset = offset;
+    threaded->stagingSize = size;
+    return threaded->staging;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->EndBufferWrite(RealBuffer(buffer), bytesWritten);
+        return;
+    }
+    ThreadedBuffer* threaded = AsThreadedBuffer(buffer);
+    if (bytesWritten > 0 && threaded->staging != nullptr)
+    {
+        WriteId(Stream(), kGfxCmd_EndBufferWrite);
+        WriteAligned(Stream(), EndBufferWriteUnit{buffer, threaded->stagingOffset, uint64_t(bytesWritten)});
+        WritePayload(Stream(), threaded->staging, bytesWritten, false, IsRecordingList());
+    }
+    if (threaded->staging != nullptr)
+        TAVRO_FREE(kMemGfxThread, threaded->staging);
+    threaded->staging = nullptr;
+    threaded->stagingOffset = 0;
+    threaded->stagingSize = 0;
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkBuffer(buffer);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DeleteBuffer);
+        WriteAligned(Stream(), buffer);
+        Publish();
+        return;
+    }
+    if (m_Device != nullptr)
+        m_Device->DeleteBuffer(RealBuffer(buffer));
+    DestroyThreadedBuffer(buffer);
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    auto* entry = static_cast<ThreadedVertexDeclaration*>(m_Declarations.GetVertexDeclaration(layout));
+    if (entry->created)
+        return entry;
+    if (m_Threaded)
+    {
+        WriteId(Stream(), kGfxCmd_GetVertexDeclaration);
+        WriteAligned<ThreadedVertexDeclaration*>(Stream(), entry);
+        Write(Stream(), layout);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        entry->real = m_Device->GetVertexDeclaration(layout);
+    entry->created = true;
+    return entry;
+}
+
+void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                                  const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                  ChannelMask channelMask)
+{
+    if (streamCount < 0 || rangeCount < 0)
+        return;
+    if (streamCount > kMaxDrawStreams)
+    {
+        // The worker translates at most eight streams.
+        ErrorString("DrawBuffers: more vertex streams than the threaded device carries");
+        return;
+    }
+    if (m_Threaded)
+    {
+        DrawBuffersUnit unit = {};
+        unit.indexBuffer = indexBuffer;
+        unit.streamCount = uint32_t(streamCount);
+        unit.rangeCount = uint32_t(rangeCount);
+        unit.declaration = declaration;
+        unit.channelMask = channelMask;
+        WriteId(Stream(), kGfxCmd_DrawBuffers);
+        WriteAligned(Stream(), unit);
+        void* streamUnit = Reserve(Stream(), uint64_t(streamCount) * sizeof(VertexStream), true);
+        if (streamCount > 0)
+            std::memcpy(streamUnit, streams, size_t(streamCount) * sizeof(VertexStream));
+        WriteInline(Stream(), ranges, uint64_t(rangeCount) * sizeof(DrawRange));
+        Publish();
+        return;
+    }
+    if (m_Device == nullptr)
+        return;
+    VertexStream real[kMaxDrawStreams];
+    for (int i = 0; i < streamCount; ++i)
+        real[i] = VertexStream{RealVertexBuffer(streams[i].buffer), streams[i].stride};
+    m_Device->DrawBuffers(RealIndexBuffer(indexBuffer), real, streamCount, ranges, rangeCount,
+                          RealDeclaration(declaration), channelMask);
+}
+
+// ---- geometry jobs, batching and statistics of the threaded group
+
+void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc function, GeometryJobData* jobs, int count)
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->ScheduleGeometryJobs(function, jobs, count);
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_ScheduleGeometryJobs);
+    WriteAligned(Stream(), function);
+    Write<uint32_t>(Stream(), uint32_t(count));
+    void* unit = Reserve(Stream(), uint64_t(count) * sizeof(GeometryJobData), true);
+    if (count > 0)
+        std::memcpy(unit, jobs, size_t(count) * sizeof(GeometryJobData));
+    Publish();
+}
+
+void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, GeometryJobData* jobs,
+                                                     int count, GfxPrimitiveType type,
+                                                     DynamicVBOChunkHandle* chunk)
+{
+    if (m_Device != nullptr)
+        WithOwnership([&] { m_Device->ScheduleDynamicVBOGeometryJobs(function, jobs, count, type, chunk); });
+}
+
+void GfxDeviceClient::EndGeometryJob(uint32_t jobHandle)
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->EndGeometryJob(jobHandle);
+        return;
+    }
+    // The handles are the client's; the worker ends the job's entry.
+    if (!m_GeometryJobHandles.IsValid(jobHandle))
+        return;
+    m_GeometryJobHandles.Free(jobHandle);
+    WriteId(Stream(), kGfxCmd_EndGeometryJob);
+    Write<uint32_t>(Stream(), jobHandle & 0xFFFFFF);
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->EndAllGeometryJobs();
+        return;
+    }
+    m_GeometryJobHandles.FreeAll();
+    WriteId(Stream(), kGfxCmd_EndAllGeometryJobs);
+    Publish();
+}
+
+namespace
+{
+struct StatsUnit
+{
+    int32_t primitives;
+    int32_t vertices;
+    int32_t batches;
+};
+} // namespace
+
+void GfxDeviceClient::AddBatchStats(int primitiveCount, int vertexCount, int batchCount)
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->AddBatchStats(primitiveCount, vertexCount, batchCount);
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_AddBatchStats);
+    Write(Stream(), StatsUnit{primitiveCount, vertexCount, batchCount});
+}
+
+void GfxDeviceClient::BeginDynamicBatch(const VertexChannelsInfo& channels, int stride,
+                                        ChannelMask channelMask, void* userData, int maxVertices,
+                                        int maxIndices, GfxPrimitiveType type)
+{
+    GfxDevice::BeginDynamicBatch(channels, stride, channelMask, userData, maxVertices, maxIndices, type);
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamSource& vertices,
+                                       int firstVertex, int vertexCount, const uint16_t* indices,
+                                       int indexCount, uint32_t flags)
+{
+    GfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+}
+
+void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
+{
+    GfxDevice::EndDynamicBatch(transformType);
+}
+
+void GfxDeviceClient::AddDrawCallStats(int primitiveCount, int vertexCount, int batchCount)
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->AddDrawCallStats(primitiveCount, vertexCount, batchCount);
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_AddDrawCallStats);
+    Write(Stream(), StatsUnit{primitiveCount, vertexCount, batchCount});
+}
+
+void GfxDeviceClient::AddSetPassCall()
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->AddSetPassCall();
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_AddSetPassCall);
+}
+
+void GfxDeviceClient::ReleaseSharedObjectLabel14(ThreadSharedObject* object)
+{
+    if (!m_Threaded)
+        return GfxDevice::ReleaseSharedObjectLabel14(object);
+    WriteId(Stream(), kGfxCmd_ReleaseSharedObjectLabel14);
+    WriteAligned(Stream(), object);
+}
+
+void GfxDeviceClient::ReleaseSharedObjectLabel19(ThreadSharedObject* object)
+{
+    if (!m_Threaded)
+        return GfxDevice::ReleaseSharedObjectLabel19(object);
+    WriteId(Stream(), kGfxCmd_ReleaseSharedObjectLabel19);
+    WriteAligned(Stream(), object);
+}
+
+void GfxDeviceClient::ReleaseSharedObjectLabel2(ThreadSharedObject* object)
+{
+    if (!m_Threaded)
+        return GfxDevice::ReleaseSharedObjectLabel2(object);
+    WriteId(Stream(), kGfxCmd_ReleaseSharedObjectLabel2);
+    WriteAligned(Stream(), object);
+}
+
+// ---- skinning
+
+void GfxDeviceClient::RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs, int count)
+{
+    // The jobs write through maps of client buffers, whose bytes travel at
+    // EndBufferWrite.
+    GfxDevice::RunSkinningJobs(function, jobs, count);
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    auto* poses = TavroNew<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
+    if (m_Threaded)
+    {
+        WriteId(Stream(), kGfxCmd_CreateGPUSkinPoseBuffer);
+        WriteAligned<ThreadedGPUSkinPoseBuffer*>(Stream(), poses);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        poses->real = m_Device->CreateGPUSkinPoseBuffer();
+    return poses;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses)
+{
+    if (poses == nullptr)
+        return;
+    auto* threaded = static_cast<ThreadedGPUSkinPoseBuffer*>(poses);
+    if (m_Threaded)
+    {
+        WriteId(Stream(), kGfxCmd_DeleteGPUSkinPoseBuffer);
+        WriteAligned(Stream(), threaded);
+        Publish();
+        return;
+    }
+    if (threaded->real != nullptr && m_Device != nullptr)
+        m_Device->DeleteGPUSkinPoseBuffer(threaded->real);
+    TavroDelete(threaded, kMemGfxThread);
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poses, const Matrix4x4f* matrices,
+                                           int boneCount)
+{
+    if (poses == nullptr || boneCount < 0)
+        return;
+    auto* threaded = static_cast<ThreadedGPUSkinPoseBuffer*>(poses);
+    threaded->boneCount = boneCount;
+    if (m_Threaded)
+    {
+        WriteId(Stream(), kGfxCmd_UpdateSkinPoseBuffer);
+        WriteAligned(Stream(), threaded);
+        Write<uint32_t>(Stream(), uint32_t(boneCount));
+        WritePayload(Stream(), matrices, uint64_t(boneCount) * sizeof(Matrix4x4f), false, IsRecordingList());
+    }
+    else if (m_Device != nullptr)
+        m_Device->UpdateSkinPoseBuffer(threaded->real, matrices, boneCount);
+}
+
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinBuffer,
+                                GPUSkinPoseBuffer* poses, VertexBuffer* destination, int vertexCount,
+                                int bonesPerVertex, ChannelMask channelMask, bool lastThisFrame)
+{
+    auto* threaded = static_cast<ThreadedGPUSkinPoseBuffer*>(poses);
+    if (m_Threaded)
+    {
+        SkinOnGPUUnit unit = {};
+        unit.source = source;
+        unit.skinBuffer = skinBuffer;
+        unit.poses = threaded;
+        unit.destination = destination;
+        unit.vertexCount = uint32_t(vertexCount);
+        unit.bonesPerVertex = uint32_t(bonesPerVertex);
+        unit.channelMask = channelMask;
+        unit.lastThisFrame = lastThisFrame ? 1 : 0;
+        WriteId(Stream(), kGfxCmd_SkinOnGPU);
+        WriteAligned(Stream(), unit);
+        Publish();
+        return;
+    }
+    if (m_Device == nullptr)
+        return;
+    m_Device->SkinOnGPU(source, RealVertexBuffer(skinBuffer), threaded != nullptr ? threaded->real : nullptr,
+                        RealVertexBuffer(destination), vertexCount, bonesPerVertex, channelMask,
+                        lastThisFrame);
+}
+
+// ---- render targets and surfaces
+
+void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    const int count = setup.colorCount < 0 ? 0
+                      : setup.colorCount > RenderTargetSetup::kMaxColorSurfaces
+                          ? RenderTargetSetup::kMaxColorSurfaces
+                          : setup.colorCount;
+    if (IsUsageTrackingEnabled())
+    {
+        for (int i = 0; i < RenderTargetSetup::kMaxColorSurfaces; ++i)
+        {
+            RenderSurface* bound = m_ActiveColor[i];
+            if (bound == nullptr || (i < count && setup.color[i] == bound))
+                continue;
+            if (AsClientSurface(bound)->usage != 0)
+                AsClientSurface(bound)->usage = 3;
+        }
+        if (m_ActiveDepth != nullptr && setup.depth != m_ActiveDepth &&
+            AsClientSurface(m_ActiveDepth)->usage != 0)
+            AsClientSurface(m_ActiveDepth)->usage = 3;
+    }
+    for (int i = 0; i < RenderTargetSetup::kMaxColorSurfaces; ++i)
+        m_ActiveColor[i] = i < count ? setup.color[i] : nullptr;
+    m_ActiveDepth = setup.depth;
+    m_ActiveCount = count;
+    m_TargetSetup = setup.mipLevel;
+    RenderSurface* color = setup.color[0];
+    if (count > 0 && color != nullptr && !color->backBuffer && setup.depth != nullptr &&
+        (color->width != setup.depth->width || color->height != setup.depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetRenderTargets);
+        WriteAligned(Stream(), setup);
+        Publish();
+        return;
+    }
+    if (m_Device == nullptr)
+        return;
+    RenderTargetSetup real = setup;
+    for (int i = 0; i < count; ++i)
+    {
+        RenderSurface* device = RealSurface(setup.color[i]);
+        real.color[i] = device != nullptr ? device : m_Device->GetBackBufferColorSurface();
+    }
+    RenderSurface* depth = RealSurface(setup.depth);
+    real.depth = depth != nullptr ? depth : m_Device->GetBackBufferDepthSurface();
+    m_Device->SetRenderTargets(real);
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurface* source, RenderSurface* destination)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ResolveColorSurface);
+        WriteAligned(Stream(), source);
+        WriteAligned(Stream(), destination);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ResolveColorSurface(RealSurface(source), RealSurface(destination));
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurface* color, RenderSurface* depth)
+{
+    if (m_Forwarding)
+    {
+        struct
+        {
+            RenderSurface* color;
+            RenderSurface* depth;
+        } unit = {color, depth};
+        WriteId(Stream(), kGfxCmd_ResolveDepthIntoTexture);
+        WriteAligned(Stream(), unit);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ResolveDepthIntoTexture(RealSurface(color), RealSurface(depth));
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurface*& surface)
+{
+    if (surface == nullptr)
+        return;
+    AsClientSurface(surface)->usage = 0;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DiscardContents);
+        WriteAligned(Stream(), surface);
+    }
+    else if (m_Device != nullptr)
+    {
+        RenderSurface* real = RealSurface(surface);
+        m_Device->DiscardContents(real);
+    }
+}
+
+void GfxDeviceClient::ResetActiveSurfacesUsage()
+{
+    for (RenderSurface* surface : m_ActiveColor)
+        if (surface != nullptr)
+            AsClientSurface(surface)->usage = 0;
+    if (m_ActiveDepth != nullptr)
+        AsClientSurface(m_ActiveDepth)->usage = 0;
+}
+
+void GfxDeviceClient::ResetSurfaceUsage(RenderSurface* surface)
+{
+    if (surface != nullptr)
+        AsClientSurface(surface)->usage = 0;
+}
+
+RenderSurface* GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < RenderTargetSetup::kMaxColorSurfaces ? m_ActiveColor[index] : nullptr;
+}
+
+int GfxDeviceClient::GetCurrentTargetWidth() const
+{
+    RenderSurface* surface = m_ActiveColor[0];
+    if (surface == nullptr)
+        return 0;
+    if (surface->width != 0)
+        return surface->width;
+    RenderSurface* real = RealSurface(surface);
+    return real != nullptr ? real->width : 0;
+}
+
+int GfxDeviceClient::GetCurrentTargetHeight() const
+{
+    RenderSurface* surface = m_ActiveColor[0];
+    if (surface == nullptr)
+        return 0;
+    if (surface->height != 0)
+        return surface->height;
+    RenderSurface* real = RealSurface(surface);
+    return real != nullptr ? real->height : 0;
+}
+
+void GfxDeviceClient::SetBackBufferSurfaces(RenderSurface* color, RenderSurface* depth)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetBackBufferSurfaces);
+        WriteAligned(Stream(), color);
+        WriteAligned(Stream(), depth);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetBackBufferSurfaces(RealSurface(color), RealSurface(depth));
+    GfxDevice::SetBackBufferSurfaces(color, depth);
+}
+
+RenderSurface* GfxDeviceClient::AllocRenderSurface(bool color)
+{
+    auto* record =
+        static_cast<ClientSurface*>(TAVRO_MALLOC_ALIGNED(kMemGfxDevice, sizeof(ClientSurface), 16));
+    std::memset(static_cast<void*>(record), 0, sizeof(ClientSurface));
+    record->samples = 1;
+    record->dim = kTexDim2D;
+    record->colorSurface = color;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_AllocRenderSurface);
+        WriteAligned<RenderSurface*>(Stream(), record);
+        uint8_t* unit = static_cast<uint8_t*>(Reserve(Stream(), 4, false));
+        unit[0] = color ? 1 : 0;
+    }
+    else if (m_Device != nullptr)
+        record->device = m_Device->AllocRenderSurface(color);
+    return record;
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurface* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DeallocRenderSurface);
+        WriteAligned(Stream(), surface);
+        return;
+    }
+    if (m_Device != nullptr && RealSurface(surface) != nullptr)
+        m_Device->DeallocRenderSurface(RealSurface(surface));
+    TAVRO_FREE(kMemGfxDevice, surface);
+}
+
+bool GfxDeviceClient::CreateColorSurfacePlatform(RenderSurface* surface, RenderTextureFormat format)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CreateColorSurfacePlatform);
+        WriteAligned(Stream(), surface);
+        Write<uint32_t>(Stream(), uint32_t(format));
+        return true;
+    }
+    RenderSurface* real = RealSurface(surface);
+    if (m_Device == nullptr || real == nullptr)
+        return false;
+    std::memcpy(static_cast<void*>(real), surface, sizeof(RenderSurfaceBase));
+    return m_Device->CreateColorSurfacePlatform(real, format);
+}
+
+bool GfxDeviceClient::CreateDepthSurfacePlatform(RenderSurface* surface, DepthBufferFormat format)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CreateDepthSurfacePlatform);
+        WriteAligned(Stream(), surface);
+        Write<uint32_t>(Stream(), uint32_t(format));
+        return true;
+    }
+    RenderSurface* real = RealSurface(surface);
+    if (m_Device == nullptr || real == nullptr)
+        return false;
+    std::memcpy(static_cast<void*>(real), surface, sizeof(RenderSurfaceBase));
+    return m_Device->CreateDepthSurfacePlatform(real, format);
+}
+
+void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurface* surface)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DestroyRenderSurfacePlatform);
+        WriteAligned(Stream(), surface);
+    }
+    else if (m_Device != nullptr && RealSurface(surface) != nullptr)
+        m_Device->DestroyRenderSurfacePlatform(RealSurface(surface));
+}
+
+void GfxDeviceClient::CopyRenderSurfaceRecord(RenderSurface* destination, const RenderSurface* source)
+{
+    if (destination == nullptr || source == nullptr)
+        return;
+    RenderSurfaceBase* keep = AsClientSurface(destination)->device;
+    std::memcpy(static_cast<void*>(destination), source, sizeof(ClientSurface));
+    AsClientSurface(destination)->device = keep;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CopyRenderSurfaceRecord);
+        WriteAligned(Stream(), destination);
+        WriteAligned(Stream(), source);
+    }
+    else if (m_Device != nullptr && keep != nullptr)
+    {
+        const RenderSurface* real = static_cast<const ClientSurface*>(source)->device;
+        if (real != nullptr)
+            m_Device->CopyRenderSurfaceRecord(keep, real);
+    }
+}
+
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
+{
+    return m_Device != nullptr ? m_Device->IsRenderTargetSizeSupported(width, height)
+                               : GfxDevice::IsRenderTargetSizeSupported(width, height);
+}
+
+void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurface* surface, uint32_t setBits, uint32_t keepMask)
+{
+    if (m_Forwarding)
+    {
+        struct
+        {
+            RenderSurface* surface;
+            uint32_t setBits;
+            uint32_t keepMask;
+        } unit = {surface, setBits, keepMask};
+        WriteId(Stream(), kGfxCmd_UpdateRenderSurfaceFlags);
+        WriteAligned(Stream(), unit);
+    }
+    else if (m_Device != nullptr)
+        m_Device->UpdateRenderSurfaceFlags(RealSurface(surface), setBits, keepMask);
+}
+
+// ---- textures
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture,
+                                            TextureDimension dimension)
+{
+    if (m_Forwarding)
+    {
+        struct
+        {
+            uint32_t texture;
+            uint32_t reserved;
+            uint64_t native;
+            uint32_t dimension;
+            uint8_t zero;
+            uint8_t unused[3];
+        } unit = {uint32_t(texture), 0, uint64_t(nativeTexture), uint32_t(dimension), 0, {}};
+        WriteId(Stream(), kGfxCmd_RegisterNativeTexture);
+        WriteAligned(Stream(), unit);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->RegisterNativeTexture(texture, nativeTexture, dimension);
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_UnregisterNativeTexture);
+        Write<uint32_t>(Stream(), uint32_t(texture));
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->UnregisterNativeTexture(texture);
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                                      int size, int width, int height, TextureFormat format, int mipCount,
+                                      uint32_t uploadFlags, int masterTextureLimit, ColorSpace colorSpace)
+{
+    if (!m_Threaded && !m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount,
+                                      uploadFlags, masterTextureLimit, colorSpace);
+        return;
+    }
+    MarkNotReplayable();
+    uint32_t unit[10] = {uint32_t(texture),   uint32_t(dimension), uint32_t(size),
+                         uint32_t(width),     uint32_t(height),    uint32_t(format),
+                         uint32_t(mipCount),  uploadFlags,         uint32_t(masterTextureLimit),
+                         uint32_t(colorSpace)};
+    WriteId(Stream(), kGfxCmd_UploadTexture2D);
+    Write(Stream(), unit);
+    WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mipLevel,
+                                             int x, int y, int width, int height, TextureFormat format,
+                                             ColorSpace colorSpace)
+{
+    if (!m_Threaded && !m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->UploadTextureSubData2D(texture, data, size, mipLevel, x, y, width, height, format,
+                                             colorSpace);
+        return;
+    }
+    MarkNotReplayable();
+    uint32_t unit[9] = {uint32_t(texture), uint32_t(size),   uint32_t(mipLevel),
+                        uint32_t(x),       uint32_t(y),      uint32_t(width),
+                        uint32_t(height),  uint32_t(format), uint32_t(colorSpace)};
+    WriteId(Stream(), kGfxCmd_UploadTextureSubData2D);
+    Write(Stream(), unit);
+    WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), false, IsRecordingList());
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int size, int faceDataSize,
+                                        int faceSize, TextureFormat format, int mipCount,
+                                        uint32_t uploadFlags, ColorSpace colorSpace)
+{
+    if (!m_Threaded && !m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->UploadTextureCube(texture, data, size, faceDataSize, faceSize, format, mipCount,
+                                        uploadFlags, colorSpace);
+        return;
+    }
+    MarkNotReplayable();
+    uint32_t unit[8] = {uint32_t(texture),  uint32_t(size),      uint32_t(faceDataSize),
+                        uint32_t(faceSize), uint32_t(format),    uint32_t(mipCount),
+                        uploadFlags,        uint32_t(colorSpace)};
+    WriteId(Stream(), kGfxCmd_UploadTextureCube);
+    Write(Stream(), unit);
+    WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height,
+                                      int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Threaded && !m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount,
+                                      uploadFlags);
+        return;
+    }
+    MarkNotReplayable();
+    uint32_t unit[8] = {uint32_t(texture), uint32_t(size),   uint32_t(width),    uint32_t(height),
+                        uint32_t(depth),   uint32_t(format), uint32_t(mipCount), uploadFlags};
+    WriteId(Stream(), kGfxCmd_UploadTexture3D);
+    Write(Stream(), unit);
+    WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DeleteTexture);
+        Write<uint32_t>(Stream(), uint32_t(texture));
+    }
+    else if (m_Device != nullptr)
+        m_Device->DeleteTexture(texture);
+}
+
+SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
+                                                       TextureFormat format, int mipCount,
+                                                       ColorSpace colorSpace)
+{
+    if (!m_Forwarding)
+        return m_Device != nullptr
+                   ? m_Device->CreateSparseTexture(texture, width, height, format, mipCount, colorSpace)
+                   : SparseTextureInfo();
+    MarkNotReplayable();
+    SparseTextureInfo result;
+    WriteId(Stream(), kGfxCmd_CreateSparseTexture);
+    WriteAligned(Stream(),
+                 SparseTextureUnit{uint32_t(texture), uint32_t(width), uint32_t(height), uint32_t(format),
+                                   uint32_t(mipCount), uint32_t(colorSpace), &result});
+    PublishAndWait();
+    return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mipLevel,
+                                              const uint8_t* data, int size, int rowPitch)
+{
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, data, size, rowPitch);
+        return;
+    }
+    MarkNotReplayable();
+    // The reader expects a block whenever the size is not 0, so a tile
+    // without data travels with size 0.
+    const uint32_t sent = data != nullptr && size > 0 ? uint32_t(size) : 0;
+    uint32_t unit[6] = {uint32_t(texture), uint32_t(tileX), uint32_t(tileY), uint32_t(mipLevel), sent,
+                        uint32_t(rowPitch)};
+    WriteId(Stream(), kGfxCmd_UploadSparseTextureTile);
+    Write(Stream(), unit);
+    if (sent > 0)
+        WritePayload(Stream(), data, sent, false, IsRecordingList());
+}
+
+// ---- frames
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (m_Forwarding)
+    {
+        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList())
+        {
+            m_Worker->WaitForPresentSignal();
+            m_PresentPending = false;
+        }
+        WriteId(Stream(), kGfxCmd_BeginFrame);
+    }
+    else if (m_Device != nullptr)
+        m_Device->BeginFrame();
+    if (m_Device != nullptr && !m_Threaded)
+        m_DeviceKey = m_Device->GetDeviceKey();
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_EndFrame);
+    else if (m_Device != nullptr)
+        m_Device->EndFrame();
+}
+
+void GfxDeviceClient::PresentFrame()
+{
+    PresentFrameOnSurface(nullptr);
+}
+
+void GfxDeviceClient::PresentFrameOnSurface(RenderSurface* surface)
+{
+    AsClientSurface(m_BackBufferColor)->usage = 0;
+    AsClientSurface(m_BackBufferDepth)->usage = 0;
+    if (!m_Forwarding)
+    {
+        if (m_Device == nullptr)
+            return;
+        if (surface != nullptr)
+            m_Device->PresentFrameOnSurface(RealSurface(surface));
+        else
+            m_Device->PresentFrame();
+        return;
+    }
+    const bool wasPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_PresentCount;
+    struct
+    {
+        uint8_t signalWhenPresented;
+        uint8_t hasRecord;
+        uint8_t unused[2];
+        uint32_t presentNumber;
+    } unit = {uint8_t(wasPending ? 0 : 1), uint8_t(surface != nullptr ? 1 : 0), {}, m_PresentCount};
+    WriteId(Stream(), kGfxCmd_PresentFrame);
+    Write(Stream(), unit);
+    if (surface != nullptr)
+        WriteAligned<RenderSurface*>(Stream(), surface);
+    Publish();
+}
+
+void GfxDeviceClient::DynamicVBOFrameEnd(uint16_t frame)
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->DynamicVBOFrameEnd(frame);
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_DynamicVBOFrameEnd);
+    Write<uint32_t>(Stream(), frame);
+    Publish();
+}
+
+bool GfxDeviceClient::IsReadyToRender() const
+{
+    return m_Device == nullptr || m_Device->IsReadyToRender();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsReadyToRender())
+        return true;
+    EndAllGeometryJobs();
+    const bool wasInFrame = m_InsideFrame;
+    if (wasInFrame)
+        EndFrame();
+    const bool recovered =
+        m_Device != nullptr && WithOwnership([&] { return m_Device->HandleInvalidState(); });
+    if (wasInFrame && recovered)
+        BeginFrame();
+    return recovered;
+}
+
+void GfxDeviceClient::ResetDynamicResources()
+{
+    if (GfxDevice* real = GetRealGfxDevice(); real != nullptr && real != this)
+        real->ResetDynamicResources();
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_FinishRendering);
+        PublishAndWait();
+    }
+    else if (m_Device != nullptr)
+        m_Device->FinishRendering();
+}
+
+// ---- fences and ownership
+
+int GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    WriteId(Stream(), kGfxCmd_InsertCPUFence);
+    Publish();
+    return int(++m_FenceCounter);
+}
+
+int GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Threaded ? int(m_FenceCounter + 1) : 0;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(int fence)
+{
+    if (!m_Threaded)
+        return;
+    if (int32_t(uint32_t(fence) - m_FenceCounter) < 1)
+    {
+        if (m_Worker != nullptr && m_Worker->HasThread())
+            m_Worker->WaitForFence(fence);
+        return;
+    }
+    ErrorString("CPU fence is invalid or very old!");
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (++m_OwnershipDepth != 1)
+        return;
+    CommandStreamBuffer& ring = m_Levels[0].stream;
+    WriteId(ring, kGfxCmd_ReleaseThreadOwnership);
+    ring.PublishWritePosition();
+    if (m_Worker != nullptr && m_Worker->HasThread() && (m_Flags & kGfxClientNoWorker) == 0)
+        m_Worker->WaitForAcknowledgement();
+    if (m_Device != nullptr)
+        m_Device->AcquireThreadOwnership();
+    SetRealGfxDeviceThread();
+    m_Forwarding = IsRecordingList();
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (m_OwnershipDepth <= 0 || --m_OwnershipDepth != 0)
+        return;
+    if (m_Device != nullptr)
+        m_Device->ReleaseThreadOwnership();
+    m_Forwarding = true;
+    CommandStreamBuffer& ring = m_Levels[0].stream;
+    WriteId(ring, kGfxCmd_AcquireThreadOwnership);
+    ring.PublishWritePosition();
+    if (m_Worker != nullptr && m_Worker->HasThread() && (m_Flags & kGfxClientNoWorker) == 0)
+        m_Worker->WaitForAcknowledgement();
+}
+
+// ---- immediate mode
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateVertex);
+        float unit[3] = {x, y, z};
+        Write(Stream(), unit);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateVertex(x, y, z);
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateNormal);
+        float unit[3] = {x, y, z};
+        Write(Stream(), unit);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateNormal(x, y, z);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateColor);
+        float unit[4] = {r, g, b, a};
+        Write(Stream(), unit);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateColor(r, g, b, a);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateTexCoordAll);
+        float unit[3] = {x, y, z};
+        Write(Stream(), unit);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateTexCoordAll(x, y, z);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateTexCoord);
+        struct
+        {
+            uint32_t unit;
+            float x, y, z;
+        } values = {uint32_t(unit), x, y, z};
+        Write(Stream(), values);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateTexCoord(unit, x, y, z);
+}
+
+void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const VertexChannelsInfo* channels)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateBegin);
+        uint32_t head[2] = {uint32_t(type), channels != nullptr ? 1u : 0u};
+        Write(Stream(), head);
+        if (channels != nullptr)
+            Write(Stream(), *channels);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateBegin(type, channels);
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    BeforeDrawCall();
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ImmediateEnd);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->ImmediateEnd();
+}
+
+// ---- read-backs
+
+bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (!m_Forwarding)
+        return m_Device != nullptr && m_Device->CaptureScreenshot(left, bottom, width, height, rgba32);
+    bool result = false;
+    struct
+    {
+        int32_t left, bottom, width, height;
+        uint8_t* destination;
+        bool* result;
+    } unit = {left, bottom, width, height, rgba32, &result};
+    WriteId(Stream(), kGfxCmd_CaptureScreenshot);
+    WriteAligned(Stream(), unit);
+    PublishAndWait();
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                    int destX, int destY)
+{
+    if (!m_Forwarding)
+        return m_Device != nullptr &&
+               m_Device->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    bool result = false;
+    struct
+    {
+        ImageReference* image;
+        int32_t left, bottom, width, height, destX, destY;
+        bool* result;
+    } unit = {&image, left, bottom, width, height, destX, destY, &result};
+    WriteId(Stream(), kGfxCmd_ReadbackImage);
+    WriteAligned(Stream(), unit);
+    PublishAndWait();
+    return result;
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y,
+                                            int width, int height)
+{
+    if (m_Forwarding)
+    {
+        struct
+        {
+            RenderSurface* color;
+            RenderSurface* depth;
+            int32_t x, y, width, height;
+        } unit = {color, depth, x, y, width, height};
+        WriteId(Stream(), kGfxCmd_GrabIntoRenderTexture);
+        WriteAligned(Stream(), unit);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->GrabIntoRenderTexture(RealSurface(color), RealSurface(depth), x, y, width, height);
+}
+
+void GfxDeviceClient::BeforeDrawCall()
+{
+    if (!IsUsageTrackingEnabled())
+        return;
+    for (RenderSurface* surface : m_ActiveColor)
+        if (surface != nullptr)
+            AsClientSurface(surface)->usage = 2;
+    if (m_ActiveDepth != nullptr)
+        AsClientSurface(m_ActiveDepth)->usage = 2;
+}
+
+void GfxDeviceClient::SetBackBufferSize(intptr_t displaySurfaceKey)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetBackBufferSize);
+        WriteAligned<intptr_t>(Stream(), displaySurfaceKey);
+        PublishAndWait();
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetBackBufferSize(displaySurfaceKey);
+}
+
+// ---- statistics
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_ResetFrameStats);
+    else if (m_Device != nullptr)
+        m_Device->ResetFrameStats();
+}
+
+void GfxDeviceClient::BeginStatsTiming()
+{
+    GfxDevice::BeginStatsTiming();
+    AsClientSurface(m_BackBufferColor)->usage = 0;
+    AsClientSurface(m_BackBufferDepth)->usage = 0;
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_BeginStatsTiming);
+    else if (m_Device != nullptr)
+        m_Device->BeginStatsTiming();
+}
+
+void GfxDeviceClient::EndStatsTiming()
+{
+    GfxDevice::EndStatsTiming();
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_EndStatsTiming);
+    else if (m_Device != nullptr)
+        m_Device->EndStatsTiming();
+}
+
+void GfxDeviceClient::SaveStats()
+{
+    GfxDevice::SaveStats();
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_SaveStats);
+    else if (m_Device != nullptr)
+        m_Device->SaveStats();
+}
+
+void GfxDeviceClient::RestoreStats()
+{
+    GfxDevice::RestoreStats();
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_RestoreStats);
+    else if (m_Device != nullptr)
+        m_Device->RestoreStats();
+}
+
+void GfxDeviceClient::EndStatsFrame()
+{
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->GetFrameStats().CopyCountersTo(m_Stats);
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->GetStatistics(m_Stats);
+    WriteId(Stream(), kGfxCmd_EndStatsFrame);
+}
+
+void GfxDeviceClient::SetDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetDepthBias(bias, slopeBias);
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetDepthBias);
+        Write<float>(Stream(), bias);
+        Write<float>(Stream(), slopeBias);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetDepthBias(bias, slopeBias);
+}
+
+// ---- names
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->SetTextureName(texture, name);
+        return;
+    }
+    MarkNotReplayable();
+    const char* text = name != nullptr ? name : "";
+    uint32_t head[2] = {uint32_t(texture), uint32_t(std::strlen(text) + 1)};
+    WriteId(Stream(), kGfxCmd_SetTextureName);
+    Write(Stream(), head);
+    WriteInline(Stream(), text, head[1]);
+}
+
+namespace
+{
+template <class T>
+void WriteNamedObject(CommandStreamBuffer& stream, GfxCommand id, T* object, const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    struct
+    {
+        T* object;
+        uint32_t count;
+        uint32_t reserved;
+    } head = {object, uint32_t(std::strlen(text) + 1), 0};
+    WriteId(stream, id);
+    WriteAligned(stream, head);
+    WriteInline(stream, text, head.count);
+}
+} // namespace
+
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurface* surface, const char* name)
+{
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->SetRenderSurfaceName(RealSurface(surface), name);
+        return;
+    }
+    MarkNotReplayable();
+    WriteNamedObject(Stream(), kGfxCmd_SetRenderSurfaceName, surface, name);
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->SetBufferName(RealBuffer(buffer), name);
+        return;
+    }
+    MarkNotReplayable();
+    WriteNamedObject(Stream(), kGfxCmd_SetBufferName, buffer, name);
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->SetGpuProgramName(program, name);
+        return;
+    }
+    MarkNotReplayable();
+    WriteNamedObject(Stream(), kGfxCmd_SetGpuProgramName, program, name);
+}
+
+void GfxDeviceClient::WakeRenderThread()
+{
+    // Wakes a sleeping worker without publishing anything new.
+    if (m_Threaded)
+        m_Levels[0].stream.PublishWritePosition();
+}
+
+RenderTextureFormat GfxDeviceClient::GetDefaultRenderTextureFormat() const
+{
+    return m_Device != nullptr ? m_Device->GetDefaultRenderTextureFormat()
+                               : GfxDevice::GetDefaultRenderTextureFormat();
+}
+
+RenderTextureFormat GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
+{
+    return m_Device != nullptr ? m_Device->GetDefaultHDRRenderTextureFormat()
+                               : GfxDevice::GetDefaultHDRRenderTextureFormat();
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    if (m_Device == nullptr)
+        return nullptr;
+    return WithOwnership([&] { return m_Device->GetNativeGfxDevice(); });
+}
+
+intptr_t GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    if (m_Device == nullptr)
+        return 0;
+    return WithOwnership([&] { return m_Device->GetNativeTexturePointer(texture); });
+}
+
+void GfxDeviceClient::IssuePluginEvent(int eventId)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_IssuePluginEvent);
+        Write<int32_t>(Stream(), eventId);
+    }
+    else if (m_Device != nullptr)
+        m_Device->IssuePluginEvent(eventId);
+}
+
+void GfxDeviceClient::IssuePluginEventCallback(GfxPluginRenderEventFunction callback, int eventId)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_IssuePluginEventCallback);
+        WriteAligned(Stream(), callback);
+        Write<int32_t>(Stream(), eventId);
+    }
+    else if (m_Device != nullptr)
+        m_Device->IssuePluginEventCallback(callback, eventId);
+}
+
+// ---- compute: the calling thread takes the device for the call, as compute
+// work is rare and its handles are values the caller keeps.
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
+{
+    if (m_Device != nullptr)
+        WithOwnership([&] { m_Device->SetComputeBufferData(buffer, data, size); });
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size)
+{
+    if (m_Device != nullptr)
+        WithOwnership([&] { m_Device->GetComputeBufferData(buffer, destination, size); });
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                             uint32_t destinationOffset)
+{
+    if (m_Device != nullptr)
+        WithOwnership([&] { m_Device->CopyComputeBufferCount(source, destination, destinationOffset); });
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    m_RandomWriteBound = true;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetRandomWriteTargetTexture);
+        Write<int32_t>(Stream(), index);
+        Write<uint32_t>(Stream(), uint32_t(texture));
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetRandomWriteTargetTexture(index, texture);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    m_RandomWriteBound = true;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetRandomWriteTargetBuffer);
+        Write<int32_t>(Stream(), index);
+        Write<uint32_t>(Stream(), uint32_t(buffer));
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetRandomWriteTargetBuffer(index, buffer);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteBound = false;
+    if (m_Forwarding)
+        WriteId(Stream(), kGfxCmd_ClearRandomWriteTargets);
+    else if (m_Device != nullptr)
+        m_Device->ClearRandomWriteTargets();
+}
+
+bool GfxDeviceClient::HasRandomWriteTargets() const
+{
+    return GetGraphicsCapabilities().hasComputeShaders && m_RandomWriteBound;
+}
+
+ComputeProgramHandle* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
+{
+    auto* cell = TavroNew<ClientComputeProgram>(kMemGfxThread);
+    if (m_Device != nullptr)
+        cell->device = WithOwnership([&] { return m_Device->CreateComputeProgram(code, size); });
+    return cell;
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle*& program)
+{
+    if (program == nullptr)
+        return;
+    auto* cell = static_cast<ClientComputeProgram*>(program);
+    if (m_Device != nullptr && cell->device != nullptr)
+        WithOwnership([&] { m_Device->DestroyComputeProgram(cell->device); });
+    TavroDelete(cell, kMemGfxThread);
+    program = nullptr;
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle* program, ComputeKernel& kernel,
+                                                     ComputeConstantBufferList& constantBuffers,
+                                                     ComputeResourceList& resources, bool preResolved)
+{
+    if (m_Device != nullptr && program != nullptr)
+        WithOwnership(
+            [&]
+            {
+                m_Device->ResolveComputeProgramResources(RealComputeProgram(program), kernel, constantBuffers,
+                                                         resources, preResolved);
+            });
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes,
+                                                   ConstantBufferHandle* outBuffers)
+{
+    if (m_Device != nullptr && count > 0)
+        WithOwnership([&] { m_Device->CreateComputeConstantBuffers(count, sizes, outBuffers); });
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    if (m_Device != nullptr && count > 0)
+        WithOwnership([&] { m_Device->DestroyComputeConstantBuffers(count, buffers); });
+}
+
+void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
+{
+    if (m_Device != nullptr)
+        WithOwnership([&] { m_Device->CreateComputeBuffer(buffer, count, stride, flags); });
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
+{
+    if (m_Device != nullptr && buffer != 0)
+        WithOwnership([&] { m_Device->DestroyComputeBuffer(buffer); });
+}
+
+void GfxDeviceClient::UpdateComputeConstantBufferData(int count, ConstantBufferHandle* buffers,
+                                                      uint32_t dirtyMask, size_t size, const uint8_t* data,
+                                                      const int* sizes, const int* offsets,
+                                                      const int* bindPoints)
+{
+    if (m_Device != nullptr && count > 0)
+        WithOwnership(
+            [&]
+            {
+                m_Device->UpdateComputeConstantBufferData(count, buffers, dirtyMask, size, data, sizes,
+                                                          offsets, bindPoints);
+            });
+}
+
+void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& resources)
+{
+    if (m_Device != nullptr)
+        WithOwnership([&] { m_Device->UpdateComputeResources(resources); });
+}
+
+void GfxDeviceClient::ResetComputeProgram(ComputeProgramHandle* program)
+{
+    if (m_Device != nullptr && program != nullptr)
+        WithOwnership([&] { m_Device->ResetComputeProgram(RealComputeProgram(program)); });
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, int x, int y, int z)
+{
+    if (m_Device != nullptr && program != nullptr)
+        WithOwnership([&] { m_Device->DispatchComputeProgram(RealComputeProgram(program), x, y, z); });
+}
+
+void GfxDeviceClient::DrawProcedural(GfxPrimitiveType type, int vertexCount, int instanceCount)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DrawProcedural);
+        Write<uint32_t>(Stream(), uint32_t(type));
+        Write<int32_t>(Stream(), vertexCount);
+        Write<int32_t>(Stream(), instanceCount);
+    }
+    else if (m_Device != nullptr)
+        m_Device->DrawProcedural(type, vertexCount, instanceCount);
+}
+
+void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType type, ComputeBufferID argsBuffer,
+                                             uint32_t argsOffset)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DrawProceduralIndirect);
+        Write<uint32_t>(Stream(), uint32_t(type));
+        Write<uint32_t>(Stream(), uint32_t(argsBuffer));
+        Write<uint32_t>(Stream(), argsOffset);
+    }
+    else if (m_Device != nullptr)
+        m_Device->DrawProceduralIndirect(type, argsBuffer, argsOffset);
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetStereoTarget);
+        Write<int32_t>(Stream(), eye);
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetStereoTarget(eye);
+}
+
+// Profile values are whole addresses: they travel as aligned 64-bit units.
+void GfxDeviceClient::BeginProfileEvent(uintptr_t value)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_BeginProfileEvent);
+        WriteAligned<uint64_t>(Stream(), uint64_t(value));
+    }
+    else if (m_Device != nullptr)
+        m_Device->BeginProfileEvent(value);
+}
+
+void GfxDeviceClient::EndProfileEvent(uintptr_t value)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_EndProfileEvent);
+        WriteAligned<uint64_t>(Stream(), uint64_t(value));
+    }
+    else if (m_Device != nullptr)
+        m_Device->EndProfileEvent(value);
+}
+
+void GfxDeviceClient::ProfileControl(uintptr_t value)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ProfileControl);
+        WriteAligned<uint64_t>(Stream(), uint64_t(value));
+    }
+    else if (m_Device != nullptr)
+        m_Device->ProfileControl(value);
+}
+
+bool GfxDeviceClient::IsTimerQuerySupported() const
+{
+    return m_Device != nullptr ? m_Device->IsTimerQuerySupported() : GfxDevice::IsTimerQuerySupported();
+}
+
+void GfxDeviceClient::SetActiveDisplay(int display)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_SetActiveDisplay);
+        Write<int32_t>(Stream(), display);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetActiveDisplay(display);
+}
+
+void GfxDeviceClient::ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB)
+{
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ProcessAsyncUploads);
+        Write<int32_t>(Stream(), timeSliceMs);
+        Write<int32_t>(Stream(), bufferSizeMB);
+        Publish();
+    }
+    else if (m_Device != nullptr)
+        m_Device->ProcessAsyncUploads(timeSliceMs, bufferSizeMB);
+}
+
+bool GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadRequest* request, int seenCompletions,
+                                         int bufferSizeMB)
+{
+    if (!m_Forwarding)
+        return m_Device != nullptr && m_Device->WaitForAsyncUpload(request, seenCompletions, bufferSizeMB);
+    if (request == nullptr)
+        return false;
+    WriteId(Stream(), kGfxCmd_WaitForAsyncUpload);
+    Write<uint32_t>(Stream(), uint32_t(seenCompletions));
+    struct
+    {
+        uint64_t request;
+        uint64_t bufferSizeMB;
+    } unit = {uint64_t(reinterpret_cast<uintptr_t>(request)), uint64_t(bufferSizeMB)};
+    WriteAligned(Stream(), unit);
+    Write<uint32_t>(Stream(), 0);
+    PublishAndWait();
+    return true;
+}
+
+void GfxDeviceClient::CopyBuiltinParamsFrom(const GfxDevice& other)
+{
+    GfxDevice::CopyBuiltinParamsFrom(other);
+    for (RenderSurface*& surface : m_ActiveColor)
+        surface = nullptr;
+    m_ActiveDepth = nullptr;
+    m_ActiveCount = 0;
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return TavroNew<ThreadedDynamicVBO>(kMemGfxDevice, *this);
+}
+
+// ---- recording
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth >= 1)
+    {
+        // Two level records exist: a nested recording would overwrite the one
+        // in progress.
+        ErrorString("A display list is already being recorded");
+        return false;
+    }
+    RecordingLevel& below = *m_CurrentLevel;
+    ++m_RecordingDepth;
+    m_IsRecording = true;
+    RecordingLevel& level = m_Levels[m_RecordingDepth];
+    std::memcpy(level.stageActive, below.stageActive, sizeof(level.stageActive));
+    level.shadersSet = false;
+    level.userStencilBits = 0;
+    m_CurrentLevel = &level;
+    m_CurrentStream = &level.stream;
+    m_Forwarding = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* properties)
+{
+    if (m_RecordingDepth == 0)
+    {
+        if (outList != nullptr)
+            *outList = nullptr;
+        return false;
+    }
+    RecordingLevel& level = *m_CurrentLevel;
+    WriteId(level.stream, kGfxCmd_DisplayListEnd);
+    const bool notReplayable = level.notReplayable;
+    auto* list = TavroNew<ThreadedDisplayList>(kMemGfxDevice, level.stream.GetBuffer(),
+                                               level.stream.GetWritePosition(), level);
+    level.Reset();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth > 0;
+    m_Forwarding = m_RecordingDepth > 0 || (m_Threaded && m_OwnershipDepth == 0);
+    m_CurrentLevel = &m_Levels[m_RecordingDepth];
+    m_CurrentStream = &m_CurrentLevel->stream;
+    list->Call(properties);
+    if (notReplayable)
+    {
+        ThreadSharedObject::Release(list, kMemGfxDevice);
+        list = nullptr;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else if (list != nullptr)
+        ThreadSharedObject::Release(list, kMemGfxDevice);
+    return list != nullptr;
+}
+
+void GfxDeviceClient::RestoreLevelState(const bool stageActive[kShaderStageCount])
+{
+    std::memcpy(m_CurrentLevel->stageActive, stageActive, sizeof(m_CurrentLevel->stageActive));
+}
+
+GfxDeviceClient* CurrentGfxDeviceClient()
+{
+    GfxDevice* device = CurrentGfxDeviceUnchecked();
+    return device != nullptr && GetGfxThreadingMode() != 0 ? dynamic_cast<GfxDeviceClient*>(device) : nullptr;
+}

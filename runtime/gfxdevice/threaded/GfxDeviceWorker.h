@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/foundation/threads/CommandStreamBuffer.h"
+#include "runtime/foundation/threads/Mutex.h"
+#include "runtime/foundation/threads/Semaphore.h"
+#include "runtime/foundation/threads/Thread.h"
+#include "runtime/gfxdevice/GfxDeviceStats.h"
+#include "runtime/gfxdevice/GfxDeviceTypes.h"
+
+class GfxDevice;
+class ThreadedDisplayList;
+
+// The render thread's half of the threaded device: it owns the real device,
+// reads the client's command stream one command at a time and executes each
+// on it, answers the client's synchronous requests through its semaphores,
+// keeps a copy of the device statistics for the client, and replays display
+// lists (from the stream, or on the calling thread when the client has no
+// render thread).
+class GfxDeviceWorker
+{
+public:
+    GfxDeviceWorker(int levels, CommandStreamBuffer* mainStream);
+    virtual ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    virtual void ReportUnhandledCommand(int lastCommand, int command);
+    virtual int GetThreadProcessor() const { return -1; }
+    virtual int GetThreadPriority() const { return 2; }
+    virtual void RunUntilQuit();
+
+    // Creates the real device for the renderer (null when it cannot be made)
+    // and, when asked, starts the render thread "TavroGfxDeviceWorker".
+    GfxDevice* Startup(GfxDeviceRenderer renderer, bool startThread);
+    // Executes exactly one command of the stream.
+    void RunCommand(CommandStreamBuffer& stream);
+    // Replays a list on the calling thread (the client does not forward).
+    void CallDisplayListDirect(ThreadedDisplayList* list);
+
+    // For the client.
+    void WaitForAcknowledgement() { m_Acknowledged.WaitForSignal(); }
+    void WaitForPresentSignal() { m_Presented.WaitForSignal(); }
+    void WaitForFence(int fence);
+    void GetStatistics(GfxDeviceStats& out);
+
+    GfxDevice* GetRealDevice() const { return m_Device; }
+    CommandStreamBuffer& GetCurrentStream() { return *m_CurrentStream; }
+    bool HasThread() const { return m_Thread != nullptr; }
+    bool IsQuitting() const { return m_Quit; }
+    int GetPassedFences() const { return m_Fences.load(std::memory_order_seq_cst); }
+    int GetLastPresentedFrame() const { return m_LastPresented.load(std::memory_order_seq_cst); }
+    int GetDisplayListDepth() const { return m_Depth; }
+    // The id of the command executed last, by any worker.
+    static int GetLastCommand();
+
+private:
+    static void* ThreadMain(void* self);
+    const void* ReadPayload(CommandStreamBuffer& stream, uint64_t size, bool byPointer);
+    void PushDisplayList(ThreadedDisplayList* list);
+    void PopDisplayList();
+    bool Execute(CommandStreamBuffer& stream, uint32_t id);
+
+    dynamic_array<uint8_t> m_Scratch;
+    Semaphore m_Presented;
+    Semaphore m_Fenced;
+    Semaphore m_Acknowledged;
+    Mutex m_StatisticsLock;
+    GfxDeviceStats m_Statistics;
+    GfxDevice* m_Device = nullptr;
+    Thread* m_Thread = nullptr;
+    CommandStreamBuffer* m_CurrentStream;
+    CommandStreamBuffer* m_MainStream;
+    CommandStreamBuffer* m_LevelStreams;
+    ThreadedDisplayList** m_Lists;
+    int m_Depth = 0;
+    int m_Levels;
+    std::atomic<int> m_Fences{0};
+    std::atomic<int> m_LastPresented{0};
+    bool m_OwnsDevice = true;
+    bool m_Quit = false;
+};

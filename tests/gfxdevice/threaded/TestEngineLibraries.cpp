@@ -1,0 +1,4 @@
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "tests/support/TestMain.h"
+
+TAVRO_TEST_ENGINE_LIBRARIES(GfxDeviceStartUp())
