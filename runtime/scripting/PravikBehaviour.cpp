@@ -476,8 +476,8 @@ void PravikBehaviour::AddToManager()
                           ScriptingMethodHasAttribute(renderImage.method, table.imageEffectOpaque);
             GetCameraFilterHooks().AddImageFilter(
                 *camera, *this,
-                [](PravikBehaviour& behaviour, Object* source, Object* destination)
-                { behaviour.RenderImageFilter(source, destination); },
+                [](Component& behaviour, Object* source, Object* destination)
+                { static_cast<PravikBehaviour&>(behaviour).RenderImageFilter(source, destination); },
                 toLDR, opaque);
         }
     if (m_AudioFilter != nullptr)

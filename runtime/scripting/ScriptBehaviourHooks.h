@@ -42,7 +42,8 @@ IIMGUI* GetIMGUIModule();
 void SetIMGUIModule(IIMGUI* module);
 
 // A camera's image filters: OnRenderImage of the behaviours on its game object.
-using ImageFilterCallback = void (*)(PravikBehaviour& behaviour, Object* source, Object* destination);
+// The callback is handed back the behaviour it was added with.
+using ImageFilterCallback = void (*)(Component& behaviour, Object* source, Object* destination);
 class CameraFilterHooks
 {
 public:

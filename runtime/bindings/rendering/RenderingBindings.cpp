@@ -13,6 +13,7 @@ const TableGetter kBindingTables[] = {
     &GetCullingGroupBindings,
     &GetGizmosBindings,
     &GetGLBindings,
+    &GetGraphicsBindings,
     &GetMaterialBindings,
     &GetMeshBindings,
     &GetMeshFilterBindings,

@@ -15,6 +15,7 @@ ScriptingBindingTable GetCameraBindings();
 ScriptingBindingTable GetCullingGroupBindings();
 ScriptingBindingTable GetGizmosBindings();
 ScriptingBindingTable GetGLBindings();
+ScriptingBindingTable GetGraphicsBindings();
 ScriptingBindingTable GetMaterialBindings();
 ScriptingBindingTable GetMeshBindings();
 ScriptingBindingTable GetMeshFilterBindings();

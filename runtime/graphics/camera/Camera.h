@@ -249,6 +249,8 @@ public:
     // The texture drawn into during a render (null: the back buffer or the
     // camera's target buffers); the target texture outside a render.
     RenderTexture* GetCurrentTargetTexture() const;
+    // Null: the back buffer. During a render only.
+    void SetCurrentTargetTexture(RenderTexture* texture);
     bool GetEffectiveHDR() const { return m_EffectiveHDR; }
     bool NeedsIntermediateTexture() const;
     bool RendersDirectlyToBackBuffer() const;

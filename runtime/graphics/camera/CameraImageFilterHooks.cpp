@@ -27,7 +27,7 @@ public:
             return;
         ImageFilterEntry entry;
         entry.behaviour = &behaviour;
-        entry.invoke = reinterpret_cast<ImageFilterEntry::InvokeFunction>(callback);
+        entry.invoke = callback;
         entry.transformsToLDR = transformsToLDR ? 1 : 0;
         entry.opaque = opaque ? 1 : 0;
         filters->Add(entry);

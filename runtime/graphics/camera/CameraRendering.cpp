@@ -21,6 +21,7 @@
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
+#include "runtime/graphics/renderloop/GraphicsBlit.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/GameObject.h"
@@ -116,6 +117,13 @@ public:
     uint32_t GetClearFlags() const override { return m_Camera.GetClearFlags(); }
     int32_t GetTargetTextureID() const override { return m_Camera.GetTargetTextureID(); }
     uint32_t GetDepthTextureMode() const override { return m_Camera.GetDepthTextureMode(); }
+    bool NeedsIntermediateTexture() const override { return m_Camera.NeedsIntermediateTexture(); }
+    bool RendersDirectlyToBackBuffer() const override { return m_Camera.RendersDirectlyToBackBuffer(); }
+    bool GetEffectiveHDR() const override { return m_Camera.GetEffectiveHDR(); }
+    void SetCurrentTargetTexture(RenderTexture* texture) override
+    {
+        m_Camera.SetCurrentTargetTexture(texture);
+    }
     void Clear(bool colorOnly) override { m_Camera.Clear(colorOnly); }
     void RenderSkybox() override { m_Camera.RenderSkybox(); }
     void SetupRenderWithFreshParams(PassApplyContext& context, uint32_t flags) override
@@ -200,6 +208,11 @@ CameraRenderingParams Camera::MakeRenderingParams() const
 RenderTexture* Camera::GetCurrentTargetTexture() const
 {
     return PPtr<RenderTexture>(m_CurrentTargetTexture).Get();
+}
+
+void Camera::SetCurrentTargetTexture(RenderTexture* texture)
+{
+    m_CurrentTargetTexture = texture != nullptr ? texture->GetInstanceID() : 0;
 }
 
 int32_t Camera::GetCameraTargetForCommandBuffer(int index) const
@@ -323,14 +336,27 @@ void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams&
     // Image effects draw the camera into the filters' texture and post-process
     // it into the target afterwards.
     RenderTexture* target = PPtr<RenderTexture>(m_TargetTexture.instanceID).Get();
+    ImageFilters& filters = RenderLoop::GetImageFilters(*m_RenderLoop);
+    if ((flags & kRenderFlagPrepareImageFilters) != 0)
+    {
+        const bool multisampledTargets = caps.hasMultiSample && !IsDeferredPath(path);
+        const int antiAliasing = target != nullptr && multisampledTargets ? target->GetAntiAliasing() : 1;
+        filters.PrepareTemporaries(NeedsIntermediateTexture(), m_EffectiveHDR, antiAliasing);
+    }
     RenderTexture* taken = nullptr;
     if (!RendersDirectlyToBackBuffer())
     {
-        const ImageFilters& filters = RenderLoop::GetImageFilters(*m_RenderLoop);
-        taken =
-            (flags & kRenderFlagAfterOpaqueTexture) != 0 ? filters.secondTexture : filters.GetFirstTexture();
-        // A depth-only or no-clear camera with effects would start from a copy
-        // of its target here; the blit that copies it is not in this build.
+        if ((flags & kRenderFlagAfterOpaqueTexture) != 0)
+            taken = filters.secondTexture;
+        else
+        {
+            taken = filters.GetFirstTexture();
+            // A camera that does not clear its colour starts from what its
+            // target held.
+            if (taken != nullptr && target != nullptr && (flags & kRenderFlagNoTargetCopy) == 0 &&
+                (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing))
+                GraphicsBlit(target, taken);
+        }
     }
     m_CurrentTargetTexture =
         taken != nullptr ? taken->GetInstanceID() : (target != nullptr ? target->GetInstanceID() : 0);

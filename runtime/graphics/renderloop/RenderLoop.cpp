@@ -1,5 +1,7 @@
 #include "runtime/graphics/renderloop/RenderLoop.h"
 
+#include <algorithm>
+
 #include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -7,6 +9,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderloop/ImageEffects.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -18,6 +21,10 @@
 namespace
 {
 constexpr uint8_t kCastShadowsNotDrawn = 3;
+constexpr int kCameraEventBeforeOpaqueEffects = 12;
+constexpr int kCameraEventAfterOpaqueEffects = 13;
+constexpr int kCameraEventBeforeImageEffects = 18;
+constexpr int kCameraEventAfterImageEffects = 19;
 
 // Puts the device's wireframe state back on every way out of a render.
 class ScopedWireframeRestore
@@ -111,7 +118,33 @@ void RenderLoop::Destroy(RenderLoop* loop)
 
 void RenderLoop::RenderImageEffects(RenderLoop& loop, int32_t targetTextureID, bool opaqueOnly)
 {
-    GetRenderLoopServices().RenderImageEffects(loop, targetTextureID, opaqueOnly);
+    RenderLoopCamera& camera = *loop.camera;
+    camera.ExecuteCommandBuffers(opaqueOnly ? kCameraEventBeforeOpaqueEffects
+                                            : kCameraEventBeforeImageEffects);
+    ImageFilters& filters = loop.imageFilters;
+    const bool needsIntermediate = camera.NeedsIntermediateTexture();
+    const bool direct = camera.RendersDirectlyToBackBuffer();
+    if (!filters.IsEmpty() && direct)
+    {
+        RenderTexture* grab = nullptr;
+        if (opaqueOnly)
+            grab = filters.opaqueList.empty() ? nullptr : filters.firstTexture;
+        else
+            grab = filters.SelectTexture(needsIntermediate ? 1 : 0, 1);
+        if (grab != nullptr)
+        {
+            const RectInt rect = camera.GetPixelRectRounded();
+            grab->GrabPixels(rect.x, rect.y, std::min(rect.width, grab->GetWidth()),
+                             std::min(rect.height, grab->GetHeight()));
+            grab->CorrectVerticalTexelSize(false);
+        }
+    }
+    RenderTexture* target = dynamic_object_cast<RenderTexture>(FindLiveObjectByInstanceID(targetTextureID));
+    RenderImageFilters(filters, target, needsIntermediate, opaqueOnly, filters.IsEmpty() ? false : direct,
+                       camera.GetEffectiveHDR());
+    if (opaqueOnly && !direct)
+        camera.SetCurrentTargetTexture(filters.SelectTexture(needsIntermediate ? 1 : 0, 0));
+    camera.ExecuteCommandBuffers(opaqueOnly ? kCameraEventAfterOpaqueEffects : kCameraEventAfterImageEffects);
 }
 
 void RenderLoop::SetTemporary(RenderLoop& loop, int slot, RenderTexture* texture)

@@ -43,6 +43,15 @@ public:
     virtual uint32_t GetClearFlags() const = 0;
     virtual int32_t GetTargetTextureID() const = 0;
     virtual uint32_t GetDepthTextureMode() const { return 0; }
+    // ---- image effects
+    // The camera draws into an intermediate texture (a deferred path, or
+    // image effects it can run).
+    virtual bool NeedsIntermediateTexture() const { return false; }
+    virtual bool RendersDirectlyToBackBuffer() const { return true; }
+    // HDR as this render of the camera has it.
+    virtual bool GetEffectiveHDR() const { return false; }
+    // Where the rest of the render draws after the opaque effects.
+    virtual void SetCurrentTargetTexture(RenderTexture* texture) { (void)texture; }
 
     // ---- steps the loops call
     // Clears the current target as the clear flags say (colour only: only the
@@ -119,7 +128,8 @@ struct RenderLoop
                     ShadowMapCache* shadowMapCache, bool renderablesSuppressed);
     static ImageFilters& GetImageFilters(RenderLoop& loop) { return loop.imageFilters; }
     // The camera's image effects of one list (opaque only: the after-opaque
-    // list), through the image-effect package.
+    // list) with the command buffers around them; the picture the camera drew
+    // into the back buffer is grabbed into the chain's source first.
     static void RenderImageEffects(RenderLoop& loop, int32_t targetTextureID, bool opaqueOnly);
     // Slots outside [0, 15) are ignored (null).
     static void SetTemporary(RenderLoop& loop, int slot, RenderTexture* texture);

@@ -22,8 +22,6 @@ bool RenderLoopServices::RenderPrePassLighting(RenderLoop&, dynamic_array<Render
     return false;
 }
 
-void RenderLoopServices::RenderImageEffects(RenderLoop&, int32_t, bool) {}
-
 void RenderLoopServices::AddForwardObjectsToDepthTextures(RenderLoop&, const dynamic_array<RenderObject>&,
                                                           const RenderLoopDepthTextures&, bool, bool)
 {

@@ -24,11 +24,11 @@ struct RenderLoopDepthTextures
 };
 
 // What the render loop hands to the rendering packages that live above it or
-// come later (the deferred paths, image effects, the depth and replacement
+// come later (the deferred paths, the depth and replacement
 // passes, the scene's fog). The package that builds one installs its
 // implementation at start-up; tests script one. The base answers as a build
 // without them: no deferred renderer (its paths draw forward, as a camera
-// does when its deferred path cannot run), no image effects, no depth passes,
+// does when its deferred path cannot run), no depth passes,
 // no fog.
 class RenderLoopServices
 {
@@ -44,9 +44,6 @@ public:
     // The same for the legacy pre-pass lighting path.
     virtual bool RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
                                        dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
-
-    // ---- image effects: the camera's filters of one list
-    virtual void RenderImageEffects(RenderLoop& loop, int32_t targetTextureID, bool opaqueOnly);
 
     // ---- depth textures: runs the depth and depth-normals passes over the
     // objects (called only with a depth texture and objects to add).

@@ -16,8 +16,8 @@
 // into.
 namespace
 {
-void FilterA() {}
-void FilterB() {}
+void FilterA(Component&, Object*, Object*) {}
+void FilterB(Component&, Object*, Object*) {}
 
 class ImageFilterListTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/VertexChannels.h"
 #include "runtime/shaders/PassApplyContext.h"
 
@@ -157,6 +158,14 @@ void TestCamera::SetupRenderWithFreshParams(PassApplyContext&, uint32_t flags)
 
 void TestCamera::ExecuteCommandBuffers(int cameraEvent)
 {
+    // The opaque image effects begin with event 12.
+    if (cameraEvent == 12 && wireframeInImageEffects)
+        GetGfxDevice().SetWireframe(!GetGfxDevice().GetWireframe());
+    if (cameraEvent == 12 && logImageEffects)
+    {
+        CurrentLog().push_back("image effects opaque");
+        return;
+    }
     if (logCommandBuffers)
         CurrentLog().push_back("commands " + std::to_string(cameraEvent));
 }

@@ -114,6 +114,10 @@ public:
     // Renderables as (queue, name).
     std::vector<std::pair<int32_t, std::string>> renderables;
     bool logCommandBuffers = true;
+    // The image-effect step (command-buffer event 12) is logged as such
+    // (whatever logCommandBuffers says) and may flip the wireframe state.
+    bool logImageEffects = false;
+    bool wireframeInImageEffects = false;
 };
 
 // Visible renderers at points along the view, in the culling results' order.

@@ -33,12 +33,6 @@ public:
         CurrentLog().push_back("pre-pass lighting " + std::to_string(objects.size()));
         return RunDeferred(loop, objects, leftovers, out);
     }
-    void RenderImageEffects(RenderLoop&, int32_t, bool opaqueOnly) override
-    {
-        CurrentLog().push_back(opaqueOnly ? "image effects opaque" : "image effects");
-        if (wireframeInEffects)
-            GetGfxDevice().SetWireframe(!GetGfxDevice().GetWireframe());
-    }
     void AddForwardObjectsToDepthTextures(RenderLoop&, const dynamic_array<RenderObject>& objects,
                                           const RenderLoopDepthTextures&, bool skipDepth,
                                           bool restore) override
@@ -56,7 +50,6 @@ public:
     bool deferredRuns = false;
     int leftoverQueue = -1;
     bool fog = true;
-    bool wireframeInEffects = false;
 
 private:
     bool RunDeferred(RenderLoop&, dynamic_array<RenderObject>& objects,
@@ -78,6 +71,8 @@ private:
 class RenderLoopRun : public RenderLoopTest
 {
 protected:
+    RenderLoopRun() { m_Camera.logImageEffects = true; }
+
     // A renderer drawn with one ALWAYS pass named after it, at the queue.
     TestRenderer& Add(const std::string& name, int queue, const Vector3f& center)
     {
@@ -273,14 +268,14 @@ TEST_F(RenderLoopRun, TheSkyboxStepFollowsTheOpaqueObjectsWhenTheCameraClearsToS
     m_Camera.clearFlags = kRenderLoopClearSkybox;
     Run();
     EXPECT_EQ(CurrentLog(), (Log{"camera clear", "commands 10", "apply solid", "solid draw 0", "commands 11",
-                                 "camera skybox", "image effects opaque", "commands 16", "apply glass",
-                                 "glass draw 0", "commands 17"}));
+                                 "camera skybox", "image effects opaque", "commands 13", "commands 16",
+                                 "apply glass", "glass draw 0", "commands 17"}));
 }
 
 TEST_F(RenderLoopRun, TheWireframeStateAndSRGBWritesAroundARun)
 {
     Add("solid", 2000, Vector3f(0, 0, 5));
-    m_Services.wireframeInEffects = true; // a callee flips it
+    m_Camera.wireframeInImageEffects = true; // a callee flips it
     for (bool wireframe : {false, true})
     {
         m_Device.SetWireframe(wireframe);

@@ -6,6 +6,7 @@
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/CullingGroup.h"
 #include "managed/engine/rendering/GL.h"
+#include "managed/engine/rendering/Graphics.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/RenderTexture.h"
@@ -327,6 +328,19 @@ TEST_F(RenderingNatives, MaterialValuesKeepTheirHalvesAndKinds)
     EXPECT_FALSE(material->SetPass(material->get_passCount()));
     EXPECT_EQ(reports.CountContaining("but material 'Probe' subshader (0) has only"), 2);
     DestroyObjectWithChecks(native, true);
+}
+
+TEST_F(RenderingNatives, BlitsNeedAMaterialAndTheCopyShader)
+{
+    EXPECT_EQ(
+        RaisedMessage([] { TavroEngine::Graphics::Blit(nullptr, nullptr, nullptr, 0); }, "ArgumentException"),
+        "material is null");
+    // Without "Hidden/BlitCopy" a plain blit draws nothing and says why.
+    ReportCapture reports;
+    const size_t draws = m_Device.Draws().size();
+    TavroEngine::Graphics::Blit(nullptr, nullptr);
+    EXPECT_TRUE(reports.Contains("Unable to use Blit. Shader is not yet initialized!"));
+    EXPECT_EQ(m_Device.Draws().size(), draws);
 }
 
 TEST_F(RenderingNatives, GLTakesFourModesAndStacksFifteenSaves)
