@@ -9,6 +9,7 @@
 #include "platform-ios/SendMessage.h"
 #include "platform-ios/ShellBindingHooks.h"
 #include "platform/uikit/UIKitDialogs.h"
+#include "platform/uikit/UIKitGameServices.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -37,6 +38,8 @@ void RegisterShellServices()
     UIKitSetReportCallback(&ReportFromPlatform);
     // The dialogs' close events reach the bridge's host through the message queue.
     UIKitSetDialogEventCallback(&TavroSendMessage);
+    // So do the game services' answers, from the bridge's worker.
+    UIKitSetGameServicesEventCallback(&TavroSendMessage);
     RegisterPlayerPlatform();
     InstallShellBindingHooks();
     RegisterAnalyticsNatives();

@@ -2,6 +2,7 @@
 
 #include "game/battle/player/UserDataManager.h"
 #include "game/menus/TextLocalizer.h"
+#include "game/plugins/Live.h"
 #include "game/plugins/platform/DialogServices.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "platform/pravik/Array.h"
@@ -14,39 +15,16 @@ namespace game
 using System::String;
 
 System::Collections::Generic::Dictionary<String*, StageRankEntry*>* LeaderboardManager::rankCache = nullptr;
-System::Collections::Generic::Dictionary<String*, LeaderboardRequest*>* LeaderboardManager::pendingLoads =
-    nullptr;
-ScoreReportHandler* LeaderboardManager::totalReportHandler = nullptr;
+System::Collections::Generic::Dictionary<String*, Leaderboard*>* LeaderboardManager::pendingLoads = nullptr;
+ReportScoreCompletion* LeaderboardManager::totalReportHandler = nullptr;
 int64_t (*LeaderboardManager::s_ClockOverride)() = nullptr;
 
 namespace
 {
-// The total report's completion: an alert on failure.
-class TotalReportHandler final : public ScoreReportHandler
+void TotalReported(bool success, String* error)
 {
-    PRAVIK_OBJECT(TotalReportHandler, ScoreReportHandler)
-public:
-    void Ctor() {}
-    void OnReported(bool success, String* error) override
-    {
-        LeaderboardManager::OnTotalScoreReported(success, error);
-    }
-};
-
-// A stage load's completion, bound to the stage it asked for.
-class StageLoadHandler final : public ScoresLoadedHandler
-{
-    PRAVIK_OBJECT(StageLoadHandler, ScoresLoadedHandler)
-public:
-    void Ctor() {}
-    void Ctor(String* key) { stageKey = key; }
-    void OnLoaded(pravik::Object* scores, LocalPlayerScore* local, String* error) override
-    {
-        LeaderboardManager::OnStageScoresLoaded(stageKey, scores, local, error);
-    }
-
-    String* stageKey;
-};
+    LeaderboardManager::OnTotalScoreReported(success, error);
+}
 
 void LeaderboardManagerEnsureTables()
 {
@@ -55,18 +33,20 @@ void LeaderboardManagerEnsureTables()
             pravik::New<System::Collections::Generic::Dictionary<String*, StageRankEntry*>>();
     if (LeaderboardManager::pendingLoads == nullptr)
         LeaderboardManager::pendingLoads =
-            pravik::New<System::Collections::Generic::Dictionary<String*, LeaderboardRequest*>>();
-}
-
-bool SignedIn()
-{
-    GameServices* services = GameServices::get_Instance();
-    return services != nullptr && services->IsSignedIn();
+            pravik::New<System::Collections::Generic::Dictionary<String*, Leaderboard*>>();
 }
 
 GameServices* Services()
 {
-    return pravik::NotNull(GameServices::get_Instance());
+    GameServices* services = PlatformBinding::get_GameServices();
+    return Live(services) ? services : nullptr;
+}
+
+bool SignedIn()
+{
+    GameServices* services = Services();
+    LocalUser* player = services != nullptr ? services->get_LocalUser() : nullptr;
+    return player != nullptr && player->get_IsAuthenticated();
 }
 
 StageProgress* SavedProgress(String* stageKey)
@@ -135,15 +115,15 @@ void LeaderboardManager::ReportTotalScore(int32_t score)
     if (!SignedIn())
         return;
     if (totalReportHandler == nullptr)
-        totalReportHandler = pravik::New<TotalReportHandler>();
-    Services()->ReportScore(String::New(kMainLeaderboard), score, totalReportHandler);
+        totalReportHandler = pravik::NewDelegate<ReportScoreCompletion, &TotalReported>();
+    Services()->ReportScoreWithGlobalID(String::New(kMainLeaderboard), score, totalReportHandler);
 }
 
-void LeaderboardManager::ReportStageScore(String* stageKey, int32_t score, ScoreReportHandler* handler)
+void LeaderboardManager::ReportStageScore(String* stageKey, int32_t score, ReportScoreCompletion* callback)
 {
     if (!SignedIn())
         return;
-    Services()->ReportScore(StageLeaderboardID(stageKey), score, handler);
+    Services()->ReportScoreWithGlobalID(StageLeaderboardID(stageKey), score, callback);
 }
 
 int32_t LeaderboardManager::GetStageRank(String* stageKey)
@@ -165,22 +145,26 @@ int32_t LeaderboardManager::GetStageRank(String* stageKey)
     }
     if (pendingLoads->ContainsKey(stageKey))
         return kLoading;
-    LeaderboardRequest* request = Services()->CreateLeaderboard(StageLeaderboardID(stageKey));
-    request->playerScope = 2;
-    request->timeScope = 0;
+    Leaderboard* request = Services()->CreateLeaderboardWithGlobalID(StageLeaderboardID(stageKey));
+    if (request == nullptr)
+        return kNoEntry; // no such leaderboard is configured: there is no rank to show
+    request->set_TimeScope(Leaderboard::kTimeScopeAllTime);
+    request->set_UserScope(Leaderboard::kUserScopeGlobal);
     // Marked before the load starts, so that a load answering at once
     // clears its own mark.
     pendingLoads->set_Item(stageKey, request);
-    request->LoadScores(pravik::New<StageLoadHandler>(stageKey));
+    request->LoadPlayerCenteredScores(pravik::NewDelegate<LoadScoresCompletion>(
+        [stageKey](Leaderboard::Scores* scores, Score* local, String* error)
+        { LeaderboardManager::OnStageScoresLoaded(stageKey, scores, local, error); }));
     return kLoading;
 }
 
-void LeaderboardManager::OnStageScoresLoaded(String* stageKey, pravik::Object*, LocalPlayerScore* local,
+void LeaderboardManager::OnStageScoresLoaded(String* stageKey, Leaderboard::Scores*, Score* local,
                                              String* error)
 {
     LeaderboardManagerEnsureTables();
     int32_t total = 0;
-    LeaderboardRequest* request = nullptr;
+    Leaderboard* request = nullptr;
     if (pendingLoads->TryGetValue(stageKey, &request))
     {
         total = request->get_EntryCount();
@@ -194,10 +178,10 @@ void LeaderboardManager::OnStageScoresLoaded(String* stageKey, pravik::Object*, 
         entry = pravik::New<StageRankEntry>(stageKey);
         rankCache->set_Item(stageKey, entry);
     }
-    if (local->value >= entry->leaderboardScore)
+    if (local->get_Value() >= entry->leaderboardScore)
     {
-        entry->leaderboardScore = local->value;
-        entry->rank = local->rank;
+        entry->leaderboardScore = local->get_Value();
+        entry->rank = local->get_Rank();
         entry->updated = Now();
         entry->total = total;
     }
@@ -212,7 +196,8 @@ void LeaderboardManager::OnStageScoresLoaded(String* stageKey, pravik::Object*, 
         return;
     }
     entry->reportedScore = StageScore(saved);
-    ReportStageScore(stageKey, StageScore(saved), entry);
+    ReportStageScore(stageKey, StageScore(saved),
+                     pravik::NewDelegate<ReportScoreCompletion, &StageRankEntry::OnReported>(entry));
 }
 
 void LeaderboardManager::OnTotalScoreReported(bool success, String* error)
@@ -234,7 +219,9 @@ int32_t LeaderboardManager::GetStageTotal(String* stageKey)
 
 void LeaderboardManager::ShowMainLeaderboard()
 {
-    Services()->ShowLeaderboard(String::New(kMainLeaderboard), 2);
+    if (GameServices* services = Services())
+        services->ShowLeaderboardUIWithGlobalID(String::New(kMainLeaderboard), Leaderboard::kTimeScopeAllTime,
+                                                nullptr);
 }
 
 namespace
@@ -249,18 +236,7 @@ pravik::FieldInfo kLeaderboardManagerEntryFields[] = {
 };
 pravik::MethodInfo kLeaderboardManagerEntryMethods[] = {
     PRAVIK_CTOR(StageRankEntry, kPublicMethod),
-    PRAVIK_METHOD(StageRankEntry, OnReported, kVirtualMethod),
-};
-pravik::MethodInfo kTotalHandlerMethods[] = {
-    PRAVIK_CTOR(TotalReportHandler, kPublicMethod),
-    PRAVIK_METHOD(TotalReportHandler, OnReported, kVirtualMethod),
-};
-pravik::FieldInfo kLoadHandlerFields[] = {
-    PRAVIK_FIELD(StageLoadHandler, stageKey, pravik::kFieldPrivate),
-};
-pravik::MethodInfo kLoadHandlerMethods[] = {
-    PRAVIK_CTOR(StageLoadHandler, kPublicMethod),
-    PRAVIK_METHOD(StageLoadHandler, OnLoaded, kVirtualMethod),
+    PRAVIK_METHOD(StageRankEntry, OnReported, kPublicMethod),
 };
 pravik::FieldInfo kLeaderboardManagerFields[] = {
     PRAVIK_STATIC_FIELD(LeaderboardManager, rankCache, pravik::kFieldPrivate),
@@ -282,12 +258,6 @@ PRAVIK_DEFINE_CLASS(StageRankEntry, {.image = kGameImage,
                                      .name = "StageRankEntry",
                                      .fields = kLeaderboardManagerEntryFields,
                                      .methods = kLeaderboardManagerEntryMethods});
-PRAVIK_DEFINE_CLASS(TotalReportHandler,
-                    {.image = kGameImage, .name = "TotalReportHandler", .methods = kTotalHandlerMethods});
-PRAVIK_DEFINE_CLASS(StageLoadHandler, {.image = kGameImage,
-                                       .name = "StageLoadHandler",
-                                       .fields = kLoadHandlerFields,
-                                       .methods = kLoadHandlerMethods});
 PRAVIK_DEFINE_CLASS(LeaderboardManager,
                     {.image = kGameImage,
                      .name = "LeaderboardManager",

@@ -11,7 +11,7 @@
 // once so that a later look-up finds a rank.
 #include <cstdint>
 
-#include "game/plugins/services/GameServices.h"
+#include "game/plugins/platform/GameServices.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/DateTime.h"
 
@@ -19,15 +19,15 @@ namespace game
 {
 
 // The player's standing on one stage's leaderboard; never removed.
-class StageRankEntry final : public ScoreReportHandler
+class StageRankEntry final : public pravik::Object
 {
-    PRAVIK_OBJECT(StageRankEntry, ScoreReportHandler)
+    PRAVIK_OBJECT(StageRankEntry, pravik::Object)
 public:
     void Ctor() { Ctor(System::String::Empty()); }
     void Ctor(System::String* key);
 
     // The stage score reported: look again on the next request.
-    void OnReported(bool success, System::String* error) override;
+    void OnReported(bool success, System::String* error);
 
     System::String* stageKey;
     int64_t leaderboardScore;
@@ -53,7 +53,7 @@ public:
     static constexpr const char* kAlertButton = "$leaderboard.error_button";
 
     static void ReportTotalScore(int32_t score);
-    static void ReportStageScore(System::String* stageKey, int32_t score, ScoreReportHandler* handler);
+    static void ReportStageScore(System::String* stageKey, int32_t score, ReportScoreCompletion* callback);
     // A rank > 0, or kNotSignedIn, kNotCleared, kNoEntry, kLoading.
     static int32_t GetStageRank(System::String* stageKey);
     // 0 until a load has answered.
@@ -61,7 +61,7 @@ public:
     static void ShowMainLeaderboard();
     // A stage load has answered; the key is the stage the load was for, so
     // the pending mark goes whatever the answer holds.
-    static void OnStageScoresLoaded(System::String* stageKey, pravik::Object* scores, LocalPlayerScore* local,
+    static void OnStageScoresLoaded(System::String* stageKey, Leaderboard::Scores* scores, Score* local,
                                     System::String* error);
     static void OnTotalScoreReported(bool success, System::String* error);
 
@@ -77,8 +77,8 @@ public:
     static void ResetForNewRun();
 
     static System::Collections::Generic::Dictionary<System::String*, StageRankEntry*>* rankCache;
-    static System::Collections::Generic::Dictionary<System::String*, LeaderboardRequest*>* pendingLoads;
-    static ScoreReportHandler* totalReportHandler;
+    static System::Collections::Generic::Dictionary<System::String*, Leaderboard*>* pendingLoads;
+    static ReportScoreCompletion* totalReportHandler;
 };
 
 } // namespace game

@@ -6,7 +6,6 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/plugins/GameMath.h"
-#include "game/plugins/services/GameServices.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -32,8 +31,7 @@ void TitleScreen::Ctor()
 void TitleScreen::Start()
 {
     PlayerOptions::Load();
-    // The first scene: the platform's services and the achievements start here.
-    GameServices::InstallFromBinding();
+    // The first scene: the achievements (and the platform's sign-in) start here.
     AchievementTracker::Init();
     MenuLinks::RefreshCloud();
     StartCoroutine(String::New(kIntroRoutine));

@@ -10,6 +10,8 @@
 #include "game/data/GameRecords.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/plugins/Live.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/PlayerPrefs.h"
 
@@ -35,40 +37,40 @@ float AchievementTracker::s_LastRepairFrom = 0.0f;
 int32_t AchievementTracker::s_BlastKills = 0;
 int32_t AchievementTracker::s_UpgradeReports = 0;
 int32_t AchievementTracker::s_LastUpgradeLevel = 0;
-SignInHandler* AchievementTracker::s_SignInCallback = nullptr;
-AchievementsLoadedHandler* AchievementTracker::s_LoadedCallback = nullptr;
-AchievementReportHandler* AchievementTracker::s_UnlockReportCallback = nullptr;
-AchievementReportHandler* AchievementTracker::s_ResyncReportCallback = nullptr;
+AuthenticationCompletion* AchievementTracker::s_SignInCallback = nullptr;
+LoadAchievementsCompletion* AchievementTracker::s_LoadedCallback = nullptr;
+ReportProgressCompletion* AchievementTracker::s_UnlockReportCallback = nullptr;
+ReportProgressCompletion* AchievementTracker::s_ResyncReportCallback = nullptr;
 
 namespace
 {
 
-class TrackerSignInCallback final : public SignInHandler
+// The feature of the binding's host, when there is one.
+GameServices* Services()
 {
-    PRAVIK_OBJECT(TrackerSignInCallback, SignInHandler)
-public:
-    void Ctor() {}
-    void OnSignInFinished(bool success) override { AchievementTracker::OnSignInFinished(success); }
-};
+    GameServices* services = PlatformBinding::get_GameServices();
+    return Live(services) ? services : nullptr;
+}
 
-class TrackerLoadedCallback final : public AchievementsLoadedHandler
+void SignInFinished(bool success, String*)
 {
-    PRAVIK_OBJECT(TrackerLoadedCallback, AchievementsLoadedHandler)
-public:
-    void Ctor() {}
-    void OnAchievementsLoaded(List<GameAchievement*>* achievements) override
-    {
-        AchievementTracker::OnAchievementsLoaded(achievements);
-    }
-};
+    AchievementTracker::OnSignInFinished(success);
+}
+void AchievementsLoaded(pravik::Array<Achievement*>* achievements, String*)
+{
+    AchievementTracker::OnAchievementsLoaded(achievements);
+}
+void ReportFinished(bool success, String*)
+{
+    AchievementTracker::OnReportFinished(success);
+}
 
-class TrackerReportCallback final : public AchievementReportHandler
+ReportProgressCompletion* ReportCallback(ReportProgressCompletion*& slot)
 {
-    PRAVIK_OBJECT(TrackerReportCallback, AchievementReportHandler)
-public:
-    void Ctor() {}
-    void OnReportFinished(bool success) override { AchievementTracker::OnReportFinished(success); }
-};
+    if (slot == nullptr)
+        slot = pravik::NewDelegate<ReportProgressCompletion, &ReportFinished>();
+    return slot;
+}
 
 bool InRange(int32_t achievement)
 {
@@ -126,23 +128,25 @@ void AchievementTracker::Init()
 
 bool AchievementTracker::IsSignedIn()
 {
-    GameServices* services = GameServices::get_Instance();
-    return services != nullptr && services->IsSignedIn();
+    GameServices* services = Services();
+    LocalUser* player = services != nullptr ? services->get_LocalUser() : nullptr;
+    return player != nullptr && player->get_IsAuthenticated();
 }
 
 void AchievementTracker::SignIn()
 {
     if (IsSignedIn())
         return;
-    GameServices* services = GameServices::get_Instance();
-    if (services == nullptr)
+    GameServices* services = Services();
+    LocalUser* player = services != nullptr ? services->get_LocalUser() : nullptr;
+    if (player == nullptr)
     {
         TavroEngine::Debug::LogError(String::New("The game services are missing: no sign-in"));
         return;
     }
     if (s_SignInCallback == nullptr)
-        s_SignInCallback = pravik::New<TrackerSignInCallback>();
-    services->Authenticate(s_SignInCallback);
+        s_SignInCallback = pravik::NewDelegate<AuthenticationCompletion, &SignInFinished>();
+    player->Authenticate(s_SignInCallback);
 }
 
 void AchievementTracker::OnSignInFinished(bool success)
@@ -155,43 +159,43 @@ void AchievementTracker::OnSignInFinished(bool success)
         return;
     }
     TavroEngine::PlayerPrefs::SetInt(key, 1);
-    GameServices* services = GameServices::get_Instance();
+    GameServices* services = Services();
     if (services == nullptr)
         return;
     if (s_LoadedCallback == nullptr)
-        s_LoadedCallback = pravik::New<TrackerLoadedCallback>();
+        s_LoadedCallback = pravik::NewDelegate<LoadAchievementsCompletion, &AchievementsLoaded>();
     services->LoadAchievements(s_LoadedCallback);
 }
 
-void AchievementTracker::OnAchievementsLoaded(List<GameAchievement*>* achievements)
+void AchievementTracker::OnAchievementsLoaded(pravik::Array<Achievement*>* achievements)
 {
     if (achievements == nullptr)
         return;
-    for (GameAchievement* platform : *achievements)
+    for (uint32_t i = 0; i < achievements->Length(); ++i)
     {
+        Achievement* platform = achievements->Data()[i];
         if (platform == nullptr)
             continue;
-        const int32_t n = FindIdByCodename(platform->identifier);
+        const int32_t n = FindIdByCodename(platform->get_GlobalIdentifier());
         if (n == int32_t(AchievementId::None))
             continue;
         UserProgress* progress = Progress();
         AchievementRecord* record = progress != nullptr ? progress->GetAchievement(n) : nullptr;
         const bool savedUnlocked = record != nullptr && record->isUnlocked;
-        if (platform->percentComplete >= 100.0)
+        if (platform->get_PercentageCompleted() >= 100.0)
         {
             // Earned on another device: recorded here without a toast.
             if (!savedUnlocked && progress != nullptr)
             {
-                progress->UnlockAchievement(n, platform->lastReportedDate);
+                progress->UnlockAchievement(n, platform->get_LastReportedDate());
                 SetFlag(n);
             }
         }
         else if (savedUnlocked)
         {
-            if (s_ResyncReportCallback == nullptr)
-                s_ResyncReportCallback = pravik::New<TrackerReportCallback>();
-            if (GameServices* services = GameServices::get_Instance())
-                services->ReportAchievement(platform->identifier, 100.0, s_ResyncReportCallback);
+            if (GameServices* services = Services())
+                services->ReportProgressWithGlobalID(platform->get_GlobalIdentifier(), 100.0,
+                                                     ReportCallback(s_ResyncReportCallback));
         }
     }
 }
@@ -264,12 +268,10 @@ void AchievementTracker::Unlock(int32_t achievement)
 
 void AchievementTracker::ReportToServices(String* codename)
 {
-    GameServices* services = GameServices::get_Instance();
+    GameServices* services = Services();
     if (services == nullptr || codename == nullptr)
         return;
-    if (s_UnlockReportCallback == nullptr)
-        s_UnlockReportCallback = pravik::New<TrackerReportCallback>();
-    services->ReportAchievement(codename, 100.0, s_UnlockReportCallback);
+    services->ReportProgressWithGlobalID(codename, 100.0, ReportCallback(s_UnlockReportCallback));
 }
 
 void AchievementTracker::ResetBattleCounters()
@@ -520,18 +522,6 @@ pravik::MethodInfo kTrackerMethods[] = {
     PRAVIK_METHOD(AchievementTracker, OnAchievementsLoaded, kStaticMethod),
     PRAVIK_METHOD(AchievementTracker, OnReportFinished, kStaticMethod),
 };
-pravik::MethodInfo kSignInCallbackMethods[] = {
-    PRAVIK_CTOR(TrackerSignInCallback, kPublicMethod),
-    PRAVIK_METHOD(TrackerSignInCallback, OnSignInFinished, kVirtualMethod),
-};
-pravik::MethodInfo kLoadedCallbackMethods[] = {
-    PRAVIK_CTOR(TrackerLoadedCallback, kPublicMethod),
-    PRAVIK_METHOD(TrackerLoadedCallback, OnAchievementsLoaded, kVirtualMethod),
-};
-pravik::MethodInfo kReportCallbackMethods[] = {
-    PRAVIK_CTOR(TrackerReportCallback, kPublicMethod),
-    PRAVIK_METHOD(TrackerReportCallback, OnReportFinished, kVirtualMethod),
-};
 } // namespace
 
 PRAVIK_DEFINE_ENUM(AchievementId, {.image = kGameImage,
@@ -545,14 +535,5 @@ PRAVIK_DEFINE_CLASS(AchievementTracker,
                      .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
                      .fields = kTrackerFields,
                      .methods = kTrackerMethods});
-PRAVIK_DEFINE_CLASS(TrackerSignInCallback, {.image = kGameImage,
-                                            .name = "TrackerSignInCallback",
-                                            .methods = kSignInCallbackMethods});
-PRAVIK_DEFINE_CLASS(TrackerLoadedCallback, {.image = kGameImage,
-                                            .name = "TrackerLoadedCallback",
-                                            .methods = kLoadedCallbackMethods});
-PRAVIK_DEFINE_CLASS(TrackerReportCallback, {.image = kGameImage,
-                                            .name = "TrackerReportCallback",
-                                            .methods = kReportCallbackMethods});
 
 } // namespace game

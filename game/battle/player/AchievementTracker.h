@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "game/plugins/services/GameServices.h"
+#include "game/plugins/platform/GameServices.h"
 #include "platform/pravik/Collections/Dictionary.h"
 
 namespace game
@@ -112,7 +112,7 @@ public:
 
     // The game services' completions.
     static void OnSignInFinished(bool success);
-    static void OnAchievementsLoaded(System::Collections::Generic::List<GameAchievement*>* achievements);
+    static void OnAchievementsLoaded(pravik::Array<Achievement*>* achievements);
     static void OnReportFinished(bool) {}
 
     // A scene is left: the running counts start again, the battle's with
@@ -145,10 +145,10 @@ private:
     static void SetFlag(int32_t achievement);
     static void ReportToServices(System::String* codename);
 
-    static SignInHandler* s_SignInCallback;
-    static AchievementsLoadedHandler* s_LoadedCallback;
-    static AchievementReportHandler* s_UnlockReportCallback;
-    static AchievementReportHandler* s_ResyncReportCallback;
+    static AuthenticationCompletion* s_SignInCallback;
+    static LoadAchievementsCompletion* s_LoadedCallback;
+    static ReportProgressCompletion* s_UnlockReportCallback;
+    static ReportProgressCompletion* s_ResyncReportCallback;
 };
 
 } // namespace game

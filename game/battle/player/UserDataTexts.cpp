@@ -168,7 +168,7 @@ void StageRecord(std::string& out, StageProgress* record)
     Number(members.Key("maxEndlessEXP"), record->maxEndlessEXP);
 }
 
-void Achievement(std::string& out, AchievementRecord* record)
+void AchievementMembers(std::string& out, AchievementRecord* record)
 {
     if (record == nullptr)
     {
@@ -364,7 +364,7 @@ void UserDataTexts::WriteUtf8(UserProgress* progress, std::string& out)
     FlagMap(members.Key("ShownTutorials"), progress->ShownTutorials);
     FlagMap(members.Key("SeenModes"), progress->SeenModes);
     Map(members.Key("StageResults"), progress->StageResults, StageRecord);
-    Map(members.Key("Achievements"), progress->Achievements, Achievement);
+    Map(members.Key("Achievements"), progress->Achievements, AchievementMembers);
     Map(members.Key("AltStageResults"), progress->AltStageResults, StageRecord);
 }
 

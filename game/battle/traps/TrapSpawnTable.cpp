@@ -15,7 +15,6 @@
 #include "game/flow/BoardOverlay.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
-#include "game/plugins/services/GameServices.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
@@ -58,7 +57,6 @@ void TrapSpawnTable::Start()
     UserDataManager::get_Instance();
     SkillTargeting::Init();
     CrowdMap::Reset();
-    GameServices::InstallFromBinding();
     AchievementTracker::Init();
     if (!PlayerOptions::GetDisplayFlagB())
         PlayerOptions::SetDisplayFlagB(true);

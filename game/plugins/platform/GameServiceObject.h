@@ -32,6 +32,9 @@ public:
     }
 
     System::String* get_Identifier() const { return identifier; }
+    // The same identifier under the name the records' requests carry it by
+    // (the records' own Identifier is the platform's name of the thing).
+    System::String* get_InstanceID() const { return identifier; }
 
     static Table* TableOf(bool otherTable);
 

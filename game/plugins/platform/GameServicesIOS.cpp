@@ -1,151 +1,185 @@
 #include "game/plugins/platform/GameServicesIOS.h"
 
-#include <ctime>
-
-#include "managed/engine/core/GameObject.h"
-#include "platform/uikit/LocalGameServices.h"
+#include "game/plugins/console/DebugConsole.h"
+#include "game/plugins/platform/BridgeSingleton.h"
+#include "game/plugins/platform/PlatformSettings.h"
+#include "managed/engine/core/Debug.h"
+#include "platform/uikit/UIKitGameServices.h"
 
 namespace game
 {
 
 using System::String;
-using System::Collections::Generic::List;
-
-List<PendingServicesCompletion*>* GameServicesIOS::Pending = nullptr;
-GameServicesDispatcher* GameServicesDispatcher::Instance = nullptr;
-
-void PendingServicesCompletion::Deliver()
-{
-    if (signIn != nullptr)
-        signIn->OnSignInFinished(success);
-    if (loaded != nullptr)
-        loaded->OnAchievementsLoaded(achievements);
-    if (report != nullptr)
-        report->OnReportFinished(success);
-}
-
-void GameServicesIOS::Queue(PendingServicesCompletion* completion)
-{
-    if (Pending == nullptr)
-        Pending = pravik::New<List<PendingServicesCompletion*>>();
-    Pending->Add(completion);
-    GameServicesDispatcher::Ensure();
-}
-
-void GameServicesIOS::DeliverPending()
-{
-    if (Pending == nullptr || Pending->get_Count() == 0)
-        return;
-    // A completion may queue the next request; that one waits a frame.
-    List<PendingServicesCompletion*>* due = Pending;
-    Pending = pravik::New<List<PendingServicesCompletion*>>();
-    for (PendingServicesCompletion* completion : *due)
-        completion->Deliver();
-}
-
-int32_t GameServicesIOS::PendingCount()
-{
-    return Pending != nullptr ? Pending->get_Count() : 0;
-}
-
-bool GameServicesIOS::IsSignedIn()
-{
-    return UIKitGetGameServices().IsSignedIn();
-}
-
-void GameServicesIOS::Authenticate(SignInHandler* handler)
-{
-    auto* completion = pravik::New<PendingServicesCompletion>();
-    completion->signIn = handler;
-    completion->success = UIKitGetGameServices().SignIn();
-    if (handler != nullptr)
-        Queue(completion);
-}
-
-void GameServicesIOS::LoadAchievements(AchievementsLoadedHandler* handler)
-{
-    auto* completion = pravik::New<PendingServicesCompletion>();
-    completion->loaded = handler;
-    if (UIKitGetGameServices().IsSignedIn())
-    {
-        completion->achievements = pravik::New<List<GameAchievement*>>();
-        for (const UIKitGameAchievement& platform : UIKitGetGameServices().LoadAchievements())
-        {
-            auto* achievement = pravik::New<GameAchievement>();
-            achievement->identifier = String::New(platform.identifier);
-            achievement->percentComplete = platform.percent;
-            // Unix seconds to ticks of the managed clock (from year 1).
-            constexpr int64_t kUnixEpochTicks = 621355968000000000;
-            achievement->lastReportedDate = System::DateTime::FromTicks(
-                kUnixEpochTicks + platform.reported * 10000000, System::DateTimeKind::Utc);
-            completion->achievements->Add(achievement);
-        }
-    }
-    if (handler != nullptr)
-        Queue(completion);
-}
-
-void GameServicesIOS::ReportAchievement(String* identifier, double percent, AchievementReportHandler* handler)
-{
-    auto* completion = pravik::New<PendingServicesCompletion>();
-    completion->report = handler;
-    completion->success =
-        identifier != nullptr &&
-        UIKitGetGameServices().ReportProgress(identifier->ToUtf8(), percent, int64_t(std::time(nullptr)));
-    if (handler != nullptr)
-        Queue(completion);
-}
-
-void GameServicesDispatcher::Ensure()
-{
-    if (TavroEngine::Object::op_Inequality(Instance, nullptr))
-        return;
-    auto* holder = pravik::New<TavroEngine::GameObject>(String::New(kObjectName));
-    TavroEngine::Object::DontDestroyOnLoad(holder);
-    Instance = holder->AddComponent<GameServicesDispatcher>();
-}
 
 namespace
 {
-pravik::FieldInfo kDeviceFields[] = {
-    PRAVIK_STATIC_FIELD(GameServicesIOS, Pending, pravik::kFieldPrivate),
+String* IosAnswerError(PlatformJson::Dictionary* data)
+{
+    return data != nullptr ? GameServicesReads::Text(data, "error")
+                           : String::New(GameServicesComponentTexts::kNotAnObject);
+}
+
+// The records of an answer's list, in order; elements that are no object
+// are skipped (logged). None for no list.
+template <typename Base, typename Record> pravik::Array<Base*>* IosRecordsOf(PlatformJson::List* list)
+{
+    if (list == nullptr)
+        return nullptr;
+    auto* records = pravik::New<System::Collections::Generic::List<Base*>>();
+    for (pravik::Object* element : *list)
+    {
+        if (auto* data = pravik::As<PlatformJson::Dictionary>(element))
+            records->Add(pravik::New<Record>(data));
+        else
+            TavroEngine::Debug::LogError(String::New(GameServicesIOSTexts::kNotAnObjectLog));
+    }
+    return records->ToArray();
+}
+
+pravik::FieldInfo kServicesIosFields[] = {
+    PRAVIK_FIELD(GameServicesIOS, LocalPlayer, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kDeviceMethods[] = {
+pravik::MethodInfo kServicesIosMethods[] = {
     PRAVIK_CTOR(GameServicesIOS, kPublicMethod),
-    PRAVIK_METHOD(GameServicesIOS, IsSignedIn, kVirtualMethod),
-    PRAVIK_METHOD(GameServicesIOS, Authenticate, kVirtualMethod),
-    PRAVIK_METHOD(GameServicesIOS, LoadAchievements, kVirtualMethod),
-    PRAVIK_METHOD(GameServicesIOS, ReportAchievement, kVirtualMethod),
-};
-pravik::FieldInfo kCompletionFields[] = {
-    PRAVIK_FIELD(PendingServicesCompletion, signIn, pravik::kFieldPublic),
-    PRAVIK_FIELD(PendingServicesCompletion, loaded, pravik::kFieldPublic),
-    PRAVIK_FIELD(PendingServicesCompletion, report, pravik::kFieldPublic),
-    PRAVIK_FIELD(PendingServicesCompletion, success, pravik::kFieldPublic),
-    PRAVIK_FIELD(PendingServicesCompletion, achievements, pravik::kFieldPublic),
-};
-pravik::MethodInfo kDeviceGameServicesCompletionMethods[] = {
-    PRAVIK_CTOR(PendingServicesCompletion, kPublicMethod),
-};
-pravik::FieldInfo kDispatcherFields[] = {
-    PRAVIK_STATIC_FIELD(GameServicesDispatcher, Instance, pravik::kFieldPrivate),
-};
-pravik::MethodInfo kDispatcherMethods[] = {
-    PRAVIK_CTOR(GameServicesDispatcher, kPublicMethod),
-    PRAVIK_METHOD(GameServicesDispatcher, Update, kPrivateMethod),
+    PRAVIK_METHOD(GameServicesIOS, Awake, kOverride),
+    PRAVIK_METHOD(GameServicesIOS, get_LocalUser, kOverrideAccessor),
+    PRAVIK_METHOD(GameServicesIOS, set_LocalUser, kOverrideAccessor),
+    PRAVIK_METHOD(GameServicesIOS, IsAvailable, kOverride),
+    PRAVIK_METHOD(GameServicesIOS, CreateLeaderboard, kOverride),
+    PRAVIK_METHOD(GameServicesIOS, CreateAchievement, kOverride),
+    PRAVIK_METHOD(GameServicesIOS, CreateScore, kOverride),
 };
 } // namespace
 
 PRAVIK_DEFINE_CLASS(GameServicesIOS, {.image = kGameImage,
                                       .name = "GameServicesIOS",
-                                      .fields = kDeviceFields,
-                                      .methods = kDeviceMethods});
-PRAVIK_DEFINE_CLASS(PendingServicesCompletion, {.image = kGameImage,
-                                                .name = "PendingServicesCompletion",
-                                                .fields = kCompletionFields,
-                                                .methods = kDeviceGameServicesCompletionMethods});
-PRAVIK_DEFINE_CLASS(GameServicesDispatcher, {.image = kGameImage,
-                                             .name = "GameServicesDispatcher",
-                                             .fields = kDispatcherFields,
-                                             .methods = kDispatcherMethods});
+                                      .flags = pravik::kTypePublic | pravik::kTypeSealed,
+                                      .fields = kServicesIosFields,
+                                      .methods = kServicesIosMethods});
+
+void GameServicesIOS::Awake()
+{
+    GameServices::Awake();
+    set_LocalUser(pravik::New<LocalUserIOS>());
+    PlatformSettings* asset = PlatformSettings::get_Current();
+    GameServicesSettings* settings = asset != nullptr ? asset->GameServices : nullptr;
+    if (settings != nullptr && settings->get_IOS() != nullptr)
+        NativeSetShowsCompletionBanner(settings->get_IOS()->ShowDefaultAchievementCompletionBanner);
+}
+
+void GameServicesIOS::set_LocalUser(LocalUser* value)
+{
+    LocalPlayer = value != nullptr && value->GetClass() == pravik::ClassOf<LocalUserIOS>()
+                      ? static_cast<LocalUserIOS*>(value)
+                      : nullptr;
+}
+
+bool GameServicesIOS::IsAvailable()
+{
+    return NativeIsAvailable();
+}
+
+bool GameServicesIOS::MayCreate(String* platformID)
+{
+    return VerifyUser() && !String::IsNullOrEmpty(platformID);
+}
+
+Leaderboard* GameServicesIOS::CreateLeaderboard(String* globalID, String* leaderboardID)
+{
+    return MayCreate(leaderboardID) ? pravik::New<LeaderboardIOS>(globalID, leaderboardID) : nullptr;
+}
+
+Achievement* GameServicesIOS::CreateAchievement(String* globalID, String* achievementID)
+{
+    return MayCreate(achievementID) ? pravik::New<AchievementIOS>(globalID, achievementID, 0.0) : nullptr;
+}
+
+Score* GameServicesIOS::CreateScore(String* globalID, String* leaderboardID)
+{
+    return MayCreate(leaderboardID) ? pravik::New<ScoreIOS>(globalID, leaderboardID, LocalPlayer, int64_t(0))
+                                    : nullptr;
+}
+
+void GameServicesIOS::LoadAchievementDescriptions(bool needsVerification,
+                                                  LoadAchievementDescriptionsCompletion* callback)
+{
+    GameServices::LoadAchievementDescriptions(needsVerification, callback);
+    if (!needsVerification || VerifyUser())
+        NativeLoadAchievementDescriptions();
+}
+
+void GameServicesIOS::LoadAchievements(LoadAchievementsCompletion* callback)
+{
+    GameServices::LoadAchievements(callback);
+    if (VerifyUser())
+        NativeLoadAchievements();
+}
+
+void GameServicesIOS::LoadUsers(IdentifierTexts* userIDs, LoadUsersCompletion* callback)
+{
+    GameServices::LoadUsers(userIDs, callback);
+    if (userIDs != nullptr && VerifyUser())
+        NativeLoadPlayers(String::ToUtf8(PlatformJson::Serialize(userIDs)).c_str());
+}
+
+void GameServicesIOS::ShowAchievementsUI(ViewClosedCompletion* callback)
+{
+    GameServices::ShowAchievementsUI(callback);
+    if (VerifyUser())
+        NativeShowAchievementView();
+}
+
+void GameServicesIOS::ShowLeaderboardUIWithID(String* leaderboardID, int32_t timeScope,
+                                              ViewClosedCompletion* callback)
+{
+    GameServices::ShowLeaderboardUIWithID(leaderboardID, timeScope, callback);
+    if (VerifyUser())
+        NativeShowLeaderboardView(String::ToUtf8(leaderboardID).c_str(), timeScope);
+}
+
+void GameServicesIOS::LoadAchievementsFinished(Dictionary* data)
+{
+    LoadAchievementsFinished(
+        IosRecordsOf<Achievement, AchievementIOS>(GameServicesReads::ListOf(data, "achievements")),
+        IosAnswerError(data));
+}
+
+void GameServicesIOS::LoadAchievementDescriptionsFinished(Dictionary* data)
+{
+    LoadAchievementDescriptionsFinished(IosRecordsOf<AchievementDescription, AchievementDescriptionIOS>(
+                                            GameServicesReads::ListOf(data, "descriptions")),
+                                        IosAnswerError(data));
+}
+
+void GameServicesIOS::LoadUsersFinished(Dictionary* data)
+{
+    LoadUsersFinished(UserIOS::ConvertToUserList(GameServicesReads::ListOf(data, "players")),
+                      IosAnswerError(data));
+}
+
+void GameServicesIOS::LoadScoresFinished(Dictionary* data)
+{
+    LoadScoresFinished(GameServicesReads::Text(data, "object-id"), data);
+}
+
+void GameServicesIOS::ReportProgressFinished(Dictionary* data)
+{
+    ReportProgressFinished(GameServicesReads::Text(data, "object-id"), data);
+}
+
+void GameServicesIOS::ReportScoreFinished(Dictionary* data)
+{
+    ReportScoreFinished(GameServicesReads::Text(data, "object-id"), data);
+}
+
+void GameServicesIOS::RequestForAchievementImageFinished(Dictionary* data)
+{
+    RequestForAchievementImageFinished(GameServicesReads::Text(data, "object-id"), data);
+}
+
+void GameServicesIOS::RequestForUserImageFinished(Dictionary* data)
+{
+    RequestForUserImageFinished(GameServicesReads::Text(data, "object-id"), data);
+}
+
 } // namespace game

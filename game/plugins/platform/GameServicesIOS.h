@@ -1,17 +1,13 @@
 #pragma once
-// GameServicesIOS: the device's variant of the game-services component,
-// over the device's game services (UIKitGetGameServices). Completions are queued and delivered on
-// the main thread from the next frame's update of a dispatcher object that
-// outlives scene loads, never inside the call that started them.
-#include <cstdint>
-
-#include "game/plugins/services/GameServices.h"
-#include "managed/engine/core/PravikBehaviour.h"
+// GameServicesIOS: the device's game-services feature, added to the platform
+// binding's host on this platform. It makes the device's records, asks the
+// native side (plain calls that return at once) and reads its answers, which
+// arrive by name on the host in a later frame.
+#include "game/plugins/platform/GameServices.h"
+#include "game/plugins/platform/GameServicesRecordsIOS.h"
 
 namespace game
 {
-
-class PendingServicesCompletion;
 
 class GameServicesIOS final : public GameServices
 {
@@ -19,49 +15,46 @@ class GameServicesIOS final : public GameServices
 public:
     void Ctor() { GameServices::Ctor(); }
 
-    bool IsSignedIn() override;
-    void Authenticate(SignInHandler* handler) override;
-    void LoadAchievements(AchievementsLoadedHandler* handler) override;
-    void ReportAchievement(System::String* identifier, double percent,
-                           AchievementReportHandler* handler) override;
+    // The identifier collections, the local player, the completion banner.
+    void Awake() override;
 
-    // Runs every queued completion (the dispatcher, each frame).
-    static void DeliverPending();
-    static int32_t PendingCount();
+    LocalUser* get_LocalUser() override { return LocalPlayer; }
+    // Keeps only a record of exactly LocalUserIOS.
+    void set_LocalUser(LocalUser* value) override;
+    bool IsAvailable() override;
+    Leaderboard* CreateLeaderboard(System::String* globalID, System::String* leaderboardID) override;
+    Achievement* CreateAchievement(System::String* globalID, System::String* achievementID) override;
+    Score* CreateScore(System::String* globalID, System::String* leaderboardID) override;
+    void LoadAchievementDescriptions(bool needsVerification,
+                                     LoadAchievementDescriptionsCompletion* callback) override;
+    void LoadAchievements(LoadAchievementsCompletion* callback) override;
+    void LoadUsers(IdentifierTexts* userIDs, LoadUsersCompletion* callback) override;
+    void ShowAchievementsUI(ViewClosedCompletion* callback) override;
+    void ShowLeaderboardUIWithID(System::String* leaderboardID, int32_t timeScope,
+                                 ViewClosedCompletion* callback) override;
 
-    static System::Collections::Generic::List<PendingServicesCompletion*>* Pending;
+    using GameServices::LoadAchievementDescriptionsFinished;
+    using GameServices::LoadAchievementsFinished;
+    using GameServices::LoadScoresFinished;
+    using GameServices::LoadUsersFinished;
+    using GameServices::ReportProgressFinished;
+    using GameServices::ReportScoreFinished;
+    using GameServices::RequestForAchievementImageFinished;
+    using GameServices::RequestForUserImageFinished;
+    void LoadScoresFinished(Dictionary* data) override;
+    void LoadAchievementDescriptionsFinished(Dictionary* data) override;
+    void RequestForAchievementImageFinished(Dictionary* data) override;
+    void LoadAchievementsFinished(Dictionary* data) override;
+    void ReportProgressFinished(Dictionary* data) override;
+    void LoadUsersFinished(Dictionary* data) override;
+    void RequestForUserImageFinished(Dictionary* data) override;
+    void ReportScoreFinished(Dictionary* data) override;
+
+    LocalUserIOS* LocalPlayer = nullptr;
 
 private:
-    static void Queue(PendingServicesCompletion* completion);
-};
-
-// One queued completion: a sign-in, a load or a report.
-class PendingServicesCompletion final : public pravik::Object
-{
-    PRAVIK_OBJECT(PendingServicesCompletion, pravik::Object)
-public:
-    void Ctor() {}
-    void Deliver();
-
-    SignInHandler* signIn;
-    AchievementsLoadedHandler* loaded;
-    AchievementReportHandler* report;
-    bool success;
-    System::Collections::Generic::List<GameAchievement*>* achievements;
-};
-
-class GameServicesDispatcher final : public TavroEngine::PravikBehaviour
-{
-    PRAVIK_OBJECT(GameServicesDispatcher, TavroEngine::PravikBehaviour)
-public:
-    static constexpr const char* kObjectName = "GameServicesDispatcher";
-
-    void Ctor() {}
-    void Update() { GameServicesIOS::DeliverPending(); }
-
-    // Made on the first queued completion.
-    static void Ensure();
-    static GameServicesDispatcher* Instance;
+    // A record may be made only for a signed-in player and a known identifier.
+    bool MayCreate(System::String* platformID);
 };
 
 } // namespace game

@@ -7,6 +7,8 @@
 
 #include "game/plugins/console/DebugConsole.h"
 #include "game/plugins/platform/BridgeSingleton.h"
+#include "game/plugins/platform/GameServices.h"
+#include "game/plugins/platform/PlatformBinding.h"
 #include "game/plugins/platform/URL.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Convert.h"
@@ -54,7 +56,7 @@ template <typename Owner> void DeliverPicture(Owner* owner, String* imageURL, St
 
 pravik::FieldInfo kAchievementFields[] = {
     PRAVIK_FIELD(Achievement, PercentageCompleted, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Achievement, reportProgressCallback, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Achievement, reportProgressCallbacks, pravik::kFieldPrivate),
     PRAVIK_FIELD(Achievement, GlobalIdentifier, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kAchievementMethods[] = {
@@ -67,7 +69,9 @@ pravik::MethodInfo kAchievementMethods[] = {
     PRAVIK_METHOD(Achievement, get_LastReportedDate, kRecordAbstract),
     PRAVIK_METHOD(Achievement, set_LastReportedDate, kRecordAbstract),
     PRAVIK_METHOD(Achievement, ReportProgress, kRecordSlot),
-    PRAVIK_METHOD(Achievement, ReportProgressFinished, kPublicMethod),
+    PRAVIK_METHOD_AS("ReportProgressFinished",
+                     static_cast<void (Achievement::*)(bool, String*)>(&Achievement::ReportProgressFinished),
+                     kPublicMethod),
     PRAVIK_METHOD(Achievement, get_GlobalIdentifier, kPublicMethod),
 };
 pravik::FieldInfo kDescriptionFields[] = {
@@ -86,14 +90,17 @@ pravik::MethodInfo kDescriptionMethods[] = {
     PRAVIK_METHOD(AchievementDescription, get_IsHidden, kRecordAbstract),
     PRAVIK_METHOD(AchievementDescription, RequestForImage, kRecordSlot),
     PRAVIK_METHOD(AchievementDescription, GetImageAsync, kPublicMethod),
-    PRAVIK_METHOD(AchievementDescription, RequestForImageFinished, kPublicMethod),
+    PRAVIK_METHOD_AS("RequestForImageFinished",
+                     static_cast<void (AchievementDescription::*)(String*, String*)>(
+                         &AchievementDescription::RequestForImageFinished),
+                     kPublicMethod),
     PRAVIK_METHOD(AchievementDescription, SetAchievementDescriptions, kStaticMethod),
     PRAVIK_METHOD(AchievementDescription, GetAchievementDescription, kStaticMethod),
     PRAVIK_METHOD(AchievementDescription, GetAchievementDescriptionWithGlobalID, kStaticMethod),
 };
 pravik::FieldInfo kLeaderboardFields[] = {
     PRAVIK_FIELD(Leaderboard, MaxResults, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Leaderboard, loadScoresCallback, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Leaderboard, loadScoresCallbacks, pravik::kFieldPrivate),
     PRAVIK_FIELD(Leaderboard, GlobalIdentifier, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kLeaderboardMethods[] = {
@@ -102,16 +109,20 @@ pravik::MethodInfo kLeaderboardMethods[] = {
     PRAVIK_METHOD(Leaderboard, LoadMoreScores, kRecordSlot),
     PRAVIK_METHOD(Leaderboard, get_MaxResults, kPublicMethod),
     PRAVIK_METHOD(Leaderboard, set_MaxResults, kPublicMethod),
-    PRAVIK_METHOD(Leaderboard, LoadScoresFinished, kPublicMethod),
+    PRAVIK_METHOD_AS("LoadScoresFinished",
+                     static_cast<void (Leaderboard::*)(Leaderboard::Scores*, Score*, String*)>(
+                         &Leaderboard::LoadScoresFinished),
+                     kPublicMethod),
 };
 pravik::FieldInfo kScoreFields[] = {
-    PRAVIK_FIELD(Score, reportScoreCallback, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Score, reportScoreCallbacks, pravik::kFieldPrivate),
     PRAVIK_FIELD(Score, LeaderboardGlobalID, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kScoreMethods[] = {
     PRAVIK_METHOD(Score, get_FormattedValue, kRecordSlot),
     PRAVIK_METHOD(Score, ReportScore, kRecordSlot),
-    PRAVIK_METHOD(Score, ReportScoreFinished, kPublicMethod),
+    PRAVIK_METHOD_AS("ReportScoreFinished",
+                     static_cast<void (Score::*)(bool, String*)>(&Score::ReportScoreFinished), kPublicMethod),
 };
 pravik::FieldInfo kUserFields[] = {
     PRAVIK_FIELD(User, Image, pravik::kFieldPrivate),
@@ -120,12 +131,14 @@ pravik::FieldInfo kUserFields[] = {
 pravik::MethodInfo kUserMethods[] = {
     PRAVIK_METHOD(User, GetImageAsync, kRecordSlot),
     PRAVIK_METHOD(User, RequestForImage, kRecordSlot),
-    PRAVIK_METHOD(User, RequestForImageFinished, kPublicMethod),
+    PRAVIK_METHOD_AS("RequestForImageFinished",
+                     static_cast<void (User::*)(String*, String*)>(&User::RequestForImageFinished),
+                     kPublicMethod),
 };
 pravik::FieldInfo kLocalUserFields[] = {
     PRAVIK_FIELD(LocalUser, authenticationCallback, pravik::kFieldPrivate),
-    PRAVIK_FIELD(LocalUser, loadFriendsCallback, pravik::kFieldPrivate),
-    PRAVIK_FIELD(LocalUser, signOutCallback, pravik::kFieldPrivate),
+    PRAVIK_FIELD(LocalUser, loadFriendsCallbacks, pravik::kFieldPrivate),
+    PRAVIK_FIELD(LocalUser, signOutCallbacks, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kLocalUserMethods[] = {
     PRAVIK_METHOD(LocalUser, Authenticate, kRecordSlot),
@@ -142,6 +155,9 @@ pravik::MethodInfo kLocalUserMethods[] = {
 TAVRO_COMPLETION_CLASS(ReportProgressCompletion);
 TAVRO_COMPLETION_CLASS(ReportScoreCompletion);
 TAVRO_COMPLETION_CLASS(LoadScoresCompletion);
+TAVRO_COMPLETION_CLASS(LoadAchievementsCompletion);
+TAVRO_COMPLETION_CLASS(LoadAchievementDescriptionsCompletion);
+TAVRO_COMPLETION_CLASS(LoadUsersCompletion);
 TAVRO_COMPLETION_CLASS(AuthenticationCompletion);
 TAVRO_COMPLETION_CLASS(LoadFriendsCompletion);
 TAVRO_COMPLETION_CLASS(SignOutCompletion);
@@ -227,8 +243,8 @@ void Achievement::set_PercentageCompleted(double value)
 
 void Achievement::ReportProgressFinished(bool success, String* error)
 {
-    if (reportProgressCallback != nullptr)
-        reportProgressCallback->Invoke(success, error);
+    if (ReportProgressCompletion* callback = DequeueCallback(reportProgressCallbacks))
+        callback->Invoke(success, error);
 }
 
 void Achievement::set_PointsScored(int32_t)
@@ -332,8 +348,16 @@ void Leaderboard::LoadScoresFinished(Scores* scores, Score* localUserScore, Stri
 {
     set_Scores(scores);
     set_LocalUserScore(localUserScore);
-    if (loadScoresCallback != nullptr)
-        loadScoresCallback->Invoke(scores, localUserScore, error);
+    if (LoadScoresCompletion* callback = DequeueCallback(loadScoresCallbacks))
+        callback->Invoke(scores, localUserScore, error);
+}
+
+void Leaderboard::FinishLoadNow(LoadScoresCompletion* callback, String* error)
+{
+    set_Scores(nullptr);
+    set_LocalUserScore(nullptr);
+    if (callback != nullptr)
+        callback->Invoke(nullptr, nullptr, error);
 }
 
 String* Leaderboard::ToString()
@@ -376,8 +400,8 @@ String* Score::get_FormattedValue()
 
 void Score::ReportScoreFinished(bool success, String* error)
 {
-    if (reportScoreCallback != nullptr)
-        reportScoreCallback->Invoke(success, error);
+    if (ReportScoreCompletion* callback = DequeueCallback(reportScoreCallbacks))
+        callback->Invoke(success, error);
 }
 
 String* Score::ToString()
@@ -411,9 +435,14 @@ String* User::ToString()
 
 void LocalUser::LoadFriends(LoadFriendsCompletion* callback)
 {
-    loadFriendsCallback = callback;
-    if (!get_IsAuthenticated() && callback != nullptr)
-        callback->Invoke(nullptr, String::New(GameServicesTexts::kNotAuthenticated));
+    // Signed out the answer is at once, so it takes no place in the queue.
+    if (!get_IsAuthenticated())
+    {
+        if (callback != nullptr)
+            callback->Invoke(nullptr, String::New(GameServicesTexts::kNotAuthenticated));
+        return;
+    }
+    EnqueueCallback(loadFriendsCallbacks, callback);
 }
 
 void LocalUser::ReportAuthenticationSucceeded(String* error)
@@ -431,22 +460,45 @@ void LocalUser::ReportAuthenticationFailed(String* error)
 void LocalUser::ReportAuthenticationResult(bool success, String* error)
 {
     set_Friends(nullptr);
-    if (success)
-        ReportAuthenticationSucceeded(error);
-    else
+    if (!success)
+    {
         ReportAuthenticationFailed(error);
+        return;
+    }
+    if (!LoadsDescriptionsOnSignIn())
+    {
+        ReportAuthenticationSucceeded(error);
+        return;
+    }
+    GameServices* services = PlatformBinding::get_GameServices();
+    if (services == nullptr)
+    {
+        ReportAuthenticationFailed(String::New(GameServicesTexts::kDescriptionLoadFailed));
+        return;
+    }
+    LocalUser* user = this;
+    services->LoadAchievementDescriptions(
+        false,
+        pravik::NewDelegate<LoadAchievementDescriptionsCompletion>(
+            [user](pravik::Array<AchievementDescription*>*, String* failure)
+            {
+                if (failure != nullptr)
+                    user->ReportAuthenticationFailed(String::New(GameServicesTexts::kDescriptionLoadFailed));
+                else
+                    user->ReportAuthenticationSucceeded(nullptr);
+            }));
 }
 
 void LocalUser::LoadFriendsFinished(Users* friends, String* error)
 {
-    if (loadFriendsCallback != nullptr)
-        loadFriendsCallback->Invoke(friends, error);
+    if (LoadFriendsCompletion* callback = DequeueCallback(loadFriendsCallbacks))
+        callback->Invoke(friends, error);
 }
 
 void LocalUser::SignOutFinished(bool success, String* error)
 {
-    if (signOutCallback != nullptr)
-        signOutCallback->Invoke(success, error);
+    if (SignOutCompletion* callback = DequeueCallback(signOutCallbacks))
+        callback->Invoke(success, error);
 }
 
 String* LocalUser::ToString()

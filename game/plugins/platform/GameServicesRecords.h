@@ -10,6 +10,7 @@
 #include "game/plugins/platform/PlatformJson.h"
 #include "game/plugins/platform/TextureDownload.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Delegate.h"
 
@@ -25,6 +26,26 @@ class User;
 // its first 22 characters (no padding).
 System::String* NewGameServiceInstanceID();
 
+// The callbacks of the requests still waiting for their answers, oldest
+// first. The platform answers requests of one kind in the order they were
+// made, so each answer goes to the request it answers, never to a later
+// caller's (a request without a callback keeps its place with none).
+template <typename D> using CallbackQueue = System::Collections::Generic::List<D*>;
+template <typename D> void EnqueueCallback(CallbackQueue<D>*& queue, D* callback)
+{
+    if (queue == nullptr)
+        queue = pravik::New<CallbackQueue<D>>();
+    queue->Add(callback);
+}
+template <typename D> D* DequeueCallback(CallbackQueue<D>* queue)
+{
+    if (queue == nullptr || queue->get_Count() == 0)
+        return nullptr;
+    D* oldest = queue->get_Item(0);
+    queue->RemoveAt(0);
+    return oldest;
+}
+
 class ReportProgressCompletion final : public pravik::DelegateOf<void(bool, System::String*)>
 {
     PRAVIK_OBJECT(ReportProgressCompletion, pravik::DelegateOf<void(bool, System::String*)>)
@@ -38,6 +59,22 @@ class LoadScoresCompletion final
 {
     PRAVIK_OBJECT(LoadScoresCompletion,
                   pravik::DelegateOf<void(pravik::Array<Score*>*, Score*, System::String*)>)
+};
+class LoadAchievementsCompletion final
+    : public pravik::DelegateOf<void(pravik::Array<Achievement*>*, System::String*)>
+{
+    PRAVIK_OBJECT(LoadAchievementsCompletion,
+                  pravik::DelegateOf<void(pravik::Array<Achievement*>*, System::String*)>)
+};
+class LoadAchievementDescriptionsCompletion final
+    : public pravik::DelegateOf<void(pravik::Array<AchievementDescription*>*, System::String*)>
+{
+    PRAVIK_OBJECT(LoadAchievementDescriptionsCompletion,
+                  pravik::DelegateOf<void(pravik::Array<AchievementDescription*>*, System::String*)>)
+};
+class LoadUsersCompletion final : public pravik::DelegateOf<void(pravik::Array<User*>*, System::String*)>
+{
+    PRAVIK_OBJECT(LoadUsersCompletion, pravik::DelegateOf<void(pravik::Array<User*>*, System::String*)>)
 };
 class AuthenticationCompletion final : public pravik::DelegateOf<void(bool, System::String*)>
 {
@@ -58,6 +95,8 @@ struct GameServicesTexts
     static constexpr const char* kNoDescriptionsLoaded = "No achievement descriptions have been loaded yet.";
     static constexpr const char* kNoDescriptionFormat = "No achievement description for {0}.";
     static constexpr const char* kNotANumberText = "An achievement's progress must be a number.";
+    static constexpr const char* kDescriptionLoadFailed =
+        "The achievement descriptions could not be loaded at sign-in.";
     static constexpr const char* kPointsDeprecated =
         "This property is deprecated. Instead use PercentageCompleted property for reporting progress.";
 };
@@ -81,8 +120,13 @@ public:
     virtual void set_Completed(bool value) = 0;
     virtual System::DateTime get_LastReportedDate() = 0;
     virtual void set_LastReportedDate(System::DateTime value) = 0;
-    virtual void ReportProgress(ReportProgressCompletion* callback) { reportProgressCallback = callback; }
+    virtual void ReportProgress(ReportProgressCompletion* callback)
+    {
+        EnqueueCallback(reportProgressCallbacks, callback);
+    }
     void ReportProgressFinished(bool success, System::String* error);
+    // The platform's answer to a report, as the game-services feature routes it.
+    virtual void ReportProgressFinished(PlatformJson::Dictionary*) {}
 
     System::String* get_GlobalIdentifier() const { return GlobalIdentifier; }
     // Older callers' points: always 0; setting them is not supported.
@@ -91,7 +135,7 @@ public:
     System::String* ToString() override;
 
     double PercentageCompleted = 0.0;
-    ReportProgressCompletion* reportProgressCallback = nullptr;
+    CallbackQueue<ReportProgressCompletion>* reportProgressCallbacks = nullptr;
     System::String* GlobalIdentifier = nullptr;
 };
 
@@ -118,6 +162,7 @@ public:
     void GetImageAsync(TextureDownloadCompletion* callback);
     // The platform's answer: the saved picture's address, or an error.
     void RequestForImageFinished(System::String* imageURL, System::String* error);
+    virtual void RequestForImageFinished(PlatformJson::Dictionary*) {}
     System::String* ToString() override;
 
     // The cache the lookups search, replaced as a whole.
@@ -174,19 +219,33 @@ public:
     virtual void set_LocalUserScore(Score* value) = 0;
     virtual int32_t get_EntryCount() = 0;
     virtual void set_EntryCount(int32_t value) = 0;
-    virtual void LoadTopScores(LoadScoresCompletion* callback) { loadScoresCallback = callback; }
-    virtual void LoadPlayerCenteredScores(LoadScoresCompletion* callback) { loadScoresCallback = callback; }
-    virtual void LoadMoreScores(int32_t, LoadScoresCompletion* callback) { loadScoresCallback = callback; }
+    virtual void LoadTopScores(LoadScoresCompletion* callback)
+    {
+        EnqueueCallback(loadScoresCallbacks, callback);
+    }
+    virtual void LoadPlayerCenteredScores(LoadScoresCompletion* callback)
+    {
+        EnqueueCallback(loadScoresCallbacks, callback);
+    }
+    virtual void LoadMoreScores(int32_t, LoadScoresCompletion* callback)
+    {
+        EnqueueCallback(loadScoresCallbacks, callback);
+    }
 
     int32_t get_MaxResults() const { return MaxResults; }
     // Kept within 1..100.
     void set_MaxResults(int32_t value);
     System::String* get_GlobalIdentifier() const { return GlobalIdentifier; }
+    // The answer to the oldest load still waiting.
     void LoadScoresFinished(Scores* scores, Score* localUserScore, System::String* error);
+    // A load that is answered without asking the platform: its own callback,
+    // at once, leaving the waiting ones in place.
+    void FinishLoadNow(LoadScoresCompletion* callback, System::String* error);
+    virtual void LoadScoresFinished(PlatformJson::Dictionary*) {}
     System::String* ToString() override;
 
     int32_t MaxResults = 1;
-    LoadScoresCompletion* loadScoresCallback = nullptr;
+    CallbackQueue<LoadScoresCompletion>* loadScoresCallbacks = nullptr;
     System::String* GlobalIdentifier = nullptr;
 };
 
@@ -209,13 +268,17 @@ public:
     virtual System::String* get_FormattedValue();
     virtual int32_t get_Rank() = 0;
     virtual void set_Rank(int32_t value) = 0;
-    virtual void ReportScore(ReportScoreCompletion* callback) { reportScoreCallback = callback; }
+    virtual void ReportScore(ReportScoreCompletion* callback)
+    {
+        EnqueueCallback(reportScoreCallbacks, callback);
+    }
 
     System::String* get_LeaderboardGlobalID() const { return LeaderboardGlobalID; }
     void ReportScoreFinished(bool success, System::String* error);
+    virtual void ReportScoreFinished(PlatformJson::Dictionary*) {}
     System::String* ToString() override;
 
-    ReportScoreCompletion* reportScoreCallback = nullptr;
+    CallbackQueue<ReportScoreCompletion>* reportScoreCallbacks = nullptr;
     System::String* LeaderboardGlobalID = nullptr;
 };
 
@@ -235,6 +298,7 @@ public:
     virtual void RequestForImage() {}
 
     void RequestForImageFinished(System::String* imageURL, System::String* error);
+    virtual void RequestForImageFinished(PlatformJson::Dictionary*) {}
     System::String* ToString() override;
 
     TavroEngine::Texture2D* Image = nullptr;
@@ -253,26 +317,30 @@ public:
     virtual void set_IsAuthenticated(bool value) = 0;
     virtual Users* get_Friends() = 0;
     virtual void set_Friends(Users* value) = 0;
+    // The platform may run its sign-in again on its own (the player signs in
+    // through the system settings), so the sign-in keeps one callback, the
+    // latest caller's, which hears every answer.
     virtual void Authenticate(AuthenticationCompletion* callback) { authenticationCallback = callback; }
     virtual bool LoadsDescriptionsOnSignIn() { return false; }
     // Answers at once, with the not-authenticated error, while signed out.
     virtual void LoadFriends(LoadFriendsCompletion* callback);
-    virtual void SignOut(SignOutCompletion* callback) { signOutCallback = callback; }
+    virtual void SignOut(SignOutCompletion* callback) { EnqueueCallback(signOutCallbacks, callback); }
     virtual void AuthenticationFinished(PlatformJson::Dictionary*) {}
     virtual void ReportAuthenticationSucceeded(System::String* error);
     virtual void ReportAuthenticationFailed(System::String* error);
     virtual void LoadFriendsFinished(PlatformJson::Dictionary*) {}
     virtual void SignOutFinished(PlatformJson::Dictionary*) {}
 
-    // The platform's answer to Authenticate.
+    // The platform's answer to Authenticate. With LoadsDescriptionsOnSignIn
+    // a success is reported only once the achievement descriptions loaded.
     void ReportAuthenticationResult(bool success, System::String* error);
     void LoadFriendsFinished(Users* friends, System::String* error);
     void SignOutFinished(bool success, System::String* error);
     System::String* ToString() override;
 
     AuthenticationCompletion* authenticationCallback = nullptr;
-    LoadFriendsCompletion* loadFriendsCallback = nullptr;
-    SignOutCompletion* signOutCallback = nullptr;
+    CallbackQueue<LoadFriendsCompletion>* loadFriendsCallbacks = nullptr;
+    CallbackQueue<SignOutCompletion>* signOutCallbacks = nullptr;
 };
 
 } // namespace game

@@ -19,7 +19,7 @@
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/rendering/Material.h"
-#include "platform/uikit/LocalGameServices.h"
+#include "platform/uikit/UIKitGameServices.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
@@ -50,8 +50,10 @@ void GameDataScene::SetUp()
     LocalFileSystemHooks hooks;
     hooks.documentsFolder = [] { return s_Documents.c_str(); };
     SetLocalFileSystemHooks(hooks);
-    // The device's game services, if a scene starts them, keep no state file.
-    UIKitSetGameServicesFile("");
+    // The device's game services, if a scene starts them, keep no state file:
+    // a signed-out account that allows a sign-in.
+    std::string unused;
+    UIKitGameServicesLoadState("{}", unused);
 }
 
 void GameDataScene::TearDown()
@@ -64,7 +66,6 @@ void GameDataScene::TearDown()
     // A stage start reads the tutorial's step: the next test reads it afresh.
     game::TutorialController::ResetState();
     // The start-up's platform services and the achievements of this run.
-    game::GameServices::set_Instance(nullptr);
     game::PlatformBinding::s_GameServices = nullptr;
     UIKitSetGameServicesFile(nullptr);
     game::AchievementTracker::Reset();

@@ -77,10 +77,10 @@ TEST_F(LeaderboardTest, ALoadAnswersLaterAndIsCachedForFiveMinutes)
     EXPECT_EQ(Rank(), LeaderboardManager::kLoading) << "asked again while loading";
     EXPECT_EQ(ScriptedServices::s_Loads, 1);
     ASSERT_EQ(m_Services->heldRequests->get_Count(), 1);
-    game::LeaderboardRequest* request = m_Services->heldRequests->get_Item(0);
-    EXPECT_EQ(System::String::ToUtf8(request->identifier), "stage_s1");
-    EXPECT_EQ(request->playerScope, 2);
-    EXPECT_EQ(request->timeScope, 0);
+    game::Leaderboard* request = m_Services->heldRequests->get_Item(0);
+    EXPECT_EQ(System::String::ToUtf8(request->get_GlobalIdentifier()), "stage_s1");
+    EXPECT_EQ(request->get_TimeScope(), game::Leaderboard::kTimeScopeAllTime);
+    EXPECT_EQ(request->get_UserScope(), game::Leaderboard::kUserScopeGlobal);
 
     Answer(7, 500, 40);
     m_Services->Deliver();

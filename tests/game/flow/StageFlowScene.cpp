@@ -18,94 +18,6 @@ namespace GameTests
 std::vector<ResultShown> RecordingHud::results;
 std::vector<std::pair<int32_t, int32_t>> RecordingHud::scoreResults;
 std::vector<std::pair<int32_t, std::string>> RecordingHud::lines;
-bool ScriptedServices::s_SignedIn = true;
-std::string ScriptedServices::s_Error;
-int32_t ScriptedServices::s_Rank = 0;
-int64_t ScriptedServices::s_Value = 0;
-int32_t ScriptedServices::s_Entries = 0;
-bool ScriptedServices::s_NoLocalRecord = false;
-std::vector<ScriptedServices::Report> ScriptedServices::s_Reports;
-std::vector<std::string> ScriptedServices::s_Shown;
-int ScriptedServices::s_Loads = 0;
-
-void ScriptedServices::Ctor()
-{
-    game::GameServices::Ctor();
-    heldReports = pravik::New<System::Collections::Generic::List<game::ScoreReportHandler*>>();
-    heldSuccess = pravik::New<System::Collections::Generic::List<bool>>();
-    heldRequests = pravik::New<System::Collections::Generic::List<game::LeaderboardRequest*>>();
-    heldLoads = pravik::New<System::Collections::Generic::List<game::ScoresLoadedHandler*>>();
-}
-
-void ScriptedServices::ResetScript()
-{
-    s_SignedIn = true;
-    s_Error.clear();
-    s_Rank = 0;
-    s_Value = 0;
-    s_Entries = 0;
-    s_NoLocalRecord = false;
-    s_Reports.clear();
-    s_Shown.clear();
-    s_Loads = 0;
-}
-
-void ScriptedServices::ReportScore(System::String* id, int64_t score, game::ScoreReportHandler* handler)
-{
-    s_Reports.push_back({System::String::ToUtf8(id), score});
-    if (handler != nullptr)
-    {
-        heldReports->Add(handler);
-        heldSuccess->Add(s_Error.empty());
-    }
-}
-
-game::LeaderboardRequest* ScriptedServices::CreateLeaderboard(System::String* id)
-{
-    auto* request = pravik::New<ScriptedRequest>();
-    request->identifier = id;
-    request->services = this;
-    return request;
-}
-
-void ScriptedServices::ShowLeaderboard(System::String* id, int32_t scope)
-{
-    s_Shown.push_back(System::String::ToUtf8(id) + " " + std::to_string(scope));
-}
-
-void ScriptedRequest::LoadScores(game::ScoresLoadedHandler* handler)
-{
-    ++ScriptedServices::s_Loads;
-    services->heldRequests->Add(this);
-    services->heldLoads->Add(handler);
-}
-
-void ScriptedServices::Deliver()
-{
-    auto* requests = heldRequests;
-    auto* loads = heldLoads;
-    auto* reports = heldReports;
-    auto* success = heldSuccess;
-    Ctor();
-    for (int32_t i = 0; i < requests->get_Count(); ++i)
-    {
-        game::LeaderboardRequest* request = requests->get_Item(i);
-        request->entryCount = s_Entries;
-        game::LocalPlayerScore* local = nullptr;
-        if (!s_NoLocalRecord)
-        {
-            local = pravik::New<game::LocalPlayerScore>();
-            local->leaderboardID = request->identifier;
-            local->value = s_Value;
-            local->rank = s_Rank;
-        }
-        loads->get_Item(i)->OnLoaded(nullptr, local, System::String::New(s_Error));
-    }
-    for (int32_t i = 0; i < reports->get_Count(); ++i)
-        reports->get_Item(i)->OnReported(success->get_Item(i),
-                                         System::String::New(success->get_Item(i) ? "" : s_Error));
-}
-
 pravik::MethodInfo kHudMethods[] = {
     PRAVIK_CTOR(RecordingHud, game::kPublicMethod),
     PRAVIK_METHOD(RecordingHud, ShowResult, game::kVirtualMethod),
@@ -118,43 +30,11 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(RecordingHud, toggleRefreshes, pravik::kFieldPublic),
     PRAVIK_FIELD(RecordingHud, drawerToggles, pravik::kFieldPublic),
 };
-pravik::FieldInfo kServicesFields[] = {
-    PRAVIK_FIELD(ScriptedServices, heldReports, pravik::kFieldPublic),
-    PRAVIK_FIELD(ScriptedServices, heldSuccess, pravik::kFieldPublic),
-    PRAVIK_FIELD(ScriptedServices, heldRequests, pravik::kFieldPublic),
-    PRAVIK_FIELD(ScriptedServices, heldLoads, pravik::kFieldPublic),
-};
-pravik::MethodInfo kServicesMethods[] = {
-    PRAVIK_CTOR(ScriptedServices, game::kPublicMethod),
-    PRAVIK_METHOD(ScriptedServices, IsSignedIn, game::kVirtualMethod),
-    PRAVIK_METHOD(ScriptedServices, ReportScore, game::kVirtualMethod),
-    PRAVIK_METHOD(ScriptedServices, CreateLeaderboard, game::kVirtualMethod),
-    PRAVIK_METHOD(ScriptedServices, ShowLeaderboard, game::kVirtualMethod),
-};
-pravik::FieldInfo kRequestFields[] = {
-    PRAVIK_FIELD(ScriptedRequest, services, pravik::kFieldPublic),
-};
-pravik::MethodInfo kRequestMethods[] = {
-    PRAVIK_CTOR(ScriptedRequest, game::kPublicMethod),
-    PRAVIK_METHOD(ScriptedRequest, LoadScores, game::kVirtualMethod),
-};
-
 PRAVIK_DEFINE_CLASS(RecordingHud, {.image = game::kGameImage,
                                    .nameSpace = "GameTests",
                                    .name = "RecordingHud",
                                    .fields = kHudFields,
                                    .methods = kHudMethods});
-PRAVIK_DEFINE_CLASS(ScriptedServices, {.image = game::kGameImage,
-                                       .nameSpace = "GameTests",
-                                       .name = "ScriptedServices",
-                                       .fields = kServicesFields,
-                                       .methods = kServicesMethods});
-PRAVIK_DEFINE_CLASS(ScriptedRequest, {.image = game::kGameImage,
-                                      .nameSpace = "GameTests",
-                                      .name = "ScriptedRequest",
-                                      .fields = kRequestFields,
-                                      .methods = kRequestMethods});
-
 } // namespace GameTests
 
 void StageFlowScene::SetUp()
@@ -169,8 +49,7 @@ void StageFlowScene::SetUp()
     GameTests::RecordingHud::scoreResults.clear();
     GameTests::RecordingHud::lines.clear();
     GameTests::ScriptedServices::ResetScript();
-    m_Services = pravik::New<GameTests::ScriptedServices>();
-    game::GameServices::set_Instance(m_Services);
+    m_Services = GameTests::ScriptedServices::Install();
     // The kind every test kills: 5 gold and 10 experience.
     auto* entity = pravik::New<game::EntityInfo>();
     entity->index = game::EntityType(kKillType);
@@ -184,7 +63,7 @@ void StageFlowScene::TearDown()
     game::UserDataManager::set_CurrentStage(nullptr);
     game::UserDataManager::set_OverrideKey(nullptr);
     game::UserDataManager::set_OverrideFlag(false);
-    game::GameServices::set_Instance(nullptr);
+    GameTests::ScriptedServices::Uninstall();
     game::LeaderboardManager::ResetForNewRun();
     game::LeaderboardManager::s_ClockOverride = nullptr;
     game::PlayerOptions::ResetForNewRun();

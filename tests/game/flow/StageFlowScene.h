@@ -13,10 +13,10 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/HudController.h"
 #include "game/menus/WaveController.h"
-#include "game/plugins/services/GameServices.h"
 #include "platform/pravik/Collections/List.h"
 #include "tests/game/battle/TrapScene.h"
 #include "tests/game/flow/FlowScene.h"
+#include "tests/game/flow/ScriptedServices.h"
 
 namespace game
 {
@@ -61,58 +61,6 @@ public:
     {
         lines.emplace_back(index, System::String::ToUtf8(text));
     }
-};
-
-// Services whose completions wait until the test releases them, as the
-// device's do (they arrive on a later pass of the main loop).
-class ScriptedServices final : public game::GameServices
-{
-    PRAVIK_OBJECT(ScriptedServices, game::GameServices)
-public:
-    struct Report
-    {
-        std::string id;
-        int64_t score;
-    };
-
-    void Ctor();
-    bool IsSignedIn() override { return s_SignedIn; }
-    void ReportScore(System::String* id, int64_t score, game::ScoreReportHandler* handler) override;
-    game::LeaderboardRequest* CreateLeaderboard(System::String* id) override;
-    void ShowLeaderboard(System::String* id, int32_t scope) override;
-
-    // Delivers every held completion; the load answers carry `local`
-    // (rank, value; null when `noLocalRecord`) and `error`.
-    void Deliver();
-
-    // The script of the answers and what was asked, in plain memory
-    // (no managed reference); reset by the fixture.
-    static void ResetScript();
-    static bool s_SignedIn;
-    static std::string s_Error;
-    static int32_t s_Rank;
-    static int64_t s_Value;
-    static int32_t s_Entries;
-    static bool s_NoLocalRecord;
-    static std::vector<Report> s_Reports;
-    static std::vector<std::string> s_Shown;
-    static int s_Loads;
-
-    // The completions held back, in managed lists the collector traces.
-    System::Collections::Generic::List<game::ScoreReportHandler*>* heldReports;
-    System::Collections::Generic::List<bool>* heldSuccess;
-    System::Collections::Generic::List<game::LeaderboardRequest*>* heldRequests;
-    System::Collections::Generic::List<game::ScoresLoadedHandler*>* heldLoads;
-};
-
-class ScriptedRequest final : public game::LeaderboardRequest
-{
-    PRAVIK_OBJECT(ScriptedRequest, game::LeaderboardRequest)
-public:
-    void Ctor() { game::LeaderboardRequest::Ctor(); }
-    void LoadScores(game::ScoresLoadedHandler* handler) override;
-
-    ScriptedServices* services;
 };
 
 } // namespace GameTests

@@ -19,6 +19,7 @@
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "tests/game/menus/MenuScene.h"
+#include "tests/game/support/BridgeEvents.h"
 #include <box2d/b2_world.h>
 
 namespace TitleScreenTests
@@ -75,23 +76,17 @@ protected:
     TitleScreen* m_Title = nullptr;
 };
 
-TEST_F(TitleScreenScene, TheFirstFrameInstallsThePlatformServicesAndStartsTheAchievements)
+TEST_F(TitleScreenScene, TheFirstFrameStartsTheAchievementsAndSignsInOnTheDevice)
 {
-    ASSERT_EQ(game::GameServices::get_Instance(), nullptr);
+    BridgeEvents events;
     ASSERT_FALSE(game::AchievementTracker::Initialised);
     Frame();
-    EXPECT_NE(pravik::As<game::GameServicesIOS>(game::GameServices::get_Instance()), nullptr);
-    EXPECT_EQ(game::GameServices::get_Instance(), game::PlatformBinding::get_GameServices());
+    EXPECT_NE(pravik::As<game::GameServicesIOS>(game::PlatformBinding::get_GameServices()), nullptr);
     EXPECT_TRUE(game::AchievementTracker::Initialised);
+    EXPECT_EQ(UIKitGameServicesCalls().at(0), "NativeAuthenticatePlayer") << "the sign-in was asked";
+    events.Deliver();
+    events.Deliver(); // the achievement descriptions load before the sign-in is reported
     EXPECT_TRUE(game::AchievementTracker::IsSignedIn()) << "the device's sign-in, allowed by default";
-}
-
-TEST_F(TitleScreenScene, ServicesTheGameAlreadyHasAreKept)
-{
-    auto* own = pravik::New<game::GameServices>();
-    game::GameServices::set_Instance(own);
-    Frame();
-    EXPECT_EQ(game::GameServices::get_Instance(), own);
 }
 
 TEST_F(TitleScreenScene, WithoutATapTheNextSceneIsAskedForOnceAt3Point8Seconds)

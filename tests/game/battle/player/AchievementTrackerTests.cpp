@@ -19,6 +19,7 @@
 #include "game/flow/GameGlobals.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
+#include "tests/game/flow/ScriptedServices.h"
 
 namespace AchievementTrackerTests
 {
@@ -26,59 +27,9 @@ namespace
 {
 using game::AchievementId;
 using game::AchievementTracker;
-using game::GameAchievement;
 using System::String;
-using GameAchievements = System::Collections::Generic::List<GameAchievement*>;
 
-// Game services whose answers the test scripts: sign-in succeeds or not, the
-// platform's achievements, and what was reported.
-class TrackerServices final : public game::GameServices
-{
-    PRAVIK_OBJECT(TrackerServices, game::GameServices)
-public:
-    void Ctor() { GameServices::Ctor(); }
-    bool IsSignedIn() override { return s_SignedIn; }
-    void Authenticate(game::SignInHandler* handler) override
-    {
-        ++s_SignIns;
-        s_SignedIn = s_SignInSucceeds;
-        handler->OnSignInFinished(s_SignInSucceeds);
-    }
-    void LoadAchievements(game::AchievementsLoadedHandler* handler) override
-    {
-        handler->OnAchievementsLoaded(s_Platform);
-    }
-    void ReportAchievement(String* identifier, double percent,
-                           game::AchievementReportHandler* handler) override
-    {
-        s_Reports.push_back(identifier->ToUtf8() + " " + std::to_string(int(percent)));
-        handler->OnReportFinished(true);
-    }
-
-    static bool s_SignedIn;
-    static bool s_SignInSucceeds;
-    static int s_SignIns;
-    static GameAchievements* s_Platform;
-    static std::vector<std::string> s_Reports;
-};
-
-bool TrackerServices::s_SignedIn = false;
-bool TrackerServices::s_SignInSucceeds = false;
-int TrackerServices::s_SignIns = 0;
-GameAchievements* TrackerServices::s_Platform = nullptr;
-std::vector<std::string> TrackerServices::s_Reports;
-
-pravik::MethodInfo kTrackerServicesMethods[] = {
-    PRAVIK_CTOR(TrackerServices, game::kPublicMethod),
-    PRAVIK_METHOD(TrackerServices, IsSignedIn, game::kVirtualMethod),
-    PRAVIK_METHOD(TrackerServices, Authenticate, game::kVirtualMethod),
-    PRAVIK_METHOD(TrackerServices, LoadAchievements, game::kVirtualMethod),
-    PRAVIK_METHOD(TrackerServices, ReportAchievement, game::kVirtualMethod),
-};
-PRAVIK_DEFINE_CLASS(TrackerServices, {.image = game::kGameImage,
-                                      .nameSpace = "GameTests",
-                                      .name = "TrackerServices",
-                                      .methods = kTrackerServicesMethods});
+using TrackerServices = GameTests::ScriptedServices;
 
 class Tracker : public PlayerDataScene
 {
@@ -88,12 +39,10 @@ protected:
         PlayerDataScene::SetUp();
         LoadGameData();
         Start();
+        TrackerServices::ResetScript();
         TrackerServices::s_SignedIn = false;
         TrackerServices::s_SignInSucceeds = false;
-        TrackerServices::s_SignIns = 0;
-        TrackerServices::s_Platform = nullptr;
-        TrackerServices::s_Reports.clear();
-        game::GameServices::set_Instance(pravik::New<TrackerServices>());
+        TrackerServices::Install();
         game::GameGlobals::achievementsSilent = false;
         game::GameGlobals::achievementsReported = true;
         game::WanderingUnit::set_Population(0);
@@ -105,7 +54,7 @@ protected:
     {
         AchievementTracker::Reset();
         game::AchievementToastPopup::Reset();
-        game::GameServices::set_Instance(nullptr);
+        TrackerServices::Uninstall();
         game::GameGlobals::achievementsSilent = false;
         game::GameGlobals::achievementsReported = true;
         TrackerServices::s_Platform = nullptr;
@@ -150,15 +99,14 @@ protected:
     }
     static void AddPlatform(const std::string& id, double percent, System::DateTime reported)
     {
-        if (TrackerServices::s_Platform == nullptr)
-            TrackerServices::s_Platform = pravik::New<GameAchievements>();
-        auto* achievement = pravik::New<GameAchievement>();
-        achievement->identifier = String::New(id);
-        achievement->percentComplete = percent;
-        achievement->lastReportedDate = reported;
-        TrackerServices::s_Platform->Add(achievement);
+        auto* all = pravik::New<System::Collections::Generic::List<game::Achievement*>>();
+        if (TrackerServices::s_Platform != nullptr)
+            for (uint32_t i = 0; i < TrackerServices::s_Platform->Length(); ++i)
+                all->Add(TrackerServices::s_Platform->Data()[i]);
+        all->Add(pravik::New<GameTests::ScriptedAchievement>(String::New(id), percent, reported));
+        TrackerServices::s_Platform = all->ToArray();
     }
-    static std::vector<std::string> Reports() { return TrackerServices::s_Reports; }
+    static std::vector<std::string> Reports() { return TrackerServices::s_Progress; }
 };
 
 // The game's own data: a record for every number, named as the tracker

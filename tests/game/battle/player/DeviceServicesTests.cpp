@@ -1,8 +1,7 @@
-// The tracker on the device's game services: completions arrive on a later
-// frame, an unlock made signed out reaches the state file at the next
-// sign-in, and two processes' worth of cloud stores on one folder.
-#include <filesystem>
-#include <fstream>
+// The tracker on the device's game services: answers arrive on a later
+// frame, and an unlock made signed out reaches the platform at the next
+// sign-in.
+#include <string>
 
 #include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserProgress.h"
@@ -10,15 +9,28 @@
 #include "game/data/GameRecords.h"
 #include "game/flow/GameGlobals.h"
 #include "game/plugins/platform/GameServicesIOS.h"
-#include "platform/uikit/LocalGameServices.h"
+#include "platform/uikit/UIKitGameServices.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
+#include "tests/game/support/BridgeEvents.h"
 
 namespace DeviceServicesTests
 {
 namespace
 {
+
 using game::AchievementTracker;
 using System::String;
+
+void ForgetBinding()
+{
+    game::PlatformBinding::s_Instance = nullptr;
+    game::PlatformBinding::s_Destroyed = false;
+    game::PlatformBinding::s_Quitting = false;
+    game::PlatformBinding::s_CloudServices = nullptr;
+    game::PlatformBinding::s_GameServices = nullptr;
+    game::PlatformBinding::s_UI = nullptr;
+    game::PlatformBinding::s_Utility = nullptr;
+}
 
 class DeviceServices : public PlayerDataScene
 {
@@ -28,30 +40,42 @@ protected:
         PlayerDataScene::SetUp();
         LoadGameData();
         Start();
-        m_File = (std::filesystem::temp_directory_path() / "tavro-device-services-test.json").string();
-        std::filesystem::remove(m_File);
         game::GameGlobals::achievementsSilent = false;
         game::GameGlobals::achievementsReported = true;
         AchievementTracker::Reset();
         game::AchievementToastPopup::Reset();
+        ForgetBinding();
+        m_Events = std::make_unique<BridgeEvents>();
     }
     void TearDown() override
     {
+        m_Events.reset();
         AchievementTracker::Reset();
         game::AchievementToastPopup::Reset();
-        game::GameServices::set_Instance(nullptr);
+        ForgetBinding();
+        game::GameServices::SetAchievementMetadataCollection(nullptr);
         UIKitSetGameServicesFile(nullptr);
-        std::filesystem::remove(m_File);
         PlayerDataScene::TearDown();
     }
-    void UseState(const std::string& json)
+    static void UseState(const std::string& json)
     {
-        std::ofstream(m_File) << json;
-        UIKitSetGameServicesFile(m_File.c_str());
-        game::GameServices::set_Instance(pravik::New<game::GameServicesIOS>());
+        std::string error;
+        ASSERT_TRUE(UIKitGameServicesLoadState(json, error)) << error;
     }
     void StartTracker()
     {
+        ASSERT_NE(pravik::As<game::GameServicesIOS>(game::PlatformBinding::get_GameServices()), nullptr);
+        // The codenames are the platform's identifiers as well.
+        auto* ids = pravik::Array<game::AchievementMetadata*>::New(AchievementTracker::kAchievementCount);
+        for (int32_t n = 0; n < AchievementTracker::kAchievementCount; ++n)
+        {
+            auto* record = pravik::New<game::AchievementMetadata>();
+            record->GlobalID = String::New("ach." + std::to_string(n));
+            record->PlatformIDs = pravik::Array<game::PlatformValue*>::New(
+                {pravik::New<game::PlatformValue>(0, record->GlobalID)});
+            ids->Data()[n] = record;
+        }
+        game::GameServices::SetAchievementMetadataCollection(ids);
         AchievementTracker::Init();
         auto* table = pravik::New<AchievementTracker::Map<int32_t, game::AchievementInfo*>>();
         for (int32_t n = 0; n < AchievementTracker::kAchievementCount; ++n)
@@ -62,40 +86,44 @@ protected:
         }
         AchievementTracker::Achievements = table;
     }
-    // The dispatcher's update of each frame.
-    static void Frames(int count)
+    int Frames(int count)
     {
+        int delivered = 0;
         for (int i = 0; i < count; ++i)
-            game::GameServicesIOS::DeliverPending();
+            delivered += m_Events->Deliver();
+        return delivered;
     }
-    std::string m_File;
+    std::unique_ptr<BridgeEvents> m_Events;
 };
 
 TEST_F(DeviceServices, AnUnlockSignedOutIsSentAtTheNextSignInOnALaterFrame)
 {
-    UseState(
-        R"({"signInAllowed": false, "achievements": {"ach.7": {"percent": 0}, "ach.8": {"percent": 0}}})");
+    UseState(R"({"signInAllowed": false,
+                 "achievements": [{"id": "ach.7", "percent-complete": 0}, {"id": "ach.8", "percent-complete": 0}]})");
     StartTracker();
-    EXPECT_EQ(game::GameServicesIOS::PendingCount(), 1) << "the sign-in answers on a later frame";
+    EXPECT_EQ(m_Events->Pending().size(), 1u) << "the sign-in answers on a later frame";
     Frames(1);
-    EXPECT_EQ(game::GameServicesIOS::PendingCount(), 0);
+    EXPECT_FALSE(AchievementTracker::IsSignedIn());
     AchievementTracker::Unlock(7);
     EXPECT_TRUE(game::UserDataManager::get_Progress()->GetAchievement(7)->isUnlocked);
     EXPECT_EQ(game::AchievementToastPopup::GetPending()->get_Count(), 1);
-    EXPECT_EQ(game::GameServicesIOS::PendingCount(), 0) << "nothing sent signed out";
+    EXPECT_TRUE(m_Events->Pending().empty()) << "nothing sent signed out";
 
     // The player allows the sign-in: the next one reconciles.
-    std::ofstream(m_File)
-        << R"({"signInAllowed": true, "achievements": {"ach.7": {"percent": 0}, "ach.8": {"percent": 0}}})";
-    UIKitSetGameServicesFile(m_File.c_str());
+    UseState(
+        R"({"achievements": [{"id": "ach.7", "percent-complete": 0}, {"id": "ach.8", "percent-complete": 0}]})");
     AchievementTracker::SignIn();
-    Frames(3); // sign-in, load, report
-    UIKitLocalGameServices reread(m_File);
-    const auto achievements = reread.LoadAchievements();
-    ASSERT_EQ(achievements.size(), 2u);
-    EXPECT_EQ(achievements[0].percent, 100.0);
-    EXPECT_GT(achievements[0].reported, 0);
-    EXPECT_EQ(achievements[1].percent, 0.0);
+    Frames(5); // sign-in, descriptions, achievements, the report
+    EXPECT_TRUE(AchievementTracker::IsSignedIn());
+    const std::string state = UIKitGameServicesStateText();
+    EXPECT_NE(state.find(R"("id": "ach.7",
+      "percent-complete": 100.0)"),
+              std::string::npos)
+        << state;
+    EXPECT_NE(state.find(R"("id": "ach.8",
+      "percent-complete": 0.0)"),
+              std::string::npos)
+        << "never unlocked here: " << state;
 }
 
 } // namespace

@@ -20,88 +20,13 @@
 #include "game/flow/LeaderboardManager.h"
 #include "game/flow/StageFieldPreview.h"
 #include "game/menus/MenuLinks.h"
-#include "game/plugins/services/GameServices.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
+#include "tests/game/flow/ScriptedServices.h"
 #include "tests/game/menus/MenuScene.h"
-
-namespace GameTests
-{
-// Leaderboards that hold every load until the test answers it and never
-// finish a score report.
-class HeldLoadServices final : public game::GameServices
-{
-    PRAVIK_OBJECT(HeldLoadServices, game::GameServices)
-public:
-    void Ctor()
-    {
-        game::GameServices::Ctor();
-        loads = pravik::New<System::Collections::Generic::List<game::ScoresLoadedHandler*>>();
-    }
-    bool IsSignedIn() override { return signedIn; }
-    void ReportScore(System::String*, int64_t, game::ScoreReportHandler*) override {}
-    game::LeaderboardRequest* CreateLeaderboard(System::String* id) override;
-    // Answers the oldest held load with the player's rank out of the entries.
-    void Answer(int32_t rank, int32_t entries);
-
-    bool signedIn;
-    System::Collections::Generic::List<game::ScoresLoadedHandler*>* loads;
-    game::LeaderboardRequest* lastRequest;
-};
-
-class HeldLoadRequest final : public game::LeaderboardRequest
-{
-    PRAVIK_OBJECT(HeldLoadRequest, game::LeaderboardRequest)
-public:
-    void Ctor() { game::LeaderboardRequest::Ctor(); }
-    void LoadScores(game::ScoresLoadedHandler* handler) override { services->loads->Add(handler); }
-    HeldLoadServices* services;
-};
-
-game::LeaderboardRequest* HeldLoadServices::CreateLeaderboard(System::String* id)
-{
-    auto* request = pravik::New<HeldLoadRequest>();
-    request->identifier = id;
-    request->services = this;
-    lastRequest = request;
-    return request;
-}
-
-void HeldLoadServices::Answer(int32_t rank, int32_t entries)
-{
-    game::ScoresLoadedHandler* handler = loads->get_Item(0);
-    loads->RemoveAt(0);
-    lastRequest->entryCount = entries;
-    auto* local = pravik::New<game::LocalPlayerScore>();
-    local->rank = rank;
-    local->value = 1000000;
-    handler->OnLoaded(nullptr, local, nullptr);
-}
-
-namespace
-{
-pravik::FieldInfo kHeldLoadServicesFields[] = {
-    PRAVIK_FIELD(HeldLoadServices, loads, pravik::kFieldPublic),
-    PRAVIK_FIELD(HeldLoadServices, lastRequest, pravik::kFieldPublic),
-};
-pravik::MethodInfo kHeldLoadServicesMethods[] = {PRAVIK_CTOR(HeldLoadServices, game::kPublicMethod)};
-pravik::FieldInfo kHeldLoadRequestFields[] = {PRAVIK_FIELD(HeldLoadRequest, services, pravik::kFieldPublic)};
-pravik::MethodInfo kHeldLoadRequestMethods[] = {PRAVIK_CTOR(HeldLoadRequest, game::kPublicMethod)};
-} // namespace
-PRAVIK_DEFINE_CLASS(HeldLoadServices, {.image = game::kGameImage,
-                                       .nameSpace = "GameTests",
-                                       .name = "HeldLoadServices",
-                                       .fields = kHeldLoadServicesFields,
-                                       .methods = kHeldLoadServicesMethods});
-PRAVIK_DEFINE_CLASS(HeldLoadRequest, {.image = game::kGameImage,
-                                      .nameSpace = "GameTests",
-                                      .name = "HeldLoadRequest",
-                                      .fields = kHeldLoadRequestFields,
-                                      .methods = kHeldLoadRequestMethods});
-} // namespace GameTests
 
 namespace StageWindowTests
 {
@@ -132,8 +57,9 @@ protected:
         m_Progress = game::UserDataManager::get_Progress();
         m_Unlocks = game::UserDataManager::get_Unlocks();
         game::LeaderboardManager::ResetForNewRun();
-        m_Services = pravik::New<GameTests::HeldLoadServices>();
-        game::GameServices::Instance = m_Services;
+        GameTests::ScriptedServices::ResetScript();
+        GameTests::ScriptedServices::s_SignedIn = false;
+        m_Services = GameTests::ScriptedServices::Install();
         m_Stage = game::DataRepository::GetStageInfo(Str("crypt-2"));
         ASSERT_NE(m_Stage, nullptr);
         game::UserDataManager::set_CurrentStage(m_Stage);
@@ -145,7 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        game::GameServices::Instance = nullptr;
+        GameTests::ScriptedServices::Uninstall();
         game::LeaderboardManager::ResetForNewRun();
         game::GameGlobals::progressionLocks = true;
         MenuScene::TearDown();
@@ -230,7 +156,7 @@ protected:
     game::UserProgress* m_Progress = nullptr;
     game::UserUnlocks* m_Unlocks = nullptr;
     game::StageInfo* m_Stage = nullptr;
-    GameTests::HeldLoadServices* m_Services = nullptr;
+    GameTests::ScriptedServices* m_Services = nullptr;
     game::px2dFontData* m_Font = nullptr;
     game::px2dSprite* m_Lit = nullptr;
     game::px2dSprite* m_Dim = nullptr;
@@ -380,18 +306,18 @@ TEST_F(StageWindowScene, ANewlyUnlockedModeIsShownLockedThenStampsInOnceAndNever
 TEST_F(StageWindowScene, SignedOutTheProgressNeverShowsARank)
 {
     Clear("crypt-2", 1, 0);
-    m_Services->signedIn = false;
+    GameTests::ScriptedServices::s_SignedIn = false;
     StageWindow* window = ShownWindow();
     RunFor(3.0, 0.1);
     EXPECT_EQ(Progress(window).find('\n', Progress(window).find('\n') + 1), std::string::npos)
         << Progress(window);
-    EXPECT_EQ(m_Services->loads->get_Count(), 0);
+    EXPECT_EQ(m_Services->heldLoads->get_Count(), 0);
 }
 
 TEST_F(StageWindowScene, ARankBeingFetchedIsAskedForAtGrowingIntervalsAndACachedZeroEndsThePoll)
 {
     Clear("crypt-2", 1, 0);
-    m_Services->signedIn = true;
+    GameTests::ScriptedServices::s_SignedIn = true;
     StageWindow* window = MakeWindow();
     window->Show(m_Stage);
     // The dots move each time the rank is asked for: at 0, 0.5, 1.5, 3.5,
@@ -414,7 +340,7 @@ TEST_F(StageWindowScene, ARankBeingFetchedIsAskedForAtGrowingIntervalsAndACached
     const double gaps[] = {1.0, 2.0, 4.0, 8.0};
     for (size_t i = 1; i < asked.size(); ++i)
         EXPECT_NEAR(asked[i] - asked[i - 1], gaps[i - 1], 0.15) << i;
-    EXPECT_EQ(m_Services->loads->get_Count(), 1) << "one load for the whole poll";
+    EXPECT_EQ(m_Services->heldLoads->get_Count(), 1) << "one load for the whole poll";
 
     // The board answers without the player's entry: the next ask ends the
     // poll and the dots go.
@@ -429,7 +355,7 @@ TEST_F(StageWindowScene, ARankBeingFetchedIsAskedForAtGrowingIntervalsAndACached
 TEST_F(StageWindowScene, AnAnsweredRankShowsItsShareOfTheBoard)
 {
     Clear("crypt-2", 1, 0);
-    m_Services->signedIn = true;
+    GameTests::ScriptedServices::s_SignedIn = true;
     StageWindow* window = ShownWindow();
     m_Services->Answer(3, 40);
     RunFor(1.0, 0.1);
