@@ -12,6 +12,12 @@ BitStream::BitStream(const void* data, size_t bytes)
 {
 }
 
+BitStream::BitStream(const void* data, size_t bytes, uint32_t bits) : BitStream(data, bytes)
+{
+    if (bits < m_WriteBits)
+        m_WriteBits = bits;
+}
+
 void BitStream::Reset()
 {
     // The buffer is kept for the next message: bytes past the written bits
@@ -41,6 +47,37 @@ void BitStream::WriteTopBits(uint8_t top, uint32_t count)
             out[1] = uint8_t(top << (8 - offset));
     }
     m_WriteBits += count;
+}
+
+void BitStream::WriteFrom(const BitStream& source, uint32_t fromBit, uint32_t bits)
+{
+    if (fromBit >= source.m_WriteBits)
+        return;
+    bits = std::min(bits, source.m_WriteBits - fromBit);
+    const uint8_t* data = source.m_Data.data();
+    const uint32_t shift = fromBit & 7;
+    uint32_t at = fromBit >> 3;
+    // Eight source bits at a time from two bytes; the second is read only
+    // where it holds some of them.
+    auto next = [&](uint32_t count)
+    {
+        uint8_t byte = uint8_t(data[at] << shift);
+        if (shift != 0 && shift + count > 8)
+            byte = uint8_t(byte | (data[at + 1] >> (8 - shift)));
+        ++at;
+        return byte;
+    };
+    if (shift == 0 && bits >= 8)
+    {
+        // Whole source bytes: copied as bytes, whatever this stream's offset.
+        WriteBytes(data + at, bits / 8);
+        at += bits / 8;
+        bits &= 7;
+    }
+    for (; bits >= 8; bits -= 8)
+        WriteTopBits(next(8), 8);
+    if (bits > 0)
+        WriteTopBits(uint8_t(next(bits) & uint8_t(0xFF00u >> bits)), bits);
 }
 
 void BitStream::WriteBit(bool bit)

@@ -19,6 +19,8 @@ public:
     BitStream() = default;
     // A stream to read the bytes (copied).
     BitStream(const void* data, size_t bytes);
+    // The first `bits` bits of the bytes (at most all of them).
+    BitStream(const void* data, size_t bytes, uint32_t bits);
 
     void WriteBit(bool bit);
     // The first `bits` bits of the little-endian bytes at input, as above.
@@ -33,6 +35,9 @@ public:
     void Write(uint64_t value);
     void Write(float value);
     void WriteBytes(const void* data, size_t bytes);
+    // The source's bits from fromBit on (at most what it holds), in stream
+    // order, whatever the alignment of either stream.
+    void WriteFrom(const BitStream& source, uint32_t fromBit, uint32_t bits);
 
     bool ReadBit(bool& bit);
     bool ReadBits(uint8_t* output, uint32_t bits);
@@ -53,6 +58,8 @@ public:
     // Skips at most what is left.
     void IgnoreBits(uint32_t bits);
     void ResetReadPointer() { m_ReadBits = 0; }
+    // At most the end of what was written.
+    void SetReadOffset(uint32_t bits) { m_ReadBits = bits < m_WriteBits ? bits : m_WriteBits; }
     void Reset();
     const uint8_t* GetData() const { return m_Data.data(); }
     size_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }

@@ -398,13 +398,11 @@ void KitPeer::UnregisterAsRemoteProcedureCall(const std::string& name)
     m_Rpcs.erase(name);
 }
 
-bool KitPeer::RPC(const std::string& name, const BitStream* parameters, PacketPriority priority,
-                  PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& address,
-                  bool broadcast, const uint64_t* includedTimestamp)
+bool KitPeer::BuildRpcPacket(const std::string& name, const BitStream* parameters,
+                             const uint64_t* includedTimestamp, BitStream& out)
 {
     if (name.empty() || name.size() > kMaxRpcName)
         return false;
-    BitStream out;
     if (includedTimestamp)
     {
         out.Write(static_cast<uint8_t>(ID_TIMESTAMP));
@@ -414,17 +412,20 @@ bool KitPeer::RPC(const std::string& name, const BitStream* parameters, PacketPr
     StringCompressor::EncodeString(name, kMaxRpcName, out);
     const uint32_t bits = parameters ? parameters->GetNumberOfBitsUsed() : 0;
     out.Write(bits);
-    if (parameters)
-    {
-        BitStream copy(parameters->GetData(), parameters->GetNumberOfBytesUsed());
-        for (uint32_t i = 0; i < bits; ++i)
-        {
-            bool bit = false;
-            copy.ReadBit(bit);
-            out.WriteBit(bit);
-        }
-    }
-    return Send(out, priority, reliability, orderingChannel, address, broadcast);
+    if (bits > 0)
+        out.WriteFrom(*parameters, 0, bits);
+    return true;
+}
+
+bool KitPeer::RPC(const std::string& name, const BitStream* parameters, PacketPriority priority,
+                  PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& address,
+                  bool broadcast, const uint64_t* includedTimestamp)
+{
+    // One stream for every call: its buffer is kept between them.
+    m_RpcScratch.Reset();
+    if (!BuildRpcPacket(name, parameters, includedTimestamp, m_RpcScratch))
+        return false;
+    return Send(m_RpcScratch, priority, reliability, orderingChannel, address, broadcast);
 }
 
 std::string KitPeer::HandleRpcPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender)
@@ -448,12 +449,7 @@ std::string KitPeer::HandleRpcPacket(const uint8_t* data, uint32_t length, const
     if (found == m_Rpcs.end())
         return "RPC " + name + " is not registered";
     BitStream parameters;
-    for (uint32_t i = 0; i < bits; ++i)
-    {
-        bool bit = false;
-        in.ReadBit(bit);
-        parameters.WriteBit(bit);
-    }
+    parameters.WriteFrom(in, in.GetReadOffset(), bits);
     RpcParameters call;
     call.input = bits > 0 ? parameters.GetData() : nullptr;
     call.numberOfBitsOfData = bits;

@@ -191,6 +191,9 @@ public:
     bool RPC(const std::string& name, const BitStream* parameters, PacketPriority priority,
              PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& address,
              bool broadcast, const uint64_t* includedTimestamp);
+    // The RPC packet RPC sends, appended to out; false for a name no packet holds.
+    static bool BuildRpcPacket(const std::string& name, const BitStream* parameters,
+                               const uint64_t* includedTimestamp, BitStream& out);
     // Runs the procedure an RPC packet names: empty on success, else why not.
     std::string HandleRpcPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);
 
@@ -221,6 +224,7 @@ private:
     std::vector<std::unique_ptr<Link>> m_Links;
     std::deque<std::unique_ptr<Packet>> m_Queue;
     std::map<std::string, RpcFunction> m_Rpcs;
+    BitStream m_RpcScratch;
 };
 
 } // namespace netkit

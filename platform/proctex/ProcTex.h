@@ -189,6 +189,8 @@ extern "C"
     int proctex_handle_get_input_desc(proctex_handle* handle, unsigned index, proctex_input_desc* desc);
     // flags 0 sets the value (four floats, four integers, or an image
     // descriptor); PROCTEX_HINT only announces a change and takes no value.
+    // An image descriptor and its pixels are read by the next start only,
+    // which forgets them: each start is handed its images again.
     int proctex_handle_set_input(proctex_handle* handle, unsigned flags, unsigned index, int type,
                                  const void* value, void* reserved);
     // Outputs to render at the next start (PROCTEX_OUTPUTS_PUSH), or only

@@ -112,9 +112,16 @@ int RenderOutput(proctex_handle* handle, const LinkedOutput& output)
         const LinkedInstance& instance = handle->linked.instances[graph->instance];
         program.seed = uint32_t(handle->IntegerOf(instance.randomSeedUid, 0, 0));
         program.tints.resize(graph->nodes.size());
+        program.images.resize(graph->nodes.size());
         for (size_t i = 0; i < graph->nodes.size(); ++i)
-            if (graph->nodes[i].op == Op::kTint)
-                program.tints[i] = handle->ColourOf(graph->nodes[i].uid);
+        {
+            const Node& node = graph->nodes[i];
+            size_t index = 0;
+            if (node.op == Op::kTint)
+                program.tints[i] = handle->ColourOf(node.uid);
+            else if (node.op == Op::kImage && handle->FindInput(node.uid, index) != nullptr)
+                program.images[i] = handle->images[index];
+        }
         sources[k] = &program;
     }
     uint32_t levels = output.mipmaps == 0 ? FullMipCount(width, height)
@@ -261,6 +268,8 @@ extern "C"
             int rendered = RenderOutput(handle, *handle->FindOutput(uid));
             status = status == PROCTEX_OK ? rendered : status;
         }
+        // The caller's pixels need live only until the start that reads them.
+        std::fill(handle->images.begin(), handle->images.end(), nullptr);
         return status;
     }
 

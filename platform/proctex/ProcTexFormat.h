@@ -19,6 +19,9 @@
 //                                                     prototype's "$randomseed" input and the salt
 //   tint      u32 input uid                           multiply the top colour by the input's value
 //   blend     f32 weight                              pop b, then top = top + (b - top) x weight
+//   image     u32 input uid                           push the image input's pixels, stretched over
+//                                                     the output (nearest pixel); transparent black
+//                                                     while the input has no pixels
 //
 // "$outputsize" (two integers, log2 of width and height) sizes a prototype's
 // outputs; without it they are 256 x 256.
@@ -38,6 +41,7 @@ enum class Op : uint8_t
     kNoise = 3,
     kTint = 4,
     kBlend = 5,
+    kImage = 6,
 };
 
 constexpr uint32_t kMaxStackDepth = 8;

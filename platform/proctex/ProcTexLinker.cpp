@@ -141,7 +141,7 @@ extern "C"
                 graph.instance = instanceIndex;
                 graph.nodes = output.nodes;
                 for (Node& node : graph.nodes)
-                    if (node.op == Op::kTint)
+                    if (node.op == Op::kTint || node.op == Op::kImage)
                         node.uid = inputUids[node.uid];
                 handle->graphs.push_back(std::move(graph));
             }

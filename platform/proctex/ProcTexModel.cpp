@@ -127,6 +127,7 @@ bool ReadNode(ByteReader& reader, Node& node)
     case Op::kNoise:
         return reader.U32(node.count) && node.count >= 1 && node.count <= 4096 && reader.U32(node.uid);
     case Op::kTint:
+    case Op::kImage:
         return reader.U32(node.uid);
     case Op::kBlend:
         return reader.F32(node.weight);
@@ -153,6 +154,7 @@ void WriteNode(ByteWriter& writer, const Node& node)
         writer.U32(node.uid);
         break;
     case Op::kTint:
+    case Op::kImage:
         writer.U32(node.uid);
         break;
     case Op::kBlend:
@@ -173,16 +175,18 @@ bool ReadProgram(ByteReader& reader, std::vector<Node>& nodes)
     return ProgramIsValid(nodes);
 }
 
-// Tint nodes must name inputs that hold colours.
+// Tint nodes must name inputs that hold colours, image nodes image inputs.
 template <class InputList> bool TintsAreKnown(const std::vector<Node>& nodes, const InputList& inputs)
 {
     for (const Node& node : nodes)
     {
-        if (node.op != Op::kTint)
+        if (node.op != Op::kTint && node.op != Op::kImage)
             continue;
         bool found = false;
         for (const auto& input : inputs)
-            found = found || (input.uid == node.uid && InputScalarCount(input.type) != 0);
+            found = found ||
+                    (input.uid == node.uid && (node.op == Op::kImage ? input.type == PROCTEX_INPUT_IMAGE
+                                                                     : InputScalarCount(input.type) != 0));
         if (!found)
             return false;
     }
@@ -218,6 +222,7 @@ bool ProgramIsValid(const std::vector<Node>& nodes)
         case Op::kChecker:
         case Op::kGradient:
         case Op::kNoise:
+        case Op::kImage:
             if (depth == kMaxStackDepth)
                 return false;
             ++depth;

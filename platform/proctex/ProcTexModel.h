@@ -18,7 +18,7 @@ struct Node
 {
     Op op = Op::kConstant;
     uint32_t count = 0; // checker and noise cells, gradient axis
-    uint32_t uid = 0;   // noise salt, tint input uid
+    uint32_t uid = 0;   // noise salt, tint and image input uid
     float weight = 0;   // blend
     float a[4] = {};
     float b[4] = {};
@@ -75,7 +75,7 @@ struct LinkedGraph
 {
     uint32_t uid = 0;
     uint32_t instance = 0;
-    std::vector<Node> nodes; // tint nodes name linked input uids
+    std::vector<Node> nodes; // tint and image nodes name linked input uids
 };
 
 struct LinkedOutput

@@ -121,6 +121,28 @@ public:
                         below[4 * x + c] *= tint[c];
                 break;
             }
+            case Op::kImage:
+            {
+                const proctex_image_desc* image = i < m_Inputs.images.size() ? m_Inputs.images[i] : nullptr;
+                if (image == nullptr || image->pixels == nullptr || image->width == 0 || image->height == 0 ||
+                    image->format != 0 || image->rowBytes < 4u * image->width)
+                {
+                    std::fill(top, top + stride, 0.0f);
+                }
+                else
+                {
+                    const uint8_t* line = static_cast<const uint8_t*>(image->pixels) +
+                                          size_t(uint64_t(y) * image->height / m_Height) * image->rowBytes;
+                    for (uint32_t x = 0; x < m_Width; ++x)
+                    {
+                        const uint8_t* pixel = line + size_t(uint64_t(x) * image->width / m_Width) * 4;
+                        for (int c = 0; c < 4; ++c)
+                            top[4 * x + c] = float(pixel[c]) * (1.0f / 255.0f);
+                    }
+                }
+                ++depth;
+                break;
+            }
             case Op::kBlend:
             {
                 float* a = top - 2 * stride;

@@ -11,13 +11,15 @@
 // rows into bytes, so a render touches little more memory than its output.
 namespace proctex
 {
-// A program with what it reads: the seed of its noise nodes and the colour of
-// each tint node (by node index; other entries unused).
+// A program with what it reads: the seed of its noise nodes, the colour of
+// each tint node and the pixels of each image node (by node index; other
+// entries unused; an image may be null).
 struct ProgramInputs
 {
     const LinkedGraph* graph = nullptr;
     uint32_t seed = 0;
     std::vector<std::array<float, 4>> tints;
+    std::vector<const proctex_image_desc*> images;
 };
 
 // The noise lattice value of a cell, in [0, 1).

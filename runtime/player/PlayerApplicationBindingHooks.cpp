@@ -8,6 +8,7 @@
 #include "runtime/player/Screenshot.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/ScreenManager.h"
+#include "runtime/shaders/ProceduralMaterialModule.h"
 
 namespace
 {
@@ -50,6 +51,12 @@ void PlayerApplicationBindingHooks::PreloadResourceDependencies(int32_t instance
 {
     if (ResourceManager* resources = GetResourceManager())
         resources->PreloadDependencies(instanceID);
+}
+
+void PlayerApplicationBindingHooks::FinishProceduralMaterials()
+{
+    if (IProceduralMaterialModule* procedural = GetProceduralMaterialModule())
+        procedural->WaitForCompletion();
 }
 
 void PlayerApplicationBindingHooks::GetResolutions(dynamic_array<ScreenResolutionRecord>& resolutions)

@@ -18,6 +18,7 @@ public:
 
     void FindResources(const char* path, dynamic_array<int32_t>& instanceIDs) override;
     void PreloadResourceDependencies(int32_t instanceID) override;
+    void FinishProceduralMaterials() override;
 
     void GetResolutions(dynamic_array<ScreenResolutionRecord>& resolutions) override;
     void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;

@@ -11,6 +11,9 @@ public:
     // Once per frame, after the particles' end of update: the pending
     // generations and their integration.
     virtual void Update() = 0;
+    // Returns once every queued generation is finished and integrated; a
+    // resource load ends with it, so that what it hands back is complete.
+    virtual void WaitForCompletion() = 0;
 };
 
 // The published module, or null.

@@ -8,6 +8,7 @@
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/settings/InputManager.h"
+#include "runtime/shaders/ProceduralMaterialModule.h"
 
 namespace
 {
@@ -45,6 +46,27 @@ TEST(PlayerApplicationBindingHooks, ResourcesAreTheManagersEntriesUnderTheLowerC
     hooks.PreloadResourceDependencies(7); // no dependencies recorded
     SetManagerPtrInTable(kManagerResourceManager, nullptr);
     DeleteObjectLocked(resources);
+}
+
+class CountingProceduralMaterials : public IProceduralMaterialModule
+{
+public:
+    void Update() override { ++updates; }
+    void WaitForCompletion() override { ++waits; }
+    int updates = 0;
+    int waits = 0;
+};
+
+TEST(PlayerApplicationBindingHooks, ResourceLoadsFinishThePublishedProceduralMaterials)
+{
+    PlayerApplicationBindingHooks hooks;
+    hooks.FinishProceduralMaterials(); // no module: nothing to wait for
+    CountingProceduralMaterials procedural;
+    SetProceduralMaterialModule(&procedural);
+    hooks.FinishProceduralMaterials();
+    SetProceduralMaterialModule(nullptr);
+    EXPECT_EQ(procedural.waits, 1);
+    EXPECT_EQ(procedural.updates, 0);
 }
 
 TEST(PlayerApplicationBindingHooks, WithoutScreenOrDeviceTheAnswersAreNeutral)

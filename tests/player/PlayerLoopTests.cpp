@@ -72,6 +72,7 @@ class RecordingProceduralMaterials : public IProceduralMaterialModule
 {
 public:
     void Update() override { Note("procedural materials"); }
+    void WaitForCompletion() override {}
 };
 
 // The legacy network manager's slot.

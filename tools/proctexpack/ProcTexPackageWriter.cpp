@@ -81,6 +81,14 @@ ProcTexPackageWriter::Output& ProcTexPackageWriter::Output::Tint(uint32_t inputU
     return *this;
 }
 
+ProcTexPackageWriter::Output& ProcTexPackageWriter::Output::Image(uint32_t inputUid)
+{
+    m_Bytes.push_back(uint8_t(proctex::Op::kImage));
+    Word(inputUid);
+    ++m_Nodes;
+    return *this;
+}
+
 ProcTexPackageWriter::Output& ProcTexPackageWriter::Output::Blend(float weight)
 {
     m_Bytes.push_back(uint8_t(proctex::Op::kBlend));
@@ -103,6 +111,13 @@ ProcTexPackageWriter::Prototype& ProcTexPackageWriter::Prototype::IntegerInput(c
                                                                                int32_t z, int32_t w)
 {
     m_Inputs.push_back({name, uid, type, {uint32_t(x), uint32_t(y), uint32_t(z), uint32_t(w)}});
+    return *this;
+}
+
+ProcTexPackageWriter::Prototype& ProcTexPackageWriter::Prototype::ImageInput(const std::string& name,
+                                                                             uint32_t uid)
+{
+    m_Inputs.push_back({name, uid, 5, {0, 0, 0, 0}});
     return *this;
 }
 

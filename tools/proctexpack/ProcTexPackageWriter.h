@@ -25,6 +25,7 @@ public:
         Output& Noise(uint32_t cells, uint32_t salt);
         Output& Tint(uint32_t inputUid);
         Output& Blend(float weight);
+        Output& Image(uint32_t inputUid);
 
     private:
         friend class ProcTexPackageWriter;
@@ -42,6 +43,8 @@ public:
         Prototype& FloatInput(const std::string& name, uint32_t uid, int32_t type, Colour value);
         Prototype& IntegerInput(const std::string& name, uint32_t uid, int32_t type, int32_t x, int32_t y = 0,
                                 int32_t z = 0, int32_t w = 0);
+        // An input of type 5, whose pixels the caller hands in at run time.
+        Prototype& ImageInput(const std::string& name, uint32_t uid);
         Output& AddOutput(uint32_t uid);
 
     private:

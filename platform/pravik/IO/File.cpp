@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -507,6 +508,18 @@ String* Path::GetFullPath(String* path)
     if (text.size() > 1 && text.back() == '/' && name.back() != '/')
         text.pop_back();
     return String::New(text);
+}
+
+String* Path::GetRandomFileName()
+{
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kCharacters) - 2);
+    std::string name(12, '.');
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != 8)
+            name[i] = kCharacters[pick(source)];
+    return String::New(name);
 }
 
 // ---- StreamWriter ----------------------------------------------------------------

@@ -120,6 +120,9 @@ public:
     // The path made absolute against the working folder, "." and ".."
     // parts resolved.
     static String* GetFullPath(String* path);
+    // Eight lower-case letters or digits, a dot and three more, drawn from
+    // the system's random source (no file is made).
+    static String* GetRandomFileName();
     static constexpr char16_t DirectorySeparatorChar = u'/';
     static constexpr char16_t AltDirectorySeparatorChar = u'/';
 };

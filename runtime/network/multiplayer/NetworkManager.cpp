@@ -119,6 +119,7 @@ NetworkManager* GetNetworkManagerPtr()
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_Peer.SetOccasionalPing(true);
+    RegisterBuiltInRPCs();
     Disconnect(0, true);
     m_FacilitatorAddress = AddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = AddressWithPort(kConnectionTesterPort);
@@ -260,6 +261,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
         m_Peer.SetIncomingPassword(nullptr, 0);
     }
     m_Players.clear();
+    m_RPCBuffer.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
     m_SendingEnabledGroups = 0;
@@ -630,6 +632,9 @@ void NetworkManager::ProcessPacket(int messageID)
     case kServerInitialization:
         ReceiveInitialization();
         break;
+    case kRemoveRPCs:
+        ReceiveRemoveRPCs();
+        break;
     case kClientInit:
         m_Scratch = netkit::BitStream(packet.data(), packet.length);
         m_Scratch.IgnoreBits(8);
@@ -904,6 +909,7 @@ void NetworkManager::RegisterNewPlayer(const netkit::SystemAddress& relayed)
         NetworkLog(kNetworkInfo, 0, "Sent initalization to player %d", playerID);
     else
         AlwaysLog(kLogModeError, "Failed to send initialization message to new client");
+    SendBufferedRPCs(m_Players.back());
     BroadcastNetworkEvent(kOnPlayerConnected, playerID);
 }
 

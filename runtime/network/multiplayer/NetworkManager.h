@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 class GameObject;
 class NetworkView;
 class PingTime;
+class Transform;
 struct MessageIdentifier;
 
 // The protocol's own message ids (the kit's are below 127).
@@ -99,6 +101,26 @@ struct PlayerEntry
     bool relayed = false;
     std::string guid;
 };
+
+// One call the server keeps for players that join later, in arrival order.
+struct RPCBufferEntry
+{
+    std::string name;
+    // All zero for instantiations.
+    NetworkViewID viewID;
+    int32_t playerID = 0;
+    int32_t group = 0;
+    // The call's parameters as they arrived: replay needs no re-encoding.
+    std::unique_ptr<netkit::BitStream> parameters;
+    // The RPC packet from its id on (no time stamp), as replay sends it.
+    std::vector<uint8_t> packet;
+};
+
+// The manager's own remote procedures.
+constexpr const char* kRPCNetworkInstantiate = "__RPCNetworkInstantiate";
+constexpr const char* kRPCReceiveViewIDBatch = "__RPCReceiveViewIDBatch";
+constexpr const char* kRPCRequestViewIDBatch = "__RPCRequestViewIDBatch";
+constexpr const char* kRPCNetworkDestroy = "__RPCNetworkDestroy";
 
 class NetworkManager : public GlobalGameManager
 {
@@ -202,6 +224,33 @@ public:
     void ClientDisconnected(const netkit::SystemAddress& address);
     void ServerDisconnected(int messageID);
     int32_t AllocateInitIndex();
+    // RPC relay and buffer. The parameters are the whole call as it arrived.
+    void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                  uint64_t timestamp, const netkit::SystemAddress& sender,
+                  const netkit::BitStream& parameters);
+    void RelayRPCToPlayer(const char* name, const netkit::BitStream& parameters, int32_t playerID);
+    // timestamp: none when null.
+    void BroadcastRPC(const char* name, const netkit::BitStream& parameters, netkit::PacketPriority priority,
+                      const netkit::SystemAddress& excluded, const uint64_t* timestamp, int32_t group);
+    void AddRPCToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, int32_t group,
+                        const netkit::BitStream& parameters);
+    void SendBufferedRPCs(const PlayerEntry& player);
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    void ReceiveRemoveRPCs();
+    const std::vector<RPCBufferEntry>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    // The built-in procedures.
+    // refused: set when the message was damaged or named IDs the sender
+    // does not own (nothing to pass on).
+    Object* InstantiateFromMessage(netkit::BitStream& parameters, const netkit::SystemAddress& sender,
+                                   uint64_t timestamp, bool* refused = nullptr);
+    static void AssignViewIDs(Transform& transform, const NetworkViewID* ids, int32_t& remaining);
+    static void CallOnNetworkInstantiate(Transform& transform, int32_t sender, uint64_t timestamp);
+    void RPCNetworkInstantiate(netkit::RpcParameters& call);
+    void RPCNetworkDestroy(netkit::RpcParameters& call);
+    void RPCRequestViewIDBatch(netkit::RpcParameters& call);
+    void RPCReceiveViewIDBatch(netkit::RpcParameters& call);
+
     // For tests and tools that hand a packet in without the peer.
     void SetCurrentPacket(const netkit::Packet* packet) { m_CurrentPacket = packet; }
 
@@ -213,6 +262,11 @@ private:
     bool IsFromProxy(const netkit::SystemAddress& sender) const;
     void SendStatePass();
     void ResetProxySettings();
+    void RegisterBuiltInRPCs();
+    // Sends to one player, through the proxy when the player is relayed.
+    bool SendRPCTo(const PlayerEntry& player, const char* name, const netkit::BitStream& parameters,
+                   const uint64_t* timestamp);
+    bool SendBufferedRPCTo(const PlayerEntry& player, const RPCBufferEntry& entry, uint64_t timestamp);
     void StopPingThread();
     void UnlinkViews();
 
@@ -252,6 +306,8 @@ private:
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
     std::map<int32_t, NetworkGUID> m_PrefabToGUID;
+    std::vector<RPCBufferEntry> m_RPCBuffer;
+    netkit::BitStream m_ReplayScratch;
 };
 
 // The manager in its global slot, or none.

@@ -3,6 +3,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/network/multiplayer/NetworkManager.h"
+#include "runtime/network/multiplayer/NetworkRPC.h"
 #include "runtime/network/multiplayer/StatePacker.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -29,23 +30,13 @@ netkit::SystemAddress ZeroAddress()
     return address;
 }
 
-// NetworkMessageInfo as managed code lays it out.
-struct ManagedMessageInfo
-{
-    double timestamp;
-    int32_t sender;
-    uint32_t levelPrefix;
-    uint32_t id;
-    int32_t type;
-};
-
 void SetBit(std::vector<bool>& bits, int32_t index, bool value)
 {
     bits[static_cast<size_t>(index)] = value;
 }
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(NetworkView, nullptr, nullptr, nullptr)
+IMPLEMENT_OBJECT_CLASS(NetworkView, &InstallScriptRPCHook, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
 
 NetworkView::NetworkView(MemLabelId label, ObjectCreationMode mode)

@@ -124,6 +124,11 @@ uint32_t NetworkViewIDAllocator::AllocateBatch(int32_t player)
     return static_cast<uint32_t>(m_BatchOwners.size() - 1);
 }
 
+uint32_t NetworkViewIDAllocator::CountBatchesOf(int32_t player) const
+{
+    return static_cast<uint32_t>(std::count(m_BatchOwners.begin(), m_BatchOwners.end(), player));
+}
+
 void NetworkViewIDAllocator::AddBatch(uint32_t batch)
 {
     m_OwnBatches.push_back(batch);

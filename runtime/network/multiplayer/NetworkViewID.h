@@ -61,6 +61,8 @@ public:
     void Init(uint32_t batchSize, uint32_t minimumFreeIDs, int32_t serverPlayer, int32_t ownPlayer);
     // The new batch's number: batches count from 0 in allocation order.
     uint32_t AllocateBatch(int32_t player);
+    // The batches allocated to the player so far.
+    uint32_t CountBatchesOf(int32_t player) const;
     void AddBatch(uint32_t batch);
     // The owning player, or -1 when no owner is recorded.
     int32_t FindOwner(const NetworkViewID& id) const;

@@ -53,6 +53,9 @@ public:
         (void)instanceIDs;
     }
     virtual void PreloadResourceDependencies(int32_t instanceID) { (void)instanceID; }
+    // Ends every resource load: the procedural materials' queued work is
+    // finished first.
+    virtual void FinishProceduralMaterials() {}
 
     // Screen.
     virtual void GetResolutions(dynamic_array<ScreenResolutionRecord>& resolutions) { (void)resolutions; }

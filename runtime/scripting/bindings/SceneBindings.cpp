@@ -181,7 +181,11 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr sy
         ScriptingRaiseNullException("(null)");
     EngineString text = ScriptingStringToUTF8(&path);
     std::replace(text.begin(), text.end(), '\\', '/');
-    return FindResource(text.c_str(), systemTypeInstance);
+    ScriptingObjectPtr found = FindResource(text.c_str(), systemTypeInstance);
+    // A procedural material just loaded would otherwise hand back textures
+    // still being generated.
+    GetApplicationBindingHooks().FinishProceduralMaterials();
+    return found;
 }
 
 void Resources_UnloadAsset(ScriptingObjectPtr assetToUnload)

@@ -124,7 +124,12 @@ template <class TransferFunction> void ProceduralMaterial::Transfer(TransferFunc
     transfer.Transfer(m_State.m_Hash, "m_Hash");
 }
 
-ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode) : Material(label, mode) {}
+// Made on the loading thread as well as on the main thread; the counter is
+// atomic.
+ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode)
+    : Material(label, mode), m_LoadCounter(SubstanceSystem::GetLoadCounter())
+{
+}
 
 ProceduralMaterial::~ProceduralMaterial() = default;
 

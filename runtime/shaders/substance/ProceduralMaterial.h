@@ -72,6 +72,8 @@ public:
     int32_t GetPendingComputations() const { return m_PendingComputations; }
     void AddPendingComputations(int32_t delta) { m_PendingComputations += delta; }
     void SetPendingComputations(int32_t count) { m_PendingComputations = count; }
+    // The system's load counter when the material was made.
+    int32_t GetLoadCounter() const { return m_LoadCounter; }
 
 private:
     int32_t m_PendingComputations = 0;
@@ -83,6 +85,7 @@ private:
     ProceduralMaterialState m_State;
     int32_t m_AnimationUpdateRate = 42;
     float m_LastAnimationTime = 0;
+    int32_t m_LoadCounter = 0;
 };
 
 // The player never registers the module's classes (the module is dormant);

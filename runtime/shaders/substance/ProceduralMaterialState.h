@@ -61,6 +61,9 @@ public:
     // started.
     bool StartComputation(SubstanceOutputResults& results);
     void ApplyInputs(bool& somethingToDo, int pass, std::set<uint32_t>& outputs);
+    // The image's pixels from its texture, converted for the kit at the size
+    // of the outputs (a texture input request when off the main thread).
+    void FillInputImage(SubstanceInputImage& record);
     void PushOutputs(bool& somethingToDo, int pass, std::set<uint32_t>& outputs,
                      const std::set<uint32_t>& cached);
 

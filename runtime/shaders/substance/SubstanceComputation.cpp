@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -28,6 +29,21 @@ bool IsWiredConstant(const ProceduralMaterialState& state, const SubstanceInput&
 proctex_handle* KitHandle(const ProceduralMaterialState& state)
 {
     return state.GetLinkedData() != nullptr ? state.GetLinkedData()->handle : nullptr;
+}
+
+// The kit renders an image input at the size of the outputs, so the texture
+// is asked for at that size: "$outputsize" (log2 of each side), else 256.
+void OutputSize(const ProceduralMaterialState& state, uint32_t& width, uint32_t& height)
+{
+    int32_t log2Width = 8, log2Height = 8;
+    for (const SubstanceInput& input : state.m_Inputs)
+        if (input.name == "$outputsize")
+        {
+            log2Width = SubstanceScalarToInteger(input.value.scalar[0]);
+            log2Height = SubstanceScalarToInteger(input.value.scalar[1]);
+        }
+    width = 1u << std::clamp(log2Width, 0, 12);
+    height = 1u << std::clamp(log2Height, 0, 12);
 }
 } // namespace
 
@@ -75,6 +91,26 @@ bool ProceduralMaterialState::StartComputation(SubstanceOutputResults& results)
     return true;
 }
 
+void ProceduralMaterialState::FillInputImage(SubstanceInputImage& record)
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    record.ReleaseConverted();
+    record.descriptor = proctex_image_desc{};
+    if (system == nullptr)
+        return;
+    uint32_t width = 0, height = 0;
+    OutputSize(*this, width, height);
+    record.converted = static_cast<uint8_t*>(SubstanceSystem::OnMalloc(size_t(width) * height * 4, 16));
+    if (record.converted == nullptr)
+        return;
+    ImageReference image(int(width), int(height), int(width * 4), kTexFormatRGBA32, record.converted);
+    system->RequestTextureInput(m_MaterialInstanceID, record.textureInstanceID, &image);
+    record.descriptor.width = uint16_t(width);
+    record.descriptor.height = uint16_t(height);
+    record.descriptor.rowBytes = width * 4;
+    record.descriptor.pixels = record.converted;
+}
+
 void ProceduralMaterialState::ApplyInputs(bool& somethingToDo, int pass, std::set<uint32_t>& outputs)
 {
     proctex_handle* handle = KitHandle(*this);
@@ -110,8 +146,11 @@ void ProceduralMaterialState::ApplyInputs(bool& somethingToDo, int pass, std::se
                     else if (type == kImageInput)
                     {
                         if (image < m_InputImages.size())
+                        {
+                            FillInputImage(m_InputImages[image]);
                             status = proctex_handle_set_input(handle, 0, input.internalIndex, type,
                                                               &m_InputImages[image].descriptor, nullptr);
+                        }
                         else
                             Report("Failed to apply substance input image", m_MaterialInstanceID, 0);
                     }

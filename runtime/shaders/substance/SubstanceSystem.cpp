@@ -385,6 +385,7 @@ void SubstanceSystem::ExecuteCommand(const SubstanceCommand& command)
         break;
     case kQueueForLinking:
         m_LinkQueue.push_back(job);
+        m_LinkQueueLength.fetch_add(1);
         break;
     case kIntegrateAndCompute:
     {
@@ -485,13 +486,24 @@ void SubstanceSystem::Update(uint32_t flags)
     }
 }
 
-void SubstanceSystem::WaitForCompletion()
+void SubstanceSystem::WaitForCompletion(SubstanceProgress* progress)
 {
     m_Waiting = 1;
+    int32_t queued = m_LinkQueueLength.load();
+    if (progress != nullptr)
+        progress->total += float(queued);
     while (IsProcessing())
     {
         if (CurrentThreadIsMainThread())
             Update(0);
+        if (progress != nullptr)
+        {
+            const int32_t now = m_LinkQueueLength.load();
+            progress->done = std::min(progress->done + float(queued - now), progress->total);
+            *progress->output =
+                progress->total == 0 ? 1.0f : progress->done * progress->scale / progress->total;
+            queued = now;
+        }
         Thread::Sleep(0.001);
     }
     m_Waiting = 0;
@@ -570,6 +582,7 @@ void SubstanceSystem::PackQueuedMaterials()
         command.at8.words[0] = m_LinkQueue.back()->m_MaterialInstanceID;
         PushMainThreadCommand(command, true);
     }
+    m_LinkQueueLength.fetch_sub(int32_t(m_LinkQueue.size()));
     m_LinkQueue.clear();
 }
 
@@ -737,6 +750,10 @@ void SubstanceSystem::RequestTextureInput(int32_t materialInstanceID, int32_t te
     m_TextureInputRequest.textureInstanceID = textureInstanceID;
     m_TextureInputRequest.image = destination;
     m_TextureInputRequest.pending.store(1);
+    // The main thread serves its own request at once: no update would come
+    // while it waits.
+    if (CurrentThreadIsMainThread())
+        ServeTextureInputRequest();
     m_MainSemaphore.WaitForSignal();
 }
 

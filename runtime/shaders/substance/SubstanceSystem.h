@@ -63,6 +63,16 @@ struct SubstanceCommandList
 // values: all.
 void BuildSubstanceBudget(uint8_t (&record)[112], int processors, int usage, uint64_t memoryBytes);
 
+// What a wait reports as it goes: the links done out of those counted so far,
+// written to output scaled by scale.
+struct SubstanceProgress
+{
+    float* output = nullptr;
+    float scale = 1;
+    float total = 0;
+    float done = 0;
+};
+
 // The process-wide runner of procedural-material work: linking and computing
 // run on its worker thread, everything that touches engine objects on the
 // main thread, and the two talk through command lists only. Every caller
@@ -118,7 +128,10 @@ public:
     void Update(uint32_t flags);
     // The player loop's step.
     void Update() override { Update(0); }
-    void WaitForCompletion();
+    // Returns once no work is left, running the frame update meanwhile on the
+    // main thread; a progress record, when given, follows the link queue.
+    void WaitForCompletion(SubstanceProgress* progress);
+    void WaitForCompletion() override { WaitForCompletion(nullptr); }
 
     // Asks for a computation of the material (linking it first when it has
     // no linked data). Except after linking, the caller has added 1 to the
@@ -133,8 +146,9 @@ public:
     const std::vector<int32_t>& GetAnimatedMaterials() const { return m_AnimatedMaterials; }
     void ReleaseInputImagesOfHandle(proctex_handle* handle);
     // The worker's side of a texture-input request: the destination is
-    // filled on the main thread's next update, and the call returns then.
-    // Must not be called holding the main-list lock.
+    // filled on the main thread's next update, and the call returns then
+    // (at once on the main thread). Must not be called holding the main-list
+    // lock.
     void RequestTextureInput(int32_t materialInstanceID, int32_t textureInstanceID,
                              ImageReference* destination);
     const SubstanceCommandList& GetWorkerList() const { return m_WorkerFilling; }
@@ -184,6 +198,9 @@ private:
     std::atomic<int32_t> m_LockWaiter{0};
     std::atomic<int32_t> m_LinkRequests{0};
     std::vector<ProceduralMaterialState*> m_LinkQueue;
+    // The link queue's length for the main thread, which must not read the
+    // worker's vector.
+    std::atomic<int32_t> m_LinkQueueLength{0};
     ProceduralMaterialState* m_CurrentJob = nullptr;
     SubstanceOutputResults m_CurrentResults;
     std::map<int32_t, std::vector<std::pair<int32_t, SubstanceOutputResult>>> m_ResultsByMaterial;

@@ -38,6 +38,8 @@ public:
     {
         calls.push_back("dependencies " + std::to_string(instanceID));
     }
+    // Counted apart: every resource load ends with one.
+    void FinishProceduralMaterials() override { ++proceduralFinishes; }
 
     void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override
     {
@@ -73,6 +75,7 @@ public:
     bool SupportsRenderTextureFormat(int32_t format) override { return format == 21 || format == 0; }
 
     std::vector<std::string> calls;
+    int proceduralFinishes = 0;
     std::vector<int32_t> resources;
     int32_t language = 10;
     int32_t reachability = 2;

@@ -2,6 +2,8 @@
 // save plug-in's bytes depend on them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 
 #include "platform/pravik/Convert.h"
@@ -161,6 +163,27 @@ TEST(Path, SplitsFolderNameAndExtension)
         EXPECT_EQ(Path::GetFileNameWithoutExtension(p)->ToUtf8(), c.stem) << c.path;
         EXPECT_EQ(Path::GetExtension(p)->ToUtf8(), c.extension) << c.path;
     }
+}
+
+TEST(Path, RandomFileNamesAreEightAndThreeNameCharactersAndDiffer)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string name = System::IO::Path::GetRandomFileName()->ToUtf8();
+        ASSERT_EQ(name.size(), 12u) << name;
+        for (size_t c = 0; c < name.size(); ++c)
+        {
+            if (c == 8)
+                EXPECT_EQ(name[c], '.') << name;
+            else
+                EXPECT_TRUE(std::islower(static_cast<unsigned char>(name[c])) ||
+                            std::isdigit(static_cast<unsigned char>(name[c])))
+                    << name;
+        }
+        seen.insert(name);
+    }
+    EXPECT_EQ(seen.size(), 20u) << "36^11 names: a repeat means the draws are not random";
 }
 
 } // namespace

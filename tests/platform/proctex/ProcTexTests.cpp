@@ -212,6 +212,59 @@ TEST_F(ProcTexTest, NewInputValuesShowAtTheNextStart)
     EXPECT_EQ(m_Delivered.back().result.height, 4);
 }
 
+// An image node stretches the input's pixels over the output, nearest pixel
+// first; an input without pixels reads transparent black, and a tint over
+// the image multiplies it.
+TEST_F(ProcTexTest, ImageNodesStretchTheInputsPixelsOverTheOutput)
+{
+    constexpr uint32_t kPictureUid = 13, kPictureOutputUid = 105;
+    ProcTexPackageWriter writer;
+    writer.AddPrototype("Framed")
+        .IntegerInput("$outputsize", kSizeUid, PROCTEX_INPUT_INTEGER2, 2, 2)
+        .FloatInput("tint", kTintUid, PROCTEX_INPUT_FLOAT4, {1.0f, 1.0f, 1.0f, 0.5f})
+        .ImageInput("picture", kPictureUid)
+        .AddOutput(kPictureOutputUid)
+        .Image(kPictureUid)
+        .Tint(kTintUid);
+    std::vector<uint8_t> package = writer.Write();
+    ASSERT_EQ(proctex_linker_handle_push_assembly_memory(m_Linker, package.data(), package.size()), 0);
+    std::map<uint32_t, unsigned> uid = LinkStraight({kPictureOutputUid});
+    ASSERT_EQ(Inputs().size(), 3u);
+    ASSERT_EQ(Inputs()[2].type, PROCTEX_INPUT_IMAGE);
+
+    const uint8_t* unset = Render(uid[kPictureOutputUid]);
+    EXPECT_EQ(std::vector<uint8_t>(unset, unset + 16 * 4), std::vector<uint8_t>(16 * 4, 0));
+
+    // 2 x 2 pixels, each row padded to 12 bytes: the 4 x 4 output shows each
+    // as a 2 x 2 block.
+    const uint8_t pixels[24] = {10, 20, 30, 255, 40,  50,  60,  255, 0, 0, 0, 0,
+                                70, 80, 90, 255, 100, 110, 120, 255, 0, 0, 0, 0};
+    proctex_image_desc picture{};
+    picture.width = 2;
+    picture.height = 2;
+    picture.rowBytes = 12;
+    picture.pixels = pixels;
+    ASSERT_EQ(proctex_handle_set_input(m_Handle, 0, 2, PROCTEX_INPUT_IMAGE, &picture, nullptr), 0);
+    const uint8_t* shown = Render(uid[kPictureOutputUid]);
+    const std::vector<uint8_t> corners[4] = {
+        {10, 20, 30, 128}, {40, 50, 60, 128}, {70, 80, 90, 128}, {100, 110, 120, 128}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const uint8_t* at = shown + (y * 4 + x) * 4;
+            EXPECT_EQ(std::vector<uint8_t>(at, at + 4), corners[(y / 2) * 2 + x / 2]) << x << ", " << y;
+        }
+
+    const uint8_t* forgotten = Render(uid[kPictureOutputUid]);
+    EXPECT_EQ(std::vector<uint8_t>(forgotten, forgotten + 4), std::vector<uint8_t>(4, 0))
+        << "a start reads the pixels it was handed, the next one none";
+
+    picture.rowBytes = 4; // shorter than a row: not pixels the kit can read
+    ASSERT_EQ(proctex_handle_set_input(m_Handle, 0, 2, PROCTEX_INPUT_IMAGE, &picture, nullptr), 0);
+    const uint8_t* refused = Render(uid[kPictureOutputUid]);
+    EXPECT_EQ(std::vector<uint8_t>(refused, refused + 4), std::vector<uint8_t>(4, 0));
+}
+
 TEST_F(ProcTexTest, NoiseMatchesItsLatticeAndTiles)
 {
     std::vector<uint8_t> package = BrickPackage(2);
@@ -406,7 +459,16 @@ TEST_F(ProcTexTest, DamagedPackagesAndLinkedDataAreRefused)
         .IntegerInput("a", 1, PROCTEX_INPUT_INTEGER1, 0)
         .AddOutput(1)
         .Constant({0, 0, 0, 0});
-    for (const ProcTexPackageWriter* writer : {&underflow, &leftover, &stray, &twice})
+    // An image node over a colour input, a tint by an image input.
+    ProcTexPackageWriter colourImage;
+    colourImage.AddPrototype("P")
+        .FloatInput("c", 1, PROCTEX_INPUT_FLOAT4, {0, 0, 0, 0})
+        .AddOutput(2)
+        .Image(1);
+    ProcTexPackageWriter imageTint;
+    imageTint.AddPrototype("P").ImageInput("i", 1).AddOutput(2).Constant({0, 0, 0, 0}).Tint(1);
+    for (const ProcTexPackageWriter* writer :
+         {&underflow, &leftover, &stray, &twice, &colourImage, &imageTint})
     {
         std::vector<uint8_t> bad = writer->Write();
         EXPECT_EQ(proctex_linker_handle_push_assembly_memory(m_Linker, bad.data(), bad.size()),

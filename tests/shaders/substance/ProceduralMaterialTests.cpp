@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/shaders/substance/ProceduralMaterial.h"
 #include "runtime/shaders/substance/ProceduralTexture.h"
 #include "runtime/shaders/substance/SubstanceLinkedData.h"
@@ -347,5 +348,61 @@ TEST_F(ProceduralMaterialGeneration, BothOutputsHoldTheKitsPixelsAfterTheWaitAnd
     EXPECT_EQ(material->GetPendingComputations(), 0);
     EXPECT_EQ(capture.CountContaining("Error"), 0);
     EXPECT_EQ(capture.CountContaining("Failed"), 0);
+}
+
+// A package whose output is its image input, both 2 x 2: the worker asks the
+// main thread for the texture's pixels during the wait, which hands them top
+// row first as the kit reads them; a material whose input has no texture
+// gets red.
+TEST_F(ProceduralMaterialGeneration, AnImageInputShowsItsTexturesPixelsOrRedWithoutOne)
+{
+    constexpr uint32_t kPictureUid = 13, kFramedUid = 110;
+    ProcTexPackageWriter writer;
+    writer.AddPrototype("Framed")
+        .IntegerInput("$outputsize", kSizeUid, 8, 1, 1)
+        .ImageInput("picture", kPictureUid)
+        .AddOutput(kFramedUid)
+        .Image(kPictureUid);
+    const std::vector<uint8_t> package = writer.Write();
+    SubstanceArchive* archive = Track(static_cast<SubstanceArchive*>(CreateObjectOfClass(184)));
+    ASSERT_TRUE(archive->SetPackage(package.data(), uint32_t(package.size())));
+    Texture2D* picture = Track(static_cast<Texture2D*>(CreateObjectOfClass(Texture2D::kClassID)));
+    ASSERT_TRUE(picture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+    // Rows bottom first, as the engine keeps them.
+    const std::vector<ColorRGBA> colours = {ColorRGBA(10, 20, 30, 255), ColorRGBA(40, 50, 60, 255),
+                                            ColorRGBA(70, 80, 90, 255), ColorRGBA(100, 110, 120, 255)};
+    ASSERT_TRUE(picture->SetPixels32(0, colours.data(), 4));
+    picture->Apply(false, false);
+
+    struct Case
+    {
+        int32_t texture;
+        std::vector<uint8_t> pixels[4]; // as the output's data holds them, first row first
+    };
+    const Case cases[] = {
+        {picture->GetInstanceID(),
+         {{70, 80, 90, 70}, {100, 110, 120, 100}, {10, 20, 30, 10}, {40, 50, 60, 40}}},
+        {0, {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}}},
+    };
+    for (const Case& c : cases)
+    {
+        ReportCapture capture;
+        ProceduralMaterial* material =
+            NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kFramedUid)}, false, archive);
+        material->SetPrototypeName("Framed");
+        material->GetInputs() = {Input("$outputsize", 8, 0), Input("picture", 5, 1)};
+        material->GetInputs()[0].value.scalar[0] = 1;
+        material->GetInputs()[0].value.scalar[1] = 1;
+        material->GetInputs()[1].value.texture.SetInstanceID(c.texture);
+        material->GetInputs()[1].alteredTexturesUID = {kFramedUid};
+        material->SetFlags(material->GetFlags() | kSubstanceReadable);
+        material->OnLoaded(0);
+        GetSubstanceSystem()->WaitForCompletion();
+        ProceduralTexture* output = Texture(material, 0);
+        ASSERT_EQ(output->GetDataWidth(), 2) << c.texture;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Pixel(output, size_t(k)), c.pixels[k]) << c.texture << " pixel " << k;
+        EXPECT_EQ(capture.CountContaining("Failed"), 0);
+    }
 }
 } // namespace

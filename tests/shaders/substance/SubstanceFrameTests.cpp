@@ -73,6 +73,54 @@ TEST_F(SubstanceFrameSteps, LoadingCountsItsOperationsAndUpdatesTheSystemWhileIt
     GetSubstanceSystem()->WaitForCompletion();
 }
 
+TEST_F(SubstanceFrameSteps, MaterialsKeepTheLoadCounterOfTheirMaking)
+{
+    ProceduralMaterial* before = NewMaterial(kSubstanceDoNothingNoCache, {}, false);
+    const int32_t counted = SubstanceSystem::GetLoadCounter();
+    GetLoadingSubsystemHooks().loadStarted();
+    ProceduralMaterial* after = NewMaterial(kSubstanceDoNothingNoCache, {}, false);
+    EXPECT_EQ(before->GetLoadCounter(), counted);
+    EXPECT_EQ(after->GetLoadCounter(), counted + 1);
+}
+
+// A wait's progress record: the links it counted at its start out of the
+// total, written out scaled while work remains; a record with nothing in
+// total reads 1. The computations here link nothing, so the queue stays empty.
+TEST_F(SubstanceFrameSteps, AWaitWritesItsProgressWhileWorkRemains)
+{
+    ProceduralMaterial* material = NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)});
+    GetSubstanceSystem()->WaitForCompletion();
+    ASSERT_NE(material->GetSubstanceHandle(), nullptr);
+    struct Case
+    {
+        float scale, total, done;
+        bool work;
+        float output;
+    };
+    const Case cases[] = {
+        {0.5f, 4, 1, true, 0.125f},
+        {0.5f, 0, 0, true, 1.0f},
+        {2.0f, 1, 1, true, 2.0f},
+        {0.5f, 4, 1, false, -7.0f}, // nothing to do: the output is left alone
+    };
+    for (const Case& c : cases)
+    {
+        if (c.work)
+            material->RebuildTextures();
+        float output = -7.0f;
+        SubstanceProgress progress;
+        progress.output = &output;
+        progress.scale = c.scale;
+        progress.total = c.total;
+        progress.done = c.done;
+        GetSubstanceSystem()->WaitForCompletion(&progress);
+        EXPECT_FALSE(GetSubstanceSystem()->IsProcessing());
+        EXPECT_FLOAT_EQ(output, c.output) << c.scale << " " << c.total << " " << c.done;
+        EXPECT_FLOAT_EQ(progress.total, c.total);
+        EXPECT_FLOAT_EQ(progress.done, c.done);
+    }
+}
+
 TEST_F(SubstanceFrameSteps, ALoadedMaterialQueuesItsLinkingThenItsComputation)
 {
     ProceduralMaterial* material = NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)});

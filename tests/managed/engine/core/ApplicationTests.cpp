@@ -254,6 +254,7 @@ TEST(Resources, PathsUseSlashesAndEveryReadOfARequestLoadsAgain)
     EXPECT_EQ(request->get_asset(), nullptr);
     EXPECT_EQ(hooks.calls,
               (std::vector<std::string>{"find Data/Levels/one", "find ", "find cards", "find cards"}));
+    EXPECT_EQ(hooks.proceduralFinishes, 4) << "every load, found or not, finishes the procedural materials";
     // Entries whose object is gone are skipped.
     hooks.resources = {987654};
     EXPECT_EQ(Resources::Load(String::New("gone")), nullptr);
@@ -266,6 +267,7 @@ TEST(Resources, ANullTypeRaisesNullAndUnloadingNothingDoesNothing)
     EXPECT_EQ(RaisedMessage([] { Resources::Load(String::New("a"), nullptr); }, "NullReferenceException"),
               "(null)");
     EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_EQ(hooks.proceduralFinishes, 0) << "a refused load finds nothing to finish";
     ReportCapture log;
     Resources::UnloadAsset(nullptr);
     Resources::UnloadAsset(pravik::New<TavroEngine::Object>()); // no engine object behind it
