@@ -93,7 +93,6 @@ void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* dept
 
 // Metal surfaces: the engine's record keeps the texture and a second one
 // (the resolve target of a colour surface, the stencil of a depth surface).
-struct RenderSurfaceMTL;
 RenderSurfaceBase* TavroCreateSurfaceTextureMTL(RenderSurfaceBase* existing, bool color,
                                                 MetalTexture* texture, const TavroSurfaceDesc& desc);
 RenderSurfaceBase* TavroCreateSurfaceColorBufferMTL(RenderSurfaceBase* existing, MetalTexture* color,
@@ -108,6 +107,13 @@ MetalCommandBuffer* TavroCurrentMetalCommandBuffer(MetalCommandQueue* queue);
 // The Metal device's shell interface over the shell hooks.
 void TavroInstallMetalShell();
 void TavroPreparePresentMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The engine's Metal device's frame: started before the player loop,
+// committed by TavroEndFrame; the final blit of the engine's colour into the
+// display's, and its release.
+void TavroStartFrameMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void TavroPreparePresentMetal(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
+                              RenderSurfaceBase* systemDepth);
+void TavroReleaseMetalFinalBlit();
 
 // Present.
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,

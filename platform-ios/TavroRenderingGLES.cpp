@@ -189,6 +189,8 @@ void TavroDestroyGraphicsDevice()
     }
     if (GfxDevice* device = CurrentGfxDeviceUnchecked())
     {
+        if (device->GetRenderer() == kGfxRendererMetal)
+            TavroReleaseMetalFinalBlit();
         SetCurrentGfxDevice(nullptr);
         TavroDelete(device, kMemGfxDevice);
     }
@@ -221,6 +223,14 @@ void TavroBindFramebufferGLES(int target, uint32_t framebuffer)
 
 void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    // The Metal device asks for the frame's display surfaces when it begins
+    // its frame.
+    if (TavroQueryRenderingAPI() == kApiMetal && GfxDeviceExists() &&
+        GetGfxDevice().GetRenderer() == kGfxRendererMetal)
+    {
+        TavroStartFrameMTL(color, depth);
+        return;
+    }
     if (GfxDeviceGLES* device = DeviceGLES(); device != nullptr && color != nullptr)
         MakeDefaultFramebuffer(*device, color, depth);
     if (TavroGetShellHooks().startFrameRendering != nullptr)
@@ -349,6 +359,11 @@ void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* dept
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                          RenderSurfaceBase* systemDepth)
 {
+    if (TavroQueryRenderingAPI() == kApiMetal)
+    {
+        TavroPreparePresentMetal(source, systemColor, systemDepth);
+        return;
+    }
     GfxDeviceGLES* device = DeviceGLES();
     if (device == nullptr || source == nullptr || systemColor == nullptr)
         return;

@@ -8,31 +8,37 @@
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxDeviceStats.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
+#include "runtime/gfxdevice/metal/GfxDeviceMetal.h"
 #include "runtime/gfxdevice/metal/MetalShell.h"
-
-struct RenderSurfaceMTL : RenderSurfaceBase
-{
-    MetalTexture* texture;
-    MetalTexture* secondTexture;
-    uint32_t pixelFormat;
-};
 
 namespace
 {
 MetalCommandBuffer* g_CommandBuffer = nullptr;
+MetalFinalBlit g_FinalBlit;
+
+// The engine's Metal device, when it is the current one.
+GfxDeviceMetal* CurrentDeviceMetal()
+{
+    GfxDevice* device = GfxDeviceExists() ? &GetGfxDevice() : nullptr;
+    return device != nullptr && device->GetRenderer() == kGfxRendererMetal
+               ? static_cast<GfxDeviceMetal*>(device)
+               : nullptr;
+}
 RenderSurfaceBase* g_CurrentColor = nullptr;
 RenderSurfaceBase* g_CurrentDepth = nullptr;
 
-RenderSurfaceMTL* Record(RenderSurfaceBase* existing, bool color, const TavroSurfaceDesc& desc)
+RenderSurfaceMetal* Record(RenderSurfaceBase* existing, bool color, const TavroSurfaceDesc& desc)
 {
-    RenderSurfaceMTL* surface = static_cast<RenderSurfaceMTL*>(existing);
+    RenderSurfaceMetal* surface = static_cast<RenderSurfaceMetal*>(existing);
     if (surface == nullptr)
     {
-        surface = static_cast<RenderSurfaceMTL*>(TAVRO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceMTL)));
-        std::memset(static_cast<void*>(surface), 0, sizeof(RenderSurfaceMTL));
+        surface = static_cast<RenderSurfaceMetal*>(TAVRO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceMetal)));
+        std::memset(static_cast<void*>(surface), 0, sizeof(RenderSurfaceMetal));
     }
     surface->width = desc.width;
     surface->height = desc.height;
@@ -47,10 +53,15 @@ RenderSurfaceMTL* Record(RenderSurfaceBase* existing, bool color, const TavroSur
 RenderSurfaceBase* Fill(RenderSurfaceBase* existing, bool color, MetalTexture* texture, MetalTexture* second,
                         const TavroSurfaceDesc& desc)
 {
-    RenderSurfaceMTL* surface = Record(existing, color, desc);
+    RenderSurfaceMetal* surface = Record(existing, color, desc);
+    // The record holds no references of its own: the display's textures
+    // live as long as the display surface.
     surface->texture = texture;
     surface->secondTexture = second;
-    surface->pixelFormat = texture != nullptr ? MetalTextureGetDescriptor(texture).pixelFormat : 0;
+    // The engine samples a display colour texture (the final blit) through
+    // a texture identifier of the device.
+    if (color && texture != nullptr && CurrentDeviceMetal() != nullptr)
+        RegisterSurfaceTextureMetal(surface, texture);
     return surface;
 }
 } // namespace
@@ -75,12 +86,12 @@ RenderSurfaceBase* TavroCreateSurfaceDepthBufferMTL(RenderSurfaceBase* existing,
 
 MetalTexture* TavroSurfaceTextureMTL(const RenderSurfaceBase* surface)
 {
-    return surface != nullptr ? static_cast<const RenderSurfaceMTL*>(surface)->texture : nullptr;
+    return surface != nullptr ? static_cast<const RenderSurfaceMetal*>(surface)->texture : nullptr;
 }
 
 MetalTexture* TavroSurfaceSecondTextureMTL(const RenderSurfaceBase* surface)
 {
-    return surface != nullptr ? static_cast<const RenderSurfaceMTL*>(surface)->secondTexture : nullptr;
+    return surface != nullptr ? static_cast<const RenderSurfaceMetal*>(surface)->secondTexture : nullptr;
 }
 
 RenderSurfaceBase* TavroCreateMetalPlaceholderSurface(RenderSurfaceBase* existing, bool color,
@@ -95,18 +106,38 @@ void TavroDestroyMetalSurface(RenderSurfaceBase* surface)
         g_CurrentColor = nullptr;
     if (surface == g_CurrentDepth)
         g_CurrentDepth = nullptr;
+    if (GfxDeviceMetal* device = CurrentDeviceMetal(); device != nullptr && surface->textureID != 0)
+        device->DeleteTexture(surface->textureID);
     TAVRO_FREE(kMemGfxDevice, surface);
 }
 
 MetalCommandBuffer* TavroCurrentMetalCommandBuffer(MetalCommandQueue* queue)
 {
+    // The engine's device records the frame into a command buffer of its own.
+    if (MetalCommandBuffer* frame =
+            CurrentDeviceMetal() != nullptr ? TavroGetCurrentMetalCommandBuffer() : nullptr)
+        return frame;
     if (g_CommandBuffer == nullptr)
         g_CommandBuffer = MetalCommandQueueCommandBuffer(queue);
     return g_CommandBuffer;
 }
 
+void TavroStartFrameMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (CurrentDeviceMetal() != nullptr)
+        StartFrameMetal(color, depth);
+}
+
 void TavroCommitMetalCommandBuffer()
 {
+    if (CurrentDeviceMetal() != nullptr)
+        if (MetalCommandBuffer* frame = EndFrameMetal())
+        {
+            MetalCommandBufferCommit(frame);
+            MetalRelease(frame);
+        }
+    if (g_CommandBuffer == nullptr)
+        return;
     MetalCommandBufferCommit(g_CommandBuffer);
     MetalRelease(g_CommandBuffer);
     g_CommandBuffer = nullptr;
@@ -197,4 +228,24 @@ void TavroPreparePresentMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     g_CurrentColor = color;
     g_CurrentDepth = depth;
+}
+
+void TavroPreparePresentMetal(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
+                              RenderSurfaceBase* systemDepth)
+{
+    GfxDeviceMetal* device = CurrentDeviceMetal();
+    if (device == nullptr || source == nullptr || systemColor == nullptr)
+        return;
+    RenderTargetSetup setup;
+    setup.color[0] = systemColor;
+    setup.colorCount = 1;
+    setup.depth = systemDepth;
+    SetRenderTargetSetupMetal(setup);
+    MetalFinalBlit::Prepare(g_FinalBlit, *device, systemColor);
+    MetalFinalBlit::Draw(g_FinalBlit, *device, source->textureID);
+}
+
+void TavroReleaseMetalFinalBlit()
+{
+    MetalFinalBlit::Release(g_FinalBlit);
 }

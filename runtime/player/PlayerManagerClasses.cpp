@@ -12,6 +12,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/gfxdevice/metal/GfxDeviceMetalLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/gi/TreeWind.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
@@ -153,6 +154,7 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         AnimationBindingsStartUp(),
         GfxDeviceStartUp(),
         GfxDeviceGLESStartUp(),
+        GfxDeviceMetalStartUp(),
         TextureStartUp(),
         MeshStartUp(),
         ShadersStartUp(),

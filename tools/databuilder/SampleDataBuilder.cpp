@@ -82,6 +82,7 @@ constexpr const char* kArialFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuS
 // Build settings: the one scene, and OpenGL ES 3 before OpenGL ES 2.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.tavro";
 const int32_t kGraphicsAPIs[] = {11, 8};
+constexpr int32_t kMetalGraphicsAPI = 16;
 constexpr uint16_t kMainCameraTag = 5;
 constexpr const char* kGlobalAssetsFileName = "globalgamemanagers.assets";
 constexpr const char* kSharedAssetsFileName = "sharedassets0.assets";
@@ -724,6 +725,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
         build.scenes.push_back(scene.c_str());
     build.m_Version = GetTavroVersionString();
     build.isDebugBuild = false;
+    if (levels.metalFirst)
+        build.m_GraphicsAPIs.push_back(kMetalGraphicsAPI);
     for (int32_t api : kGraphicsAPIs)
         build.m_GraphicsAPIs.push_back(api);
     AddManager(writer, kManagerBuildSettings, build);

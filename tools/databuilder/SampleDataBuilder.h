@@ -64,6 +64,9 @@ struct SampleLevels
     std::vector<std::string> scenePaths;
     std::function<bool(const std::string& folder, SampleAssetIndex& assets, std::string& error)> write;
     bool game = false;
+    // Metal (16) listed before OpenGL ES 3 and 2 in the build settings, for
+    // the shell's Metal tests.
+    bool metalFirst = false;
 };
 // The cube's scene alone, as the shell's own tests boot it.
 SampleLevels CubeFixtureLevels();

@@ -9,6 +9,7 @@
 // code, so that removal by method finds both kinds.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "managed/engine/core/Object.h"
@@ -64,12 +65,21 @@ public:
     [[noreturn]] static void RaiseWrongArgumentType(pravik::ClassInfo* actual, pravik::ClassInfo* expected);
     [[noreturn]] static void RaiseWrongArgumentCount(size_t expected);
 
+    // An argument CheckArgumentType passed: null, or of T (a boxed T).
     template <typename T> static T UnpackArgument(pravik::Object* arg)
     {
         if constexpr (std::is_pointer_v<T>)
-            return pravik::Cast<std::remove_pointer_t<T>>(arg);
+        {
+            return static_cast<T>(arg);
+        }
         else
-            return pravik::Unbox<T>(arg);
+        {
+            if (!arg)
+                pravik::ThrowNullReference();
+            T value;
+            std::memcpy(static_cast<void*>(&value), pravik::UnboxAddress(arg), sizeof(T));
+            return value;
+        }
     }
 };
 
@@ -100,6 +110,7 @@ public:
         ListenerCall::Ctor(target, method);
         auto* made = DelegateFactory::CreateDelegate<Action>(target, method, firstParameter);
         m_Action = pravik::Combine<Action>(m_Action, made);
+        NoteTarget();
     }
     // A null action leaves the call without one: invoking it raises
     // NullReferenceException.
@@ -107,13 +118,14 @@ public:
     {
         ListenerCall::Ctor();
         m_Action = pravik::Combine<Action>(m_Action, action);
+        NoteTarget();
     }
 
     void Invoke(pravik::Array<pravik::Object*>* args) override
     {
         if constexpr (sizeof...(T) == 0)
         {
-            if (IsTargetAlive(m_Action))
+            if (TargetAlive())
                 m_Action->Invoke();
         }
         else
@@ -126,7 +138,7 @@ public:
             [&]<size_t... I>(std::index_sequence<I...>)
             {
                 (CheckArgumentType<T>(items[I]), ...);
-                if (IsTargetAlive(m_Action))
+                if (TargetAlive())
                     m_Action->Invoke(UnpackArgument<T>(items[I])...);
             }
             (std::index_sequence_for<T...>{});
@@ -138,7 +150,32 @@ public:
         return DelegateInfo::GetTarget(m_Action) == target && DelegateInfo::GetMethodInfo(m_Action) == method;
     }
 
+    // What Invoke does with an array of exactly these values, which pass
+    // its checks by their types: the event's typed raise calls it directly.
+    void InvokeWith(T... args)
+    {
+        if (TargetAlive())
+            m_Action->Invoke(args...);
+    }
+
     Action* m_Action;
+
+private:
+    // IsTargetAlive(m_Action), with the target's class looked at once: a
+    // call's delegate is set when it is made and never changes.
+    bool TargetAlive()
+    {
+        if (!m_Action)
+            pravik::ThrowNullReference();
+        return m_EngineTarget == nullptr || TavroEngine::Object::op_Implicit(m_EngineTarget);
+    }
+    void NoteTarget()
+    {
+        m_EngineTarget =
+            m_Action ? pravik::As<TavroEngine::Object>(DelegateInfo::GetTarget(m_Action)) : nullptr;
+    }
+
+    TavroEngine::Object* m_EngineTarget; // the delegate's target when it is an engine object, else null
 };
 
 template <typename T> class BoundArgumentListenerCall final : public DelegateListenerCall<T>

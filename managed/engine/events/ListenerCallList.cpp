@@ -20,19 +20,6 @@ pravik::MethodInfo kListenerCallListMethods[] = {
     PRAVIK_CTOR(ListenerCallList, pravik::kMethodPublic),
 };
 
-// Marks a walk of the snapshot as running for as long as it lives, also
-// when a listener's exception ends it.
-class RunningWalk
-{
-public:
-    explicit RunningWalk(int32_t& count) : m_Count(count) { ++m_Count; }
-    ~RunningWalk() { --m_Count; }
-    RunningWalk(const RunningWalk&) = delete;
-    RunningWalk& operator=(const RunningWalk&) = delete;
-
-private:
-    int32_t& m_Count;
-};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(ListenerCallList, {.image = kEngineImage,
@@ -86,7 +73,7 @@ void ListenerCallList::ClearStoredCalls()
     m_SnapshotDirty = true;
 }
 
-void ListenerCallList::Invoke(pravik::Array<pravik::Object*>* args)
+ListenerCallList::CallList* ListenerCallList::PrepareSnapshot()
 {
     if (m_SnapshotDirty)
     {
@@ -100,10 +87,12 @@ void ListenerCallList::Invoke(pravik::Array<pravik::Object*>* args)
             m_CallSnapshot->Add(m_AddedCalls->get_Item(i));
         m_SnapshotDirty = false;
     }
-    CallList* snapshot = m_CallSnapshot;
-    RunningWalk walk(m_WalksRunning);
-    for (int32_t i = 0; i < snapshot->get_Count(); ++i)
-        snapshot->get_Item(i)->Invoke(args);
+    return m_CallSnapshot;
+}
+
+void ListenerCallList::Invoke(pravik::Array<pravik::Object*>* args)
+{
+    Walk([args](ListenerCall* call) { call->Invoke(args); });
 }
 
 } // namespace TavroEngine

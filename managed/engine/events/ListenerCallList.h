@@ -30,12 +30,39 @@ public:
     // Stored calls in stored order, then added calls in the order added. A
     // listener's exception ends the walk and reaches the caller.
     void Invoke(pravik::Array<pravik::Object*>* args);
+    // The same walk, handing each call to `visit`.
+    template <typename Visit> void Walk(Visit&& visit)
+    {
+        // Nothing changes this list while it is walked (a rebuild under a
+        // walk makes a new one), so its items are read directly.
+        CallList* snapshot = PrepareSnapshot();
+        RunningWalk walk(m_WalksRunning);
+        for (int32_t i = 0; i < snapshot->_size; ++i)
+            visit(snapshot->_items->Data()[i]);
+    }
 
     CallList* m_StoredCalls;
     CallList* m_AddedCalls;
     CallList* m_CallSnapshot;
     bool m_SnapshotDirty;
     int32_t m_WalksRunning; // raises under way over m_CallSnapshot
+
+private:
+    // Marks a walk as running for as long as it lives, also when a
+    // listener's exception ends it.
+    class RunningWalk
+    {
+    public:
+        explicit RunningWalk(int32_t& count) : m_Count(count) { ++m_Count; }
+        ~RunningWalk() { --m_Count; }
+        RunningWalk(const RunningWalk&) = delete;
+        RunningWalk& operator=(const RunningWalk&) = delete;
+
+    private:
+        int32_t& m_Count;
+    };
+    // The snapshot, rebuilt first when dirty.
+    CallList* PrepareSnapshot();
 };
 
 } // namespace TavroEngine

@@ -9,6 +9,7 @@
 // array of its own: the outer raise's later listeners still see the outer
 // arguments.
 #include <cstdint>
+#include <cstring>
 
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/events/ListenerCallList.h"
@@ -128,23 +129,46 @@ public:
         pravik::Array<pravik::Object*>* buffer = m_ArgumentBuffer;
         if constexpr (sizeof...(T) > 0)
         {
-            if (IsRaising())
+            bool nested = IsRaising();
+            if (nested)
                 buffer = pravik::Array<pravik::Object*>::New(sizeof...(T));
+            pravik::Object** items = buffer->Data();
             size_t i = 0;
-            ((buffer->Data()[i++] = BoxArgument(args)), ...);
+            ((items[i] = BoxArgument(args, nested ? nullptr : items[i]), ++i), ...);
         }
-        ScriptEventBase::Invoke(buffer);
+        // Calls of exactly this event's typed class take the values as they
+        // are; any other call gets the argument array.
+        RebuildStoredCallsIfNeeded();
+        static pravik::ClassInfo* const s_Typed = pravik::ClassOf<DelegateListenerCall<T...>>();
+        m_CallList->Walk(
+            [&](ListenerCall* call)
+            {
+                if (call->GetClass() == s_Typed)
+                    static_cast<DelegateListenerCall<T...>*>(call)->InvokeWith(args...);
+                else
+                    call->Invoke(buffer);
+            });
     }
 
     pravik::Array<pravik::Object*>* m_ArgumentBuffer;
 
 private:
-    template <typename A> static pravik::Object* BoxArgument(A value)
+    // The calls unbox a value as they are invoked and keep no box, so the
+    // last raise's box is refilled rather than a new one made every raise
+    // (never under a nested raise, whose outer raise still reads it).
+    template <typename A> static pravik::Object* BoxArgument(A value, pravik::Object* last)
     {
         if constexpr (std::is_pointer_v<A>)
+        {
             return pravik::ToObject(value);
+        }
         else
-            return pravik::Box<A>(value);
+        {
+            if (last == nullptr || last->GetClass() != pravik::ClassOf<A>())
+                return pravik::Box<A>(value);
+            std::memcpy(pravik::UnboxAddress(last), &value, sizeof(A));
+            return last;
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 #include "managed/engine/rendering/TextGenerator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Debug.h"
@@ -67,6 +69,7 @@ pravik::FieldInfo kGeneratorFields[] = {
     PRAVIK_FIELD(TextGenerator, m_Ptr, pravik::kFieldAssembly),
     PRAVIK_FIELD(TextGenerator, m_LastString, pravik::kFieldPrivate),
     PRAVIK_FIELD(TextGenerator, m_LastSettings, pravik::kFieldPrivate),
+    PRAVIK_FIELD(TextGenerator, m_LastSettingsFinite, pravik::kFieldPrivate),
     PRAVIK_FIELD(TextGenerator, m_HasGenerated, pravik::kFieldPrivate),
     PRAVIK_FIELD(TextGenerator, m_LastValid, pravik::kFieldPrivate),
     PRAVIK_FIELD(TextGenerator, m_Verts, pravik::kFieldPrivate),
@@ -100,15 +103,21 @@ pravik::MethodInfo kGeneratorMethods[] = {
 };
 const pravik::ClassGetter kGeneratorInterfaces[] = {&pravik::ClassOf<System::IDisposable>};
 
+// Mathf.NearlyEqual, answered without the call for the usual case of two
+// equal finite values (for which it is always true).
+inline bool Near(float a, float b)
+{
+    return (a == b && std::isfinite(a)) || Mathf::NearlyEqual(a, b);
+}
+
 bool NearlyEqualColors(Color a, Color b)
 {
-    return Mathf::NearlyEqual(a.r, b.r) && Mathf::NearlyEqual(a.g, b.g) && Mathf::NearlyEqual(a.b, b.b) &&
-           Mathf::NearlyEqual(a.a, b.a);
+    return Near(a.r, b.r) && Near(a.g, b.g) && Near(a.b, b.b) && Near(a.a, b.a);
 }
 
 bool NearlyEqualVectors(Vector2 a, Vector2 b)
 {
-    return Mathf::NearlyEqual(a.x, b.x) && Mathf::NearlyEqual(a.y, b.y);
+    return Near(a.x, b.x) && Near(a.y, b.y);
 }
 
 bool SameString(String* a, String* b)
@@ -141,15 +150,33 @@ PRAVIK_DEFINE_CLASS(TextGenerator, {.image = kEngineImage,
                                     .methods = kGeneratorMethods,
                                     .needsFinalizer = true});
 
+namespace
+{
+// Every float the compare below looks at is finite: a bytewise copy of such
+// settings then compares equal field by field (an infinity is not nearly
+// equal to itself, so those take the long way).
+bool ComparedFloatsFinite(const TextGenerationSettings& s)
+{
+    return std::isfinite(s.color.r) & std::isfinite(s.color.g) & std::isfinite(s.color.b) &
+           std::isfinite(s.color.a) & std::isfinite(s.lineSpacing) & std::isfinite(s.scaleFactor) &
+           std::isfinite(s.generationExtents.x) & std::isfinite(s.generationExtents.y) &
+           std::isfinite(s.pivot.x) & std::isfinite(s.pivot.y);
+}
+} // namespace
+
 bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
 {
+    // A caller repeating its request passes the same bytes; answering that
+    // first keeps the cached Populate close to a plain compare.
+    if (std::memcmp(this, &other, sizeof(TextGenerationSettings)) == 0 && ComparedFloatsFinite(*this))
+        return true;
     return NearlyEqualColors(color, other.color) && fontSize == other.fontSize &&
-           Mathf::NearlyEqual(scaleFactor, other.scaleFactor) &&
-           resizeTextMinSize == other.resizeTextMinSize && resizeTextMaxSize == other.resizeTextMaxSize &&
-           Mathf::NearlyEqual(lineSpacing, other.lineSpacing) && fontStyle == other.fontStyle &&
-           richText == other.richText && textAnchor == other.textAnchor && layoutFlagB == other.layoutFlagB &&
-           resizeTextForBestFit == other.resizeTextForBestFit && updateBounds == other.updateBounds &&
-           horizontalOverflow == other.horizontalOverflow && verticalOverflow == other.verticalOverflow &&
+           Near(scaleFactor, other.scaleFactor) && resizeTextMinSize == other.resizeTextMinSize &&
+           resizeTextMaxSize == other.resizeTextMaxSize && Near(lineSpacing, other.lineSpacing) &&
+           fontStyle == other.fontStyle && richText == other.richText && textAnchor == other.textAnchor &&
+           layoutFlagB == other.layoutFlagB && resizeTextForBestFit == other.resizeTextForBestFit &&
+           updateBounds == other.updateBounds && horizontalOverflow == other.horizontalOverflow &&
+           verticalOverflow == other.verticalOverflow &&
            NearlyEqualVectors(generationExtents, other.generationExtents) &&
            NearlyEqualVectors(pivot, other.pivot) && Object::op_Equality(font, other.font);
 }
@@ -183,7 +210,12 @@ void TextGenerator::Finalize()
 
 bool TextGenerator::Populate(String* str, TextGenerationSettings settings)
 {
-    if (m_HasGenerated && SameString(str, m_LastString) && settings.Equals(m_LastSettings))
+    if (!m_HasGenerated || !SameString(str, m_LastString))
+        return PopulateAlways(str, settings);
+    // Finiteness of the stored floats is known from when they were stored,
+    // so a repeated request costs one compare of the bytes.
+    bool sameBytes = std::memcmp(&settings, &m_LastSettings, sizeof(TextGenerationSettings)) == 0;
+    if ((sameBytes && m_LastSettingsFinite) || settings.Equals(m_LastSettings))
         return m_LastValid;
     return PopulateAlways(str, settings);
 }
@@ -196,6 +228,7 @@ bool TextGenerator::PopulateAlways(String* str, TextGenerationSettings settings)
     m_CachedCharacters = false;
     m_CachedLines = false;
     m_LastSettings = settings;
+    m_LastSettingsFinite = ComparedFloatsFinite(settings);
     TextGenerationSettings s = ValidatedSettings(settings);
     m_LastValid = Populate_Internal(str, s);
     return m_LastValid;

@@ -118,6 +118,7 @@ public:
 
     System::String* m_LastString; // may be null
     TextGenerationSettings m_LastSettings;
+    bool m_LastSettingsFinite; // every float Equals compares in m_LastSettings is finite
     bool m_HasGenerated;
     bool m_LastValid;
     VertexList* m_Verts;

@@ -41,8 +41,43 @@ size_t ValueBytes(const ValueParameter& parameter)
     return parameter.isMatrix != 0 || parameter.arraySize > 1 ? 64 : 16;
 }
 
+// A value buffer reader as the shared one (a null end reads unbounded, a read
+// past the end fails), inline: it runs for every value of every draw.
+class InlineValueReader
+{
+public:
+    InlineValueReader(const uint8_t* begin, const uint8_t* end) : m_Position(begin), m_End(end) {}
+
+    const uint8_t* Take(size_t size)
+    {
+        if (m_Failed || (m_End != nullptr && size_t(m_End - m_Position) < size))
+        {
+            m_Failed = true;
+            return nullptr;
+        }
+        const uint8_t* bytes = m_Position;
+        m_Position += size;
+        return bytes;
+    }
+    bool ReadWord(uint32_t& word)
+    {
+        const uint8_t* bytes = Take(sizeof(word));
+        if (bytes == nullptr)
+            return false;
+        std::memcpy(&word, bytes, sizeof(word));
+        return true;
+    }
+    const uint8_t* Position() const { return m_Position; }
+    bool Failed() const { return m_Failed; }
+
+private:
+    const uint8_t* m_Position;
+    const uint8_t* m_End;
+    bool m_Failed = false;
+};
+
 // Skips one value section of a prepared buffer; false when it runs short.
-bool SkipSection(ValueBufferReader& reader, const dynamic_array<ValueParameter>& list)
+bool SkipSection(InlineValueReader& reader, const dynamic_array<ValueParameter>& list)
 {
     uint32_t index = 0;
     while (reader.ReadWord(index) && index != kValueBufferTerminator)
@@ -152,7 +187,7 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
                                             const uint8_t* end)
 {
     GfxDeviceMetal* device = CurrentMetalGfxDevice();
-    ValueBufferReader reader(buffer, end);
+    InlineValueReader reader(buffer, end);
     if (!SkipSection(reader, parameters.GetValues()))
         return reader.Position();
     const dynamic_array<ConstantBufferParameter>& constantBuffers = parameters.GetConstantBuffers();
@@ -173,19 +208,46 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
             if (index >= list.size())
                 return reader.Position();
             const ValueParameter& p = list[index];
-            const uint8_t* value = reader.Take(ValueBytes(p));
+            const bool wide = ValueBytes(p) == 64;
+            const uint8_t* value = reader.Take(wide ? 64 : 16);
             if (value == nullptr)
                 return reader.Position();
-            float components[16];
-            std::memcpy(components, value, ValueBytes(p));
             const bool matrix = p.rows != 1;
-            const size_t bytes =
-                size_t(matrix ? 16 : std::clamp<int>(p.columns, 1, 4)) * (p.type == 2                  ? 1
-                                                                          : p.type == 3 || p.type == 4 ? 2
-                                                                                                       : 4);
+            const int count = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
+            const size_t bytes = size_t(count) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
             // A location outside the stage's reserved space writes nothing.
-            if (p.location >= 0 && size_t(p.location) + bytes <= space)
-                WriteMetalConstant(constants + p.location, p.type, matrix, p.columns, components);
+            if (p.location < 0 || size_t(p.location) + bytes > space)
+                continue;
+            uint8_t* dest = constants + p.location;
+            // Floats go in as they are, in copies of fixed size.
+            if (p.type == kShaderParamFloat && (wide || !matrix))
+            {
+                switch (count)
+                {
+                case 16:
+                    std::memcpy(dest, value, 64);
+                    break;
+                case 4:
+                    std::memcpy(dest, value, 16);
+                    break;
+                case 3:
+                    std::memcpy(dest, value, 12);
+                    break;
+                case 2:
+                    std::memcpy(dest, value, 8);
+                    break;
+                default:
+                    std::memcpy(dest, value, 4);
+                    break;
+                }
+                continue;
+            }
+            float components[16] = {};
+            if (wide)
+                std::memcpy(components, value, 64);
+            else
+                std::memcpy(components, value, 16);
+            WriteMetalConstant(dest, p.type, matrix, p.columns, components);
         }
     }
     uint32_t count = 0;

@@ -10,10 +10,11 @@
 #include "tools/databuilder/game/GameScenes.h"
 #include "tools/databuilder/game/SkinAsset.h"
 
-// tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] <data folder>:
+// tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] [-graphics metal] <data folder>:
 // writes the sample game's data folder, from the game's content and the sound
 // generator's clips of this build unless told otherwise; with "-fixture cube"
-// its one scene is the cube the shell's tests look at, in place of the game's.
+// its one scene is the cube the shell's tests look at, in place of the game's;
+// with "-graphics metal" the build settings list Metal first.
 // tavro_data_builder -skin <file>: writes a GUI skin asset alone.
 int main(int argc, char** argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     const char* dataFolder = nullptr;
     bool understood = true;
     bool cube = false;
+    bool metal = false;
     const char* skinFile = nullptr;
     for (int i = 1; i < argc && understood; ++i)
     {
@@ -32,6 +34,11 @@ int main(int argc, char** argv)
         else if (argument == "-fixture" && i + 1 < argc && std::string(argv[i + 1]) == "cube")
         {
             cube = true;
+            ++i;
+        }
+        else if (argument == "-graphics" && i + 1 < argc && std::string(argv[i + 1]) == "metal")
+        {
+            metal = true;
             ++i;
         }
         else if (argument == "-skin" && i + 1 < argc)
@@ -76,8 +83,8 @@ int main(int argc, char** argv)
         ShutdownEngine();
         return written ? 0 : 1;
     }
-    const SampleLevels levels =
-        cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
+    SampleLevels levels = cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
+    levels.metalFirst = metal;
     bool built = BuildSampleData(dataFolder, sources, levels, error);
     if (!built)
         std::fprintf(stderr, "tavro_data_builder: %s\n", error.c_str());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,16 @@ TEST_F(TextGeneratorTest, EqualRequestsAreServedFromTheLastGeneration)
         generator->Populate(text, settings);
     }
 
+    // An infinity is not nearly equal to itself, so the very same bytes ask
+    // again each time.
+    TextGenerationSettings unbounded = settings;
+    unbounded.generationExtents.x = std::numeric_limits<float>::infinity();
     int before = g_Text.populates;
+    generator->Populate(text, unbounded);
+    generator->Populate(text, unbounded);
+    EXPECT_EQ(g_Text.populates - before, 2);
+
+    before = g_Text.populates;
     generator->Populate(System::String::New("abd"), settings);
     generator->Invalidate();
     generator->Populate(System::String::New("abd"), settings);
