@@ -25,6 +25,8 @@ struct LightNode
     int32_t haloID = 0;
     // -1: no flare entry.
     int32_t flareID = -1;
+    // How strongly the light bounces in realtime GI; 0 keeps it out of the solve.
+    float bounceIntensity = 1.0f;
 
     bool IsLinked() const { return next != nullptr; }
 };

@@ -389,3 +389,8 @@ LightProbes* GetCurrentLightProbes()
     const LightmapSettings* settings = GetLightmapSettingsIfPresent();
     return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }
+
+GISettings* GetGISettings()
+{
+    return &GetLightmapSettings().GetGISettings();
+}

@@ -29,7 +29,7 @@ struct GISettings
     bool m_EnableRealtimeLightmaps = true;
 
     void Reset() { *this = GISettings(); }
-    bool NeedsRealtimeGIEnvironment() const
+    bool UsesRealtimeEnvironmentLighting() const
     {
         return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == 0 || !m_EnableBakedLightmaps);
     }
@@ -192,6 +192,9 @@ template <class TransferFunction> void LightmapSettings::Transfer(TransferFuncti
 
 LightmapSettings* GetLightmapSettingsIfPresent();
 LightmapSettings& GetLightmapSettings();
+// The live GI settings of the lightmap settings manager (which must exist),
+// never a copy.
+GISettings* GetGISettings();
 // The current settings' light probes, or null.
 LightProbes* GetCurrentLightProbes();
 Vector4f GetDynamicLightmapDecodeValues();

@@ -73,6 +73,7 @@ void RecordingLevel::Reset()
     patches.matrices.clear();
     patches.textures.clear();
     patches.buffers.clear();
+    heldLists.clear();
 }
 
 // ---- creation

@@ -40,6 +40,8 @@ struct RecordingLevel
     bool shadersSet = false;
     bool stageActive[kShaderStageCount] = {};
     uint32_t userStencilBits = 0;
+    // Lists called inside the recording: the list made from it holds them.
+    dynamic_array<ThreadedDisplayList*> heldLists = dynamic_array<ThreadedDisplayList*>(kMemGfxDevice);
 };
 
 // The device the engine talks to when rendering is split between the thread

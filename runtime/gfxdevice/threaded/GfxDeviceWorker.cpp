@@ -891,6 +891,11 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     {
         auto* list = ReadAligned<ThreadedDisplayList*>(stream);
         list->ReadPatchValues(stream);
+        // A call recorded inside a list may replay many times: its reference
+        // stays with the outer list, and the replay takes one of its own for
+        // the release at the inner list's end.
+        if (m_Depth > 0)
+            list->AddRef();
         if (m_Depth >= m_Levels)
         {
             ThreadSharedObject::Release(list, kMemGfxDevice);

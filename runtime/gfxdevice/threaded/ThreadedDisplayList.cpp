@@ -127,7 +127,8 @@ const ShaderPropertyLookup* LookupOf(const ShaderPropertySheet* properties)
 } // namespace
 
 ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const RecordingLevel& level)
-    : m_Bytes(kMemGfxDevice), m_ShadersSet(level.shadersSet), m_UserStencilBits(level.userStencilBits)
+    : m_Bytes(kMemGfxDevice), m_Held(kMemGfxDevice), m_ShadersSet(level.shadersSet),
+      m_UserStencilBits(level.userStencilBits)
 {
     m_Bytes.resize_uninitialized(size);
     if (size > 0)
@@ -138,6 +139,13 @@ ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const
     m_Patches.textures = level.patches.textures;
     m_Patches.buffers = level.patches.buffers;
     std::memcpy(m_StageActive, level.stageActive, sizeof(m_StageActive));
+    m_Held = level.heldLists;
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_Held)
+        ThreadSharedObject::Release(list, kMemGfxDevice);
 }
 
 void ThreadedDisplayList::Call(const void* parameterValues)
@@ -148,7 +156,12 @@ void ThreadedDisplayList::Call(const void* parameterValues)
         return;
     if (client->IsForwarding())
     {
+        // A call into the live stream holds its reference until the worker
+        // has replayed it; a call recorded into another list holds it for
+        // that list's life.
         AddRef();
+        if (client->GetRecordingDepth() > 0)
+            client->GetCurrentLevel().heldLists.push_back(this);
         CommandStreamBuffer& stream = client->GetCurrentStream();
         WriteId(stream, kGfxCmd_CallDisplayList);
         WriteAligned<ThreadedDisplayList*>(stream, this);

@@ -17,7 +17,7 @@ class ThreadedDisplayList final : public GfxDisplayList
 {
 public:
     ThreadedDisplayList(const void* bytes, uint32_t size, const RecordingLevel& level);
-    ~ThreadedDisplayList() override = default;
+    ~ThreadedDisplayList() override;
 
     // parameterValues is the ShaderPropertySheet the values are looked up in
     // (may be null: every sheet value is then missing).
@@ -36,6 +36,9 @@ private:
     void PatchInPlace(const ShaderPropertySheet* properties);
 
     dynamic_array<uint8_t> m_Bytes;
+    // Lists this one calls: each recorded call holds one reference for as
+    // long as this list lives, however often it is replayed.
+    dynamic_array<ThreadedDisplayList*> m_Held;
     GpuProgramValuePatches m_Patches;
     bool m_ShadersSet;
     bool m_StageActive[kShaderStageCount];

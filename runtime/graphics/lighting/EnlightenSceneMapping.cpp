@@ -155,7 +155,7 @@ void EnlightenSceneMapping::BuildRendererLookup()
 }
 
 const EnlightenRendererInformation*
-EnlightenSceneMapping::FindRendererInformation(int32_t rendererInstanceID) const
+EnlightenSceneMapping::GetRendererInformation(int32_t rendererInstanceID) const
 {
     auto found = std::lower_bound(rendererLookup.begin(), rendererLookup.end(), rendererInstanceID,
                                   [](const auto& pair, int32_t id) { return pair.first < id; });
@@ -171,4 +171,158 @@ void CollectSceneRenderers(dynamic_array<Object*>& out)
     for (Object* object : all)
         if (!object->IsPersistent())
             out.push_back(object);
+}
+
+const EnlightenRendererInformation* EnlightenSceneMapping::GetSystemRenderers(int32_t systemIndex) const
+{
+    if (systemIndex < 0 || uint64_t(systemIndex) >= systems.size())
+        return nullptr;
+    const EnlightenSystemInformation& system = systems[uint64_t(systemIndex)];
+    if (system.rendererIndex < 0 || uint64_t(system.rendererIndex) >= renderers.size())
+        return nullptr;
+    return &renderers[uint64_t(system.rendererIndex)];
+}
+
+int32_t EnlightenSceneMapping::GetSystemRendererCount(int32_t systemIndex) const
+{
+    if (systemIndex < 0 || uint64_t(systemIndex) >= systems.size())
+        return 0;
+    return systems[uint64_t(systemIndex)].rendererSize;
+}
+
+Hash128 EnlightenSceneMapping::GetInputSystemHashForRenderer(int32_t rendererInstanceID) const
+{
+    const EnlightenRendererInformation* renderer = GetRendererInformation(rendererInstanceID);
+    if (renderer == nullptr || renderer->systemId < 0 || uint64_t(renderer->systemId) >= systems.size())
+        return Hash128();
+    return systems[uint64_t(renderer->systemId)].inputSystemHash;
+}
+
+void EnlightenSceneMapping::GetRadiositySystemHashes(dynamic_array<Hash128>& out) const
+{
+    out.clear();
+    out.reserve(systems.size());
+    for (const EnlightenSystemInformation& system : systems)
+        out.push_back(system.radiositySystemHash);
+}
+
+void EnlightenSceneMapping::GetProbesetHashes(dynamic_array<Hash128>& out) const
+{
+    out.clear();
+    out.reserve(probesets.size());
+    for (const Hash128& hash : probesets)
+        out.push_back(hash);
+}
+
+int32_t EnlightenSceneMapping::GetSystemIndex(const Hash128& inputSystemHash) const
+{
+    for (uint64_t i = 0; i < systems.size(); ++i)
+        if (systems[i].inputSystemHash == inputSystemHash)
+            return int32_t(i);
+    return -1;
+}
+
+const EnlightenSystemInformation* EnlightenSceneMapping::GetSystem(const Hash128& inputSystemHash) const
+{
+    int32_t index = GetSystemIndex(inputSystemHash);
+    return index < 0 ? nullptr : &systems[uint64_t(index)];
+}
+
+const EnlightenSystemAtlasInformation*
+EnlightenSceneMapping::GetSystemAtlas(const EnlightenSystemInformation* system) const
+{
+    if (system == nullptr || system->atlasIndex < 0 || uint64_t(system->atlasIndex) >= systemAtlases.size())
+        return nullptr;
+    return &systemAtlases[uint64_t(system->atlasIndex)];
+}
+
+const EnlightenSystemAtlasInformation*
+EnlightenSceneMapping::GetSystemAtlasByHash(const Hash128& inputSystemHash) const
+{
+    return GetSystemAtlas(GetSystem(inputSystemHash));
+}
+
+namespace
+{
+// The renderer of a terrain's first chunk system, or 0 when an index is out
+// of its array.
+int32_t TerrainRenderer(const EnlightenSceneMapping& mapping,
+                        const EnlightenTerrainChunksInformation& terrain)
+{
+    if (terrain.firstSystemId < 0 || uint64_t(terrain.firstSystemId) >= mapping.systems.size())
+        return 0;
+    int32_t rendererIndex = mapping.systems[uint64_t(terrain.firstSystemId)].rendererIndex;
+    if (rendererIndex < 0 || uint64_t(rendererIndex) >= mapping.renderers.size())
+        return 0;
+    return mapping.renderers[uint64_t(rendererIndex)].rendererInstanceID;
+}
+} // namespace
+
+bool EnlightenSceneMapping::GetTerrainChunks(int32_t terrainRendererInstanceID, int32_t& firstSystem,
+                                             int32_t* chunksInX, int32_t* chunksInY) const
+{
+    for (const EnlightenTerrainChunksInformation& terrain : terrainChunks)
+    {
+        if (TerrainRenderer(*this, terrain) != terrainRendererInstanceID || terrainRendererInstanceID == 0)
+            continue;
+        firstSystem = terrain.firstSystemId;
+        if (chunksInX != nullptr)
+            *chunksInX = terrain.numChunksInX;
+        if (chunksInY != nullptr)
+            *chunksInY = terrain.numChunksInY;
+        return true;
+    }
+    return false;
+}
+
+bool EnlightenSceneMapping::GetTerrainChunkCounts(const Hash128& inputSystemHash, int32_t& chunksInX,
+                                                  int32_t& chunksInY) const
+{
+    for (const EnlightenTerrainChunksInformation& terrain : terrainChunks)
+    {
+        if (terrain.firstSystemId < 0 || uint64_t(terrain.firstSystemId) >= systems.size())
+            continue;
+        if (systems[uint64_t(terrain.firstSystemId)].inputSystemHash != inputSystemHash)
+            continue;
+        chunksInX = terrain.numChunksInX;
+        chunksInY = terrain.numChunksInY;
+        return true;
+    }
+    return false;
+}
+
+bool EnlightenSceneMapping::GetTerrainChunkUVST(Vector4f& out, int32_t terrainRendererInstanceID,
+                                                const Hash128& chunkHash) const
+{
+    for (const EnlightenTerrainChunksInformation& terrain : terrainChunks)
+    {
+        if (terrainRendererInstanceID == 0 || TerrainRenderer(*this, terrain) != terrainRendererInstanceID)
+            continue;
+        const int32_t x = terrain.numChunksInX;
+        const int32_t y = terrain.numChunksInY;
+        if (x <= 0 || y <= 0)
+            continue;
+        const int64_t count = int64_t(x) * int64_t(y);
+        for (int64_t j = 0; j < count; ++j)
+        {
+            int64_t system = int64_t(terrain.firstSystemId) + j;
+            if (system >= int64_t(systems.size()))
+                break;
+            if (systems[uint64_t(system)].inputSystemHash != chunkHash)
+                continue;
+            const int32_t row = int32_t(j / x);
+            const int32_t column = int32_t(j - int64_t(row) * x);
+            const float scaleX = 1.0f / float(x);
+            const float scaleY = 1.0f / float(y);
+            out = Vector4f(scaleX, scaleY, float(column) * scaleX, float(row) * scaleY);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EnlightenSceneMapping::AssignToSingleScene(int32_t sceneHandle)
+{
+    sceneRanges.clear();
+    SetSingleSceneRange(sceneHandle, int32_t(uint32_t(systems.size())), sceneRanges);
 }

@@ -135,7 +135,35 @@ struct EnlightenSceneMapping
     // shift) for the owners of atlas indices, (-1, 0) when nothing moves.
     std::pair<int32_t, int32_t> RemoveSceneRange(int rangeIndex);
     void BuildRendererLookup();
-    const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;
+    // The renderer's first entry, or null.
+    const EnlightenRendererInformation* GetRendererInformation(int32_t rendererInstanceID) const;
+
+    // Read-only lookups. A stored index that falls outside its array (a
+    // mapping that breaks its own invariants) answers "not found".
+    // The system's first renderer entry (null) and their count (0) for an
+    // index outside the systems.
+    const EnlightenRendererInformation* GetSystemRenderers(int32_t systemIndex) const;
+    int32_t GetSystemRendererCount(int32_t systemIndex) const;
+    // The zero hash for a renderer without an entry.
+    Hash128 GetInputSystemHashForRenderer(int32_t rendererInstanceID) const;
+    void GetRadiositySystemHashes(dynamic_array<Hash128>& out) const;
+    void GetProbesetHashes(dynamic_array<Hash128>& out) const;
+    // The first system with that input hash: its index (-1) or itself (null).
+    int32_t GetSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* GetSystem(const Hash128& inputSystemHash) const;
+    const EnlightenSystemAtlasInformation* GetSystemAtlas(const EnlightenSystemInformation* system) const;
+    const EnlightenSystemAtlasInformation* GetSystemAtlasByHash(const Hash128& inputSystemHash) const;
+    // The terrain whose first chunk system the renderer draws; the outputs are
+    // left as they were when there is none.
+    bool GetTerrainChunks(int32_t terrainRendererInstanceID, int32_t& firstSystem,
+                          int32_t* chunksInX = nullptr, int32_t* chunksInY = nullptr) const;
+    bool GetTerrainChunkCounts(const Hash128& inputSystemHash, int32_t& chunksInX, int32_t& chunksInY) const;
+    // Scale and offset of one chunk system's part of the terrain.
+    bool GetTerrainChunkUVST(Vector4f& out, int32_t terrainRendererInstanceID,
+                             const Hash128& chunkHash) const;
+    int32_t FindSceneRange(int32_t sceneHandle) const { return ::FindSceneRange(sceneHandle, sceneRanges); }
+    // The whole mapping becomes the one scene's.
+    void AssignToSingleScene(int32_t sceneHandle);
 
     // Scene ranges and the lookup are not stored; every read rebuilds the
     // lookup.

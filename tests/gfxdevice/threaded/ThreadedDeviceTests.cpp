@@ -57,8 +57,9 @@ protected:
     void Drain()
     {
         Ring().PublishWritePosition();
-        while (Ring().GetReadPosition() != Ring().GetWritePosition())
-            m_Client->GetWorker()->RunCommand(Ring());
+        GfxDeviceWorker& worker = *m_Client->GetWorker();
+        while (worker.GetDisplayListDepth() > 0 || Ring().GetReadPosition() != Ring().GetWritePosition())
+            worker.RunCommand(worker.GetCurrentStream());
     }
     uint32_t WordAt(uint32_t position) const
     {
@@ -276,6 +277,207 @@ TEST_F(ThreadedDeviceStream, MismatchedTargetSizesAreReportedAndStillBound)
     client.DestroyRenderSurface(color);
     client.DestroyRenderSurface(depth);
     Drain();
+}
+
+TEST(ThreadedDeviceUnits, AUnitThatWouldCrossTheEndStartsAtZeroOnBothSides)
+{
+    struct Case
+    {
+        uint32_t start; // bytes written before the unit
+        uint32_t size;
+        bool aligned;
+        uint32_t expected; // where the unit lands
+    };
+    // A 64-byte ring: 12 aligned bytes at 52 would cross the end only after
+    // the 4 pad bytes; 28 bytes at 44 (the clear group) cross it as a whole.
+    const Case cases[] = {{52, 12, true, 0}, {44, 28, false, 0}, {44, 20, false, 44}, {36, 8, true, 40}};
+    for (const Case& c : cases)
+    {
+        CommandStreamBuffer ring;
+        ring.Create(CommandStreamBuffer::kModeThreaded, 64);
+        for (uint32_t i = 0; i < c.start / 4; ++i)
+            gfxstream::Write<uint32_t>(ring, i);
+        ring.PublishWritePosition();
+        for (uint32_t i = 0; i < c.start / 4; ++i)
+            ASSERT_EQ(gfxstream::Read<uint32_t>(ring), i);
+        ring.PublishReadPosition();
+        auto* written = static_cast<uint8_t*>(gfxstream::Reserve(ring, c.size, c.aligned));
+        std::memset(written, 0xAB, c.size);
+        ring.PublishWritePosition();
+        const auto* read = static_cast<const uint8_t*>(gfxstream::Take(ring, c.size, c.aligned));
+        EXPECT_EQ(written - static_cast<uint8_t*>(ring.GetBuffer()), c.expected) << c.start << "+" << c.size;
+        EXPECT_EQ(read, written) << "the reader takes the same decision";
+    }
+}
+
+TEST(ThreadedDeviceUnits, AStringTravelsAsItsLengthWithTheZeroByte)
+{
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeGrowable, 0);
+    gfxstream::WriteString(buffer, "");
+    EXPECT_EQ(buffer.GetWritePosition(), 8u) << "n = 1 and one 4-byte block";
+    gfxstream::WriteString(buffer, "abc");
+    EXPECT_EQ(buffer.GetWritePosition(), 16u) << "n = 4 and one 4-byte block";
+    CommandStreamBuffer reader;
+    reader.CreateReadOnly(buffer.GetBuffer(), buffer.GetWritePosition());
+    EXPECT_STREQ(gfxstream::ReadString(reader), "");
+    EXPECT_STREQ(gfxstream::ReadString(reader), "abc");
+}
+
+TEST_F(ThreadedDeviceStream, AWriteOutsideTheBufferIsRefusedAndConsumed)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    VertexBuffer* buffer = client.CreateVertexBuffer();
+    client.UpdateBuffer(buffer, 1, 0, 16, nullptr);
+    Drain();
+    struct Case
+    {
+        uint64_t offset;
+        uint64_t bytes;
+        bool refused;
+    };
+    const Case cases[] = {{16, 1, true}, {~uint64_t(0) - 2, 4, true}, {8, 9, true}, {8, 8, false}};
+    for (const Case& c : cases)
+    {
+        ReportCapture reports;
+        const uint8_t payload[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        gfxstream::WriteId(Ring(), kGfxCmd_EndBufferWrite);
+        struct
+        {
+            GfxBuffer* buffer;
+            uint64_t offset;
+            uint64_t bytes;
+        } unit = {buffer, c.offset, c.bytes};
+        gfxstream::WriteAligned(Ring(), unit);
+        gfxstream::WritePayload(Ring(), payload, c.bytes, false, false);
+        client.SetViewport(RectInt{0, 0, 5, 5}); // read in step after the refused one
+        Drain();
+        EXPECT_EQ(reports.Contains("Illegal offset/size in BeginBufferWrite()"), c.refused) << c.offset;
+        EXPECT_EQ(Real().GetViewport().width, 5);
+        Real().SetViewport(RectInt{});
+    }
+    EXPECT_EQ(RecordingGfxDevice::Memory(RealBuffer(buffer)).bytes[8], 1);
+    client.DeleteBuffer(buffer);
+    Drain();
+}
+
+TEST_F(ThreadedDeviceStream, TargetsWithoutDeviceRecordsBindTheBackBuffer)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    RenderSurface* colorless = client.AllocRenderSurface(true);
+    Drain();
+    AsClientSurface(colorless)->device = nullptr; // as a record whose creation gave none
+    RenderTargetSetup setup;
+    setup.colorCount = 2;
+    setup.color[0] = nullptr;
+    setup.color[1] = colorless;
+    client.SetRenderTargets(setup);
+    Drain();
+    const RenderTargetSetup& bound = Real().GetRenderTargetSetup();
+    EXPECT_EQ(bound.color[0], Real().GetBackBufferColorSurface());
+    EXPECT_EQ(bound.color[1], Real().GetBackBufferColorSurface());
+    EXPECT_EQ(bound.depth, Real().GetBackBufferDepthSurface());
+    client.DeallocRenderSurface(colorless);
+    Drain();
+}
+
+TEST_F(ThreadedDeviceStream, ABufferDeletedBeforeTheWorkerRanIsMadeThenDeleted)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    Real().ClearCalls();
+    IndexBuffer* buffer = client.CreateIndexBuffer();
+    client.DeleteBuffer(buffer);
+    VertexChannelsLayout layout = {};
+    layout.channels[0].format = 1;
+    client.GetVertexDeclaration(layout);
+    const uint32_t afterFirst = Ring().GetWritePosition();
+    client.GetVertexDeclaration(layout);
+    EXPECT_EQ(Ring().GetWritePosition(), afterFirst) << "a layout is asked for once";
+    Drain();
+    EXPECT_EQ(Real().CallNames(), (std::vector<std::string>{"CreateIndexBuffer", "DeleteBuffer"}));
+}
+
+TEST_F(ThreadedDeviceStream, AListCalledTwiceBeforeTheWorkerRunsReplaysTwice)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    ASSERT_TRUE(client.BeginRecording());
+    const float color[4] = {0, 1, 0, 1};
+    client.Clear(kGfxClearColor, color, 1.0f, 0);
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client.EndRecording(&list, nullptr));
+    list->Call(nullptr);
+    EXPECT_EQ(list->GetRefCount(), 3) << "each queued call holds a reference";
+    Drain();
+    EXPECT_EQ(Real().CountCalls("Clear"), 2) << "the call at the end of the recording and this one";
+    EXPECT_EQ(list->GetRefCount(), 1);
+    EXPECT_EQ(client.GetWorker()->GetDisplayListDepth(), 0);
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+
+TEST_F(ThreadedDeviceStream, AListInsideAListResumesTheOuterOneAfterItsCall)
+{
+    GfxDeviceClient& client = Make(0);
+    ASSERT_TRUE(client.BeginRecording());
+    client.SetViewport(RectInt{0, 0, 2, 2});
+    ThreadedDisplayList* inner = nullptr;
+    ASSERT_TRUE(client.EndRecording(&inner, nullptr));
+    ASSERT_TRUE(client.BeginRecording());
+    inner->Call(nullptr);
+    client.SetViewport(RectInt{0, 0, 7, 7});
+    ThreadedDisplayList* outer = nullptr;
+    ASSERT_TRUE(client.EndRecording(&outer, nullptr));
+    Real().ClearCalls();
+    outer->Call(nullptr);
+    std::vector<std::string> viewports;
+    for (const RecordingGfxDevice::Call& call : Real().Calls())
+        if (call.name == "SetViewport")
+            viewports.push_back(call.arguments);
+    ASSERT_EQ(viewports.size(), 2u);
+    EXPECT_EQ(Real().GetViewport().width, 7);
+    outer->Call(nullptr);
+    EXPECT_EQ(Real().GetViewport().width, 7);
+    EXPECT_EQ(inner->GetRefCount(), 2) << "the caller's and the outer list's, however often it replays";
+    ThreadSharedObject::Release(outer, kMemGfxDevice);
+    ThreadSharedObject::Release(inner, kMemGfxDevice);
+}
+
+TEST_F(ThreadedDeviceStream, AChunkTravelsOnceInPiecesAndIsDrawnFromTheRealBuffer)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    DynamicVBO& vbo = client.GetDynamicVBO();
+    DynamicVBOChunkHandle handle;
+    ASSERT_TRUE(vbo.GetChunk(32, 5000, 0, kPrimitiveTriangles, handle));
+    std::vector<uint8_t> vertices(160000);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = uint8_t(i * 13);
+    std::memcpy(handle.vertices, vertices.data(), vertices.size());
+    Drain();
+    const uint32_t start = Ring().GetWritePosition();
+    vbo.ReleaseChunk(handle, 5000, 0);
+    // id, pad to 8, the 40-byte record, the length, 40 pieces each with a marker.
+    uint32_t expected = (start + 4 + 7) / 8 * 8 + 40 + 4 + 39 * (4096 + 4) + 256 + 4;
+    EXPECT_EQ(Ring().GetWritePosition(), expected);
+    VertexChannelsInfo channels = {};
+    VertexChannelsLayout layout = {};
+    vbo.DrawChunk(handle, channels, 1, client.GetVertexDeclaration(layout), nullptr, 0);
+    DynamicVBOSubRange empty;
+    vbo.DrawChunk(handle, channels, 1, nullptr, &empty, 1); // its first range has no vertices
+    Drain();
+    ASSERT_EQ(Real().Draws().size(), 1u);
+    const RecordingGfxDevice::Draw& draw = Real().Draws()[0];
+    ASSERT_EQ(draw.streamBytes.size(), 1u);
+    std::vector<uint8_t> drawn = draw.RangeVertexBytes(0);
+    EXPECT_EQ(drawn, vertices);
+
+    DynamicVBOChunkHandle nothing;
+    EXPECT_TRUE(vbo.GetChunk(32, 0, 0, kPrimitiveTriangles, nothing));
+    EXPECT_EQ(nothing.vertices, nullptr);
+    const uint32_t before = Ring().GetWritePosition();
+    vbo.ReleaseChunk(nothing, 0, 0);
+    ASSERT_TRUE(vbo.GetChunk(32, 4, 12, kPrimitiveTriangles, nothing));
+    vbo.ReleaseChunk(nothing, 4, 0); // indices asked for and none written
+    EXPECT_EQ(Ring().GetWritePosition(), before);
 }
 
 // ---- across the render thread

@@ -75,8 +75,8 @@ TEST(EnlightenSceneMappingTest, AppendingShiftsTheAppendedIndices)
     EXPECT_EQ(mapping.sceneRanges[1].sceneHandle, 7);
     EXPECT_EQ(mapping.sceneRanges[1].first, 2);
     EXPECT_EQ(mapping.sceneRanges[1].count, 1);
-    ASSERT_NE(mapping.FindRendererInformation(201), nullptr);
-    EXPECT_EQ(mapping.FindRendererInformation(201)->systemId, 2);
+    ASSERT_NE(mapping.GetRendererInformation(201), nullptr);
+    EXPECT_EQ(mapping.GetRendererInformation(201)->systemId, 2);
 }
 
 // Three scenes, the middle one with two systems on atlases 2 and 3.
@@ -104,8 +104,8 @@ TEST(EnlightenSceneMappingTest, RemovingAMiddleRangeShiftsWhatFollows)
     EXPECT_EQ(mapping.sceneRanges[1].first, 2);
     ASSERT_EQ(mapping.terrainChunks.size(), 1u) << "the chunk inside the removed systems goes";
     EXPECT_EQ(mapping.terrainChunks[0].firstSystemId, 2);
-    EXPECT_EQ(mapping.FindRendererInformation(201), nullptr);
-    EXPECT_NE(mapping.FindRendererInformation(300), nullptr);
+    EXPECT_EQ(mapping.GetRendererInformation(201), nullptr);
+    EXPECT_NE(mapping.GetRendererInformation(300), nullptr);
 
     // The last range: nothing after it needs shifting.
     EXPECT_EQ(mapping.RemoveSceneRange(1), std::make_pair(-1, 0));
@@ -140,8 +140,8 @@ TEST(EnlightenSceneMappingTest, LookupKeepsTheLowestIndexOfAnInstanceID)
     mapping.BuildRendererLookup();
     ASSERT_EQ(mapping.rendererLookup.size(), 3u);
     EXPECT_EQ(mapping.rendererLookup[0], std::make_pair(50, 0));
-    EXPECT_EQ(mapping.FindRendererInformation(50), &mapping.renderers[0]);
-    EXPECT_EQ(mapping.FindRendererInformation(77), nullptr);
+    EXPECT_EQ(mapping.GetRendererInformation(50), &mapping.renderers[0]);
+    EXPECT_EQ(mapping.GetRendererInformation(77), nullptr);
 }
 
 namespace
