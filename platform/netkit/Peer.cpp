@@ -41,6 +41,74 @@ void InitializeEnetOnce()
     std::call_once(once, [] { enet_initialize(); });
 }
 
+// Unconnected pings travel as raw datagrams beside ENet's own: a marker ENet
+// never starts a datagram with here, the kind, then the ping's time.
+constexpr uint8_t kUnconnectedMarker[3] = {0xFE, 'T', 'K'};
+constexpr uint8_t kUnconnectedPing = 1;
+constexpr uint8_t kUnconnectedPong = 2;
+constexpr size_t kUnconnectedLength = 3 + 1 + 8;
+
+std::mutex g_InterceptLock;
+std::map<const ENetHost*, KitPeer*>& InterceptPeers()
+{
+    static std::map<const ENetHost*, KitPeer*> peers;
+    return peers;
+}
+
+void SendUnconnected(ENetHost* host, const ENetAddress& to, uint8_t kind, uint64_t time)
+{
+    uint8_t datagram[kUnconnectedLength];
+    std::memcpy(datagram, kUnconnectedMarker, 3);
+    datagram[3] = kind;
+    for (int i = 0; i < 8; ++i)
+        datagram[4 + i] = uint8_t(time >> (56 - 8 * i));
+    ENetBuffer buffer;
+    buffer.data = datagram;
+    buffer.dataLength = sizeof(datagram);
+    enet_socket_send(host->socket, &to, &buffer, 1);
+}
+} // namespace
+
+int InterceptUnconnected(_ENetHost* host, void*)
+{
+    if (host->receivedDataLength != kUnconnectedLength ||
+        std::memcmp(host->receivedData, kUnconnectedMarker, 3) != 0)
+        return 0;
+    KitPeer* peer = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_InterceptLock);
+        auto found = InterceptPeers().find(host);
+        peer = found != InterceptPeers().end() ? found->second : nullptr;
+    }
+    uint64_t time = 0;
+    for (int i = 0; i < 8; ++i)
+        time = (time << 8) | host->receivedData[4 + i];
+    if (peer == nullptr)
+        return 1;
+    if (host->receivedData[3] == kUnconnectedPing)
+        SendUnconnected(host, host->receivedAddress, kUnconnectedPong, time);
+    else if (host->receivedData[3] == kUnconnectedPong)
+    {
+        auto packet = std::make_unique<Packet>();
+        packet->systemAddress.binaryAddress = host->receivedAddress.host;
+        packet->systemAddress.port = host->receivedAddress.port;
+        BitStream pong;
+        pong.Write(static_cast<uint8_t>(ID_PONG));
+        pong.Write(time);
+        packet->bytes.assign(pong.GetData(), pong.GetData() + pong.GetNumberOfBytesUsed());
+        packet->length = static_cast<uint32_t>(packet->bytes.size());
+        peer->m_Queue.push_back(std::move(packet));
+    }
+    return 1;
+}
+
+namespace
+{
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event)
+{
+    return InterceptUnconnected(host, event);
+}
+
 enet_uint32 FlagsFor(PacketReliability reliability)
 {
     switch (reliability)
@@ -175,6 +243,11 @@ bool KitPeer::Startup(uint16_t maxIncoming, uint16_t port, const std::string& bi
     m_Host = enet_host_create(&address, slots, kEnetChannels, 0, 0);
     if (!m_Host)
         return false;
+    m_Host->intercept = &Intercept;
+    {
+        std::lock_guard<std::mutex> guard(g_InterceptLock);
+        InterceptPeers()[m_Host] = this;
+    }
     ENetAddress bound{};
     enet_socket_get_address(m_Host->socket, &bound);
     m_Bound.binaryAddress = bound.host == ENET_HOST_ANY ? htonl(INADDR_LOOPBACK) : bound.host;
@@ -216,6 +289,10 @@ void KitPeer::Shutdown(uint32_t blockMs, uint8_t, PacketPriority)
     for (size_t i = 0; i < m_Host->peerCount; ++i)
         if (m_Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
             enet_peer_disconnect_now(&m_Host->peers[i], kOrderly);
+    {
+        std::lock_guard<std::mutex> guard(g_InterceptLock);
+        InterceptPeers().erase(m_Host);
+    }
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Links.clear();
@@ -336,6 +413,44 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool sendNotificatio
     }
     enet_peer_reset(link->peer);
     m_Links[static_cast<size_t>(link->peer - m_Host->peers)].reset();
+}
+
+bool KitPeer::IsConnected(const SystemAddress& address) const
+{
+    const Link* link = FindLink(address);
+    return link && link->state == Link::State::kConnected;
+}
+
+bool KitPeer::Ping(const SystemAddress& address)
+{
+    if (!m_Host)
+        return false;
+    ENetAddress to{};
+    to.host = address.binaryAddress;
+    to.port = address.port;
+    SendUnconnected(m_Host, to, kUnconnectedPing, GetTime());
+    return true;
+}
+
+bool KitPeer::OpenNAT(const NetGuid& target, const SystemAddress& facilitator)
+{
+    if (!IsConnected(facilitator))
+        return false;
+    BitStream request;
+    request.Write(static_cast<uint8_t>(ID_NAT_PUNCHTHROUGH_REQUEST));
+    request.Write(target.value);
+    return Send(request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, facilitator, false);
+}
+
+void KitPeer::AttachNatPunchthrough(const SystemAddress& facilitator)
+{
+    m_NatFacilitator = facilitator;
+}
+
+bool KitPeer::DetectNATType(const SystemAddress& server)
+{
+    const uint8_t request = ID_NAT_TYPE_DETECTION_REQUEST;
+    return IsConnected(server) && Send(&request, 1, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false);
 }
 
 void KitPeer::Flush()
@@ -552,6 +667,20 @@ void KitPeer::Service()
                 packet->guid = slot->guid;
                 packet->bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
                 packet->length = static_cast<uint32_t>(event.packet->dataLength);
+                // The punch-through client's success names the target it opened.
+                if (!m_NatFacilitator.IsUnassigned() && slot->address == m_NatFacilitator &&
+                    packet->length == 8 && packet->bytes[0] == ID_NAT_PUNCHTHROUGH_SUCCEEDED)
+                {
+                    BitStream target(packet->bytes.data() + 2, 6);
+                    uint32_t ip = 0;
+                    uint16_t port = 0;
+                    target.Read(ip);
+                    target.Read(port);
+                    packet->systemAddress = SystemAddress::FromIPv4(uint8_t(ip >> 24), uint8_t(ip >> 16),
+                                                                    uint8_t(ip >> 8), uint8_t(ip), port);
+                    packet->bytes.resize(2);
+                    packet->length = 2;
+                }
                 m_Queue.push_back(std::move(packet));
             }
             enet_packet_destroy(event.packet);

@@ -41,6 +41,19 @@ enum MessageId : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // NAT punch-through: a request to the facilitator (guid of the target),
+    // and its answers: the target is not connected to the facilitator, the
+    // connection to the target was lost, the attempt failed (one bit: this
+    // side initiated), the attempt succeeded (byte 1: this side initiated).
+    ID_NAT_TARGET_NOT_CONNECTED = 69,
+    ID_NAT_PUNCHTHROUGH_REQUEST = 70,
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
+    // NAT-type detection: the request to a detection server and its answer
+    // (byte 1: the NAT type, 0 to 4).
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
 };
 
 enum PacketPriority : int
@@ -162,6 +175,23 @@ public:
                          PacketPriority priority = LOW_PRIORITY);
     // Pushes queued sends out now.
     void Flush();
+    // Connected (not connecting, not being closed).
+    bool IsConnected(const SystemAddress& address) const;
+
+    // An unconnected ping: a system whose kit peer runs answers with a pong,
+    // which arrives as an ID_PONG packet from it (then the ping's time, 64
+    // bits). False when this peer is not running.
+    bool Ping(const SystemAddress& address);
+
+    // The NAT punch-through client: asks the facilitator to open a path to
+    // the target. False when this peer is not connected to the facilitator.
+    // While attached, the facilitator's success message (74, the initiator
+    // byte, then the target's address) arrives as the target's own 74.
+    bool OpenNAT(const NetGuid& target, const SystemAddress& facilitator);
+    void AttachNatPunchthrough(const SystemAddress& facilitator);
+    void DetachNatPunchthrough() { m_NatFacilitator = SystemAddress(); }
+    // The NAT-type detection client: asks a connected detection server.
+    bool DetectNATType(const SystemAddress& server);
 
     // Connections that do not present these bytes are refused (none: any).
     void SetIncomingPassword(const char* data, uint32_t length);
@@ -225,6 +255,8 @@ private:
     std::deque<std::unique_ptr<Packet>> m_Queue;
     std::map<std::string, RpcFunction> m_Rpcs;
     BitStream m_RpcScratch;
+    SystemAddress m_NatFacilitator;
+    friend int InterceptUnconnected(_ENetHost* host, void* event);
 };
 
 } // namespace netkit

@@ -32,22 +32,17 @@ pravik::MethodInfo kCloudDemoMethods[] = {
     PRAVIK_METHOD(CloudServicesDemo, OnChangedExternally, kPrivateMethod),
 };
 
-const char* const kInfoLines[] = {
+const char* const kCloudInfoLines[] = {
     "Values written here reach the player's other devices through the cloud store.",
     "Change a value on another device and synchronise to see it arrive.",
 };
 
-const char* BoolText(bool value)
+const char* CloudBoolText(bool value)
 {
     return value ? "true" : "false";
 }
 
-TavroEngine::GUILayout::Options* NoOptions()
-{
-    return pravik::Array<TavroEngine::GUILayoutOption*>::New(0);
-}
-
-String* Key(const char* key)
+String* CloudKey(const char* key)
 {
     return String::New(key);
 }
@@ -68,9 +63,9 @@ void CloudServicesDemo::Ctor()
 void CloudServicesDemo::Start()
 {
     FeatureDemo::Start();
-    infoLines = pravik::Array<String*>::New(std::size(kInfoLines));
-    for (size_t i = 0; i < std::size(kInfoLines); ++i)
-        infoLines->Data()[i] = String::New(kInfoLines[i]);
+    infoLines = pravik::Array<String*>::New(std::size(kCloudInfoLines));
+    for (size_t i = 0; i < std::size(kCloudInfoLines); ++i)
+        infoLines->Data()[i] = String::New(kCloudInfoLines[i]);
 }
 
 void CloudServicesDemo::OnEnable()
@@ -118,41 +113,41 @@ void CloudServicesDemo::DrawValueSection(CloudServices* cloud)
     if (DrawFeatureButton("Set the flag"))
     {
         flagValue = !flagValue;
-        cloud->SetBool(Key(kFlagKey), flagValue);
+        cloud->SetBool(CloudKey(kFlagKey), flagValue);
     }
     if (DrawFeatureButton("Get the flag"))
     {
-        flagValue = cloud->GetBool(Key(kFlagKey));
-        AddNewResult(String::Format("The flag is {0}.", BoolText(flagValue)));
+        flagValue = cloud->GetBool(CloudKey(kFlagKey));
+        AddNewResult(String::Format("The flag is {0}.", CloudBoolText(flagValue)));
     }
     if (DrawFeatureButton("Set an integer"))
     {
         integerValue = TavroEngine::Random::Range(0, kIntegerLimit);
-        cloud->SetLong(Key(kIntegerKey), integerValue);
+        cloud->SetLong(CloudKey(kIntegerKey), integerValue);
     }
     if (DrawFeatureButton("Get the integer"))
     {
-        integerValue = cloud->GetLong(Key(kIntegerKey));
+        integerValue = cloud->GetLong(CloudKey(kIntegerKey));
         AddNewResult(String::Format("The integer is {0}.", integerValue));
     }
     if (DrawFeatureButton("Set a double"))
     {
         doubleValue = double(TavroEngine::Random::Range(0.0f, float(kIntegerLimit)));
-        cloud->SetDouble(Key(kDoubleKey), doubleValue);
+        cloud->SetDouble(CloudKey(kDoubleKey), doubleValue);
     }
     if (DrawFeatureButton("Get the double"))
     {
-        doubleValue = cloud->GetDouble(Key(kDoubleKey));
+        doubleValue = cloud->GetDouble(CloudKey(kDoubleKey));
         AddNewResult(String::Format("The double is {0}.", doubleValue));
     }
     if (DrawFeatureButton("Set a text"))
     {
         textValue = System::IO::Path::GetRandomFileName();
-        cloud->SetString(Key(kTextKey), textValue);
+        cloud->SetString(CloudKey(kTextKey), textValue);
     }
     if (DrawFeatureButton("Get the text"))
     {
-        textValue = cloud->GetString(Key(kTextKey));
+        textValue = cloud->GetString(CloudKey(kTextKey));
         AddNewResult(String::Format("The text is {0}.", StringUtility::GetPrintableString(textValue)));
     }
     DrawNote("Each value is written or read under its own key of this demo.");
@@ -162,14 +157,14 @@ void CloudServicesDemo::DrawRemoveSection(CloudServices* cloud)
 {
     DrawSectionTitle("Removal");
     const char* const columns[2][2] = {{kFlagKey, kIntegerKey}, {kDoubleKey, kTextKey}};
-    GUILayout::BeginHorizontal(NoOptions());
+    GUILayout::BeginHorizontal(NoLayoutOptions());
     for (const auto& column : columns)
     {
-        GUILayout::BeginVertical(NoOptions());
+        GUILayout::BeginVertical(NoLayoutOptions());
         for (const char* key : column)
-            if (GUILayout::Button(String::Format("Remove {0}", key), NoOptions()))
+            if (GUILayout::Button(String::Format("Remove {0}", key), NoLayoutOptions()))
             {
-                cloud->RemoveKey(Key(key));
+                cloud->RemoveKey(CloudKey(key));
                 AddNewResult(String::Format("Removed {0}.", key));
             }
         GUILayout::EndVertical();
@@ -199,8 +194,8 @@ void CloudServicesDemo::OnChangedExternally(CloudKeyValueStoreChangeReason reaso
             continue;
         const std::string name = key->ToUtf8();
         if (name == kFlagKey)
-            AppendResult(String::Format("{0}: {1} (here {2})", key, BoolText(cloud->GetBool(key)),
-                                        BoolText(flagValue)));
+            AppendResult(String::Format("{0}: {1} (here {2})", key, CloudBoolText(cloud->GetBool(key)),
+                                        CloudBoolText(flagValue)));
         else if (name == kDoubleKey)
             AppendResult(String::Format("{0}: {1} (here {2})", key, cloud->GetDouble(key), doubleValue));
         else if (name == kTextKey)

@@ -25,7 +25,7 @@ pravik::MethodInfo kDialogDemoMethods[] = {
     PRAVIK_METHOD(DialogServicesDemo, OnLoginPromptClosed, kPrivateMethod),
 };
 
-String* Line(const char* format, String* value)
+String* DialogLine(const char* format, String* value)
 {
     return String::Format(format, StringUtility::GetPrintableString(value));
 }
@@ -88,21 +88,21 @@ void DialogServicesDemo::DisplayFeatureFunctionalities()
 void DialogServicesDemo::OnAlertClosed(String* buttonPressed)
 {
     AddNewResult(String::New("The alert closed."));
-    AppendResult(Line("Button: {0}", buttonPressed));
+    AppendResult(DialogLine("Button: {0}", buttonPressed));
 }
 
 void DialogServicesDemo::OnPromptClosed(String* buttonPressed, String* input)
 {
     AddNewResult(String::New("The prompt closed."));
-    AppendResult(Line("Button: {0}", buttonPressed));
-    AppendResult(Line("Text: {0}", input));
+    AppendResult(DialogLine("Button: {0}", buttonPressed));
+    AppendResult(DialogLine("Text: {0}", input));
 }
 
 void DialogServicesDemo::OnLoginPromptClosed(String* buttonPressed, String* username, String*)
 {
     AddNewResult(String::New("The login prompt closed."));
-    AppendResult(Line("Button: {0}", buttonPressed));
-    AppendResult(Line("User name: {0}", username));
+    AppendResult(DialogLine("Button: {0}", buttonPressed));
+    AppendResult(DialogLine("User name: {0}", username));
     AppendResult(String::Format("Password: {0}", kPasswordMask));
 }
 

@@ -36,10 +36,6 @@ pravik::MethodInfo kScreenshotMethods[] = {
     PRAVIK_METHOD(ScreenshotFile, GetScreenshotPath, kStaticMethod),
 };
 
-TavroEngine::GUILayout::Options* NoOptions()
-{
-    return pravik::Array<TavroEngine::GUILayoutOption*>::New(0);
-}
 } // namespace
 
 PRAVIK_DEFINE_CLASS(FeatureDemo, {.image = kGameImage,
@@ -64,6 +60,11 @@ PRAVIK_DEFINE_CLASS(ScreenshotFile, {.image = kGameImage,
                                      .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                      .methods = kScreenshotMethods});
 
+TavroEngine::GUILayout::Options* FeatureDemo::NoLayoutOptions()
+{
+    return pravik::Array<TavroEngine::GUILayoutOption*>::New(0);
+}
+
 void FeatureDemo::Ctor()
 {
     ResultWindow::Ctor();
@@ -82,7 +83,7 @@ void FeatureDemo::OnGUIWindow()
 {
     DrawTitle();
     TouchScrollView* scroll = pravik::NotNull(get_ScrollView());
-    scroll->BeginScrollView(NoOptions());
+    scroll->BeginScrollView(NoLayoutOptions());
     // The scroll view closes even when a control fails, so the layout's
     // groups stay balanced for the rest of the pass.
     try
@@ -110,9 +111,9 @@ void FeatureDemo::OnGUIWindow()
 void FeatureDemo::DrawInfoPanel()
 {
     DrawSectionTitle(kInfoSection);
-    GUILayout::Box(infoText, NoOptions());
+    GUILayout::Box(infoText, NoLayoutOptions());
     for (uint32_t i = 0; i < infoLines->Length(); ++i)
-        GUILayout::Box(infoLines->Data()[i], NoOptions());
+        GUILayout::Box(infoLines->Data()[i], NoLayoutOptions());
     if (DrawFeatureButton(kInfoButton))
         infoShown = false;
 }
@@ -122,17 +123,17 @@ void FeatureDemo::DrawSectionTitle(const char* title)
     auto* style = pravik::New<GUIStyle>(pravik::NotNull(pravik::NotNull(GUI::get_skin())->get_label()));
     style->set_alignment(TavroEngine::TextAnchor::MiddleCenter);
     style->set_fontStyle(TavroEngine::FontStyle::Bold);
-    GUILayout::Label(String::New(title), style, NoOptions());
+    GUILayout::Label(String::New(title), style, NoLayoutOptions());
 }
 
 bool FeatureDemo::DrawFeatureButton(const char* text)
 {
-    return GUILayout::Button(String::New(text), NoOptions());
+    return GUILayout::Button(String::New(text), NoLayoutOptions());
 }
 
 void FeatureDemo::DrawNote(const char* text)
 {
-    GUILayout::Box(String::New(text), NoOptions());
+    GUILayout::Box(String::New(text), NoLayoutOptions());
 }
 
 void UnavailableFeatureDemo::Start()
@@ -144,7 +145,7 @@ void UnavailableFeatureDemo::Start()
 void UnavailableFeatureDemo::OnGUIWindow()
 {
     DrawTitle();
-    GUILayout::Box(unavailableMessage, NoOptions());
+    GUILayout::Box(unavailableMessage, FeatureDemo::NoLayoutOptions());
     GUILayout::ExpandingSpace();
     DrawBackButton(String::New(FeatureDemo::kBackText));
 }

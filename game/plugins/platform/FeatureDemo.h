@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/plugins/console/DebugMenuWindow.h"
+#include "managed/engine/imgui/GUILayout.h"
 #include "platform/pravik/Array.h"
 
 namespace TavroEngine
@@ -33,6 +34,7 @@ public:
     // A layout button with a fixed text: whether it was pressed.
     static bool DrawFeatureButton(const char* text);
     static void DrawNote(const char* text);
+    static TavroEngine::GUILayout::Options* NoLayoutOptions();
 
     static constexpr const char* kInfoFormat =
         "Try out {0} through the platform binding; {1} lists each answer below its controls.";

@@ -20,7 +20,7 @@ pravik::MethodInfo kUtilityDemoMethods[] = {
     PRAVIK_CTOR(UtilityDemo, kPublicMethod),
 };
 
-String* Between(const char* before, String* value, const char* after)
+String* UtilityBetween(const char* before, String* value, const char* after)
 {
     return String::Concat(String::New(before), StringUtility::GetPrintableString(value), String::New(after));
 }
@@ -50,11 +50,11 @@ void UtilityDemo::DisplayFeatureFunctionalities()
     FeatureDemo::DisplayFeatureFunctionalities();
     PlatformUtility* utility = pravik::NotNull(PlatformBinding::get_Utility());
     if (DrawFeatureButton("New identifier"))
-        AddNewResult(Between("A new identifier: ", utility->GetUUID(), "."));
+        AddNewResult(UtilityBetween("A new identifier: ", utility->GetUUID(), "."));
     if (DrawFeatureButton("Store page"))
     {
         String* id = PlatformSettings::get_Application()->get_StoreIdentifier();
-        AddNewResult(Between("Opening the store page of ", id, "."));
+        AddNewResult(UtilityBetween("Opening the store page of ", id, "."));
         utility->OpenStoreLink(id);
     }
     if (DrawFeatureButton("Rate the game"))
@@ -68,9 +68,9 @@ void UtilityDemo::DisplayFeatureFunctionalities()
     if (DrawFeatureButton("Set the icon badge"))
         utility->SetApplicationIconBadgeNumber(badgeNumber);
     if (DrawFeatureButton("Bundle version"))
-        AddNewResult(Between("The bundle's version is ", utility->GetBundleVersion(), "."));
+        AddNewResult(UtilityBetween("The bundle's version is ", utility->GetBundleVersion(), "."));
     if (DrawFeatureButton("Bundle identifier"))
-        AddNewResult(Between("The bundle's identifier is ", utility->GetBundleIdentifier(), "."));
+        AddNewResult(UtilityBetween("The bundle's identifier is ", utility->GetBundleIdentifier(), "."));
 }
 
 } // namespace game

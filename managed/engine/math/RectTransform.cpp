@@ -5,6 +5,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/rendering/Camera.h"
+#include "managed/engine/rendering/Canvas.h"
 #include "platform/pravik/Cast.h"
 
 namespace TavroEngine
@@ -32,6 +33,13 @@ TAVRO_RECT_VALUE(pivot);
 Binding<bool(RectTransform*, Vector2&, Camera*)> s_RectangleContainsScreenPoint(
     "TavroEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint(TavroEngine.RectTransform,"
     "TavroEngine.Vector2&,TavroEngine.Camera)");
+Binding<void(Vector2&, Transform*, Canvas*, Vector2&)>
+    s_PixelAdjustPoint("TavroEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(TavroEngine.Vector2&"
+                       ",TavroEngine.Transform,"
+                       "TavroEngine.Canvas,TavroEngine.Vector2&)");
+Binding<void(RectTransform*, Canvas*, Rect&)> s_PixelAdjustRect(
+    "TavroEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect(TavroEngine.RectTransform,"
+    "TavroEngine.Canvas,TavroEngine.Rect&)");
 
 constexpr const char* kLocalCornersError = "GetLocalCorners needs an array of at least 4 corners.";
 constexpr const char* kWorldCornersError = "GetWorldCorners needs an array of at least 4 corners.";
@@ -75,6 +83,17 @@ pravik::MethodInfo kReapplyHandlerMethods[] = {
 };
 pravik::MethodInfo kRectTransformUtilityMethods[] = {
     PRAVIK_METHOD(RectTransformUtility, RectangleContainsScreenPoint, kStatic),
+    PRAVIK_METHOD_AS(
+        "PixelAdjustPoint",
+        static_cast<Vector2 (*)(Vector2, Transform*, Canvas*)>(&RectTransformUtility::PixelAdjustPoint),
+        kStatic),
+    PRAVIK_METHOD_AS("PixelAdjustPoint",
+                     static_cast<void (*)(Vector2, Transform*, Canvas*, Vector2&)>(
+                         &RectTransformUtility::PixelAdjustPoint),
+                     kPrivateStatic),
+    PRAVIK_METHOD(RectTransformUtility, INTERNAL_CALL_PixelAdjustPoint, kPrivateStatic),
+    PRAVIK_METHOD(RectTransformUtility, PixelAdjustRect, kStatic),
+    PRAVIK_METHOD(RectTransformUtility, INTERNAL_CALL_PixelAdjustRect, kPrivateStatic),
     PRAVIK_METHOD(RectTransformUtility, ScreenPointToRay, kStatic),
     PRAVIK_METHOD(RectTransformUtility, ScreenPointToWorldPointInRectangle, kStatic),
     PRAVIK_METHOD(RectTransformUtility, ScreenPointToLocalPointInRectangle, kStatic),
@@ -273,6 +292,38 @@ Ray RectTransformUtility::ScreenPointToRay(Camera* cam, Vector2 screenPoint)
     if (TavroEngine::Object::op_Implicit(cam))
         return cam->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f));
     return Ray(Vector3(screenPoint.x, screenPoint.y, -100.0f), Vector3(0.0f, 0.0f, 1.0f));
+}
+
+Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
+{
+    Vector2 output{};
+    PixelAdjustPoint(point, elementTransform, canvas, output);
+    return output;
+}
+
+void RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas,
+                                            Vector2& output)
+{
+    INTERNAL_CALL_PixelAdjustPoint(point, elementTransform, canvas, output);
+}
+
+void RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(Vector2& point, Transform* elementTransform,
+                                                          Canvas* canvas, Vector2& output)
+{
+    s_PixelAdjustPoint(point, elementTransform, canvas, output);
+}
+
+Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
+{
+    Rect output{};
+    INTERNAL_CALL_PixelAdjustRect(rectTransform, canvas, output);
+    return output;
+}
+
+void RectTransformUtility::INTERNAL_CALL_PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas,
+                                                         Rect& output)
+{
+    s_PixelAdjustRect(rectTransform, canvas, output);
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint,

@@ -17,6 +17,7 @@ namespace TavroEngine
 {
 
 class Camera;
+class Canvas;
 
 class RectTransform final : public Transform
 {
@@ -88,6 +89,10 @@ public:
     static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam);
     static bool INTERNAL_CALL_RectangleContainsScreenPoint(RectTransform* rect, Vector2& screenPoint,
                                                            Camera* cam);
+    // Snapped to whole pixels of the canvas's root, where it is drawn on the
+    // screen; otherwise the point or the rectangle as it is.
+    static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
+    static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     // Without a camera: from (x, y, -100) along (0, 0, 1).
     static Ray ScreenPointToRay(Camera* cam, Vector2 screenPoint);
     static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam,
@@ -98,6 +103,12 @@ public:
     // than 0 or 1 raises before anything changes.
     static void FlipLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning, bool recursive);
     static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
+
+    // Private to managed code.
+    static void PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas, Vector2& output);
+    static void INTERNAL_CALL_PixelAdjustPoint(Vector2& point, Transform* elementTransform, Canvas* canvas,
+                                               Vector2& output);
+    static void INTERNAL_CALL_PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas, Rect& output);
 
 private:
     static Vector2 GetTransposed(Vector2 input) { return Vector2(input.y, input.x); }

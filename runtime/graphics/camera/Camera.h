@@ -293,7 +293,12 @@ private:
     // Binds the current target (or the camera's buffers); whether the first
     // colour surface bound is the back buffer.
     bool SetActiveTargets();
-    void SetupRenderTarget();
+    // The depth textures this render asks for (depth texture mode, soft
+    // particles, deferred paths, screen-space shadows), drawn and published.
+    void SetupRenderTarget(CullResults& results);
+    void RenderDepthTexture(CullResults& results, PassApplyContext& context);
+    void RenderDepthNormalsTexture(CullResults& results, PassApplyContext& context);
+    void ReleaseDepthTextures(bool depth, bool depthNormals);
     void CleanupAfterRender(CullResults& results);
     void CreateRenderLoop();
     void DestroyRenderLoop();
@@ -354,6 +359,9 @@ private:
     RenderLoop* m_RenderLoop = nullptr;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
     int32_t m_CurrentTargetTexture = 0;
+    // Temporaries held from SetupRenderTarget to the end of the render.
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 
     bool m_IsRendering = false;
     bool m_IsCulling = false;

@@ -271,7 +271,7 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
         InvokeCameraDelegate(*this, &EngineScriptingClassTable::cameraFireOnPreRender);
     }
     const CameraRenderingParams own = params != nullptr ? *params : MakeRenderingParams();
-    SetupRenderTarget();
+    SetupRenderTarget(results);
     SetupRender(context, own, flags | kRenderFlagPrepareImageFilters);
     DoRender(results, flags);
 
@@ -305,17 +305,13 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
     CleanupAfterRender(results);
 }
 
-void Camera::SetupRenderTarget()
-{
-    // The depth textures a camera may ask for are not rendered in this build.
-}
-
 void Camera::CleanupAfterRender(CullResults&)
 {
-    // The deferred paths' numbered targets go back to the pool. No command
-    // buffers, depth textures or other temporary camera textures exist yet
-    // whose temporaries would go with them.
+    // The deferred paths' numbered targets and the depth textures go back to
+    // the pool. No command buffers or other temporary camera textures exist
+    // yet whose temporaries would go with them.
     RenderLoop::ReleaseTemporaries(*m_RenderLoop);
+    ReleaseDepthTextures(true, true);
 }
 
 void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams& params, uint32_t flags)

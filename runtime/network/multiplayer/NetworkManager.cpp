@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/network/multiplayer/ConnectionTester.h"
 #include "runtime/network/multiplayer/LocalAddress.h"
 #include "runtime/network/multiplayer/NetworkView.h"
 #include "runtime/scene/GameObject.h"
@@ -69,10 +70,6 @@ void NetworkLog(NetworkLogLevel level, int32_t instanceID, const char* format, .
     ReportMessage(text, 0, "", 0, level == kNetworkError ? kLogModeError : kLogModeLog, instanceID);
 }
 
-namespace
-{
-// Messages the Parts call unconditional: written whatever the debug level.
-void AlwaysLog(uint32_t mode, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AlwaysLog(uint32_t mode, const char* format, ...)
 {
     char text[1024];
@@ -82,7 +79,6 @@ void AlwaysLog(uint32_t mode, const char* format, ...)
     va_end(arguments);
     ReportMessage(text, 0, "", 0, mode, 0);
 }
-} // namespace
 
 void WriteSystemAddress(netkit::BitStream& stream, const netkit::SystemAddress& address)
 {
@@ -262,6 +258,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
     }
     m_Players.clear();
     m_RPCBuffer.clear();
+    m_WaitingForInternalAnswer = false;
+    m_PingedAddresses.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
     m_SendingEnabledGroups = 0;
@@ -303,6 +301,10 @@ void NetworkManager::NetworkOnApplicationQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
+    if (m_NatFacilitation)
+        m_Peer.DetachNatPunchthrough();
+    m_ConnectionTester.reset();
+    m_LastTestStatus = -1;
     m_NatFacilitation = false;
     m_FacilitatorAddress = AddressWithPort(kFacilitatorPort);
     m_ConnectionTesterAddress = AddressWithPort(kConnectionTesterPort);
@@ -317,6 +319,16 @@ void NetworkManager::NetworkUpdate()
 {
     m_CurrentPacket = nullptr;
     netkit::Packet* packet = m_MessageQueueRunning ? m_Peer.Receive() : nullptr;
+
+    if (m_WaitingForInternalAnswer && netkit::KitPeer::GetTime() / 1000 >= m_InternalWaitStart + 6)
+    {
+        m_WaitingForInternalAnswer = false;
+        m_PingedAddresses.clear();
+        NetworkLog(kNetworkError, 0, "Unable to connect internally to NAT target(s), no response.");
+        BroadcastNetworkEvent(kOnFailedToConnect, -5);
+    }
+    if (m_ConnectionTester)
+        m_LastTestStatus = m_ConnectionTester->Update();
 
     if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
     {
@@ -584,7 +596,12 @@ void NetworkManager::ProcessPacket(int messageID)
         BroadcastNetworkEvent(kOnFailedToConnect, messageID);
         break;
     case netkit::ID_NEW_INCOMING_CONNECTION:
-        if (m_PeerType == kServer)
+        if (packet.systemAddress == m_ConnectionTesterAddress && m_ConnectionTester)
+        {
+            m_ConnectionTester->TesterConnectedBack();
+            m_LastTestStatus = m_ConnectionTester->GetStatus();
+        }
+        else if (m_PeerType == kServer)
             NetworkLog(kNetworkInfo, 0, "New connection established (%s)", from.c_str());
         else
         {
@@ -635,6 +652,15 @@ void NetworkManager::ProcessPacket(int messageID)
     case kRemoveRPCs:
         ReceiveRemoveRPCs();
         break;
+    case netkit::ID_PONG:
+        Pong(packet);
+        break;
+    case netkit::ID_NAT_TARGET_NOT_CONNECTED:
+    case netkit::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case netkit::ID_NAT_PUNCHTHROUGH_FAILED:
+    case netkit::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        NatMessage(packet, messageID);
+        break;
     case kClientInit:
         m_Scratch = netkit::BitStream(packet.data(), packet.length);
         m_Scratch.IgnoreBits(8);
@@ -663,7 +689,13 @@ void NetworkManager::ConnectionAccepted(const netkit::Packet& packet)
         return;
     }
     if (fromFacilitator && m_NatFacilitation)
-        return; // punching through to the NAT target is not part of this system
+    {
+        NetworkLog(kNetworkInfo, 0, "Connected to facilitator at %s\n", from.c_str());
+        NetworkLog(kNetworkInfo, 0, "Doing NAT punch through to %s using %s\n",
+                   m_NatTargetGuid.ToString().c_str(), m_FacilitatorAddress.ToString().c_str());
+        m_Peer.OpenNAT(m_NatTargetGuid, m_FacilitatorAddress);
+        return;
+    }
     if (fromProxy && m_PeerType == kServer)
     {
         if (!m_UseProxy)
@@ -720,7 +752,10 @@ void NetworkManager::Disconnection(const netkit::Packet& packet, int messageID)
     if (sender == m_ConnectionTesterAddress)
         return;
     if (sender == m_FacilitatorAddress && m_PeerType == kServer)
-        return; // the facilitator reconnect is not part of this system
+    {
+        ReconnectFacilitator();
+        return;
+    }
     if (sender == m_ProxyAddress && m_UseProxy)
     {
         NetworkLog(kNetworkFull, 0, "Lost connection to proxy server at %s", sender.ToString().c_str());
@@ -1076,4 +1111,129 @@ int32_t NetworkManager::AllocateInitIndex()
     for (auto* node = m_AllViews.begin_node(); node != m_AllViews.end_node(); node = node->next)
         node->GetData()->SetScope(index, true);
     return index;
+}
+
+void NetworkManager::ReconnectFacilitator()
+{
+    if (m_Peer.Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0))
+        AlwaysLog(kLogModeLog, "Connection lost to NAT facilitator, reconnecting.\n");
+    else
+        AlwaysLog(kLogModeError, "Failed to reconnect to NAT facilitator at %s\n",
+                  m_FacilitatorAddress.ToString().c_str());
+}
+
+void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
+{
+    // Whether the old facilitator was connected is read before it is let go:
+    // a closing connection never counts as connected, so asking afterwards
+    // would never reach the new one.
+    const bool wasConnected = m_Peer.IsConnected(m_FacilitatorAddress);
+    m_Peer.CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_NatFacilitation)
+        m_Peer.AttachNatPunchthrough(address);
+    if (wasConnected && !m_Peer.Connect(address.ToString(false), address.port, nullptr, 0))
+        AlwaysLog(kLogModeError, "Internal problem connecting to new facilitator address");
+}
+
+bool NetworkManager::ConnectThroughFacilitator(const netkit::NetGuid& target, const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
+        return false;
+    m_NatFacilitation = true;
+    m_Peer.AttachNatPunchthrough(m_FacilitatorAddress);
+    m_NatTargetGuid = target;
+    m_ConnectionPassword = password;
+    return m_Peer.Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0);
+}
+
+void NetworkManager::PingInternalAddresses(const std::vector<netkit::SystemAddress>& addresses,
+                                           const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
+        return;
+    m_PingedAddresses = addresses;
+    for (const netkit::SystemAddress& address : addresses)
+        m_Peer.Ping(address);
+    m_ConnectionPassword = password;
+    m_WaitingForInternalAnswer = true;
+    m_InternalWaitStart = netkit::KitPeer::GetTime() / 1000;
+}
+
+void NetworkManager::Pong(const netkit::Packet& packet)
+{
+    AlwaysLog(kLogModeLog, "Received pong from %s", packet.systemAddress.ToString().c_str());
+    // Only a system this manager pinged may take the connection (and its
+    // password): any other host's pong changes nothing.
+    if (!m_WaitingForInternalAnswer || std::find(m_PingedAddresses.begin(), m_PingedAddresses.end(),
+                                                 packet.systemAddress) == m_PingedAddresses.end())
+        return;
+    m_WaitingForInternalAnswer = false;
+    m_PingedAddresses.clear();
+    Connect(packet.systemAddress.ToString(false), packet.systemAddress.port, m_ConnectionPassword);
+}
+
+void NetworkManager::NatMessage(const netkit::Packet& packet, int messageID)
+{
+    netkit::BitStream in(packet.data(), packet.length);
+    in.IgnoreBits(8);
+    switch (messageID)
+    {
+    case netkit::ID_NAT_TARGET_NOT_CONNECTED:
+    case netkit::ID_NAT_CONNECTION_TO_TARGET_LOST:
+    {
+        netkit::NetGuid target;
+        if (!in.Read(target.value))
+        {
+            NetworkLog(kNetworkError, 0, "Received a cut NAT message %d from %s", messageID,
+                       packet.systemAddress.ToString().c_str());
+            return;
+        }
+        if (messageID == netkit::ID_NAT_TARGET_NOT_CONNECTED)
+            AlwaysLog(kLogModeError, "NAT target %s not connected to NAT facilitator %s\n",
+                      target.ToString().c_str(), packet.systemAddress.ToString().c_str());
+        else
+            AlwaysLog(kLogModeError, "Connection to target %s lost\n", target.ToString().c_str());
+        BroadcastNetworkEvent(kOnFailedToConnect, messageID);
+        return;
+    }
+    case netkit::ID_NAT_PUNCHTHROUGH_FAILED:
+    {
+        bool initiated = false;
+        if (in.ReadBit(initiated) && initiated)
+        {
+            AlwaysLog(kLogModeError, "Initiating NAT punchthrough attempt to target %s failed\n",
+                      packet.guid.ToString().c_str());
+            BroadcastNetworkEvent(kOnFailedToConnect, messageID);
+        }
+        else
+            AlwaysLog(kLogModeError, "Receiving NAT punchthrough attempt from target %s failed\n",
+                      packet.guid.ToString().c_str());
+        return;
+    }
+    default:
+        break;
+    }
+    // Punch-through succeeded.
+    const std::string from = packet.systemAddress.ToString();
+    if (packet.length > 1 && packet.data()[1] != 0)
+    {
+        NetworkLog(kNetworkInfo, 0, "Successfully performed NAT punchthrough to %s\n", from.c_str());
+        m_ServerAddress = packet.systemAddress;
+        if (!m_Peer.Connect(packet.systemAddress.ToString(false), packet.systemAddress.port,
+                            m_ConnectionPassword.empty() ? nullptr : m_ConnectionPassword.data(),
+                            static_cast<uint32_t>(m_ConnectionPassword.size())))
+            AlwaysLog(kLogModeError,
+                      "Failed to connect. This is caused by an incorrect parameters, internal error or "
+                      "too many existing connections.");
+    }
+    else
+        NetworkLog(kNetworkInfo, 0, "Successfully accepted NAT punchthrough connection from %s\n",
+                   from.c_str());
+}
+
+void NetworkManager::StartConnectionTest(int32_t mode)
+{
+    m_ConnectionTester = std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, mode, GetLocalPort());
 }

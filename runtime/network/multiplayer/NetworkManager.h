@@ -21,6 +21,7 @@
 
 class GameObject;
 class NetworkView;
+class ConnectionTester;
 class PingTime;
 class Transform;
 struct MessageIdentifier;
@@ -53,6 +54,8 @@ enum NetworkLogLevel : int
 bool NetworkLogEnabled(NetworkLogLevel level);
 void NetworkLog(NetworkLogLevel level, int32_t instanceID, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// A message written whatever the debug level, in the log mode given.
+void AlwaysLog(uint32_t mode, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // A system address on the wire: the IPv4 bytes in network order, each
 // inverted, then the port (16 bits, big-endian).
@@ -185,6 +188,30 @@ public:
     // thread.
     void QueuePing(PingTime* ping);
 
+    // NAT facilitation and the connection tester. The addresses are settings.
+    const netkit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const netkit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetConnectionTesterAddress(const netkit::SystemAddress& address)
+    {
+        m_ConnectionTesterAddress = address;
+    }
+    bool GetNatFacilitation() const { return m_NatFacilitation; }
+    // For a master-server redirect: the old facilitator is let go and, when
+    // it was still connected, the new one connected.
+    void ChangeFacilitator(const netkit::SystemAddress& address);
+    // The stand-ins of the operations scripts would call: a client reaching
+    // a NAT host through the facilitator (by the host's GUID), or over its
+    // internal addresses (pinged unconnected, the first of them to answer is
+    // connected to); a connection test in a mode (1: NAT type, else
+    // connectivity) against the tester address.
+    bool ConnectThroughFacilitator(const netkit::NetGuid& target, const std::string& password);
+    void PingInternalAddresses(const std::vector<netkit::SystemAddress>& addresses,
+                               const std::string& password);
+    bool IsWaitingForInternalAnswer() const { return m_WaitingForInternalAnswer; }
+    void StartConnectionTest(int32_t mode);
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester.get(); }
+    int32_t GetLastTestStatus() const { return m_LastTestStatus; }
+
     // View lists.
     void AddToSynchronised(NetworkView& view);
     void AddToUnsynchronised(NetworkView& view);
@@ -263,6 +290,9 @@ private:
     void SendStatePass();
     void ResetProxySettings();
     void RegisterBuiltInRPCs();
+    void NatMessage(const netkit::Packet& packet, int messageID);
+    void Pong(const netkit::Packet& packet);
+    void ReconnectFacilitator();
     // Sends to one player, through the proxy when the player is relayed.
     bool SendRPCTo(const PlayerEntry& player, const char* name, const netkit::BitStream& parameters,
                    const uint64_t* timestamp);
@@ -307,6 +337,13 @@ private:
     uint16_t m_RelayPort = 0;
     std::map<int32_t, NetworkGUID> m_PrefabToGUID;
     std::vector<RPCBufferEntry> m_RPCBuffer;
+    netkit::NetGuid m_NatTargetGuid;
+    bool m_WaitingForInternalAnswer = false;
+    uint64_t m_InternalWaitStart = 0;
+    // Only the addresses pinged for the internal fallback may answer it.
+    std::vector<netkit::SystemAddress> m_PingedAddresses;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int32_t m_LastTestStatus = -1;
     netkit::BitStream m_ReplayScratch;
 };
 

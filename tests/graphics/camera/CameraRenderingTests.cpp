@@ -8,12 +8,16 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/image/TextureFormat.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/persistence/blobs/ShaderKeywordMap.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
@@ -24,6 +28,7 @@
 #include "runtime/shaders/ShaderKeywords.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedColorSpace.h"
+#include "tests/support/ScopedJobQueue.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
@@ -354,4 +359,60 @@ TEST_F(CameraRenderingTest, TheCamerasIntermediateRenderersGoAfterItsRenderUnles
     EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 2);
     Render(0);
     EXPECT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 0);
+}
+
+TEST_F(CameraRenderingTest, ADepthTextureIsDrawnPublishedAndReturnedAndSoftParticlesFollowIt)
+{
+    // The depth pass sorts its records with the job workers.
+    ScopedJobQueue jobs{0};
+    const bool ownPool = GetRenderTextureTempPool() == nullptr;
+    if (ownPool)
+        CreateRenderTextureTempPool();
+    m_Caps->hasNativeDepthTexture = true;
+    m_Caps->supportsRenderTextureFormat[kRTFormatDepth] = 1;
+    m_Quality.Level().softParticles = true;
+    PassApplyContext& context = GetPassApplyContext();
+    const int softParticles = ShaderKeywordMap::Create("SOFTPARTICLES_ON");
+    int32_t depthName = -1;
+    FastPropertyName::Init(depthName, "_CameraDepthTexture");
+
+    struct Case
+    {
+        const char* name;
+        uint32_t mode;
+        bool orthographic;
+        bool depthTexture;
+        bool softParticles;
+    };
+    const Case cases[] = {
+        {"none asked", 0, false, false, false},
+        {"depth", 1, false, true, true},
+        {"orthographic depth", 1, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        context.globalProperties.Clear(true);
+        m_Camera->SetDepthTextureMode(c.mode);
+        m_Camera->SetOrthographic(c.orthographic);
+        m_Device.ClearCalls();
+        Render(Camera::kRenderFlagSetTargetAndViewport);
+        TextureID texture;
+        int32_t dimension = 0;
+        uint32_t index = 0;
+        const bool published = context.globalProperties.FindTexture(depthName, texture, dimension, index);
+        EXPECT_EQ(published, c.depthTexture) << c.name;
+        EXPECT_EQ(context.keywords.IsEnabled(softParticles), c.softParticles) << c.name;
+        EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().size(), 0u) << c.name;
+        if (c.depthTexture)
+        {
+            bool named = false;
+            for (RenderTexture* t = RenderTexture::GetFirst(); t != nullptr; t = t->GetNextInList())
+                named = named || std::string(t->GetName()) == "Camera DepthTexture";
+            EXPECT_TRUE(named) << c.name;
+        }
+    }
+    context.keywords.Disable(softParticles);
+    context.globalProperties.Clear(true);
+    if (ownPool)
+        DestroyRenderTextureTempPool();
 }

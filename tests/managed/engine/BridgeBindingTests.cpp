@@ -75,6 +75,9 @@ constexpr std::string_view kAwaitingNatives[] = {
     // tests check them).
     "TavroEngine.Experimental.Director.Playable::",
     // The canvas and text modules': their bindings register them.
+    "TavroEngine.Canvas::",
+    "TavroEngine.CanvasGroup::",
+    "TavroEngine.CanvasRenderer::",
     "TavroEngine.RectTransformUtility::",
     "TavroEngine.TextGenerator::",
     // The legacy networking layer's values and stream: the networking

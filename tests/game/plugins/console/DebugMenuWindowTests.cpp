@@ -291,6 +291,27 @@ TEST_F(Windows, TheWindowDrawsWithItsOwnSkinCopyFillsTheScreenAndPutsThePrevious
     EXPECT_EQ(shared->get_button()->get_fontSize(), 0) << "the shared skin untouched";
 }
 
+TEST_F(Windows, TheWindowBaseSetsItsFourStylesToThreeHundredthsOfTheScreenWidthTruncated)
+{
+    struct Case
+    {
+        int32_t width;
+        int32_t size;
+    };
+    const Case kCases[] = {{1136, 34}, {960, 28}, {2048, 61}, {33, 0}};
+    auto* window = Window<CountingWindow>("Plain", nullptr);
+    window->SetSkin(MakeSkin());
+    for (const Case& c : kCases)
+    {
+        ScreenSize screen(c.width, 480);
+        Pass(InputEvent::kLayout, window);
+        GUISkin* skin = window->get_Skin();
+        for (GUIStyle* style : {skin->get_button(), skin->get_label(), skin->get_box(), skin->get_toggle()})
+            EXPECT_EQ(style->get_fontSize(), c.size) << c.width;
+        EXPECT_EQ(skin->get_window()->get_fontSize(), 0) << "only those four";
+    }
+}
+
 TEST_F(Windows, FontsScaleWithTheScreenWidthUpToTheirLimits)
 {
     struct Case

@@ -10,6 +10,8 @@
 
 #include "game/plugins/platform/CloudServicesDemo.h"
 #include "game/plugins/platform/DialogServicesDemo.h"
+#include "game/plugins/platform/GameServices.h"
+#include "game/plugins/platform/GameServicesDemo.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/plugins/platform/PlatformSettings.h"
 #include "game/plugins/platform/UtilityDemo.h"
@@ -75,6 +77,69 @@ public:
 
     Values* values;
     int32_t initialisations;
+};
+
+// A signed-in local player.
+class DemoPlayer final : public game::LocalUser
+{
+    PRAVIK_OBJECT(DemoPlayer, game::LocalUser)
+public:
+    String* get_Identifier() override { return String::New("player-1"); }
+    void set_Identifier(String*) override {}
+    String* get_Alias() override { return String::New("Keeper"); }
+    void set_Alias(String*) override {}
+    String* get_DisplayName() override { return nullptr; }
+    void set_DisplayName(String*) override {}
+    bool get_IsAuthenticated() override { return true; }
+    void set_IsAuthenticated(bool) override {}
+    Users* get_Friends() override { return nullptr; }
+    void set_Friends(Users*) override {}
+};
+
+// A leaderboard that counts the loads asked of it.
+class DemoBoard final : public game::Leaderboard
+{
+    PRAVIK_OBJECT(DemoBoard, game::Leaderboard)
+public:
+    String* get_Identifier() override { return nullptr; }
+    void set_Identifier(String*) override {}
+    String* get_Title() override { return nullptr; }
+    void set_Title(String*) override {}
+    int32_t get_UserScope() override { return 0; }
+    void set_UserScope(int32_t) override {}
+    int32_t get_TimeScope() override { return 0; }
+    void set_TimeScope(int32_t) override {}
+    Scores* get_Scores() override { return nullptr; }
+    void set_Scores(Scores*) override {}
+    game::Score* get_LocalUserScore() override { return nullptr; }
+    void set_LocalUserScore(game::Score*) override {}
+    int32_t get_EntryCount() override { return 0; }
+    void set_EntryCount(int32_t) override {}
+    void LoadTopScores(game::LoadScoresCompletion*) override { ++loads; }
+    int32_t loads = 0;
+};
+
+// Game services that are there, with that player, making DemoBoards.
+class DemoServices final : public game::GameServices
+{
+    PRAVIK_OBJECT(DemoServices, game::GameServices)
+public:
+    bool IsAvailable() override { return true; }
+    game::LocalUser* get_LocalUser() override
+    {
+        if (player == nullptr)
+            player = pravik::New<DemoPlayer>();
+        return player;
+    }
+    game::Leaderboard* CreateLeaderboard(String* globalID, String*) override
+    {
+        ++created;
+        auto* board = pravik::New<DemoBoard>();
+        board->GlobalIdentifier = globalID;
+        return board;
+    }
+    DemoPlayer* player = nullptr;
+    int32_t created = 0;
 };
 
 namespace
@@ -395,6 +460,91 @@ TEST_F(Demos, AnUnavailableDemoNamesItsFeatureAndScreenshotsGoToTheDataFolder)
     EXPECT_EQ(Utf8(game::ScreenshotFile::GetScreenshotPath()), folder + "/demo-screenshot.png");
 }
 
+// The bridge's settings naming these leaderboards (no achievements), and
+// the test's game services on the binding's host.
+DemoServices* UseDemoServices(std::initializer_list<const char*> boards)
+{
+    auto* settings = TavroEngine::ScriptableObject::CreateInstance<game::PlatformSettings>();
+    auto* ids = game::GameServicesSettings::Leaderboards::New(uint32_t(boards.size()));
+    uint32_t i = 0;
+    for (const char* board : boards)
+    {
+        auto* entry = pravik::New<game::LeaderboardMetadata>();
+        entry->GlobalID = String::New(board);
+        ids->Data()[i++] = entry;
+    }
+    settings->GameServices->LeaderboardIDs = ids;
+    settings->GameServices->AchievementIDs = game::GameServicesSettings::Achievements::New(0);
+    auto* services = PlatformBinding::get_Current()->get_gameObject()->AddComponent<DemoServices>();
+    PlatformBinding::s_GameServices = services;
+    return services;
+}
+
+TEST_F(Demos, LeaderboardsAreSelectedRoundTheSettingsListFromEitherEnd)
+{
+    UseDemoServices({"board.a", "board.b", "board.c"});
+    auto* demo = Open<game::GameServicesDemo>("GameServicesDemo");
+    EXPECT_EQ(demo->currentLeaderboardIndex, -1);
+    // Opened again from the menu: the first one is selected.
+    demo->get_gameObject()->SetActive(false);
+    demo->get_gameObject()->SetActive(true);
+    EXPECT_EQ(demo->currentLeaderboardIndex, 0);
+    EXPECT_EQ(Results(demo), (std::vector<std::string>{"The game services demo is open.",
+                                                       "The settings name no achievements."}));
+    struct Step
+    {
+        bool next;
+        int32_t index;
+        const char* id;
+    };
+    const Step steps[] = {{false, 2, "board.c"},
+                          {true, 0, "board.a"},
+                          {true, 1, "board.b"},
+                          {true, 2, "board.c"},
+                          {true, 0, "board.a"}};
+    for (const Step& step : steps)
+    {
+        if (step.next)
+            demo->SelectNextLeaderboard();
+        else
+            demo->SelectPreviousLeaderboard();
+        EXPECT_EQ(demo->currentLeaderboardIndex, step.index);
+        EXPECT_EQ(Utf8(demo->currentLeaderboardID), step.id);
+    }
+}
+
+TEST_F(Demos, ScoreButtonsWithoutALeaderboardOnlyNoteItAndSettingsWithoutOnesShowTheNote)
+{
+    DemoServices* services = UseDemoServices({"board.a"});
+    auto* demo = Open<game::GameServicesDemo>("GameServicesDemo");
+    demo->infoShown = false;
+    demo->get_gameObject()->SetActive(false);
+    demo->get_gameObject()->SetActive(true);
+    // Buttons: available, signed in, sign out, friends, local player;
+    // previous, next, create, report, top, centred, previous page, next
+    // page, view; back.
+    ASSERT_EQ(ButtonCount(demo), 15u);
+    for (size_t button : {9u, 10u, 11u, 12u})
+    {
+        demo->AddNewResult(String::New("before"));
+        Press(demo, button);
+        EXPECT_EQ(Results(demo), std::vector<std::string>{game::GameServicesDemo::kNoLeaderboard}) << button;
+    }
+    EXPECT_EQ(services->created, 0);
+
+    Press(demo, 7);
+    ASSERT_EQ(services->created, 1);
+    EXPECT_EQ(demo->currentLeaderboard->get_MaxResults(), 20);
+    EXPECT_EQ(Results(demo), std::vector<std::string>{"Created the leaderboard board.a."});
+    Press(demo, 9);
+    EXPECT_EQ(pravik::Cast<DemoBoard>(demo->currentLeaderboard)->loads, 1);
+
+    auto* bare = Open<game::GameServicesDemo>("Bare");
+    bare->leaderboardIDs = pravik::Array<String*>::New(0);
+    bare->infoShown = false;
+    EXPECT_EQ(ButtonCount(bare), 6u) << "the player's five and back: the leaderboards only note it";
+}
+
 } // namespace
 } // namespace FeatureDemoTests
 
@@ -405,6 +555,13 @@ pravik::MethodInfo kMemoryCloudMethods[] = {
 };
 } // namespace
 
+PRAVIK_DEFINE_CLASS(FeatureDemoTests::DemoPlayer,
+                    {.image = "Assembly - Game.dll", .nameSpace = "FeatureDemoTests", .name = "DemoPlayer"});
+PRAVIK_DEFINE_CLASS(FeatureDemoTests::DemoBoard,
+                    {.image = "Assembly - Game.dll", .nameSpace = "FeatureDemoTests", .name = "DemoBoard"});
+PRAVIK_DEFINE_CLASS(FeatureDemoTests::DemoServices, {.image = "Assembly - Game.dll",
+                                                     .nameSpace = "FeatureDemoTests",
+                                                     .name = "DemoServices"});
 PRAVIK_DEFINE_CLASS(FeatureDemoTests::MemoryCloud, {.image = "Assembly - Game.dll",
                                                     .nameSpace = "FeatureDemoTests",
                                                     .name = "MemoryCloud",
