@@ -10,10 +10,12 @@ SubShader {
         Program "vp" {
             SubProgram "gles3 " { GpuProgramIndex 0 }
             SubProgram "glcore " { GpuProgramIndex 2 }
+            SubProgram "metal " { GpuProgramIndex 4 }
         }
         Program "fp" {
             SubProgram "gles3 " { GpuProgramIndex 1 }
             SubProgram "glcore " { GpuProgramIndex 3 }
+            SubProgram "metal " { GpuProgramIndex 5 }
         }
     }
 }

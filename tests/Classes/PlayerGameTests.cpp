@@ -134,6 +134,9 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     EXPECT_TRUE(std::filesystem::is_directory(saves)) << run.output;
     // Nothing the screens do on the way throws.
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    // The built data carries the bridge's settings, so the game services know
+    // the game's identifiers.
+    EXPECT_EQ(run.output.find("The platform settings asset is missing"), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)

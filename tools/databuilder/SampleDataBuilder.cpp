@@ -598,9 +598,56 @@ struct ProgramText
 
 // The shader's blob: per program kind, in order, a vertex record and a
 // fragment record from its one GLSL text (kind k's at 2k and 2k + 1, as the
-// text's "GpuProgramIndex" values name them); LZ4-compressed with its size
-// kept.
-bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inputs, StoredShader& stored)
+// text's "GpuProgramIndex" values name them), then the records made apart
+// (Metal's); LZ4-compressed with its size kept.
+// The unlit shader's Metal programs: the position through the built-in
+// model-view-projection matrix of the vertex stage's constant buffer, and
+// _Color from the fragment stage's.
+constexpr const char* kUnlitMetalVertex =
+    "#include <metal_stdlib>\nusing namespace metal;\n"
+    "struct VGlobals { float4x4 glstate_matrix_mvp; };\n"
+    "struct Inputs { float4 position [[attribute(0)]]; };\n"
+    "vertex float4 xlatMtlMain(Inputs in [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+    "{ return g.glstate_matrix_mvp * in.position; }\n";
+constexpr const char* kUnlitMetalFragment = "#include <metal_stdlib>\nusing namespace metal;\n"
+                                            "struct FGlobals { float4 _Color; };\n"
+                                            "fragment half4 xlatMtlMain(constant FGlobals& g [[buffer(0)]])\n"
+                                            "{ return half4(g._Color); }\n";
+
+// A Metal record: its source and one constant buffer bound at index 0.
+std::vector<uint8_t> MetalRecord(uint32_t programType, const char* source, const char* buffer, uint32_t size,
+                                 CompiledSubProgram::Parameter parameter)
+{
+    CompiledSubProgram program;
+    program.programType = programType;
+    program.code = source;
+    if (programType == kGpuProgramTypeMetalVertex)
+        program.bindings.push_back({kChannelVertex, kTargetVertex});
+    CompiledSubProgram::Group group;
+    group.name = buffer;
+    group.size = size;
+    group.parameters.push_back(parameter);
+    program.groups.push_back(group);
+    program.resources.push_back({buffer, CompiledSubProgram::kBufferBinding, 0, 0});
+    return WriteCompiledSubProgram(program);
+}
+
+// The unlit shader's Metal vertex and fragment records.
+std::vector<std::vector<uint8_t>> UnlitMetalRecords()
+{
+    CompiledSubProgram::Parameter mvp;
+    mvp.name = "glstate_matrix_mvp";
+    mvp.rows = 4;
+    mvp.columns = 4;
+    mvp.isMatrix = true;
+    CompiledSubProgram::Parameter color;
+    color.name = "_Color";
+    return {MetalRecord(kGpuProgramTypeMetalVertex, kUnlitMetalVertex, "VGlobals", 64, mvp),
+            MetalRecord(kGpuProgramTypeMetalFragment, kUnlitMetalFragment, "FGlobals", 16, color)};
+}
+
+bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inputs, StoredShader& stored,
+                     std::vector<std::vector<uint8_t>> extraRecords = {})
 {
     std::vector<std::vector<uint8_t>> records;
     for (const ProgramText& text : texts)
@@ -625,6 +672,8 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
                                          CompiledSubProgram::TextureExtra(kTextureDimension2D, 1)});
         records.push_back(WriteCompiledSubProgram(program));
     }
+    for (std::vector<uint8_t>& record : extraRecords)
+        records.push_back(std::move(record));
     const std::vector<uint8_t> blob = WriteIndexedProgramBlob(records);
 
     ICompressor* compressor = CreateCompressor(kCompressionLz4, kMemTempAlloc);
@@ -815,7 +864,7 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
     unlit.script = kUnlitShaderSource;
     if (!CompilePrograms(
             {{kGpuProgramTypeGLES3, kUnlitShaderProgram}, {kGpuProgramTypeGLCore32, kUnlitShaderCoreProgram}},
-            kPositionOnly, unlit))
+            kPositionOnly, unlit, UnlitMetalRecords()))
     {
         error = std::string("cannot compress the programs of ") + kSampleUnlitShaderName;
         return false;

@@ -41,13 +41,40 @@ void IosLogSkipped()
     TavroEngine::Debug::LogError(String::New(GameServicesIOSTexts::kNotAnObjectLog));
 }
 
+// The keys' managed texts, made once per key: an answer reads a handful of
+// keys and the same ones in every answer. Main thread only; the table lies in
+// static data, where the collector sees the texts.
+String* IosKey(const char* key)
+{
+    struct Slot
+    {
+        const char* literal;
+        String* text;
+    };
+    constexpr size_t kSlots = 128;
+    static Slot slots[kSlots];
+    size_t at = (reinterpret_cast<uintptr_t>(key) >> 3) % kSlots;
+    for (size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots)
+    {
+        if (slots[at].literal == key)
+            return slots[at].text;
+        if (slots[at].literal == nullptr)
+        {
+            slots[at].text = String::New(key);
+            slots[at].literal = key;
+            return slots[at].text;
+        }
+    }
+    return String::New(key);
+}
+
 template <typename T> T IosReadOr(Dictionary* data, const char* key)
 {
     if (data == nullptr)
         return T{};
     try
     {
-        return BridgeDictionaryReads::ReadOrDefault<T>(data, String::New(key));
+        return BridgeDictionaryReads::ReadOrDefault<T>(data, IosKey(key));
     }
     catch (const pravik::ManagedException&)
     {
@@ -172,7 +199,7 @@ System::DateTime GameServicesReads::Date(Dictionary* data, const char* key)
 Dictionary* GameServicesReads::Object(Dictionary* data, const char* key)
 {
     pravik::Object* value = nullptr;
-    if (data == nullptr || !data->TryGetValue(String::New(key), &value))
+    if (data == nullptr || !data->TryGetValue(IosKey(key), &value))
         return nullptr;
     return pravik::As<Dictionary>(value);
 }
@@ -180,7 +207,7 @@ Dictionary* GameServicesReads::Object(Dictionary* data, const char* key)
 PlatformJson::List* GameServicesReads::ListOf(Dictionary* data, const char* key)
 {
     pravik::Object* value = nullptr;
-    if (data == nullptr || !data->TryGetValue(String::New(key), &value))
+    if (data == nullptr || !data->TryGetValue(IosKey(key), &value))
         return nullptr;
     return pravik::As<PlatformJson::List>(value);
 }

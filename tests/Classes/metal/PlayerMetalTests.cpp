@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,13 @@
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/databuilder/SampleDataBuilder.h"
 
 // The builder's first scene booted with Metal listed first, on the Metal
 // stand-in (one launch: the program holds a single test): the engine's
-// Metal device records each frame into a command buffer of its own, which
-// presents the display's drawable and is committed at the frame's end.
+// Metal device records each frame into a command buffer of its own, draws
+// the cube through the unlit shader's Metal programs, presents the
+// display's drawable and is committed at the frame's end.
 namespace
 {
 bool WriteMetalSample(const TemporaryFolder& folder)
@@ -73,6 +76,27 @@ TEST(PlayerMetal, TheFirstSceneRunsFramesOnTheMetalDevice)
     EXPECT_GE(presents, 2);
     EXPECT_EQ(CountLines("commit (1 presents)"), presents);
     EXPECT_EQ(MetalCompletedFrame.load(), MetalFrameCounter.load());
+    // The pass clears; the cube is one indexed draw of 36 indices through the
+    // unlit shader's pipeline, made once and set again each frame.
+    EXPECT_EQ(CountLines("render encoder 320x480 color0 load 2"), 4);
+    EXPECT_EQ(CountLines("drawIndexedPrimitives 3 count 36"), 4);
+    EXPECT_EQ(CountLines("setRenderPipelineState 'Sample/Unlit Color'"), 4);
+    EXPECT_EQ(CountLines("new pipeline"), 0);
+    const std::vector<MetalDrawRecord>& draws = MetalGetDrawLog();
+    ASSERT_EQ(draws.size(), 4u);
+    for (const MetalDrawRecord& draw : draws)
+    {
+        EXPECT_TRUE(draw.indexed);
+        EXPECT_EQ(draw.pipeline, draws[0].pipeline);
+    }
+    // The fragment stage's constants hold the cube's colour.
+    ASSERT_NE(draws[0].fragmentBuffers[0], nullptr);
+    float color[4];
+    std::memcpy(color, draws[0].fragmentBuffers[0]->bytes.data() + draws[0].fragmentOffsets[0],
+                sizeof(color));
+    EXPECT_NEAR(color[0], kSampleCubeColor.r / 255.0f, 1e-4f);
+    EXPECT_NEAR(color[1], kSampleCubeColor.g / 255.0f, 1e-4f);
+    EXPECT_NEAR(color[2], kSampleCubeColor.b / 255.0f, 1e-4f);
 
     // A frame that clears the display blue reads it back blue.
     TavroDisplaySurfaceMTL* surface = controller.MainDisplay()->SurfaceMTL();

@@ -43,6 +43,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "tools/databuilder/game/BridgeSettings.h"
 
 namespace
 {
@@ -469,7 +470,10 @@ bool GamePrefabFile::Make(std::string& error)
     game::WindowPrefabs::AddSprite<game::px2dSprite>(toastPanel->body, ui)
         ->SetSpriteByName(String::New("panel"));
     AddPrefab(game::AchievementToastPopup::kPrefabPath, toast);
-    return true;
+
+    // The platform bridge's settings: the game's identifiers on the device's
+    // game services.
+    return AddBridgeSettings(m_File, m_Resources, DefaultSampleDataSources().contentFolder, error);
 }
 
 bool GamePrefabFile::Write(const std::string& folder, SampleAssetIndex& assets, std::string& error)

@@ -122,6 +122,47 @@ TEST(BridgeDateText, NativeTextsCarryTheirOffsetWithoutAColon)
         EXPECT_THROW(BridgeDateText::NativeTextToUtcDate(String::New(bad)), pravik::ManagedException) << bad;
 }
 
+// Answers' dates are read straight from their digits; the general pattern
+// reader must come to the same moment, or refuse the same texts.
+TEST(BridgeDateText, TheNativeReadAgreesWithThePatternReader)
+{
+    LocalZone zone("TST-2");
+    String* format = String::New(BridgeDateText::kNativeFormat);
+    for (const char* text :
+         {"2016-05-01 13:45:00 +0200", "2016-02-29 23:59:59 -1130", "0001-01-01 00:00:00 +0000",
+          "0001-01-01 01:00:00 +0100", "9999-12-31 23:59:59 +0000", "2000-01-01 00:00:00 +1400",
+          "2015-02-29 12:00:00 +0000", "2016-04-31 12:00:00 +0000", "2016-05-01 24:00:00 +0000",
+          "2016-05-01 13:60:00 +0000", "2016-05-01 13:45:60 +0000", "2016-05-01 13:45:00 +0260",
+          "0000-05-01 13:45:00 +0000", "2016-05-01T13:45:00 +0200", "2016/05/01 13:45:00 +0200",
+          "2016-05-01 13:45:00 *0200", "0001-01-01 00:00:00 +0100", "9999-12-31 23:59:59 -0100"})
+    {
+        String* native = String::New(text);
+        bool patternThrew = false, nativeThrew = false;
+        int64_t patternUtc = 0, nativeUtc = 0, patternLocal = 0, nativeLocal = 0;
+        try
+        {
+            patternUtc = BridgeDateText::ToUtcDate(native, format).get_Ticks();
+            patternLocal = BridgeDateText::ToLocalDate(native, format).get_Ticks();
+        }
+        catch (const pravik::ManagedException&)
+        {
+            patternThrew = true;
+        }
+        try
+        {
+            nativeUtc = BridgeDateText::NativeTextToUtcDate(native).get_Ticks();
+            nativeLocal = BridgeDateText::NativeTextToLocalDate(native).get_Ticks();
+        }
+        catch (const pravik::ManagedException&)
+        {
+            nativeThrew = true;
+        }
+        EXPECT_EQ(nativeThrew, patternThrew) << text;
+        EXPECT_EQ(nativeUtc, patternUtc) << text;
+        EXPECT_EQ(nativeLocal, patternLocal) << text;
+    }
+}
+
 TEST(BridgeDateText, EpochMillisecondsRoundTrip)
 {
     LocalZone zone("TST-2");
