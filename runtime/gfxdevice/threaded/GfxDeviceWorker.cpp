@@ -68,6 +68,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_Thread->WaitForExit(1);
         TavroDelete(m_Thread, kMemGfxThread);
         m_Thread = nullptr;
+        if (m_Device != nullptr)
+            m_Device->AcquireThreadOwnership();
     }
     if (m_Device != nullptr)
     {
@@ -113,6 +115,9 @@ void* GfxDeviceWorker::ThreadMain(void* self)
     if (worker->m_Device->IsThreadable())
         static_cast<GfxThreadableDevice*>(worker->m_Device)->SetWorkerThreadActive(true);
     worker->RunUntilQuit();
+    // The context goes back with the thread's end, so that the device can be
+    // destroyed where it is current again.
+    worker->m_Device->ReleaseThreadOwnership();
     return nullptr;
 }
 

@@ -158,6 +158,16 @@ SubstanceSystem::~SubstanceSystem()
 {
     m_Quit.store(1);
     m_WorkerSemaphore.Signal();
+    // A batch still running may wait for a texture's pixels or for the
+    // main-list lock, which only this thread's frame update would give it.
+    while (m_WorkerBusy.load() != 0)
+    {
+        ServeTextureInputRequest();
+        int32_t waiting = 1;
+        if (m_LockWaiter.compare_exchange_strong(waiting, 0))
+            m_MainSemaphore.Signal();
+        Thread::Sleep(0.001);
+    }
     m_Worker.WaitForExit(0);
     // Work that never ran still owns its jobs and pixel buffers.
     for (SubstanceCommandList* list : {&m_WorkerFilling, &m_WorkerRunning, &m_MainList})

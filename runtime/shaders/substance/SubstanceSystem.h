@@ -151,6 +151,8 @@ public:
     // lock.
     void RequestTextureInput(int32_t materialInstanceID, int32_t textureInstanceID,
                              ImageReference* destination);
+    // Whether the worker waits for a texture's pixels.
+    bool IsWaitingForTextureInput() const { return m_TextureInputRequest.pending.load() == 1; }
     const SubstanceCommandList& GetWorkerList() const { return m_WorkerFilling; }
 
     void SetActiveLinkedData(SubstanceLinkedData* data);

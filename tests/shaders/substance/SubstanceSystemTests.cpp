@@ -175,4 +175,46 @@ TEST_F(SubstanceSystemThreads, ErrorsFromTheWorkerWaitForTheLock)
     EXPECT_EQ(capture.CountContaining("Unsupported substance input type Material(INVALID) Error Code (0)"),
               4);
 }
+
+// A computation of two image inputs asks the main thread for each image in
+// turn, and a frame serves one request at most: after one frame the worker
+// waits for the second image, and destroying the system then still ends.
+TEST_F(SubstanceSystemThreads, DestroyingTheSystemWhileTheWorkerWaitsForAnImageEnds)
+{
+    ProcTexPackageWriter writer;
+    writer.AddPrototype("Pair")
+        .IntegerInput("$outputsize", kSizeUid, 8, 1, 1)
+        .ImageInput("first", 13)
+        .ImageInput("second", 14)
+        .AddOutput(110)
+        .Image(13)
+        .Image(14)
+        .Blend(0.5f);
+    const std::vector<uint8_t> package = writer.Write();
+    SubstanceArchive archive;
+    ASSERT_TRUE(archive.SetPackage(package.data(), uint32_t(package.size())));
+    ProceduralMaterialState state;
+    state.m_MaterialInstanceID = 7;
+    state.m_PrototypeName = "Pair";
+    state.SetPackageData(archive.GetPackageData());
+    state.m_Inputs = {Input("$outputsize", 8, 0), Input("first", 5, 1), Input("second", 5, 2)};
+    state.m_Inputs[0].value.scalar[0] = 1;
+    state.m_Inputs[0].value.scalar[1] = 1;
+    state.m_InputImages.resize(2); // no textures: each request is answered red
+    state.m_OutputInfos = {Output(4242, 110)};
+    std::vector<ProceduralMaterialState*> batch = {&state};
+    PackSubstances(batch);
+    ASSERT_NE(state.GetLinkedData(), nullptr);
+
+    SubstanceCommand compute;
+    compute.id = SubstanceSystem::kStartComputation;
+    compute.at8.pointer = SubstanceSystem::NewJob(state);
+    System().PushWorkerCommand(compute);
+    state.SetLinkedData(nullptr); // the job holds the data now
+    System().Update(1);
+    while (!System().IsWaitingForTextureInput())
+        Thread::Sleep(0.001);
+    DestroySubstanceSystem();
+    EXPECT_EQ(GetSubstanceSystem(), nullptr);
+}
 } // namespace

@@ -1,0 +1,133 @@
+// A frame of 1,000 draws on Mesa through headless EGL, drawn through the
+// device client with its render thread against the same frame drawn on the
+// OpenGL ES device directly, in one run ("x_direct": threaded time over direct
+// time). The argument is the number of cores the process may use: with one,
+// the render thread only adds its hand-over; with two, it overlaps the
+// driver's work with the next commands.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <chrono>
+
+#include "bench/support/BenchMain.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "tests/support/gfx/LiveClient.h"
+#include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/ManyDrawFrame.h"
+
+namespace
+{
+constexpr int kDraws = 1000;
+constexpr int kWarmFrames = 3;
+
+HeadlessGLES::Options FrameOptions()
+{
+    HeadlessGLES::Options options;
+    options.api = 3;
+    options.width = ManyDrawFrame::kSize;
+    options.height = ManyDrawFrame::kSize;
+    return options;
+}
+
+// Limits the process to its first `cores` allowed processors while it lives;
+// threads made meanwhile (the render thread, the rasterizer's) inherit it.
+class ScopedCores
+{
+public:
+    explicit ScopedCores(int cores)
+    {
+        m_Valid = sched_getaffinity(0, sizeof(m_Previous), &m_Previous) == 0;
+        if (!m_Valid)
+            return;
+        cpu_set_t limited;
+        CPU_ZERO(&limited);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        {
+            if (CPU_ISSET(cpu, &m_Previous))
+            {
+                CPU_SET(cpu, &limited);
+                ++taken;
+            }
+        }
+        m_Cores = taken;
+        sched_setaffinity(0, sizeof(limited), &limited);
+    }
+    ~ScopedCores()
+    {
+        if (m_Valid)
+            sched_setaffinity(0, sizeof(m_Previous), &m_Previous);
+    }
+    int Cores() const { return m_Cores; }
+
+private:
+    cpu_set_t m_Previous;
+    bool m_Valid = false;
+    int m_Cores = 0;
+};
+
+// One frame: the draws, then until the driver has taken them.
+double TimeFrame(GfxDevice& device, ManyDrawFrame& frame)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    frame.Render(kDraws);
+    device.FinishRendering();
+    device.WaitOnCPUFence(device.InsertCPUFence());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ThousandDrawFrameThreadedAgainstDirect(benchmark::State& state)
+{
+    ScopedCores cores(int(state.range(0)));
+    if (cores.Cores() < state.range(0))
+    {
+        state.SkipWithError("fewer cores than asked for");
+        return;
+    }
+    const int frames = 30;
+    double directSeconds = 0, threadedSeconds = 0;
+    for (auto _ : state)
+    {
+        {
+            LiveDevice live(FrameOptions(), true);
+            if (live.device == nullptr)
+            {
+                state.SkipWithError(("EGL cannot start: " + live.harness.Error()).c_str());
+                return;
+            }
+            ManyDrawFrame frame(*live.device);
+            for (int warm = 0; warm < kWarmFrames; ++warm)
+                TimeFrame(*live.device, frame);
+            for (int run = 0; run < frames; ++run)
+                directSeconds += TimeFrame(*live.device, frame);
+        }
+        {
+            LiveClient live(FrameOptions(), kGfxClientThreaded);
+            if (live.client == nullptr)
+            {
+                state.SkipWithError("the client cannot be made");
+                return;
+            }
+            ManyDrawFrame frame(*live.client);
+            for (int warm = 0; warm < kWarmFrames; ++warm)
+                TimeFrame(*live.client, frame);
+            double seconds = 0;
+            for (int run = 0; run < frames; ++run)
+                seconds += TimeFrame(*live.client, frame);
+            threadedSeconds += seconds;
+            state.SetIterationTime(seconds / frames);
+        }
+    }
+    state.counters["x_direct"] = directSeconds > 0 ? threadedSeconds / directSeconds : 0;
+}
+BENCHMARK(ThousandDrawFrameThreadedAgainstDirect)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+} // namespace
+
+TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(), GfxDeviceGLESStartUp())

@@ -1,0 +1,90 @@
+// The client in front of the OpenGL ES device on real GL (Mesa's software
+// rasterizer through headless EGL): the worker thread owns the context, and a
+// frame drawn through the client must read back exactly as the same frame
+// drawn on the device directly.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/support/gfx/LiveClient.h"
+#include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/ManyDrawFrame.h"
+
+namespace
+{
+HeadlessGLES::Options FrameOptions()
+{
+    HeadlessGLES::Options options;
+    options.api = 3;
+    options.width = ManyDrawFrame::kSize;
+    options.height = ManyDrawFrame::kSize;
+    return options;
+}
+
+std::vector<uint8_t> DirectFrame(int draws)
+{
+    LiveDevice live(FrameOptions(), true);
+    if (live.device == nullptr)
+        return {};
+    ManyDrawFrame frame(*live.device);
+    if (!frame.Ready())
+        return {};
+    frame.Render(draws);
+    return frame.ReadBack();
+}
+
+std::vector<uint8_t> ClientFrame(uint32_t flags, int draws)
+{
+    LiveClient live(FrameOptions(), flags);
+    if (live.client == nullptr)
+        return {};
+    ManyDrawFrame frame(*live.client);
+    if (!frame.Ready())
+        return {};
+    frame.Render(draws);
+    return frame.ReadBack();
+}
+
+int DifferingBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+TEST(ThreadedLiveFrame, AThousandDrawsReadBackAsOnTheDeviceDirectly)
+{
+    {
+        HeadlessGLES probe(FrameOptions());
+        ASSERT_TRUE(probe.Started()) << probe.Error();
+    }
+    const std::vector<uint8_t> direct = DirectFrame(1000);
+    ASSERT_EQ(direct.size(), size_t(ManyDrawFrame::kSize) * ManyDrawFrame::kSize * 4);
+    // The draws reached the target: the last row's far end, past the last
+    // draw, keeps the clear colour, and most of the frame does not.
+    const size_t corner = direct.size() - 4;
+    int cleared = 0;
+    for (size_t i = 0; i < direct.size(); i += 4)
+        cleared += std::memcmp(&direct[i], &direct[corner], 4) == 0 ? 1 : 0;
+    EXPECT_LT(cleared, ManyDrawFrame::kSize * ManyDrawFrame::kSize / 2);
+
+    const struct
+    {
+        const char* name;
+        uint32_t flags;
+    } clients[] = {
+        {"on the render thread", kGfxClientThreaded},
+        {"without a render thread", 0},
+    };
+    for (const auto& mode : clients)
+    {
+        SCOPED_TRACE(mode.name);
+        const std::vector<uint8_t> through = ClientFrame(mode.flags, 1000);
+        ASSERT_EQ(through.size(), direct.size());
+        EXPECT_EQ(DifferingBytes(through, direct), 0);
+    }
+}
