@@ -62,7 +62,8 @@ PlayablePorts* Acquire(int sizeClass)
         g_Pool.dirty.store(1);
     }
     g_Pool.inUse[sizeClass].fetch_add(1);
-    ports->next = nullptr;
+    // A thread still popping may be reading this link of a record it lost.
+    StoreNextLink(ports, nullptr);
     ports->inputs.clear();
     ports->outputs.clear();
     return ports;
