@@ -1,6 +1,7 @@
 #include "runtime/network/multiplayer/NetworkView.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/network/multiplayer/NetworkManager.h"
 #include "runtime/network/multiplayer/NetworkRPC.h"
@@ -110,7 +111,18 @@ NetworkManager* NetworkView::GetManager() const
 
 Component* NetworkView::GetObserved() const
 {
-    return m_Observed.Get();
+    // Every send pass asks each view for its observed component, and a
+    // thousand views overrun the object map's own per-thread slots, so each
+    // view keeps what it found. The removal count is read before the lookup:
+    // a removal during it leaves the next call looking again.
+    const int32_t id = m_Observed.GetInstanceID();
+    const uint32_t removals = instance_id_lookup::g_MapRemovals.load(std::memory_order_acquire);
+    if (m_ObservedFound != nullptr && m_ObservedFoundID == id && m_ObservedFoundRemovals == removals)
+        return m_ObservedFound;
+    m_ObservedFound = m_Observed.Get();
+    m_ObservedFoundID = id;
+    m_ObservedFoundRemovals = removals;
+    return m_ObservedFound;
 }
 
 void NetworkView::SetupSceneViewID()

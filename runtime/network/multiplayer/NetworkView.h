@@ -101,6 +101,11 @@ private:
 
     int32_t m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
+    // What m_Observed last resolved to, and the object map's removal count
+    // then: right until an object leaves the map.
+    mutable int32_t m_ObservedFoundID = 0;
+    mutable uint32_t m_ObservedFoundRemovals = 0;
+    mutable Component* m_ObservedFound = nullptr;
     NetworkViewID m_ViewID;
     netkit::SystemAddress m_OwnerAddress;
     int32_t m_Group = 0;

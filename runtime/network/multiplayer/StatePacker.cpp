@@ -173,9 +173,8 @@ void StatePacker::Serialize(Vector3f& value, float maxDelta)
     {
         // Every synchronised transform passes here each send: the plain
         // write goes straight to the stream.
-        m_Stream.Write(value.x);
-        m_Stream.Write(value.y);
-        m_Stream.Write(value.z);
+        const float values[3] = {value.x, value.y, value.z};
+        m_Stream.Write(values);
         m_Changed = true;
         return;
     }
@@ -188,10 +187,8 @@ void StatePacker::Serialize(Quaternionf& value, float maxDelta)
 {
     if (!IsDelta() && !m_Reading)
     {
-        m_Stream.Write(value.x);
-        m_Stream.Write(value.y);
-        m_Stream.Write(value.z);
-        m_Stream.Write(value.w);
+        const float values[4] = {value.x, value.y, value.z, value.w};
+        m_Stream.Write(values);
         m_Changed = true;
         return;
     }

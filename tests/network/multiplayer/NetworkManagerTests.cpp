@@ -321,6 +321,36 @@ TEST_F(NetworkGameTest, AClientsStateForAViewItDoesNotOwnIsDropped)
     EXPECT_EQ(TransformOf(owned).GetLocalPosition(), Vector3f(1, 2, 3));
 }
 
+TEST_F(NetworkGameTest, AViewPacksWhatItObservesNowAndNothingOnceThatIsGone)
+{
+    NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(3), NetworkView::kUnreliable);
+    TransformOf(view).SetLocalPosition(Vector3f(1, 2, 3));
+    // The position's first float stands after the time stamp, the id and the
+    // 16-bit view ID.
+    auto packedX = [&](float& x)
+    {
+        BitStream stream;
+        if (!view->PackState(stream, nullptr, nullptr, 0, kStateUpdate))
+            return false;
+        stream.IgnoreBits((1 + 8 + 1 + 2) * 8);
+        return stream.Read(x);
+    };
+    float x = 0;
+    ASSERT_TRUE(packedX(x));
+    EXPECT_EQ(x, 1.0f);
+
+    GameObject* other = CreateGameObject("Observed", "Transform", nullptr);
+    other->QueryComponent<Transform>()->SetLocalPosition(Vector3f(7, 0, 0));
+    view->SetObserved(other->QueryComponent<Transform>());
+    ASSERT_TRUE(packedX(x));
+    EXPECT_EQ(x, 7.0f);
+    EXPECT_EQ(view->GetObserved(), other->QueryComponent<Transform>());
+
+    DestroyGameObjectHierarchy(*other);
+    EXPECT_EQ(view->GetObserved(), nullptr);
+    EXPECT_FALSE(packedX(x));
+}
+
 } // namespace
 
 namespace
