@@ -10,15 +10,14 @@ namespace TavroEngine::EventSystems
 
 namespace
 {
-constexpr uint16_t kAbstract = kUiVirtualMethod | pravik::kMethodAbstract;
 const pravik::AttributeDecl kLegacyPriorityAttributes[] = {
     PRAVIK_ATTRIBUTE(System::ObsoleteAttribute,
                      System::String::New("Please use sortOrderPriority and renderOrderPriority")),
 };
 pravik::MethodInfo kRaycasterBaseMethods[] = {
     PRAVIK_CTOR(RaycasterBase, pravik::kMethodFamily),
-    PRAVIK_METHOD(RaycasterBase, Raycast, kAbstract),
-    PRAVIK_METHOD(RaycasterBase, EventCamera, kAbstract),
+    PRAVIK_METHOD(RaycasterBase, Raycast, kUiAbstractMethod),
+    PRAVIK_METHOD(RaycasterBase, EventCamera, kUiAbstractMethod),
     PRAVIK_METHOD_ATTR("legacyPriority", &RaycasterBase::legacyPriority, kUiVirtualMethod,
                        kLegacyPriorityAttributes),
     PRAVIK_METHOD(RaycasterBase, sortOrderPriority, kUiVirtualMethod),

@@ -7,23 +7,22 @@ namespace TavroEngine::EventSystems
 
 namespace
 {
-constexpr uint16_t kHook = pravik::kMethodFamily | pravik::kMethodVirtual;
 
 // In slot order; the engine looks the hooks up by these names.
 pravik::MethodInfo kUIComponentBaseMethods[] = {
     PRAVIK_CTOR(UIComponentBase, pravik::kMethodFamily),
-    PRAVIK_METHOD(UIComponentBase, Awake, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnEnable, kHook),
-    PRAVIK_METHOD(UIComponentBase, Start, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnDisable, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnDestroy, kHook),
+    PRAVIK_METHOD(UIComponentBase, Awake, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnEnable, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, Start, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnDisable, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnDestroy, kUiHookMethod),
     PRAVIK_METHOD(UIComponentBase, IsActiveAndEnabled, kUiVirtualMethod),
-    PRAVIK_METHOD(UIComponentBase, OnRectTransformDimensionsChange, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnBeforeTransformParentChanged, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnTransformParentChanged, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnDidApplyAnimationProperties, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnCanvasGroupChanged, kHook),
-    PRAVIK_METHOD(UIComponentBase, OnCanvasHierarchyChanged, kHook),
+    PRAVIK_METHOD(UIComponentBase, OnRectTransformDimensionsChange, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnBeforeTransformParentChanged, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnTransformParentChanged, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnDidApplyAnimationProperties, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnCanvasGroupChanged, kUiHookMethod),
+    PRAVIK_METHOD(UIComponentBase, OnCanvasHierarchyChanged, kUiHookMethod),
     PRAVIK_METHOD(UIComponentBase, HasBeenDestroyed, kUiPublicMethod),
 };
 } // namespace
