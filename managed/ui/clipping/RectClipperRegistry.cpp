@@ -24,9 +24,10 @@ pravik::MethodInfo kClipperRegistryMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(IRectClipper,
-                    {.image = kUiImage, .nameSpace = "TavroEngine.UI", .name = "IRectClipper",
-                     .methods = kRectClipperMethods});
+PRAVIK_DEFINE_CLASS(IRectClipper, {.image = kUiImage,
+                                   .nameSpace = "TavroEngine.UI",
+                                   .name = "IRectClipper",
+                                   .methods = kRectClipperMethods});
 PRAVIK_DEFINE_CLASS(RectClipperRegistry, {.image = kUiImage,
                                           .nameSpace = "TavroEngine.UI",
                                           .name = "RectClipperRegistry",

@@ -41,7 +41,8 @@ const pravik::AttributeDecl kFillVertexListAttributes[] = {
     PRAVIK_ATTRIBUTE(System::ObsoleteAttribute, System::String::New("Use OnPopulateMesh instead.")),
 };
 const pravik::AttributeDecl kPopulateMeshAttributes[] = {
-    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute, System::String::New("Use OnPopulateMesh(VertexHelper vh) instead.")),
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute,
+                     System::String::New("Use OnPopulateMesh(VertexHelper vh) instead.")),
 };
 const pravik::ClassGetter kGraphicInterfaces[] = {&pravik::ClassOf<ICanvasRebuildable>};
 
@@ -258,7 +259,8 @@ void Graphic::ApplyMaterial()
 void Graphic::ApplyGeometry()
 {
     RectTransform* rect = get_rectTransform();
-    const bool drawable = IsLive(rect) && rect->get_rect().get_width() >= 0.0f && rect->get_rect().get_height() >= 0.0f;
+    const bool drawable =
+        IsLive(rect) && rect->get_rect().get_width() >= 0.0f && rect->get_rect().get_height() >= 0.0f;
     PooledList<Component*> modifiers;
     GetComponentsImplementing<IMeshModifier>(this, modifiers.get());
     Mesh* mesh = get_sharedWorkerMesh();
@@ -320,7 +322,8 @@ bool Graphic::HitTest(Vector2 screenPoint, Camera* eventCamera)
         for (int32_t i = 0; i < components->get_Count(); ++i)
         {
             Component* component = components->get_Item(i);
-            if (auto* canvas = pravik::As<Canvas>(component); canvas != nullptr && canvas->get_overrideSorting())
+            if (auto* canvas = pravik::As<Canvas>(component);
+                canvas != nullptr && canvas->get_overrideSorting())
                 continueUpwards = false;
             if (auto* group = pravik::As<CanvasGroup>(component))
             {

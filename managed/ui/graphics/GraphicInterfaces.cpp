@@ -16,7 +16,8 @@ pravik::MethodInfo kMeshModifierMethods[] = {
     PRAVIK_METHOD_AS("ModifyMesh", static_cast<void (IMeshModifier::*)(Mesh*)>(&IMeshModifier::ModifyMesh),
                      kUiAbstractMethod),
     PRAVIK_METHOD_AS("ModifyMesh",
-                     static_cast<void (IMeshModifier::*)(VertexHelper*)>(&IMeshModifier::ModifyMesh), kUiAbstractMethod),
+                     static_cast<void (IMeshModifier::*)(VertexHelper*)>(&IMeshModifier::ModifyMesh),
+                     kUiAbstractMethod),
 };
 pravik::MethodInfo kMaterialModifierMethods[] = {
     PRAVIK_METHOD(IRenderMaterialModifier, ModifyRenderMaterial, kUiAbstractMethod),

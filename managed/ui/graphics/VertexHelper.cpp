@@ -13,9 +13,12 @@ namespace
 {
 using Self = VertexHelper;
 pravik::FieldInfo kVertexHelperFields[] = {
-    PRAVIK_FIELD(Self, m_Positions, pravik::kFieldPrivate), PRAVIK_FIELD(Self, m_Colours, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Self, m_TexCoord0, pravik::kFieldPrivate), PRAVIK_FIELD(Self, m_TexCoord1, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Self, m_Normals, pravik::kFieldPrivate),   PRAVIK_FIELD(Self, m_Tangents, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Self, m_Positions, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Self, m_Colours, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Self, m_TexCoord0, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Self, m_TexCoord1, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Self, m_Normals, pravik::kFieldPrivate),
+    PRAVIK_FIELD(Self, m_Tangents, pravik::kFieldPrivate),
     PRAVIK_FIELD(Self, m_Indices, pravik::kFieldPrivate),
 };
 constexpr uint16_t kCtor = kUiPublicMethod | pravik::kMethodSpecialName;
@@ -27,10 +30,10 @@ pravik::MethodInfo kVertexHelperMethods[] = {
     PRAVIK_METHOD(Self, get_indexCount, kUiAccessor),
     PRAVIK_METHOD(Self, ReadVertex, kUiPublicMethod),
     PRAVIK_METHOD(Self, WriteVertex, kUiPublicMethod),
-    PRAVIK_METHOD_AS("AddVertex",
-                     static_cast<void (Self::*)(Vector3, Color32, Vector2, Vector2, Vector3, Vector4)>(
-                         &Self::AddVertex),
-                     kUiPublicMethod),
+    PRAVIK_METHOD_AS(
+        "AddVertex",
+        static_cast<void (Self::*)(Vector3, Color32, Vector2, Vector2, Vector3, Vector4)>(&Self::AddVertex),
+        kUiPublicMethod),
     PRAVIK_METHOD_AS("AddVertex", static_cast<void (Self::*)(Vector3, Color32, Vector2)>(&Self::AddVertex),
                      kUiPublicMethod),
     PRAVIK_METHOD_AS("AddVertex", static_cast<void (Self::*)(UIVertex)>(&Self::AddVertex), kUiPublicMethod),
@@ -115,8 +118,8 @@ void VertexHelper::WriteVertex(UIVertex vertex, int32_t i)
     m_Tangents->set_Item(i, vertex.tangent);
 }
 
-void VertexHelper::AddVertex(Vector3 position, Color32 color, Vector2 texCoord0, Vector2 texCoord1, Vector3 normal,
-                             Vector4 tangent)
+void VertexHelper::AddVertex(Vector3 position, Color32 color, Vector2 texCoord0, Vector2 texCoord1,
+                             Vector3 normal, Vector4 tangent)
 {
     pravik::NotNull(m_Positions)->Add(position);
     m_Colours->Add(color);
@@ -158,8 +161,8 @@ void VertexHelper::AppendVertexStream(List<UIVertex>* vertices, List<int32_t>* i
 {
     pravik::NotNull(m_Positions);
     if (vertices != nullptr)
-        CanvasRenderer::SplitUIVertexStreamsInternal(vertices, m_Positions, m_Colours, m_TexCoord0, m_TexCoord1,
-                                                     m_Normals, m_Tangents);
+        CanvasRenderer::SplitUIVertexStreamsInternal(vertices, m_Positions, m_Colours, m_TexCoord0,
+                                                     m_TexCoord1, m_Normals, m_Tangents);
     if (indices == nullptr)
         return;
     const int32_t count = indices->get_Count();
@@ -182,8 +185,8 @@ void VertexHelper::ReadTriangleStream(List<UIVertex>* stream)
     pravik::NotNull(m_Positions);
     if (stream == nullptr)
         return;
-    CanvasRenderer::CreateUIVertexStreamInternal(stream, m_Positions, m_Colours, m_TexCoord0, m_TexCoord1, m_Normals,
-                                                 m_Tangents, m_Indices);
+    CanvasRenderer::CreateUIVertexStreamInternal(stream, m_Positions, m_Colours, m_TexCoord0, m_TexCoord1,
+                                                 m_Normals, m_Tangents, m_Indices);
 }
 
 void VertexHelper::WriteToMesh(Mesh* mesh)

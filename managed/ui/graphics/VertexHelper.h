@@ -12,8 +12,8 @@
 #include "managed/engine/math/Vector4.h"
 #include "managed/engine/rendering/UIVertex.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Cast.h"
+#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Object.h"
 
 namespace TavroEngine

@@ -32,8 +32,10 @@ PRAVIK_DEFINE_CLASS(ILayoutSizeSource, {.image = kUiImage,
                                         .nameSpace = "TavroEngine.UI",
                                         .name = "ILayoutSizeSource",
                                         .methods = kSizeSourceMethods});
-PRAVIK_DEFINE_CLASS(ILayoutDriver,
-                    {.image = kUiImage, .nameSpace = "TavroEngine.UI", .name = "ILayoutDriver", .methods = kDriverMethods});
+PRAVIK_DEFINE_CLASS(ILayoutDriver, {.image = kUiImage,
+                                    .nameSpace = "TavroEngine.UI",
+                                    .name = "ILayoutDriver",
+                                    .methods = kDriverMethods});
 PRAVIK_DEFINE_CLASS(ILayoutSelfDriver, {.image = kUiImage,
                                         .nameSpace = "TavroEngine.UI",
                                         .name = "ILayoutSelfDriver",

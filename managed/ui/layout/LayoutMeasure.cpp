@@ -26,13 +26,14 @@ pravik::MethodInfo kLayoutMeasureMethods[] = {
     PRAVIK_METHOD(LayoutMeasure, MinimumSizeOf, kUiStaticMethod),
     PRAVIK_METHOD(LayoutMeasure, PreferredSizeOf, kUiStaticMethod),
     PRAVIK_METHOD(LayoutMeasure, FlexibleSizeOf, kUiStaticMethod),
-    PRAVIK_METHOD_AS("MeasureProperty",
-                     static_cast<float (*)(RectTransform*, Selector*, float)>(&LayoutMeasure::MeasureProperty),
-                     kUiStaticMethod),
     PRAVIK_METHOD_AS(
         "MeasureProperty",
-        static_cast<float (*)(RectTransform*, Selector*, float, ILayoutSizeSource*&)>(&LayoutMeasure::MeasureProperty),
+        static_cast<float (*)(RectTransform*, Selector*, float)>(&LayoutMeasure::MeasureProperty),
         kUiStaticMethod),
+    PRAVIK_METHOD_AS("MeasureProperty",
+                     static_cast<float (*)(RectTransform*, Selector*, float, ILayoutSizeSource*&)>(
+                         &LayoutMeasure::MeasureProperty),
+                     kUiStaticMethod),
 };
 
 // Static data, which the collector scans.
@@ -41,23 +42,43 @@ Selector* s_Selectors[6] = {};
 template <int kSlot, float (ILayoutSizeSource::*kProperty)()> Selector* Cached()
 {
     if (s_Selectors[kSlot] == nullptr)
-        s_Selectors[kSlot] = pravik::NewDelegate<Selector>([](ILayoutSizeSource* s) { return (s->*kProperty)(); });
+        s_Selectors[kSlot] =
+            pravik::NewDelegate<Selector>([](ILayoutSizeSource* s) { return (s->*kProperty)(); });
     return s_Selectors[kSlot];
 }
 } // namespace
 
-PRAVIK_DEFINE_CLASS(LayoutMeasure, {.image = kUiImage,
-                                    .nameSpace = "TavroEngine.UI",
-                                    .name = "LayoutMeasure",
-                                    .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
-                                    .methods = kLayoutMeasureMethods});
+PRAVIK_DEFINE_CLASS(LayoutMeasure,
+                    {.image = kUiImage,
+                     .nameSpace = "TavroEngine.UI",
+                     .name = "LayoutMeasure",
+                     .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSealed,
+                     .methods = kLayoutMeasureMethods});
 
-Selector* LayoutMeasure::MinimumWidthSelector() { return Cached<0, &ILayoutSizeSource::MinimumWidth>(); }
-Selector* LayoutMeasure::PreferredWidthSelector() { return Cached<1, &ILayoutSizeSource::PreferredWidth>(); }
-Selector* LayoutMeasure::FlexibleWidthSelector() { return Cached<2, &ILayoutSizeSource::FlexibleWidth>(); }
-Selector* LayoutMeasure::MinimumHeightSelector() { return Cached<3, &ILayoutSizeSource::MinimumHeight>(); }
-Selector* LayoutMeasure::PreferredHeightSelector() { return Cached<4, &ILayoutSizeSource::PreferredHeight>(); }
-Selector* LayoutMeasure::FlexibleHeightSelector() { return Cached<5, &ILayoutSizeSource::FlexibleHeight>(); }
+Selector* LayoutMeasure::MinimumWidthSelector()
+{
+    return Cached<0, &ILayoutSizeSource::MinimumWidth>();
+}
+Selector* LayoutMeasure::PreferredWidthSelector()
+{
+    return Cached<1, &ILayoutSizeSource::PreferredWidth>();
+}
+Selector* LayoutMeasure::FlexibleWidthSelector()
+{
+    return Cached<2, &ILayoutSizeSource::FlexibleWidth>();
+}
+Selector* LayoutMeasure::MinimumHeightSelector()
+{
+    return Cached<3, &ILayoutSizeSource::MinimumHeight>();
+}
+Selector* LayoutMeasure::PreferredHeightSelector()
+{
+    return Cached<4, &ILayoutSizeSource::PreferredHeight>();
+}
+Selector* LayoutMeasure::FlexibleHeightSelector()
+{
+    return Cached<5, &ILayoutSizeSource::FlexibleHeight>();
+}
 
 float LayoutMeasure::MinimumWidthOf(RectTransform* rect)
 {

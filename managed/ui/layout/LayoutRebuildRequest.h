@@ -44,7 +44,10 @@ public:
     bool IsElementDestroyed() override;
 
     int32_t GetHashCode() override { return m_CachedHash; }
-    bool Equals(pravik::Object* other) override { return other != nullptr && other->GetHashCode() == m_CachedHash; }
+    bool Equals(pravik::Object* other) override
+    {
+        return other != nullptr && other->GetHashCode() == m_CachedHash;
+    }
     System::String* ToString() override;
 
     static ReusablePool<LayoutRebuildRequest>* Pool();

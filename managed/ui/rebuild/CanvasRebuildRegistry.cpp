@@ -42,7 +42,8 @@ pravik::MethodInfo kRegistryMethods[] = {
     PRAVIK_METHOD(CanvasRebuildRegistry, IsRebuildingLayout, kUiStaticMethod),
     PRAVIK_METHOD(CanvasRebuildRegistry, IsRebuildingGraphics, kUiStaticMethod),
     PRAVIK_METHOD(CanvasRebuildRegistry, RunRebuilds, pravik::kMethodPrivate),
-    PRAVIK_METHOD(CanvasRebuildRegistry, CompareByHierarchyDepth, pravik::kMethodPrivate | pravik::kMethodStatic),
+    PRAVIK_METHOD(CanvasRebuildRegistry, CompareByHierarchyDepth,
+                  pravik::kMethodPrivate | pravik::kMethodStatic),
 };
 
 // An element that is an engine object is usable while that object lives.
@@ -133,8 +134,9 @@ bool CanvasRebuildRegistry::InternalQueueForGraphic(ICanvasRebuildable* element)
 {
     if (m_RebuildingGraphics)
     {
-        Debug::LogError(System::String::Format(
-            "{0} asked for a graphic rebuild while the graphics are being rebuilt.", pravik::ToObject(element)));
+        Debug::LogError(
+            System::String::Format("{0} asked for a graphic rebuild while the graphics are being rebuilt.",
+                                   pravik::ToObject(element)));
         return false;
     }
     return m_GraphicQueue->AddIfAbsent(element);

@@ -14,11 +14,18 @@ namespace TavroEngine::UI
 
 // What the tween driver asks of a tween.
 template <typename T>
-concept ITweenTarget = requires(T tween, float fraction) {
+concept ITweenTarget = requires(T tween, float fraction)
+{
     tween.ApplyAt(fraction);
-    { tween.UsesUnscaledTime() } -> std::same_as<bool>;
-    { tween.TweenDuration() } -> std::same_as<float>;
-    { tween.HasTarget() } -> std::same_as<bool>;
+    {
+        tween.UsesUnscaledTime()
+        } -> std::same_as<bool>;
+    {
+        tween.TweenDuration()
+        } -> std::same_as<float>;
+    {
+        tween.HasTarget()
+        } -> std::same_as<bool>;
 };
 
 enum class ColorTweenMode : int32_t

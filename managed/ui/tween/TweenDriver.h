@@ -73,7 +73,8 @@ public:
             PRAVIK_METHOD(D, BindOwner, kUiPublicMethod),
             PRAVIK_METHOD(D, StartTween, kUiPublicMethod),
         };
-        return UiGenericInstance<D, T>(&TweenDriverDefinition, &pravik::ClassOf<pravik::Object>, methods, fields);
+        return UiGenericInstance<D, T>(&TweenDriverDefinition, &pravik::ClassOf<pravik::Object>, methods,
+                                       fields);
     }
 
     PravikBehaviour* m_Owner;                    // none until bound

@@ -18,6 +18,7 @@
 // The scene, the rendering classes' natives and the canvas with its natives,
 // then the managed runtime with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                            RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(), UIStartUp(),
-                            EngineLibraryStartUp{nullptr, &AddCanvasBindingTables}, ManagedRuntimeStartUp())
+                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                            GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
+                            UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
+                            ManagedRuntimeStartUp())

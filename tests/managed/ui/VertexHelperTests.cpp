@@ -83,7 +83,7 @@ TEST_F(MeshBuilder, TriangleStreamsDeIndexAndReIndexWithoutSharing)
     auto* helper = pravik::New<VertexHelper>();
     helper->AppendQuad(Quad(0));
     auto* stream = pravik::New<VertexList>();
-    stream->Add(Vertex(99, 99)) ; // replaced, not appended to
+    stream->Add(Vertex(99, 99)); // replaced, not appended to
     helper->ReadTriangleStream(stream);
     ASSERT_EQ(stream->get_Count(), 6);
     const float xs[] = {0, 0, 1, 1, 1, 0};
@@ -160,11 +160,12 @@ TEST_F(MeshBuilder, AReleasedBuilderGivesItsListsBackAndFailsAfterwards)
     EXPECT_EQ(vectors->get_createdCount(), created) << "the pool hands the lists out again";
     EXPECT_EQ(next->get_vertexCount(), 0) << "emptied on their way back";
     EXPECT_EQ(next->m_Normals->get_Count(), 0);
-    for (auto call : std::vector<void (*)(VertexHelper*)>{
-             [](VertexHelper* h) { h->Clear(); },
-             [](VertexHelper* h) { h->AddVertex(Vector3(), Color32(), Vector2()); },
-             [](VertexHelper* h) { h->WriteToMesh(pravik::New<Mesh>()); },
-             [](VertexHelper* h) { h->Release(); }})
+    for (auto call :
+         std::vector<void (*)(VertexHelper*)>{[](VertexHelper* h) { h->Clear(); },
+                                              [](VertexHelper* h)
+                                              { h->AddVertex(Vector3(), Color32(), Vector2()); },
+                                              [](VertexHelper* h) { h->WriteToMesh(pravik::New<Mesh>()); },
+                                              [](VertexHelper* h) { h->Release(); }})
         EXPECT_EQ(managed_tests::RaisedClass([&] { call(helper); }), "NullReferenceException");
 }
 
