@@ -25,13 +25,14 @@ struct PortPool
 PortPool g_Pool;
 
 // What a script's PrepareFrame and ProcessFrame receive of the frame, laid
-// out as the managed value is.
+// out as the managed value is: a 32-bit frame id, then three 64-bit fields,
+// so the time scale crosses widened to a double.
 struct ManagedFrameData
 {
     uint32_t frameId;
     double time;
     double previousTime;
-    float timeScale;
+    double timeScale;
 };
 static_assert(sizeof(ManagedFrameData) == 32);
 
