@@ -167,31 +167,15 @@ void StatePacker::Serialize(float& value, float maxDelta)
     m_Changed = true;
 }
 
-void StatePacker::Serialize(Vector3f& value, float maxDelta)
+void StatePacker::SerializeEach(Vector3f& value, float maxDelta)
 {
-    if (!IsDelta() && !m_Reading)
-    {
-        // Every synchronised transform passes here each send: the plain
-        // write goes straight to the stream.
-        const float values[3] = {value.x, value.y, value.z};
-        m_Stream.Write(values);
-        m_Changed = true;
-        return;
-    }
     Serialize(value.x, maxDelta);
     Serialize(value.y, maxDelta);
     Serialize(value.z, maxDelta);
 }
 
-void StatePacker::Serialize(Quaternionf& value, float maxDelta)
+void StatePacker::SerializeEach(Quaternionf& value, float maxDelta)
 {
-    if (!IsDelta() && !m_Reading)
-    {
-        const float values[4] = {value.x, value.y, value.z, value.w};
-        m_Stream.Write(values);
-        m_Changed = true;
-        return;
-    }
     Serialize(value.x, maxDelta);
     Serialize(value.y, maxDelta);
     Serialize(value.z, maxDelta);
