@@ -62,7 +62,10 @@ PRAVIK_DEFINE_CLASS(TestRaycaster,
 
 namespace
 {
-using namespace TavroEngine;
+using TavroEngine::Camera;
+using TavroEngine::GameObject;
+using TavroEngine::Object;
+using TavroEngine::Vector2;
 using namespace TavroEngine::EventSystems;
 
 class UiComponents : public SceneTest

@@ -14,7 +14,11 @@
 
 namespace
 {
-using namespace TavroEngine;
+using TavroEngine::Color32;
+using TavroEngine::Mesh;
+using TavroEngine::UIVertex;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
 using TavroEngine::UI::VertexHelper;
 using VertexList = System::Collections::Generic::List<UIVertex>;
 
@@ -23,7 +27,7 @@ class MeshBuilder : public SceneTest
 protected:
     static UIVertex Vertex(float x, float y)
     {
-        UIVertex v = UIVertex::get_simpleVert();
+        UIVertex v = UIVertex::simpleVert;
         v.position = Vector3(x, y, 0.0f);
         v.uv0 = Vector2(x / 10.0f, y / 10.0f);
         return v;
