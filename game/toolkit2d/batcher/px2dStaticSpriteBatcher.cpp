@@ -110,28 +110,38 @@ public:
     }
 
     // The entry, record and arrays an entry further on reads, fetched one
-    // level at a time while the entries before it are written.
+    // level at a time while the entries before it are written: an entry
+    // eight on, the record of one four on (kept for the arrays two steps
+    // later), the arrays of one two on.
     void FetchAhead(pravik::Array<px2dBatchEntry*>* entries, uint32_t e)
     {
         const uint32_t count = entries->Length();
         if (e + 8 < count)
         {
-            const char* bytes = reinterpret_cast<const char*>(entries->Data()[e + 8]);
-            for (size_t at = 0; at < sizeof(px2dBatchEntry); at += 64)
-                Fetch(bytes + at);
+            // The fields a plain sprite's write reads, which lie first.
+            const char* first = reinterpret_cast<const char*>(&entries->Data()[e + 8]->kind);
+            const char* last = reinterpret_cast<const char*>(&entries->Data()[e + 8]->boxExtents + 1) - 1;
+            Fetch(first);
+            Fetch(first + 64);
+            Fetch(last);
         }
-        if (px2dSpriteRecord* record = e + 4 < count ? Peek(entries->Data()[e + 4]) : nullptr)
+        if (e == 0)
+            for (uint32_t k = 2; k < 4; ++k)
+                m_Ahead[k] = k < count ? Peek(entries->Data()[k]) : nullptr;
+        px2dSpriteRecord* record = e + 4 < count ? Peek(entries->Data()[e + 4]) : nullptr;
+        m_Ahead[(e + 4) % kAhead] = record;
+        if (record != nullptr)
         {
             Fetch(record);
             Fetch(reinterpret_cast<const char*>(record) + 64);
         }
-        if (px2dSpriteRecord* record = e + 2 < count ? Peek(entries->Data()[e + 2]) : nullptr)
+        if (px2dSpriteRecord* near = m_Ahead[(e + 2) % kAhead])
         {
-            Fetch(record->vertexPositions);
-            Fetch(record->vertexNormals);
-            Fetch(record->vertexTangents);
-            Fetch(record->vertexUvs);
-            Fetch(record->triangleIndices);
+            Fetch(near->vertexPositions);
+            Fetch(near->vertexNormals);
+            Fetch(near->vertexTangents);
+            Fetch(near->vertexUvs);
+            Fetch(near->triangleIndices);
         }
     }
 
@@ -145,8 +155,10 @@ private:
         return m_Records->Data()[entry->spriteIndex];
     }
 
+    static constexpr uint32_t kAhead = 4;
     px2dSpriteCollectionData* m_Source = nullptr;
     pravik::Array<px2dSpriteRecord*>* m_Records = nullptr;
+    px2dSpriteRecord* m_Ahead[kAhead] = {};
 };
 
 // An entry's vertices scaled by its sprite scale and placed by its matrix.
@@ -703,7 +715,6 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
         }
         else if (record != nullptr && nv > 0)
         {
-            auto anchor = px2dSpriteAnchor(entry->anchor);
             switch (entry->kind)
             {
             case px2dBatchEntryKind::plainSprite:
@@ -728,16 +739,17 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
                 Builder::FillTiledSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
-                                                 anchor, unit, entry->extent, entry->boxDepthOffset,
-                                                 entry->boxDepthExtent);
+                                                 px2dSpriteAnchor(entry->anchor), unit, entry->extent,
+                                                 entry->boxDepthOffset, entry->boxDepthExtent);
                 Builder::FillTiledSpriteIndices(indices, indexOffset, offset, record, entry->extent);
                 break;
             case px2dBatchEntryKind::slicedSprite:
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
-                Builder::FillSlicedSpriteGeometry(
-                    positions, uvs, offset, boxCentre, boxExtents, record, anchor, unit, entry->extent,
-                    entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset, entry->boxDepthExtent);
+                Builder::FillSlicedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
+                                                  px2dSpriteAnchor(entry->anchor), unit, entry->extent,
+                                                  entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset,
+                                                  entry->boxDepthExtent);
                 Builder::FillSlicedSpriteIndices(indices, indexOffset, offset, record,
                                                  entry->HasEntryFlag(px2dBatchEntry::frameOnly));
                 break;
