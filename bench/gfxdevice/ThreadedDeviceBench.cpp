@@ -78,6 +78,18 @@ double TimeFrame(GfxDevice& device, ManyDrawFrame& frame)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The seconds of `count` frames after a few untimed ones.
+double TimeFrames(GfxDevice& device, int count)
+{
+    ManyDrawFrame frame(device);
+    for (int warm = 0; warm < kWarmFrames; ++warm)
+        TimeFrame(device, frame);
+    double seconds = 0;
+    for (int run = 0; run < count; ++run)
+        seconds += TimeFrame(device, frame);
+    return seconds;
+}
+
 void ThousandDrawFrameThreadedAgainstDirect(benchmark::State& state)
 {
     ScopedCores cores(int(state.range(0)));
@@ -86,39 +98,38 @@ void ThousandDrawFrameThreadedAgainstDirect(benchmark::State& state)
         state.SkipWithError("fewer cores than asked for");
         return;
     }
-    const int frames = 30;
+    // Direct and threaded blocks take turns, so that a change in the
+    // machine's load during the run falls on both sides alike.
+    constexpr int kBlocks = 4;
+    constexpr int kFramesPerBlock = 10;
     double directSeconds = 0, threadedSeconds = 0;
     for (auto _ : state)
     {
+        double iterationSeconds = 0;
+        for (int block = 0; block < kBlocks; ++block)
         {
-            LiveDevice live(FrameOptions(), true);
-            if (live.device == nullptr)
             {
-                state.SkipWithError(("EGL cannot start: " + live.harness.Error()).c_str());
-                return;
+                LiveDevice live(FrameOptions(), true);
+                if (live.device == nullptr)
+                {
+                    state.SkipWithError(("EGL cannot start: " + live.harness.Error()).c_str());
+                    return;
+                }
+                directSeconds += TimeFrames(*live.device, kFramesPerBlock);
             }
-            ManyDrawFrame frame(*live.device);
-            for (int warm = 0; warm < kWarmFrames; ++warm)
-                TimeFrame(*live.device, frame);
-            for (int run = 0; run < frames; ++run)
-                directSeconds += TimeFrame(*live.device, frame);
-        }
-        {
-            LiveClient live(FrameOptions(), kGfxClientThreaded);
-            if (live.client == nullptr)
             {
-                state.SkipWithError("the client cannot be made");
-                return;
+                LiveClient live(FrameOptions(), kGfxClientThreaded);
+                if (live.client == nullptr)
+                {
+                    state.SkipWithError("the client cannot be made");
+                    return;
+                }
+                const double seconds = TimeFrames(*live.client, kFramesPerBlock);
+                threadedSeconds += seconds;
+                iterationSeconds += seconds;
             }
-            ManyDrawFrame frame(*live.client);
-            for (int warm = 0; warm < kWarmFrames; ++warm)
-                TimeFrame(*live.client, frame);
-            double seconds = 0;
-            for (int run = 0; run < frames; ++run)
-                seconds += TimeFrame(*live.client, frame);
-            threadedSeconds += seconds;
-            state.SetIterationTime(seconds / frames);
         }
+        state.SetIterationTime(iterationSeconds / (kBlocks * kFramesPerBlock));
     }
     state.counters["x_direct"] = directSeconds > 0 ? threadedSeconds / directSeconds : 0;
 }

@@ -63,30 +63,96 @@ bool ToLight(const float* lightPosition, const float* position, const float* nor
     return cosine > 0.0f;
 }
 
+// A value already in 0..255, rounded and clamped.
+uint8_t RoundByte(float scaled)
+{
+    scaled = scaled < 255.0f ? scaled : 255.0f;
+    const int32_t whole = int32_t(scaled + 0.5f);
+    return uint8_t(whole > 0 ? whole : 0);
+}
+
+// Rounds a positive value up to a whole number, without a library call.
+float CeilPositive(float value)
+{
+    const float whole = float(int32_t(value));
+    return whole < value ? whole + 1.0f : whole;
+}
+
 uint8_t ToByte(float value)
 {
-    const float scaled = value * 255.0f + 0.5f;
-    return scaled <= 0.0f ? 0 : (scaled >= 255.0f ? 255 : uint8_t(scaled));
+    return RoundByte(value * 255.0f);
 }
 
 // RGBM with the range the realtime lightmap decode values name (5): colour =
-// rgb x 5 x alpha.
+// rgb x 5 x alpha, alpha rounded up so that no channel overflows.
 void EncodeRgbm(const float* colour, uint8_t* texel)
 {
     float largest = colour[0] > colour[1] ? colour[0] : colour[1];
     largest = largest > colour[2] ? largest : colour[2];
-    float m = largest / kRgbmRange;
-    if (!(m > 0.0f))
+    if (!(largest > 0.0f))
     {
         texel[0] = texel[1] = texel[2] = texel[3] = 0;
         return;
     }
+    float m = largest * (1.0f / kRgbmRange);
     m = m > 1.0f ? 1.0f : m;
-    const float alphaByte = std::ceil(m * 255.0f);
-    const float alpha = alphaByte / 255.0f;
+    const float alphaByte = CeilPositive(m * 255.0f);
+    // c / (5 x alpha / 255) in bytes: c x 255 x 255 / (5 x alphaByte).
+    const float scale = (255.0f * 255.0f / kRgbmRange) / alphaByte;
     for (int c = 0; c < 3; ++c)
-        texel[c] = ToByte(colour[c] / (kRgbmRange * alpha));
+        texel[c] = RoundByte(colour[c] * scale);
     texel[3] = uint8_t(alphaByte);
+}
+
+// The mean arrival direction: the surface normal for the environment's share
+// of the light, the sources' direction for the bounce's; alpha its length.
+void EncodeDirection(const float* normal, const float* sources, float share, uint8_t* texel)
+{
+    float direction[3];
+    for (int c = 0; c < 3; ++c)
+        direction[c] = normal[c] * (1.0f - share) + sources[c] * share;
+    const float lengthSquared = Dot(direction, direction);
+    const float length = std::sqrt(lengthSquared);
+    const float scale = lengthSquared > 0.0f ? 127.5f / length : 0.0f;
+    for (int c = 0; c < 3; ++c)
+        texel[c] = RoundByte(direction[c] * scale + 127.5f);
+    texel[3] = ToByte(length);
+}
+
+// Sum of F x B over a row: its pairs inside the block from the values being
+// written, the rest from the last sweep. Two running sums halve the chain of
+// dependent additions the row would otherwise wait on; they are joined in a
+// fixed order, so the result is the same on every thread.
+void GatherRow(const FormFactor* first, const FormFactor* split, const float* inside, const FormFactor* last,
+               const float* outside, float sum[3])
+{
+    float a[3] = {0.0f, 0.0f, 0.0f};
+    float c[3] = {0.0f, 0.0f, 0.0f};
+    auto run = [&a, &c](const FormFactor* pair, const FormFactor* end, const float* values)
+    {
+        for (; pair + 1 < end; pair += 2)
+        {
+            const float* x = values + size_t(pair[0].m_Index) * 4;
+            const float* y = values + size_t(pair[1].m_Index) * 4;
+            a[0] += pair[0].m_Value * x[0];
+            a[1] += pair[0].m_Value * x[1];
+            a[2] += pair[0].m_Value * x[2];
+            c[0] += pair[1].m_Value * y[0];
+            c[1] += pair[1].m_Value * y[1];
+            c[2] += pair[1].m_Value * y[2];
+        }
+        if (pair < end)
+        {
+            const float* x = values + size_t(pair[0].m_Index) * 4;
+            a[0] += pair[0].m_Value * x[0];
+            a[1] += pair[0].m_Value * x[1];
+            a[2] += pair[0].m_Value * x[2];
+        }
+    };
+    run(first, split, inside);
+    run(split, last, outside);
+    for (int k = 0; k < 3; ++k)
+        sum[k] = a[k] + c[k];
 }
 
 // The real L2 basis at a unit direction, in the order constant; y, z, x;
@@ -147,7 +213,8 @@ BaseSystem::~BaseSystem()
          {static_cast<void*>(m_RowOffsets), static_cast<void*>(m_RowSplits), static_cast<void*>(m_Pairs),
           static_cast<void*>(m_Geometry), static_cast<void*>(m_BounceDirection), static_cast<void*>(m_Albedo),
           static_cast<void*>(m_Emission), static_cast<void*>(m_Input), static_cast<void*>(m_Environment),
-          static_cast<void*>(m_Indirect), static_cast<void*>(m_Bounce[0]), static_cast<void*>(m_Bounce[1])})
+          static_cast<void*>(m_Encoded), static_cast<void*>(m_DirectionShares),
+          static_cast<void*>(m_LastBounce), static_cast<void*>(m_Bounce[0]), static_cast<void*>(m_Bounce[1])})
         Geo::GeoFree(block);
 }
 
@@ -192,13 +259,18 @@ bool BaseSystem::Initialise(const RadSystemCore* core, const InputWorkspace* wor
     m_Emission = AllocateFloats(size_t(n) * 4 + 4, "RadSystem emission");
     m_Input = AllocateFloats(size_t(n) * 4 + 4, "RadSystem input");
     m_Environment = AllocateFloats(size_t(n) * 4 + 4, "RadSystem input");
-    m_Indirect = AllocateFloats(size_t(n) * 4 + 4, "RadSystem output");
+    m_Encoded = reinterpret_cast<uint32_t*>(AllocateFloats(size_t(n) * 2 + 4, "RadSystem output"));
+    m_DirectionShares = static_cast<uint16_t*>(Geo::GeoAlloc(size_t(n) * 2 + 2, 16, "RadSystem output"));
+    m_LastBounce = AllocateFloats(size_t(n) * 4 + 4, "RadSystem output");
     m_Bounce[0] = AllocateFloats(size_t(n) * 4 + 4, "RadSystem bounce");
     m_Bounce[1] = AllocateFloats(size_t(n) * 4 + 4, "RadSystem bounce");
     if (!m_RowOffsets || !m_RowSplits || !m_Pairs || !m_Geometry || !m_BounceDirection || !m_Albedo ||
-        !m_Emission || !m_Input || !m_Environment || !m_Indirect || !m_Bounce[0] || !m_Bounce[1])
+        !m_Emission || !m_Input || !m_Environment || !m_Encoded || !m_DirectionShares || !m_LastBounce ||
+        !m_Bounce[0] || !m_Bounce[1])
         return false;
 
+    for (uint32_t i = 0; i < n; ++i)
+        m_DirectionShares[i] = 0xFFFF; // no direction encoded yet
     const InputEntry* entries =
         static_cast<const InputEntry*>(workspace->m_Sections[kInputEntriesSection].m_Data);
     const uint8_t* sky = visibility ? static_cast<const uint8_t*>(visibility->m_Data) + 4 : nullptr;
@@ -330,44 +402,57 @@ void BaseSystem::SolveBlock(uint32_t block, const SolverLights& lights, const So
 {
     const uint32_t begin = block * kSolveBlock;
     const uint32_t end = begin + kSolveBlock < m_EntryCount ? begin + kSolveBlock : m_EntryCount;
-    if (m_InputDirty)
+    const bool inputChanged = m_InputDirty;
+    if (inputChanged)
         ComputeInput(begin, end, lights, environment);
     const float* previous = m_Bounce[m_Current];
     float* next = m_Bounce[m_Current ^ 1];
     std::memcpy(next + size_t(begin) * 4, previous + size_t(begin) * 4, size_t(end - begin) * 16);
     for (uint32_t i = begin; i < end; ++i)
     {
-        float r = 0.0f, g = 0.0f, b = 0.0f;
-        const uint32_t split = m_RowSplits[i];
-        for (uint32_t k = m_RowOffsets[i]; k < split; ++k)
-        {
-            const float* source = next + size_t(m_Pairs[k].m_Index) * 4;
-            r += m_Pairs[k].m_Value * source[0];
-            g += m_Pairs[k].m_Value * source[1];
-            b += m_Pairs[k].m_Value * source[2];
-        }
-        for (uint32_t k = split; k < m_RowOffsets[i + 1]; ++k)
-        {
-            const float* source = previous + size_t(m_Pairs[k].m_Index) * 4;
-            r += m_Pairs[k].m_Value * source[0];
-            g += m_Pairs[k].m_Value * source[1];
-            b += m_Pairs[k].m_Value * source[2];
-        }
+        float sum[3];
+        GatherRow(m_Pairs + m_RowOffsets[i], m_Pairs + m_RowSplits[i], next, m_Pairs + m_RowOffsets[i + 1],
+                  previous, sum);
+        const float r = sum[0], g = sum[1], b = sum[2];
         const float bounce[3] = {bounceScale * r, bounceScale * g, bounceScale * b};
         const float* input = m_Input + size_t(i) * 4;
         const float* sky = m_Environment + size_t(i) * 4;
         const float* albedo = m_Albedo + size_t(i) * 4;
         const float* emission = m_Emission + size_t(i) * 4;
         float* out = next + size_t(i) * 4;
-        float* indirect = m_Indirect + size_t(i) * 4;
+        float indirect[3];
         for (int c = 0; c < 3; ++c)
         {
             out[c] = albedo[c] * (input[c] + bounce[c]) + emission[c];
             indirect[c] = (sky[c] + bounce[c]) * outputScale;
         }
+        // Both outputs are encoded here, while the entry's values are at
+        // hand; the output pass only places them. They depend on the entry
+        // only through its bounce, its environment and the output scale: an
+        // entry whose bounce came out as last time, under the same input and
+        // scale, keeps its texels, as the entries of a converged solve do.
+        float* last = m_LastBounce + size_t(i) * 4;
+        if (!inputChanged && last[0] == bounce[0] && last[1] == bounce[1] && last[2] == bounce[2] &&
+            last[3] == outputScale)
+            continue;
+        last[0] = bounce[0];
+        last[1] = bounce[1];
+        last[2] = bounce[2];
+        last[3] = outputScale;
+        uint8_t* encoded = reinterpret_cast<uint8_t*>(m_Encoded + size_t(i) * 2);
+        EncodeRgbm(indirect, encoded);
+        // The direction depends on the entry only through the bounce's share
+        // of its light, taken to 8 bits; it is encoded again only when that
+        // changes, which a converging solve seldom does.
         const float bounceLight = Luminance(bounce);
         const float total = Luminance(sky) + bounceLight;
-        indirect[3] = total > 0.0f ? bounceLight / total : 0.0f;
+        const uint8_t share = total > 0.0f ? ToByte(bounceLight / total) : 0;
+        if (share != m_DirectionShares[i])
+        {
+            m_DirectionShares[i] = share;
+            EncodeDirection(m_Geometry + size_t(i) * 8 + 3, m_BounceDirection + size_t(i) * 4,
+                            float(share) / 255.0f, encoded + 4);
+        }
     }
 }
 
@@ -399,28 +484,8 @@ void BaseSystem::WriteOutputRows(uint32_t rowBlock)
             {
                 uint8_t* texel = pixels + size_t(y) * size_t(pitch) + size_t(x) * 4;
                 const uint32_t entry = m_OutputMap[size_t(y) * size_t(m_OutputWidth) + size_t(x)];
-                if (entry == kNoEntry)
-                {
-                    std::memset(texel, 0, 4);
-                    continue;
-                }
-                const float* indirect = m_Indirect + size_t(entry) * 4;
-                if (output == 0)
-                {
-                    EncodeRgbm(indirect, texel);
-                    continue;
-                }
-                // The mean arrival direction: the surface normal for the
-                // environment's share, the sources' direction for the bounce's.
-                const float* normal = m_Geometry + size_t(entry) * 8 + 3;
-                const float* sources = m_BounceDirection + size_t(entry) * 4;
-                float direction[3];
-                for (int c = 0; c < 3; ++c)
-                    direction[c] = normal[c] * (1.0f - indirect[3]) + sources[c] * indirect[3];
-                const float length = std::sqrt(Dot(direction, direction));
-                for (int c = 0; c < 3; ++c)
-                    texel[c] = ToByte(length > 0.0f ? direction[c] / length * 0.5f + 0.5f : 0.5f);
-                texel[3] = ToByte(length);
+                const uint32_t value = entry == kNoEntry ? 0u : m_Encoded[size_t(entry) * 2 + size_t(output)];
+                std::memcpy(texel, &value, 4);
             }
     }
     m_WrittenMask |= (m_Outputs[0] ? 1u : 0u) | (m_Outputs[1] ? 2u : 0u);

@@ -76,7 +76,9 @@ private:
     float* m_Emission = nullptr;        // per entry 4
     float* m_Input = nullptr;           // per entry direct + environment (4)
     float* m_Environment = nullptr;     // per entry environment alone (4)
-    float* m_Indirect = nullptr;        // per entry environment + bounce, scaled for output (4)
+    uint32_t* m_Encoded = nullptr;      // per entry output 0 and output 1 texels, as the last sweep left them
+    uint16_t* m_DirectionShares = nullptr; // per entry the bounce share output 1 was encoded for
+    float* m_LastBounce = nullptr; // per entry the bounce (3) and output scale the texels were encoded for
     float* m_Bounce[2] = {};
     int m_Current = 0;
     bool m_InputDirty = true;

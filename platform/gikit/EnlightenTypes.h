@@ -28,6 +28,10 @@ struct UpdateManagerProperties
     uint64_t m_Reserved3 = 0;
 };
 static_assert(sizeof(UpdateManagerProperties) == 88);
+static_assert(offsetof(UpdateManagerProperties, m_IrradianceOutputFormat) == 16 &&
+              offsetof(UpdateManagerProperties, m_ProbeBands) == 32 &&
+              offsetof(UpdateManagerProperties, m_ThreadGroup) == 48 &&
+              offsetof(UpdateManagerProperties, m_InitialUpdateCounter) == 72);
 
 // The solver settings the engine sends (40 bytes).
 struct UpdateManagerWorkerProperties
@@ -43,6 +47,9 @@ struct UpdateManagerWorkerProperties
     uint8_t m_Reserved1[8] = {};
 };
 static_assert(sizeof(UpdateManagerWorkerProperties) == 40);
+static_assert(offsetof(UpdateManagerWorkerProperties, m_BounceScale) == 8 &&
+              offsetof(UpdateManagerWorkerProperties, m_Enabled) == 20 &&
+              offsetof(UpdateManagerWorkerProperties, m_Flags) == 28);
 
 // The albedo and emission a system solves with (48 bytes); buffers made by
 // CreateAlbedoBuffer and CreateEmissiveBuffer, owned by the sender.

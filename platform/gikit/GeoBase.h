@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 // The GI kit's support library: the identifier of every piece of GI data, the
 // allocator every kit block comes from, and the stream the kit reads its data

@@ -1,6 +1,7 @@
 #include "platform/gikit/GeoRGBXTexture.h"
 
 #include <cstring>
+#include <new>
 
 namespace Geo
 {

@@ -26,27 +26,9 @@ void BitStream::Reset()
     m_ReadBits = 0;
 }
 
-uint8_t* BitStream::ReserveBytes(size_t count)
+void BitStream::Grow(size_t bytes)
 {
-    const size_t at = m_WriteBits >> 3;
-    if (m_Data.size() < at + count)
-        m_Data.resize(std::max(at + count, m_Data.size() * 2 + 32));
-    return m_Data.data() + at;
-}
-
-void BitStream::WriteTopBits(uint8_t top, uint32_t count)
-{
-    const uint32_t offset = m_WriteBits & 7;
-    uint8_t* out = ReserveBytes(2);
-    if (offset == 0)
-        out[0] = top;
-    else
-    {
-        out[0] = uint8_t(out[0] | (top >> offset));
-        if (offset + count > 8)
-            out[1] = uint8_t(top << (8 - offset));
-    }
-    m_WriteBits += count;
+    m_Data.resize(std::max(bytes, m_Data.size() * 2 + 32));
 }
 
 void BitStream::WriteFrom(const BitStream& source, uint32_t fromBit, uint32_t bits)
@@ -100,34 +82,6 @@ void BitStream::WriteBits(uint32_t value, uint32_t bits)
     const uint8_t little[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
                                uint8_t(value >> 24)};
     WriteBits(little, std::min<uint32_t>(bits, 32));
-}
-
-void BitStream::Write(uint16_t value)
-{
-    const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value)};
-    WriteBytes(bytes, 2);
-}
-
-void BitStream::Write(uint32_t value)
-{
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8),
-                              uint8_t(value)};
-    WriteBytes(bytes, 4);
-}
-
-void BitStream::Write(uint64_t value)
-{
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = uint8_t(value >> (56 - 8 * i));
-    WriteBytes(bytes, 8);
-}
-
-void BitStream::Write(float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    Write(bits);
 }
 
 void BitStream::WriteBytes(const void* data, size_t bytes)

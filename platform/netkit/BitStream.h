@@ -7,6 +7,7 @@
 // instead, leaving the output and the read position as they were.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,19 @@ public:
     // The first `bits` bits of the little-endian bytes at input, as above.
     void WriteBits(const uint8_t* input, uint32_t bits);
     void WriteBits(uint32_t value, uint32_t bits);
-    void Write(uint8_t value) { WriteBits(&value, 8); }
+    void Write(uint8_t value) { WriteTopBits(value, 8); }
     void Write(int8_t value) { Write(static_cast<uint8_t>(value)); }
-    void Write(uint16_t value);
+    void Write(uint16_t value) { WriteNumber<2>(value); }
     void Write(int16_t value) { Write(static_cast<uint16_t>(value)); }
-    void Write(uint32_t value);
+    void Write(uint32_t value) { WriteNumber<4>(value); }
     void Write(int32_t value) { Write(static_cast<uint32_t>(value)); }
-    void Write(uint64_t value);
-    void Write(float value);
+    void Write(uint64_t value) { WriteNumber<8>(value); }
+    void Write(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        Write(bits);
+    }
     void WriteBytes(const void* data, size_t bytes);
     // The source's bits from fromBit on (at most what it holds), in stream
     // order, whatever the alignment of either stream.
@@ -66,10 +72,45 @@ public:
 
 private:
     // count (1-8) bits held in the high bits of top, written or read at the
-    // current position.
-    void WriteTopBits(uint8_t top, uint32_t count);
+    // current position. Every message is written through these, so the
+    // common cases stay in line: a buffer with room, a byte boundary.
+    void WriteTopBits(uint8_t top, uint32_t count)
+    {
+        const uint32_t offset = m_WriteBits & 7;
+        uint8_t* out = ReserveBytes(2);
+        if (offset == 0)
+            out[0] = top;
+        else
+        {
+            out[0] = uint8_t(out[0] | (top >> offset));
+            if (offset + count > 8)
+                out[1] = uint8_t(top << (8 - offset));
+        }
+        m_WriteBits += count;
+    }
+    // The low Bytes bytes of value, most significant first.
+    template <size_t Bytes> void WriteNumber(uint64_t value)
+    {
+        uint8_t bytes[Bytes];
+        for (size_t i = 0; i < Bytes; ++i)
+            bytes[i] = uint8_t(value >> (8 * (Bytes - 1 - i)));
+        if ((m_WriteBits & 7) != 0)
+        {
+            WriteBytes(bytes, Bytes);
+            return;
+        }
+        std::memcpy(ReserveBytes(Bytes), bytes, Bytes);
+        m_WriteBits += uint32_t(Bytes * 8);
+    }
     // Room for count bytes from the current byte on.
-    uint8_t* ReserveBytes(size_t count);
+    uint8_t* ReserveBytes(size_t count)
+    {
+        const size_t at = m_WriteBits >> 3;
+        if (m_Data.size() < at + count)
+            Grow(at + count);
+        return m_Data.data() + at;
+    }
+    void Grow(size_t bytes);
     uint8_t ReadTopBits(uint32_t count);
     bool PeekBit(uint32_t at) const { return (m_Data[at >> 3] >> (7 - (at & 7))) & 1u; }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <netdb.h>
 
 #include <chrono>
 #include <cstring>
@@ -575,6 +576,23 @@ std::string KitPeer::HandleRpcPacket(const uint8_t* data, uint32_t length, const
     RpcFunction function = found->second; // the procedure may unregister itself
     function(call);
     return {};
+}
+
+bool KitPeer::DomainNameToIP(const std::string& host, std::string& ip)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const bool ok = inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)) != nullptr;
+    freeaddrinfo(found);
+    if (ok)
+        ip = text;
+    return ok;
 }
 
 uint64_t KitPeer::GetTime()

@@ -227,6 +227,8 @@ public:
     // Runs the procedure an RPC packet names: empty on success, else why not.
     std::string HandleRpcPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);
 
+    // The first IPv4 address of a host name, as text; false when it does not resolve.
+    static bool DomainNameToIP(const std::string& host, std::string& ip);
     // Milliseconds on the kit's clock (the system clock, so peers agree).
     static uint64_t GetTime();
     static void Sleep(uint32_t ms);

@@ -103,6 +103,15 @@ bool ManagedCallArguments::MatchesMethod(ScriptingMethodPtr method) const
     return method != nullptr && !m_Overflowed && m_Count == ScriptingMethodGetParamCount(method);
 }
 
+ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                         ManagedCallArguments& arguments, ScriptingExceptionPtr* exception)
+{
+    PravikObject* thrown = nullptr;
+    PravikObject* result = pravik_runtime_invoke(method, target, arguments.GetArgumentPointers(), &thrown);
+    *exception = FromPravik(thrown);
+    return thrown != nullptr ? nullptr : FromPravik(result);
+}
+
 // ---- invocations ---------------------------------------------------------------
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Call(void** arguments, int count, bool convertArguments,

@@ -46,6 +46,12 @@ private:
     bool m_Overflowed = false;
 };
 
+// Runs a managed method with the argument pointers a block set up. The
+// exception reference comes back null, or holding what the method threw (the
+// result is then null); reporting it is the caller's business.
+ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                         ManagedCallArguments& arguments, ScriptingExceptionPtr* exception);
+
 // A call of a managed method without arguments. A managed exception the
 // method throws never reaches the caller as a C++ exception: it comes back
 // through the out argument, stays as the last exception and, while the log

@@ -99,6 +99,41 @@ TEST_F(ManagedCalls, ValuesReferencesAndTargetsReachTheMethod)
     EXPECT_TRUE(positive.InvokeBool(&exception));
 }
 
+TEST_F(ManagedCalls, MethodInvokeRunsABlocksArgumentsAndHandsBackWhatWasThrown)
+{
+    ManagedCallArguments sum;
+    sum.AddInt(40);
+    sum.AddInt(2);
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = ScriptingMethodInvoke(ScorerMethod("Add"), nullptr, sum, &exception);
+    EXPECT_EQ(exception, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(*static_cast<const int32_t*>(ScriptingUnboxValue(result)), 42);
+
+    // A reference left from an earlier call is overwritten, not kept.
+    ManagedCallArguments none;
+    ScriptingExceptionPtr thrown = nullptr;
+    EXPECT_EQ(ScriptingMethodInvoke(ScorerMethod("Fails"), nullptr, none, &thrown), nullptr);
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(thrown)), "InvalidOperationException");
+    EXPECT_EQ(m_Log.Count(), 0u) << "nothing is reported by the call itself";
+    ScriptingExceptionPtr stale = thrown;
+    EXPECT_NE(ScriptingMethodInvoke(ScorerMethod("Add"), nullptr, sum, &stale), nullptr);
+    EXPECT_EQ(stale, nullptr);
+}
+
+TEST(ManagedArrays, TheLengthIsTheElementCountAndZeroForNull)
+{
+    ScriptingClassPtr ints = FromPravik(pravik::ClassOf<int32_t>());
+    const struct
+    {
+        uint32_t length;
+    } cases[] = {{0}, {1}, {7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptingArrayLength(ScriptingNewArray(ints, 4, c.length)), c.length) << c.length;
+    EXPECT_EQ(ScriptingArrayLength(nullptr), 0u);
+}
+
 TEST_F(ManagedCalls, AnExceptionComesBackThroughTheOutArgumentAndIsLoggedOnlyWhenAsked)
 {
     ScriptingInvocation quiet(ScorerMethod("Fails"));

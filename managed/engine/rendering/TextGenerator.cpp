@@ -157,10 +157,10 @@ namespace
 // equal to itself, so those take the long way).
 bool ComparedFloatsFinite(const TextGenerationSettings& s)
 {
-    return std::isfinite(s.color.r) & std::isfinite(s.color.g) & std::isfinite(s.color.b) &
-           std::isfinite(s.color.a) & std::isfinite(s.lineSpacing) & std::isfinite(s.scaleFactor) &
-           std::isfinite(s.generationExtents.x) & std::isfinite(s.generationExtents.y) &
-           std::isfinite(s.pivot.x) & std::isfinite(s.pivot.y);
+    return std::isfinite(s.color.r) && std::isfinite(s.color.g) && std::isfinite(s.color.b) &&
+           std::isfinite(s.color.a) && std::isfinite(s.lineSpacing) && std::isfinite(s.scaleFactor) &&
+           std::isfinite(s.generationExtents.x) && std::isfinite(s.generationExtents.y) &&
+           std::isfinite(s.pivot.x) && std::isfinite(s.pivot.y);
 }
 } // namespace
 

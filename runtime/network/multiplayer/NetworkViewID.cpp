@@ -32,6 +32,22 @@ bool NetworkViewID::IsPackable() const
     return m_ID <= kLongAllocatedID;
 }
 
+namespace
+{
+// A field as the stream's n-bit rule lays it out (its whole low-order bytes,
+// then the low bits of the next byte), read most significant bit first: the
+// packed forms are then whole 16- or 32-bit numbers, written at once.
+uint32_t InStreamOrder(uint32_t value, uint32_t bits)
+{
+    uint32_t out = 0;
+    for (; bits >= 8; bits -= 8, value >>= 8)
+        out = out << 8 | (value & 0xFFu);
+    if (bits > 0)
+        out = out << bits | (value & ((1u << bits) - 1));
+    return out;
+}
+} // namespace
+
 bool WriteViewID(const NetworkViewID& id, netkit::BitStream& stream)
 {
     if (!id.IsPackable())
@@ -39,31 +55,16 @@ bool WriteViewID(const NetworkViewID& id, netkit::BitStream& stream)
     if (id.m_Type == 1)
     {
         if (id.m_ID <= kShortSceneID && id.levelPrefix <= kShortPrefix)
-        {
-            stream.WriteBit(false);
-            stream.WriteBit(false);
-            stream.WriteBits(id.levelPrefix, 4);
-            stream.WriteBits(id.m_ID, 10);
-            return true;
-        }
-        stream.WriteBit(true);
-        stream.WriteBit(false);
-        stream.WriteBit(false);
-        stream.WriteBits(id.levelPrefix, 15);
-        stream.WriteBits(id.m_ID, 14);
+            stream.Write(uint16_t(InStreamOrder(id.levelPrefix, 4) << 10 | InStreamOrder(id.m_ID, 10)));
+        else
+            stream.Write(uint32_t(0b100u << 29 | InStreamOrder(id.levelPrefix, 15) << 14 |
+                                  InStreamOrder(id.m_ID, 14)));
         return true;
     }
     if (id.m_ID <= kShortAllocatedID)
-    {
-        stream.WriteBit(false);
-        stream.WriteBit(true);
-        stream.WriteBits(id.m_ID, 14);
-        return true;
-    }
-    stream.WriteBit(true);
-    stream.WriteBit(false);
-    stream.WriteBit(true);
-    stream.WriteBits(id.m_ID, 29);
+        stream.Write(uint16_t(0b01u << 14 | InStreamOrder(id.m_ID, 14)));
+    else
+        stream.Write(uint32_t(0b101u << 29 | InStreamOrder(id.m_ID, 29)));
     return true;
 }
 

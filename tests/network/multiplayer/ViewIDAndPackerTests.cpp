@@ -55,6 +55,32 @@ TEST(NetworkViewIDs, EachIDTakesTheSmallestFormThatHoldsItAndReadsBack)
     EXPECT_EQ(NetworkViewID().ToString(), "AllocatedID: 0");
 }
 
+TEST(NetworkViewIDs, EachFormsBitsFollowTheStreamAtAnyOffset)
+{
+    // After three bits, so no field starts on a byte: the form's tag bits,
+    // then each field's low byte first and the rest of it after.
+    struct Case
+    {
+        NetworkViewID id;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {Scene(5, 3), {0xA1, 0x82, 0x80}},
+        {Scene(2000, 1), {0xB0, 0x04, 0x06, 0x80, 0xE0}},
+        {Allocated(300), {0xA9, 0x60, 0x20}},
+        {Allocated(70000), {0xB5, 0xC0, 0x44, 0x04, 0x00}},
+    };
+    for (const Case& c : cases)
+    {
+        BitStream stream;
+        stream.WriteBits(0b101u, 3);
+        ASSERT_TRUE(WriteViewID(c.id, stream)) << c.id.ToString();
+        EXPECT_EQ(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()),
+                  c.bytes)
+            << c.id.ToString();
+    }
+}
+
 TEST(NetworkViewIDs, ShortStreamsAndTheReservedFormReadAsFailures)
 {
     BitStream fifteen;

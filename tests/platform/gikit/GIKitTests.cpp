@@ -407,3 +407,48 @@ TEST(GIKitSolveTest, MismatchedBlocksGiveNoSystemAndRemovalFreesAnUnaddedOne)
     ReleaseRadSystemCore(core);
     ReleaseRadSystemCore(matching);
 }
+
+TEST(GIKitSolveTest, ProbesGatherTheSkyAndTheLitWall)
+{
+    const GIFixtureBlocks blocks = BuildFloorAndWall(8);
+    InputWorkspace* workspace = ReadIws(blocks.iws);
+    RadSystemCore* core = ReadRsc(blocks.rsc);
+    RadProbeSetCore* probeCore = ReadRpc(blocks.rpc);
+    ASSERT_NE(probeCore, nullptr);
+    UpdateManagerProperties properties;
+    properties.m_UseWorkerThread = 0;
+    MultithreadCpuUpdateManager manager(properties, 0);
+    BaseSystem* system = manager.AllocateSystem(core, workspace, nullptr, 1);
+    ASSERT_TRUE(manager.AddSystem(system));
+    std::vector<float> coefficients(size_t(GetProbeCount(probeCore)) * 27, -1.0f);
+    EXPECT_EQ(manager.AllocateProbeSet(probeCore, 0, nullptr, 4, coefficients.data()),
+              nullptr); // 9 coefficients only
+    BaseProbeSet* probes = manager.AllocateProbeSet(probeCore, 0, nullptr, 9, coefficients.data());
+    ASSERT_TRUE(manager.AddProbeSet(probes));
+    EXPECT_FALSE(manager.AddProbeSet(probes)); // one probe set a GUID
+
+    // Only emission lights the scene: the wall glows, the floor does not.
+    std::vector<uint8_t> emissive(GetEmissiveBufferSize(workspace));
+    CreateEmissiveBuffer(workspace, emissive.data());
+    std::vector<uint8_t> image(size_t(blocks.m_AlbedoWidth) * size_t(blocks.m_AlbedoHeight) * 4, 0);
+    for (int32_t y = blocks.m_AlbedoHeight / 2; y < blocks.m_AlbedoHeight; ++y)
+        std::memset(image.data() + size_t(y) * size_t(blocks.m_AlbedoWidth) * 4, 255,
+                    size_t(blocks.m_AlbedoWidth) * 4);
+    ASSERT_TRUE(ConvertEmissiveImage(workspace, image.data(), blocks.m_AlbedoWidth * 4, blocks.m_AlbedoWidth,
+                                     blocks.m_AlbedoHeight, 1.0f, emissive.data()));
+    SystemAlbedoData albedo;
+    albedo.m_EmissiveBuffer = emissive.data();
+    manager.GetWorker()->EnqueueCommand(SetParameterCommand<BaseSystem, SystemAlbedoData>(
+        blocks.m_SystemGuid, &BaseSystem::SetAlbedoData, albedo));
+    manager.Update();
+
+    // Probe 0 hangs by the wall, probe 2 far from it; both see the wall's
+    // light as a positive constant term, the near one more.
+    EXPECT_GT(coefficients[0], 0.0f);
+    EXPECT_GT(coefficients[0], coefficients[2 * 27]);
+    EXPECT_GT(coefficients[2 * 27], 0.0f);
+    manager.RemoveProbeSet(blocks.m_ProbeSetGuid, 0);
+    ReleaseInputWorkspace(workspace);
+    ReleaseRadSystemCore(core);
+    ReleaseRadProbeSetCore(probeCore);
+}

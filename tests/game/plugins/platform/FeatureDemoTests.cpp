@@ -539,6 +539,12 @@ TEST_F(Demos, ScoreButtonsWithoutALeaderboardOnlyNoteItAndSettingsWithoutOnesSho
     Press(demo, 9);
     EXPECT_EQ(pravik::Cast<DemoBoard>(demo->currentLeaderboard)->loads, 1);
 
+    // These services make no scores: the report fails, its header naming
+    // the leaderboard.
+    Press(demo, 8);
+    EXPECT_EQ(Results(demo), (std::vector<std::string>{"Reporting a score to board.a failed.",
+                                                       "Error: The score could not be made."}));
+
     auto* bare = Open<game::GameServicesDemo>("Bare");
     bare->leaderboardIDs = pravik::Array<String*>::New(0);
     bare->infoShown = false;

@@ -231,6 +231,60 @@ TEST_F(DeviceGameServices, APlayerCentredLoadAsksForTheRankThenThePageAroundIt)
               std::vector<std::string>{std::string("-1 0 ") + game::GameServicesIOSTexts::kNoPreviousPage});
 }
 
+// The device's records as its payloads make them, and the requests they send
+// with their keys in order.
+TEST_F(DeviceGameServices, RecordsReadTheirPayloadsAndSendTheirKeysInOrder)
+{
+    GameServices* services = SignedIn();
+    auto data = [](const char* json)
+    { return pravik::As<game::PlatformJson::Dictionary>(game::PlatformJson::Deserialize(S(json))); };
+
+    auto* achievement = pravik::New<game::AchievementIOS>(data(
+        R"({"id":"com.game.kill","percent-complete":120,"completed":true,"last-reported-date":"2016-05-01 13:45:00 +0200"})"));
+    EXPECT_EQ(Show(achievement->get_GlobalIdentifier()), "ach_kill") << "found through the settings";
+    EXPECT_EQ(achievement->get_PercentageCompleted(), 100.0);
+    EXPECT_TRUE(achievement->get_Completed());
+    EXPECT_EQ(achievement->get_LastReportedDate().ToUniversalTime().get_Ticks(),
+              System::DateTime::New(2016, 5, 1, 11, 45, 0).get_Ticks());
+    // Values of another kind convert where they can, else read as nothing,
+    // rather than raising.
+    auto* bare = pravik::New<game::AchievementIOS>(data(R"({"id":7,"percent-complete":"half"})"));
+    EXPECT_EQ(Show(bare->get_Identifier()), "7");
+    EXPECT_EQ(bare->get_PercentageCompleted(), 0.0);
+
+    auto* score = pravik::New<game::ScoreIOS>(data(
+        R"({"leaderboard-id":"com.game.high","value":55,"rank":3,"player":{"player-id":"G:ann","alias":"Ann"}})"));
+    EXPECT_EQ(Show(score->get_LeaderboardGlobalID()), "lb_high");
+    EXPECT_EQ(score->get_Value(), 55);
+    EXPECT_EQ(score->get_Rank(), 3);
+    ASSERT_NE(score->get_User(), nullptr);
+    EXPECT_EQ(Show(score->get_User()->get_Alias()), "Ann");
+    EXPECT_EQ(
+        pravik::New<game::ScoreIOS>(data(R"({"leaderboard-id":"com.game.high","player":[1]})"))->get_User(),
+        nullptr)
+        << "a player that is no object is none";
+
+    game::Leaderboard* board = services->CreateLeaderboardWithGlobalID(S("lb_high"));
+    ASSERT_NE(board, nullptr);
+    Calls();
+    board->LoadTopScores(nullptr);
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0],
+              R"(NativeLoadScores {"id":"com.game.high","range-from":1,"range-length":100,"time-scope":2,)"
+              R"("player-scope":0,"object-id":")" +
+                  board->get_InstanceID()->ToUtf8() + R"("})");
+
+    // The platform keeps its player signed in: signing out fails at once.
+    std::vector<std::string> heard;
+    services->get_LocalUser()->SignOut(pravik::NewDelegate<game::SignOutCompletion>(
+        [&heard](bool success, String* error)
+        { heard.push_back((success ? "true " : "false ") + Show(error)); }));
+    EXPECT_EQ(heard, std::vector<std::string>{std::string("false ") +
+                                              game::GameServicesIOSTexts::kSignOutUnsupported});
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(DeviceGameServices, AnUnknownAchievementFailsWithoutACallAndZeroStepsFailToo)
 {
     GameServices* services = SignedIn();

@@ -1,0 +1,158 @@
+// The event system's selection on a real scene: the deselect then select
+// pair, no events for the object already selected, a receiver selecting
+// again refused with one error, and the records the events carry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "managed/engine/core/GameObject.h"
+#include "managed/ui/eventsystem/EventSystem.h"
+#include "managed/ui/eventsystem/UiEventData.h"
+#include "platform/pravik/Exception.h"
+#include "platform/pravik/Throw.h"
+#include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/ReportCapture.h"
+
+namespace EventSystemTests
+{
+
+std::vector<std::string> g_Heard;
+
+// Notes each selection event its object receives; selects `next` from
+// inside OnSelect when given.
+class Selectable final : public TavroEngine::PravikBehaviour,
+                         public TavroEngine::EventSystems::ISelectReceiver,
+                         public TavroEngine::EventSystems::IDeselectReceiver
+{
+    PRAVIK_OBJECT(Selectable, TavroEngine::PravikBehaviour)
+public:
+    void OnSelect(TavroEngine::EventSystems::UiEventData* data) override
+    {
+        g_Heard.push_back("select " + get_gameObject()->get_name()->ToUtf8());
+        seen = data;
+        if (fail)
+            pravik::ThrowInvalidOperation("the receiver failed");
+        if (next != nullptr)
+            system->SetSelectedGameObject(next, data);
+    }
+    void OnDeselect(TavroEngine::EventSystems::UiEventData* data) override
+    {
+        g_Heard.push_back("deselect " + get_gameObject()->get_name()->ToUtf8());
+        seen = data;
+    }
+    TavroEngine::EventSystems::UiEventData* seen = nullptr;
+    TavroEngine::EventSystems::EventSystem* system = nullptr;
+    TavroEngine::GameObject* next = nullptr;
+    bool fail = false;
+};
+
+namespace
+{
+const pravik::ClassGetter kSelectableInterfaces[] = {
+    &pravik::ClassOf<TavroEngine::EventSystems::ISelectReceiver>,
+    &pravik::ClassOf<TavroEngine::EventSystems::IDeselectReceiver>};
+} // namespace
+PRAVIK_DEFINE_CLASS(Selectable, {.image = "Tests.dll",
+                                 .nameSpace = "EventSystemTests",
+                                 .name = "Selectable",
+                                 .interfaces = kSelectableInterfaces});
+
+namespace
+{
+using TavroEngine::GameObject;
+using TavroEngine::EventSystems::EventSystem;
+using TavroEngine::EventSystems::MoveDirection;
+using TavroEngine::EventSystems::MoveEventData;
+using TavroEngine::EventSystems::SystemEventData;
+
+class Selection : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        g_Heard.clear();
+        m_System = Make("EventSystem")->AddComponent<EventSystem>();
+        m_Data = pravik::New<SystemEventData>(m_System);
+    }
+    GameObject* Make(const char* name) { return pravik::New<GameObject>(System::String::New(name)); }
+    Selectable* Receiver(const char* name)
+    {
+        auto* receiver = Make(name)->AddComponent<Selectable>();
+        receiver->system = m_System;
+        return receiver;
+    }
+
+    EventSystem* m_System = nullptr;
+    SystemEventData* m_Data = nullptr;
+};
+
+TEST_F(Selection, SelectingBOverASendsDeselectToAThenSelectToB)
+{
+    Selectable* a = Receiver("A");
+    Selectable* b = Receiver("B");
+    m_System->SetSelectedGameObject(a->get_gameObject(), m_Data);
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"select A"}) << "nothing was selected before";
+    m_Data->set_SelectedObject(b->get_gameObject());
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"select A", "deselect A", "select B"}));
+    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), b->get_gameObject());
+    EXPECT_EQ(m_Data->get_SelectedObject(), b->get_gameObject());
+    EXPECT_EQ(b->seen, m_Data) << "the events carry the caller's record";
+
+    g_Heard.clear();
+    m_System->SetSelectedGameObject(b->get_gameObject(), m_Data);
+    EXPECT_TRUE(g_Heard.empty()) << "the object already selected hears nothing";
+    b->set_enabled(false);
+    m_System->SetSelectedGameObject(nullptr, m_Data);
+    EXPECT_TRUE(g_Heard.empty()) << "a disabled receiver hears nothing";
+    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), nullptr);
+    EXPECT_FALSE(m_System->get_AlreadySelecting());
+}
+
+TEST_F(Selection, ASelectionFromInsideASelectEventIsRefusedWithOneError)
+{
+    Selectable* a = Receiver("A");
+    Selectable* c = Receiver("C");
+    a->next = c->get_gameObject();
+    ReportCapture reports;
+    m_System->SetSelectedGameObject(a->get_gameObject(), m_Data);
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"select A"});
+    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), a->get_gameObject());
+    EXPECT_EQ(reports.CountContaining("The selection is changing already: C"), 1);
+    EXPECT_FALSE(m_System->get_AlreadySelecting()) << "the refused change leaves the guard to its owner";
+
+    a->next = nullptr;
+    m_System->SetSelectedGameObject(c->get_gameObject(), m_Data);
+    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), c->get_gameObject()) << "later changes go through";
+}
+
+TEST_F(Selection, AFailingReceiverStillEndsTheChangeSoTheNextOneRuns)
+{
+    Selectable* a = Receiver("A");
+    Selectable* b = Receiver("B");
+    a->fail = true;
+    EXPECT_THROW(m_System->SetSelectedGameObject(a->get_gameObject(), m_Data), pravik::ManagedException);
+    EXPECT_FALSE(m_System->get_AlreadySelecting());
+    m_System->SetSelectedGameObject(b->get_gameObject(), m_Data);
+    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), b->get_gameObject());
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"select A", "deselect A", "select B"}));
+}
+
+TEST_F(Selection, RecordsStartUnusedAndAMoveStartsStillWithNoDirection)
+{
+    auto* move = pravik::New<MoveEventData>(m_System);
+    EXPECT_EQ(move->get_MoveVector().x, 0.0f);
+    EXPECT_EQ(move->get_MoveVector().y, 0.0f);
+    EXPECT_EQ(move->get_MoveDirection(), MoveDirection::None);
+    EXPECT_EQ(int32_t(move->get_MoveDirection()), 4);
+    EXPECT_FALSE(move->get_Used());
+    move->Use();
+    EXPECT_TRUE(move->get_Used());
+    move->Reset();
+    EXPECT_FALSE(move->get_Used());
+    EXPECT_EQ(move->get_CurrentInputModule(), nullptr);
+}
+
+} // namespace
+} // namespace EventSystemTests
