@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "managed/engine/events/Playable.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Primitives.h"
@@ -27,15 +28,10 @@ public:
     pravik::IntPtr m_Ptr;
 };
 
-// What scripts receive of a frame.
-struct NodeFrame
-{
-    uint32_t frameId;
-    double time;
-    double previousTime;
-    float timeScale;
-};
-PRAVIK_VALUE_TYPE(NodeFrame);
+// Scripts receive the scripting interface's own frame record, so what the
+// natives hand over is read exactly as a script reads it.
+using TavroEngine::Experimental::Director::FrameInfo;
+using TavroEngine::Experimental::Director::PlayState;
 
 // The calls the script classes below heard, in order.
 std::vector<std::string>& ScriptCalls()
@@ -49,7 +45,7 @@ class ProcessingNode : public ScriptedNode
 {
     PRAVIK_OBJECT(ProcessingNode, ScriptedNode)
 public:
-    void ProcessFrame(NodeFrame frame, pravik::Object* userData)
+    void ProcessFrame(FrameInfo frame, pravik::Object* userData)
     {
         ScriptCalls().push_back("process " + std::to_string(frame.frameId) +
                                 (userData != nullptr ? " data" : ""));
@@ -61,13 +57,13 @@ class TimedNode : public ScriptedNode
 {
     PRAVIK_OBJECT(TimedNode, ScriptedNode)
 public:
-    void PrepareFrame(NodeFrame frame)
+    void PrepareFrame(FrameInfo frame)
     {
         ScriptCalls().push_back("prepare " + std::to_string(frame.frameId) + " " +
                                 std::to_string(frame.time) + " " + std::to_string(frame.previousTime) + " " +
                                 std::to_string(frame.timeScale));
     }
-    void ProcessFrame(NodeFrame frame, pravik::Object*)
+    void ProcessFrame(FrameInfo frame, pravik::Object*)
     {
         ScriptCalls().push_back("timed process " + std::to_string(frame.frameId));
     }
@@ -77,7 +73,10 @@ public:
             pravik::ThrowArgumentOutOfRange("time");
         ScriptCalls().push_back("time " + std::to_string(time));
     }
-    void OnSetPlayState(int32_t state) { ScriptCalls().push_back("state " + std::to_string(state)); }
+    void OnSetPlayState(PlayState state)
+    {
+        ScriptCalls().push_back("state " + std::to_string(static_cast<int32_t>(state)));
+    }
 };
 
 // Its methods are its base's.
@@ -91,12 +90,6 @@ namespace
 pravik::FieldInfo kScriptedNodeFields[] = {
     PRAVIK_FIELD(ScriptedNode, m_Ptr, pravik::kFieldAssembly),
 };
-pravik::FieldInfo kNodeFrameFields[] = {
-    PRAVIK_FIELD(NodeFrame, frameId, pravik::kFieldPublic),
-    PRAVIK_FIELD(NodeFrame, time, pravik::kFieldPublic),
-    PRAVIK_FIELD(NodeFrame, previousTime, pravik::kFieldPublic),
-    PRAVIK_FIELD(NodeFrame, timeScale, pravik::kFieldPublic),
-};
 pravik::MethodInfo kProcessingNodeMethods[] = {
     PRAVIK_METHOD(ProcessingNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
@@ -107,12 +100,6 @@ pravik::MethodInfo kTimedNodeMethods[] = {
     PRAVIK_METHOD(TimedNode, OnSetPlayState, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
 } // namespace
-PRAVIK_DEFINE_VALUE_TYPE(NodeFrame,
-                         {.image = "Tests.dll",
-                          .nameSpace = "PlayableTests",
-                          .name = "NodeFrame",
-                          .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeSequentialLayout,
-                          .fields = kNodeFrameFields});
 PRAVIK_DEFINE_CLASS(ScriptedNode, {.image = "Tests.dll",
                                    .nameSpace = "PlayableTests",
                                    .name = "ScriptedNode",
