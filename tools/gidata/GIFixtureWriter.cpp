@@ -209,7 +209,8 @@ size_t MemoryGeoStream::Read(void* destination, size_t elementSize, size_t count
         return 0;
     const uint64_t available = m_Position < m_Bytes.size() ? m_Bytes.size() - m_Position : 0;
     const size_t whole = std::min<uint64_t>(count, available / elementSize);
-    std::memcpy(destination, m_Bytes.data() + m_Position, whole * elementSize);
+    if (whole != 0)
+        std::memcpy(destination, m_Bytes.data() + m_Position, whole * elementSize);
     m_Position += whole * elementSize;
     if (whole != count)
         m_Good = false;
