@@ -8,6 +8,7 @@
 
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace TavroEngine
 {

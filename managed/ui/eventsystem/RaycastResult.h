@@ -7,6 +7,7 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace TavroEngine
 {

@@ -2,6 +2,7 @@
 // What other components on a graphic's game object may do to it: rewrite
 // its mesh, replace the material it renders with, or refuse a hit.
 #include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace TavroEngine
 {

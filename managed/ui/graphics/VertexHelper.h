@@ -15,6 +15,7 @@
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace TavroEngine
 {

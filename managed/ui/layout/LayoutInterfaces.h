@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace TavroEngine::UI
 {

@@ -8,6 +8,7 @@
 #include "managed/engine/events/ScriptEvent.h"
 #include "managed/engine/math/Color.h"
 #include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
 
 namespace TavroEngine::UI
 {
