@@ -338,13 +338,6 @@ bool KitPeer::Connect(const std::string& host, uint16_t port, const char* passwo
     return true;
 }
 
-bool KitPeer::Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
-                   uint8_t orderingChannel, const SystemAddress& address, bool broadcast)
-{
-    return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, orderingChannel,
-                address, broadcast);
-}
-
 bool KitPeer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliability reliability,
                    uint8_t orderingChannel, const SystemAddress& address, bool broadcast)
 {

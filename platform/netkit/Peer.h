@@ -162,7 +162,11 @@ public:
     // one when it is unassigned). False when nothing was sent. Queued sends
     // leave at the next Receive or Flush.
     bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
-              uint8_t orderingChannel, const SystemAddress& address, bool broadcast);
+              uint8_t orderingChannel, const SystemAddress& address, bool broadcast)
+    {
+        return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, orderingChannel,
+                    address, broadcast);
+    }
     bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
               uint8_t orderingChannel, const SystemAddress& address, bool broadcast);
     // The next packet (RPC packets included), or none. Owned by the caller
