@@ -15,6 +15,7 @@
 #include "runtime/scene/Behaviour.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 
+class CameraEventCommandBuffers;
 struct CameraCullingParameters;
 struct CullResults;
 struct PassApplyContext;
@@ -257,6 +258,10 @@ public:
     // Command-buffer built-in target 2 is the current render target texture
     // (its instance ID; 0 for none); the other indices are the loop's.
     int32_t GetCameraTargetForCommandBuffer(int index) const;
+    // The camera's command buffers, one list per camera event.
+    CameraEventCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
+    // Runs the buffers of one camera event with the global pass context.
+    void ExecuteCommandBuffers(int cameraEvent);
 
     // ---- renders outside the frame's camera loop (StandaloneRendering.cpp)
     // Culls and renders this camera now (flags as for Render; a replacement
@@ -358,6 +363,7 @@ private:
     RenderLoopCamera* m_LoopCamera = nullptr;
     RenderLoop* m_RenderLoop = nullptr;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
+    CameraEventCommandBuffers* m_CommandBuffers = nullptr;
     int32_t m_CurrentTargetTexture = 0;
     // Temporaries held from SetupRenderTarget to the end of the render.
     RenderTexture* m_DepthTexture = nullptr;
