@@ -52,7 +52,7 @@ GIFixtureBlocks Assemble(const std::vector<Entry>& entries, const std::vector<st
                          int32_t outputWidth, int32_t outputHeight, const std::vector<uint32_t>& outputMap,
                          const std::vector<uint32_t>& chartOfEntry,
                          const std::vector<std::vector<float>>& probes,
-                         const std::vector<std::vector<ProbeLink>>& probeLinks)
+                         const std::vector<std::vector<ProbeLink>>& probeLinks, uint64_t systemGuidB = 1)
 {
     GIFixtureBlocks blocks;
     const uint32_t n = uint32_t(entries.size());
@@ -62,7 +62,7 @@ GIFixtureBlocks Assemble(const std::vector<Entry>& entries, const std::vector<st
     // Two albedo texels a side per entry, entries laid out like the output.
     blocks.m_AlbedoWidth = outputWidth * 2;
     blocks.m_AlbedoHeight = outputHeight * 2;
-    blocks.m_SystemGuid = Geo::GeoGuid{0x5157E3A11F10A000ull, 0x0000000000000001ull};
+    blocks.m_SystemGuid = Geo::GeoGuid{0x5157E3A11F10A000ull, systemGuidB};
     blocks.m_ProbeSetGuid = Geo::GeoGuid{0x9B0BE5E7F10A0000ull, 0x0000000000000002ull};
     blocks.m_InstanceGuid = Geo::GeoGuid{0x1A57A4CE00000000ull, 0x0000000000000003ull};
 
@@ -136,12 +136,13 @@ GIFixtureBlocks Assemble(const std::vector<Entry>& entries, const std::vector<st
     image->Release();
     blocks.rgb = rgb.Bytes();
 
-    Append(blocks.ecm, blocks.m_AlbedoWidth);
-    Append(blocks.ecm, blocks.m_AlbedoHeight);
-    for (int32_t y = 0; y < blocks.m_AlbedoHeight; ++y)
-        for (int32_t x = 0; x < blocks.m_AlbedoWidth; ++x)
+    // The chart map covers the albedo as it is rendered: at twice the albedo size.
+    Append(blocks.ecm, blocks.m_AlbedoWidth * 2);
+    Append(blocks.ecm, blocks.m_AlbedoHeight * 2);
+    for (int32_t y = 0; y < blocks.m_AlbedoHeight * 2; ++y)
+        for (int32_t x = 0; x < blocks.m_AlbedoWidth * 2; ++x)
         {
-            const uint32_t entry = outputMap[size_t(y / 2) * size_t(outputWidth) + size_t(x / 2)];
+            const uint32_t entry = outputMap[size_t(y / 4) * size_t(outputWidth) + size_t(x / 4)];
             Append(blocks.ecm, entry == kNoEntry ? uint32_t(0) : chartOfEntry[entry] + 1);
         }
 
@@ -209,7 +210,8 @@ size_t MemoryGeoStream::Read(void* destination, size_t elementSize, size_t count
         return 0;
     const uint64_t available = m_Position < m_Bytes.size() ? m_Bytes.size() - m_Position : 0;
     const size_t whole = std::min<uint64_t>(count, available / elementSize);
-    std::memcpy(destination, m_Bytes.data() + m_Position, whole * elementSize);
+    if (whole != 0)
+        std::memcpy(destination, m_Bytes.data() + m_Position, whole * elementSize);
     m_Position += whole * elementSize;
     if (whole != count)
         m_Good = false;
@@ -239,7 +241,7 @@ std::vector<uint8_t> WriteFramedBlock(int32_t version, const std::vector<uint8_t
     return bytes;
 }
 
-GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs)
+GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs, uint64_t systemGuidB)
 {
     std::vector<Entry> entries;
     std::vector<uint32_t> chart;
@@ -297,7 +299,7 @@ GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs)
                 continue;
             links[p].push_back(ProbeLink{0, uint32_t(j), c / (r2 + 1.0f), {d[0] / r, d[1] / r, d[2] / r}});
         }
-    return Assemble(entries, rows, cells, cells * 2, outputMap, chart, probes, links);
+    return Assemble(entries, rows, cells, cells * 2, outputMap, chart, probes, links, systemGuidB);
 }
 
 GIFixtureBlocks BuildRandomSystem(int32_t entryCount, int32_t pairsPerRow, uint32_t seed)
