@@ -112,7 +112,10 @@ public:
     {
         return ::RenderForwardShadowMaps(loop, receivers);
     }
-    void ReleaseForwardShadows(ForwardShadowReceivers& receivers) override { ::ReleaseForwardShadows(receivers); }
+    void ReleaseForwardShadows(ForwardShadowReceivers& receivers) override
+    {
+        ::ReleaseForwardShadows(receivers);
+    }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {
         if (const LightmapSettings* settings = GetLightmapSettingsIfPresent())

@@ -10,9 +10,9 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
-#include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/renderers/ObjectReference.h"
+#include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 

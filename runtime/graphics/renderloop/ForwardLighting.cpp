@@ -148,8 +148,9 @@ void SetupShadowReceiver(DrawBatcher& batcher, const ForwardShadowedLight& light
         FastPropertyName positionRange{"_LightPositionRange"};
         FastPropertyName lightmapFade{"tavro_LightmapFade"};
         FastPropertyName shadowData{"_LightShadowData"};
-        FastPropertyName offsets[4] = {FastPropertyName("_ShadowOffsets0"), FastPropertyName("_ShadowOffsets1"),
-                                       FastPropertyName("_ShadowOffsets2"), FastPropertyName("_ShadowOffsets3")};
+        FastPropertyName offsets[4] = {
+            FastPropertyName("_ShadowOffsets0"), FastPropertyName("_ShadowOffsets1"),
+            FastPropertyName("_ShadowOffsets2"), FastPropertyName("_ShadowOffsets3")};
     };
     static const Names names;
     batcher.Flush();

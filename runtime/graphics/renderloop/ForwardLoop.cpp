@@ -229,8 +229,8 @@ const ForwardShadowedLight* ShadowFor(const ForwardShadowReceivers& receivers, c
 
 // Binds the light's shadow receiver and its keywords; false (nothing bound)
 // when the light throws no shadow map on the object.
-bool BindShadowReceiver(DrawBatcher& batcher, PassApplyContext& context, const ForwardShadowReceivers& receivers,
-                        const VisibleLight* light, bool receives)
+bool BindShadowReceiver(DrawBatcher& batcher, PassApplyContext& context,
+                        const ForwardShadowReceivers& receivers, const VisibleLight* light, bool receives)
 {
     if (!receives || light == nullptr || light->light == nullptr || !ForwardLightCastsShadows(*light))
         return false;

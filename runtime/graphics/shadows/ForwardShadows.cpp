@@ -72,8 +72,8 @@ void RenderLight(RenderLoop& loop, const Camera& camera, ForwardShadowedLight& r
         if (header->lightType == kLightDirectional)
         {
             BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
-            SetupShadowShaderParams(builtins, header->worldToShadow, header->cascadeCount, header->splitDistances,
-                                    header->splitSpheres, context.keywords);
+            SetupShadowShaderParams(builtins, header->worldToShadow, header->cascadeCount,
+                                    header->splitDistances, header->splitSpheres, context.keywords);
             if (ScreenSpaceShadowsSetting())
             {
                 int worldToShadow = -1;

@@ -50,8 +50,9 @@ Material* CollectMaterial()
     if (Material* material = g_CollectMaterial.Get())
         return material;
     ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader =
-        mapper != nullptr ? mapper->FindShader(EngineString("Hidden/Internal-PrePassCollectShadows")) : nullptr;
+    Shader* shader = mapper != nullptr
+                         ? mapper->FindShader(EngineString("Hidden/Internal-PrePassCollectShadows"))
+                         : nullptr;
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kInternalMaterialHideFlags);

@@ -32,7 +32,8 @@ constexpr int kSoftShadowShaderLevel = 30;
 constexpr float kSoftNormalBiasScale = 2.5f;
 constexpr size_t kStackItemBytes = 2000;
 // The keep-nothing flags of a target the drawing clears anyway.
-constexpr RenderTargetFlags kShadowTargetFlags = RenderTargetFlags::kDontLoadColor | RenderTargetFlags::kDontLoadDepth;
+constexpr RenderTargetFlags kShadowTargetFlags =
+    RenderTargetFlags::kDontLoadColor | RenderTargetFlags::kDontLoadDepth;
 constexpr float kShadowClearColor[4] = {1, 1, 1, 1};
 
 struct CasterParamIndices
@@ -100,15 +101,18 @@ const VertexChannelsInfo* ApplyCasterPass(const ShadowCasterMaterial& entry, Pas
     return hooks.applyPass(*entry.pass, entry.data->stateKey, entry.data->properties, context, *entry.shader);
 }
 
-void SetLightShadowBiasForCascade(GfxDevice& device, const ShadowMapJobHeader& header, const ShadowCascade& cascade)
+void SetLightShadowBiasForCascade(GfxDevice& device, const ShadowMapJobHeader& header,
+                                  const ShadowCascade& cascade)
 {
     float normalBias = header.normalBias;
-    if (header.shadowType == kShadowsSoft && GetGraphicsCapabilities().shaderLevel >= kSoftShadowShaderLevel &&
-        ScreenSpaceShadowsOn() && SoftShadowsEnabled())
+    if (header.shadowType == kShadowsSoft &&
+        GetGraphicsCapabilities().shaderLevel >= kSoftShadowShaderLevel && ScreenSpaceShadowsOn() &&
+        SoftShadowsEnabled())
         normalBias *= kSoftNormalBiasScale;
     const float p10 = device.GetDeviceProjectionMatrix().Get(2, 2);
     SetCasterVector(device, CasterParamIndexTable().lightShadowBias,
-              Vector4f(-header.bias * p10, 1.0f, normalBias * std::max(cascade.texelSizeX, cascade.texelSizeY), 0.0f));
+                    Vector4f(-header.bias * p10, 1.0f,
+                             normalBias * std::max(cascade.texelSizeX, cascade.texelSizeY), 0.0f));
 }
 
 void SetLocalLightShadowBias(GfxDevice& device, const ShadowMapJobHeader& header)
@@ -181,7 +185,7 @@ void RenderShadowMapOnDevice(void* data)
         case kLightDirectional:
         {
             SetCasterVector(device, CasterParamIndexTable().worldSpaceLightPos,
-                      Vector4f(header.direction.x, header.direction.y, header.direction.z, 0.0f));
+                            Vector4f(header.direction.x, header.direction.y, header.direction.z, 0.0f));
             ActivateAndClear(device, map, -1);
             const ShadowCascadeTiles& tiles = header.tiles;
             for (int k = 0; k < header.cascadeCount; ++k)
@@ -198,14 +202,15 @@ void RenderShadowMapOnDevice(void* data)
                     // clamped to the edge read "not shadowed".
                     device.SetViewport(RectInt{1, 1, tiles.width - 2, tiles.height - 2});
                 else
-                    device.SetViewport(RectInt{column * tiles.width, row * tiles.height, tiles.width, tiles.height});
+                    device.SetViewport(
+                        RectInt{column * tiles.width, row * tiles.height, tiles.width, tiles.height});
                 RenderShadowCasters(k, header, context);
             }
             break;
         }
         case kLightSpot:
             SetCasterVector(device, CasterParamIndexTable().worldSpaceLightPos,
-                      Vector4f(header.position.x, header.position.y, header.position.z, 1.0f));
+                            Vector4f(header.position.x, header.position.y, header.position.z, 1.0f));
             ActivateAndClear(device, map, -1);
             SetViewAndProjection(device, header.spotView, header.spotProjection);
             billboards.SetBillboardParams(false, header.spotView, Vector3f(0, 0, 0));
@@ -214,10 +219,11 @@ void RenderShadowMapOnDevice(void* data)
             break;
         case kLightPoint:
         {
-            SetCasterVector(device, CasterParamIndexTable().lightPositionRange,
-                      Vector4f(header.position.x, header.position.y, header.position.z, 1.0f / header.range));
+            SetCasterVector(
+                device, CasterParamIndexTable().lightPositionRange,
+                Vector4f(header.position.x, header.position.y, header.position.z, 1.0f / header.range));
             SetCasterVector(device, CasterParamIndexTable().worldSpaceLightPos,
-                      Vector4f(header.position.x, header.position.y, header.position.z, 1.0f));
+                            Vector4f(header.position.x, header.position.y, header.position.z, 1.0f));
             SetLocalLightShadowBias(device, header);
             billboards.SetBillboardParams(true, Matrix4x4f::identity, header.position);
             for (int face = 0; face < 6; ++face)
@@ -268,13 +274,15 @@ void RenderShadowCasters(int cascadeBit, ShadowMapJobHeader& header, PassApplyCo
         if ((part.cascadeMask & (1 << cascadeBit)) == 0)
             continue;
         const RenderNode& node = header.nodes.nodes[uint64_t(part.nodeIndex)];
-        const uint32_t depth = ShadowCasterDepthKey(header.cullData.cullingViewProjection, part.worldBounds->m_Center);
+        const uint32_t depth =
+            ShadowCasterDepthKey(header.cullData.cullingViewProjection, part.worldBounds->m_Center);
         for (int32_t e = part.firstEntry; e < part.endEntry; ++e)
         {
             const ShadowCasterMaterial& entry = header.materials[uint64_t(e)];
-            items[n++] = ShadowSortItem{
-                MakeShadowCasterSortKey((node.flags & 2) != 0, entry.data->shadowCasterKey, node.meshValue, depth),
-                int32_t(p), int64_t(e)};
+            items[n++] =
+                ShadowSortItem{MakeShadowCasterSortKey((node.flags & 2) != 0, entry.data->shadowCasterKey,
+                                                       node.meshValue, depth),
+                               int32_t(p), int64_t(e)};
         }
     }
     if (n != 0)

@@ -29,7 +29,8 @@ constexpr int32_t kTexelMargin = 10;
 
 MinMaxAABB EmptyCasterBounds()
 {
-    return MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    return MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity),
+                      Vector3f(-kInfinity, -kInfinity, -kInfinity));
 }
 
 bool IsEmptyBounds(const MinMaxAABB& box)
@@ -78,7 +79,8 @@ float CasterLODFade(const SceneNode& node, const SceneCullingParameters& paramet
 bool RenderTextureFormatSupported(int32_t format)
 {
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
-    return format >= 0 && format < kRenderTextureFormatSlotCount && caps.supportsRenderTextureFormat[format] != 0;
+    return format >= 0 && format < kRenderTextureFormatSlotCount &&
+           caps.supportsRenderTextureFormat[format] != 0;
 }
 
 int32_t LightShadowResolution(const LightRecord& light)
@@ -141,7 +143,8 @@ void BuildCasterParts(ShadowMapJobHeader& header)
             Tintforge::Pass* pass = FindCasterPass(*used, subShader, passIndex);
             if (pass == nullptr)
                 continue;
-            header.materials.push_back(ShadowCasterMaterial{subsets[m], subShader, used, data, pass, passIndex});
+            header.materials.push_back(
+                ShadowCasterMaterial{subsets[m], subShader, used, data, pass, passIndex});
         }
         const int32_t end = int32_t(header.materials.size());
         if (end == first)
@@ -151,8 +154,9 @@ void BuildCasterParts(ShadowMapJobHeader& header)
         part.worldBounds = &node.worldAABB;
         part.lodFade = 0.0f;
         // valueA/valueB carry the node's renderer set and index there.
-        if (node.valueA >= 0 && node.valueA < kRendererSetCount && scene.renderers[node.valueA].nodes != nullptr &&
-            node.valueB >= 0 && node.valueB < scene.renderers[node.valueA].count)
+        if (node.valueA >= 0 && node.valueA < kRendererSetCount &&
+            scene.renderers[node.valueA].nodes != nullptr && node.valueB >= 0 &&
+            node.valueB < scene.renderers[node.valueA].count)
             part.lodFade = CasterLODFade(scene.renderers[node.valueA].nodes[node.valueB], scene);
         part.cascadeMask = 1;
         part.firstEntry = first;
@@ -340,8 +344,8 @@ void SetupDirectional(ShadowMapJobHeader& header)
 
         cascade.orthoNear = 0.1f * u - std::max(header.view.nearPlaneOffset, 0.0f);
         cascade.orthoFar = 2.2f * u;
-        cascade.projection.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f, cascade.orthoNear,
-                                    cascade.orthoFar);
+        cascade.projection.SetOrtho(-width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f,
+                                    cascade.orthoNear, cascade.orthoFar);
         cascade.lightToWorld.SetPositionAndBasis(origin, right, up, -direction);
         InvertMatrixAffine(cascade.lightToWorld, cascade.view);
         cascade.viewProjection = cascade.projection * cascade.view;
@@ -350,8 +354,9 @@ void SetupDirectional(ShadowMapJobHeader& header)
 
         header.worldToShadow[k] = cascade.worldToShadow;
         if (stable)
-            header.splitSpheres[k] = Vector4f(cascade.sphereCenter.x, cascade.sphereCenter.y, cascade.sphereCenter.z,
-                                              cascade.sphereRadius * cascade.sphereRadius);
+            header.splitSpheres[k] =
+                Vector4f(cascade.sphereCenter.x, cascade.sphereCenter.y, cascade.sphereCenter.z,
+                         cascade.sphereRadius * cascade.sphereRadius);
         else
             header.splitSpheres[k] = Vector4f(0, 0, 0, 1e18f);
     }
@@ -497,10 +502,10 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& results, const VisibleLi
     if (cascades != 2 && cascades != 4)
         cascades = 1;
     header->cascadeCount = cascades;
-    const ShadowSplits splits =
-        ComputeShadowSplits(cascades, view.cameraNear, cullData.shadowDistance,
-                            quality != nullptr ? quality->shadowCascade2Split : 1.0f / 3.0f,
-                            quality != nullptr ? quality->shadowCascade4Split : Vector3f(1.0f / 15, 0.2f, 7.0f / 15));
+    const ShadowSplits splits = ComputeShadowSplits(
+        cascades, view.cameraNear, cullData.shadowDistance,
+        quality != nullptr ? quality->shadowCascade2Split : 1.0f / 3.0f,
+        quality != nullptr ? quality->shadowCascade4Split : Vector3f(1.0f / 15, 0.2f, 7.0f / 15));
     for (int k = 0; k < 5; ++k)
     {
         header->splitDistances[k] = splits.distances[k];
@@ -528,7 +533,8 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& results, const VisibleLi
         for (int32_t i = 0; i < list.size; ++i)
         {
             const int32_t index = list.indices[i];
-            if (set.nodes == nullptr || index < 0 || index >= set.count || set.nodes[index].renderer == nullptr)
+            if (set.nodes == nullptr || index < 0 || index >= set.count ||
+                set.nodes[index].renderer == nullptr)
                 continue;
             set.nodes[index].renderer->AddAsRenderNode(header->nodes, k, index, tag);
         }
@@ -624,8 +630,8 @@ void CalculateCasterCascadeMasks(ShadowMapJobHeader& header, const Vector3f& rig
             volume[kPlaneFrustumFar] = Plane(-data.viewDirection, data.depthOffset + cascade.farDepth);
             const uint8_t skip[6] = {1, 1, 1, 1, uint8_t(k == 0 ? 1 : 0), uint8_t(k == c - 1 ? 1 : 0)};
             planeCount = CalculateShadowCasterCullingPlanes(
-                header.view.orthographic, volume, data.cullingClipToWorld, data.cameraPosition, kLightDirectional,
-                header.direction, skip, cascade.nearDepth / header.view.cameraNear,
+                header.view.orthographic, volume, data.cullingClipToWorld, data.cameraPosition,
+                kLightDirectional, header.direction, skip, cascade.nearDepth / header.view.cameraNear,
                 cascade.farDepth / header.view.cameraFar, planes);
         }
         for (ShadowCasterPart& part : header.casterParts)
@@ -640,7 +646,8 @@ void CalculateCasterCascadeMasks(ShadowMapJobHeader& header, const Vector3f& rig
                 if (dx * dx + dy * dy > reach * reach)
                     part.cascadeMask &= int32_t(~bit);
             }
-            if (c > 1 && (uint32_t(part.cascadeMask) & bit) != 0 && !IntersectAABBPlanes(bounds, planes, planeCount))
+            if (c > 1 && (uint32_t(part.cascadeMask) & bit) != 0 &&
+                !IntersectAABBPlanes(bounds, planes, planeCount))
                 part.cascadeMask &= int32_t(~bit);
         }
     }

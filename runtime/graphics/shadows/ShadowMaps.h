@@ -89,7 +89,8 @@ struct ShadowViewSettings
 class ShadowMapJobHeader : public ThreadSharedObject
 {
 public:
-    ShadowMapJobHeader(const CullResults& results, const VisibleLight& light, const MinMaxAABB& receiverBounds);
+    ShadowMapJobHeader(const CullResults& results, const VisibleLight& light,
+                       const MinMaxAABB& receiverBounds);
     ~ShadowMapJobHeader() override;
 
     // ---- inputs

@@ -5,8 +5,8 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/graphics/renderloop/ForwardLighting.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/renderloop/ForwardLighting.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/PassApplyContext.h"
