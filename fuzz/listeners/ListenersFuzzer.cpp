@@ -166,20 +166,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record->m_Method = in.Text();
         record->m_ArgumentMode = ListenerArgumentMode(in.Byte() % 2 ? in.Byte() % 8 : in.Int());
         record->m_State = ListenerCallState(in.Byte() % 2 ? in.Byte() % 3 : in.Int());
-        if (in.Byte() % 5 == 0)
-            record->m_Arguments = nullptr;
-        else
-        {
-            TavroEngine::ListenerArguments* arguments = record->m_Arguments;
-            arguments->m_IntArgument = in.Int();
-            int32_t bits = in.Int();
-            std::memcpy(&arguments->m_FloatArgument, &bits, sizeof(bits));
-            arguments->m_StringArgument = in.Text();
-            arguments->m_BoolArgument = in.Byte() % 2;
-            uint8_t object = in.Byte() % 4;
-            arguments->m_ObjectArgument = object < 3 ? fixture->objects[object] : nullptr;
-            arguments->m_ObjectArgumentAssemblyTypeName = in.Text();
-        }
+        // The reader always fills a record's arguments; only code leaves
+        // them out (and then gets a null-reference error for modes 2 to 6).
+        TavroEngine::ListenerArguments* arguments = record->m_Arguments;
+        arguments->m_IntArgument = in.Int();
+        int32_t bits = in.Int();
+        std::memcpy(&arguments->m_FloatArgument, &bits, sizeof(bits));
+        arguments->m_StringArgument = in.Text();
+        arguments->m_BoolArgument = in.Byte() % 2;
+        uint8_t object = in.Byte() % 4;
+        arguments->m_ObjectArgument = object < 3 ? fixture->objects[object] : nullptr;
+        arguments->m_ObjectArgumentAssemblyTypeName = in.Text();
         entries->Add(in.Byte() % 7 == 0 ? nullptr : record);
     }
     if (in.Byte() % 9 == 0)

@@ -488,7 +488,7 @@ void BaseSystem::WriteOutputRows(uint32_t rowBlock)
                 std::memcpy(texel, &value, 4);
             }
     }
-    m_WrittenMask |= (m_Outputs[0] ? 1u : 0u) | (m_Outputs[1] ? 2u : 0u);
+    m_WrittenMask.fetch_or((m_Outputs[0] ? 1u : 0u) | (m_Outputs[1] ? 2u : 0u), std::memory_order_relaxed);
 }
 
 void BaseSystem::SetupOutputs(const UpdateManagerProperties& properties)
@@ -501,9 +501,9 @@ void BaseSystem::SetupOutputs(const UpdateManagerProperties& properties)
 
 void BaseSystem::CommitOutputs()
 {
-    if (m_WrittenMask)
-        CommitOutputTextures(m_WrittenMask);
-    m_WrittenMask = 0;
+    // The workers' joins order their writes before this read.
+    if (const uint32_t written = m_WrittenMask.exchange(0, std::memory_order_relaxed))
+        CommitOutputTextures(written);
 }
 
 IGpuTexture* BaseSystem::CreateOutputTexture(int32_t, int32_t, int32_t, int32_t)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/gikit/EnlightenData.h"
@@ -82,7 +83,8 @@ private:
     float* m_Bounce[2] = {};
     int m_Current = 0;
     bool m_InputDirty = true;
-    uint32_t m_WrittenMask = 0;
+    // Output row blocks are written by several workers at once.
+    std::atomic<uint32_t> m_WrittenMask{0};
 };
 
 // The engine-facing system of the CPU solver; engine systems derive from it.

@@ -5,6 +5,7 @@
 // low-order bytes, each most significant bit first, then the low bits of the
 // next byte. Reads never run past what was written: each answers false
 // instead, leaving the output and the read position as they were.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,26 @@ public:
         uint32_t bits;
         std::memcpy(&bits, &value, 4);
         Write(bits);
+    }
+    // Floats in a row, each as Write(float) puts it, with one room check.
+    template <size_t Count> void Write(const float (&values)[Count])
+    {
+        if ((m_WriteBits & 7) != 0)
+        {
+            for (float value : values)
+                Write(value);
+            return;
+        }
+        uint8_t* out = ReserveBytes(4 * Count);
+        for (size_t i = 0; i < Count; ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &values[i], 4);
+            if constexpr (std::endian::native == std::endian::little)
+                bits = __builtin_bswap32(bits);
+            std::memcpy(out + 4 * i, &bits, 4);
+        }
+        m_WriteBits += uint32_t(32 * Count);
     }
     void WriteBytes(const void* data, size_t bytes);
     // The source's bits from fromBit on (at most what it holds), in stream
@@ -92,8 +113,15 @@ private:
     template <size_t Bytes> void WriteNumber(uint64_t value)
     {
         uint8_t bytes[Bytes];
-        for (size_t i = 0; i < Bytes; ++i)
-            bytes[i] = uint8_t(value >> (8 * (Bytes - 1 - i)));
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // One byte swap in place of a shift per byte.
+            const uint64_t big = __builtin_bswap64(value << (64 - 8 * Bytes));
+            std::memcpy(bytes, &big, Bytes);
+        }
+        else
+            for (size_t i = 0; i < Bytes; ++i)
+                bytes[i] = uint8_t(value >> (8 * (Bytes - 1 - i)));
         if ((m_WriteBits & 7) != 0)
         {
             WriteBytes(bytes, Bytes);

@@ -25,13 +25,14 @@ struct PortPool
 PortPool g_Pool;
 
 // What a script's PrepareFrame and ProcessFrame receive of the frame, laid
-// out as the managed value is.
+// out as the managed value is: a 32-bit frame id, then three 64-bit fields,
+// so the time scale crosses widened to a double.
 struct ManagedFrameData
 {
     uint32_t frameId;
     double time;
     double previousTime;
-    float timeScale;
+    double timeScale;
 };
 static_assert(sizeof(ManagedFrameData) == 32);
 
@@ -62,7 +63,8 @@ PlayablePorts* Acquire(int sizeClass)
         g_Pool.dirty.store(1);
     }
     g_Pool.inUse[sizeClass].fetch_add(1);
-    ports->next = nullptr;
+    // A thread still popping may be reading this link of a record it lost.
+    StoreNextLink(ports, nullptr);
     ports->inputs.clear();
     ports->outputs.clear();
     return ports;

@@ -81,6 +81,10 @@ pravik::MethodInfo kReapplyHandlerMethods[] = {
     PRAVIK_DELEGATE_METHODS(pravik::kMethodPublic | pravik::kMethodVirtual,
                             pravik::DelegateOf<void(RectTransform*)>),
 };
+pravik::MethodInfo kDrivenTransformTrackerMethods[] = {
+    PRAVIK_METHOD(DrivenTransformTracker, Add, kPublic),
+    PRAVIK_METHOD(DrivenTransformTracker, Clear, kPublic),
+};
 pravik::MethodInfo kRectTransformUtilityMethods[] = {
     PRAVIK_METHOD(RectTransformUtility, RectangleContainsScreenPoint, kStatic),
     PRAVIK_METHOD_AS(
@@ -141,6 +145,12 @@ PRAVIK_DEFINE_CLASS(RectTransform::ReapplyDrivenProperties,
                      .declaringType = &pravik::ClassOf<RectTransform>,
                      .flags = pravik::kTypeNestedPublic | pravik::kTypeSealed,
                      .methods = kReapplyHandlerMethods});
+PRAVIK_DEFINE_VALUE_TYPE(DrivenTransformTracker,
+                         {.image = kEngineImage,
+                          .nameSpace = "TavroEngine",
+                          .name = "DrivenTransformTracker",
+                          .flags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeSequentialLayout,
+                          .methods = kDrivenTransformTrackerMethods});
 PRAVIK_DEFINE_CLASS(RectTransformUtility,
                     {.image = kEngineImage,
                      .nameSpace = "TavroEngine",

@@ -82,6 +82,18 @@ private:
 PRAVIK_ENUM(RectTransform::Edge);
 PRAVIK_ENUM(RectTransform::Axis);
 
+// TavroEngine.DrivenTransformTracker: where layout code notes the rectangle
+// values it drives. Only an editor would use the notes; the player keeps none.
+struct DrivenTransformTracker
+{
+    void Add(Object* driver, RectTransform* rectTransform, int32_t drivenProperties)
+    {
+        (void)driver, (void)rectTransform, (void)drivenProperties;
+    }
+    void Clear() {}
+};
+PRAVIK_VALUE_TYPE(DrivenTransformTracker);
+
 class RectTransformUtility final : public pravik::Object
 {
     PRAVIK_OBJECT(RectTransformUtility, pravik::Object)

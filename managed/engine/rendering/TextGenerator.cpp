@@ -152,15 +152,36 @@ PRAVIK_DEFINE_CLASS(TextGenerator, {.image = kEngineImage,
 
 namespace
 {
+// The settings reach Populate as a copy their caller has just stored, in
+// 16-byte pieces; libc's memcmp reads them back 32 bytes at a time, which
+// cannot be forwarded from those stores and stalls on every request. Reading
+// 8 bytes at a time stays inside each stored piece.
+bool SameBytes(const TextGenerationSettings& a, const TextGenerationSettings& b)
+{
+    static_assert(sizeof(TextGenerationSettings) % sizeof(uint64_t) == 0);
+    const auto* left = reinterpret_cast<const unsigned char*>(&a);
+    const auto* right = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t difference = 0;
+    for (size_t offset = 0; offset < sizeof(TextGenerationSettings); offset += sizeof(uint64_t))
+    {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, left + offset, sizeof x);
+        std::memcpy(&y, right + offset, sizeof y);
+        difference |= x ^ y;
+    }
+    return difference == 0;
+}
+
 // Every float the compare below looks at is finite: a bytewise copy of such
 // settings then compares equal field by field (an infinity is not nearly
 // equal to itself, so those take the long way).
 bool ComparedFloatsFinite(const TextGenerationSettings& s)
 {
-    return std::isfinite(s.color.r) & std::isfinite(s.color.g) & std::isfinite(s.color.b) &
-           std::isfinite(s.color.a) & std::isfinite(s.lineSpacing) & std::isfinite(s.scaleFactor) &
-           std::isfinite(s.generationExtents.x) & std::isfinite(s.generationExtents.y) &
-           std::isfinite(s.pivot.x) & std::isfinite(s.pivot.y);
+    return std::isfinite(s.color.r) && std::isfinite(s.color.g) && std::isfinite(s.color.b) &&
+           std::isfinite(s.color.a) && std::isfinite(s.lineSpacing) && std::isfinite(s.scaleFactor) &&
+           std::isfinite(s.generationExtents.x) && std::isfinite(s.generationExtents.y) &&
+           std::isfinite(s.pivot.x) && std::isfinite(s.pivot.y);
 }
 } // namespace
 
@@ -168,7 +189,7 @@ bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
 {
     // A caller repeating its request passes the same bytes; answering that
     // first keeps the cached Populate close to a plain compare.
-    if (std::memcmp(this, &other, sizeof(TextGenerationSettings)) == 0 && ComparedFloatsFinite(*this))
+    if (SameBytes(*this, other) && ComparedFloatsFinite(*this))
         return true;
     return NearlyEqualColors(color, other.color) && fontSize == other.fontSize &&
            Near(scaleFactor, other.scaleFactor) && resizeTextMinSize == other.resizeTextMinSize &&
@@ -214,7 +235,7 @@ bool TextGenerator::Populate(String* str, TextGenerationSettings settings)
         return PopulateAlways(str, settings);
     // Finiteness of the stored floats is known from when they were stored,
     // so a repeated request costs one compare of the bytes.
-    bool sameBytes = std::memcmp(&settings, &m_LastSettings, sizeof(TextGenerationSettings)) == 0;
+    bool sameBytes = SameBytes(settings, m_LastSettings);
     if ((sameBytes && m_LastSettingsFinite) || settings.Equals(m_LastSettings))
         return m_LastValid;
     return PopulateAlways(str, settings);

@@ -16,9 +16,9 @@ pravik::FieldInfo kUIVertexFields[] = {
     PRAVIK_FIELD(UIVertex, uv0, pravik::kFieldPublic),
     PRAVIK_FIELD(UIVertex, uv1, pravik::kFieldPublic),
     PRAVIK_FIELD(UIVertex, tangent, pravik::kFieldPublic),
-};
-pravik::MethodInfo kUIVertexMethods[] = {
-    PRAVIK_METHOD(UIVertex, get_simpleVert, pravik::kMethodPublic | pravik::kMethodStatic),
+    PRAVIK_STATIC_FIELD(UIVertex, s_DefaultColor, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UIVertex, s_DefaultTangent, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UIVertex, simpleVert, pravik::kFieldPublic),
 };
 pravik::FieldInfo kUICharInfoFields[] = {
     PRAVIK_FIELD(UICharInfo, cursorPos, pravik::kFieldPublic),
@@ -35,8 +35,7 @@ PRAVIK_DEFINE_VALUE_TYPE(UIVertex, {.image = kEngineImage,
                                     .nameSpace = "TavroEngine",
                                     .name = "UIVertex",
                                     .flags = kRecordFlags,
-                                    .fields = kUIVertexFields,
-                                    .methods = kUIVertexMethods});
+                                    .fields = kUIVertexFields});
 PRAVIK_DEFINE_VALUE_TYPE(UICharInfo, {.image = kEngineImage,
                                       .nameSpace = "TavroEngine",
                                       .name = "UICharInfo",
@@ -48,13 +47,13 @@ PRAVIK_DEFINE_VALUE_TYPE(UILineInfo, {.image = kEngineImage,
                                       .flags = kRecordFlags,
                                       .fields = kUILineInfoFields});
 
-UIVertex UIVertex::get_simpleVert()
-{
-    UIVertex vertex{};
-    vertex.normal = Vector3(0.0f, 0.0f, -1.0f);
-    vertex.color = Color32(255, 255, 255, 255);
-    vertex.tangent = Vector4(1.0f, 0.0f, 0.0f, -1.0f);
-    return vertex;
-}
+Color32 UIVertex::s_DefaultColor = Color32(255, 255, 255, 255);
+Vector4 UIVertex::s_DefaultTangent = Vector4(1.0f, 0.0f, 0.0f, -1.0f);
+UIVertex UIVertex::simpleVert = {.position = Vector3(0.0f, 0.0f, 0.0f),
+                                 .normal = Vector3(0.0f, 0.0f, -1.0f),
+                                 .color = s_DefaultColor,
+                                 .uv0 = Vector2(0.0f, 0.0f),
+                                 .uv1 = Vector2(0.0f, 0.0f),
+                                 .tangent = s_DefaultTangent};
 
 } // namespace TavroEngine

@@ -22,8 +22,10 @@ struct UIVertex
     Vector2 uv1;      // byte 36
     Vector4 tangent;  // byte 44
 
-    // White, facing -z, tangent (1, 0, 0, -1).
-    static UIVertex get_simpleVert();
+    // Set once, before any use, by the class's static initializer.
+    static Color32 s_DefaultColor;   // opaque white
+    static Vector4 s_DefaultTangent; // (1, 0, 0, -1)
+    static UIVertex simpleVert;      // at the origin facing -z, default colour and tangent, zero uvs
 };
 PRAVIK_VALUE_TYPE(UIVertex);
 static_assert(sizeof(UIVertex) == 60 && offsetof(UIVertex, color) == 24 && offsetof(UIVertex, uv0) == 28 &&

@@ -80,6 +80,14 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
     m_UserData = userData;
     m_Processor = processor;
     m_Running.store(1, std::memory_order_seq_cst);
+    // The new thread starts with its maker's schedule, so its first priority
+    // is read here, before it exists: once it runs it may set its own, and
+    // nothing of this record the thread may touch is written after it starts.
+    int policy = 0;
+    int priority = 0;
+    if (Scheduling().GetSchedule(pthread_self(), policy, priority))
+        m_InitialPriority = priority;
+    const int wanted = m_Priority;
 
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -99,12 +107,8 @@ void Thread::Run(EntryFunction entry, void* userData, uint32_t stackSize, int pr
     // the moment its entry begins.
     if (m_Name != nullptr)
         NameThread(m_Thread, m_Name);
-    int policy = 0;
-    int priority = 0;
-    if (Scheduling().GetSchedule(m_Thread, policy, priority))
-        m_InitialPriority = priority;
-    if (m_Priority != 2)
-        ApplyPriority();
+    if (wanted != 2)
+        ApplyPriority(wanted);
 }
 
 void Thread::SetPriority(int priority)
@@ -113,10 +117,10 @@ void Thread::SetPriority(int priority)
         return;
     m_Priority = priority;
     if (IsRunning() && m_Thread != 0)
-        ApplyPriority();
+        ApplyPriority(priority);
 }
 
-void Thread::ApplyPriority()
+void Thread::ApplyPriority(int level)
 {
     ThreadSchedulingPlatform& scheduling = Scheduling();
     int policy = 0;
@@ -126,7 +130,7 @@ void Thread::ApplyPriority()
     int minimum = scheduling.GetMinimumPriority(policy);
     int maximum = scheduling.GetMaximumPriority(policy);
     int wanted;
-    switch (m_Priority)
+    switch (level)
     {
     case 4:
         wanted = maximum;

@@ -44,7 +44,7 @@ public:
 
 private:
     static void* StartRoutine(void* self);
-    void ApplyPriority();
+    void ApplyPriority(int level);
     void Join();
 
     pthread_t m_Thread = 0;

@@ -22,9 +22,11 @@ constexpr int kUsageModePadded = 6;
 
 PPtr<Material> g_BlitMaterial;
 
+// At shutdown the object system may already be gone: the material is only
+// forgotten, never destroyed there.
 void CleanupBlitMaterial(void*)
 {
-    ClearBlitMaterial();
+    g_BlitMaterial = PPtr<Material>();
 }
 const StaticInitAndCleanupRegistration g_BlitRegistration(nullptr, &CleanupBlitMaterial);
 
@@ -76,6 +78,9 @@ Material* GetBlitMaterial()
 
 void ClearBlitMaterial()
 {
+    // The cache made the material, so the cache deletes it: forgetting it
+    // alone would leave it behind unreachable.
+    DestroyObjectUnchecked(g_BlitMaterial.Get());
     g_BlitMaterial = PPtr<Material>();
 }
 

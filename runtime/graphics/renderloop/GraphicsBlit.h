@@ -26,5 +26,5 @@ void GraphicsBlit(Texture* source, RenderTexture* destination);
 void GraphicsBlitWithMaterial(Texture* source, RenderTexture* destination, Material* material, int pass,
                               bool setTarget, int face, const float scale[2], const float offset[2]);
 
-// Drops the cached blit material (engine clean-up).
+// Deletes the cached blit material; the next blit makes a new one.
 void ClearBlitMaterial();

@@ -10,6 +10,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/network/multiplayer/ConnectionTester.h"
 #include "runtime/network/multiplayer/LocalAddress.h"
+#include "runtime/network/multiplayer/MasterServerInterface.h"
 #include "runtime/network/multiplayer/NetworkView.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
@@ -344,7 +345,10 @@ void NetworkManager::NetworkUpdate()
         if (id == netkit::ID_TIMESTAMP && packet->length >= 10)
             id = packet->data()[9];
         m_CurrentPacket = packet;
-        if (id >= 0)
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master && packet->systemAddress == master->GetAddress())
+            master->ProcessPacket(*packet);
+        else if (id >= 0)
             ProcessPacket(id);
         m_CurrentPacket = nullptr;
         m_Peer.DeallocatePacket(packet);

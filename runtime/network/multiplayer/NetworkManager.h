@@ -174,6 +174,10 @@ public:
     void SetProxyAddress(const netkit::SystemAddress& address) { m_ProxyAddress = address; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
+    int32_t GetMaxConnections() const { return m_MaxConnections; }
+    // The master server this game last registered with (disconnections from
+    // it are not the game's).
+    void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
     // Milliseconds on the kit's clock.
     uint64_t GetNetworkTime() const { return netkit::KitPeer::GetTime(); }
 

@@ -1,6 +1,7 @@
 #include "runtime/network/multiplayer/NetworkView.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/network/multiplayer/NetworkManager.h"
 #include "runtime/network/multiplayer/NetworkRPC.h"
@@ -30,11 +31,35 @@ netkit::SystemAddress ZeroAddress()
     return address;
 }
 
-void SetBit(std::vector<bool>& bits, int32_t index, bool value)
-{
-    bits[static_cast<size_t>(index)] = value;
-}
 } // namespace
+
+void NetworkView::IndexBits::Set(size_t index, bool value)
+{
+    uint64_t& word = index < 64 ? m_First : m_Rest[(index >> 6) - 1];
+    const uint64_t bit = uint64_t{1} << (index & 63);
+    word = value ? word | bit : word & ~bit;
+}
+
+void NetworkView::IndexBits::resize(size_t size, bool value)
+{
+    const size_t words = size > 64 ? (size + 63) / 64 - 1 : 0;
+    if (words > m_Rest.size())
+        m_Rest.resize(words, 0);
+    // A flag past the size is always clear, so growing sets only the new ones.
+    for (size_t index = size; index < m_Size; ++index)
+        Set(index, false);
+    for (size_t index = m_Size; index < size; ++index)
+        Set(index, value);
+    m_Rest.resize(words);
+    m_Size = size;
+}
+
+void NetworkView::IndexBits::clear()
+{
+    m_First = 0;
+    m_Rest.clear();
+    m_Size = 0;
+}
 
 IMPLEMENT_OBJECT_CLASS(NetworkView, &InstallScriptRPCHook, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
@@ -110,7 +135,18 @@ NetworkManager* NetworkView::GetManager() const
 
 Component* NetworkView::GetObserved() const
 {
-    return m_Observed.Get();
+    // Every send pass asks each view for its observed component, and a
+    // thousand views overrun the object map's own per-thread slots, so each
+    // view keeps what it found. The removal count is read before the lookup:
+    // a removal during it leaves the next call looking again.
+    const int32_t id = m_Observed.GetInstanceID();
+    const uint32_t removals = instance_id_lookup::g_MapRemovals.load(std::memory_order_acquire);
+    if (m_ObservedFound != nullptr && m_ObservedFoundID == id && m_ObservedFoundRemovals == removals)
+        return m_ObservedFound;
+    m_ObservedFound = m_Observed.Get();
+    m_ObservedFoundID = id;
+    m_ObservedFoundRemovals = removals;
+    return m_ObservedFound;
 }
 
 void NetworkView::SetupSceneViewID()
@@ -158,7 +194,7 @@ void NetworkView::SetInitialStateSent(int32_t index, bool sent)
         m_InitialStateSent.resize(static_cast<size_t>(index) + 1, false);
     else
         NetworkLog(kNetworkInfo, 0, "Initial state being sent to index %d", index);
-    SetBit(m_InitialStateSent, index, sent);
+    m_InitialStateSent.Set(static_cast<size_t>(index), sent);
 }
 
 bool NetworkView::HasInitialStateBeenSent(int32_t index) const
@@ -181,12 +217,12 @@ void NetworkView::SetScope(int32_t index, bool inScope)
     if (static_cast<size_t>(index) >= m_Scope.size())
     {
         m_Scope.resize(static_cast<size_t>(index) + 1, false);
-        SetBit(m_Scope, index, inScope);
+        m_Scope.Set(static_cast<size_t>(index), inScope);
         NetworkLog(kNetworkInfo, 0, "New scope index %d is now %s scope for %s", index, word,
                    m_ViewID.ToString().c_str());
         return;
     }
-    SetBit(m_Scope, index, inScope);
+    m_Scope.Set(static_cast<size_t>(index), inScope);
     NetworkLog(kNetworkInfo, 0, "Scope index %d is now %s scope for %s", index, word,
                m_ViewID.ToString().c_str());
 }
@@ -373,7 +409,10 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
         return false;
     }
     const int32_t classID = observed->GetClassID();
-    if (IsDerivedFrom(classID, kRigidbodyClassID))
+    // A plain transform, what most views observe, needs no look at the class
+    // tree (it is no rigid body).
+    Transform* transform = classID == Transform::kClassID ? static_cast<Transform*>(observed) : nullptr;
+    if (transform == nullptr && IsDerivedFrom(classID, kRigidbodyClassID))
     {
         IPhysics* physics = GetPhysicsModule();
         if (!physics)
@@ -391,7 +430,9 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
             physics->SetRigidbodyState(body, state);
         return packer.HasChanged();
     }
-    if (Transform* transform = dynamic_object_cast<Transform>(observed))
+    if (transform == nullptr)
+        transform = dynamic_object_cast<Transform>(observed);
+    if (transform != nullptr)
     {
         Vector3f position = transform->GetLocalPosition();
         Quaternionf rotation = transform->GetLocalRotation();

@@ -167,34 +167,15 @@ void StatePacker::Serialize(float& value, float maxDelta)
     m_Changed = true;
 }
 
-void StatePacker::Serialize(Vector3f& value, float maxDelta)
+void StatePacker::SerializeEach(Vector3f& value, float maxDelta)
 {
-    if (!IsDelta() && !m_Reading)
-    {
-        // Every synchronised transform passes here each send: the plain
-        // write goes straight to the stream.
-        m_Stream.Write(value.x);
-        m_Stream.Write(value.y);
-        m_Stream.Write(value.z);
-        m_Changed = true;
-        return;
-    }
     Serialize(value.x, maxDelta);
     Serialize(value.y, maxDelta);
     Serialize(value.z, maxDelta);
 }
 
-void StatePacker::Serialize(Quaternionf& value, float maxDelta)
+void StatePacker::SerializeEach(Quaternionf& value, float maxDelta)
 {
-    if (!IsDelta() && !m_Reading)
-    {
-        m_Stream.Write(value.x);
-        m_Stream.Write(value.y);
-        m_Stream.Write(value.z);
-        m_Stream.Write(value.w);
-        m_Changed = true;
-        return;
-    }
     Serialize(value.x, maxDelta);
     Serialize(value.y, maxDelta);
     Serialize(value.z, maxDelta);

@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/netkit/BitStream.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/network/multiplayer/NetworkViewID.h"
-
-namespace netkit
-{
-class BitStream;
-}
 
 class StatePacker
 {
@@ -32,8 +28,30 @@ public:
     void Serialize(int16_t& value);
     void Serialize(int32_t& value);
     void Serialize(float& value, float maxDelta);
-    void Serialize(Vector3f& value, float maxDelta);
-    void Serialize(Quaternionf& value, float maxDelta);
+    // Every synchronised transform passes here on each send: the plain
+    // write goes straight to the stream, in line.
+    void Serialize(Vector3f& value, float maxDelta)
+    {
+        if (IsDelta() || m_Reading)
+        {
+            SerializeEach(value, maxDelta);
+            return;
+        }
+        const float values[3] = {value.x, value.y, value.z};
+        m_Stream.Write(values);
+        m_Changed = true;
+    }
+    void Serialize(Quaternionf& value, float maxDelta)
+    {
+        if (IsDelta() || m_Reading)
+        {
+            SerializeEach(value, maxDelta);
+            return;
+        }
+        const float values[4] = {value.x, value.y, value.z, value.w};
+        m_Stream.Write(values);
+        m_Changed = true;
+    }
     void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
     // Plain mode only.
@@ -56,6 +74,10 @@ private:
     void Record(const void* bytes, int32_t size);
     template <typename T> void SerializeNumber(T& value);
     bool WritePlain(const NetworkViewID& value);
+    // Component by component, as floats; kept out of line so that the plain
+    // write above stays small enough to go in line.
+    [[gnu::noinline]] void SerializeEach(Vector3f& value, float maxDelta);
+    [[gnu::noinline]] void SerializeEach(Quaternionf& value, float maxDelta);
 
     netkit::BitStream& m_Stream;
     int32_t m_PreviousPosition = 0;

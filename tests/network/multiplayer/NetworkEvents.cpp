@@ -30,6 +30,9 @@ void AddRecorderHandlers()
     Listen<&kOnPlayerDisconnected>();
     Listen<&kOnDisconnectedFromServer>();
     Listen<&kOnFailedToConnect>();
+    Listen<&kOnFailedToConnectToMasterServer>();
+    Listen<&kOnDisconnectedFromMasterServer>();
+    Listen<&kOnMasterServerEvent>();
 }
 } // namespace
 

@@ -321,6 +321,65 @@ TEST_F(NetworkGameTest, AClientsStateForAViewItDoesNotOwnIsDropped)
     EXPECT_EQ(TransformOf(owned).GetLocalPosition(), Vector3f(1, 2, 3));
 }
 
+TEST_F(NetworkGameTest, ScopeAndInitialStateFlagsHoldForPlayerIndicesPastSixtyFour)
+{
+    NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(4), NetworkView::kUnreliable);
+    view->SetScope(3, false);
+    view->SetScope(130, false);
+    view->SetScope(64, true);
+    // Indices filled in on the way to a new one are out of scope; an index
+    // never seen comes into scope.
+    for (int32_t index : {3, 4, 63, 65, 129, 130})
+        EXPECT_FALSE(view->IsInScope(index)) << index;
+    EXPECT_TRUE(view->IsInScope(64));
+    EXPECT_TRUE(view->IsInScope(200));
+    EXPECT_FALSE(view->IsInScope(199));
+    EXPECT_TRUE(view->IsInScope(-1));
+
+    view->SetInitialStateSent(65, true);
+    view->SetInitialStateSent(0, true);
+    for (int32_t index : {0, 65})
+        EXPECT_TRUE(view->HasInitialStateBeenSent(index)) << index;
+    for (int32_t index : {1, 64, 66, 1000, -1})
+        EXPECT_FALSE(view->HasInitialStateBeenSent(index)) << index;
+    view->SetInitialStateSent(65, false);
+    EXPECT_FALSE(view->HasInitialStateBeenSent(65));
+    view->ClearInitialState();
+    EXPECT_FALSE(view->HasInitialStateBeenSent(0));
+    view->SetInitialStateSent(70, true);
+    EXPECT_FALSE(view->HasInitialStateBeenSent(65)) << "cleared flags stay clear when the set grows again";
+}
+
+TEST_F(NetworkGameTest, AViewPacksWhatItObservesNowAndNothingOnceThatIsGone)
+{
+    NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(3), NetworkView::kUnreliable);
+    TransformOf(view).SetLocalPosition(Vector3f(1, 2, 3));
+    // The position's first float stands after the time stamp, the id and the
+    // 16-bit view ID.
+    auto packedX = [&](float& x)
+    {
+        BitStream stream;
+        if (!view->PackState(stream, nullptr, nullptr, 0, kStateUpdate))
+            return false;
+        stream.IgnoreBits((1 + 8 + 1 + 2) * 8);
+        return stream.Read(x);
+    };
+    float x = 0;
+    ASSERT_TRUE(packedX(x));
+    EXPECT_EQ(x, 1.0f);
+
+    GameObject* other = CreateGameObject("Observed", "Transform", nullptr);
+    other->QueryComponent<Transform>()->SetLocalPosition(Vector3f(7, 0, 0));
+    view->SetObserved(other->QueryComponent<Transform>());
+    ASSERT_TRUE(packedX(x));
+    EXPECT_EQ(x, 7.0f);
+    EXPECT_EQ(view->GetObserved(), other->QueryComponent<Transform>());
+
+    DestroyGameObjectHierarchy(*other);
+    EXPECT_EQ(view->GetObserved(), nullptr);
+    EXPECT_FALSE(packedX(x));
+}
+
 } // namespace
 
 namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/netkit/BitStream.h"
@@ -84,6 +85,35 @@ TEST(BitStream, FieldsTakeTheirLowBytesWholeThenTheLowBitsOfTheNext)
         uint32_t back = 0;
         ASSERT_TRUE(stream.ReadBits(back, c.bits));
         EXPECT_EQ(back, c.value);
+    }
+}
+
+TEST(BitStream, ARowOfFloatsIsWrittenAsEachOneAloneAtEveryOffset)
+{
+    const float row[4] = {1.5f, -0.0f, 3.0e-38f, -123456.75f};
+    for (uint32_t offset = 0; offset < 8; ++offset)
+    {
+        BitStream one, each;
+        // A stream reused after a reset keeps its old bytes past the end:
+        // they must not show through.
+        for (BitStream* stream : {&one, &each})
+        {
+            stream->Write(uint64_t(~0ull));
+            stream->Reset();
+            stream->WriteBits(0x55u, offset);
+        }
+        one.Write(row);
+        for (float value : row)
+            each.Write(value);
+        EXPECT_EQ(Bits(one), Bits(each)) << offset;
+        ASSERT_EQ(one.GetNumberOfBitsUsed(), offset + 128) << offset;
+        one.IgnoreBits(offset);
+        for (float value : row)
+        {
+            float back = 0;
+            ASSERT_TRUE(one.Read(back));
+            EXPECT_EQ(std::memcmp(&back, &value, 4), 0) << offset;
+        }
     }
 }
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "game/plugins/platform/BridgePause.h"
 #include "game/plugins/platform/CloudServicesDemo.h"
 #include "game/plugins/platform/DialogServicesDemo.h"
 #include "game/plugins/platform/GameServices.h"
 #include "game/plugins/platform/GameServicesDemo.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/plugins/platform/PlatformSettings.h"
+#include "game/plugins/platform/StringUtility.h"
 #include "game/plugins/platform/UtilityDemo.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/imgui/Event.h"
@@ -90,10 +92,11 @@ public:
     void set_Alias(String*) override {}
     String* get_DisplayName() override { return nullptr; }
     void set_DisplayName(String*) override {}
-    bool get_IsAuthenticated() override { return true; }
-    void set_IsAuthenticated(bool) override {}
+    bool get_IsAuthenticated() override { return signedIn; }
+    void set_IsAuthenticated(bool value) override { signedIn = value; }
     Users* get_Friends() override { return nullptr; }
     void set_Friends(Users*) override {}
+    bool signedIn = true;
 };
 
 // A leaderboard that counts the loads asked of it.
@@ -462,7 +465,8 @@ TEST_F(Demos, AnUnavailableDemoNamesItsFeatureAndScreenshotsGoToTheDataFolder)
 
 // The bridge's settings naming these leaderboards (no achievements), and
 // the test's game services on the binding's host.
-DemoServices* UseDemoServices(std::initializer_list<const char*> boards)
+DemoServices* UseDemoServices(std::initializer_list<const char*> boards,
+                              std::initializer_list<const char*> achievements = {})
 {
     auto* settings = TavroEngine::ScriptableObject::CreateInstance<game::PlatformSettings>();
     auto* ids = game::GameServicesSettings::Leaderboards::New(uint32_t(boards.size()));
@@ -474,7 +478,16 @@ DemoServices* UseDemoServices(std::initializer_list<const char*> boards)
         ids->Data()[i++] = entry;
     }
     settings->GameServices->LeaderboardIDs = ids;
-    settings->GameServices->AchievementIDs = game::GameServicesSettings::Achievements::New(0);
+    auto* achievementIDs = game::GameServicesSettings::Achievements::New(uint32_t(achievements.size()));
+    i = 0;
+    for (const char* achievement : achievements)
+    {
+        auto* entry = pravik::New<game::AchievementMetadata>();
+        entry->set_GlobalID(String::New(achievement));
+        entry->set_NoOfSteps(4);
+        achievementIDs->Data()[i++] = entry;
+    }
+    settings->GameServices->AchievementIDs = achievementIDs;
     auto* services = PlatformBinding::get_Current()->get_gameObject()->AddComponent<DemoServices>();
     PlatformBinding::s_GameServices = services;
     return services;
@@ -549,6 +562,78 @@ TEST_F(Demos, ScoreButtonsWithoutALeaderboardOnlyNoteItAndSettingsWithoutOnesSho
     bare->leaderboardIDs = pravik::Array<String*>::New(0);
     bare->infoShown = false;
     EXPECT_EQ(ButtonCount(bare), 6u) << "the player's five and back: the leaderboards only note it";
+}
+
+TEST_F(Demos, SigningInThenTheViewsAndAchievementButtonsReportTheirAnswers)
+{
+    DemoServices* services = UseDemoServices({"board.a"}, {"ach.a"});
+    DemoPlayer* player = pravik::Cast<DemoPlayer>(services->get_LocalUser());
+    player->signedIn = false;
+    auto* demo = Open<game::GameServicesDemo>("GameServicesDemo");
+    demo->infoShown = false;
+    demo->get_gameObject()->SetActive(false);
+    demo->get_gameObject()->SetActive(true);
+
+    // Signed out: available, signed in, sign in; back.
+    ASSERT_EQ(ButtonCount(demo), 4u);
+    Press(demo, 1);
+    EXPECT_EQ(Results(demo), std::vector<std::string>{"The local player is signed out."});
+    Press(demo, 2);
+    ASSERT_NE(player->authenticationCallback, nullptr) << "the sign-in button asks the player";
+    player->signedIn = true;
+    player->authenticationCallback->Invoke(true, nullptr);
+    std::vector<std::string> lines = Results(demo);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Sign-in finished.");
+    EXPECT_EQ(lines[1], "Error: " + Utf8(game::StringUtility::GetPrintableString(nullptr)));
+    EXPECT_NE(lines[2].find("Keeper"), std::string::npos) << lines[2];
+
+    // Signed in: the player's five, the leaderboards' nine, the
+    // achievements' eight and back.
+    ASSERT_EQ(ButtonCount(demo), 23u);
+    struct ViewCase
+    {
+        size_t button;
+        const char* shown;
+        bool achievements;
+        const char* error;
+    };
+    const ViewCase views[] = {{13, "Showing the leaderboard view.", false, nullptr},
+                              {21, "Showing the achievements view.", true, "The view failed."}};
+    for (const ViewCase& view : views)
+    {
+        Press(demo, view.button);
+        EXPECT_EQ(Results(demo), std::vector<std::string>{view.shown});
+        EXPECT_TRUE(game::BridgePause::IsPaused) << view.shown << ": a view pauses the game";
+        String* error = view.error ? String::New(view.error) : nullptr;
+        if (view.achievements)
+            services->ShowAchievementViewFinished(error);
+        else
+            services->ShowLeaderboardViewFinished(error);
+        EXPECT_FALSE(game::BridgePause::IsPaused) << view.shown;
+        EXPECT_EQ(Results(demo),
+                  std::vector<std::string>{"Error: " + Utf8(game::StringUtility::GetPrintableString(error))});
+    }
+
+    Press(demo, 19);
+    EXPECT_EQ(Results(demo), std::vector<std::string>{"Steps to complete: 4"});
+
+    Press(demo, 15);
+    EXPECT_TRUE(Results(demo).empty() || Results(demo)[0] != "Achievements loaded.")
+        << "waits for the answer";
+    services->LoadAchievementsFinished(pravik::Array<game::Achievement*>::New(0), nullptr);
+    lines = Results(demo);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Achievements loaded.");
+    EXPECT_EQ(lines.back(), "Count: 0");
+
+    // These services make no achievements: the report fails at once and
+    // says so.
+    Press(demo, 20);
+    lines = Results(demo);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("ach.a"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("Reported progress"), std::string::npos) << lines[0];
 }
 
 } // namespace

@@ -3,16 +3,20 @@
 // vertex-stream conveniences and the raycast filter of canvas groups.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
+#include "managed/engine/rendering/Font.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Texture.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
 #include "tests/managed/engine/TestHelpers.h"
 
@@ -190,6 +194,42 @@ TEST_F(ManagedCanvas, WillRenderRunsEverySubscriberInOrderAndAThrowingOneStopsTh
     EXPECT_EQ(Canvas::willRenderCanvases, nullptr);
 }
 
+// Script code reaches the static events' accessors with any delegate: one of
+// another type is refused with the runtime's cast failure and the event is
+// left as it was.
+TEST_F(ManagedCanvas, StaticEventsRefuseAHandlerOfAnotherDelegateType)
+{
+    auto* noArguments = pravik::NewDelegate<Font::FontRebuildCallback>([] {});
+    auto* oneRectangle = pravik::NewDelegate<RectTransform::ReapplyDrivenProperties>([](RectTransform*) {});
+    auto* oneFont = pravik::NewDelegate<Font::TextureRebuiltHandler>([](Font*) {});
+    struct Case
+    {
+        const char* event;
+        std::function<void()> add;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"willRenderCanvases",
+         [&] { Canvas::add_willRenderCanvases(reinterpret_cast<Canvas::WillRenderCanvases*>(noArguments)); },
+         [] { return Canvas::willRenderCanvases == nullptr; }},
+        {"reapplyDrivenProperties",
+         [&]
+         {
+             RectTransform::add_reapplyDrivenProperties(
+                 reinterpret_cast<RectTransform::ReapplyDrivenProperties*>(oneFont));
+         },
+         [] { return RectTransform::s_reapplyDrivenProperties == nullptr; }},
+        {"textureRebuilt",
+         [&] { Font::add_textureRebuilt(reinterpret_cast<Font::TextureRebuiltHandler*>(oneRectangle)); },
+         [] { return Font::textureRebuilt == nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RaisedClass(c.add), "InvalidCastException") << c.event;
+        EXPECT_TRUE(c.unchanged()) << c.event;
+    }
+}
+
 TEST_F(ManagedCanvas, SetMaterialWithATextureKeepsFurtherSlotsAndMakesAtLeastOne)
 {
     auto* renderer = Bound<CanvasRenderer>(2);
@@ -289,6 +329,28 @@ TEST_F(ManagedCanvas, PixelAdjustingStartsFromAZeroedResultAndPassesNullsOn)
     EXPECT_EQ(g_Canvas.rectOnEntry.height, 0.0f);
     EXPECT_EQ(g_Canvas.calls,
               (std::vector<std::string>{"PixelAdjustPoint 6 5", "PixelAdjustRect null null"}));
+}
+
+// Layout code starts its quads from the simple vertex; it is found by name
+// as the record's static, set before first use.
+TEST(UIVertexDefaults, TheSimpleVertexFacesMinusZWhiteWithTheDefaultTangent)
+{
+    PravikImage* image =
+        pravik_assembly_get_image(pravik_domain_assembly_open(pravik_domain_get(), "TavroEngine.dll"));
+    PravikClass* klass = pravik_class_from_name(image, "TavroEngine", "UIVertex");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(pravik_class_instance_size(klass), 16 + 60) << "boxed: after the header";
+    ASSERT_NE(pravik_class_get_field_from_name(klass, "simpleVert"), nullptr);
+
+    const UIVertex& v = UIVertex::simpleVert;
+    const float expected[] = {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, -1};
+    const float actual[] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                            v.normal.z,   v.uv0.x,      v.uv0.y,      v.uv1.x,    v.uv1.y,
+                            v.tangent.x,  v.tangent.y,  v.tangent.z,  v.tangent.w};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(actual[i], expected[i]) << i;
+    EXPECT_EQ((std::vector<int>{v.color.r, v.color.g, v.color.b, v.color.a}),
+              (std::vector<int>{255, 255, 255, 255}));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ void GeneratorVertices(TextGenerator* self, pravik::Object* list)
     auto* vertices = static_cast<TextGenerator::VertexList*>(list);
     vertices->Clear();
     for (int i = 0; i < g_Text.vertexCount; ++i)
-        vertices->Add(UIVertex::get_simpleVert());
+        vertices->Add(UIVertex::simpleVert);
 }
 void GeneratorRectExtents(TextGenerator* self, Rect* out)
 {
