@@ -110,30 +110,44 @@ public:
     }
 
     // The entry, record and arrays an entry further on reads, fetched one
-    // level at a time while the entries before it are written.
+    // level at a time while the entries before it are written: an entry
+    // eight on, the record of one four on (kept for the arrays two steps
+    // later), the arrays of one two on.
     void FetchAhead(pravik::Array<px2dBatchEntry*>* entries, uint32_t e)
     {
         const uint32_t count = entries->Length();
         if (e + 8 < count)
         {
-            const char* bytes = reinterpret_cast<const char*>(entries->Data()[e + 8]);
-            for (size_t at = 0; at < sizeof(px2dBatchEntry); at += 64)
-                Fetch(bytes + at);
+            // The fields a plain sprite's write reads, which lie first.
+            const char* first = reinterpret_cast<const char*>(&entries->Data()[e + 8]->kind);
+            const char* last = reinterpret_cast<const char*>(&entries->Data()[e + 8]->boxExtents + 1) - 1;
+            Fetch(first);
+            Fetch(first + 64);
+            Fetch(last);
         }
-        if (px2dSpriteRecord* record = e + 4 < count ? Peek(entries->Data()[e + 4]) : nullptr)
+        if (e == 0)
+            for (uint32_t k = 2; k < 4; ++k)
+                m_Ahead[k] = k < count ? Peek(entries->Data()[k]) : nullptr;
+        px2dSpriteRecord* record = e + 4 < count ? Peek(entries->Data()[e + 4]) : nullptr;
+        m_Ahead[(e + 4) % kAhead] = record;
+        if (record != nullptr)
         {
             Fetch(record);
             Fetch(reinterpret_cast<const char*>(record) + 64);
         }
-        if (px2dSpriteRecord* record = e + 2 < count ? Peek(entries->Data()[e + 2]) : nullptr)
+        if (px2dSpriteRecord* near = m_Ahead[(e + 2) % kAhead])
         {
-            Fetch(record->vertexPositions);
-            Fetch(record->vertexNormals);
-            Fetch(record->vertexTangents);
-            Fetch(record->vertexUvs);
-            Fetch(record->triangleIndices);
+            Fetch(near->vertexPositions);
+            Fetch(near->vertexNormals);
+            Fetch(near->vertexTangents);
+            Fetch(near->vertexUvs);
+            Fetch(near->triangleIndices);
         }
     }
+
+    // The collection found last and its records.
+    px2dSpriteCollectionData* Source() const { return m_Source; }
+    pravik::Array<px2dSpriteRecord*>* Records() const { return m_Records; }
 
 private:
     // An entry's record within the collection found last, or null.
@@ -145,8 +159,10 @@ private:
         return m_Records->Data()[entry->spriteIndex];
     }
 
+    static constexpr uint32_t kAhead = 4;
     px2dSpriteCollectionData* m_Source = nullptr;
     pravik::Array<px2dSpriteRecord*>* m_Records = nullptr;
+    px2dSpriteRecord* m_Ahead[kAhead] = {};
 };
 
 // An entry's vertices scaled by its sprite scale and placed by its matrix.
@@ -529,6 +545,96 @@ void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, in
     for (int32_t k = 0; k < indexCount; ++k)
         indices[k] = offset + source[k];
 }
+
+// Where a stretch of plain quads writes, what it continues from, and where it
+// leaves off for the general path.
+struct QuadStretch
+{
+    px2dSpriteCollectionData* source;
+    pravik::Array<px2dSpriteRecord*>* records;
+    Material* material;
+    Vector3* positions;
+    Vector2* uvs;
+    Color32* colours;
+    int32_t* indices;
+    int32_t vertexRoom;
+    int32_t indexRoom;
+    const Matrix4x4* scale; // null: the batch is not scaled
+    bool flatten;
+    int32_t offset;
+    int32_t indexOffset;
+    Color lastTint;
+    bool lastPremultiplied;
+    Color32 packed;
+};
+
+// The batch's usual stretch: drawn plain sprites of four corners and two
+// triangles, of the collection and material of the entry before, with no
+// normals or tangents and room left in the channels. Each is written as the
+// general path writes it, from the few loads that show it is one of these;
+// the first entry that is anything else ends the stretch, and its index is
+// returned for the general path to take.
+uint32_t WritePlainQuads(QuadStretch& s, RecordFinder& finder, pravik::Array<px2dBatchEntry*>* batchEntries,
+                         uint32_t e)
+{
+    const uint32_t count = batchEntries->Length();
+    px2dBatchEntry* const* entries = batchEntries->Data();
+    px2dSpriteRecord* const* records = s.records->Data();
+    const uint32_t recordCount = s.records->Length();
+    const bool premultiplied = s.source->alphaPremultiplied;
+    const Vector3 zero(0, 0, 0);
+    int32_t offset = s.offset;
+    int32_t indexOffset = s.indexOffset;
+    for (; e < count; ++e)
+    {
+        px2dBatchEntry* entry = entries[e];
+        // An index of -1 or past the records, or another collection, is the
+        // general path's to look up or skip.
+        if (entry->kind != px2dBatchEntryKind::plainSprite || entry->spriteSource != s.source ||
+            uint32_t(entry->spriteIndex) >= recordCount)
+            break;
+        px2dSpriteRecord* record = records[entry->spriteIndex];
+        if (record == nullptr || record->activeMaterial != s.material)
+            break;
+        pravik::Array<Vector3>* corners = record->vertexPositions;
+        pravik::Array<Vector2>* cornerUvs = record->vertexUvs;
+        pravik::Array<int32_t>* cornerIndices = record->triangleIndices;
+        if (corners == nullptr || cornerUvs == nullptr || cornerIndices == nullptr ||
+            corners->Length() != 4 || cornerUvs->Length() != 4 || cornerIndices->Length() != 6 ||
+            HasEntries(record->vertexNormals) || HasEntries(record->vertexTangents) ||
+            offset + 4 > s.vertexRoom || indexOffset + 6 > s.indexRoom)
+            break;
+        finder.FetchAhead(batchEntries, e);
+
+        Matrix4x4 scaledPlacement;
+        const Matrix4x4* placement = &entry->placementMatrix;
+        if (s.scale != nullptr)
+        {
+            scaledPlacement = *s.scale * entry->placementMatrix;
+            placement = &scaledPlacement;
+        }
+        WritePlainSprite(s.positions, s.uvs, s.indices, offset, indexOffset, record, entry->spriteScale,
+                         *placement, s.flatten);
+        if (std::memcmp(&entry->tint, &s.lastTint, sizeof s.lastTint) != 0 ||
+            premultiplied != s.lastPremultiplied)
+        {
+            s.lastTint = entry->tint;
+            s.lastPremultiplied = premultiplied;
+            s.packed = Builder::PackSpriteColor(s.lastTint, s.lastPremultiplied);
+        }
+        const Color32 four[4] = {s.packed, s.packed, s.packed, s.packed};
+        std::memcpy(s.colours + offset, four, sizeof four);
+        if (std::memcmp(&entry->boxCentre, &zero, sizeof zero) != 0)
+            entry->boxCentre = zero;
+        if (std::memcmp(&entry->boxExtents, &zero, sizeof zero) != 0)
+            entry->boxExtents = zero;
+        offset += 4;
+        indexOffset += 6;
+    }
+    s.offset = offset;
+    s.indexOffset = indexOffset;
+    return e;
+}
 } // namespace
 
 void px2dStaticSpriteBatcher::WriteBatchMesh()
@@ -580,6 +686,34 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
     bool drawing = true;
     for (uint32_t e = 0; e < entryCount; ++e)
     {
+        if (isOpen && drawing && !needNormals && !needTangents && !needSecondUv &&
+            finder.Source() != nullptr && finder.Records() != nullptr)
+        {
+            QuadStretch stretch{finder.Source(),
+                                finder.Records(),
+                                current,
+                                positions != nullptr ? positions->Data() : nullptr,
+                                uvs != nullptr ? uvs->Data() : nullptr,
+                                colours != nullptr ? colours->Data() : nullptr,
+                                indices != nullptr ? indices->Data() : nullptr,
+                                positions != nullptr ? vertexRoom : 0,
+                                indices != nullptr ? indexRoom : 0,
+                                scaled ? &scaleMatrix : nullptr,
+                                flatten,
+                                offset,
+                                indexOffset,
+                                lastTint,
+                                lastPremultiplied,
+                                packed};
+            e = WritePlainQuads(stretch, finder, batchEntries, e);
+            offset = stretch.offset;
+            indexOffset = stretch.indexOffset;
+            lastTint = stretch.lastTint;
+            lastPremultiplied = stretch.lastPremultiplied;
+            packed = stretch.packed;
+            if (e == entryCount)
+                break;
+        }
         finder.FetchAhead(batchEntries, e);
         px2dBatchEntry* entry = batchEntries->Data()[e];
         drawing = drawing && entry->IsDrawn();
@@ -703,7 +837,6 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
         }
         else if (record != nullptr && nv > 0)
         {
-            auto anchor = px2dSpriteAnchor(entry->anchor);
             switch (entry->kind)
             {
             case px2dBatchEntryKind::plainSprite:
@@ -728,16 +861,17 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
                 Builder::FillTiledSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
-                                                 anchor, unit, entry->extent, entry->boxDepthOffset,
-                                                 entry->boxDepthExtent);
+                                                 px2dSpriteAnchor(entry->anchor), unit, entry->extent,
+                                                 entry->boxDepthOffset, entry->boxDepthExtent);
                 Builder::FillTiledSpriteIndices(indices, indexOffset, offset, record, entry->extent);
                 break;
             case px2dBatchEntryKind::slicedSprite:
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
-                Builder::FillSlicedSpriteGeometry(
-                    positions, uvs, offset, boxCentre, boxExtents, record, anchor, unit, entry->extent,
-                    entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset, entry->boxDepthExtent);
+                Builder::FillSlicedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
+                                                  px2dSpriteAnchor(entry->anchor), unit, entry->extent,
+                                                  entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset,
+                                                  entry->boxDepthExtent);
                 Builder::FillSlicedSpriteIndices(indices, indexOffset, offset, record,
                                                  entry->HasEntryFlag(px2dBatchEntry::frameOnly));
                 break;

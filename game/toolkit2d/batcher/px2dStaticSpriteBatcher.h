@@ -45,28 +45,31 @@ public:
     // Null without a collection or with sprite -1.
     px2dSpriteRecord* SpriteRecord();
 
+    // What a plain sprite's write reads and writes lies first, in as few
+    // cache lines as it fits: a large batch's entries stream through the
+    // caches once a write.
     px2dBatchEntryKind kind;
-    System::String* label;
-    int32_t parentIndex; // -1: none
     int32_t spriteIndex; // -1: no sprite
-    int32_t textIndex;
     px2dSpriteCollectionData* spriteSource;
+    TavroEngine::Matrix4x4 placementMatrix; // entry space to batcher space, parents included
+    TavroEngine::Color tint;
+    TavroEngine::Vector3 spriteScale;
+    TavroEngine::Vector3 boxCentre;
+    TavroEngine::Vector3 boxExtents;
+    int32_t anchor;
+    int32_t entryFlags;
+    int32_t parentIndex; // -1: none
+    int32_t textIndex;
+    System::String* label;
     TavroEngine::Quaternion localRotation;
     TavroEngine::Vector3 localPosition;
     TavroEngine::Vector3 entryScale;
-    TavroEngine::Color tint;
-    TavroEngine::Vector3 spriteScale;
     TavroEngine::Vector2 cornerLow;  // clip lower-left, or left and bottom insets
     TavroEngine::Vector2 cornerHigh; // clip upper-right, or right and top insets
     TavroEngine::Vector2 extent;     // pixels
     float boxDepthOffset;
     float boxDepthExtent;
     System::String* textContent;
-    int32_t entryFlags;
-    int32_t anchor;
-    TavroEngine::Matrix4x4 placementMatrix; // entry space to batcher space, parents included
-    TavroEngine::Vector3 boxCentre;
-    TavroEngine::Vector3 boxExtents;
 };
 
 class px2dStaticSpriteBatcher final : public TavroEngine::PravikBehaviour

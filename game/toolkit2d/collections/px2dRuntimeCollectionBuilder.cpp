@@ -198,8 +198,13 @@ px2dSpriteRecord* px2dRuntimeCollectionBuilder::BuildRecord(String* name, bool r
         record->vertexUvs = pravik::Array<Vector2>::New(
             {Vector2(uMin, vMax), Vector2(uMin, vMin), Vector2(uMax, vMax), Vector2(uMax, vMin)});
     }
-    record->vertexNormals = pravik::Array<Vector3>::New(0);
-    record->vertexTangents = pravik::Array<TavroEngine::Vector4>::New(0);
+    // One empty array of each for every built record: an empty array cannot
+    // be written, and a batch of many sprites reads two lines fewer a sprite.
+    static pravik::Array<Vector3>* const s_NoNormals = pravik::Array<Vector3>::New(0);
+    static pravik::Array<TavroEngine::Vector4>* const s_NoTangents =
+        pravik::Array<TavroEngine::Vector4>::New(0);
+    record->vertexNormals = s_NoNormals;
+    record->vertexTangents = s_NoTangents;
     record->triangleIndices = px2dSpriteRecord::NewQuadIndices();
 
     Vector3 lo(-anchor.x * scale, (anchor.y - fullRect.height) * scale, 0);

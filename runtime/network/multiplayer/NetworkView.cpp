@@ -409,7 +409,10 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
         return false;
     }
     const int32_t classID = observed->GetClassID();
-    if (IsDerivedFrom(classID, kRigidbodyClassID))
+    // A plain transform, what most views observe, needs no look at the class
+    // tree (it is no rigid body).
+    Transform* transform = classID == Transform::kClassID ? static_cast<Transform*>(observed) : nullptr;
+    if (transform == nullptr && IsDerivedFrom(classID, kRigidbodyClassID))
     {
         IPhysics* physics = GetPhysicsModule();
         if (!physics)
@@ -427,7 +430,9 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
             physics->SetRigidbodyState(body, state);
         return packer.HasChanged();
     }
-    if (Transform* transform = dynamic_object_cast<Transform>(observed))
+    if (transform == nullptr)
+        transform = dynamic_object_cast<Transform>(observed);
+    if (transform != nullptr)
     {
         Vector3f position = transform->GetLocalPosition();
         Quaternionf rotation = transform->GetLocalRotation();

@@ -74,9 +74,10 @@ private:
     void Record(const void* bytes, int32_t size);
     template <typename T> void SerializeNumber(T& value);
     bool WritePlain(const NetworkViewID& value);
-    // Component by component, as floats.
-    void SerializeEach(Vector3f& value, float maxDelta);
-    void SerializeEach(Quaternionf& value, float maxDelta);
+    // Component by component, as floats; kept out of line so that the plain
+    // write above stays small enough to go in line.
+    [[gnu::noinline]] void SerializeEach(Vector3f& value, float maxDelta);
+    [[gnu::noinline]] void SerializeEach(Quaternionf& value, float maxDelta);
 
     netkit::BitStream& m_Stream;
     int32_t m_PreviousPosition = 0;

@@ -14,22 +14,20 @@
 #include "platform/pravik/Registration.h"
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/Playable.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/scripting/CoreScriptingClasses.h"
+#include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
 #include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 
-// A managed object of the playable's shape: the native node in its first field.
-class ScriptedNode : public pravik::Object
-{
-    PRAVIK_OBJECT(ScriptedNode, pravik::Object)
-public:
-    pravik::IntPtr m_Ptr;
-};
-
-// Scripts receive the scripting interface's own frame record, so what the
-// natives hand over is read exactly as a script reads it.
+// The script classes below derive from the scripting interface's own
+// playable and take its frame record, so the natives meet them as they meet
+// a script's: the playable's own empty callbacks are not the script's, and
+// the frame arrives as scripts read it.
+using ScriptedNode = TavroEngine::Experimental::Director::Playable;
 using TavroEngine::Experimental::Director::FrameInfo;
 using TavroEngine::Experimental::Director::PlayState;
 
@@ -45,7 +43,7 @@ class ProcessingNode : public ScriptedNode
 {
     PRAVIK_OBJECT(ProcessingNode, ScriptedNode)
 public:
-    void ProcessFrame(FrameInfo frame, pravik::Object* userData)
+    void ProcessFrame(FrameInfo frame, pravik::Object* userData) override
     {
         ScriptCalls().push_back("process " + std::to_string(frame.frameId) +
                                 (userData != nullptr ? " data" : ""));
@@ -57,23 +55,23 @@ class TimedNode : public ScriptedNode
 {
     PRAVIK_OBJECT(TimedNode, ScriptedNode)
 public:
-    void PrepareFrame(FrameInfo frame)
+    void PrepareFrame(FrameInfo frame) override
     {
         ScriptCalls().push_back("prepare " + std::to_string(frame.frameId) + " " +
                                 std::to_string(frame.time) + " " + std::to_string(frame.previousTime) + " " +
                                 std::to_string(frame.timeScale));
     }
-    void ProcessFrame(FrameInfo frame, pravik::Object*)
+    void ProcessFrame(FrameInfo frame, pravik::Object*) override
     {
         ScriptCalls().push_back("timed process " + std::to_string(frame.frameId));
     }
-    void OnSetTime(float time)
+    void OnSetTime(float time) override
     {
         if (time < 0)
             pravik::ThrowArgumentOutOfRange("time");
         ScriptCalls().push_back("time " + std::to_string(time));
     }
-    void OnSetPlayState(PlayState state)
+    void OnSetPlayState(PlayState state) override
     {
         ScriptCalls().push_back("state " + std::to_string(static_cast<int32_t>(state)));
     }
@@ -87,9 +85,6 @@ class DerivedTimedNode final : public TimedNode
 
 namespace
 {
-pravik::FieldInfo kScriptedNodeFields[] = {
-    PRAVIK_FIELD(ScriptedNode, m_Ptr, pravik::kFieldAssembly),
-};
 pravik::MethodInfo kProcessingNodeMethods[] = {
     PRAVIK_METHOD(ProcessingNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
@@ -100,10 +95,6 @@ pravik::MethodInfo kTimedNodeMethods[] = {
     PRAVIK_METHOD(TimedNode, OnSetPlayState, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
 } // namespace
-PRAVIK_DEFINE_CLASS(ScriptedNode, {.image = "Tests.dll",
-                                   .nameSpace = "PlayableTests",
-                                   .name = "ScriptedNode",
-                                   .fields = kScriptedNodeFields});
 PRAVIK_DEFINE_CLASS(ProcessingNode, {.image = "Tests.dll",
                                      .nameSpace = "PlayableTests",
                                      .name = "ProcessingNode",
@@ -136,20 +127,34 @@ template <class T> ScriptingObjectPtr Object(T* object)
     return reinterpret_cast<ScriptingObjectPtr>(object);
 }
 
+// A scripting manager over the engine's image, as in the player, so that the
+// director finds the scripting interface's playable class by name.
 class PlayableNatives : public testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        m_Previous = GetManagerPtrFromTable(kManagerPravikManager);
+        m_Manager.GetAssemblyNames().push_back(EngineString("TavroEngine.dll"));
+        m_Manager.OnLoaded(0);
+        SetManagerPtrInTable(kManagerPravikManager, &m_Manager);
+        ReportCapture quiet; // the engine classes this program leaves out
+        RunScriptingClassSetupCallbacks();
+    }
     void TearDown() override
     {
         for (ScriptedNode* node : m_Nodes)
             Release(node);
         GetDirectorManager().RunPhase(3);
+        SetManagerPtrInTable(kManagerPravikManager, m_Previous);
+        ReportCapture quiet;
+        RunScriptingClassSetupCallbacks();
     }
 
+    // Its constructor asks the natives for its node, as a script's does.
     template <class T = ScriptedNode> T* Make()
     {
         auto* node = pravik::New<T>();
-        Native<void (*)(ScriptingObjectPtr)>("InstantiateEnginePlayable")(Object(node));
         m_Nodes.push_back(node);
         return node;
     }
@@ -165,6 +170,8 @@ protected:
     }
 
     std::vector<ScriptedNode*> m_Nodes;
+    PravikManager m_Manager{kMemBaseObject, kCreateObjectFromNonMainThread};
+    ::Object* m_Previous = nullptr;
 };
 
 TEST_F(PlayableNatives, AReleasedNodeIsFreedByTheDirectorAndItsObjectRaisesGetRef)
@@ -291,7 +298,7 @@ TEST_F(PlayableNatives, ResultListsKeepALongEnoughArrayAndReplaceAShortOne)
     Playable::Disconnect(NodeOf(mixer), 1);
     const auto fill = Native<void (*)(ScriptingObjectPtr, ScriptingObjectPtr)>("GetInputsInternal");
 
-    ScriptedNode* stranger = pravik::New<ScriptedNode>();
+    ScriptedNode* stranger = pravik::New<ScriptedNode>(false);
     NodeList* longList = pravik::New<NodeList>();
     for (int i = 0; i < 5; ++i)
         longList->Add(stranger);
@@ -400,7 +407,7 @@ TEST_F(PlayableNatives, ScriptsHearTheFrameTimeAndStateAndAClassWithoutTheMethod
     frame.time = 1.5;
     frame.previousTime = 1.0;
     frame.timeScale = 0.5f;
-    frame.userData = pravik::New<ScriptedNode>();
+    frame.userData = pravik::New<ScriptedNode>(false);
     NodeOf(timed)->SetPlayState(1);
     Playable::SetInputWeight(NodeOf(timed), 0, 1.0f);
     EXPECT_FALSE(PrepareFrameWalk(frame, NodeOf(timed), nullptr, 0).jobSafe);

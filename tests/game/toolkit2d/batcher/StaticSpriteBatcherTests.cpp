@@ -2,6 +2,7 @@
 // material as sub-meshes, placement and the upgrade of old data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -324,6 +325,45 @@ TEST_F(StaticSpriteBatchers, EveryCornerIsItsScaledCornerPlacedBitForBit)
         }
         EXPECT_EQ(vertex, positions->Length());
         EXPECT_EQ(index, indices->Length());
+    }
+}
+
+// Plain quads of one collection and material go out a stretch at a time; an
+// entry that ends a stretch (an index past the records, another material) is
+// written or skipped as it would be alone, the quads after it follow on, and
+// every quad's box is left empty, whatever an earlier write left there.
+TEST_F(StaticSpriteBatchers, WhatEndsAStretchOfQuadsIsWrittenAsAloneAndTheQuadsAfterItFollowOn)
+{
+    // A larger batch first: the channels it leaves have room for the next
+    // one's quads, which then need not grow them one entry at a time.
+    m_Batcher->formatVersion = px2dStaticSpriteBatcher::currentFormatVersion;
+    m_Batcher->batchEntries = pravik::Array<px2dBatchEntry*>::New(64);
+    for (px2dBatchEntry*& entry : *m_Batcher->batchEntries)
+        entry = Sprite(0);
+    m_Batcher->RebuildBatch();
+
+    px2dBatchEntry* boxed = Sprite(0, Vector3(1, 0, 0));
+    boxed->boxCentre = Vector3(1, 2, 3);
+    boxed->boxExtents = Vector3(4, 5, 6);
+    Rebuild({Sprite(0), boxed, Sprite(99), Sprite(0, Vector3(2, 0, 0)), Sprite(1, Vector3(3, 0, 0)),
+             Sprite(1, Vector3(4, 0, 0))});
+    EXPECT_EQ(boxed->boxCentre, Vector3(0, 0, 0));
+    EXPECT_EQ(boxed->boxExtents, Vector3(0, 0, 0));
+    pravik::Array<Vector3>* positions = m_Batcher->batchMesh->get_vertices();
+    ASSERT_EQ(positions->Length(), 20u); // the entry past the records draws nothing
+    for (uint32_t k = 0; k < 5; ++k)
+        EXPECT_EQ(positions->Data()[4 * k], Vector3(float(k) - 0.5f, -0.5f, 0)) << "quad " << k;
+    // X before the unknown entry, X after it, then Y: the unknown entry's
+    // empty run is not drawn.
+    ASSERT_EQ(m_Batcher->batchMesh->get_subMeshCount(), 3);
+    const int32_t firstVertices[] = {0, 8, 12};
+    const uint32_t lengths[] = {12, 6, 12};
+    for (int32_t run = 0; run < 3; ++run)
+    {
+        pravik::Array<int32_t>* triangles = m_Batcher->batchMesh->GetTriangles(run);
+        ASSERT_EQ(triangles->Length(), lengths[run]) << "run " << run;
+        EXPECT_EQ(*std::min_element(triangles->begin(), triangles->end()), firstVertices[run])
+            << "run " << run;
     }
 }
 

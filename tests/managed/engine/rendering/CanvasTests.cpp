@@ -3,6 +3,7 @@
 // vertex-stream conveniences and the raycast filter of canvas groups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
+#include "managed/engine/rendering/Font.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Texture.h"
 #include "platform/pravik/Delegate.h"
@@ -190,6 +192,42 @@ TEST_F(ManagedCanvas, WillRenderRunsEverySubscriberInOrderAndAThrowingOneStopsTh
     Canvas::remove_willRenderCanvases(failing);
     Canvas::remove_willRenderCanvases(graphics);
     EXPECT_EQ(Canvas::willRenderCanvases, nullptr);
+}
+
+// Script code reaches the static events' accessors with any delegate: one of
+// another type is refused with the runtime's cast failure and the event is
+// left as it was.
+TEST_F(ManagedCanvas, StaticEventsRefuseAHandlerOfAnotherDelegateType)
+{
+    auto* noArguments = pravik::NewDelegate<Font::FontRebuildCallback>([] {});
+    auto* oneRectangle = pravik::NewDelegate<RectTransform::ReapplyDrivenProperties>([](RectTransform*) {});
+    auto* oneFont = pravik::NewDelegate<Font::TextureRebuiltHandler>([](Font*) {});
+    struct Case
+    {
+        const char* event;
+        std::function<void()> add;
+        std::function<bool()> unchanged;
+    };
+    const Case cases[] = {
+        {"willRenderCanvases",
+         [&] { Canvas::add_willRenderCanvases(reinterpret_cast<Canvas::WillRenderCanvases*>(noArguments)); },
+         [] { return Canvas::willRenderCanvases == nullptr; }},
+        {"reapplyDrivenProperties",
+         [&]
+         {
+             RectTransform::add_reapplyDrivenProperties(
+                 reinterpret_cast<RectTransform::ReapplyDrivenProperties*>(oneFont));
+         },
+         [] { return RectTransform::s_reapplyDrivenProperties == nullptr; }},
+        {"textureRebuilt",
+         [&] { Font::add_textureRebuilt(reinterpret_cast<Font::TextureRebuiltHandler*>(oneRectangle)); },
+         [] { return Font::textureRebuilt == nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RaisedClass(c.add), "InvalidCastException") << c.event;
+        EXPECT_TRUE(c.unchanged()) << c.event;
+    }
 }
 
 TEST_F(ManagedCanvas, SetMaterialWithATextureKeepsFurtherSlotsAndMakesAtLeastOne)
