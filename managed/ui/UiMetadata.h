@@ -17,6 +17,9 @@ inline constexpr uint16_t kUiPublicMethod = pravik::kMethodPublic;
 inline constexpr uint16_t kUiVirtualMethod = pravik::kMethodPublic | pravik::kMethodVirtual;
 inline constexpr uint16_t kUiAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
 inline constexpr uint16_t kUiStaticMethod = pravik::kMethodPublic | pravik::kMethodStatic;
+inline constexpr uint16_t kUiAbstractMethod = kUiVirtualMethod | pravik::kMethodAbstract;
+// The engine's messages, overridable by the library's components.
+inline constexpr uint16_t kUiHookMethod = pravik::kMethodFamily | pravik::kMethodVirtual;
 
 // The class record of C, one instance of the library's generic class
 // `definition` over Args; one per C, made on first use (the statics of a

@@ -28,6 +28,11 @@ constexpr enet_uint32 kOrderly = 1;
 constexpr uint64_t kHelloWaitMs = 10000;
 constexpr uint32_t kMaxPasswordBytes = 256;
 constexpr uint32_t kMaxRpcName = 256;
+// Small outgoing packets (every state update) carry their bytes in blocks the
+// peer keeps, which saves ENet an allocation and a release of its own for
+// each. What is kept is bounded; a block past the bound is released.
+constexpr size_t kBlockBytes = 128;
+constexpr size_t kMaxFreeBlocks = 4096;
 
 enum ControlKind : uint8_t
 {
@@ -222,6 +227,7 @@ KitPeer::KitPeer()
 
 KitPeer::~KitPeer()
 {
+    // Destroying the host hands back every block still in a packet.
     Shutdown(0);
 }
 
@@ -359,7 +365,8 @@ bool KitPeer::Send(const uint8_t* data, size_t length, PacketPriority, PacketRel
 bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                      uint8_t orderingChannel)
 {
-    ENetPacket* packet = enet_packet_create(data, length, FlagsFor(reliability));
+    ENetPacket* packet = length <= kBlockBytes ? PacketInBlock(data, length, FlagsFor(reliability))
+                                               : enet_packet_create(data, length, FlagsFor(reliability));
     if (!packet)
         return false;
     if (enet_peer_send(peer, static_cast<enet_uint8>(orderingChannel + 1), packet) < 0)
@@ -368,6 +375,43 @@ bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketR
         return false;
     }
     return true;
+}
+
+ENetPacket* KitPeer::PacketInBlock(const uint8_t* data, size_t length, uint32_t flags)
+{
+    std::unique_ptr<uint8_t[]> block;
+    if (m_FreeBlocks.empty())
+    {
+        // Room for every block that can come back, so that handing one back
+        // (from inside ENet) never allocates.
+        m_FreeBlocks.reserve(kMaxFreeBlocks);
+        block.reset(new uint8_t[kBlockBytes]);
+    }
+    else
+    {
+        block = std::move(m_FreeBlocks.back());
+        m_FreeBlocks.pop_back();
+    }
+    std::memcpy(block.get(), data, length);
+    ENetPacket* packet = enet_packet_create(block.get(), length, flags | ENET_PACKET_FLAG_NO_ALLOCATE);
+    if (!packet)
+    {
+        m_FreeBlocks.push_back(std::move(block));
+        return nullptr;
+    }
+    block.release();
+    packet->userData = this;
+    packet->freeCallback = &KitPeer::ReturnBlock;
+    return packet;
+}
+
+void KitPeer::ReturnBlock(ENetPacket* packet)
+{
+    std::unique_ptr<uint8_t[]> block(packet->data);
+    packet->data = nullptr;
+    auto* peer = static_cast<KitPeer*>(packet->userData);
+    if (peer->m_FreeBlocks.size() < kMaxFreeBlocks)
+        peer->m_FreeBlocks.push_back(std::move(block));
 }
 
 void KitPeer::SendControl(ENetPeer* peer, const BitStream& stream)

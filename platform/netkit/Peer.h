@@ -19,6 +19,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace netkit
 {
@@ -250,6 +251,9 @@ private:
     bool SendTo(_ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                 uint8_t orderingChannel);
     void SendControl(_ENetPeer* peer, const BitStream& stream);
+    // A packet whose bytes sit in one of the peer's blocks (see SendTo).
+    _ENetPacket* PacketInBlock(const uint8_t* data, size_t length, uint32_t flags);
+    static void ReturnBlock(_ENetPacket* packet);
 
     _ENetHost* m_Host = nullptr;
     uint16_t m_MaxIncoming = 0;
@@ -261,6 +265,8 @@ private:
     std::deque<std::unique_ptr<Packet>> m_Queue;
     std::map<std::string, RpcFunction> m_Rpcs;
     BitStream m_RpcScratch;
+    // Blocks ENet has handed back, for the next small packets.
+    std::vector<std::unique_ptr<uint8_t[]>> m_FreeBlocks;
     SystemAddress m_NatFacilitator;
     friend int InterceptUnconnected(_ENetHost* host, void* event);
 };

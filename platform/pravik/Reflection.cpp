@@ -22,6 +22,12 @@ const pravik::EnumValue kBindingFlagsNames[] = {
 };
 
 pravik::MethodInfo kAttributeMethods[] = {PRAVIK_CTOR(Attribute, pravik::kMethodFamily)};
+pravik::FieldInfo kObsoleteAttributeFields[] = {
+    PRAVIK_FIELD(ObsoleteAttribute, _message, pravik::kFieldPrivate)};
+pravik::MethodInfo kObsoleteAttributeMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &ObsoleteAttribute::Ctor, kMethodPublic | kMethodSpecialName),
+    PRAVIK_METHOD(ObsoleteAttribute, get_Message, kMethodPublic | kMethodSpecialName),
+};
 pravik::MethodInfo kParameterInfoMethods[] = {
     PRAVIK_METHOD(Reflection::ParameterInfo, get_ParameterType, kMethodPublic | kMethodSpecialName),
     PRAVIK_METHOD(Reflection::ParameterInfo, get_Position, kMethodPublic | kMethodSpecialName),
@@ -44,6 +50,11 @@ PRAVIK_DEFINE_CLASS(Attribute,
                      .name = "Attribute",
                      .flags = pravik::kTypePublic | pravik::kTypeAbstract | pravik::kTypeSerializable,
                      .methods = kAttributeMethods});
+PRAVIK_DEFINE_CLASS(ObsoleteAttribute, {.nameSpace = "System",
+                                        .name = "ObsoleteAttribute",
+                                        .flags = pravik::kTypePublic | pravik::kTypeSealed,
+                                        .fields = kObsoleteAttributeFields,
+                                        .methods = kObsoleteAttributeMethods});
 namespace Reflection
 {
 PRAVIK_DEFINE_CLASS(TargetException, {.nameSpace = "System.Reflection",

@@ -26,6 +26,22 @@ public:
     void Ctor() { pravik::Object::Ctor(); }
 };
 
+// Marks a deprecated member with the text that tells its users what to do
+// instead.
+class ObsoleteAttribute final : public Attribute
+{
+    PRAVIK_OBJECT(ObsoleteAttribute, Attribute)
+public:
+    void Ctor(String* message)
+    {
+        Attribute::Ctor();
+        _message = message;
+    }
+    String* get_Message() { return _message; }
+
+    String* _message;
+};
+
 namespace Reflection
 {
 

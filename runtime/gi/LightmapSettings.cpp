@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
+#include "runtime/gi/IEnlighten.h"
 #include "runtime/gi/LightProbes.h"
 #include "runtime/graphics/image/PixelAccess.h"
 #include "runtime/graphics/renderers/Renderer.h"
@@ -306,7 +307,11 @@ void LightmapSettings::UnloadScene(int32_t sceneHandle)
     std::pair<int32_t, int32_t> atlas{-1, 0};
     const int range = FindSceneRange(sceneHandle, m_EnlightenSceneMapping.sceneRanges);
     if (range >= 0)
+    {
         atlas = m_EnlightenSceneMapping.RemoveSceneRange(range);
+        if (IEnlighten* gi = GetEnlightenRuntimeManager())
+            gi->SyncSceneData("");
+    }
     const std::pair<int32_t, int32_t> lightmap = RemoveSceneLightmaps(sceneHandle);
     if (atlas.second == 0 && lightmap.second == 0)
         return;
@@ -358,6 +363,8 @@ void LightmapSettings::OnSceneLoaded(uint32_t sceneHandle, LoadedObjectQueue* lo
         current->MergeAdditiveScene(int32_t(sceneHandle), *loaded);
     else
         current->ResetSceneRanges(int32_t(sceneHandle));
+    if (IEnlighten* gi = GetEnlightenRuntimeManager())
+        gi->OnSceneLoaded(int32_t(sceneHandle));
 }
 
 void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)

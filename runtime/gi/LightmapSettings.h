@@ -109,6 +109,7 @@ public:
     int32_t GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int32_t mode) { m_LightmapsMode = mode; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    void SetRuntimeCPUUsage(int32_t percent) { m_RuntimeCPUUsage = percent; }
     GISettings& GetGISettings() { return m_GISettings; }
     const GISettings& GetGISettings() const { return m_GISettings; }
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }

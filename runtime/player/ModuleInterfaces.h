@@ -43,7 +43,6 @@ public:
 // Interfaces whose users live in modules of their own; the core only passes them on.
 class IAnimationStateSyncModule;
 class IKinrovaAnimation;
-class IEnlightenRuntimeManager;
 class IRenderExtensionModule;
 class ICullingExtensionModule;
 class IParticlesModule;
@@ -56,12 +55,13 @@ class IStereoDisplayModule;
 // the physics module's with the collision meshes (GetPhysicsModule,
 // runtime/scene/collision/IPhysics.h), and the 3-D scene queries' and the 2-D
 // physics manager's beside it (GetPhysXRaycast in IPhysXRaycast.h,
-// GetPhysics2DManager in IPhysics2DManager.h).
+// GetPhysics2DManager in IPhysics2DManager.h), and the realtime GI manager's
+// with the lightmap settings that call it (GetEnlightenRuntimeManager,
+// runtime/gi/IEnlighten.h).
 #define TAVRO_OPTIONAL_MODULE_SLOTS(SLOT)                                                                    \
     SLOT(IAnimationStateSyncModule, AnimationStateSyncModule)                                                \
     SLOT(IKinrovaAnimation, KinrovaAnimation)                                                                \
     SLOT(IRenderNotificationModule, RenderNotificationModule)                                                \
-    SLOT(IEnlightenRuntimeManager, EnlightenRuntimeManager)                                                  \
     SLOT(ITextRenderingModule, TextRenderingModule)                                                          \
     SLOT(IRenderExtensionModule, RenderExtensionModule)                                                      \
     SLOT(ICullingExtensionModule, CullingExtensionModule)                                                    \

@@ -15,6 +15,7 @@
 #include "runtime/gfxdevice/metal/GfxDeviceMetalLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/gi/TreeWind.h"
+#include "runtime/gi/realtime/RealtimeGIModule.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
@@ -126,6 +127,8 @@ void InstallPlayerHooks()
     InstallParticlesLoopHooks();
     GetPlayerLoopHooks().windZonesUpdate = &UpdateWindZones;
     InstallDirectorHooks();
+    InitializeRealtimeGI();
+    GetPlayerLoopHooks().realtimeGIUpdate = &RealtimeGIUpdateHook;
 }
 } // namespace
 

@@ -136,12 +136,13 @@ GIFixtureBlocks Assemble(const std::vector<Entry>& entries, const std::vector<st
     image->Release();
     blocks.rgb = rgb.Bytes();
 
-    Append(blocks.ecm, blocks.m_AlbedoWidth);
-    Append(blocks.ecm, blocks.m_AlbedoHeight);
-    for (int32_t y = 0; y < blocks.m_AlbedoHeight; ++y)
-        for (int32_t x = 0; x < blocks.m_AlbedoWidth; ++x)
+    // The chart map covers the albedo as it is rendered: at twice the albedo size.
+    Append(blocks.ecm, blocks.m_AlbedoWidth * 2);
+    Append(blocks.ecm, blocks.m_AlbedoHeight * 2);
+    for (int32_t y = 0; y < blocks.m_AlbedoHeight * 2; ++y)
+        for (int32_t x = 0; x < blocks.m_AlbedoWidth * 2; ++x)
         {
-            const uint32_t entry = outputMap[size_t(y / 2) * size_t(outputWidth) + size_t(x / 2)];
+            const uint32_t entry = outputMap[size_t(y / 4) * size_t(outputWidth) + size_t(x / 4)];
             Append(blocks.ecm, entry == kNoEntry ? uint32_t(0) : chartOfEntry[entry] + 1);
         }
 

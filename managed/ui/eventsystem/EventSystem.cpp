@@ -23,16 +23,16 @@ pravik::MethodInfo kInputModuleMethods[] = {
     PRAVIK_CTOR(InputModuleBase, kUiPublicMethod),
 };
 pravik::FieldInfo kEventSystemFields[] = {
-    PRAVIK_FIELD(EventSystem, m_CurrentInputModule, pravik::kFieldPrivate),
-    PRAVIK_FIELD(EventSystem, m_CurrentSelected, pravik::kFieldPrivate),
-    PRAVIK_FIELD(EventSystem, m_SelectionGuard, pravik::kFieldPrivate),
+    PRAVIK_FIELD(EventSystem, activeModule, pravik::kFieldPrivate),
+    PRAVIK_FIELD(EventSystem, currentSelection, pravik::kFieldPrivate),
+    PRAVIK_FIELD(EventSystem, selectionInProgress, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kEventSystemMethods[] = {
     PRAVIK_CTOR(EventSystem, kUiPublicMethod),
-    PRAVIK_METHOD(EventSystem, get_CurrentInputModule, kUiAccessor),
-    PRAVIK_METHOD(EventSystem, get_CurrentSelectedGameObject, kUiAccessor),
-    PRAVIK_METHOD(EventSystem, get_AlreadySelecting, kUiAccessor),
-    PRAVIK_METHOD(EventSystem, SetSelectedGameObject, kUiPublicMethod),
+    PRAVIK_METHOD(EventSystem, get_activeModule, kUiAccessor),
+    PRAVIK_METHOD(EventSystem, get_currentSelection, kUiAccessor),
+    PRAVIK_METHOD(EventSystem, get_selectionInProgress, kUiAccessor),
+    PRAVIK_METHOD(EventSystem, SetSelection, kUiPublicMethod),
 };
 
 // A behaviour hears events only while it runs; other components always.
@@ -66,7 +66,7 @@ PRAVIK_DEFINE_CLASS(EventSystem, {.image = kUiImage,
                                   .fields = kEventSystemFields,
                                   .methods = kEventSystemMethods});
 
-bool ExecuteHandlerEvent(GameObject* target, UiEventData* eventData, HandlerKind kind)
+bool ExecuteHandlerEvent(GameObject* target, UIEventData* eventData, HandlerKind kind)
 {
     if (!Object::op_Implicit(target))
         return false;
@@ -94,32 +94,32 @@ bool ExecuteHandlerEvent(GameObject* target, UiEventData* eventData, HandlerKind
     return received;
 }
 
-void EventSystem::SetSelectedGameObject(GameObject* selected, UiEventData* eventData)
+void EventSystem::SetSelection(GameObject* selected, UIEventData* eventData)
 {
-    if (m_SelectionGuard)
+    if (selectionInProgress)
     {
         Debug::LogError(System::String::Format("The selection is changing already: {0} was not selected.",
                                                static_cast<Object*>(selected)));
         return;
     }
-    m_SelectionGuard = true;
+    selectionInProgress = true;
     // A receiver that fails still ends the change, or every later one would
     // be refused.
     try
     {
-        if (!Object::op_Equality(selected, m_CurrentSelected))
+        if (!Object::op_Equality(selected, currentSelection))
         {
-            ExecuteHandlerEvent(m_CurrentSelected, eventData, HandlerKind::Deselect);
-            m_CurrentSelected = selected;
-            ExecuteHandlerEvent(m_CurrentSelected, eventData, HandlerKind::Select);
+            ExecuteHandlerEvent(currentSelection, eventData, HandlerKind::Deselect);
+            currentSelection = selected;
+            ExecuteHandlerEvent(currentSelection, eventData, HandlerKind::Select);
         }
     }
     catch (...)
     {
-        m_SelectionGuard = false;
+        selectionInProgress = false;
         throw;
     }
-    m_SelectionGuard = false;
+    selectionInProgress = false;
 }
 
 } // namespace TavroEngine::EventSystems

@@ -50,7 +50,7 @@ struct ProbeSetData
     ProbeSetPositions* positions = nullptr;
 };
 
-struct Hash128Less
+struct Hash128KeyLess
 {
     bool operator()(const Hash128& a, const Hash128& b) const { return KeyOf(a) < KeyOf(b); }
 };
@@ -90,10 +90,10 @@ private:
 
     SortedGuidSet<Hash128> m_LoadedSystems;
     SortedGuidSet<Hash128> m_PendingSystems;
-    std::map<Hash128, RadiosityData, Hash128Less> m_SystemData;
+    std::map<Hash128, RadiosityData, Hash128KeyLess> m_SystemData;
     SortedGuidSet<Hash128> m_LoadedProbeSets;
     SortedGuidSet<Hash128> m_PendingProbeSets;
-    std::map<Hash128, ProbeSetData, Hash128Less> m_ProbeSetData;
+    std::map<Hash128, ProbeSetData, Hash128KeyLess> m_ProbeSetData;
 };
 
 // Frees every member of the record (the kit's blocks through the kit).

@@ -217,7 +217,7 @@ TEST(RadiosityDataStoreTest, FixtureLoadsPendingAndIsLoadedAfterCommit)
     EXPECT_NE(data->materialData, nullptr);
     EXPECT_NE(data->precomputedImage, nullptr);
     ASSERT_NE(data->chartMap, nullptr);
-    EXPECT_EQ(data->chartMap->width, fixture.blocks.m_AlbedoWidth);
+    EXPECT_EQ(data->chartMap->width, fixture.blocks.m_AlbedoWidth * 2);
     EXPECT_EQ(Enlighten::GetSystemGuid(data->system), fixture.blocks.m_SystemGuid);
     ProbeSetData* probes = store.FindProbeSetData(kProbes);
     ASSERT_NE(probes, nullptr);

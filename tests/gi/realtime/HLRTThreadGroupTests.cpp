@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gikit/EnlightenData.h"
+#include "runtime/gi/realtime/AtlasedSystem.h"
 #include "runtime/gi/realtime/HLRTManager.h"
 #include "runtime/gi/realtime/HLRTThreadGroup.h"
 #include "tests/support/ReportCapture.h"
@@ -35,6 +36,83 @@ struct SystemBlocks
     }
 };
 
+// A system whose outputs are CPU images of its own, every commit recorded.
+class RecordingCpuSystem : public CpuSystem
+{
+public:
+    RecordingCpuSystem() : CpuSystem(0) {}
+    const std::vector<uint8_t>& GetOutputPixels(int32_t output) const { return m_Pixels[output]; }
+    int32_t GetOutputWidth() const { return m_Width; }
+    int32_t GetOutputHeight() const { return m_Height; }
+    const std::vector<uint32_t>& GetCommits() const { return m_Commits; }
+
+protected:
+    class Updater : public IGpuTextureUpdater
+    {
+    public:
+        Updater(std::vector<uint8_t>& pixels, int32_t pitch) : m_Pixels(&pixels), m_Pitch(pitch) {}
+        void Release() override { Geo::GeoDelete(this); }
+        void* GetPixels() override { return m_Pixels->data(); }
+        int32_t GetRowPitch() const override { return m_Pitch; }
+        int32_t GetPendingCount() const override { return 0; }
+        bool IsWritable() const override { return true; }
+        void BeginUpdate() override {}
+        void EndUpdate() override {}
+        void BeginCommit() override {}
+        void EndCommit() override {}
+        bool IsKind(int32_t) const override { return true; }
+
+    private:
+        std::vector<uint8_t>* m_Pixels;
+        int32_t m_Pitch;
+    };
+    class Texture : public IGpuTexture
+    {
+    public:
+        explicit Texture(Updater* updater) : m_Updater(updater) {}
+        void Release() override
+        {
+            m_Updater->Release();
+            Geo::GeoDelete(this);
+        }
+        IGpuTextureUpdater* GetUpdater() override { return m_Updater; }
+
+    private:
+        Updater* m_Updater;
+    };
+
+    IGpuTexture* CreateOutputTexture(int32_t outputIndex, int32_t, int32_t width, int32_t height) override
+    {
+        m_Width = width;
+        m_Height = height;
+        m_Pixels[outputIndex].assign(size_t(width) * size_t(height) * 4, 0);
+        return Geo::GeoNew<Texture>("texture",
+                                    Geo::GeoNew<Updater>("updater", m_Pixels[outputIndex], width * 4));
+    }
+    void CommitOutputTextures(uint32_t writtenMask) override { m_Commits.push_back(writtenMask); }
+
+private:
+    std::vector<uint8_t> m_Pixels[kOutputCount];
+    std::vector<uint32_t> m_Commits;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+};
+
+// The kit's update manager making recording systems.
+class RecordingManager : public MultithreadCpuUpdateManager
+{
+public:
+    static RecordingManager* Create(const UpdateManagerProperties& properties)
+    {
+        return Geo::GeoNew<RecordingManager>("RecordingManager", properties);
+    }
+    explicit RecordingManager(const UpdateManagerProperties& properties)
+        : MultithreadCpuUpdateManager(properties, 0)
+    {
+    }
+    BaseSystem* CreateSystem() override { return Geo::GeoNew<RecordingCpuSystem>("RecordingCpuSystem"); }
+};
+
 UpdateManagerProperties PropertiesWith(HLRTThreadGroup* group, bool threaded)
 {
     UpdateManagerProperties properties;
@@ -48,7 +126,7 @@ UpdateManagerProperties PropertiesWith(HLRTThreadGroup* group, bool threaded)
 std::vector<uint8_t> SolveOnce(const SystemBlocks& system, HLRTThreadGroup* group, bool threaded,
                                uint8_t albedo = 200)
 {
-    HLRTManager* manager = HLRTManager::Create(PropertiesWith(group, threaded));
+    RecordingManager* manager = RecordingManager::Create(PropertiesWith(group, threaded));
     RecordingCpuSystem* solved = static_cast<RecordingCpuSystem*>(
         manager->AllocateSystem(system.core, system.workspace, system.visibility, 1));
     EXPECT_NE(solved, nullptr);
@@ -131,7 +209,13 @@ TEST(HLRTThreadGroupTest, OneThreadAndARestartEachSetUpTheirThreads)
 TEST(HLRTManagerTest, SystemsAreTheEnginesAndOutputsAreCommitted)
 {
     SystemBlocks system(BuildFloorAndWall(4));
-    HLRTManager* manager = HLRTManager::Create(PropertiesWith(nullptr, false));
+    HLRTManager* engine = HLRTManager::Create(PropertiesWith(nullptr, false));
+    BaseSystem* made = engine->AllocateSystem(system.core, system.workspace, system.visibility, 1);
+    EXPECT_NE(dynamic_cast<AtlasedSystem*>(made), nullptr);
+    engine->RemoveSystem(system.blocks.m_SystemGuid, 0);
+    engine->Release();
+
+    RecordingManager* manager = RecordingManager::Create(PropertiesWith(nullptr, false));
     RecordingCpuSystem* solved = dynamic_cast<RecordingCpuSystem*>(
         manager->AllocateSystem(system.core, system.workspace, system.visibility, 1));
     ASSERT_NE(solved, nullptr);

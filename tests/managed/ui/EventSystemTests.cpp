@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/ui/eventsystem/EventData.h"
 #include "managed/ui/eventsystem/EventSystem.h"
-#include "managed/ui/eventsystem/UiEventData.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Throw.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
@@ -27,21 +27,21 @@ class Selectable final : public TavroEngine::PravikBehaviour,
 {
     PRAVIK_OBJECT(Selectable, TavroEngine::PravikBehaviour)
 public:
-    void OnSelect(TavroEngine::EventSystems::UiEventData* data) override
+    void OnSelect(TavroEngine::EventSystems::UIEventData* data) override
     {
         g_Heard.push_back("select " + get_gameObject()->get_name()->ToUtf8());
         seen = data;
         if (fail)
             pravik::ThrowInvalidOperation("the receiver failed");
         if (next != nullptr)
-            system->SetSelectedGameObject(next, data);
+            system->SetSelection(next, data);
     }
-    void OnDeselect(TavroEngine::EventSystems::UiEventData* data) override
+    void OnDeselect(TavroEngine::EventSystems::UIEventData* data) override
     {
         g_Heard.push_back("deselect " + get_gameObject()->get_name()->ToUtf8());
         seen = data;
     }
-    TavroEngine::EventSystems::UiEventData* seen = nullptr;
+    TavroEngine::EventSystems::UIEventData* seen = nullptr;
     TavroEngine::EventSystems::EventSystem* system = nullptr;
     TavroEngine::GameObject* next = nullptr;
     bool fail = false;
@@ -62,9 +62,9 @@ namespace
 {
 using TavroEngine::GameObject;
 using TavroEngine::EventSystems::EventSystem;
-using TavroEngine::EventSystems::MoveDirection;
-using TavroEngine::EventSystems::MoveEventData;
-using TavroEngine::EventSystems::SystemEventData;
+using TavroEngine::EventSystems::MoveData;
+using TavroEngine::EventSystems::NavigationDirection;
+using TavroEngine::EventSystems::UIEventData;
 
 class Selection : public SceneTest
 {
@@ -74,7 +74,7 @@ protected:
         SceneTest::SetUp();
         g_Heard.clear();
         m_System = Make("EventSystem")->AddComponent<EventSystem>();
-        m_Data = pravik::New<SystemEventData>(m_System);
+        m_Data = pravik::New<UIEventData>(m_System);
     }
     GameObject* Make(const char* name) { return pravik::New<GameObject>(System::String::New(name)); }
     Selectable* Receiver(const char* name)
@@ -85,29 +85,29 @@ protected:
     }
 
     EventSystem* m_System = nullptr;
-    SystemEventData* m_Data = nullptr;
+    UIEventData* m_Data = nullptr;
 };
 
 TEST_F(Selection, SelectingBOverASendsDeselectToAThenSelectToB)
 {
     Selectable* a = Receiver("A");
     Selectable* b = Receiver("B");
-    m_System->SetSelectedGameObject(a->get_gameObject(), m_Data);
+    m_System->SetSelection(a->get_gameObject(), m_Data);
     EXPECT_EQ(g_Heard, std::vector<std::string>{"select A"}) << "nothing was selected before";
-    m_Data->set_SelectedObject(b->get_gameObject());
+    m_Data->SetSelection(b->get_gameObject());
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"select A", "deselect A", "select B"}));
-    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), b->get_gameObject());
-    EXPECT_EQ(m_Data->get_SelectedObject(), b->get_gameObject());
+    EXPECT_EQ(m_System->get_currentSelection(), b->get_gameObject());
+    EXPECT_EQ(m_Data->Selection(), b->get_gameObject());
     EXPECT_EQ(b->seen, m_Data) << "the events carry the caller's record";
 
     g_Heard.clear();
-    m_System->SetSelectedGameObject(b->get_gameObject(), m_Data);
+    m_System->SetSelection(b->get_gameObject(), m_Data);
     EXPECT_TRUE(g_Heard.empty()) << "the object already selected hears nothing";
     b->set_enabled(false);
-    m_System->SetSelectedGameObject(nullptr, m_Data);
+    m_System->SetSelection(nullptr, m_Data);
     EXPECT_TRUE(g_Heard.empty()) << "a disabled receiver hears nothing";
-    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), nullptr);
-    EXPECT_FALSE(m_System->get_AlreadySelecting());
+    EXPECT_EQ(m_System->get_currentSelection(), nullptr);
+    EXPECT_FALSE(m_System->get_selectionInProgress());
 }
 
 TEST_F(Selection, ASelectionFromInsideASelectEventIsRefusedWithOneError)
@@ -116,15 +116,15 @@ TEST_F(Selection, ASelectionFromInsideASelectEventIsRefusedWithOneError)
     Selectable* c = Receiver("C");
     a->next = c->get_gameObject();
     ReportCapture reports;
-    m_System->SetSelectedGameObject(a->get_gameObject(), m_Data);
+    m_System->SetSelection(a->get_gameObject(), m_Data);
     EXPECT_EQ(g_Heard, std::vector<std::string>{"select A"});
-    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), a->get_gameObject());
+    EXPECT_EQ(m_System->get_currentSelection(), a->get_gameObject());
     EXPECT_EQ(reports.CountContaining("The selection is changing already: C"), 1);
-    EXPECT_FALSE(m_System->get_AlreadySelecting()) << "the refused change leaves the guard to its owner";
+    EXPECT_FALSE(m_System->get_selectionInProgress()) << "the refused change leaves the guard to its owner";
 
     a->next = nullptr;
-    m_System->SetSelectedGameObject(c->get_gameObject(), m_Data);
-    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), c->get_gameObject()) << "later changes go through";
+    m_System->SetSelection(c->get_gameObject(), m_Data);
+    EXPECT_EQ(m_System->get_currentSelection(), c->get_gameObject()) << "later changes go through";
 }
 
 TEST_F(Selection, AFailingReceiverStillEndsTheChangeSoTheNextOneRuns)
@@ -132,26 +132,26 @@ TEST_F(Selection, AFailingReceiverStillEndsTheChangeSoTheNextOneRuns)
     Selectable* a = Receiver("A");
     Selectable* b = Receiver("B");
     a->fail = true;
-    EXPECT_THROW(m_System->SetSelectedGameObject(a->get_gameObject(), m_Data), pravik::ManagedException);
-    EXPECT_FALSE(m_System->get_AlreadySelecting());
-    m_System->SetSelectedGameObject(b->get_gameObject(), m_Data);
-    EXPECT_EQ(m_System->get_CurrentSelectedGameObject(), b->get_gameObject());
+    EXPECT_THROW(m_System->SetSelection(a->get_gameObject(), m_Data), pravik::ManagedException);
+    EXPECT_FALSE(m_System->get_selectionInProgress());
+    m_System->SetSelection(b->get_gameObject(), m_Data);
+    EXPECT_EQ(m_System->get_currentSelection(), b->get_gameObject());
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"select A", "deselect A", "select B"}));
 }
 
 TEST_F(Selection, RecordsStartUnusedAndAMoveStartsStillWithNoDirection)
 {
-    auto* move = pravik::New<MoveEventData>(m_System);
-    EXPECT_EQ(move->get_MoveVector().x, 0.0f);
-    EXPECT_EQ(move->get_MoveVector().y, 0.0f);
-    EXPECT_EQ(move->get_MoveDirection(), MoveDirection::None);
-    EXPECT_EQ(int32_t(move->get_MoveDirection()), 4);
-    EXPECT_FALSE(move->get_Used());
-    move->Use();
-    EXPECT_TRUE(move->get_Used());
-    move->Reset();
-    EXPECT_FALSE(move->get_Used());
-    EXPECT_EQ(move->get_CurrentInputModule(), nullptr);
+    auto* move = pravik::New<MoveData>(m_System);
+    EXPECT_EQ(move->get_axisVector().x, 0.0f);
+    EXPECT_EQ(move->get_axisVector().y, 0.0f);
+    EXPECT_EQ(move->get_direction(), NavigationDirection::None);
+    EXPECT_EQ(int32_t(move->get_direction()), 4);
+    EXPECT_FALSE(move->IsUsed());
+    move->MarkUsed();
+    EXPECT_TRUE(move->IsUsed());
+    move->ClearUsed();
+    EXPECT_FALSE(move->IsUsed());
+    EXPECT_EQ(move->ActiveInputModule(), nullptr);
 }
 
 } // namespace

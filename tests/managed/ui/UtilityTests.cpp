@@ -104,6 +104,7 @@ TEST_F(UiUtility, ADoubleRecycleIsLoggedAndRefused)
 
 TEST_F(UiUtility, SharedListsComeBackEmptyWithTheirCapacity)
 {
+    const int32_t othersInUse = SharedListPool<int32_t>::Pool()->get_inUseCount();
     IntList* list = SharedListPool<int32_t>::Take();
     for (int32_t i = 0; i < 100; ++i)
         list->Add(i);
@@ -118,7 +119,7 @@ TEST_F(UiUtility, SharedListsComeBackEmptyWithTheirCapacity)
         EXPECT_NE(scoped.get(), again) << "a list in use is not handed out again";
     }
     SharedListPool<int32_t>::Return(again);
-    EXPECT_EQ(SharedListPool<int32_t>::Pool()->get_inUseCount(), 0);
+    EXPECT_EQ(SharedListPool<int32_t>::Pool()->get_inUseCount(), othersInUse);
 }
 
 TEST_F(UiUtility, OrderedSetRemovalMovesTheLastItemIntoTheHole)

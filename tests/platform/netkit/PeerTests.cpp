@@ -143,6 +143,49 @@ TEST_F(KitPeerTest, MessagesGoToOneSystemOrToAllButOne)
     EXPECT_EQ(atClient.size(), 1u);
 }
 
+TEST_F(KitPeerTest, ManySmallAndLargeMessagesArriveWholeAndInOrder)
+{
+    ASSERT_TRUE(Admit(client, atClient));
+    const SystemAddress clientAtServer = atServer[0].from;
+    atClient.clear();
+    // Sizes on both sides of what the peer carries in blocks of its own, in
+    // rounds, so later rounds go out in blocks that came back from earlier
+    // ones; each message's bytes tell it apart from every other.
+    auto message = [](size_t round, size_t size)
+    {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = uint8_t(200 + round * 31 + size * 7 + i);
+        return bytes;
+    };
+    const size_t sizes[] = {1, 2, 64, 127, 128, 129, 200, 3000};
+    std::vector<std::vector<uint8_t>> sent;
+    for (size_t round = 0; round < 3; ++round)
+    {
+        for (int repeat = 0; repeat < 40; ++repeat)
+            for (size_t size : sizes)
+            {
+                sent.push_back(message(round + repeat, size));
+                ASSERT_TRUE(server.Send(sent.back().data(), size, HIGH_PRIORITY, RELIABLE_ORDERED, 0,
+                                        clientAtServer, false));
+            }
+        server.Flush();
+        ASSERT_TRUE(PumpUntil({{&server, &atServer}, {&client, &atClient}},
+                              [&] { return atClient.size() >= sent.size(); }));
+    }
+    ASSERT_EQ(atClient.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(atClient[i].bytes, sent[i]) << i;
+
+    // Messages still queued when the peer stops are dropped with it.
+    const std::vector<uint8_t> last = message(9, 3000);
+    for (size_t size : sizes)
+        ASSERT_TRUE(
+            server.Send(last.data(), size, HIGH_PRIORITY, RELIABLE_ORDERED, 0, clientAtServer, false));
+    server.Shutdown(0);
+    EXPECT_FALSE(server.IsActive());
+}
+
 TEST_F(KitPeerTest, RefusalsReachTheConnectingSide)
 {
     // A wrong password is refused and the server raises nothing.

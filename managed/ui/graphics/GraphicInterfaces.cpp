@@ -1,0 +1,43 @@
+#include "managed/ui/graphics/GraphicInterfaces.h"
+
+#include "managed/engine/math/Vector2.h"
+#include "managed/engine/rendering/Camera.h"
+#include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/Mesh.h"
+#include "managed/ui/UiMetadata.h"
+#include "managed/ui/graphics/VertexHelper.h"
+
+namespace TavroEngine::UI
+{
+
+namespace
+{
+pravik::MethodInfo kMeshModifierMethods[] = {
+    PRAVIK_METHOD_AS("ModifyMesh", static_cast<void (IMeshModifier::*)(Mesh*)>(&IMeshModifier::ModifyMesh),
+                     kUiAbstractMethod),
+    PRAVIK_METHOD_AS("ModifyMesh",
+                     static_cast<void (IMeshModifier::*)(VertexHelper*)>(&IMeshModifier::ModifyMesh),
+                     kUiAbstractMethod),
+};
+pravik::MethodInfo kMaterialModifierMethods[] = {
+    PRAVIK_METHOD(IRenderMaterialModifier, ModifyRenderMaterial, kUiAbstractMethod),
+};
+pravik::MethodInfo kHitFilterMethods[] = {
+    PRAVIK_METHOD(ICanvasHitFilter, IsHitLocationValid, kUiAbstractMethod),
+};
+} // namespace
+
+PRAVIK_DEFINE_CLASS(IMeshModifier, {.image = kUiImage,
+                                    .nameSpace = "TavroEngine.UI",
+                                    .name = "IMeshModifier",
+                                    .methods = kMeshModifierMethods});
+PRAVIK_DEFINE_CLASS(IRenderMaterialModifier, {.image = kUiImage,
+                                              .nameSpace = "TavroEngine.UI",
+                                              .name = "IRenderMaterialModifier",
+                                              .methods = kMaterialModifierMethods});
+PRAVIK_DEFINE_CLASS(ICanvasHitFilter, {.image = kUiImage,
+                                       .nameSpace = "TavroEngine.UI",
+                                       .name = "ICanvasHitFilter",
+                                       .methods = kHitFilterMethods});
+
+} // namespace TavroEngine::UI

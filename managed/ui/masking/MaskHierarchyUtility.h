@@ -1,0 +1,36 @@
+#pragma once
+// The hierarchy walks both kinds of masking need: how many stencil masks lie
+// above an element (up to the canvas that sorts it), which canvas that is,
+// and telling the elements below a mask that it changed.
+#include <cstdint>
+
+#include "platform/pravik/Object.h"
+#include "platform/pravik/Registration.h"
+
+namespace TavroEngine
+{
+class Component;
+class Transform;
+} // namespace TavroEngine
+
+namespace TavroEngine::UI
+{
+
+class MaskHierarchyUtility final : public pravik::Object
+{
+    PRAVIK_OBJECT(MaskHierarchyUtility, pravik::Object)
+public:
+    // The stencil maskables below the mask's object and its active
+    // descendants, the mask's own object left out.
+    static void NotifyStencilChanged(Component* mask);
+    // The same for the rectangle clippables.
+    static void NotifyRectMaskChanged(Component* mask);
+    // The nearest canvas that sorts on its own, else the outermost; null
+    // without a canvas.
+    static Transform* FindSortingRootCanvas(Transform* start);
+    // Active masks with an active graphic between the transform's parent and
+    // stopAt (included), one per object.
+    static int32_t CountStencilDepth(Transform* transform, Transform* stopAt);
+};
+
+} // namespace TavroEngine::UI
