@@ -20,17 +20,6 @@ MethodInfo kRoutineMethods[] = {
 const ClassGetter kRoutineInterfaces[] = {&ClassOf<System::Collections::IEnumerator>,
                                           &ClassOf<System::IDisposable>};
 
-void Finish(RoutineObject* r)
-{
-    if (r->m_Frame)
-    {
-        void* frame = r->m_Frame;
-        r->m_Frame = nullptr;
-        Handle::from_address(frame).destroy();
-    }
-    r->m_State = -1;
-}
-
 } // namespace
 
 PRAVIK_DEFINE_CLASS(RoutineObject, {.nameSpace = "System.Runtime.CompilerServices",
@@ -46,31 +35,15 @@ Routine RoutinePromise::get_return_object()
     return Routine(object);
 }
 
-bool RoutineObject::MoveNext()
+void RoutineObject::Finish()
 {
-    if (!m_Frame || m_State == -1)
+    if (m_Frame)
     {
-        // Finished, disposed, or re-entered from its own body.
-        return false;
+        void* frame = m_Frame;
+        m_Frame = nullptr;
+        Handle::from_address(frame).destroy();
     }
-    Handle h = Handle::from_address(m_Frame);
     m_State = -1;
-    try
-    {
-        h.resume();
-    }
-    catch (...)
-    {
-        Finish(this);
-        throw;
-    }
-    if (h.done())
-    {
-        Finish(this);
-        return false;
-    }
-    m_State = 1;
-    return true;
 }
 
 void RoutineObject::Reset()
@@ -82,7 +55,7 @@ void RoutineObject::Dispose()
 {
     if (m_State == -1 && m_Frame)
         return; // running: the body disposes itself later
-    Finish(this);
+    Finish();
 }
 
 } // namespace pravik

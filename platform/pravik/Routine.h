@@ -28,13 +28,42 @@ class RoutineObject final : public Object, public System::Collections::IEnumerat
 {
     PRAVIK_OBJECT(RoutineObject, Object)
 public:
-    bool MoveNext() override;
+    // Inline: the frame loop steps every running routine every frame.
+    bool MoveNext() override
+    {
+        if (!m_Frame || m_State == -1)
+        {
+            // Finished, disposed, or re-entered from its own body.
+            return false;
+        }
+        const std::coroutine_handle<> handle = std::coroutine_handle<>::from_address(m_Frame);
+        m_State = -1;
+        try
+        {
+            handle.resume();
+        }
+        catch (...)
+        {
+            Finish();
+            throw;
+        }
+        if (handle.done())
+        {
+            Finish();
+            return false;
+        }
+        m_State = 1;
+        return true;
+    }
     Object* get_Current() override { return m_Current; }
     void Reset() override;
     void Dispose() override;
     // 0 before the first step, 1 while suspended after a step, -1 while running
     // and after the end.
     int32_t State() const { return m_State; }
+
+    // Destroys the frame (its live locals' destructors run) and ends the routine.
+    [[gnu::noinline]] void Finish();
 
     void* m_Frame; // the coroutine frame while the routine can still run
     Object* m_Current;

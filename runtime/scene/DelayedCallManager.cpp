@@ -253,6 +253,7 @@ void DelayedCallManager::Update(uint32_t stageMask)
     DelayedCallClock& clock = GetDelayedCallClock();
     double now = clock.GetCurrentTime();
     int32_t frame = clock.GetFrameCount();
+    PassClock passClock{clock, frame + 1};
     int32_t pass = ++m_PassCounter;
     if (++m_PassDepth > 1)
     {
@@ -263,17 +264,20 @@ void DelayedCallManager::Update(uint32_t stageMask)
     // manager in slot 8, where the calls queue their continuations.
     RunningCall* const outerRunning = s_Running;
     s_Running = nullptr;
-    const bool takesRequests = m_PassDepth == 1 && GetDelayedCallManager() == this;
+    // The slot holding this manager is what makes it the manager of slot 8.
+    const bool takesRequests =
+        m_PassDepth == 1 && GetManagerFromTable(kManagerDelayedCallManager) == static_cast<Object*>(this);
 
     Container::iterator it = m_Calls.begin();
     uint64_t soon = 0;
     for (;;)
     {
         const uint64_t soonSize = WalkSize();
+        const uint64_t firstSize = m_Soon.size();
         DelayedCall* head = nullptr;
         for (; soon < soonSize; ++soon)
         {
-            DelayedCall& candidate = SoonAt(soon);
+            DelayedCall& candidate = soon < firstSize ? m_Soon[soon] : m_SoonNext[soon - firstSize];
             if (candidate.callback != nullptr)
             {
                 head = &candidate;
@@ -286,8 +290,9 @@ void DelayedCallManager::Update(uint32_t stageMask)
             break;
         if (soonDue && (!queueDue || RunsBefore(*head, it->second)))
         {
-            ++soon;
             DelayedCall& call = *head;
+            const bool inFirst = soon < firstSize;
+            ++soon;
             if ((call.modeFlags & stageMask) == 0 || call.queuedInPass == pass || call.frame > frame)
                 continue;
             // The record leaves the list before its callback runs, as a
@@ -296,7 +301,10 @@ void DelayedCallManager::Update(uint32_t stageMask)
             const DelayedCallFunction callback = call.callback;
             const DelayedCallCleanupFunction cleanup = call.cleanup;
             void* const userData = call.userData;
-            Drop(call);
+            call.callback = nullptr;
+            ++m_SoonGone;
+            if (!inFirst)
+                ++m_SoonNextGone;
             // The queue's next record, kept current if the callback cancels it.
             m_NextCall = it;
             if (Object* object = FindLiveObjectByInstanceID(instanceID))
@@ -308,7 +316,7 @@ void DelayedCallManager::Update(uint32_t stageMask)
                 s_Running = nullptr;
                 if (running.requeue)
                 {
-                    Rearm(soon - 1, running, clock);
+                    Rearm(soon - 1, running, passClock);
                     it = m_NextCall;
                     continue;
                 }

@@ -162,31 +162,55 @@ private:
             return &m_Soon[m_LastRearmed];
         return !m_Soon.empty() ? &m_Soon.back() : nullptr;
     }
+    // The clock as the outermost pass reads it. The clock stands still while
+    // a pass runs (the frame loop moves it between passes, and nothing a
+    // callback reaches moves it), so the frame time every re-armed call
+    // takes is read once, when the first asks for it, and the next frame is
+    // the one after the pass's.
+    struct PassClock
+    {
+        DelayedCallClock& clock;
+        int32_t nextFrame;
+        bool frameTimeRead = false;
+        double frameTime = 0.0;
+
+        double FrameTime()
+        {
+            if (!frameTimeRead)
+            {
+                frameTime = clock.GetFrameTime();
+                frameTimeRead = true;
+            }
+            return frameTime;
+        }
+    };
     // Queues the running call again once it asked to be: where it stood in
     // the first list when that keeps the list's order, else as
     // QueueNextFrameCall queues it.
-    void Rearm(uint64_t index, const RunningCall& running, DelayedCallClock& clock)
+    void Rearm(uint64_t index, const RunningCall& running, PassClock& clock)
     {
         if (!m_NestedPassRan && m_SoonNext.empty() && index < m_Soon.size())
         {
-            const double time = clock.GetFrameTime();
-            DelayedCall& call = m_Soon[index];
+            const double time = clock.FrameTime();
+            DelayedCall* const first = m_Soon.begin();
+            DelayedCall& call = first[index];
             // The list's last record, the second list being empty.
-            const DelayedCall& last = m_Rearmed != 0 ? m_Soon[m_LastRearmed] : m_Soon.back();
+            const DelayedCall& last = first[m_Rearmed != 0 ? m_LastRearmed : m_Soon.size() - 1];
             // The record is the running call's own, dropped before it ran: it
             // still names the call (a list record never repeats).
             if (call.callback == nullptr && last.time <= time)
             {
                 call.time = time;
-                call.frame = clock.GetFrameCount() + 1;
+                call.frame = clock.nextFrame;
                 call.callback = running.callback;
                 call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
-                call.queuedInPass = m_PassCounter;
+                const int32_t pass = m_PassCounter;
+                call.queuedInPass = pass;
                 call.sequence = ++m_Sequence;
                 --m_SoonGone;
                 ++m_Rearmed;
                 m_LastRearmed = index;
-                m_RearmPass = m_PassCounter;
+                m_RearmPass = pass;
                 return;
             }
         }

@@ -70,46 +70,61 @@ pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
     return static_cast<pravik::RoutineObject*>(object);
 }
 
+// What a routine's step threw, as a managed exception; anything else goes on up.
+[[gnu::noinline]] PravikObject* CaughtByStep()
+{
+    try
+    {
+        throw;
+    }
+    catch (const pravik::ManagedException& e)
+    {
+        return e.Get();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return pravik_exception_from_name_msg(pravik_get_corlib(), "System", "OutOfMemoryException", nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        return pravik_exception_from_name_msg(pravik_get_corlib(), "System", "Exception", e.what());
+    }
+}
+
 // MoveNext of a routine resumed straight from the frame loop, without the
 // managed call of the engine assembly's helper (or of the routine's own
 // MoveNext): the helper's frame only ends the stack traces of what the step
 // throws, and nothing managed lies under a step of the frame loop, so the
 // traces read the same. A failure is reported as a managed call reports it.
+// The handling of a failure stays out of line: every frame's step of every
+// routine comes through here.
 bool StepRoutineDirectly(pravik::RoutineObject* routine, int32_t instanceID, bool& threw)
 {
-    PravikObject* thrown = nullptr;
     bool more = false;
+    PravikObject* thrown = nullptr;
     try
     {
         more = routine->MoveNext();
     }
-    catch (const pravik::ManagedException& e)
+    catch (...)
     {
-        thrown = e.Get();
+        thrown = CaughtByStep();
     }
-    catch (const std::bad_alloc&)
+    if (thrown != nullptr) [[unlikely]]
     {
-        thrown =
-            pravik_exception_from_name_msg(pravik_get_corlib(), "System", "OutOfMemoryException", nullptr);
-    }
-    catch (const std::exception& e)
-    {
-        thrown = pravik_exception_from_name_msg(pravik_get_corlib(), "System", "Exception", e.what());
-    }
-    threw = thrown != nullptr;
-    if (threw)
+        threw = true;
         LogScriptingException(FromPravik(thrown), instanceID);
-    return more && !threw;
+        return false;
+    }
+    return more;
 }
 
-// One MoveNext through the engine assembly's helper; the result byte is set
-// only when MoveNext returned true.
-bool InvokeMoveNext(ScriptingObjectPtr enumerator, pravik::RoutineObject* routine,
-                    ScriptingMethodHandle moveNext, int32_t instanceID, bool& threw)
+// One MoveNext through the engine assembly's helper (or, without it, the
+// enumerator's own MoveNext); the result byte is set only when MoveNext
+// returned true.
+[[gnu::noinline]] bool InvokeManagedMoveNext(ScriptingObjectPtr enumerator, ScriptingMethodHandle moveNext,
+                                             int32_t instanceID, bool& threw)
 {
-    threw = false;
-    if (g_StepDepth == 1 && routine != nullptr)
-        return StepRoutineDirectly(routine, instanceID, threw);
     ScriptingExceptionPtr exception = nullptr;
     const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
     if (table.setupCoroutineInvokeMoveNext)
@@ -123,13 +138,24 @@ bool InvokeMoveNext(ScriptingObjectPtr enumerator, pravik::RoutineObject* routin
         threw = exception != nullptr;
         return !threw && result != 0;
     }
-    // An engine assembly without the helper: the enumerator's own MoveNext.
     ScriptingInvocation invocation(moveNext);
     invocation.SetTarget(enumerator);
     invocation.SetObjectInstanceIDContextForException(instanceID);
     bool result = invocation.InvokeBool(&exception);
     threw = exception != nullptr;
     return result;
+}
+
+// The enumerator's Current through a managed call; false when it threw.
+[[gnu::noinline]] bool InvokeCurrent(ScriptingObjectPtr enumerator, ScriptingMethodHandle current,
+                                     int32_t instanceID, ScriptingObjectPtr& value)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingInvocationNoArgs invocation(current);
+    invocation.SetTarget(enumerator);
+    invocation.SetObjectInstanceIDContextForException(instanceID);
+    value = invocation.Invoke(&exception);
+    return exception == nullptr;
 }
 } // namespace
 
@@ -189,13 +215,18 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
     return remembered < 2 ? nullptr : coroutine;
 }
 
-void Coroutine::Run(Coroutine* coroutine)
+// Inline in Run and in Continue, through which the frame's pass resumes
+// every waiting step.
+[[gnu::always_inline]] inline void Coroutine::RunStep(Coroutine* coroutine)
 {
     StepDepth depth;
     coroutine->AddReference();
     bool threw = false;
-    bool more = InvokeMoveNext(coroutine->m_Enumerator, coroutine->m_Routine, coroutine->m_MoveNext,
-                               InstanceIDOf(coroutine->m_Behaviour), threw);
+    pravik::RoutineObject* const routine = coroutine->m_Routine;
+    bool more = g_StepDepth == 1 && routine != nullptr
+                    ? StepRoutineDirectly(routine, InstanceIDOf(coroutine->m_Behaviour), threw)
+                    : InvokeManagedMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
+                                            InstanceIDOf(coroutine->m_Behaviour), threw);
     int32_t noted = coroutine->m_RefCount;
     Release(coroutine);
     // Nothing but this step held the record (it is gone now), or the step threw.
@@ -204,46 +235,51 @@ void Coroutine::Run(Coroutine* coroutine)
 
     if (!more)
     {
-        if (Coroutine* waiter = coroutine->m_Waiter)
-        {
-            waiter->m_WaitingFor = nullptr;
-            coroutine->m_Waiter = nullptr;
-            if (waiter->m_Behaviour != nullptr)
-                Run(waiter);
-            Release(waiter);
-        }
+        Ended(coroutine);
         return;
     }
-    if (coroutine->m_Behaviour == nullptr)
+    PravikBehaviour* const behaviour = coroutine->m_Behaviour;
+    if (behaviour == nullptr)
         return;
 
     ScriptingObjectPtr value;
-    if (pravik::RoutineObject* routine = coroutine->m_Routine)
+    if (pravik::RoutineObject* current = coroutine->m_Routine)
     {
         // A routine's Current is a plain read that cannot throw.
-        value = FromPravik(routine->get_Current());
+        value = FromPravik(current->get_Current());
     }
-    else
+    else if (!InvokeCurrent(coroutine->m_Enumerator, coroutine->m_Current, behaviour->GetInstanceID(), value))
     {
-        ScriptingExceptionPtr exception = nullptr;
-        ScriptingInvocationNoArgs current(coroutine->m_Current);
-        current.SetTarget(coroutine->m_Enumerator);
-        current.SetObjectInstanceIDContextForException(InstanceIDOf(coroutine->m_Behaviour));
-        value = current.Invoke(&exception);
-        if (exception != nullptr)
-            return;
+        return;
     }
     if (value == nullptr)
     {
         // Most steps wait for the next frame. A step that the frame's pass
         // runs hands its reference on to the pass, which queues the step
         // again once it returns.
-        if (!DelayedCallManager::RequeueRunningCall(&Continue, InstanceIDOf(coroutine->m_Behaviour),
-                                                    coroutine, &Release))
+        if (!DelayedCallManager::RequeueRunningCall(&Continue, behaviour->GetInstanceID(), coroutine,
+                                                    &Release))
             coroutine->QueueNextFrame();
         return;
     }
     coroutine->ProcessYieldedValue(value);
+}
+
+void Coroutine::Run(Coroutine* coroutine)
+{
+    RunStep(coroutine);
+}
+
+void Coroutine::Ended(Coroutine* coroutine)
+{
+    if (Coroutine* waiter = coroutine->m_Waiter)
+    {
+        waiter->m_WaitingFor = nullptr;
+        coroutine->m_Waiter = nullptr;
+        if (waiter->m_Behaviour != nullptr)
+            Run(waiter);
+        Release(waiter);
+    }
 }
 
 void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
@@ -345,9 +381,9 @@ void Coroutine::QueueNextFrame()
 void Coroutine::Continue(Object* object, void* userData)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(userData);
-    if (object != nullptr && object == coroutine->m_Behaviour)
+    if (object != nullptr && object == coroutine->m_Behaviour) [[likely]]
     {
-        Run(coroutine);
+        RunStep(coroutine);
         return;
     }
     ReportMessage("Coroutine continue failure", 0, "", 0, kLogModeError, 0);

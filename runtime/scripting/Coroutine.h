@@ -83,9 +83,14 @@ private:
     void AddReference() { ++m_RefCount; }
     // Queues the continuation with the mode and delay of the wait.
     void QueueContinuation(uint32_t modeFlags, float delaySeconds);
+    // Run's body.
+    static void RunStep(Coroutine* coroutine);
     // The continuation of a step that yielded null.
     void QueueNextFrame();
     void ProcessYieldedValue(ScriptingObjectPtr value);
+    // The step found the enumerator at its end: the coroutine waiting for
+    // this one runs its next step.
+    [[gnu::noinline]] static void Ended(Coroutine* coroutine);
     static void Free(Coroutine* coroutine);
 
     ListNode<Coroutine> m_ListNode{this};

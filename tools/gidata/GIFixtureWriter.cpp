@@ -52,7 +52,7 @@ GIFixtureBlocks Assemble(const std::vector<Entry>& entries, const std::vector<st
                          int32_t outputWidth, int32_t outputHeight, const std::vector<uint32_t>& outputMap,
                          const std::vector<uint32_t>& chartOfEntry,
                          const std::vector<std::vector<float>>& probes,
-                         const std::vector<std::vector<ProbeLink>>& probeLinks)
+                         const std::vector<std::vector<ProbeLink>>& probeLinks, uint64_t systemGuidB = 1)
 {
     GIFixtureBlocks blocks;
     const uint32_t n = uint32_t(entries.size());
@@ -62,7 +62,7 @@ GIFixtureBlocks Assemble(const std::vector<Entry>& entries, const std::vector<st
     // Two albedo texels a side per entry, entries laid out like the output.
     blocks.m_AlbedoWidth = outputWidth * 2;
     blocks.m_AlbedoHeight = outputHeight * 2;
-    blocks.m_SystemGuid = Geo::GeoGuid{0x5157E3A11F10A000ull, 0x0000000000000001ull};
+    blocks.m_SystemGuid = Geo::GeoGuid{0x5157E3A11F10A000ull, systemGuidB};
     blocks.m_ProbeSetGuid = Geo::GeoGuid{0x9B0BE5E7F10A0000ull, 0x0000000000000002ull};
     blocks.m_InstanceGuid = Geo::GeoGuid{0x1A57A4CE00000000ull, 0x0000000000000003ull};
 
@@ -241,7 +241,7 @@ std::vector<uint8_t> WriteFramedBlock(int32_t version, const std::vector<uint8_t
     return bytes;
 }
 
-GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs)
+GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs, uint64_t systemGuidB)
 {
     std::vector<Entry> entries;
     std::vector<uint32_t> chart;
@@ -299,7 +299,7 @@ GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs)
                 continue;
             links[p].push_back(ProbeLink{0, uint32_t(j), c / (r2 + 1.0f), {d[0] / r, d[1] / r, d[2] / r}});
         }
-    return Assemble(entries, rows, cells, cells * 2, outputMap, chart, probes, links);
+    return Assemble(entries, rows, cells, cells * 2, outputMap, chart, probes, links, systemGuidB);
 }
 
 GIFixtureBlocks BuildRandomSystem(int32_t entryCount, int32_t pairsPerRow, uint32_t seed)

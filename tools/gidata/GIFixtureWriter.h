@@ -59,7 +59,9 @@ struct GIFixtureBlocks
 // environment; three probes above the floor. Form factors are the point-to-
 // area estimate between facing cells, each row kept to its strongest
 // maxPairs. One renderer instance owns every entry.
-GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs = 1 << 30);
+// systemGuidB is the second word of the system GUID, so that several systems
+// can be registered side by side.
+GIFixtureBlocks BuildFloorAndWall(int32_t cells, int32_t maxPairs = 1 << 30, uint64_t systemGuidB = 1);
 
 // A system of entryCount entries with pairsPerRow form factors each (a fixed
 // pseudo-random pattern, rows summing below 1), for benchmarks.

@@ -124,7 +124,7 @@ struct FadeClock
 
     FadeClock(float seconds, float now) : duration(seconds), start(now), end(now + seconds) {}
 
-    Step Advance(bool paused, float now)
+    [[gnu::always_inline]] Step Advance(bool paused, float now)
     {
         if (!paused && !pauseSeen && now >= end)
             return kFinish;
@@ -155,6 +155,16 @@ struct FadeClock
     }
     float Progress(float now) const { return (now - start) / duration; }
 };
+
+// How the music volume moved since the fade began, which the fade follows.
+// An unchanged volume is a ratio of exactly 1 without the division, as a
+// finite volume divided by itself is.
+float MusicRatio(float now, float atStart)
+{
+    if (atStart == 0.0f || (now == atStart && std::isfinite(now)))
+        return 1.0f;
+    return now / atStart;
+}
 
 pravik::Object* WaitForFixedStep()
 {
@@ -419,7 +429,7 @@ pravik::Routine SoundManager::CrossfadeSources(pravik::Array<pravik::Object*>* a
             co_yield WaitForFixedStep();
             continue;
         }
-        float r = music0 == 0.0f ? 1.0f : musicVolume / music0;
+        float r = MusicRatio(musicVolume, music0);
         float p = clock.Progress(now);
         from->set_volume(Mathf::Clamp01((from0 - p * from0) * r));
         to->set_volume(Mathf::Clamp01((to0 + p * (music0 - to0)) * r * factor));
@@ -489,7 +499,7 @@ pravik::Routine SoundManager::FadeInSource(pravik::Array<pravik::Object*>* argum
             co_yield WaitForFixedStep();
             continue;
         }
-        float r = music0 == 0.0f ? 1.0f : musicVolume / music0;
+        float r = MusicRatio(musicVolume, music0);
         float p = clock.Progress(now);
         source->set_volume(Mathf::Clamp01((source0 + p * (music0 - source0)) * r * factor));
         co_yield nullptr;
@@ -541,7 +551,7 @@ pravik::Routine SoundManager::FadeOutSource(pravik::Array<pravik::Object*>* argu
             co_yield WaitForFixedStep();
             continue;
         }
-        float r = music0 == 0.0f ? 1.0f : musicVolume / music0;
+        float r = MusicRatio(musicVolume, music0);
         float p = clock.Progress(now);
         source->set_volume(Mathf::Clamp01((source0 - p * source0) * r));
         co_yield nullptr;
@@ -598,7 +608,7 @@ pravik::Routine SoundManager::FadeOutBoth(float duration)
             co_yield WaitForFixedStep();
             continue;
         }
-        float r = music0 == 0.0f ? 1.0f : musicVolume / music0;
+        float r = MusicRatio(musicVolume, music0);
         float p = clock.Progress(now);
         s0->set_volume(Mathf::Clamp01((a0 - p * a0) * r));
         s1->set_volume(Mathf::Clamp01((b0 - p * b0) * r));

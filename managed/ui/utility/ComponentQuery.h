@@ -21,7 +21,7 @@ template <typename I> void GetComponentsImplementing(Component* owner, Component
     for (int32_t i = 0; i < count; ++i)
     {
         Component* component = results->get_Item(i);
-        if (pravik::As<I>(component) != nullptr)
+        if (pravik::Is<I>(pravik::ToObject(component)))
             results->set_Item(kept++, component);
     }
     while (results->get_Count() > kept)

@@ -26,7 +26,7 @@ Mutex& ObjectMapMutex()
 
 namespace instance_id_lookup
 {
-thread_local FoundObject t_Found[kFoundSlots];
+constinit thread_local FoundObject t_Found[kFoundSlots];
 std::atomic<uint32_t> g_MapRemovals{0};
 } // namespace instance_id_lookup
 
@@ -159,16 +159,6 @@ Object* instance_id_lookup::FindInMap(int32_t instanceID)
         return nullptr;
     slot = FoundObject{instanceID, removals, found->second};
     return found->second;
-}
-
-Object* InstanceIDToObject(int32_t instanceID)
-{
-    if (instanceID == 0)
-        return nullptr;
-    Object* object = FindLiveObjectByInstanceID(instanceID);
-    if (object != nullptr)
-        return object;
-    return LoadObjectByInstanceID(instanceID);
 }
 
 Object* LoadObjectByInstanceID(int32_t instanceID)

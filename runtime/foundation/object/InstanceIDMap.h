@@ -120,8 +120,6 @@ void RegisterObjectInIDMapStampingClassID(Object* object);
 // Erases the ID's entry; the caller holds the mutex.
 void UnregisterInstanceIDFromIDMap(int32_t instanceID);
 
-// The live object, or the persistent object loaded on demand, or null.
-Object* InstanceIDToObject(int32_t instanceID);
 // Lookups of live objects repeat the same few IDs frame after frame (the
 // receiver of every delayed call, binding and reference): each thread keeps
 // what it last found, in slots by ID. An entry only ever leaves the map (an
@@ -136,7 +134,8 @@ struct FoundObject
     Object* object = nullptr;
 };
 constexpr uint32_t kFoundSlots = 64;
-extern thread_local FoundObject t_Found[kFoundSlots];
+// Constant-initialised, so that a lookup asks for no thread-start hook.
+extern constinit thread_local FoundObject t_Found[kFoundSlots];
 extern std::atomic<uint32_t> g_MapRemovals;
 
 inline FoundObject& FoundSlot(int32_t instanceID)
@@ -151,7 +150,7 @@ Object* FindInMap(int32_t instanceID);
 // The map entry only, or null; never loads. What the thread found last is
 // answered inline (a slot never holds the map's reserved keys; the empty
 // slot's ID 0 answers null, as 0 must).
-inline Object* FindLiveObjectByInstanceID(int32_t instanceID)
+[[gnu::always_inline]] inline Object* FindLiveObjectByInstanceID(int32_t instanceID)
 {
     using namespace instance_id_lookup;
     const FoundObject& slot = FoundSlot(instanceID);
@@ -161,6 +160,16 @@ inline Object* FindLiveObjectByInstanceID(int32_t instanceID)
 }
 // Null for IDs <= 0; otherwise the persistent manager's main-thread load.
 Object* LoadObjectByInstanceID(int32_t instanceID);
+// The live object, or the persistent object loaded on demand, or null.
+// Inline: every reference an engine object follows comes through here.
+inline Object* InstanceIDToObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = FindLiveObjectByInstanceID(instanceID))
+        return object;
+    return LoadObjectByInstanceID(instanceID);
+}
 // Threaded: the map under the mutex, else the loading thread's completed
 // object; never starts a load. Not threaded: InstanceIDToObject.
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded);

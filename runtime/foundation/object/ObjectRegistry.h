@@ -133,7 +133,11 @@ inline Object* CreateObjectOfClass(int32_t classID)
 // The derived-from test on an object's stamped class ID.
 template <class T> bool IsObjectOfClass(const Object* object)
 {
-    return object != nullptr && IsDerivedFrom(object->GetStampedClassID(), T::kClassID);
+    // An object of T itself (most casts) needs no look at the derived-from matrix.
+    if (object == nullptr)
+        return false;
+    const int32_t classID = object->GetStampedClassID();
+    return classID == T::kClassID || IsDerivedFrom(classID, T::kClassID);
 }
 // Engine-class cast by the derived-from bit; null when the object is not a T.
 template <class T> T* dynamic_object_cast(Object* object)

@@ -424,6 +424,7 @@ void EnlightenRuntimeManager::ClearAll()
             m_DeferredAtlasTextures.push_back(entry.second);
     m_AtlasTextures.clear();
     m_Lights.Clear();
+    m_GatheredLightHashes.clear();
     m_LastEnvironmentSource = Hash128();
 }
 
@@ -463,6 +464,7 @@ void EnlightenRuntimeManager::RebuildUpdateManager()
         m_ThreadGroup->Release();
     m_ThreadGroup = nullptr;
     m_Lights.Clear();
+    m_GatheredLightHashes.clear();
     m_LastEnvironmentSource = Hash128();
     m_WorkerThreadCount = uint32_t(ComputeWorkerThreadCount(m_ProcessorCount));
 
@@ -492,24 +494,7 @@ void EnlightenRuntimeManager::Update()
     if (!m_UpdateManager || m_UpdateManager->IsUpdateBusy())
         return;
 
-    for (const Hash128& guid : m_AlbedoRequests)
-        if (RenderSystemAlbedo(ToGeoGuid(guid), true, false))
-            m_AlbedoIssues.push_back(guid);
-    m_AlbedoRequests.clear();
-
-    UpdateEnvironment();
-    UpdateLights();
-    PushWorkerProperties(false);
-
-    for (const Hash128& guid : m_AlbedoIssues)
-        if (!IssueAlbedoUpdate(ToGeoGuid(guid)))
-            ErrorString("Failed to issue albedo update.");
-    if (!m_AlbedoIssues.empty())
-    {
-        ++m_AlbedoVersion;
-        m_AlbedoIssues.clear();
-    }
-
+    UpdateInputs();
     // What the last solve wrote is uploaded before the next one is queued:
     // the worker writes the same pixels the upload reads. An immediate kit
     // has solved by the time its update returns, so it uploads at once.
@@ -517,6 +502,30 @@ void EnlightenRuntimeManager::Update()
     m_UpdateManager->Update();
     UploadChangedOutputs();
     ReleaseUnusedAtlasTextures();
+}
+
+void EnlightenRuntimeManager::UpdateInputs()
+{
+    if (!m_AlbedoRequests.empty())
+    {
+        for (const Hash128& guid : m_AlbedoRequests)
+            if (RenderSystemAlbedo(ToGeoGuid(guid), true, false))
+                m_AlbedoIssues.push_back(guid);
+        m_AlbedoRequests.clear();
+    }
+
+    UpdateEnvironment();
+    UpdateLights();
+    PushWorkerProperties(false);
+
+    if (!m_AlbedoIssues.empty())
+    {
+        for (const Hash128& guid : m_AlbedoIssues)
+            if (!IssueAlbedoUpdate(ToGeoGuid(guid)))
+                ErrorString("Failed to issue albedo update.");
+        ++m_AlbedoVersion;
+        m_AlbedoIssues.clear();
+    }
 }
 
 void EnlightenRuntimeManager::UploadChangedOutputs()

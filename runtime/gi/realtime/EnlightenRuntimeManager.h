@@ -54,6 +54,9 @@ public:
     void RequestAllAlbedoUpdates() override;
 
     void Update();
+    // The frame's input work (albedo, environment, lights, solver settings,
+    // albedo issues), steps 4 to 8 of Update.
+    void UpdateInputs();
     void ClearAll();
     void RemoveAll(bool unloadData);
     // Usage percent of the current lightmap settings (25 without) times the
@@ -147,6 +150,8 @@ private:
     std::map<Geo::GeoGuid, Enlighten::BaseSystem*, GuidLess> m_Systems;
     std::map<Hash128, AtlasTextureRecord*, Hash128KeyLess> m_AtlasTextures;
     SortedGuidSet<GILightEntry> m_Lights;
+    // The light hashes last gathered, in gathering order; emptied with m_Lights.
+    dynamic_array<Hash128> m_GatheredLightHashes{kMemGI};
     std::map<Geo::GeoGuid, Enlighten::BaseProbeSet*, GuidLess> m_ProbeSets;
     dynamic_array<SphericalHarmonicsL2> m_ProbeCoefficients{kMemDynamicArray};
     SortedGuidSet<RegisteredGuid> m_RegisteredSystems;

@@ -224,19 +224,24 @@ void EnlightenRuntimeManager::SendLight(const GILightEntry& entry, const LightNo
 
 void EnlightenRuntimeManager::UpdateLights()
 {
+    LightList* list = GetGlobalLightList();
     dynamic_array<LightNode*> lights(kMemTempAlloc);
+    lights.reserve(list ? uint64_t(list->Count()) : 0u);
     GatherGILights(lights, 4);
+    dynamic_array<Hash128> hashes(kMemTempAlloc);
+    hashes.resize_uninitialized(lights.size());
+    for (uint64_t i = 0; i < lights.size(); ++i)
+        hashes[i] = ComputeLightHash(*lights[i]);
+    // Most frames gather the same lights in the same order: then the set
+    // cannot have changed, and sorting and hashing it is skipped.
+    if (hashes.size() == m_GatheredLightHashes.size() &&
+        (hashes.empty() || std::memcmp(hashes.data(), m_GatheredLightHashes.data(), hashes.size() * 16) == 0))
+        return;
+    m_GatheredLightHashes = hashes;
+
     SortedGuidSet<Hash128> wanted;
-    // The gathered lights by instance ID: no light component to look them up by.
-    dynamic_array<std::pair<int32_t, LightNode*>> byID(kMemTempAlloc);
-    dynamic_array<GILightEntry> entries(kMemTempAlloc);
-    for (LightNode* light : lights)
-    {
-        const GILightEntry entry{ComputeLightHash(*light), light->instanceID};
-        wanted.Append(entry.hash);
-        entries.push_back(entry);
-        byID.push_back({light->instanceID, light});
-    }
+    for (const Hash128& hash : hashes)
+        wanted.Append(hash);
     dynamic_array<Hash128> toAdd(kMemTempAlloc);
     dynamic_array<GILightEntry> toRemove(kMemTempAlloc);
     if (DiffSets(m_Lights, wanted, toAdd, toRemove) == 0)
@@ -248,16 +253,14 @@ void EnlightenRuntimeManager::UpdateLights()
         m_Lights.Remove(KeyOf(entry));
     }
     for (const Hash128& hash : toAdd)
-        for (uint64_t i = 0; i < entries.size(); ++i)
-            if (entries[i].hash == hash)
+        for (uint64_t i = 0; i < lights.size(); ++i)
+            if (hashes[i] == hash)
             {
-                m_Lights.Append(entries[i]);
-                for (const auto& found : byID)
-                    if (found.first == entries[i].instanceID)
-                    {
-                        SendLight(entries[i], *found.second);
-                        break;
-                    }
+                // No light component to look the light up by: the gathered
+                // node is the light.
+                const GILightEntry entry{hash, lights[i]->instanceID};
+                m_Lights.Append(entry);
+                SendLight(entry, *lights[i]);
                 break;
             }
 }

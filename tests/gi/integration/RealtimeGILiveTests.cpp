@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gikit/EnlightenData.h"
+#include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gi/LightList.h"
+#include "runtime/gi/LightmapSettings.h"
+#include "runtime/gi/RenderSettings.h"
+#include "runtime/gi/realtime/EnlightenRuntimeManager.h"
+#include "runtime/gi/realtime/HLRTManager.h"
+#include "runtime/gi/realtime/RealtimeGIModule.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/Shader.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/StoredShaderFixture.h"
+#include "tools/gidata/GIFixtureWriter.h"
+
+// Realtime GI end to end on real OpenGL ES (Mesa llvmpipe through headless
+// EGL): the floor-and-wall system's albedo drawn through its renderer's META
+// pass, solved with a light by the wall, and the floor drawn by a camera
+// through the realtime lightmap.
+namespace
+{
+constexpr int kSize = 32;
+constexpr int32_t kAtlasSize = 16;
+constexpr int32_t kOffsetX = 4, kOffsetY = 2;
+
+Hash128 HashOf(uint8_t first)
+{
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.bytes[i] = uint8_t(first + i);
+    return hash;
+}
+
+// Pass 0 draws the floor with its realtime lightmap (RGBM, range 5); pass 1,
+// the META pass, lays the mesh out over its lightmap square with a grey
+// albedo and no emission.
+const char* const kFloorShader = R"(Shader "Tests/RealtimeLitFloor" {
+SubShader {
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { Keywords { "DYNAMICLIGHTMAP_ON" } GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { Keywords { "DYNAMICLIGHTMAP_ON" } GpuProgramIndex 1 } }
+    }
+    Pass {
+        Tags { "LightMode" = "Meta" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 2 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 3 } }
+    }
+}
+})";
+
+const char* const kLitProgram = R"(#version 300 es
+uniform highp vec4 _FloorInAtlas;
+uniform highp mat4 glstate_matrix_mvp;
+uniform sampler2D tavro_DynamicLightmap;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in highp vec4 _glesMultiTexCoord1;
+out highp vec2 lightmapUV;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    lightmapUV = _glesMultiTexCoord1.xy * _FloorInAtlas.xy + _FloorInAtlas.zw;
+}
+#endif
+#ifdef FRAGMENT
+in highp vec2 lightmapUV;
+out mediump vec4 fragColor;
+void main()
+{
+    highp vec4 rgbm = texture(tavro_DynamicLightmap, lightmapUV);
+    fragColor = vec4(rgbm.rgb * rgbm.a * 5.0 * 16.0, 1.0);
+}
+#endif
+)";
+
+const char* const kMetaProgram = R"(#version 300 es
+uniform highp vec4 tavro_DynamicLightmapST;
+uniform highp vec4 tavro_MetaFragmentControl;
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in highp vec4 _glesMultiTexCoord1;
+void main()
+{
+    vec2 uv = _glesMultiTexCoord1.xy * tavro_DynamicLightmapST.xy + tavro_DynamicLightmapST.zw;
+    gl_Position = glstate_matrix_mvp * vec4(uv, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main()
+{
+    fragColor = tavro_MetaFragmentControl.x > 0.0 ? vec4(0.8, 0.8, 0.8, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+#endif
+)";
+
+// A quad over the floor (y = 0, x and z from 0 to 4) whose second UVs span
+// the unit square.
+Mesh* NewFloor()
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 0, 4), Vector3f(4, 0, 4)};
+    mesh->SetVertices(corners, 4);
+    const float uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    mesh->SetUv(1, uv, 4);
+    const uint16_t triangles[6] = {0, 2, 1, 1, 2, 3};
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
+    return mesh;
+}
+
+class RealtimeGILive : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessGLES::Options options;
+        options.width = kSize;
+        options.height = kSize;
+        m_Live = std::make_unique<LiveDevice>(options, true);
+        ASSERT_LIVE(*m_Live);
+        m_Screen = std::make_unique<ScopedTestScreen>(kSize, kSize);
+        if (GetRenderTextureTempPool() == nullptr)
+        {
+            CreateRenderTextureTempPool();
+            m_OwnsPool = true;
+        }
+        ASSERT_TRUE(WriteGIFolder(m_Folder.Path(), m_Blocks, kSystem.bytes, kProbes.bytes));
+
+        const std::vector<uint8_t> lit =
+            StoredProgramRecord(kLitProgram, {"_FloorInAtlas"}, {"tavro_DynamicLightmap"});
+        const std::vector<uint8_t> meta =
+            StoredProgramRecord(kMetaProgram, {"tavro_DynamicLightmapST", "tavro_MetaFragmentControl"}, {});
+        m_Shader = LoadStoredShader(kFloorShader, {lit, lit, meta, meta});
+        ASSERT_TRUE(m_Shader->IsSupported());
+        m_Assets.push_back(m_Shader);
+        m_Floor = NewFloor();
+        m_Assets.push_back(m_Floor);
+
+        m_FloorObject = CreateGameObject("floor", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_FloorObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Floor);
+        Material* material = Material::CreateMaterial(m_Shader, 0);
+        m_Assets.push_back(material);
+        m_Renderer = m_FloorObject->QueryComponent<MeshRenderer>();
+        m_Renderer->SetMaterialAt(material->GetInstanceID(), 0);
+        // The floor's half of the system's output, in the atlas (a material
+        // value: the draw's built-in scale-offset is not what is tested here).
+        m_Renderer->m_LightmapIndexDynamic = 0;
+        material->SetColor(FastPropertyName("_FloorInAtlas").index,
+                           ColorRGBAf(4.0f / kAtlasSize, 4.0f / kAtlasSize, float(kOffsetX) / kAtlasSize,
+                                      float(kOffsetY) / kAtlasSize));
+
+        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        // Straight down on the floor's centre: screen up is +z, away from the wall.
+        m_CameraObject->FindTransform()->SetPositionAndRotation(
+            Vector3f(2, 4, 2), EulerToQuaternion(Vector3f(3.14159265f / 2.0f, 0, 0)));
+        m_Camera = m_CameraObject->QueryComponent<Camera>();
+        m_Camera->SetClearFlags(Camera::kClearSolidColor);
+        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        m_Camera->SetNear(0.1f);
+        m_Camera->SetFar(20.0f);
+
+        m_Settings = static_cast<LightmapSettings*>(CreateObjectOfClass(LightmapSettings::kClassID));
+        m_Assets.push_back(m_Settings);
+        m_Render = static_cast<RenderSettings*>(CreateObjectOfClass(RenderSettings::kClassID));
+        m_Render->Reset();
+        m_Render->m_AmbientMode = kAmbientFlat;
+        m_Render->m_AmbientSkyColor = ColorRGBAf(0.05f, 0.05f, 0.05f, 1.0f);
+        m_Assets.push_back(m_Render);
+        m_PreviousSettings = GetManagerPtrFromTable(kManagerLightmapSettings);
+        m_PreviousRender = GetManagerPtrFromTable(kManagerRenderSettings);
+        SetManagerPtrInTable(kManagerLightmapSettings, m_Settings);
+        SetManagerPtrInTable(kManagerRenderSettings, m_Render);
+        MapTheFloor();
+        InitializeRealtimeGI();
+        GetRealtimeGIManager()->SetProcessorCount(2);
+    }
+
+    void TearDown() override
+    {
+        CleanupRealtimeGI();
+        for (LightNode& node : m_Nodes)
+            GetGlobalLightList()->Remove(node);
+        SetManagerPtrInTable(kManagerLightmapSettings, m_PreviousSettings);
+        SetManagerPtrInTable(kManagerRenderSettings, m_PreviousRender);
+        if (m_CameraObject != nullptr)
+            DestroyGameObjectHierarchy(*m_CameraObject);
+        if (m_FloorObject != nullptr)
+            DestroyGameObjectHierarchy(*m_FloorObject);
+        for (Object* object : m_Objects)
+            DestroyObjectUnchecked(object);
+        for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
+            DestroyObjectUnchecked(*it);
+        if (m_OwnsPool)
+            DestroyRenderTextureTempPool();
+        m_Screen.reset();
+        m_Live.reset();
+    }
+
+    // The floor renderer draws the whole system square (floor and wall) with
+    // its META pass.
+    void MapTheFloor()
+    {
+        EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMapping();
+        EnlightenRendererInformation renderer;
+        renderer.rendererInstanceID = m_Renderer->GetInstanceID();
+        renderer.dynamicLightmapSTInSystem[0] = renderer.dynamicLightmapSTInSystem[1] = 1.0f;
+        renderer.instanceHash = ToHash128(m_Blocks.m_InstanceGuid);
+        mapping.renderers.push_back(renderer);
+        EnlightenSystemInformation system;
+        system.rendererSize = 1;
+        system.atlasOffsetX = kOffsetX;
+        system.atlasOffsetY = kOffsetY;
+        system.inputSystemHash = ToHash128(m_Blocks.m_SystemGuid);
+        system.radiositySystemHash = kSystem;
+        mapping.systems.push_back(system);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = kAtlasSize;
+        atlas.atlasHash = HashOf(0x70);
+        mapping.systemAtlases.push_back(atlas);
+        mapping.BuildRendererLookup();
+    }
+
+    void AddLightByTheWall()
+    {
+        LightRecord& record = m_Records.emplace_back();
+        record.type = kLightPoint;
+        record.position = Vector3f(2.0f, 1.0f, 0.5f);
+        record.range = 4.0f;
+        record.lightmappingMode = 4;
+        record.localToWorld.SetPositionAndBasis(record.position, Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                                Vector3f(0, 0, 1));
+        GameObject* gameObject = CreateGameObject("light", "Transform", nullptr);
+        m_Objects.push_back(gameObject);
+        LightNode& node = m_Nodes.emplace_back();
+        node.record = &record;
+        node.gameObject = gameObject;
+        node.instanceID = 901;
+        GetGlobalLightList()->Add(node);
+    }
+
+    EnlightenRuntimeManager& Manager() { return *GetRealtimeGIManager(); }
+
+    void Frame()
+    {
+        Manager().Update();
+        Manager().GetUpdateManager()->FlushCommands();
+    }
+
+    int Red(int x, int y)
+    {
+        uint8_t pixel[4] = {};
+        EXPECT_TRUE(m_Live->device->CaptureScreenshot(x, y, 1, 1, pixel));
+        return pixel[0];
+    }
+
+    const Hash128 kSystem = HashOf(0x10);
+    const Hash128 kProbes = HashOf(0x40);
+    TemporaryFolder m_Folder;
+    GIFixtureBlocks m_Blocks = BuildFloorAndWall(4);
+    std::unique_ptr<LiveDevice> m_Live;
+    std::unique_ptr<ScopedTestScreen> m_Screen;
+    bool m_OwnsPool = false;
+    Shader* m_Shader = nullptr;
+    Mesh* m_Floor = nullptr;
+    GameObject* m_FloorObject = nullptr;
+    MeshRenderer* m_Renderer = nullptr;
+    GameObject* m_CameraObject = nullptr;
+    Camera* m_Camera = nullptr;
+    LightmapSettings* m_Settings = nullptr;
+    RenderSettings* m_Render = nullptr;
+    Object* m_PreviousSettings = nullptr;
+    Object* m_PreviousRender = nullptr;
+    std::deque<LightRecord> m_Records;
+    std::deque<LightNode> m_Nodes;
+    std::vector<Object*> m_Objects;
+    std::vector<Object*> m_Assets;
+};
+} // namespace
+
+TEST_F(RealtimeGILive, TheMetaPassGivesTheAlbedoAndALightByTheWallBrightensTheFloorNearIt)
+{
+    AddLightByTheWall();
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    ASSERT_EQ(Manager().GetRegisteredSystems().size(), 1u);
+    Frame();
+
+    // The META image, reduced to the albedo size, in R, G, B, A order.
+    RadiosityData* data = Manager().GetDataStore().FindSystemData(kSystem);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->albedoTextureData, nullptr);
+    const uint8_t* albedo = data->albedoTextureData;
+    const size_t texels = size_t(m_Blocks.m_AlbedoWidth) * size_t(m_Blocks.m_AlbedoHeight);
+    for (size_t t = 0; t < texels; ++t)
+    {
+        ASSERT_NEAR(albedo[t * 4 + 0], 204, 3) << t;
+        ASSERT_EQ(albedo[t * 4 + 3], 255) << t;
+    }
+    EXPECT_EQ(Manager().GetAlbedoVersion(), 1u);
+
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    Manager().Update(); // uploads the last solve
+    Manager().GetUpdateManager()->FlushCommands();
+    Texture2D* lightmap = Manager().GetSystemOutputTexture(kSystem, 0);
+    ASSERT_NE(lightmap, nullptr);
+    ASSERT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0).lightmap, lightmap->GetTextureID());
+
+    m_Camera->StandaloneRender(0, nullptr, nullptr);
+    const int nearTheWall = Red(kSize / 2, 6);
+    const int farFromIt = Red(kSize / 2, kSize - 7);
+    EXPECT_GT(nearTheWall, farFromIt + 8) << nearTheWall << " near, " << farFromIt << " far";
+    EXPECT_GT(farFromIt, 0);
+}
