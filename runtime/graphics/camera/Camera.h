@@ -12,6 +12,7 @@
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/renderers/ObjectReference.h"
+#include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 
@@ -362,6 +363,7 @@ private:
 
     RenderLoopCamera* m_LoopCamera = nullptr;
     RenderLoop* m_RenderLoop = nullptr;
+    ShadowMapCache m_ShadowMapCache;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
     CameraEventCommandBuffers* m_CommandBuffers = nullptr;
     int32_t m_CurrentTargetTexture = 0;
