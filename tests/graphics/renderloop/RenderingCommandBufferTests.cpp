@@ -7,10 +7,16 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
+#include "runtime/graphics/image/TextureFormat.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderloop/RenderingCommandBuffer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
@@ -126,6 +132,23 @@ RenderTexture* g_ActiveDuring = nullptr;
 void RecordActiveTarget(int)
 {
     g_ActiveDuring = RenderTexture::GetActive();
+}
+
+// The world matrix's translation as the device holds it during a buffer.
+Vector3f g_WorldDuring;
+void RecordWorldTranslation(int)
+{
+    const float* m = GetGfxDevice().GetWorldMatrix().GetPtr();
+    g_WorldDuring = Vector3f(m[12], m[13], m[14]);
+}
+
+// A shadow map's sampling and filter modes as a buffer leaves them meanwhile.
+RenderTexture* g_ShadowMap = nullptr;
+int g_SamplingDuring = -1, g_FilterDuring = -1;
+void RecordShadowMapModes(int)
+{
+    g_SamplingDuring = g_ShadowMap->GetShadowSamplingMode();
+    g_FilterDuring = g_ShadowMap->GetSettings().m_FilterMode;
 }
 
 // What a plug-in event sees of the global context while its buffer runs.
@@ -346,6 +369,81 @@ TEST_F(CommandBufferTest, DrawsRunTheSelectedPassesAndReportAnInvalidPassOnce)
     EXPECT_TRUE(CurrentLog().empty());
     EXPECT_EQ(reports.Count(), 0u);
     DeleteObjectLocked(mesh);
+}
+
+TEST_F(CommandBufferTest, DrawRendererTakesTheRenderersFreshTransformAndItsPasses)
+{
+    GameObject* object = CreateGameObject("drawn", "Transform", "MeshRenderer", nullptr);
+    ASSERT_NE(object, nullptr);
+    MeshRenderer* renderer = object->QueryComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    object->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3, 4, 5));
+    GetPluginRenderEventCallbacks().Register(&RecordWorldTranslation);
+    struct Case
+    {
+        int16_t pass;
+        Log applied;
+        bool reported;
+    };
+    const Case cases[] = {
+        {-1, {"apply first", "apply second"}, false},
+        {0, {"apply first"}, false},
+        {2, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        ReportCapture reports;
+        m_Buffer->GetCommands().clear();
+        Write()
+            .Type(kRenderCmd_DrawRenderer)
+            .Put(renderer->GetInstanceID())
+            .Put(m_Material->GetInstanceID())
+            .Put(int16_t(0))
+            .Put(c.pass)
+            .PluginEvent(Address(&RecordWorldTranslation), 0);
+        g_WorldDuring = Vector3f(0, 0, 0);
+        CurrentLog().clear();
+        Execute();
+        EXPECT_EQ(CurrentLog(), c.applied) << c.pass;
+        EXPECT_EQ(g_WorldDuring.x, 3.0f) << c.pass;
+        EXPECT_EQ(g_WorldDuring.z, 5.0f) << c.pass;
+        EXPECT_EQ(reports.CountContaining("RenderingCommandBuffer: invalid pass index 2 in DrawRenderer"),
+                  c.reported ? 1 : 0)
+            << c.pass;
+    }
+    GetPluginRenderEventCallbacks().Unregister(&RecordWorldTranslation);
+    DestroyGameObjectHierarchy(*object);
+}
+
+TEST_F(CommandBufferTest, AShadowMapsSamplingIsSetForTheBufferAndPutBackAfterwards)
+{
+    // The device filters depth formats, so the map keeps a bilinear filter.
+    m_Caps->canFilterHalfRenderTextures = true;
+    RenderTexture* shadowMap = NewTexture(16, 16);
+    shadowMap->SetColorFormat(kRTFormatShadowMap);
+    shadowMap->SetFilterMode(1);
+    RenderTexture* colour = NewTexture(16, 16);
+    const int colourSampling = colour->GetShadowSamplingMode();
+    g_ShadowMap = shadowMap;
+    GetPluginRenderEventCallbacks().Register(&RecordShadowMapModes);
+    Write()
+        .Type(kRenderCmd_SetShadowmapSampling)
+        .Target(colour->GetInstanceID(), 0, -1)
+        .Put(int32_t(1))
+        .Type(kRenderCmd_SetShadowmapSampling)
+        .Target(shadowMap->GetInstanceID(), 0, -1)
+        .Put(int32_t(1))
+        .PluginEvent(Address(&RecordShadowMapModes), 0);
+    Execute();
+    GetPluginRenderEventCallbacks().Unregister(&RecordShadowMapModes);
+    // Mode 1 samples the map point-filtered while the buffer runs.
+    EXPECT_EQ(g_SamplingDuring, 1);
+    EXPECT_EQ(g_FilterDuring, 0);
+    EXPECT_EQ(shadowMap->GetShadowSamplingMode(), 0);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1);
+    // A texture of another format is left alone.
+    EXPECT_EQ(colour->GetShadowSamplingMode(), colourSampling);
+    g_ShadowMap = nullptr;
 }
 
 TEST_F(CommandBufferTest, ReleasingATemporaryMovesTheLastEntryIntoItsPlaceAndReturnsItsTexture)
