@@ -102,7 +102,6 @@ private:
     std::shared_ptr<UIKitMovieAsset> m_PlayerItem;
     std::unique_ptr<UIKitMoviePlayer> m_Player;
     std::unique_ptr<UIKitMovieReader> m_Reader;
-    bool m_HasVideoOut = false;
     std::optional<UIKitMovieReader::Sample> m_SampleBuffer;
     CMVideoSampling m_VideoSampling;
     UIKitMediaTime m_Duration{};

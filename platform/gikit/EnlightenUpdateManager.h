@@ -152,7 +152,6 @@ private:
     std::map<Geo::GeoGuid, SolverEnvironment> m_Environments;
     std::map<Geo::GeoGuid, uint32_t> m_LightKinds;
     SolverLights m_Lights;
-    bool m_LightsChanged = true;
 
     std::vector<Job> m_Jobs;
     std::atomic<uint32_t> m_NextJob{0};

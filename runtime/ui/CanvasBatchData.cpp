@@ -588,7 +588,7 @@ void DrawOverlayCanvases(int display)
     GfxDevice& device = GetGfxDevice();
     const float width = screen != nullptr ? float(screen->GetWidth()) : 0.0f;
     const float height = screen != nullptr ? float(screen->GetHeight()) : 0.0f;
-    device.SetViewport(RectInt(0, 0, int(std::lround(width)), int(std::lround(height))));
+    device.SetViewport(RectInt{0, 0, int(std::lround(width)), int(std::lround(height))});
     static int s_ScreenParams = -1;
     if (s_ScreenParams < 0)
         FindBuiltinVector("_ScreenParams", &s_ScreenParams);

@@ -463,13 +463,31 @@ inline Lanes PlaceCorner(const Vector3& corner, Vector3 spriteScale, Lanes c0, L
     return p + c3;
 }
 
+// The matrix's columns as they lie in memory, and whether it is affine;
+// their last lanes, the bottom row, only decide that, and what the corners'
+// last lanes come to is never written.
+inline bool LoadColumns(const Matrix4x4& m, Lanes& c0, Lanes& c1, Lanes& c2, Lanes& c3)
+{
+    std::memcpy(&c0, &m.m00, sizeof c0);
+    std::memcpy(&c1, &m.m01, sizeof c1);
+    std::memcpy(&c2, &m.m02, sizeof c2);
+    std::memcpy(&c3, &m.m03, sizeof c3);
+    const Lanes bottom = __builtin_shufflevector(__builtin_shufflevector(c0, c1, 3, 7, 3, 7),
+                                                 __builtin_shufflevector(c2, c3, 3, 7, 3, 7), 0, 1, 4, 5);
+    const IndexLanes isAffine = bottom == Lanes{0, 0, 0, 1};
+    uint64_t halves[2];
+    std::memcpy(halves, &isAffine, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
+}
+
 // A sprite of four corners and two triangles, the batch's usual entry,
 // written with its counts known: the four corners' twelve floats go out as
 // three stores, the uvs and indices as whole lanes.
-void WritePlainQuad(Vector3* __restrict positions, Vector2* __restrict uvs, int32_t* __restrict indices,
-                    int32_t offset, const Vector3* __restrict corners, const Vector2* __restrict cornerUvs,
-                    const int32_t* __restrict cornerIndices, Vector3 spriteScale, Lanes c0, Lanes c1,
-                    Lanes c2, Lanes c3, bool flatten)
+inline __attribute__((always_inline)) void
+WritePlainQuad(Vector3* __restrict positions, Vector2* __restrict uvs, int32_t* __restrict indices,
+               int32_t offset, const Vector3* __restrict corners, const Vector2* __restrict cornerUvs,
+               const int32_t* __restrict cornerIndices, Vector3 spriteScale, Lanes c0, Lanes c1, Lanes c2,
+               Lanes c3, bool flatten)
 {
     Lanes p0 = PlaceCorner(corners[0], spriteScale, c0, c1, c2, c3);
     Lanes p1 = PlaceCorner(corners[1], spriteScale, c0, c1, c2, c3);
@@ -504,22 +522,9 @@ void WritePlainSprite(Vector3* __restrict positions, Vector2* __restrict uvs, in
     const Vector3* __restrict corners = record->vertexPositions->Data();
     const int32_t* __restrict source = record->triangleIndices->Data();
     const int32_t indexCount = int32_t(record->triangleIndices->Length());
-    // The matrix's columns as they lie in memory; their last lanes, the
-    // bottom row, only decide whether the transform is affine, and what the
-    // corners' last lanes come to is never written.
     Lanes c0, c1, c2, c3;
-    std::memcpy(&c0, &m.m00, sizeof c0);
-    std::memcpy(&c1, &m.m01, sizeof c1);
-    std::memcpy(&c2, &m.m02, sizeof c2);
-    std::memcpy(&c3, &m.m03, sizeof c3);
-    const Lanes bottom = __builtin_shufflevector(__builtin_shufflevector(c0, c1, 3, 7, 3, 7),
-                                                 __builtin_shufflevector(c2, c3, 3, 7, 3, 7), 0, 1, 4, 5);
-    const IndexLanes isAffine = bottom == Lanes{0, 0, 0, 1};
-    uint64_t halves[2];
-    std::memcpy(halves, &isAffine, sizeof halves);
-    const bool affine = (halves[0] & halves[1]) == ~uint64_t(0);
     indices += indexOffset;
-    if (affine)
+    if (LoadColumns(m, c0, c1, c2, c3))
     {
         if (count == 4 && indexCount == 6)
         {
@@ -613,8 +618,14 @@ uint32_t WritePlainQuads(QuadStretch& s, RecordFinder& finder, pravik::Array<px2
             scaledPlacement = *s.scale * entry->placementMatrix;
             placement = &scaledPlacement;
         }
-        WritePlainSprite(s.positions, s.uvs, s.indices, offset, indexOffset, record, entry->spriteScale,
-                         *placement, s.flatten);
+        Lanes c0, c1, c2, c3;
+        if (LoadColumns(*placement, c0, c1, c2, c3))
+            WritePlainQuad(s.positions, s.uvs, s.indices + indexOffset, offset, corners->Data(),
+                           cornerUvs->Data(), cornerIndices->Data(), entry->spriteScale, c0, c1, c2, c3,
+                           s.flatten);
+        else
+            WritePlainSprite(s.positions, s.uvs, s.indices, offset, indexOffset, record, entry->spriteScale,
+                             *placement, s.flatten);
         if (std::memcmp(&entry->tint, &s.lastTint, sizeof s.lastTint) != 0 ||
             premultiplied != s.lastPremultiplied)
         {

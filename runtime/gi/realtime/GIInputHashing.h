@@ -7,7 +7,7 @@
 
 class Material;
 struct LightNode;
-struct Matrix4x4f;
+class Matrix4x4f;
 struct Vector3f;
 
 // Change detection of the realtime GI inputs: 128-bit hashes of the

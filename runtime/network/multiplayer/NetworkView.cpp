@@ -31,35 +31,11 @@ netkit::SystemAddress ZeroAddress()
     return address;
 }
 
+void SetBit(std::vector<bool>& bits, int32_t index, bool value)
+{
+    bits[static_cast<size_t>(index)] = value;
+}
 } // namespace
-
-void NetworkView::IndexBits::Set(size_t index, bool value)
-{
-    uint64_t& word = index < 64 ? m_First : m_Rest[(index >> 6) - 1];
-    const uint64_t bit = uint64_t{1} << (index & 63);
-    word = value ? word | bit : word & ~bit;
-}
-
-void NetworkView::IndexBits::resize(size_t size, bool value)
-{
-    const size_t words = size > 64 ? (size + 63) / 64 - 1 : 0;
-    if (words > m_Rest.size())
-        m_Rest.resize(words, 0);
-    // A flag past the size is always clear, so growing sets only the new ones.
-    for (size_t index = size; index < m_Size; ++index)
-        Set(index, false);
-    for (size_t index = m_Size; index < size; ++index)
-        Set(index, value);
-    m_Rest.resize(words);
-    m_Size = size;
-}
-
-void NetworkView::IndexBits::clear()
-{
-    m_First = 0;
-    m_Rest.clear();
-    m_Size = 0;
-}
 
 IMPLEMENT_OBJECT_CLASS(NetworkView, &InstallScriptRPCHook, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
@@ -194,7 +170,7 @@ void NetworkView::SetInitialStateSent(int32_t index, bool sent)
         m_InitialStateSent.resize(static_cast<size_t>(index) + 1, false);
     else
         NetworkLog(kNetworkInfo, 0, "Initial state being sent to index %d", index);
-    m_InitialStateSent.Set(static_cast<size_t>(index), sent);
+    SetBit(m_InitialStateSent, index, sent);
 }
 
 bool NetworkView::HasInitialStateBeenSent(int32_t index) const
@@ -217,12 +193,12 @@ void NetworkView::SetScope(int32_t index, bool inScope)
     if (static_cast<size_t>(index) >= m_Scope.size())
     {
         m_Scope.resize(static_cast<size_t>(index) + 1, false);
-        m_Scope.Set(static_cast<size_t>(index), inScope);
+        SetBit(m_Scope, index, inScope);
         NetworkLog(kNetworkInfo, 0, "New scope index %d is now %s scope for %s", index, word,
                    m_ViewID.ToString().c_str());
         return;
     }
-    m_Scope.Set(static_cast<size_t>(index), inScope);
+    SetBit(m_Scope, index, inScope);
     NetworkLog(kNetworkInfo, 0, "Scope index %d is now %s scope for %s", index, word,
                m_ViewID.ToString().c_str());
 }

@@ -99,46 +99,22 @@ private:
     void Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial);
     bool SerializeScript(Component* observed, StatePacker& packer, NetworkMessageInfo& info);
 
-    // A flag per player index. A send pass reads two of them for every view
-    // and player, so the first 64 live in the view itself rather than in a
-    // block of their own elsewhere in memory.
-    class IndexBits
-    {
-    public:
-        size_t size() const { return m_Size; }
-        bool operator[](size_t index) const
-        {
-            const uint64_t word = index < 64 ? m_First : m_Rest[(index >> 6) - 1];
-            return (word >> (index & 63)) & 1u;
-        }
-        void Set(size_t index, bool value);
-        // New flags take the value; flags past a smaller size are dropped.
-        void resize(size_t size, bool value);
-        void clear();
-
-    private:
-        uint64_t m_First = 0;
-        std::vector<uint64_t> m_Rest;
-        size_t m_Size = 0;
-    };
-
-    // What a send pass reads of every view comes first, together.
-    NetworkManager* m_Manager = nullptr;
     int32_t m_StateSynchronization = kReliableDeltaCompressed;
-    int32_t m_Group = 0;
-    NetworkViewID m_ViewID;
-    netkit::SystemAddress m_OwnerAddress;
-    IndexBits m_InitialStateSent;
-    IndexBits m_Scope;
     PPtr<Component> m_Observed;
     // What m_Observed last resolved to, and the object map's removal count
     // then: right until an object leaves the map.
     mutable int32_t m_ObservedFoundID = 0;
     mutable uint32_t m_ObservedFoundRemovals = 0;
     mutable Component* m_ObservedFound = nullptr;
+    NetworkViewID m_ViewID;
+    netkit::SystemAddress m_OwnerAddress;
+    int32_t m_Group = 0;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
+    std::vector<bool> m_InitialStateSent;
+    std::vector<bool> m_Scope;
     NetworkViewListNode m_SyncNode{this};
     NetworkViewListNode m_AllViewsNode{this};
+    NetworkManager* m_Manager = nullptr;
     bool m_InitialStateReceived = false;
 };

@@ -8,10 +8,12 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gi/ReflectionProbes.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/renderloop/GraphicsBlit.h"
 #include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -22,6 +24,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
+#include "tests/gi/CubeShaders.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
@@ -153,6 +156,8 @@ protected:
             DestroyGameObjectHierarchy(*object);
         for (Object* object : m_Assets)
             DestroyObjectUnchecked(object);
+        // The blit's cached material would outlive this test's shaders.
+        ClearBlitMaterial();
         SetManagerPtrInTable(kManagerScriptMapper, nullptr);
         if (m_Shaders != nullptr)
         {
@@ -259,4 +264,43 @@ TEST_F(CubemapCaptureLive, ACubeRenderTextureGetsEachFaceThroughTheBlit)
     }
     RenderTexture::SetActive(nullptr);
     texture->Release();
+}
+
+// A realtime reflection probe renders its surroundings through the same cube
+// capture: its own texture's faces show the scene around the probe.
+TEST_F(CubemapCaptureLive, ARealtimeReflectionProbeHoldsTheSceneAroundIt)
+{
+    ScopedQualityLevel quality;
+    quality.Level().realtimeReflectionProbes = true;
+    // The faces reach the probe's texture through the cube-map utilities.
+    AddCubeShaders(*m_Shaders);
+    GameObject* object = CreateGameObject("probe", "Transform", nullptr);
+    m_Objects.push_back(object);
+    ReflectionProbe probe;
+    probe.gameObject = object;
+    probe.mode = ReflectionProbe::kModeRealtime;
+    probe.timeSlicing = ReflectionProbe::kSliceNone;
+    probe.resolution = kSize;
+    probe.hdr = false;
+    probe.nearClip = 0.1f;
+    probe.farClip = 20.0f;
+    probe.clearFlags = Camera::kClearSolidColor;
+    probe.backgroundColor = ColorRGBAf(0, 0, 0, 1);
+    ReflectionProbes* probes = GetReflectionProbes();
+    probes->Register(probe);
+    probe.RequestRender(probe.timeSlicing, 0, false);
+    probes->ProcessRequests();
+    ASSERT_TRUE(probe.realtimeTextureValid);
+    ASSERT_NE(probe.realtimeTexture, nullptr);
+    for (const Probe& point : kProbes)
+    {
+        const Rgb seen = RenderTexturePixel(*probe.realtimeTexture, point.face, point.x, point.y);
+        EXPECT_EQ(seen, point.expected)
+            << "face " << point.face << " at " << point.x << "," << point.y << ": " << Describe(seen);
+    }
+    RenderTexture::SetActive(nullptr);
+    probes->Unregister(probe);
+    DestroyObjectUnchecked(probe.realtimeTexture);
+    probes->ReleaseRenderTargets();
+    probes->RebuildProbeData();
 }

@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/camera/CameraLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -13,5 +14,5 @@
 // player starts them; culling jobs run on the job queue.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), GfxDeviceGLESStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
-                            CameraStartUp())
+                            CameraStartUp(), GIStartUp())
 TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE()

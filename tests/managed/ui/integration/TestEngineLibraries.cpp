@@ -1,0 +1,26 @@
+#include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/gfxdevice/GfxDeviceLibrary.h"
+#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "runtime/gi/GILibrary.h"
+#include "runtime/graphics/camera/CameraLibrary.h"
+#include "runtime/graphics/mesh/MeshLibrary.h"
+#include "runtime/graphics/renderers/RenderersLibrary.h"
+#include "runtime/graphics/texture/TextureLibrary.h"
+#include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/scene/SceneModule.h"
+#include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/ui/CanvasBindings.h"
+#include "runtime/settings/SettingsLibrary.h"
+#include "runtime/shaders/ShadersLibrary.h"
+#include "runtime/ui/UILibrary.h"
+#include "tests/support/ManagedRuntimeStartUp.h"
+#include "tests/support/TestMain.h"
+
+// The scene, the rendering classes' natives and the canvas with its natives
+// over a real OpenGL ES device, then the managed runtime with every internal
+// call registered.
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            GfxDeviceStartUp(), GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(),
+                            ShadersStartUp(), GIStartUp(), RenderersStartUp(), CameraStartUp(),
+                            RenderingBindingsStartUp(), UIStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddCanvasBindingTables}, ManagedRuntimeStartUp())
