@@ -357,6 +357,7 @@ public:
     // equals the user front-face flip.
     bool IsFrontFaceClockwise() const { return m_NegativeScaleWinding == m_UserFrontFaceFlip; }
     int GetCullModeOverride() const { return m_CullModeOverride; }
+    bool GetUserFrontFaceFlip() const { return m_UserFrontFaceFlip; }
     int GetUserStencilBits() const { return m_UserStencilBits; }
     float GetDepthBias() const { return m_DepthBias; }
     float GetSlopeDepthBias() const { return m_SlopeDepthBias; }

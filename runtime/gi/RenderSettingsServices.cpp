@@ -17,6 +17,7 @@
 #include "runtime/graphics/effects/FlareManager.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
+#include "runtime/graphics/shadows/ForwardShadows.h"
 #include "runtime/shaders/PassApplyContext.h"
 
 namespace
@@ -106,6 +107,14 @@ public:
         GfxDevice& device = GetGfxDevice();
         ::SetLightScissorRect(device, light.screenRect, device.GetViewport(), false);
         return true;
+    }
+    bool RenderForwardShadowMaps(RenderLoop& loop, ForwardShadowReceivers& receivers) override
+    {
+        return ::RenderForwardShadowMaps(loop, receivers);
+    }
+    void ReleaseForwardShadows(ForwardShadowReceivers& receivers) override
+    {
+        ::ReleaseForwardShadows(receivers);
     }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {

@@ -109,6 +109,9 @@ constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 // The canvases' default shader, found by name for their default material.
 constexpr int64_t kUIDefaultShaderLocal = 11;
 constexpr const char* kUIDefaultShaderName = "UI/Default";
+// The screen-space shadows' collector, found by name.
+constexpr int64_t kCollectShadowsShaderLocal = 12;
+constexpr const char* kCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -568,6 +571,8 @@ constexpr uint32_t kTargetVertex = 0;
 constexpr uint32_t kTargetColor = 1;
 constexpr uint32_t kChannelTexCoord0 = 3;
 constexpr uint32_t kTargetTexCoord0 = 4;
+constexpr uint32_t kChannelNormal = 1;
+constexpr uint32_t kTargetNormal = 2;
 constexpr uint32_t kTextureDimension2D = 2;
 
 // What a shader's programs read beyond the position: the vertex colour, and
@@ -587,6 +592,9 @@ enum ProgramInputs
     // The GUI's: colour and texture coordinate, "_MainTex" and the clip
     // texture "_GUIClipTexture".
     kGUIInputs,
+    // Texture coordinate 0 and the view ray in the normal, "_ShadowMapTexture"
+    // (the shadow collector's quad).
+    kCollectorInputs,
 };
 
 // One program kind of a shader: its type and its GLSL text (both stages).
@@ -660,12 +668,17 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
             inputs == kColorTexturedInputs)
             program.bindings.push_back({kChannelColor, kTargetColor});
         if (inputs == kSpriteInputs || inputs == kDirectionInputs || inputs == kGUIInputs ||
-            inputs == kTexturedInputs || inputs == kColorTexturedInputs)
+            inputs == kTexturedInputs || inputs == kColorTexturedInputs || inputs == kCollectorInputs)
             program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
+        if (inputs == kCollectorInputs)
+            program.bindings.push_back({kChannelNormal, kTargetNormal});
         records.push_back(WriteCompiledSubProgram(program));
         program.bindings.clear();
         if (inputs == kSpriteInputs || inputs == kGUIInputs || inputs == kTexturedInputs)
             program.resources.push_back({"_MainTex", CompiledSubProgram::kTexture, 0,
+                                         CompiledSubProgram::TextureExtra(kTextureDimension2D, 0)});
+        if (inputs == kCollectorInputs)
+            program.resources.push_back({"_ShadowMapTexture", CompiledSubProgram::kTexture, 0,
                                          CompiledSubProgram::TextureExtra(kTextureDimension2D, 0)});
         if (inputs == kGUIInputs)
             program.resources.push_back({"_GUIClipTexture", CompiledSubProgram::kTexture, 1,
@@ -750,6 +763,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
         shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, cubeLocal++)), EngineString(cube.name));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kBlitCopyShaderLocal)),
                       EngineString(kBlitCopyShaderName));
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kCollectShadowsShaderLocal)),
+                      EngineString(kCollectShadowsShaderName));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kFlareShaderLocal)),
                       EngineString(kFlareShaderName));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kHaloShaderLocal)),
@@ -916,6 +931,16 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         return false;
     }
     writer.AddValue(kBlitCopyShaderLocal, Shader::kClassID, "Shader", blitCopy);
+    StoredShader collectShadows;
+    collectShadows.name = kCollectShadowsShaderName;
+    collectShadows.script = kCollectShadowsShaderSource;
+    if (!CompilePrograms({{kGpuProgramTypeGLES3, kCollectShadowsShaderProgram}}, kCollectorInputs,
+                         collectShadows))
+    {
+        error = std::string("cannot compress the programs of ") + kCollectShadowsShaderName;
+        return false;
+    }
+    writer.AddValue(kCollectShadowsShaderLocal, Shader::kClassID, "Shader", collectShadows);
     const struct
     {
         int64_t local;

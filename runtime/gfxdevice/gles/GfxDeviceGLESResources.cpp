@@ -418,6 +418,13 @@ bool GfxDeviceGLES::CreateSurfaceObjects(RenderSurfaceGLES& surface, uint32_t fo
 bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurface* surface, RenderTextureFormat format)
 {
     RenderSurfaceGLES& record = *static_cast<RenderSurfaceGLES*>(surface);
+    // Depth and shadow-map textures ask for a colour surface without storage:
+    // their texture is the depth surface.
+    if ((record.flags & kSurfaceCreateFailed) != 0)
+    {
+        record.format = 0;
+        return true;
+    }
     bool sRGB = (record.flags & kSurfaceSRGB) != 0;
     uint32_t glFormat = m_Layer.Tables().FormatForRenderTextureFormat(format, sRGB);
     // A format from data that names no GL format gives a failed surface.

@@ -1,13 +1,18 @@
 #include "runtime/gi/realtime/EnlightenRuntimeManager.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gikit/EnlightenData.h"
+#include "platform/gikit/EnlightenUpdateManager.h"
 #include "platform/gikit/GeoRGBXTexture.h"
+#include "runtime/foundation/color/ColorRGBA.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/system/PathUtilities.h"
+#include "runtime/foundation/utility/SpookyHash.h"
 #include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/realtime/GITextures.h"
 #include "runtime/gi/realtime/HLRTManager.h"
@@ -358,7 +363,7 @@ void EnlightenRuntimeManager::SyncProbeSets(SortedGuidSet<Hash128>& wanted, cons
             (data->positions && data->positions->GetCount() < uint32_t(probeCount)))
         {
             ReportFormatted(kLogModeWarningWithPosition,
-                            "Error adding Enlighten probe set: Failed to allocate probe set %s.",
+                            "Enlighten probe set %s does not fit the light probes: skipped.",
                             Hex(hash).c_str());
             continue;
         }
@@ -720,4 +725,93 @@ void EnlightenRuntimeManager::PublishOutputTextures()
         triples.push_back(ids);
     }
     settings->SetRealtimeLightmapTextures(triples.data(), int32_t(triples.size()));
+}
+
+// ---------------------------------------------------------------------------
+// Inspection textures
+
+Hash128 EnlightenRuntimeManager::GetInspectionVersion(const Geo::GeoGuid& systemGuid, int32_t type) const
+{
+    uint64_t words[2] = {systemGuid.A, systemGuid.B};
+    ComputeSpookyHash128(&type, sizeof(type), &words[0], &words[1]);
+    if (type == 1 || type == 2)
+        ComputeSpookyHash128(&m_AlbedoVersion, sizeof(m_AlbedoVersion), &words[0], &words[1]);
+    else if (type == 3 || type == 4 || type == 7)
+        ComputeSpookyHash128(&m_OutputVersion, sizeof(m_OutputVersion), &words[0], &words[1]);
+    Hash128 version;
+    std::memcpy(version.bytes, words, 16);
+    return version;
+}
+
+Texture2D* EnlightenRuntimeManager::CreateInspectionTexture(const Geo::GeoGuid& systemGuid, int32_t type)
+{
+    RadiosityData* data = FindRadiosityData(systemGuid);
+    if (!data || !data->system)
+        return nullptr;
+    int32_t width = 0, height = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    if (type == 1 || type == 2)
+    {
+        const uint8_t* source = type == 1 ? data->albedoTextureData : data->emissiveTextureData;
+        if (!source || !Enlighten::GetAlbedoSize(data->system, width, height))
+            return nullptr;
+        pixels.assign(source, source + size_t(width) * size_t(height) * 4);
+    }
+    else if (type == 3 || type == 4)
+    {
+        Texture2D* output = nullptr;
+        auto it = m_SystemHashes.find(systemGuid);
+        if (it != m_SystemHashes.end())
+            output = GetSystemOutputTexture(it->second, type - 3);
+        const EnlightenSceneMapping* mapping = CurrentSceneMapping();
+        const EnlightenSystemInformation* system =
+            mapping ? mapping->GetSystem(ToHash128(systemGuid)) : nullptr;
+        const uint8_t* source = TexturePixels(output);
+        if (!source || !system || !Enlighten::GetOutputSize(data->system, width, height))
+            return nullptr;
+        const size_t rowBytes = size_t(output->GetDataWidth()) * 4;
+        pixels.resize_uninitialized(size_t(width) * size_t(height) * 4);
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(pixels.data() + size_t(y) * size_t(width) * 4,
+                        source + size_t(system->atlasOffsetY + y) * rowBytes +
+                            size_t(system->atlasOffsetX) * 4,
+                        size_t(width) * 4);
+    }
+    else if (type == 7)
+    {
+        if (!m_UpdateManager || !data->inputWorkspace)
+            return nullptr;
+        const int32_t entries = Enlighten::GetInputWorkspaceEntryCount(data->inputWorkspace);
+        width = entries > 0 ? int32_t(std::sqrt(double(entries))) : 1;
+        width = width < 1 ? 1 : width;
+        height = int32_t(entries / width + 1);
+        dynamic_array<float> lighting(kMemTempAlloc);
+        lighting.resize_initialized(uint64_t(entries > 0 ? entries : 0) * 4, 0.0f);
+        bool copied = false;
+        Enlighten::CopyInputLightingBufferInfo info{systemGuid, lighting.data(), entries, &copied};
+        FlushUpdateManager();
+        m_UpdateManager->GetWorker()->EnqueueCommand(
+            Enlighten::WorkerFunctionParameterCommand<Enlighten::CopyInputLightingBufferInfo>(
+                &Enlighten::CopyInputLightingBuffer, info));
+        FlushUpdateManager();
+        pixels.resize_initialized(size_t(width) * size_t(height) * 4, 0);
+        for (int32_t i = 0; copied && i < entries; ++i)
+        {
+            const float* value = lighting.data() + size_t(i) * 4;
+            const ColorRGBA colour(ColorRGBAf(value[0], value[1], value[2], value[3]));
+            std::memcpy(pixels.data() + size_t(i) * 4, &colour, 4);
+        }
+    }
+    else
+        return nullptr;
+
+    char name[64];
+    std::snprintf(name, sizeof(name), "Tavro GI textype:%d (%dx%d)", type, width, height);
+    Texture2D* texture = CreateGITexture(width, height, type, name);
+    uint8_t* target = TexturePixels(texture);
+    if (!target)
+        return texture;
+    std::memcpy(target, pixels.data(), size_t(width) * size_t(height) * 4);
+    texture->Apply(false, false);
+    return texture;
 }

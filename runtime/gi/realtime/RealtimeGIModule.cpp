@@ -5,6 +5,8 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gi/IEnlighten.h"
 #include "runtime/gi/realtime/EnlightenRuntimeManager.h"
+#include "runtime/gi/realtime/GIInspectionOverlay.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 
 namespace
 {
@@ -26,6 +28,9 @@ void InitializeRealtimeGI()
     g_Manager = TavroNew<EnlightenRuntimeManager>(kMemGI);
     SetEnlightenRuntimeManager(g_Manager);
     GlobalCallbacks::Get().beforeDestroyAllObjects.Register(&CleanupAtShutdown);
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    hooks.updateRealtimeGI = &DrawGIInspectionOverlay;
+    SetCameraRenderHooks(hooks);
 }
 
 void CleanupRealtimeGI()
@@ -33,6 +38,11 @@ void CleanupRealtimeGI()
     GlobalCallbacks::Get().beforeDestroyAllObjects.Unregister(&CleanupAtShutdown);
     if (!g_Manager && !g_Allocator)
         return;
+    CameraRenderHooks hooks = GetCameraRenderHooks();
+    if (hooks.updateRealtimeGI == &DrawGIInspectionOverlay)
+        hooks.updateRealtimeGI = nullptr;
+    SetCameraRenderHooks(hooks);
+    ResetGIInspectionOverlay();
     SetEnlightenRuntimeManager(nullptr);
     TavroDelete(g_Manager, kMemGI);
     g_Manager = nullptr;

@@ -12,6 +12,7 @@
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/renderers/ObjectReference.h"
+#include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 
@@ -357,6 +358,7 @@ private:
 
     RenderLoopCamera* m_LoopCamera = nullptr;
     RenderLoop* m_RenderLoop = nullptr;
+    ShadowMapCache m_ShadowMapCache;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
     int32_t m_CurrentTargetTexture = 0;
     // Temporaries held from SetupRenderTarget to the end of the render.

@@ -423,8 +423,9 @@ void Camera::DoRender(CullResults& results, uint32_t flags)
 {
     if (!IsValidToRender())
         return;
-    // Shadow maps are not cached across frames yet: no cache goes with the run.
-    RenderLoop::Run(*m_RenderLoop, results.renderPath, results, nullptr, false);
+    RenderLoop::Run(*m_RenderLoop, results.renderPath, results, &m_ShadowMapCache, false);
+    // No camera renders in stereo here: its maps are done with.
+    m_ShadowMapCache.Clear();
     if ((flags & kRenderFlagNoMessages) == 0)
     {
         SendToGameObject(*this, kOnPostRender);

@@ -6,6 +6,7 @@
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/shaders/ShaderKeywords.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
@@ -136,4 +137,45 @@ void ForwardShadowReceivers::AddReceiverBounds(const AABB& bounds, const Visible
     ForwardShadowedLight& added = additional.emplace_back();
     added.light = &light;
     added.receiverBounds = box;
+}
+
+void SetupShadowReceiver(DrawBatcher& batcher, const ForwardShadowedLight& light)
+{
+    struct Names
+    {
+        FastPropertyName worldToShadow{"_World2Shadow"};
+        FastPropertyName shadowMap{"_ShadowMapTexture"};
+        FastPropertyName positionRange{"_LightPositionRange"};
+        FastPropertyName lightmapFade{"tavro_LightmapFade"};
+        FastPropertyName shadowData{"_LightShadowData"};
+        FastPropertyName offsets[4] = {
+            FastPropertyName("_ShadowOffsets0"), FastPropertyName("_ShadowOffsets1"),
+            FastPropertyName("_ShadowOffsets2"), FastPropertyName("_ShadowOffsets3")};
+    };
+    static const Names names;
+    batcher.Flush();
+    BuiltinShaderParamValues& builtins = batcher.GetBuiltinParams();
+    auto setVector = [&](const FastPropertyName& name, const Vector4f& value)
+    {
+        if (FastPropertyName::IsBuiltinVector(name.index))
+            builtins.GetVector(FastPropertyName::BuiltinIndex(name.index)) = value;
+        else
+            batcher.SetVector(name.index, value, false);
+    };
+    if (FastPropertyName::IsBuiltinMatrix(names.worldToShadow.index))
+        builtins.GetMatrix(FastPropertyName::BuiltinIndex(names.worldToShadow.index)) = light.shadowMatrix;
+    batcher.SetTexture(names.shadowMap.index, light.shadowMap);
+    if (light.light != nullptr && light.light->lightType == kLightPoint && light.light->light != nullptr)
+    {
+        const LightRecord& record = *light.light->light;
+        setVector(names.positionRange, Vector4f(record.position, 1.0f / record.range));
+    }
+    setVector(names.lightmapFade, light.fadeParams);
+    setVector(names.shadowData, light.fadeParams);
+    const float e = light.shadowMap != nullptr ? 0.5f / float(light.shadowMap->GetWidth()) : 0.0f;
+    const float g = light.shadowMap != nullptr ? 0.5f / float(light.shadowMap->GetHeight()) : 0.0f;
+    setVector(names.offsets[0], Vector4f(-e, -g, 0, 0));
+    setVector(names.offsets[1], Vector4f(e, -g, 0, 0));
+    setVector(names.offsets[2], Vector4f(-e, g, 0, 0));
+    setVector(names.offsets[3], Vector4f(e, g, 0, 0));
 }

@@ -80,6 +80,10 @@ struct ForwardShadowedLight
     void* cacheEntry = nullptr;
     void* jobData = nullptr;
     bool releaseAfterPass = false;
+    // "tavro_LightmapFade" and "_LightShadowData" of the light's strength.
+    Vector4f fadeParams = Vector4f(0, 0, 0, 1);
+    // The map in shadowMap holds the collected screen-space shadows.
+    bool screenSpace = false;
 };
 
 // The shadowed lights one forward call gathers from its receivers.
@@ -99,3 +103,8 @@ struct ForwardShadowReceivers
 
 // Whether a light throws shadows on forward receivers.
 bool ForwardLightCastsShadows(const VisibleLight& light);
+
+// The receiver values of one shadowed light: its matrix and map, a point
+// light's position and range, the fade and the four half-texel offsets the
+// filtered lookups use.
+void SetupShadowReceiver(DrawBatcher& batcher, const ForwardShadowedLight& light);

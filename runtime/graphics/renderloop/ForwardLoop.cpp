@@ -13,6 +13,7 @@
 #include "runtime/graphics/renderloop/ForwardPassSort.h"
 #include "runtime/graphics/renderloop/ForwardRendering.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/graphics/renderloop/ShadowShaderState.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
@@ -218,9 +219,34 @@ struct ScissorState
     }
 };
 
+// The shadowed light whose receiver values an object's pass binds for the
+// light, when there is one with a map.
+const ForwardShadowedLight* ShadowFor(const ForwardShadowReceivers& receivers, const VisibleLight* light)
+{
+    const ForwardShadowedLight* record = receivers.Find(light);
+    return record != nullptr && record->shadowMap != nullptr ? record : nullptr;
+}
+
+// Binds the light's shadow receiver and its keywords; false (nothing bound)
+// when the light throws no shadow map on the object.
+bool BindShadowReceiver(DrawBatcher& batcher, PassApplyContext& context,
+                        const ForwardShadowReceivers& receivers, const VisibleLight* light, bool receives)
+{
+    if (!receives || light == nullptr || light->light == nullptr || !ForwardLightCastsShadows(*light))
+        return false;
+    const ForwardShadowedLight* record = ShadowFor(receivers, light);
+    if (record == nullptr)
+        return false;
+    SetupShadowReceiver(batcher, *record);
+    SetShadowKeywords(context.keywords, light->lightType, light->light->shadowType,
+                      light->lightType == kLightDirectional, SoftShadowsEnabled());
+    return true;
+}
+
 void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& objects,
                            const dynamic_array<ForwardPassEntry>& entries, const ForwardLightBlocks& blocks,
-                           const float ambient[27], bool leftovers, const ScissorState& scissor)
+                           const float ambient[27], bool leftovers, const ScissorState& scissor,
+                           const ForwardShadowReceivers& receivers)
 {
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
@@ -264,7 +290,9 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
         key.material = &material;
         key.shader = object.shader;
         key.customProperties = renderer.GetCustomProperties();
-        key.subShaderWord = uint32_t(object.subShader);
+        // Receivers of this frame's shadows draw with other values than the rest.
+        const bool receives = !receivers.IsEmpty() && renderer.GetReceiveShadows();
+        key.subShaderWord = uint32_t(object.subShader) | (receives ? 0x10000u : 0u);
         key.lightmapIndices = object.lightmapIndices;
         key.lodFade = visible.lodFade;
         const bool staticallyBatched = object.staticBatchID != 0;
@@ -316,10 +344,13 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
                 services.SetupForwardAddLight(batcher, context, light, fade);
                 const bool scissored =
                     light.lightType != kLightDirectional && services.SetLightScissorRect(loop, light);
+                const bool shadowed = BindShadowReceiver(batcher, context, receivers, &light, receives);
                 currentPass.channels =
                     material.ApplyPass(*entry.pass, context, *object.shader, entry.GetPassIndex());
                 batcher.DrawRendererNow(renderer, visible.transform.worldMatrix,
                                         visible.transform.transformType, object.subsetIndex, currentPass);
+                if (shadowed)
+                    services.SetShadowsOffKeywords(context.keywords);
                 if (scissored)
                     scissor.Restore(device);
             }
@@ -340,6 +371,7 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
             case Tintforge::kLightModeForwardBase:
                 services.SetupForwardBaseLights(batcher, context, block, lights);
                 services.SetupObjectLightmaps(batcher, context, object);
+                BindShadowReceiver(batcher, context, receivers, block.mainLight, receives);
                 break;
             default:
                 services.SetVertexLights(batcher, nullptr, 0);
@@ -410,8 +442,8 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     const Matrix4x4f& projection = loop.camera->GetProjectionMatrix();
     ForwardShadowReceivers receivers;
     ForwardReceiverSearch search;
-    search.shadowsAllowed =
-        opaque && !vertexLitPath && projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+    search.shadowsAllowed = opaque && !vertexLitPath && ShadowsEnabledForLightType(kLightDirectional) &&
+                            projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
     search.localLightShadows = search.shadowsAllowed && quality.localLightShadows;
     search.shadowDistance = vertexLitPath ? 0.0f : quality.shadowDistance;
     search.cullData = loop.shadowCullData;
@@ -447,7 +479,8 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
                                               : kCameraEventBeforeForwardAlpha);
     sorter.Wait();
 
-    ExecuteForwardEntries(loop, objects, entries, blocks, ambient, leftovers, scissor);
+    ExecuteForwardEntries(loop, objects, entries, blocks, ambient, leftovers, scissor, receivers);
+    services.ReleaseForwardShadows(receivers);
 
     loop.camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque
                                               : kCameraEventAfterForwardAlpha);

@@ -89,6 +89,9 @@ public:
     // is left, after which the loop sets the camera up again. Called only
     // with shadowed lights. The base has no shadow maps.
     virtual bool RenderForwardShadowMaps(RenderLoop&, ForwardShadowReceivers&) { return false; }
+    // At the end of the forward call: what RenderForwardShadowMaps kept for
+    // its draws (the maps stay in the camera's cache).
+    virtual void ReleaseForwardShadows(ForwardShadowReceivers&) {}
 };
 
 // The installed services (the base when none is).

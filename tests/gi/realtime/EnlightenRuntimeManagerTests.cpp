@@ -11,14 +11,18 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gi/LightList.h"
+#include "runtime/gi/LightProbes.h"
 #include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/gi/realtime/AtlasedSystem.h"
 #include "runtime/gi/realtime/EnlightenRuntimeManager.h"
 #include "runtime/gi/realtime/GIDataFile.h"
 #include "runtime/gi/realtime/GIInputHashing.h"
+#include "runtime/gi/realtime/GIInspectionOverlay.h"
 #include "runtime/gi/realtime/HLRTManager.h"
 #include "runtime/gi/realtime/RealtimeGIModule.h"
+#include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/texture/SharedTextureData.h"
 #include "runtime/graphics/texture/Texture2D.h"
@@ -409,4 +413,162 @@ TEST(RealtimeGIFeedsTest, SpotLightAnglesAreSentInRadians)
     EXPECT_NEAR(spot.m_SpotAngle, 1.0471976f, 1e-6f);
     EXPECT_NEAR(spot.m_InnerAngle, 0.78669f, 1e-5f);
     EXPECT_EQ(spot.m_Guid, ToGeoGuid(HashOf(1)));
+}
+
+namespace
+{
+// Light probes of count probes holding the fixture's probe set from offset.
+LightProbes* ProbesWithTheSetAt(int32_t count, int32_t offset, const Hash128& set)
+{
+    LightProbeData data;
+    for (int32_t i = 0; i < count; ++i)
+        data.m_Positions.push_back(Vector3f(float(i), 1.0f, 1.0f));
+    ProbeSetIndex index;
+    index.m_Hash = set;
+    index.m_Offset = offset;
+    index.m_Size = 3;
+    data.m_ProbeSets.push_back(index);
+    dynamic_array<SphericalHarmonicsL2> baked(kMemTempAlloc);
+    LightProbes* probes = CreateScratchObject<LightProbes>();
+    probes->SetData(data, baked);
+    return probes;
+}
+
+float Energy(const SphericalHarmonicsL2& coefficients)
+{
+    float sum = 0.0f;
+    for (float value : coefficients.sh)
+        sum += std::fabs(value);
+    return sum;
+}
+} // namespace
+
+TEST_F(RealtimeGIManagerTest, ProbeSetsFollowTheCoefficientsWhenTheProbeCountChanges)
+{
+    Mapping().probesets.push_back(kProbes);
+    LightProbes* three = ProbesWithTheSetAt(3, 0, kProbes);
+    m_Objects.push_back(three);
+    m_Settings->SetLightProbes(three);
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    ASSERT_EQ(Manager().GetRegisteredProbeSets().size(), 1u);
+    EXPECT_EQ(three->GetRealtimeCoefficients(), &Manager().GetProbeCoefficients());
+    Frame();
+    ASSERT_EQ(Manager().GetProbeCoefficients().size(), 3u);
+    EXPECT_GT(Energy(Manager().GetProbeCoefficients()[0]), 0.0f);
+
+    // Six probes with the set moved behind three others: the coefficients
+    // are made anew and zeroed, and the set, added again, writes into its
+    // new place only.
+    LightProbes* six = ProbesWithTheSetAt(6, 3, kProbes);
+    m_Objects.push_back(six);
+    m_Settings->SetLightProbes(six);
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    ASSERT_EQ(Manager().GetProbeCoefficients().size(), 6u);
+    EXPECT_EQ(Manager().GetRegisteredProbeSets().size(), 1u);
+    Frame();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Energy(Manager().GetProbeCoefficients()[uint64_t(i)]), 0.0f) << i;
+    for (int i = 3; i < 6; ++i)
+        EXPECT_GT(Energy(Manager().GetProbeCoefficients()[uint64_t(i)]), 0.0f) << i;
+}
+
+TEST_F(RealtimeGIManagerTest, AProbeSetPastTheCoefficientsOrUnknownToTheProbesIsSkipped)
+{
+    Mapping().probesets.push_back(kProbes);
+    LightProbes* tooFew = ProbesWithTheSetAt(4, 2, kProbes); // three probes from 2 of 4
+    m_Objects.push_back(tooFew);
+    m_Settings->SetLightProbes(tooFew);
+    {
+        ReportCapture capture;
+        Manager().SyncSceneData(m_Folder.Path().c_str());
+        EXPECT_TRUE(capture.Contains("does not fit the light probes"));
+    }
+    EXPECT_TRUE(Manager().GetRegisteredProbeSets().empty());
+
+    // A set the probes do not list is passed over silently, and tried again.
+    LightProbes* other = ProbesWithTheSetAt(3, 0, HashOf(0x99));
+    m_Objects.push_back(other);
+    m_Settings->SetLightProbes(other);
+    {
+        ReportCapture capture;
+        Manager().SyncSceneData(m_Folder.Path().c_str());
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+    EXPECT_TRUE(Manager().GetRegisteredProbeSets().empty());
+    LightProbes* right = ProbesWithTheSetAt(3, 0, kProbes);
+    m_Objects.push_back(right);
+    m_Settings->SetLightProbes(right);
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    EXPECT_EQ(Manager().GetRegisteredProbeSets().size(), 1u);
+}
+
+TEST_F(RealtimeGIManagerTest, InspectionTexturesCopyTheSystemsOutputAndInputLighting)
+{
+    const Geo::GeoGuid guid = m_Blocks.m_SystemGuid;
+    EXPECT_EQ(Manager().CreateInspectionTexture(guid, 3), nullptr); // nothing loaded yet
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    Frame();
+    const Hash128 before = Manager().GetInspectionVersion(guid, 3);
+    const Hash128 albedoBefore = Manager().GetInspectionVersion(guid, 1);
+    Manager().Update(); // uploads the first solve
+    EXPECT_FALSE(Manager().GetInspectionVersion(guid, 3) == before);
+    EXPECT_TRUE(Manager().GetInspectionVersion(guid, 1) == albedoBefore);
+    EXPECT_FALSE(Manager().GetInspectionVersion(guid, 3) == Manager().GetInspectionVersion(guid, 4));
+
+    Texture2D* output = Manager().CreateInspectionTexture(guid, 3);
+    ASSERT_NE(output, nullptr);
+    m_Objects.push_back(output);
+    EXPECT_STREQ(output->GetName(), "Tavro GI textype:3 (4x8)");
+    const uint8_t* copied = output->GetTextureData()->GetLevel(0, 0);
+    const uint8_t* atlas = Manager().GetSystemOutputTexture(kSystem, 0)->GetTextureData()->GetLevel(0, 0);
+    for (int32_t y = 0; y < 2 * kCells; ++y)
+        for (int32_t x = 0; x < kCells; ++x)
+            ASSERT_EQ(std::memcmp(copied + (size_t(y) * kCells + size_t(x)) * 4,
+                                  atlas + (size_t(kOffsetY + y) * kAtlasSize + size_t(kOffsetX + x)) * 4, 4),
+                      0)
+                << x << "," << y;
+
+    // The input lighting: one texel an entry in a near-square, lit by the sky.
+    Texture2D* input = Manager().CreateInspectionTexture(guid, 7);
+    ASSERT_NE(input, nullptr);
+    m_Objects.push_back(input);
+    const int32_t entries = Enlighten::GetInputWorkspaceEntryCount(
+        Manager().GetDataStore().FindSystemData(kSystem)->inputWorkspace);
+    ASSERT_GT(entries, 0);
+    const int32_t width = int32_t(std::sqrt(double(entries)));
+    EXPECT_EQ(input->GetDataWidth(), width);
+    EXPECT_EQ(input->GetDataHeight(), entries / width + 1);
+    const uint8_t* lighting = input->GetTextureData()->GetLevel(0, 0);
+    EXPECT_GT(int(lighting[0]) + lighting[1] + lighting[2], 0);
+
+    // The albedo at its own size (the buffers stand made though no device drew it).
+    Texture2D* albedo = Manager().CreateInspectionTexture(guid, 1);
+    ASSERT_NE(albedo, nullptr);
+    m_Objects.push_back(albedo);
+    EXPECT_EQ(albedo->GetDataWidth(), m_Blocks.m_AlbedoWidth);
+    EXPECT_EQ(albedo->GetDataHeight(), m_Blocks.m_AlbedoHeight);
+
+    // An unknown type and an unknown system: none.
+    EXPECT_EQ(Manager().CreateInspectionTexture(guid, 5), nullptr);
+    EXPECT_EQ(Manager().CreateInspectionTexture(ToGeoGuid(HashOf(0x99)), 3), nullptr);
+}
+
+TEST_F(RealtimeGIManagerTest, TheInspectionOverlayBuildsNothingUntilALiveRendererIsSelected)
+{
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    Frame();
+    Manager().Update();
+    ASSERT_EQ(GetCameraRenderHooks().updateRealtimeGI, &DrawGIInspectionOverlay);
+    Camera* camera = CreateScratchObject<Camera>();
+    m_Objects.push_back(camera);
+    DrawGIInspectionOverlay(*camera);
+    EXPECT_EQ(GetGIInspectionOverlay().lastTexture, 0);
+    // The mapping's renderer ID names no live renderer.
+    GetGIInspectionOverlay().selectedRenderer = 12345;
+    GetGIInspectionOverlay().systemGuid = m_Blocks.m_SystemGuid;
+    DrawGIInspectionOverlay(*camera);
+    EXPECT_EQ(GetGIInspectionOverlay().lastTexture, 0);
+    CleanupRealtimeGI();
+    EXPECT_EQ(GetCameraRenderHooks().updateRealtimeGI, nullptr);
+    EXPECT_EQ(GetGIInspectionOverlay().selectedRenderer, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/QualitySettings.h"
@@ -111,17 +112,25 @@ public:
         level.pixelLightCount = 4;
         level.shadowDistance = 50.0f;
         level.softVegetation = false;
+        level.shadows = 1;
         m_Build.hasLocalLightShadows = true;
         SetManagerPtrInTable(kManagerQualitySettings, &m_Quality);
         SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
+        // A device that can hold shadow maps.
+        GraphicsCapabilities& caps = GetGraphicsCapabilities();
+        m_SavedCaps = caps;
+        caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.hasNativeDepthTexture = true;
+        caps.npotRenderTextureSupport = 2;
     }
     ~ForwardQualityLevel()
     {
+        GetGraphicsCapabilities() = m_SavedCaps;
         SetManagerPtrInTable(kManagerBuildSettings, nullptr);
         SetManagerPtrInTable(kManagerQualitySettings, nullptr);
     }
 
 private:
+    GraphicsCapabilities m_SavedCaps;
     QualitySettings m_Quality{kMemBaseObject, kCreateObjectFromNonMainThread};
     BuildSettings m_Build{kMemBaseObject, kCreateObjectFromNonMainThread};
 };
