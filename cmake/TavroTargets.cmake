@@ -1,8 +1,10 @@
 # Helpers that keep every folder's CMakeLists to a few lines.
 
-# Unity batches: a library or test program compiles its sources TAVRO_UNITY_BATCH
-# at a time, each batch one translation unit, so that the headers they share
-# are read and parsed once a batch rather than once a file. CMake's own unity
+# Unity batches: a library compiles its sources TAVRO_UNITY_BATCH at a time and
+# a test program TAVRO_TEST_UNITY_BATCH at a time (a target's own
+# TAVRO_UNITY_BATCH property sets its size), each batch one translation unit,
+# so that the headers they share are read and parsed once a batch rather than
+# once a file. CMake's own unity
 # build names each source by its absolute path, and a clone in another folder
 # would then miss the compiler cache on every batch; these batches name their
 # sources from the source root. A source that cannot share a unit (its own
@@ -53,7 +55,11 @@ function(_tavro_unity target)
       continue()
     endif()
     # Batches of even size, so that no batch is left with a file or two.
-    math(EXPR batches "(${count} + ${TAVRO_UNITY_BATCH} - 1) / ${TAVRO_UNITY_BATCH}")
+    get_target_property(batch ${target} TAVRO_UNITY_BATCH)
+    if(NOT batch)
+      set(batch ${TAVRO_UNITY_BATCH})
+    endif()
+    math(EXPR batches "(${count} + ${batch} - 1) / ${batch}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set(position 0)
     foreach(index RANGE 0 ${batches})
@@ -236,7 +242,7 @@ function(tavro_test name)
     set(exclude EXCLUDE_FROM_ALL)
   endif()
   add_executable(${name} ${exclude} ${sources})
-  set_target_properties(${name} PROPERTIES TAVRO_UNITY_SOURCES "${all_sources}")
+  set_target_properties(${name} PROPERTIES TAVRO_UNITY_SOURCES "${all_sources}" TAVRO_UNITY_BATCH ${TAVRO_TEST_UNITY_BATCH})
   tavro_unity(${name})
   if(ARG_ENGINE_MAIN)
     set(gtest_main_lib tavro_test_main)

@@ -11,6 +11,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace GfxDeviceTests
+{
 // The record shapes other code and the command stream rely on.
 static_assert(sizeof(DrawRange) == 28);
 static_assert(sizeof(VertexStream) == 16);
@@ -461,3 +463,4 @@ TEST(GfxDevice, ReloadingResourcesReportsThatShadersCannotBeReloaded)
     device.RecreateDeviceResources();
     EXPECT_EQ(log.CountContaining("Cannot reload shaders on this platform"), 1);
 }
+} // namespace GfxDeviceTests

@@ -14,6 +14,8 @@
 #include "runtime/scripting/PravikManager.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ManagedServicesTests
+{
 namespace
 {
 using namespace TavroEngine::iOS;
@@ -94,3 +96,4 @@ TEST_F(ManagedServices, AdvertisingEventsReachTheirListenersOnceAFrameInOrder)
 }
 
 } // namespace
+} // namespace ManagedServicesTests

@@ -18,6 +18,8 @@
 #include "runtime/settings/InputManager.h"
 #include "tests/support/ReportCapture.h"
 
+namespace TouchInputTests
+{
 namespace
 {
 UIKitView* g_GameView = nullptr;
@@ -426,3 +428,4 @@ TEST(TouchInputSetters, MotionValuesAndForwardedInputStayAsHandedIn)
     SetManagerPtrInTable(kManagerInputManager, nullptr);
     DeleteObjectLocked(&input);
 }
+} // namespace TouchInputTests

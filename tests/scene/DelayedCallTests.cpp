@@ -10,6 +10,8 @@
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DelayedCallManager.h"
 
+namespace DelayedCallTests
+{
 namespace
 {
 class TestClock : public DelayedCallClock
@@ -467,3 +469,4 @@ TEST_F(DelayedCallTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
     EXPECT_EQ(plain.cleanups, 1);
     EXPECT_EQ(manager->GetCallCount(), 0);
 }
+} // namespace DelayedCallTests

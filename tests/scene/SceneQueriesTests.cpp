@@ -7,6 +7,8 @@
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/TagManager.h"
 
+namespace SceneQueriesTests
+{
 namespace
 {
 using SceneQueryTest = SceneTest;
@@ -152,3 +154,4 @@ TEST_F(SceneQueryTest, TagNamesResolveThroughTheTagManager)
     SetManagerPtrInTable(kManagerTagManager, nullptr);
     DestroyObjectUnchecked(tags);
 }
+} // namespace SceneQueriesTests

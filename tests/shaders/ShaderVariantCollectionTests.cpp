@@ -18,6 +18,8 @@
 #include "tests/support/StoredBytes.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
 
+namespace ShaderVariantCollectionTests
+{
 namespace
 {
 using Bytes = StoredBytes;
@@ -200,3 +202,4 @@ TEST_F(ShaderVariantCollectionTest, TruncatedAndFlippedFormsAreReadSafely)
         DeleteObjectLocked(copy);
     }
 }
+} // namespace ShaderVariantCollectionTests

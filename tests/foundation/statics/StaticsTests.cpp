@@ -11,6 +11,8 @@
 #include "runtime/foundation/threads/Thread.h"
 #include "tests/support/ReportCapture.h"
 
+namespace StaticsTests
+{
 namespace
 {
 std::vector<std::string> g_Calls;
@@ -204,3 +206,4 @@ TEST(MainThreadMessageQueue, CompletedBackgroundObjectsWaitInAQueueOfTheirOwn)
     ProcessCompletedBackgroundObjects(); // nothing left
     EXPECT_EQ(log.size(), 3u);
 }
+} // namespace StaticsTests

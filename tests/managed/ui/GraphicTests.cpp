@@ -11,7 +11,9 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Mesh.h"
+#include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/graphics/Graphic.h"
+#include "managed/ui/graphics/GraphicInterfaces.h"
 #include "managed/ui/graphics/GraphicRegistry.h"
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
@@ -96,6 +98,33 @@ PRAVIK_DEFINE_CLASS(Element, {.image = "Tests.dll",
                               .nameSpace = "GraphicTests",
                               .name = "Element",
                               .interfaces = kElementInterfaces});
+
+// Notes what each mesh path hands it; on the builder it adds a vertex.
+class Stretcher final : public TavroEngine::EventSystems::UIComponentBase,
+                        public TavroEngine::UI::IMeshModifier
+{
+    PRAVIK_OBJECT(Stretcher, TavroEngine::EventSystems::UIComponentBase)
+public:
+    void ModifyMesh(TavroEngine::Mesh* mesh) override
+    {
+        g_Order.push_back("mesh " + std::to_string(mesh->get_vertices()->Length()));
+    }
+    void ModifyMesh(TavroEngine::UI::VertexHelper* vertices) override
+    {
+        g_Order.push_back("builder " + std::to_string(vertices->get_vertexCount()));
+        TavroEngine::UIVertex vertex{};
+        vertices->ReadVertex(vertex, 0);
+        vertices->AddVertex(vertex);
+    }
+};
+namespace
+{
+const pravik::ClassGetter kStretcherInterfaces[] = {&pravik::ClassOf<TavroEngine::UI::IMeshModifier>};
+}
+PRAVIK_DEFINE_CLASS(Stretcher, {.image = "Tests.dll",
+                                .nameSpace = "GraphicTests",
+                                .name = "Stretcher",
+                                .interfaces = kStretcherInterfaces});
 
 namespace
 {
@@ -319,6 +348,25 @@ TEST_F(CanvasScene, DestroyedElementsAreDroppedAndFailingDoneCallsStillEmptyTheQ
     EXPECT_EQ(g_Order, (std::vector<std::string>{"other layout done", "other graphic done"}))
         << "told by both queues, queued or not";
     EXPECT_EQ(Registry()->m_GraphicQueue->get_Count(), 0);
+}
+
+TEST_F(CanvasScene, ModifiersGetTheMeshOnTheLegacyPathAndTheBuilderOnTheOther)
+{
+    Canvas* canvas = MakeCanvas();
+    PlainGraphic* graphic = MakeGraphic("quad", canvas->get_gameObject());
+    graphic->get_gameObject()->AddComponent<Stretcher>();
+    EXPECT_TRUE(graphic->get_legacyMeshPath()) << "the default";
+    CanvasUpdate();
+    EXPECT_EQ(g_Order, std::vector<std::string>{"mesh 4"});
+    EXPECT_EQ(NativeRenderer(graphic)->GetVertexContribution(), 4);
+
+    g_Order.clear();
+    graphic->set_legacyMeshPath(false);
+    graphic->MarkGeometryDirty();
+    CanvasUpdate();
+    EXPECT_EQ(g_Order, std::vector<std::string>{"builder 4"});
+    EXPECT_EQ(Graphic::get_sharedWorkerMesh()->get_vertices()->Length(), 5u)
+        << "the builder's change went into the renderer's mesh";
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/events/ScriptAction.h"
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
@@ -17,6 +19,7 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
+#include "runtime/ui/CanvasManager.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
@@ -123,6 +126,16 @@ protected:
         return {value("_Stencil"),         value("_StencilOp"),        value("_StencilComp"),
                 value("_StencilReadMask"), value("_StencilWriteMask"), value("_ColorMask")};
     }
+    // The frame's canvas hooks up to the update; the jobs waited for.
+    static void CanvasFrame()
+    {
+        ::UI::UpdateCanvasRectTransforms();
+        ::UI::PlaceCameraCanvases();
+        ::UI::UpdateCanvases();
+        if (::UI::CanvasManager* manager = ::UI::GetCanvasManagerPtr())
+            for (::UI::Canvas* canvas : manager->GetCanvases())
+                ::UI::WaitForCanvasJobs(*canvas);
+    }
     static ::UI::CanvasRenderer* NativeRenderer(ClippableGraphic* graphic)
     {
         return static_cast<::UI::CanvasRenderer*>(
@@ -217,6 +230,62 @@ TEST_F(Masks, TheCacheSharesCopiesByCountAndSkipsWhatNeedsNoStencil)
     EXPECT_EQ(StencilMaterialCache::AcquireStencilMaterial(bare, 1, 2, 8, 15), bare);
     EXPECT_EQ(reports.CountContaining("No Stencil has no _Stencil property"), 1);
     Object::DestroyImmediate(bare);
+}
+
+std::vector<bool> g_Culls;
+void HearCull(bool culled)
+{
+    g_Culls.push_back(culled);
+}
+
+TEST_F(Masks, ARendererIsJudgedForCullingOnlyOnceItMovedAndTouchingIsNoOverlap)
+{
+    // 100 x 100 about the canvas's middle: (-50, -50) to (50, 50).
+    PlainClippable* graphic = MakeGraphic("leaf", m_Root);
+    auto* rect = pravik::As<RectTransform>(graphic->get_transform());
+    rect->set_anchorMin(TavroEngine::Vector2(0.5f, 0.5f));
+    rect->set_anchorMax(TavroEngine::Vector2(0.5f, 0.5f));
+    rect->set_sizeDelta(TavroEngine::Vector2(100.0f, 100.0f));
+    g_Culls.clear();
+    graphic->get_cullStateChanged()->AddListener(
+        pravik::NewDelegate<TavroEngine::ScriptAction<bool>, &HearCull>());
+    ::UI::CanvasRenderer* renderer = NativeRenderer(graphic);
+
+    CanvasFrame();
+    ASSERT_FALSE(renderer->GetHasMoved());
+    graphic->UpdateCulling(TavroEngine::Rect(200, 200, 10, 10), true);
+    EXPECT_TRUE(g_Culls.empty()) << "not moved: not judged";
+    EXPECT_FALSE(renderer->GetCull());
+
+    rect->set_anchoredPosition(TavroEngine::Vector2(1.0f, 0.0f));
+    rect->set_anchoredPosition(TavroEngine::Vector2(0.0f, 0.0f));
+    ::UI::UpdateCanvasRectTransforms();
+    ASSERT_TRUE(renderer->GetHasMoved());
+    struct Case
+    {
+        TavroEngine::Rect clip;
+        bool valid, culled;
+    };
+    const Case cases[] = {
+        {TavroEngine::Rect(200, 200, 10, 10), true, true},
+        {TavroEngine::Rect(-10, -10, 20, 20), true, false},
+        {TavroEngine::Rect(60, 60, -200, -200), true, false}, // inverted, normalised first
+        {TavroEngine::Rect(50, -50, 10, 100), true, true},    // touching the right edge
+        {TavroEngine::Rect(-60, -50, 10.5f, 100), true, false},
+        {TavroEngine::Rect(-10, -10, 20, 20), false, true},
+    };
+    std::vector<bool> expected;
+    for (const Case& c : cases)
+    {
+        const bool before = renderer->GetCull();
+        graphic->UpdateCulling(c.clip, c.valid);
+        EXPECT_EQ(renderer->GetCull(), c.culled) << c.clip.x << "," << c.clip.y;
+        if (before != c.culled)
+            expected.push_back(c.culled);
+    }
+    EXPECT_EQ(g_Culls, expected) << "heard only on changes";
+    graphic->SetCulled(true);
+    EXPECT_EQ(g_Culls, expected) << "no change, no event";
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "tests/network/multiplayer/NetworkEvents.h"
 #include "tests/support/ReportCapture.h"
 
+namespace NetworkManagerTests
+{
 namespace
 {
 using netkit::BitStream;
@@ -672,3 +674,4 @@ TEST_F(NetworkDispatchTest, SceneViewIDsAreLookedUpAndDuplicatesRenumbered)
         DestroyGameObjectHierarchy(*object);
 }
 } // namespace
+} // namespace NetworkManagerTests

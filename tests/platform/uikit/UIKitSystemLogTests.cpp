@@ -7,6 +7,8 @@
 
 #include "platform/uikit/UIKitSystemLog.h"
 
+namespace UIKitSystemLogTests
+{
 namespace
 {
 std::vector<std::string> g_Records;
@@ -39,3 +41,4 @@ TEST(UIKitSystemLog, WithoutASinkTheRecordGoesToTheSystemLog)
 }
 
 } // namespace
+} // namespace UIKitSystemLogTests

@@ -20,6 +20,8 @@
 #include "tests/scripting/serialization/FieldShapes.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ScriptFieldTransferTests
+{
 namespace
 {
 using namespace FieldShapes;
@@ -620,3 +622,4 @@ TEST_F(ScriptFieldTransfer, ACurveDropsInvalidKeysSortsByTimeAndCleanupClearsIts
 }
 
 } // namespace
+} // namespace ScriptFieldTransferTests

@@ -15,6 +15,8 @@
 #include "tests/shaders/tintforge/MapShaderLookup.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ShaderConversionTests
+{
 using namespace Tintforge;
 using namespace tintforge_test;
 
@@ -212,3 +214,4 @@ TEST_F(LitShader, MissingRecordIsReportedWithTheShadersName)
     form = lit->Parse(kLitShaderText);
     EXPECT_TRUE(reports.Contains("Failed to load GpuProgram from binary shader data in 'Tests/Lit'."));
 }
+} // namespace ShaderConversionTests

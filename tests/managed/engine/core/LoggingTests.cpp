@@ -10,6 +10,8 @@ namespace LoggingTests
 namespace
 {
 using namespace TavroEngine;
+// The native engine's type of the same name may be declared in the same unit.
+using TavroEngine::LogType;
 
 class Logging : public testing::Test
 {

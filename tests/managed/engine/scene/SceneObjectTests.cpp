@@ -30,6 +30,9 @@ PRAVIK_DEFINE_CLASS(Runner, {.image = "Tests.dll", .nameSpace = "SceneTests", .n
 namespace
 {
 using namespace TavroEngine;
+// The native engine's type of the same name may be declared in the same unit.
+using TavroEngine::GameObject;
+using TavroEngine::Transform;
 
 TEST_F(SceneTest, ADestroyedObjectIsNullInBothOrdersAndFalse)
 {

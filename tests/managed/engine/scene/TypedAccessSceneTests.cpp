@@ -36,8 +36,10 @@ PRAVIK_DEFINE_CLASS(Settings, {.image = "Tests.dll", .nameSpace = "SceneTests", 
 namespace
 {
 using namespace TavroEngine;
+// The native engine's type of the same name may be declared in the same unit.
 using managed_tests::RaisedMessage;
 using System::Collections::Generic::List;
+using TavroEngine::GameObject;
 
 class TypedAccessScene : public SceneTest
 {
