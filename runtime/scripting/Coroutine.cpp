@@ -98,7 +98,8 @@ pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
 // traces read the same. A failure is reported as a managed call reports it.
 // The handling of a failure stays out of line: every frame's step of every
 // routine comes through here.
-bool StepRoutineDirectly(pravik::RoutineObject* routine, int32_t instanceID, bool& threw)
+[[gnu::always_inline]] inline bool StepRoutineDirectly(pravik::RoutineObject* routine, int32_t instanceID,
+                                                       bool& threw)
 {
     bool more = false;
     PravikObject* thrown = nullptr;

@@ -210,14 +210,8 @@ double TimeManager::GetRealtimeSinceStartup() const
     return Now() - m_StartupTime;
 }
 
-TimeManager* GetTimeManagerPtr()
+TimeManager* GetDerivedTimeManagerPtr(Object* manager)
 {
-    // Every clock read of a frame comes through here (each script's delta time
-    // among them), and the slot holds a TimeManager itself: the exact class
-    // settles that without the registry's derived-from table.
-    Object* manager = GetManagerFromTable(kManagerTimeManager);
-    if (manager != nullptr && manager->GetStampedClassID() == TimeManager::kClassID)
-        return static_cast<TimeManager*>(manager);
     return dynamic_object_cast<TimeManager>(manager);
 }
 

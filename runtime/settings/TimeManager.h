@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/foundation/object/GameManager.h"
+#include "runtime/foundation/object/ManagerTable.h"
 
 // The six values that describe the current step of one clock.
 struct TimeHolder
@@ -97,8 +98,20 @@ private:
     float m_TimeScale = 1.0f;
 };
 
-// The manager in global manager slot 7, or null.
-TimeManager* GetTimeManagerPtr();
+// The manager in global manager slot 7 when it is of a class derived from
+// TimeManager, or null.
+TimeManager* GetDerivedTimeManagerPtr(Object* manager);
+// The manager in global manager slot 7, or null. Every clock read of a frame
+// comes through here (each script's delta time among them), and the slot
+// holds a TimeManager itself: the exact class settles that inline, without
+// the registry's derived-from table.
+inline TimeManager* GetTimeManagerPtr()
+{
+    Object* manager = GetManagerFromTable(kManagerTimeManager);
+    if (manager != nullptr && manager->GetStampedClassID() == TimeManager::kClassID)
+        return static_cast<TimeManager*>(manager);
+    return GetDerivedTimeManagerPtr(manager);
+}
 TimeManager& GetTimeManager();
 
 // The clock game time follows (the monotonic clock unless replaced; null

@@ -39,13 +39,17 @@ const char* const kManagerSlotClassNames[kManagerSlotCount] = {
 const int kInitializationOrder[kManagerSlotCount] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                                      14, 15, 16, 17, 18, 23, 24, 25, 26, 19, 20, 21, 22};
 
-GlobalManagerTable g_GlobalManagerTable = {};
-
 bool IsSlot(int slot)
 {
     return slot >= 0 && slot < kManagerSlotCount;
 }
 } // namespace
+
+namespace manager_table
+{
+GlobalManagerTable g_Table = {};
+}
+using manager_table::g_Table;
 
 void GlobalManagerTable::InitializeClassIDs()
 {
@@ -71,17 +75,12 @@ const char* GetManagerSlotClassName(int slot)
 
 GlobalManagerTable& GetGlobalManagerTable()
 {
-    return g_GlobalManagerTable;
+    return g_Table;
 }
 
 void InitializeGlobalManagerTable()
 {
-    g_GlobalManagerTable.InitializeClassIDs();
-}
-
-Object* GetManagerFromTable(int slot)
-{
-    return IsSlot(slot) ? g_GlobalManagerTable.managers[slot] : nullptr;
+    g_Table.InitializeClassIDs();
 }
 
 Object* GetManagerPtrFromTable(int slot)
@@ -97,7 +96,7 @@ Object* GetManagerFromTableForward(int slot)
 void SetManagerPtrInTable(int slot, Object* manager)
 {
     if (IsSlot(slot))
-        g_GlobalManagerTable.managers[slot] = manager;
+        g_Table.managers[slot] = manager;
 }
 
 bool IsPlayModeActive()

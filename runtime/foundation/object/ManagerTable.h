@@ -58,8 +58,16 @@ GlobalManagerTable& GetGlobalManagerTable();
 // Fills the expected class IDs (after the class registry is built).
 void InitializeGlobalManagerTable();
 
-// The manager in a slot, or null (also for slots outside the table).
-Object* GetManagerFromTable(int slot);
+namespace manager_table
+{
+extern GlobalManagerTable g_Table;
+}
+// The manager in a slot, or null (also for slots outside the table). Inline:
+// every clock read and every delayed-call pass asks for its manager.
+inline Object* GetManagerFromTable(int slot)
+{
+    return slot >= 0 && slot < kManagerSlotCount ? manager_table::g_Table.managers[slot] : nullptr;
+}
 Object* GetManagerPtrFromTable(int slot);
 Object* GetManagerFromTableForward(int slot);
 // Stores the manager (null clears the slot).

@@ -131,7 +131,7 @@ inline Object* CreateObjectOfClass(int32_t classID)
 }
 
 // The derived-from test on an object's stamped class ID.
-template <class T> bool IsObjectOfClass(const Object* object)
+template <class T> [[gnu::always_inline]] inline bool IsObjectOfClass(const Object* object)
 {
     // An object of T itself (most casts) needs no look at the derived-from matrix.
     if (object == nullptr)
