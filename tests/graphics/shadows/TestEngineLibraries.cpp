@@ -8,3 +8,4 @@
 
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), MeshStartUp(),
                             RenderersStartUp(), CameraStartUp())
+TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE()
