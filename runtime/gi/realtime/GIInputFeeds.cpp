@@ -6,8 +6,15 @@
 #include "platform/gikit/EnlightenData.h"
 #include "platform/gikit/EnlightenUpdateManager.h"
 #include "runtime/foundation/color/ColorRGBA.h"
+#include "runtime/foundation/color/ColorSpace.h"
+#include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/gfxdevice/BuiltinShaderParams.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gi/LightList.h"
 #include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
@@ -16,9 +23,16 @@
 #include "runtime/gi/realtime/GIInputHashing.h"
 #include "runtime/gi/realtime/GIValueGrid.h"
 #include "runtime/gi/realtime/HLRTManager.h"
+#include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/image/Image.h"
+#include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/ColorSpaceConversion.h"
+#include "runtime/shaders/Material.h"
+#include "runtime/shaders/Shader.h"
+#include "runtime/shaders/tintforge/ParsedShader.h"
 
 namespace
 {
@@ -106,6 +120,145 @@ void FillFaceFromByteColour(float* face, int32_t texels, const float colour[4])
                              GammaToLinearSpace(float(bytes.b) / 255.0f), 1.0f};
     for (int32_t t = 0; t < texels; ++t)
         std::memcpy(face + size_t(t) * 4, linear, sizeof(linear));
+}
+// The cube-map face bases: right, up, and the face direction (negated for the view's third row).
+struct CubeFaceBasis
+{
+    Vector3f s, t, direction;
+};
+const CubeFaceBasis kCubeFaceBases[6] = {
+    {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
+    {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
+    {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
+    {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, -1, 0)},
+    {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
+    {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
+};
+// A six-sided skybox's cube is drawn +Z, -Z, +X, -X, +Y, -Y.
+const int kSkyboxFacePass[6] = {2, 3, 4, 5, 0, 1};
+
+int BuiltinVectorSlot(const char* name)
+{
+    int slot = -1;
+    FindBuiltinVector(name, &slot);
+    return slot;
+}
+
+// An 8-bit read-back (A, R, G, B bytes) into linear floats.
+void ConvertByteFace(const uint8_t* argb, int32_t texels, float exposure, float* face)
+{
+    for (int32_t t = 0; t < texels; ++t)
+    {
+        const uint8_t* texel = argb + size_t(t) * 4;
+        float* out = face + size_t(t) * 4;
+        for (int c = 0; c < 3; ++c)
+            out[c] = GammaToLinearSpace(float(texel[1 + c]) * exposure / 255.0f);
+        out[3] = 1.0f;
+    }
+}
+
+void ConvertFloatFace(const float* rgba, int32_t texels, float exposure, bool linear, float* face)
+{
+    for (int32_t t = 0; t < texels; ++t)
+    {
+        const float* texel = rgba + size_t(t) * 4;
+        float* out = face + size_t(t) * 4;
+        for (int c = 0; c < 3; ++c)
+            out[c] =
+                linear ? exposure * LinearToGammaSpace(texel[c]) : GammaToLinearSpace(exposure * texel[c]);
+        out[3] = 1.0f;
+    }
+}
+
+bool RenderSkyboxIntoCube(Material& material, const RenderSettings& settings, int32_t resolution,
+                          float* buffer)
+{
+    GfxDevice* devicePtr = CurrentGfxDevice();
+    RenderTextureTempPool* pool = GetRenderTextureTempPool();
+    const GraphicsCapabilities& caps = GetGraphicsCapabilities();
+    if (!devicePtr || devicePtr->GetRenderer() == kGfxRendererNull || !pool || !caps.reportsRenderToTexture)
+        return false;
+    GfxDevice& device = *devicePtr;
+    const bool useFloat = caps.supportsRenderTextureFormat[kRTFormatHalfColor] != 0;
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    RenderTexture* target =
+        pool->GetTemporary(resolution, resolution, 1, useFloat ? kRTFormatHalfColor : 0, 0, 0, 1);
+    if (!target)
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    const int32_t texels = resolution * resolution;
+    dynamic_array<uint8_t> image(kMemTempAlloc);
+    image.resize_uninitialized(size_t(texels) * (useFloat ? 16u : 4u));
+    const TextureFormat format = useFloat ? kTexFormatRGBAFloat : kTexFormatARGB32;
+    const int32_t rowBytes = resolution * (useFloat ? 16 : 4);
+
+    const Matrix4x4f world = device.GetWorldMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    RenderTexture::SetActive(target, 0, -1);
+    device.SetUserFrontFaceFlip(true);
+    Matrix4x4f perspective;
+    perspective.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    device.SetProjectionMatrix(perspective);
+
+    Vector3f towardsSun(0, 0, -1);
+    if (LightNode* sun = settings.GetSun(); sun && sun->record)
+        towardsSun = sun->record->localToWorld.MultiplyVector3(Vector3f(0, 0, -1));
+    static const int lightPosition = BuiltinVectorSlot("_WorldSpaceLightPos0");
+    static const int lightColor = BuiltinVectorSlot("_LightColor0");
+    BuiltinShaderParamValues& params = device.GetBuiltinParamValues();
+    if (lightPosition >= 0)
+        params.GetVector(lightPosition) = Vector4f(towardsSun.x, towardsSun.y, towardsSun.z, 0.0f);
+    if (lightColor >= 0)
+        params.GetVector(lightColor) = Vector4f(0, 0, 0, 0);
+
+    Shader* shader = material.GetShader();
+    Tintforge::ParsedShader* form = shader ? shader->GetParsedForm() : nullptr;
+    Tintforge::SubShader* subShader = form ? form->GetActiveSubShader() : nullptr;
+    const bool sixFaces = subShader && SkyboxDrawsSixFaces(int(subShader->passes.size()), false);
+    const bool linear = GetActiveColorSpace() == ActiveColorSpace::kLinear;
+    bool ok = true;
+    for (int face = 0; face < 6 && ok; ++face)
+    {
+        const CubeFaceBasis& basis = kCubeFaceBases[face];
+        Matrix4x4f faceView;
+        faceView.SetBasisTransposed(basis.s, basis.t, -basis.direction);
+        device.SetViewMatrix(faceView);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        const float clear[4] = {0, 0, 0, 0};
+        device.Clear(kGfxClearAll, clear, 1.0f, 0);
+        if (sixFaces)
+            DrawSkyboxFace(material, kSkyboxFacePass[face]);
+        else
+            DrawSkyboxSphere(material);
+        ImageReference readBack(resolution, resolution, rowBytes, format, image.data());
+        ok = device.ReadbackImage(readBack, 0, 0, resolution, resolution, 0, 0);
+        if (!ok)
+            break;
+        if (!caps.noRenderTargetFlip)
+            readBack.FlipImageY();
+        float* out = buffer + size_t(face) * size_t(texels) * 4;
+        if (useFloat)
+            ConvertFloatFace(reinterpret_cast<const float*>(image.data()), texels,
+                             settings.m_AmbientIntensity, linear, out);
+        else
+            ConvertByteFace(image.data(), texels, settings.m_AmbientIntensity, out);
+    }
+
+    device.SetUserFrontFaceFlip(false);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    RenderTexture::SetActive(nullptr);
+    pool->ReleaseTemporary(target);
+    if (beganFrame)
+        device.EndFrame();
+    return ok;
 }
 } // namespace
 
@@ -274,6 +427,9 @@ bool EnlightenRuntimeManager::CaptureEnvironment(int32_t resolution, float* buff
         return false;
     const RenderSettings* settings = GetRenderSettings();
     const int32_t texels = resolution * resolution;
+    if (settings && settings->m_AmbientMode == kAmbientSkybox)
+        if (Material* skybox = settings->m_SkyboxMaterial)
+            return RenderSkyboxIntoCube(*skybox, *settings, resolution, buffer);
     if (settings && settings->m_AmbientMode == kAmbientTrilight)
     {
         float colours[3][4];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/ColorSpaceConversion.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedSettings.h"
@@ -339,4 +341,84 @@ TEST_F(RealtimeGILive, TheMetaPassGivesTheAlbedoAndALightByTheWallBrightensTheFl
     const int farFromIt = Red(kSize / 2, kSize - 7);
     EXPECT_GT(nearTheWall, farFromIt + 8) << nearTheWall << " near, " << farFromIt << " far";
     EXPECT_GT(farFromIt, 0);
+}
+
+namespace
+{
+// Pass p of a six-sided sky paints its cube face ((p + 1) / 10, 0.5, 0.25).
+std::string SkyPassProgram(int pass)
+{
+    char colour[64];
+    std::snprintf(colour, sizeof(colour), "vec4(%.1f, 0.5, 0.25, 1.0)", 0.1 * (pass + 1));
+    return std::string(R"(#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main()
+{
+    fragColor = )") +
+           colour + R"(;
+}
+#endif
+)";
+}
+
+std::string SixSidedSkyShader()
+{
+    std::string source = "Shader \"Tests/SixSidedSky\" {\nSubShader {\n";
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        char text[256];
+        std::snprintf(text, sizeof(text),
+                      "    Pass {\n        Cull Off\n"
+                      "        Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex %d } }\n"
+                      "        Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex %d } }\n    }\n",
+                      2 * pass, 2 * pass + 1);
+        source += text;
+    }
+    return source + "}\n}";
+}
+} // namespace
+
+TEST_F(RealtimeGILive, TheSkyboxIsCapturedFaceByFaceInCubeOrderAtTheAmbientIntensity)
+{
+    std::vector<std::vector<uint8_t>> programs;
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        const std::vector<uint8_t> record = StoredProgramRecord(SkyPassProgram(pass).c_str(), {}, {});
+        programs.push_back(record);
+        programs.push_back(record);
+    }
+    Shader* sky = LoadStoredShader(SixSidedSkyShader().c_str(), programs);
+    ASSERT_TRUE(sky->IsSupported());
+    m_Assets.push_back(sky);
+    Material* material = Material::CreateMaterial(sky, 0);
+    m_Assets.push_back(material);
+    m_Render->m_AmbientMode = kAmbientSkybox;
+    m_Render->m_AmbientIntensity = 0.8f;
+    m_Render->m_SkyboxMaterial = material;
+
+    constexpr int32_t kResolution = 8;
+    std::vector<float> cube(size_t(kResolution) * kResolution * 6 * 4, -1.0f);
+    ASSERT_TRUE(EnlightenRuntimeManager::CaptureEnvironment(kResolution, cube.data()));
+    // Faces +X, -X, +Y, -Y, +Z, -Z are the cube's quads drawn by passes 2, 3, 4, 5, 0, 1.
+    const int kPassOfFace[6] = {2, 3, 4, 5, 0, 1};
+    for (int face = 0; face < 6; ++face)
+    {
+        const float* centre =
+            cube.data() + (size_t(face) * kResolution * kResolution + size_t(kResolution / 2) * kResolution +
+                           size_t(kResolution / 2)) *
+                              4;
+        EXPECT_NEAR(centre[0], GammaToLinearSpace(0.8f * 0.1f * float(kPassOfFace[face] + 1)), 0.01f) << face;
+        EXPECT_NEAR(centre[1], GammaToLinearSpace(0.8f * 0.5f), 0.01f) << face;
+        EXPECT_NEAR(centre[2], GammaToLinearSpace(0.8f * 0.25f), 0.01f) << face;
+        EXPECT_EQ(centre[3], 1.0f) << face;
+    }
 }

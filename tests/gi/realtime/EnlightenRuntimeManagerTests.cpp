@@ -572,3 +572,54 @@ TEST_F(RealtimeGIManagerTest, TheInspectionOverlayBuildsNothingUntilALiveRendere
     EXPECT_EQ(GetCameraRenderHooks().updateRealtimeGI, nullptr);
     EXPECT_EQ(GetGIInspectionOverlay().selectedRenderer, 0);
 }
+
+TEST_F(RealtimeGIManagerTest, TheEnvironmentCubeFollowsTheAmbientMode)
+{
+    constexpr int32_t kResolution = 4;
+    constexpr size_t kFaceFloats = size_t(kResolution) * kResolution * 4;
+    std::vector<float> cube(kFaceFloats * 6, -1.0f);
+    EXPECT_FALSE(EnlightenRuntimeManager::CaptureEnvironment(kResolution, nullptr));
+
+    // A sky without a skybox material is the flat sky colour.
+    m_Render->m_AmbientMode = kAmbientSkybox;
+    ASSERT_TRUE(EnlightenRuntimeManager::CaptureEnvironment(kResolution, cube.data()));
+    float sky[4];
+    GetAmbientSkyColorLinear(sky);
+    for (size_t texel = 0; texel < cube.size() / 4; ++texel)
+        ASSERT_EQ(std::memcmp(cube.data() + texel * 4, sky, sizeof(sky)), 0) << texel;
+
+    // Trilight: the sky above, the ground below, the equator around.
+    m_Render->m_AmbientMode = kAmbientTrilight;
+    m_Render->m_AmbientSkyColor = ColorRGBAf(0.0f, 0.8f, 0.0f, 1.0f);
+    m_Render->m_AmbientEquatorColor = ColorRGBAf(0.8f, 0.0f, 0.0f, 1.0f);
+    m_Render->m_AmbientGroundColor = ColorRGBAf(0.0f, 0.0f, 0.8f, 1.0f);
+    ASSERT_TRUE(EnlightenRuntimeManager::CaptureEnvironment(kResolution, cube.data()));
+    const int kBrightChannel[6] = {0, 0, 1, 2, 0, 0};
+    for (int face = 0; face < 6; ++face)
+        for (size_t texel = 0; texel < kFaceFloats / 4; ++texel)
+        {
+            const float* value = cube.data() + size_t(face) * kFaceFloats + texel * 4;
+            for (int c = 0; c < 3; ++c)
+                if (c == kBrightChannel[face])
+                    ASSERT_GT(value[c], 0.3f) << face << " " << c;
+                else
+                    ASSERT_EQ(value[c], 0.0f) << face << " " << c;
+            ASSERT_EQ(value[3], 1.0f) << face;
+        }
+}
+
+TEST_F(RealtimeGIManagerTest, ChangingOnlyTheIndirectScaleScalesTheNextOutput)
+{
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    Manager().Update();
+    const float before = Brightness(1, 1);
+    ASSERT_GT(before, 0.0f);
+
+    m_Settings->GetGISettings().m_IndirectOutputScale = 0.5f;
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    Manager().Update();
+    EXPECT_NEAR(Brightness(1, 1), before * 0.5f, before * 0.08f);
+}
