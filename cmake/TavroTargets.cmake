@@ -244,6 +244,7 @@ function(tavro_test name)
   add_executable(${name} ${exclude} ${sources})
   set_target_properties(${name} PROPERTIES TAVRO_UNITY_SOURCES "${all_sources}" TAVRO_UNITY_BATCH ${TAVRO_TEST_UNITY_BATCH})
   tavro_unity(${name})
+  tavro_test_compiler_heap(${name})
   if(ARG_ENGINE_MAIN)
     set(gtest_main_lib tavro_test_main)
   elseif(ARG_OWN_MAIN)
@@ -258,6 +259,17 @@ function(tavro_test name)
   endif()
   if(NOT TAVRO_TSAN)
     tavro_discover_tests(${name} "${ARG_SOAK}")
+  endif()
+endfunction()
+
+# tavro_test_compiler_heap(<target>)
+# A batch of test sources grows g++'s heap past 400 MB, and at its default floor
+# (128 MB) the compiler's collector runs again and again over it: a tenth of
+# the batch's compile. With a floor of 512 MB it runs once or twice; the
+# object code is the same.
+function(tavro_test_compiler_heap target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE --param=ggc-min-heapsize=524288)
   endif()
 endfunction()
 
@@ -302,6 +314,7 @@ function(tavro_make_test_pch)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     target_compile_definitions(${name} PRIVATE _REENTRANT)
     target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+    tavro_test_compiler_heap(${name})
   endforeach()
   if(TARGET tavro_test_pch_asan)
     target_compile_options(tavro_test_pch_asan PRIVATE -fsanitize=address)

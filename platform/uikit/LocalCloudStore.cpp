@@ -1,142 +1,288 @@
 #include "platform/uikit/LocalCloudStore.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/uikit/ApplicationFolders.h"
+#include "platform/uikit/UIKitReport.h"
 
 namespace
 {
-constexpr const char* kSuffix = ".value";
-constexpr const char* kHex = "0123456789abcdef";
+using Json = nlohmann::json;
+
+// Deeper values than any the game keeps would only make the writer and the
+// comparisons recurse for nothing.
+constexpr int kMaxDepth = 64;
+
+// Holds the folder's lock for its scope. Without a lock file it holds
+// nothing: such a folder cannot be written to, so there is nothing to guard.
+class FolderLock
+{
+public:
+    explicit FolderLock(int file) : m_File(file)
+    {
+        while (m_File >= 0 && flock(m_File, LOCK_EX) != 0 && errno == EINTR)
+        {
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_File >= 0)
+            flock(m_File, LOCK_UN);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_File;
+};
+
+enum class FileRead
+{
+    kAbsent,
+    kRead,
+    kUnreadable,
+};
+
+FileRead ReadWhole(const std::string& path, std::string& text)
+{
+    text.clear();
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return errno == ENOENT ? FileRead::kAbsent : FileRead::kUnreadable;
+    struct stat facts = {};
+    FileRead result = FileRead::kRead;
+    if (fstat(file, &facts) != 0 || !S_ISREG(facts.st_mode))
+        result = FileRead::kUnreadable;
+    else
+    {
+        text.resize(size_t(facts.st_size));
+        size_t done = 0;
+        for (;;)
+        {
+            if (done == text.size())
+                text.resize(done + 4096); // the file may have grown since
+            const ssize_t got = read(file, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+            {
+                result = FileRead::kUnreadable;
+                break;
+            }
+            if (got == 0)
+                break;
+            done += size_t(got);
+        }
+        text.resize(done);
+    }
+    close(file);
+    return result;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t put = write(file, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += size_t(put);
+    }
+    return close(file) == 0 && done == text.size();
+}
+
+// The store in the bytes, or the reason they are none.
+bool ParseStore(const std::string& text, Json& values, std::string& why)
+{
+    try
+    {
+        Json parsed = Json::parse(text,
+                                  [](int depth, Json::parse_event_t, Json&)
+                                  {
+                                      if (depth > kMaxDepth)
+                                          throw std::length_error("values nested deeper than " +
+                                                                  std::to_string(kMaxDepth));
+                                      return true;
+                                  });
+        if (!parsed.is_object())
+        {
+            why = "not an object of keys";
+            return false;
+        }
+        values = std::move(parsed);
+        return true;
+    }
+    catch (const std::exception& failure)
+    {
+        why = failure.what();
+        return false;
+    }
+}
+
 } // namespace
 
-UIKitLocalCloudStore::UIKitLocalCloudStore(std::string folder) : m_Folder(std::move(folder))
+struct UIKitLocalCloudStore::Contents
 {
-    if (!m_Folder.empty())
-        UIKitMakeFolders(m_Folder.c_str(), 0700);
+    bool present = false;        // whether the file read as a store at the last look
+    bool damagedInPlace = false; // a damaged file that could not be kept aside: no write may replace it
+    std::string text;            // its bytes then
+    Json values = Json::object();
+    Json seen = Json::object(); // the values at the last synchronisation or own write
+    bool synchronised = false;
+};
+
+UIKitLocalCloudStore::UIKitLocalCloudStore(std::string folder)
+    : m_Folder(std::move(folder)), m_Contents(std::make_unique<Contents>())
+{
+    if (m_Folder.empty())
+        return;
+    UIKitMakeFolders(m_Folder.c_str(), 0700);
+    m_File = m_Folder + "/" + kStoreFileName;
+    m_Lock = open((m_Folder + "/" + kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
 
-std::string UIKitLocalCloudStore::FileNameOf(const std::string& key)
+UIKitLocalCloudStore::~UIKitLocalCloudStore()
 {
-    std::string name;
-    name.reserve(key.size() * 2 + 6);
-    for (unsigned char c : key)
+    if (m_Lock >= 0)
+        close(m_Lock);
+}
+
+void UIKitLocalCloudStore::Refresh(bool locked) const
+{
+    Contents& c = *m_Contents;
+    std::string text;
+    if (ReadWhole(m_File, text) != FileRead::kRead)
     {
-        name += kHex[c >> 4];
-        name += kHex[c & 15];
+        // No file yet, or something that is no file where it should be: an
+        // empty store, and a write will say whether the place can be used.
+        c.present = false;
+        c.damagedInPlace = false;
+        c.text.clear();
+        c.values = Json::object();
+        return;
     }
-    return name + kSuffix;
-}
-
-bool UIKitLocalCloudStore::KeyOf(const std::string& fileName, std::string& key)
-{
-    const size_t suffix = std::char_traits<char>::length(kSuffix);
-    if (fileName.size() < suffix || fileName.compare(fileName.size() - suffix, suffix, kSuffix) != 0)
-        return false;
-    const size_t digits = fileName.size() - suffix;
-    if (digits % 2 != 0)
-        return false;
-    key.clear();
-    for (size_t i = 0; i < digits; i += 2)
+    if (c.present && text == c.text)
+        return;
+    Json values;
+    std::string why;
+    if (ParseStore(text, values, why))
     {
-        auto nibble = [](char c) -> int
-        {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            return -1;
-        };
-        const int high = nibble(fileName[i]);
-        const int low = nibble(fileName[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        key += char(high << 4 | low);
+        c.present = true;
+        c.damagedInPlace = false;
+        c.text = std::move(text);
+        c.values = std::move(values);
+        return;
     }
-    return true;
-}
-
-std::string UIKitLocalCloudStore::PathOf(const std::string& key) const
-{
-    return m_Folder + "/" + FileNameOf(key);
+    if (!locked)
+    {
+        // Look again under the lock: another process may be keeping the same
+        // file aside, or have written a sound one over it.
+        FolderLock lock(m_Lock);
+        Refresh(true);
+        return;
+    }
+    c.present = false;
+    c.text.clear();
+    c.values = Json::object();
+    if (c.damagedInPlace)
+        return; // reported already
+    std::string aside = m_File + kDamagedSuffix;
+    std::error_code failure;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, failure)) && n < 1000; ++n)
+        aside = m_File + kDamagedSuffix + "." + std::to_string(n);
+    std::filesystem::rename(m_File, aside, failure);
+    if (!failure)
+    {
+        UIKitReport("Cloud store: %s does not read (%s); kept aside as %s, the store starts empty",
+                    m_File.c_str(), why.c_str(), aside.c_str());
+        return;
+    }
+    c.damagedInPlace = true;
+    UIKitReport(
+        "Cloud store: %s does not read (%s) and cannot be kept aside (%s); nothing is written over it",
+        m_File.c_str(), why.c_str(), failure.message().c_str());
 }
 
 bool UIKitLocalCloudStore::GetString(const std::string& key, std::string& value) const
 {
     if (!IsAvailable())
         return false;
-    // A folder opens as a stream that reads nothing: it holds no value.
-    std::error_code failure;
-    if (!std::filesystem::is_regular_file(PathOf(key), failure))
+    Refresh(false);
+    const Json& values = m_Contents->values;
+    const auto found = values.find(key);
+    if (found == values.end() || !found->is_string())
         return false;
-    std::ifstream in(PathOf(key), std::ios::binary);
-    if (!in)
+    value = found->get_ref<const std::string&>();
+    return true;
+}
+
+bool UIKitLocalCloudStore::Change(const std::string& key, const std::string* value)
+{
+    if (!IsAvailable())
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
+    FolderLock lock(m_Lock);
+    Refresh(true);
+    Contents& c = *m_Contents;
+    if (c.damagedInPlace)
         return false;
-    value = text.str();
+    Json values = c.values;
+    if (value != nullptr)
+        values[key] = *value;
+    else if (values.erase(key) == 0)
+    {
+        c.seen.erase(key);
+        return true;
+    }
+    std::string text;
+    try
+    {
+        text = values.dump();
+    }
+    catch (const Json::exception&)
+    {
+        return false; // a key or value that is no UTF-8 text
+    }
+    const std::string temporary = m_File + ".tmp" + std::to_string(getpid());
+    if (!WriteWhole(temporary, text) || std::rename(temporary.c_str(), m_File.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    c.present = true;
+    c.text = std::move(text);
+    c.values = std::move(values);
+    if (value != nullptr)
+        c.seen[key] = *value;
+    else
+        c.seen.erase(key);
     return true;
 }
 
 bool UIKitLocalCloudStore::SetString(const std::string& key, const std::string& value)
 {
-    if (!IsAvailable() || value.size() > kMaxValueBytes)
-        return false;
-    const std::string path = PathOf(key);
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << value;
-        out.flush();
-        if (!out)
-        {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    m_Seen[key] = value;
-    return true;
+    return value.size() <= kMaxValueBytes && Change(key, &value);
 }
 
 bool UIKitLocalCloudStore::RemoveKey(const std::string& key)
 {
-    if (!IsAvailable())
-        return false;
-    std::error_code failure;
-    std::filesystem::remove(PathOf(key), failure);
-    if (failure)
-        return false;
-    m_Seen.erase(key);
-    return true;
-}
-
-std::map<std::string, std::string> UIKitLocalCloudStore::ReadAll() const
-{
-    std::map<std::string, std::string> values;
-    std::error_code failure;
-    for (const auto& entry : std::filesystem::directory_iterator(m_Folder, failure))
-    {
-        std::string key;
-        if (!entry.is_regular_file(failure) || !KeyOf(entry.path().filename().string(), key))
-            continue;
-        std::string value;
-        if (GetString(key, value))
-            values[key] = value;
-    }
-    return values;
+    return Change(key, nullptr);
 }
 
 std::vector<std::string> UIKitLocalCloudStore::Synchronise()
@@ -144,23 +290,24 @@ std::vector<std::string> UIKitLocalCloudStore::Synchronise()
     std::vector<std::string> changed;
     if (!IsAvailable())
         return changed;
-    std::map<std::string, std::string> now = ReadAll();
-    if (m_Synchronised)
+    Refresh(false);
+    Contents& c = *m_Contents;
+    if (c.synchronised)
     {
-        for (const auto& [key, value] : now)
+        for (const auto& [key, value] : c.values.items())
         {
-            auto seen = m_Seen.find(key);
-            if (seen == m_Seen.end() || seen->second != value)
+            const auto seen = c.seen.find(key);
+            if (seen == c.seen.end() || *seen != value)
                 changed.push_back(key);
         }
-        for (const auto& [key, value] : m_Seen)
+        for (const auto& [key, value] : c.seen.items())
         {
-            if (now.find(key) == now.end())
+            if (!c.values.contains(key))
                 changed.push_back(key);
         }
     }
-    m_Seen = std::move(now);
-    m_Synchronised = true;
+    c.seen = c.values;
+    c.synchronised = true;
     return changed;
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // LocalCloudStore: the device's cloud key-value store on this system: one
-// folder that stands for the account's cloud space, a file per key. Two
-// processes on the same folder behave as two devices of one account: what
-// one writes, the other sees as a change on the server at its next
-// synchronisation.
+// folder that stands for the account's cloud space, holding one JSON file of
+// every key and its value. Two processes on the same folder behave as two
+// devices of one account: what one writes, the other sees as a change on the
+// server at its next synchronisation.
 //
-// A key's file name is the key in lower-case hex, so no key can name a path
-// outside the folder. A write goes to a temporary file first and is renamed
-// over the old one, so a reader never sees half a value. Not thread-safe;
-// the game uses it from the main thread only.
+// Keys are only ever names inside the file, so no key can reach a path. A
+// write takes the folder's lock, reads the file again (another process may
+// have changed it), then writes the whole store to a temporary file renamed
+// over the old one, so a reader never sees half a store and no process loses
+// another's keys. A file that does not read is kept aside under a name of its
+// own, reported, and the store starts empty. Not thread-safe; the game uses it
+// from the main thread only.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,32 +27,46 @@ public:
     static constexpr int kAccountChange = 3;
     // The platform's limit on one value.
     static constexpr size_t kMaxValueBytes = 1024 * 1024;
+    // The store's file and the lock every writer holds, inside the folder.
+    static constexpr const char* kStoreFileName = "store.json";
+    static constexpr const char* kLockFileName = "store.lock";
+    // A damaged file is renamed to the store's name with this suffix (and a
+    // number after it when an earlier one is still there).
+    static constexpr const char* kDamagedSuffix = ".damaged";
 
     // The store of the folder; an empty folder means no signed-in account.
     explicit UIKitLocalCloudStore(std::string folder);
+    ~UIKitLocalCloudStore();
+    UIKitLocalCloudStore(const UIKitLocalCloudStore&) = delete;
+    UIKitLocalCloudStore& operator=(const UIKitLocalCloudStore&) = delete;
 
     bool IsAvailable() const { return !m_Folder.empty(); }
-    // The value under the key; false when there is none (or it cannot be read).
+    // The text under the key; false when there is none (or the key holds a
+    // value of another kind).
     bool GetString(const std::string& key, std::string& value) const;
-    // False when the value is too large or the file could not be written.
+    // False when the value is too large, key or value is no UTF-8 text, or
+    // the store could not be written.
     bool SetString(const std::string& key, const std::string& value);
     // True when the key holds no value afterwards.
     bool RemoveKey(const std::string& key);
-    // Reads the folder again: the keys another process changed or removed
+    // Reads the store again: the keys another process changed or removed
     // since the last synchronisation (the first one only records the state).
     std::vector<std::string> Synchronise();
 
-    static std::string FileNameOf(const std::string& key);
-    // False when the name is not one FileNameOf makes.
-    static bool KeyOf(const std::string& fileName, std::string& key);
+    const std::string& StorePath() const { return m_File; }
 
 private:
-    std::string PathOf(const std::string& key) const;
-    std::map<std::string, std::string> ReadAll() const;
+    struct Contents; // the file's bytes and values as last read, and those last seen
+
+    // Brings the values up to the file's contents; a damaged file is kept
+    // aside. `locked` says whether the caller holds the folder's lock.
+    void Refresh(bool locked) const;
+    bool Change(const std::string& key, const std::string* value);
 
     std::string m_Folder;
-    std::map<std::string, std::string> m_Seen; // key to value at the last sync or own write
-    bool m_Synchronised = false;
+    std::string m_File;
+    int m_Lock = -1;
+    std::unique_ptr<Contents> m_Contents;
 };
 
 // The store the game uses: the "cloud" folder under the library folder, or

@@ -11,6 +11,7 @@
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
+#include "runtime/graphics/renderloop/RenderingCommandBuffer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scene/GameObject.h"
@@ -75,7 +76,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Camera)
 // for the whole of its life.
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ReplacementTag(),
-      m_IntermediateRenderers(TavroNew<IntermediateRenderers>(kMemRenderer))
+      m_IntermediateRenderers(TavroNew<IntermediateRenderers>(kMemRenderer)),
+      m_CommandBuffers(TavroNew<CameraEventCommandBuffers>(kMemRenderer, kCameraEventCount))
 {
     CreateRenderLoop();
 }
@@ -84,6 +86,7 @@ Camera::~Camera()
 {
     TavroDelete(m_IntermediateRenderers, kMemRenderer);
     DestroyRenderLoop();
+    TavroDelete(m_CommandBuffers, kMemRenderer);
 }
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
@@ -197,6 +200,7 @@ void Camera::OnLoaded(int awakeMode)
 
 void Camera::ReleaseOnMainThread()
 {
+    m_CommandBuffers->RemoveAll();
     if (RenderTexture* texture = PPtr<RenderTexture>(m_TargetTexture.instanceID).Get())
         texture->Release();
     RemoveCameraFromLODGroupManagers(*this);

@@ -16,6 +16,7 @@
 #include "runtime/scene/Behaviour.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
 
+class CameraEventCommandBuffers;
 struct CameraCullingParameters;
 struct CullResults;
 struct PassApplyContext;
@@ -258,6 +259,10 @@ public:
     // Command-buffer built-in target 2 is the current render target texture
     // (its instance ID; 0 for none); the other indices are the loop's.
     int32_t GetCameraTargetForCommandBuffer(int index) const;
+    // The camera's command buffers, one list per camera event.
+    CameraEventCommandBuffers& GetCommandBuffers() { return *m_CommandBuffers; }
+    // Runs the buffers of one camera event with the global pass context.
+    void ExecuteCommandBuffers(int cameraEvent);
 
     // ---- renders outside the frame's camera loop (StandaloneRendering.cpp)
     // Culls and renders this camera now (flags as for Render; a replacement
@@ -360,6 +365,7 @@ private:
     RenderLoop* m_RenderLoop = nullptr;
     ShadowMapCache m_ShadowMapCache;
     IntermediateRenderers* m_IntermediateRenderers = nullptr;
+    CameraEventCommandBuffers* m_CommandBuffers = nullptr;
     int32_t m_CurrentTargetTexture = 0;
     // Temporaries held from SetupRenderTarget to the end of the render.
     RenderTexture* m_DepthTexture = nullptr;

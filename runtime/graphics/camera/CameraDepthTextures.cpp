@@ -23,6 +23,12 @@
 
 namespace
 {
+// The camera events around the two textures.
+constexpr int kCameraEventBeforeDepthTexture = 0;
+constexpr int kCameraEventAfterDepthTexture = 1;
+constexpr int kCameraEventBeforeDepthNormalsTexture = 2;
+constexpr int kCameraEventAfterDepthNormalsTexture = 3;
+
 constexpr uint32_t kDepthTextureBit = 1;
 constexpr uint32_t kDepthNormalsTextureBit = 2;
 constexpr int kDepth16 = 1;
@@ -157,8 +163,6 @@ void Camera::SetupRenderTarget(CullResults& results)
     }
 }
 
-// Cameras hold no command buffers in this build, so the events around the
-// two textures (0 and 1, 2 and 3) have nothing to run.
 void Camera::RenderDepthTexture(CullResults& results, PassApplyContext& context)
 {
     ReleaseDepthTextures(true, false);
@@ -170,10 +174,12 @@ void Camera::RenderDepthTexture(CullResults& results, PassApplyContext& context)
     const float white[4] = {1, 1, 1, 1};
     GetGfxDevice().Clear(kClearAll, white, 1.0f, 0);
     SetupRender(context, MakeRenderingParams(), 0);
+    ExecuteCommandBuffers(kCameraEventBeforeDepthTexture);
     DepthPass::RenderFromVisibleList(results.visibleRenderers, results.replacementShader,
                                      results.replacementTag, false, GetWorldToCameraMatrix(), context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     Publish(context, DepthNames(), texture);
+    ExecuteCommandBuffers(kCameraEventAfterDepthTexture);
 }
 
 void Camera::RenderDepthNormalsTexture(CullResults& results, PassApplyContext& context)
@@ -190,10 +196,12 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, PassApplyContext& c
     const float flat[4] = {0.5f, 0.5f, 1.0f, 1.0f};
     ClearRenderTarget(kClearAll, flat, 1.0f, 0, context);
     SetupRender(context, MakeRenderingParams(), 0);
+    ExecuteCommandBuffers(kCameraEventBeforeDepthNormalsTexture);
     ReplacementPass::RenderFromVisibleList(results.visibleRenderers, shader, "RenderType",
                                            GetWorldToCameraMatrix(), context);
     GetGfxDevice().SetNegativeScaleWinding(false);
     Publish(context, DepthNormalsNames(), texture);
+    ExecuteCommandBuffers(kCameraEventAfterDepthNormalsTexture);
 }
 
 void Camera::ReleaseDepthTextures(bool depth, bool depthNormals)

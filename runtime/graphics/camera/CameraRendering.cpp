@@ -23,6 +23,7 @@
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderloop/GraphicsBlit.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/graphics/renderloop/RenderingCommandBuffer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
@@ -40,6 +41,10 @@
 
 namespace
 {
+constexpr int kCameraEventBeforeSkybox = 14;
+constexpr int kCameraEventAfterSkybox = 15;
+constexpr int kCameraEventAfterEverything = 20;
+
 CameraRenderHooks g_RenderHooks;
 double g_ClearSeconds = 0.0;
 
@@ -130,6 +135,7 @@ public:
     {
         m_Camera.SetupRenderWithFreshParams(context, flags);
     }
+    void ExecuteCommandBuffers(int cameraEvent) override { m_Camera.ExecuteCommandBuffers(cameraEvent); }
     void CollectRenderables(dynamic_array<RenderableCall>& out) override
     {
         if (CameraRegistry* registry = GetCameraRegistryPtr())
@@ -220,6 +226,12 @@ int32_t Camera::GetCameraTargetForCommandBuffer(int index) const
     return index == 2 ? m_CurrentTargetTexture : 0;
 }
 
+void Camera::ExecuteCommandBuffers(int cameraEvent)
+{
+    const CommandBufferCamera camera{m_RenderLoop, GetCurrentTargetTexture()};
+    m_CommandBuffers->Execute(cameraEvent, GetPassApplyContext(), &camera);
+}
+
 bool Camera::NeedsIntermediateTexture() const
 {
     if (IsDeferredPath(GetRenderingPath()))
@@ -291,13 +303,16 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
     m_CurrentTargetTexture = m_TargetTexture.instanceID;
     m_IsRendering = false;
     // The GUI layer goes over everything, image effects included, unless the
-    // render sends no messages. The after-everything command buffers would
-    // follow; no camera holds any in this build.
-    if (explicitOrEnabled && (flags & kRenderFlagNoMessages) == 0)
-        if (GameObject* gameObject = GetGameObjectPtr())
-            if (GUILayer* layer = gameObject->QueryComponent<GUILayer>();
-                layer != nullptr && layer->GetEnabled())
-                layer->Render();
+    // render sends no messages; the after-everything command buffers follow.
+    if (explicitOrEnabled)
+    {
+        if ((flags & kRenderFlagNoMessages) == 0)
+            if (GameObject* gameObject = GetGameObjectPtr())
+                if (GUILayer* layer = gameObject->QueryComponent<GUILayer>();
+                    layer != nullptr && layer->GetEnabled())
+                    layer->Render();
+        ExecuteCommandBuffers(kCameraEventAfterEverything);
+    }
 
     results.Sync();
     if ((flags & kRenderFlagKeepIntermediates) == 0)
@@ -307,9 +322,10 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
 
 void Camera::CleanupAfterRender(CullResults&)
 {
-    // The deferred paths' numbered targets and the depth textures go back to
-    // the pool. No command buffers or other temporary camera textures exist
-    // yet whose temporaries would go with them.
+    // The command buffers' temporaries, the deferred paths' numbered targets
+    // and the depth textures go back to the pool. Lights keep no command
+    // buffers of their own here.
+    m_CommandBuffers->ReleaseTemporaries();
     RenderLoop::ReleaseTemporaries(*m_RenderLoop);
     ReleaseDepthTextures(true, true);
 }
@@ -475,8 +491,8 @@ void Camera::RenderSkybox()
 {
     if (m_ClearFlags != kClearSkybox || g_RenderHooks.skyboxMaterial == nullptr)
         return;
-    // The command buffers around the skybox (events 14 and 15) would run
-    // here; cameras hold none in this build.
+    ExecuteCommandBuffers(kCameraEventBeforeSkybox);
     if (Material* material = PPtr<Material>(g_RenderHooks.skyboxMaterial()).Get())
         Skybox::Draw(material, *this);
+    ExecuteCommandBuffers(kCameraEventAfterSkybox);
 }

@@ -9,12 +9,14 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/image/TextureFormat.h"
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
+#include "runtime/graphics/renderloop/RenderingCommandBuffer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/blobs/ShaderKeywordMap.h"
@@ -320,6 +322,83 @@ TEST_F(CameraRenderingTest, ARenderRunsItsStepsInOrderAndFlagsLeaveOutWhatTheyNa
     EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 1);
     EXPECT_LT(at("BeginFrame"), at("SetViewport"));
     EXPECT_LT(at("SetViewport"), at("SetProjectionMatrix"));
+}
+
+// Plug-in events of the camera's command buffers, in the order they ran.
+std::vector<int>& CommandBufferEvents()
+{
+    static std::vector<int> events;
+    return events;
+}
+void RecordCommandBufferEvent(int event)
+{
+    CommandBufferEvents().push_back(event);
+}
+
+TEST_F(CameraRenderingTest, TheCamerasCommandBuffersRunAtTheirEventsAndGiveBackTheirTemporaries)
+{
+    const bool ownPool = GetRenderTextureTempPool() == nullptr;
+    if (ownPool)
+        CreateRenderTextureTempPool();
+    // One buffer per event: a plug-in event carrying the event's number and
+    // a temporary texture held past the buffer's end.
+    GetPluginRenderEventCallbacks().Register(&RecordCommandBufferEvent);
+    std::vector<RenderingCommandBuffer*> buffers;
+    for (int event = 0; event < Camera::kCameraEventCount; ++event)
+    {
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("Event");
+        dynamic_array<uint8_t>& bytes = buffer->GetCommands();
+        auto put = [&bytes](auto value)
+        {
+            const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), raw, raw + sizeof(value));
+        };
+        put(uint32_t(kRenderCmd_IssuePluginEventCallback));
+        put(uint32_t(0));
+        put(uint64_t(reinterpret_cast<uintptr_t>(&RecordCommandBufferEvent)));
+        put(int32_t(event));
+        put(int32_t(0));
+        put(uint32_t(kRenderCmd_AcquireTemporaryTexture));
+        for (int32_t field : {event + 1000, 8, 8, 0, 0, 0, 1, 0})
+            put(field);
+        ASSERT_TRUE(m_Camera->GetCommandBuffers().Add(event, buffer));
+        buffers.push_back(buffer);
+    }
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        uint32_t flags;
+        std::vector<int> events;
+    };
+    const Case cases[] = {
+        {"enabled", true, 0, {10, 11, 12, 13, 16, 17, 18, 19, 20}},
+        // The after-everything buffers run only where image effects do.
+        {"disabled", false, 0, {10, 11, 12, 13, 16, 17}},
+        {"explicit", false, Camera::kRenderFlagExplicit, {10, 11, 12, 13, 16, 17, 18, 19, 20}},
+    };
+    for (const Case& c : cases)
+    {
+        CommandBufferEvents().clear();
+        m_Camera->SetEnabled(c.enabled);
+        Render(c.flags);
+        EXPECT_EQ(CommandBufferEvents(), c.events) << c.name;
+        for (RenderingCommandBuffer* buffer : buffers)
+            EXPECT_EQ(buffer->GetTemporaries().size(), 0u) << c.name;
+        EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().size(), 0u) << c.name;
+    }
+    GetPluginRenderEventCallbacks().Unregister(&RecordCommandBufferEvent);
+    // The lists hold their own references; releasing the camera drops them.
+    for (RenderingCommandBuffer* buffer : buffers)
+        EXPECT_EQ(buffer->GetRefCount(), 2);
+    m_Camera->ReleaseOnMainThread();
+    for (RenderingCommandBuffer* buffer : buffers)
+    {
+        EXPECT_EQ(buffer->GetRefCount(), 1);
+        RenderingCommandBuffer::Release(buffer);
+    }
+    if (ownPool)
+        DestroyRenderTextureTempPool();
 }
 
 TEST_F(CameraRenderingTest, RenderingFromInsideTheCamerasOwnRenderIsRefusedWithAWarning)

@@ -162,6 +162,18 @@ TEST_F(Layout, ChangesUnderOneRootQueueOneRequestForTheOutermostActiveGroup)
     EXPECT_EQ(QueuedRoot(0), leaf);
 }
 
+TEST_F(Layout, AnEngineReapplyOfDrivenPropertiesRequestsALayoutRebuild)
+{
+    RectTransform* outer = MakeRect("outer");
+    RectTransform* leaf = MakeRect("leaf", outer);
+    outer->get_gameObject()->AddComponent<Group>();
+    LayoutRebuildRequest::Pool();
+    ASSERT_EQ(Queued(), 0);
+    RectTransform::SendReapplyDrivenProperties(leaf);
+    ASSERT_EQ(Queued(), 1);
+    EXPECT_EQ(QueuedRoot(0), outer);
+}
+
 TEST_F(Layout, WidthsAreFinalBeforeHeightsAndSelfDriversGoFirst)
 {
     RectTransform* root = MakeRect("root");

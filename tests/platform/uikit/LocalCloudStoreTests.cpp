@@ -1,54 +1,109 @@
-// The device's local cloud store: values by key in one folder, names that
-// cannot leave it, and two stores on one folder seeing each other's writes as
-// changes on the server.
+// The device's local cloud store: values by key in one JSON file of the
+// account's folder, keys that name no path, two stores (and two processes) on
+// one folder seeing each other's writes as changes on the server, and a
+// damaged file kept aside while the store starts empty.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/uikit/LocalCloudStore.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 
 namespace
 {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs the work in a child process and answers whether it succeeded there.
+template <typename Work> bool InAnotherProcess(Work work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class LocalCloudStore : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Folder =
-            (std::filesystem::temp_directory_path() /
-             ("tavro-cloud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                .string();
+        m_Folder = (std::filesystem::temp_directory_path() /
+                    ("tavro-cloud-" + std::to_string(getpid()) + "-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                       .string();
         std::filesystem::remove_all(m_Folder);
     }
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
+    std::filesystem::path StoreFile() const { return m_Folder + "/" + UIKitLocalCloudStore::kStoreFileName; }
     std::string m_Folder;
 };
 
-TEST_F(LocalCloudStore, ValuesComeBackAndTheirFilesStayInsideTheFolder)
+TEST_F(LocalCloudStore, ValuesComeBackFromTheFolderOneFileAndNoKeyNamesAPath)
 {
     UIKitLocalCloudStore store(m_Folder);
     ASSERT_TRUE(store.IsAvailable());
+    EXPECT_EQ(store.StorePath(), StoreFile().string());
     std::string value;
     EXPECT_FALSE(store.GetString("auto", value));
     ASSERT_TRUE(store.SetString("../../escape/\x01key", "one"));
+    ASSERT_TRUE(store.SetString("slot", "{\"exp\":5}"));
     ASSERT_TRUE(store.GetString("../../escape/\x01key", value));
     EXPECT_EQ(value, "one");
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
-    {
-        ++files;
-        std::string key;
-        EXPECT_TRUE(UIKitLocalCloudStore::KeyOf(entry.path().filename().string(), key));
-        EXPECT_EQ(key, "../../escape/\x01key");
-    }
-    EXPECT_EQ(files, 1) << "no temporary file is left";
-    std::string key;
-    EXPECT_FALSE(UIKitLocalCloudStore::KeyOf("zz.value", key));
-    EXPECT_FALSE(UIKitLocalCloudStore::KeyOf("abc.value", key));
-    EXPECT_FALSE(UIKitLocalCloudStore::KeyOf("6162", key));
+    EXPECT_EQ(NamesIn(m_Folder), (std::vector<std::string>{"store.json", "store.lock"}))
+        << "one store file and its lock, no temporary file left";
+    EXPECT_EQ(ReadFile(StoreFile()), R"({"../../escape/\u0001key":"one","slot":"{\"exp\":5}"})");
+
+    const std::string before = ReadFile(StoreFile());
     EXPECT_FALSE(store.SetString("big", std::string(UIKitLocalCloudStore::kMaxValueBytes + 1, 'x')));
+    EXPECT_FALSE(store.SetString("bytes", std::string("\xFF\x00\xFE", 3))) << "the store keeps texts";
+    EXPECT_FALSE(store.SetString("\xC3\x28", "key no text"));
+    EXPECT_EQ(ReadFile(StoreFile()), before) << "a refused value changes nothing";
+    EXPECT_TRUE(store.SetString("most", std::string(UIKitLocalCloudStore::kMaxValueBytes, 'x')));
+
+    ASSERT_TRUE(store.RemoveKey("slot"));
+    EXPECT_TRUE(store.RemoveKey("never there"));
+    EXPECT_FALSE(store.GetString("slot", value));
+    UIKitLocalCloudStore again(m_Folder);
+    EXPECT_TRUE(again.GetString("../../escape/\x01key", value)) << "kept across runs";
+    EXPECT_FALSE(again.GetString("slot", value));
+}
+
+TEST_F(LocalCloudStore, ValuesOfOtherKindsReadAsNoTextAndSurviveWrites)
+{
+    std::filesystem::create_directories(m_Folder);
+    WriteFile(StoreFile(), R"({"count":3,"list":[1,"a"],"name":"x"})");
+    UIKitLocalCloudStore store(m_Folder);
+    std::string value;
+    EXPECT_FALSE(store.GetString("count", value));
+    EXPECT_FALSE(store.GetString("list", value));
+    ASSERT_TRUE(store.GetString("name", value));
+    EXPECT_EQ(value, "x");
+    ASSERT_TRUE(store.SetString("name", "y"));
+    EXPECT_EQ(ReadFile(StoreFile()), R"({"count":3,"list":[1,"a"],"name":"y"})");
 }
 
 TEST_F(LocalCloudStore, TwoStoresOnOneFolderSeeEachOthersWritesAtTheirNextSynchronisation)
@@ -62,8 +117,133 @@ TEST_F(LocalCloudStore, TwoStoresOnOneFolderSeeEachOthersWritesAtTheirNextSynchr
     EXPECT_TRUE(second.Synchronise().empty()) << "its own write is no outside change";
     EXPECT_EQ(first.Synchronise(), std::vector<std::string>{"auto"});
     EXPECT_TRUE(first.Synchronise().empty());
-    std::filesystem::remove(m_Folder + "/" + UIKitLocalCloudStore::FileNameOf("kept"));
-    EXPECT_EQ(second.Synchronise(), std::vector<std::string>{"kept"});
+    std::string value;
+    ASSERT_TRUE(first.GetString("auto", value));
+    EXPECT_EQ(value, "from the other device");
+
+    first.SetString("kept", "b");
+    first.RemoveKey("auto");
+    EXPECT_EQ(second.Synchronise(), (std::vector<std::string>{"kept", "auto"})) << "changes, then removals";
+    EXPECT_TRUE(first.Synchronise().empty());
+}
+
+TEST_F(LocalCloudStore, AnotherProcesssWriteIsAChangeAndConcurrentWritersLoseNoKey)
+{
+    UIKitLocalCloudStore store(m_Folder);
+    store.SetString("mine", "1");
+    store.Synchronise();
+    const std::string folder = m_Folder;
+    ASSERT_TRUE(InAnotherProcess([&] { return UIKitLocalCloudStore(folder).SetString("save", "theirs"); }));
+    EXPECT_EQ(store.Synchronise(), std::vector<std::string>{"save"});
+
+    // Both processes write their own keys at once; each write reads the
+    // store again under the folder's lock, so every key is there at the end.
+    constexpr int kKeys = 40;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    {
+        UIKitLocalCloudStore writer(folder);
+        const std::string prefix = child == 0 ? "child." : "parent.";
+        bool written = true;
+        for (int i = 0; i < kKeys; ++i)
+            written = writer.SetString(prefix + std::to_string(i), std::to_string(i)) && written;
+        if (child == 0)
+            _exit(written ? 0 : 1);
+        EXPECT_TRUE(written);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> changed = store.Synchronise();
+    EXPECT_EQ(changed.size(), size_t(2 * kKeys));
+    UIKitLocalCloudStore reader(folder);
+    std::string value;
+    for (const char* prefix : {"child.", "parent."})
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(reader.GetString(prefix + std::to_string(i), value)) << prefix << i;
+}
+
+TEST_F(LocalCloudStore, ADamagedFileIsKeptAsideReportedAndTheStoreStartsEmpty)
+{
+    std::string sound;
+    {
+        UIKitLocalCloudStore writer(m_Folder);
+        ASSERT_TRUE(writer.SetString("save", R"({"exp":1200,"stage":"7"})"));
+        ASSERT_TRUE(writer.SetString("name", "Ada"));
+        sound = ReadFile(StoreFile());
+    }
+    std::string flipped = sound;
+    flipped[0] = char(flipped[0] ^ 0x20);
+    std::string quote = sound;
+    quote[quote.find(':') - 1] ^= 0x01;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", sound.substr(0, sound.size() / 2)},
+        {"cut by one byte", sound.substr(0, sound.size() - 1)},
+        {"first byte flipped", flipped},
+        {"a quote flipped", quote},
+        {"no text", std::string("\xFF\xFE\x00{", 4)},
+        {"a value no UTF-8", "{\"save\":\"\xC3\x28\"}"},
+        {"no object", "[\"save\",\"x\"]"},
+        {"empty", ""},
+        {"nested too deep", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        WriteFile(m_Folder + "/other-file", "left alone");
+        WriteFile(StoreFile().string() + UIKitLocalCloudStore::kDamagedSuffix, "an earlier damaged file");
+        WriteFile(StoreFile(), c.bytes);
+        UIKitReportCapture reports;
+        UIKitLocalCloudStore store(m_Folder);
+        std::string value;
+        EXPECT_FALSE(store.GetString("save", value)) << "the store starts empty";
+        EXPECT_TRUE(reports.Contains("does not read")) << reports.Reports();
+        EXPECT_TRUE(reports.Contains("kept aside"));
+        EXPECT_FALSE(std::filesystem::exists(StoreFile()));
+        EXPECT_EQ(ReadFile(StoreFile().string() + ".damaged.2"), c.bytes)
+            << "kept whole, beside the earlier one";
+        EXPECT_EQ(ReadFile(StoreFile().string() + ".damaged"), "an earlier damaged file");
+        EXPECT_EQ(ReadFile(m_Folder + "/other-file"), "left alone");
+
+        ASSERT_TRUE(store.SetString("save", "new"));
+        ASSERT_TRUE(UIKitLocalCloudStore(m_Folder).GetString("save", value));
+        EXPECT_EQ(value, "new");
+        EXPECT_EQ(reports.Reports().find("does not read"), reports.Reports().rfind("does not read"))
+            << "reported once";
+    }
+}
+
+TEST_F(LocalCloudStore, AStoreThatIsOpenSeesItsFileDamagedAndWritesASoundOneAgain)
+{
+    UIKitLocalCloudStore store(m_Folder);
+    ASSERT_TRUE(store.SetString("save", "1"));
+    store.Synchronise();
+    UIKitReportCapture reports;
+    WriteFile(StoreFile(), "{\"save\":\"2\"");
+    std::string value;
+    EXPECT_FALSE(store.GetString("save", value));
+    EXPECT_EQ(store.Synchronise(), std::vector<std::string>{"save"}) << "the value went with the file";
+    EXPECT_EQ(ReadFile(StoreFile().string() + ".damaged"), "{\"save\":\"2\"");
+    ASSERT_TRUE(store.SetString("save", "3"));
+    EXPECT_EQ(ReadFile(StoreFile()), R"({"save":"3"})");
+}
+
+TEST_F(LocalCloudStore, SomethingThatIsNoFileWhereTheStoreShouldBeReadsEmptyAndRefusesWrites)
+{
+    std::filesystem::create_directories(StoreFile());
+    UIKitLocalCloudStore store(m_Folder);
+    std::string value;
+    EXPECT_FALSE(store.GetString("save", value));
+    EXPECT_FALSE(store.SetString("save", "x"));
+    EXPECT_TRUE(store.Synchronise().empty());
+    EXPECT_EQ(NamesIn(m_Folder), (std::vector<std::string>{"store.json", "store.lock"}))
+        << "no temporary file left";
 }
 
 TEST_F(LocalCloudStore, WithoutAnAccountEverythingIsRefused)
@@ -73,6 +253,7 @@ TEST_F(LocalCloudStore, WithoutAnAccountEverythingIsRefused)
     EXPECT_FALSE(store.IsAvailable());
     EXPECT_FALSE(store.SetString("auto", "x"));
     EXPECT_FALSE(store.GetString("auto", value));
+    EXPECT_FALSE(store.RemoveKey("auto"));
     EXPECT_TRUE(store.Synchronise().empty());
 }
 

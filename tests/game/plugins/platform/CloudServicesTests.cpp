@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/pravik/Exception.h"
 #include "platform/uikit/LocalCloudStore.h"
 #include "tests/game/support/GameSceneTest.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 #include "tests/support/ReportCapture.h"
 
 namespace CloudServicesTests
@@ -215,36 +217,58 @@ TEST_F(Cloud, TheDevicesStoreKeepsTextsAndTellsAnotherDevicesChangesOnceInitiali
     EXPECT_EQ(g_Heard.changes, 1) << "its own removals are no outside change";
 }
 
-TEST_F(Cloud, DamagedOrStrayFilesInTheStoresFolderReadWithoutHarm)
+TEST_F(Cloud, ASetStringInAnotherProcessIsAServerChangeOfItsKeyHere)
+{
+    m_Ios->Initialise();
+    m_Ios->SetString(String::New("mine"), String::New("1"));
+    m_Ios->Synchronise();
+    const std::string folder = m_Folder.string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(UIKitLocalCloudStore(folder).SetString("save", R"({"exp":40})") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    m_Ios->Synchronise();
+    EXPECT_EQ(g_Heard.changes, 1);
+    EXPECT_EQ(g_Heard.reason, int(CloudKeyValueStoreChangeReason::ServerChange));
+    EXPECT_EQ(g_Heard.keys, std::vector<std::string>{"save"});
+    EXPECT_EQ(m_Ios->GetString(String::New("save"))->ToUtf8(), R"({"exp":40})");
+    EXPECT_EQ(m_Ios->GetString(String::New("mine"))->ToUtf8(), "1")
+        << "the other process kept this one's key";
+}
+
+TEST_F(Cloud, ADamagedStoreFileOrStrayFilesInTheFolderReadWithoutHarm)
 {
     m_Ios->SetString(String::New("slot"), String::New("kept"));
-    // A value cut inside a character and bytes that are no text, a file the
-    // store never names, a folder where a value would be, a half-written
-    // temporary file.
-    std::ofstream(m_Folder / UIKitLocalCloudStore::FileNameOf("cut"), std::ios::binary) << "ok\xE2\x82";
-    std::ofstream(m_Folder / UIKitLocalCloudStore::FileNameOf("bytes"), std::ios::binary)
-        << std::string("\xFF\x00\xFE", 3);
+    // A file the store never names and a half-written temporary file.
+    const std::filesystem::path file = m_Folder / UIKitLocalCloudStore::kStoreFileName;
     std::ofstream(m_Folder / "notes.txt") << "not a value";
-    std::filesystem::create_directories(m_Folder / UIKitLocalCloudStore::FileNameOf("folder"));
-    std::ofstream(m_Folder / (UIKitLocalCloudStore::FileNameOf("slot") + ".tmp")) << "half";
+    std::ofstream(file.string() + ".tmp99999") << "{\"slot\":";
 
     m_Ios->Initialise();
     m_Ios->Synchronise();
     EXPECT_EQ(g_Heard.changes, 0) << "the first synchronisation records what is there";
-    for (const char* key : {"cut", "bytes"})
-    {
-        SCOPED_TRACE(key);
-        String* value = m_Ios->GetString(String::New(key));
-        ASSERT_NE(value, nullptr) << "read as text, whatever the bytes";
-        EXPECT_GE(value->get_Length(), 1);
-    }
-    EXPECT_EQ(m_Ios->GetString(String::New("folder")), nullptr);
-    EXPECT_EQ(m_Ios->GetString(String::New("slot"))->ToUtf8(), "kept")
-        << "a stray temporary file changes nothing";
+    EXPECT_EQ(m_Ios->GetString(String::New("slot"))->ToUtf8(), "kept") << "stray files change nothing";
+
+    // The store's file cut short: kept aside, the store empty, the removed
+    // value told as a change once, then a sound store again.
+    UIKitReportCapture platformReports;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"slot\":\"ke";
+    EXPECT_EQ(m_Ios->GetString(String::New("slot")), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(file.string() + UIKitLocalCloudStore::kDamagedSuffix));
+    m_Ios->Synchronise();
+    EXPECT_EQ(g_Heard.changes, 1);
+    EXPECT_EQ(g_Heard.keys, std::vector<std::string>{"slot"});
     m_Ios->SetString(String::New("slot"), String::New("again"));
     EXPECT_EQ(m_Ios->GetString(String::New("slot"))->ToUtf8(), "again");
     m_Ios->Synchronise();
-    EXPECT_EQ(g_Heard.changes, 0);
+    EXPECT_EQ(g_Heard.changes, 1);
+    const std::string reported = platformReports.Reports();
+    EXPECT_NE(reported.find("kept aside"), std::string::npos);
+    EXPECT_EQ(reported.find("kept aside"), reported.rfind("kept aside")) << "reported once";
 }
 
 } // namespace

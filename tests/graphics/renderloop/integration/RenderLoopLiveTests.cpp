@@ -6,7 +6,10 @@
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/graphics/renderloop/RenderingCommandBuffer.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/shaders/Material.h"
+#include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/LiveRenderLoopCamera.h"
@@ -150,4 +153,57 @@ TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
     RenderLoop::Destroy(loop);
     DeleteObjectLocked(material);
     DeleteObjectLocked(shader);
+}
+
+// A command buffer that draws into a render texture on real GL leaves the
+// back buffer bound again: a clear after it lands in the back buffer, and the
+// texture keeps the buffer's own clear.
+TEST(RenderLoopLive, ACommandBufferClearsItsOwnTargetAndBindsTheBackBufferAgain)
+{
+    HeadlessGLES::Options options;
+    options.width = kSize;
+    options.height = kSize;
+    LiveDevice live(options, true);
+    ASSERT_LIVE(live);
+    GfxDevice& device = *live.device;
+    auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
+    texture->SetWidth(kSize);
+    texture->SetHeight(kSize);
+    texture->OnLoaded(4);
+    ASSERT_NE(RenderTexture::EnsureCreated(texture), nullptr);
+    RenderTexture::SetActive(nullptr);
+    device.SetViewport(RectInt{0, 0, kSize, kSize});
+
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("Live");
+    dynamic_array<uint8_t>& bytes = buffer->GetCommands();
+    auto put = [&bytes](auto value)
+    {
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof(value));
+    };
+    put(uint32_t(kRenderCmd_SetRenderTarget));
+    for (int32_t field : {texture->GetInstanceID(), 0, -1, 0, -1})
+        put(field);
+    put(uint32_t(kRenderCmd_ClearTarget));
+    for (float channel : {1.0f, 0.0f, 0.0f, 1.0f})
+        put(channel);
+    put(uint32_t(7));
+    put(1.0f);
+    put(int32_t(0));
+    RenderingCommandBuffer::Execute(*buffer, GetPassApplyContext(), nullptr);
+    RenderingCommandBuffer::Release(buffer);
+
+    const float green[4] = {0, 1, 0, 1};
+    device.Clear(7, green, 1.0f, 0);
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    const uint8_t greenPixel[4] = {0, 255, 0, 255};
+    const uint8_t redPixel[4] = {255, 0, 0, 255};
+    EXPECT_TRUE(PixelIs(pixels, 0, 0, greenPixel));
+    EXPECT_TRUE(PixelIs(pixels, kSize - 1, kSize / 2, greenPixel));
+    RenderTexture::SetActive(texture);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    EXPECT_TRUE(PixelIs(pixels, kSize / 2, kSize / 2, redPixel));
+    RenderTexture::SetActive(nullptr);
+    DeleteObjectLocked(texture);
 }
