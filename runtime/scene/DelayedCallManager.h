@@ -192,13 +192,15 @@ private:
         if (!m_NestedPassRan && m_SoonNext.empty() && index < m_Soon.size())
         {
             const double time = clock.FrameTime();
-            DelayedCall* const first = m_Soon.begin();
-            DelayedCall& call = first[index];
-            // The list's last record, the second list being empty.
-            const DelayedCall& last = first[m_Rearmed != 0 ? m_LastRearmed : m_Soon.size() - 1];
+            DelayedCall& call = m_Soon[index];
+            // The list's last record, the second list being empty, is due no
+            // later: once a call of this pass was re-armed, the last is the
+            // one re-armed last, at the same frame time (nested passes and
+            // cancels take every re-armed call out of the first list).
+            const bool inOrder = m_Rearmed != 0 || m_Soon.back().time <= time;
             // The record is the running call's own, dropped before it ran: it
             // still names the call (a list record never repeats).
-            if (call.callback == nullptr && last.time <= time)
+            if (call.callback == nullptr && inOrder)
             {
                 call.time = time;
                 call.frame = clock.nextFrame;

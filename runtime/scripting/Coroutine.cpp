@@ -91,6 +91,14 @@ pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
     }
 }
 
+// How a step of the enumerator ended.
+enum class StepOutcome : uint8_t
+{
+    kEnded, // MoveNext answered false
+    kMore,  // MoveNext answered true
+    kThrew,
+};
+
 // MoveNext of a routine resumed straight from the frame loop, without the
 // managed call of the engine assembly's helper (or of the routine's own
 // MoveNext): the helper's frame only ends the stack traces of what the step
@@ -98,8 +106,8 @@ pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
 // traces read the same. A failure is reported as a managed call reports it.
 // The handling of a failure stays out of line: every frame's step of every
 // routine comes through here.
-[[gnu::always_inline]] inline bool StepRoutineDirectly(pravik::RoutineObject* routine, int32_t instanceID,
-                                                       bool& threw)
+[[gnu::always_inline]] inline StepOutcome StepRoutineDirectly(pravik::RoutineObject* routine,
+                                                              int32_t instanceID)
 {
     bool more = false;
     PravikObject* thrown = nullptr;
@@ -113,20 +121,20 @@ pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
     }
     if (thrown != nullptr) [[unlikely]]
     {
-        threw = true;
         LogScriptingException(FromPravik(thrown), instanceID);
-        return false;
+        return StepOutcome::kThrew;
     }
-    return more;
+    return more ? StepOutcome::kMore : StepOutcome::kEnded;
 }
 
 // One MoveNext through the engine assembly's helper (or, without it, the
 // enumerator's own MoveNext); the result byte is set only when MoveNext
 // returned true.
-[[gnu::noinline]] bool InvokeManagedMoveNext(ScriptingObjectPtr enumerator, ScriptingMethodHandle moveNext,
-                                             int32_t instanceID, bool& threw)
+[[gnu::noinline]] StepOutcome InvokeManagedMoveNext(ScriptingObjectPtr enumerator,
+                                                    ScriptingMethodHandle moveNext, int32_t instanceID)
 {
     ScriptingExceptionPtr exception = nullptr;
+    bool more;
     const EngineScriptingClassTable& table = GetEngineScriptingClassTable();
     if (table.setupCoroutineInvokeMoveNext)
     {
@@ -136,27 +144,35 @@ pravik::RoutineObject* AsRoutine(ScriptingObjectPtr enumerator)
         invocation.AddPointer(&result);
         invocation.SetObjectInstanceIDContextForException(instanceID);
         invocation.Invoke(&exception);
-        threw = exception != nullptr;
-        return !threw && result != 0;
+        more = result != 0;
     }
-    ScriptingInvocation invocation(moveNext);
-    invocation.SetTarget(enumerator);
-    invocation.SetObjectInstanceIDContextForException(instanceID);
-    bool result = invocation.InvokeBool(&exception);
-    threw = exception != nullptr;
-    return result;
+    else
+    {
+        ScriptingInvocation invocation(moveNext);
+        invocation.SetTarget(enumerator);
+        invocation.SetObjectInstanceIDContextForException(instanceID);
+        more = invocation.InvokeBool(&exception);
+    }
+    if (exception != nullptr)
+        return StepOutcome::kThrew;
+    return more ? StepOutcome::kMore : StepOutcome::kEnded;
 }
 
-// The enumerator's Current through a managed call; false when it threw.
-[[gnu::noinline]] bool InvokeCurrent(ScriptingObjectPtr enumerator, ScriptingMethodHandle current,
-                                     int32_t instanceID, ScriptingObjectPtr& value)
+// The enumerator's Current through a managed call; not read when it threw.
+struct CurrentValue
+{
+    ScriptingObjectPtr value;
+    bool read;
+};
+[[gnu::noinline]] CurrentValue InvokeCurrent(ScriptingObjectPtr enumerator, ScriptingMethodHandle current,
+                                             int32_t instanceID)
 {
     ScriptingExceptionPtr exception = nullptr;
     ScriptingInvocationNoArgs invocation(current);
     invocation.SetTarget(enumerator);
     invocation.SetObjectInstanceIDContextForException(instanceID);
-    value = invocation.Invoke(&exception);
-    return exception == nullptr;
+    ScriptingObjectPtr value = invocation.Invoke(&exception);
+    return {value, exception == nullptr};
 }
 } // namespace
 
@@ -222,19 +238,20 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
 {
     StepDepth depth;
     coroutine->AddReference();
-    bool threw = false;
+    // The routine object is the record's until its last reference goes,
+    // which the step's own reference holds off: it is the same after the step.
     pravik::RoutineObject* const routine = coroutine->m_Routine;
-    bool more = g_StepDepth == 1 && routine != nullptr
-                    ? StepRoutineDirectly(routine, InstanceIDOf(coroutine->m_Behaviour), threw)
-                    : InvokeManagedMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
-                                            InstanceIDOf(coroutine->m_Behaviour), threw);
+    const StepOutcome outcome = g_StepDepth == 1 && routine != nullptr
+                                    ? StepRoutineDirectly(routine, InstanceIDOf(coroutine->m_Behaviour))
+                                    : InvokeManagedMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
+                                                            InstanceIDOf(coroutine->m_Behaviour));
     int32_t noted = coroutine->m_RefCount;
     Release(coroutine);
     // Nothing but this step held the record (it is gone now), or the step threw.
-    if (noted == 1 || threw)
+    if (noted == 1 || outcome == StepOutcome::kThrew)
         return;
 
-    if (!more)
+    if (outcome == StepOutcome::kEnded)
     {
         Ended(coroutine);
         return;
@@ -244,14 +261,18 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
         return;
 
     ScriptingObjectPtr value;
-    if (pravik::RoutineObject* current = coroutine->m_Routine)
+    if (routine != nullptr)
     {
         // A routine's Current is a plain read that cannot throw.
-        value = FromPravik(current->get_Current());
+        value = FromPravik(routine->get_Current());
     }
-    else if (!InvokeCurrent(coroutine->m_Enumerator, coroutine->m_Current, behaviour->GetInstanceID(), value))
+    else
     {
-        return;
+        const CurrentValue current =
+            InvokeCurrent(coroutine->m_Enumerator, coroutine->m_Current, behaviour->GetInstanceID());
+        if (!current.read)
+            return;
+        value = current.value;
     }
     if (value == nullptr)
     {
