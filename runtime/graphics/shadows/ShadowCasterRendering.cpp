@@ -25,6 +25,8 @@
 
 namespace
 {
+// Casters below this many are sorted on the calling thread.
+constexpr size_t kSerialCasterSortLimit = 4096;
 constexpr int32_t kDepth16 = 1;
 constexpr int32_t kNativeShadowMapFormat = 3;
 constexpr int32_t kReadWriteLinear = 1;
@@ -287,9 +289,15 @@ void RenderShadowCasters(int cascadeBit, ShadowMapJobHeader& header, PassApplyCo
     }
     if (n != 0)
     {
-        JobHandle sorted = parallel_introsort::Sorter<ShadowSortItem, ShadowSortItemLess>::Sort(
-            items, n, ShadowSortItemLess(), nullptr);
-        WaitForJob(sorted);
+        // A few thousand keys sort faster here than the jobs take to start.
+        if (n < kSerialCasterSortLimit)
+            std::sort(items, items + n, ShadowSortItemLess());
+        else
+        {
+            JobHandle sorted = parallel_introsort::Sorter<ShadowSortItem, ShadowSortItemLess>::Sort(
+                items, n, ShadowSortItemLess(), nullptr);
+            WaitForJob(sorted);
+        }
 
         device.SetDepthBias(1.0f, 1.0f);
         SetLODFadeState(device, context, 0.0f);
