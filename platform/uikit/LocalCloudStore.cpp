@@ -1,6 +1,7 @@
 #include "platform/uikit/LocalCloudStore.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,25 +109,19 @@ bool WriteWhole(const std::string& path, const std::string& text)
     return close(file) == 0 && done == text.size();
 }
 
-// The store in the bytes, or the reason they are none.
-bool ParseStore(const std::string& text, Json& values, std::string& why)
+// The value in the text, or the reason it is none.
+bool ParseValue(const std::string& text, Json& value, std::string& why)
 {
     try
     {
-        Json parsed = Json::parse(text,
-                                  [](int depth, Json::parse_event_t, Json&)
-                                  {
-                                      if (depth > kMaxDepth)
-                                          throw std::length_error("values nested deeper than " +
-                                                                  std::to_string(kMaxDepth));
-                                      return true;
-                                  });
-        if (!parsed.is_object())
-        {
-            why = "not an object of keys";
-            return false;
-        }
-        values = std::move(parsed);
+        value = Json::parse(text,
+                            [](int depth, Json::parse_event_t, Json&)
+                            {
+                                if (depth > kMaxDepth)
+                                    throw std::length_error("values nested deeper than " +
+                                                            std::to_string(kMaxDepth));
+                                return true;
+                            });
         return true;
     }
     catch (const std::exception& failure)
@@ -136,7 +131,32 @@ bool ParseStore(const std::string& text, Json& values, std::string& why)
     }
 }
 
+bool ParseStore(const std::string& text, Json& values, std::string& why)
+{
+    Json parsed;
+    if (!ParseValue(text, parsed, why))
+        return false;
+    if (!parsed.is_object())
+    {
+        why = "not an object of keys";
+        return false;
+    }
+    values = std::move(parsed);
+    return true;
+}
+
+const Json* Lookup(const Json& values, const std::string& key)
+{
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : &*found;
+}
+
 } // namespace
+
+struct UIKitCloudValue
+{
+    Json value;
+};
 
 struct UIKitLocalCloudStore::Contents
 {
@@ -225,15 +245,103 @@ bool UIKitLocalCloudStore::GetString(const std::string& key, std::string& value)
     if (!IsAvailable())
         return false;
     Refresh(false);
-    const Json& values = m_Contents->values;
-    const auto found = values.find(key);
-    if (found == values.end() || !found->is_string())
+    const Json* found = Lookup(m_Contents->values, key);
+    if (found == nullptr || !found->is_string())
         return false;
     value = found->get_ref<const std::string&>();
     return true;
 }
 
-bool UIKitLocalCloudStore::Change(const std::string& key, const std::string* value)
+bool UIKitLocalCloudStore::GetBool(const std::string& key) const
+{
+    return GetDouble(key) != 0.0;
+}
+
+int64_t UIKitLocalCloudStore::GetLong(const std::string& key) const
+{
+    if (!IsAvailable())
+        return 0;
+    Refresh(false);
+    const Json* found = Lookup(m_Contents->values, key);
+    if (found == nullptr)
+        return 0;
+    if (found->is_boolean())
+        return found->get<bool>() ? 1 : 0;
+    if (found->is_number_unsigned())
+        return int64_t(found->get<uint64_t>());
+    if (found->is_number_integer())
+        return found->get<int64_t>();
+    if (found->is_number_float())
+    {
+        // Truncated as the platform converts; beyond 64 bits there is no answer.
+        const double real = found->get<double>();
+        return real > -9.2e18 && real < 9.2e18 ? int64_t(real) : 0;
+    }
+    return 0;
+}
+
+double UIKitLocalCloudStore::GetDouble(const std::string& key) const
+{
+    if (!IsAvailable())
+        return 0.0;
+    Refresh(false);
+    const Json* found = Lookup(m_Contents->values, key);
+    if (found == nullptr)
+        return 0.0;
+    if (found->is_boolean())
+        return found->get<bool>() ? 1.0 : 0.0;
+    return found->is_number() ? found->get<double>() : 0.0;
+}
+
+bool UIKitLocalCloudStore::GetCollection(const std::string& key, std::string& json) const
+{
+    if (!IsAvailable())
+        return false;
+    Refresh(false);
+    const Json* found = Lookup(m_Contents->values, key);
+    if (found == nullptr || !(found->is_array() || found->is_object()))
+        return false;
+    json = found->dump();
+    return true;
+}
+
+bool UIKitLocalCloudStore::SetBool(const std::string& key, bool value)
+{
+    const UIKitCloudValue kept = {Json(value)};
+    return Change(key, &kept);
+}
+
+bool UIKitLocalCloudStore::SetLong(const std::string& key, int64_t value)
+{
+    const UIKitCloudValue kept = {Json(value)};
+    return Change(key, &kept);
+}
+
+bool UIKitLocalCloudStore::SetDouble(const std::string& key, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const UIKitCloudValue kept = {Json(value)};
+    return Change(key, &kept);
+}
+
+bool UIKitLocalCloudStore::SetArray(const std::string& key, const std::string& json)
+{
+    UIKitCloudValue kept;
+    std::string why;
+    return json.size() <= kMaxValueBytes && ParseValue(json, kept.value, why) && kept.value.is_array() &&
+           Change(key, &kept);
+}
+
+bool UIKitLocalCloudStore::SetDictionary(const std::string& key, const std::string& json)
+{
+    UIKitCloudValue kept;
+    std::string why;
+    return json.size() <= kMaxValueBytes && ParseValue(json, kept.value, why) && kept.value.is_object() &&
+           Change(key, &kept);
+}
+
+bool UIKitLocalCloudStore::Change(const std::string& key, const UIKitCloudValue* value)
 {
     if (!IsAvailable())
         return false;
@@ -244,7 +352,7 @@ bool UIKitLocalCloudStore::Change(const std::string& key, const std::string* val
         return false;
     Json values = c.values;
     if (value != nullptr)
-        values[key] = *value;
+        values[key] = value->value;
     else if (values.erase(key) == 0)
     {
         c.seen.erase(key);
@@ -269,7 +377,7 @@ bool UIKitLocalCloudStore::Change(const std::string& key, const std::string* val
     c.text = std::move(text);
     c.values = std::move(values);
     if (value != nullptr)
-        c.seen[key] = *value;
+        c.seen[key] = value->value;
     else
         c.seen.erase(key);
     return true;
@@ -277,7 +385,10 @@ bool UIKitLocalCloudStore::Change(const std::string& key, const std::string* val
 
 bool UIKitLocalCloudStore::SetString(const std::string& key, const std::string& value)
 {
-    return value.size() <= kMaxValueBytes && Change(key, &value);
+    if (value.size() > kMaxValueBytes)
+        return false;
+    const UIKitCloudValue kept = {Json(value)};
+    return Change(key, &kept);
 }
 
 bool UIKitLocalCloudStore::RemoveKey(const std::string& key)

@@ -9,13 +9,16 @@
 // write takes the folder's lock, reads the file again (another process may
 // have changed it), then writes the whole store to a temporary file renamed
 // over the old one, so a reader never sees half a store and no process loses
-// another's keys. A file that does not read is kept aside under a name of its
+// another's keys. Texts, flags, numbers, arrays and dictionaries are kept as
+// JSON values. A file that does not read is kept aside under a name of its
 // own, reported, and the store starts empty. Not thread-safe; the game uses it
 // from the main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct UIKitCloudValue; // one value as the store keeps it
 
 class UIKitLocalCloudStore
 {
@@ -47,6 +50,21 @@ public:
     // False when the value is too large, key or value is no UTF-8 text, or
     // the store could not be written.
     bool SetString(const std::string& key, const std::string& value);
+    // Flags and numbers are one kind, as the platform keeps them: a read of
+    // an absent key or of another kind answers the platform's default.
+    bool GetBool(const std::string& key) const;
+    int64_t GetLong(const std::string& key) const;
+    double GetDouble(const std::string& key) const;
+    bool SetBool(const std::string& key, bool value);
+    bool SetLong(const std::string& key, int64_t value);
+    // False for a value that is no number (JSON has none for it).
+    bool SetDouble(const std::string& key, double value);
+    // Arrays and dictionaries cross as JSON text: a text that is not one of
+    // the kind asked is refused. GetCollection answers the stored array or
+    // dictionary, either kind; false when the key holds neither.
+    bool SetArray(const std::string& key, const std::string& json);
+    bool SetDictionary(const std::string& key, const std::string& json);
+    bool GetCollection(const std::string& key, std::string& json) const;
     // True when the key holds no value afterwards.
     bool RemoveKey(const std::string& key);
     // Reads the store again: the keys another process changed or removed
@@ -61,7 +79,8 @@ private:
     // Brings the values up to the file's contents; a damaged file is kept
     // aside. `locked` says whether the caller holds the folder's lock.
     void Refresh(bool locked) const;
-    bool Change(const std::string& key, const std::string* value);
+    // Null removes the key.
+    bool Change(const std::string& key, const UIKitCloudValue* value);
 
     std::string m_Folder;
     std::string m_File;

@@ -160,6 +160,105 @@ bool CloudServicesIos::IsAvailable()
     return UIKitGetCloudStore().IsAvailable();
 }
 
+namespace
+{
+
+std::string CloudKeyText(String* key)
+{
+    if (key == nullptr)
+        pravik::ThrowArgumentNull("aKey");
+    return key->ToUtf8();
+}
+
+void CloudReportUnkept(bool kept, String* key)
+{
+    if (!kept)
+        TavroEngine::Debug::LogError(String::Concat(String::New("The cloud store could not keep "), key));
+}
+
+// A collection's text as the bridge takes it: none for none or "null".
+String* CloudCollectionText(pravik::Object* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    String* text = PlatformJson::Serialize(value);
+    return PlatformJson::IsNullLiteral(text) ? nullptr : text;
+}
+
+void CloudSetCollection(String* key, pravik::Object* value, bool array)
+{
+    const std::string name = CloudKeyText(key);
+    String* text = CloudCollectionText(value);
+    if (text == nullptr)
+    {
+        UIKitGetCloudStore().RemoveKey(name);
+        return;
+    }
+    UIKitLocalCloudStore& store = UIKitGetCloudStore();
+    CloudReportUnkept(
+        array ? store.SetArray(name, text->ToUtf8()) : store.SetDictionary(name, text->ToUtf8()), key);
+}
+
+pravik::Object* CloudGetCollection(String* key)
+{
+    std::string json;
+    if (key == nullptr || !UIKitGetCloudStore().GetCollection(key->ToUtf8(), json))
+        return nullptr;
+    return PlatformJson::Deserialize(String::New(json));
+}
+
+} // namespace
+
+void CloudServicesIos::SetBool(String* key, bool value)
+{
+    CloudReportUnkept(UIKitGetCloudStore().SetBool(CloudKeyText(key), value), key);
+}
+
+void CloudServicesIos::SetLong(String* key, int64_t value)
+{
+    CloudReportUnkept(UIKitGetCloudStore().SetLong(CloudKeyText(key), value), key);
+}
+
+void CloudServicesIos::SetDouble(String* key, double value)
+{
+    CloudReportUnkept(UIKitGetCloudStore().SetDouble(CloudKeyText(key), value), key);
+}
+
+void CloudServicesIos::SetList(String* key, pravik::Object* value)
+{
+    CloudSetCollection(key, value, true);
+}
+
+void CloudServicesIos::SetDictionary(String* key, pravik::Object* value)
+{
+    CloudSetCollection(key, value, false);
+}
+
+bool CloudServicesIos::GetBool(String* key)
+{
+    return key != nullptr && UIKitGetCloudStore().GetBool(key->ToUtf8());
+}
+
+int64_t CloudServicesIos::GetLong(String* key)
+{
+    return key != nullptr ? UIKitGetCloudStore().GetLong(key->ToUtf8()) : 0;
+}
+
+double CloudServicesIos::GetDouble(String* key)
+{
+    return key != nullptr ? UIKitGetCloudStore().GetDouble(key->ToUtf8()) : 0.0;
+}
+
+pravik::Object* CloudServicesIos::GetList(String* key)
+{
+    return pravik::Cast<PlatformJson::List>(CloudGetCollection(key));
+}
+
+pravik::Object* CloudServicesIos::GetDictionary(String* key)
+{
+    return pravik::Cast<PlatformJson::Dictionary>(CloudGetCollection(key));
+}
+
 void CloudServicesIos::SetString(String* key, String* value)
 {
     if (key == nullptr)
@@ -258,8 +357,18 @@ pravik::MethodInfo kIosMethods[] = {
     PRAVIK_METHOD(CloudServicesIos, CloudKeyValueStoreDidChangeExternally, kVirtualMethod),
     PRAVIK_METHOD(CloudServicesIos, Initialise, kVirtualMethod),
     PRAVIK_METHOD(CloudServicesIos, IsAvailable, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, SetBool, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, SetLong, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, SetDouble, kVirtualMethod),
     PRAVIK_METHOD(CloudServicesIos, SetString, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, SetList, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, SetDictionary, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, GetBool, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, GetLong, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, GetDouble, kVirtualMethod),
     PRAVIK_METHOD(CloudServicesIos, GetString, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, GetList, kVirtualMethod),
+    PRAVIK_METHOD(CloudServicesIos, GetDictionary, kVirtualMethod),
     PRAVIK_METHOD(CloudServicesIos, Synchronise, kVirtualMethod),
     PRAVIK_METHOD(CloudServicesIos, RemoveKey, kVirtualMethod),
 };

@@ -81,8 +81,7 @@ public:
     static inline KeyValueStoreChangedCallback* KeyValueStoreDidChangeExternallyEvent = nullptr;
 };
 
-// The device's store. Only texts are kept by this system's cloud store: the
-// other kinds of value read as the platform's defaults.
+// The device's store.
 class CloudServicesIos final : public CloudServices
 {
     PRAVIK_OBJECT(CloudServicesIos, CloudServices)
@@ -95,8 +94,21 @@ public:
     // synchronisation.
     void Initialise() override { s_Observing = true; }
     bool IsAvailable() override;
+    void SetBool(System::String* key, bool value) override;
+    void SetLong(System::String* key, int64_t value) override;
+    void SetDouble(System::String* key, double value) override;
     void SetString(System::String* key, System::String* value) override;
+    // None, or a collection whose text is the JSON null, takes the value away.
+    void SetList(System::String* key, pravik::Object* value) override;
+    void SetDictionary(System::String* key, pravik::Object* value) override;
+    bool GetBool(System::String* key) override;
+    int64_t GetLong(System::String* key) override;
+    double GetDouble(System::String* key) override;
     System::String* GetString(System::String* key) override;
+    // None when the key holds no collection; one of the other kind is an
+    // invalid cast.
+    pravik::Object* GetList(System::String* key) override;
+    pravik::Object* GetDictionary(System::String* key) override;
     // Always tells its result; outside changes it found come first, as the
     // change event, once Initialise has run.
     void Synchronise() override;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,59 @@ TEST_F(LocalCloudStore, ValuesOfOtherKindsReadAsNoTextAndSurviveWrites)
     EXPECT_EQ(value, "x");
     ASSERT_TRUE(store.SetString("name", "y"));
     EXPECT_EQ(ReadFile(StoreFile()), R"({"count":3,"list":[1,"a"],"name":"y"})");
+}
+
+TEST_F(LocalCloudStore, FlagsNumbersAndCollectionsAreKeptAsJsonAndReadAsTheirKind)
+{
+    UIKitLocalCloudStore store(m_Folder);
+    ASSERT_TRUE(store.SetBool("flag", true));
+    ASSERT_TRUE(store.SetLong("count", (int64_t(1) << 40) + 3));
+    ASSERT_TRUE(store.SetLong("negative", -7));
+    ASSERT_TRUE(store.SetDouble("ratio", 0.25));
+    ASSERT_TRUE(store.SetArray("list", R"([1, "a", {"b": null}])"));
+    ASSERT_TRUE(store.SetDictionary("map", R"({"k": [true]})"));
+    ASSERT_TRUE(store.SetString("text", "5"));
+    EXPECT_EQ(ReadFile(StoreFile()), R"({"count":1099511627779,"flag":true,"list":[1,"a",{"b":null}],)"
+                                     R"("map":{"k":[true]},"negative":-7,"ratio":0.25,"text":"5"})");
+    ASSERT_TRUE(store.SetDouble("huge", 1e30));
+
+    const std::string before = ReadFile(StoreFile());
+    EXPECT_FALSE(store.SetArray("x", "{}"));
+    EXPECT_FALSE(store.SetDictionary("x", "[1]"));
+    EXPECT_FALSE(store.SetArray("x", "[1,"));
+    EXPECT_FALSE(store.SetDouble("x", std::numeric_limits<double>::quiet_NaN())) << "JSON has no text for it";
+    EXPECT_FALSE(store.SetDouble("x", std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(ReadFile(StoreFile()), before) << "a refused value changes nothing";
+
+    UIKitLocalCloudStore reader(m_Folder);
+    const struct
+    {
+        const char* key;
+        bool flag;
+        int64_t integer;
+        double real;
+        const char* collection; // null when the key holds none
+    } cases[] = {
+        {"flag", true, 1, 1.0, nullptr},           {"count", true, 1099511627779, 1099511627779.0, nullptr},
+        {"negative", true, -7, -7.0, nullptr},     {"ratio", true, 0, 0.25, nullptr},
+        {"huge", true, 0, 1e30, nullptr},          {"list", false, 0, 0.0, R"([1,"a",{"b":null}])"},
+        {"map", false, 0, 0.0, R"({"k":[true]})"}, {"text", false, 0, 0.0, nullptr},
+        {"absent", false, 0, 0.0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(reader.GetBool(c.key), c.flag);
+        EXPECT_EQ(reader.GetLong(c.key), c.integer);
+        EXPECT_EQ(reader.GetDouble(c.key), c.real);
+        std::string json;
+        EXPECT_EQ(reader.GetCollection(c.key, json), c.collection != nullptr);
+        if (c.collection != nullptr)
+        {
+            EXPECT_EQ(json, c.collection);
+        }
+        EXPECT_EQ(reader.GetString(c.key, json), std::string(c.key) == "text");
+    }
 }
 
 TEST_F(LocalCloudStore, TwoStoresOnOneFolderSeeEachOthersWritesAtTheirNextSynchronisation)

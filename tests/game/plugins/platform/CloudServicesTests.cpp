@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "game/plugins/platform/CloudServices.h"
+#include "game/plugins/platform/PlatformJson.h"
 #include "managed/engine/core/GameObject.h"
+#include "platform/pravik/Boxing.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Exception.h"
 #include "platform/uikit/LocalCloudStore.h"
 #include "tests/game/support/GameSceneTest.h"
@@ -30,6 +33,7 @@ using game::CloudServices;
 using game::CloudServicesIos;
 using game::KeyValueStoreChangedCallback;
 using game::KeyValueStoreSynchronisedCallback;
+using game::PlatformJson;
 using System::String;
 
 struct Heard
@@ -123,6 +127,7 @@ TEST_F(Cloud, TheChangePayloadsRaiseTheEventOrFailWithoutIt)
     };
     const Case cases[] = {
         {R"({"reason":3,"keys":["a","b"]})", "", 3, false, {"a", "b"}},
+        {R"({"reason":1,"keys":["save"]})", "", 1, false, {"save"}},
         {R"({"reason":1})", "", 1, true, {}},
         {R"({"keys":["slot"]})", "", 0, false, {"slot"}},
         {R"({"reason":0,"keys":[]})", "", 0, false, {}},
@@ -215,6 +220,44 @@ TEST_F(Cloud, TheDevicesStoreKeepsTextsAndTellsAnotherDevicesChangesOnceInitiali
     EXPECT_EQ(m_Ios->GetString(String::New("slot")), nullptr);
     m_Ios->Synchronise();
     EXPECT_EQ(g_Heard.changes, 1) << "its own removals are no outside change";
+}
+
+TEST_F(Cloud, TheDevicesStoreKeepsEveryKindAndACollectionOfTheOtherKindIsAnInvalidCast)
+{
+    m_Ios->SetBool(String::New("flag"), true);
+    m_Ios->SetLong(String::New("count"), 1099511627779);
+    m_Ios->SetDouble(String::New("ratio"), 0.25);
+    auto* list = pravik::New<PlatformJson::List>();
+    list->Add(pravik::Box(int64_t(1)));
+    list->Add(String::New("a"));
+    m_Ios->SetList(String::New("list"), list);
+    auto* dictionary = pravik::New<PlatformJson::Dictionary>();
+    dictionary->Add(String::New("k"), String::New("v"));
+    m_Ios->SetDictionary(String::New("map"), dictionary);
+
+    EXPECT_TRUE(m_Ios->GetBool(String::New("flag")));
+    EXPECT_EQ(m_Ios->GetLong(String::New("count")), 1099511627779);
+    EXPECT_EQ(m_Ios->GetDouble(String::New("ratio")), 0.25);
+    auto* readList = pravik::Cast<PlatformJson::List>(m_Ios->GetList(String::New("list")));
+    ASSERT_NE(readList, nullptr);
+    ASSERT_EQ(readList->get_Count(), 2);
+    EXPECT_EQ(pravik::Cast<String>(readList->get_Item(1))->ToUtf8(), "a");
+    auto* readMap = pravik::Cast<PlatformJson::Dictionary>(m_Ios->GetDictionary(String::New("map")));
+    ASSERT_NE(readMap, nullptr);
+    EXPECT_EQ(readMap->get_Count(), 1);
+
+    EXPECT_EQ(m_Ios->GetList(String::New("absent")), nullptr);
+    EXPECT_EQ(m_Ios->GetList(String::New("flag")), nullptr) << "a flag is no collection";
+    EXPECT_EQ(m_Ios->GetString(String::New("count")), nullptr);
+    EXPECT_EQ(RaisedFailure([&] { m_Ios->GetList(String::New("map")); }), "InvalidCastException");
+    EXPECT_EQ(RaisedFailure([&] { m_Ios->GetDictionary(String::New("list")); }), "InvalidCastException");
+    EXPECT_EQ(RaisedFailure([&] { m_Ios->SetBool(nullptr, true); }), "ArgumentNullException");
+
+    // None is a null text to the bridge, which takes the value away.
+    m_Ios->SetList(String::New("list"), nullptr);
+    m_Ios->SetDictionary(String::New("map"), nullptr);
+    EXPECT_EQ(m_Ios->GetList(String::New("list")), nullptr);
+    EXPECT_EQ(m_Ios->GetDictionary(String::New("map")), nullptr);
 }
 
 TEST_F(Cloud, ASetStringInAnotherProcessIsAServerChangeOfItsKeyHere)
