@@ -11,6 +11,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/Shader.h"
+#include "tests/support/gfx/LiveClient.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/LiveRenderLoopCamera.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
@@ -109,50 +110,97 @@ bool PixelIs(const std::vector<uint8_t>& pixels, int x, int y, const uint8_t (&e
 }
 } // namespace
 
-TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
+namespace
+{
+// The forward frame of the unlit cube on the current device, read back (empty
+// when the shader cannot run there); draws counts the cube's draws.
+std::vector<uint8_t> RenderCubeFrame(GfxDevice& device, int& draws)
+{
+    const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
+    Shader* shader = LoadStoredShader(kUnlitShader, {record, record});
+    std::vector<uint8_t> pixels;
+    if (shader->IsSupported())
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        int32_t color = -1;
+        FastPropertyName::Init(color, "_Color");
+        material->SetColor(color, ColorRGBAf(240 / 255.0f, 160 / 255.0f, 16 / 255.0f, 1.0f));
+
+        LiveRenderLoopCamera camera(device, kSize, 3.0f, 60.0f);
+        CubeRenderer cube(device, material->GetInstanceID());
+        RenderLoop* loop = RenderLoop::Create(camera);
+        CullResults results;
+        VisibleRendererRecord visible;
+        visible.transform.worldMatrix = Matrix4x4f::identity;
+        visible.transform.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        visible.transform.localAABB = visible.transform.worldAABB;
+        visible.renderer = &cube;
+        results.visibleRenderers.push_back(visible);
+
+        // What the camera's set-up does before the loop runs.
+        device.SetViewport(RectInt{0, 0, kSize, kSize});
+        device.SetProjectionMatrix(camera.GetProjectionMatrix());
+        RenderLoop::Run(*loop, kRenderLoopPathForward, results, nullptr, false);
+        draws = cube.draws;
+        pixels.resize(kSize * kSize * 4);
+        if (!device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()))
+            pixels.clear();
+        RenderLoop::Destroy(loop);
+        DeleteObjectLocked(material);
+    }
+    DeleteObjectLocked(shader);
+    return pixels;
+}
+
+HeadlessGLES::Options FrameOptions()
 {
     HeadlessGLES::Options options;
     options.width = kSize;
     options.height = kSize;
-    LiveDevice live(options, true);
+    return options;
+}
+} // namespace
+
+TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
+{
+    LiveDevice live(FrameOptions(), true);
     ASSERT_LIVE(live);
-    GfxDevice& device = *live.device;
-    const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-    Shader* shader = LoadStoredShader(kUnlitShader, {record, record});
-    ASSERT_TRUE(shader->IsSupported());
-    Material* material = Material::CreateMaterial(shader, 0);
-    int32_t color = -1;
-    FastPropertyName::Init(color, "_Color");
-    material->SetColor(color, ColorRGBAf(240 / 255.0f, 160 / 255.0f, 16 / 255.0f, 1.0f));
-
-    LiveRenderLoopCamera camera(device, kSize, 3.0f, 60.0f);
-    CubeRenderer cube(device, material->GetInstanceID());
-    RenderLoop* loop = RenderLoop::Create(camera);
-    CullResults results;
-    VisibleRendererRecord visible;
-    visible.transform.worldMatrix = Matrix4x4f::identity;
-    visible.transform.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
-    visible.transform.localAABB = visible.transform.worldAABB;
-    visible.renderer = &cube;
-    results.visibleRenderers.push_back(visible);
-
-    // What the camera's set-up does before the loop runs.
-    device.SetViewport(RectInt{0, 0, kSize, kSize});
-    device.SetProjectionMatrix(camera.GetProjectionMatrix());
-    RenderLoop::Run(*loop, kRenderLoopPathForward, results, nullptr, false);
-    EXPECT_EQ(cube.draws, 1);
-
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    int draws = 0;
+    const std::vector<uint8_t> pixels = RenderCubeFrame(*live.device, draws);
+    ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+    EXPECT_EQ(draws, 1);
     const uint8_t cubeColor[4] = {240, 160, 16, 255};
     const uint8_t clearColor[4] = {32, 64, 96, 255};
     EXPECT_TRUE(PixelIs(pixels, kSize / 2, kSize / 2, cubeColor));
     EXPECT_TRUE(PixelIs(pixels, 0, 0, clearColor));
     EXPECT_TRUE(PixelIs(pixels, kSize - 1, kSize - 1, clearColor));
+}
 
-    RenderLoop::Destroy(loop);
-    DeleteObjectLocked(material);
-    DeleteObjectLocked(shader);
+// The same frame through the device client, its commands replayed by the
+// render thread on the device, reads back byte for byte as drawn directly.
+TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
+{
+    std::vector<uint8_t> direct;
+    {
+        LiveDevice live(FrameOptions(), true);
+        ASSERT_LIVE(live);
+        int draws = 0;
+        direct = RenderCubeFrame(*live.device, draws);
+    }
+    ASSERT_EQ(direct.size(), size_t(kSize * kSize * 4));
+    const uint8_t cubeColor[4] = {240, 160, 16, 255};
+    EXPECT_TRUE(PixelIs(direct, kSize / 2, kSize / 2, cubeColor));
+    LiveClient live(FrameOptions(), kGfxClientThreaded);
+    ASSERT_TRUE(live.harness.Started()) << live.harness.Error();
+    ASSERT_NE(live.client, nullptr);
+    int draws = 0;
+    const std::vector<uint8_t> through = RenderCubeFrame(*live.client, draws);
+    EXPECT_EQ(draws, 1);
+    ASSERT_EQ(through.size(), direct.size());
+    int differing = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+        differing += through[i] != direct[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 // A command buffer that draws into a render texture on real GL leaves the
