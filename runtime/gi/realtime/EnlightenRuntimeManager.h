@@ -39,7 +39,7 @@ struct GILightEntry
 // loaded scenes' scene mapping, feeds it lights, environment and albedo once
 // a frame, lets it solve and uploads what it wrote into the atlas textures.
 // Main thread only; the kit's solver runs on its worker threads.
-class EnlightenRuntimeManager : public IEnlighten
+class EnlightenRuntimeManager final : public IEnlighten
 {
 public:
     EnlightenRuntimeManager();
