@@ -112,6 +112,8 @@ constexpr const char* kUIDefaultShaderName = "UI/Default";
 // The screen-space shadows' collector, found by name.
 constexpr int64_t kCollectShadowsShaderLocal = 12;
 constexpr const char* kCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
+// Realtime GI's default META surface and its debug views' shaders, found by name.
+constexpr int64_t kFirstGIShaderLocal = 13;
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -714,6 +716,25 @@ const CubeShader kCubeShaders[] = {
     {"Hidden/CubeBlur", kCubeBlurShaderSource, kCubeBlurShaderProgram},
 };
 
+// Realtime GI's shaders, in their local identifiers' order: "Standard" with
+// its META pass in a second program text, then the debug views'.
+struct GIShader
+{
+    const char* name;
+    const char* text;
+    const char* program;
+    const char* metaProgram; // null for one program text
+    ProgramInputs inputs;
+};
+const GIShader kGIShaders[] = {
+    {"Standard", kStandardShaderSource, kStandardShaderProgram, kStandardMetaProgram, kTexturedInputs},
+    {"Hidden/GIDebug/TextureUV", kGIDebugTextureUVShaderSource, kGIDebugTextureUVShaderProgram, nullptr,
+     kTexturedInputs},
+    {"Hidden/GIDebug/UV1sAsPositions", kGIDebugUV1sAsPositionsShaderSource,
+     kGIDebugUV1sAsPositionsShaderProgram, nullptr, kPositionOnly},
+    {"Unlit/Color", kUnlitColorShaderSource, kUnlitColorShaderProgram, nullptr, kPositionOnly},
+};
+
 // The unlit shader the sample's material draws with, listed in the script
 // mapper under the name its text declares.
 bool WriteGlobalManagers(const std::string& folder, const GameContent& content, const SampleLevels& levels,
@@ -771,6 +792,9 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
                       EngineString(kHaloShaderName));
     shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kUIDefaultShaderLocal)),
                       EngineString(kUIDefaultShaderName));
+    int64_t giLocal = kFirstGIShaderLocal;
+    for (const GIShader& gi : kGIShaders)
+        shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, giLocal++)), EngineString(gi.name));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -972,6 +996,24 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         return false;
     }
     writer.AddValue(kUIDefaultShaderLocal, Shader::kClassID, "Shader", uiDefault);
+    int64_t giShaderLocal = kFirstGIShaderLocal;
+    for (const GIShader& gi : kGIShaders)
+    {
+        StoredShader stored;
+        stored.name = gi.name;
+        stored.script = gi.text;
+        const bool compiled = gi.metaProgram != nullptr
+                                  ? CompilePrograms({{kGpuProgramTypeGLES3, gi.program},
+                                                     {kGpuProgramTypeGLES3, gi.metaProgram}},
+                                                    gi.inputs, stored)
+                                  : CompilePrograms({{kGpuProgramTypeGLES3, gi.program}}, gi.inputs, stored);
+        if (!compiled)
+        {
+            error = std::string("cannot compress the programs of ") + gi.name;
+            return false;
+        }
+        writer.AddValue(giShaderLocal++, Shader::kClassID, "Shader", stored);
+    }
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())

@@ -505,7 +505,10 @@ void EnlightenRuntimeManager::Update()
     // has solved by the time its update returns, so it uploads at once.
     UploadChangedOutputs();
     m_UpdateManager->Update();
-    UploadChangedOutputs();
+    // A threaded kit may still be writing: its outputs wait for the next
+    // update, as uploading now would read pixels the worker is writing.
+    if (!m_UpdateManager->IsUpdateBusy())
+        UploadChangedOutputs();
     ReleaseUnusedAtlasTextures();
 }
 

@@ -3,20 +3,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BuiltinShaderSources.h"
 #include "platform/gikit/EnlightenData.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gi/LightList.h"
 #include "runtime/gi/LightmapSettings.h"
 #include "runtime/gi/RenderSettings.h"
 #include "runtime/gi/realtime/EnlightenRuntimeManager.h"
+#include "runtime/gi/realtime/GIDebugViews.h"
+#include "runtime/gi/realtime/GITextures.h"
 #include "runtime/gi/realtime/HLRTManager.h"
 #include "runtime/gi/realtime/RealtimeGIModule.h"
 #include "runtime/graphics/camera/Camera.h"
@@ -24,7 +30,9 @@
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/graphics/texture/SharedTextureData.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -32,6 +40,7 @@
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/ColorSpaceConversion.h"
 #include "runtime/shaders/Material.h"
+#include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TemporaryFolder.h"
@@ -421,4 +430,109 @@ TEST_F(RealtimeGILive, TheSkyboxIsCapturedFaceByFaceInCubeOrderAtTheAmbientInten
         EXPECT_NEAR(centre[2], GammaToLinearSpace(0.8f * 0.25f), 0.01f) << face;
         EXPECT_EQ(centre[3], 1.0f) << face;
     }
+}
+
+namespace
+{
+// A content shader as the data builder stores it: records 2k and 2k + 1 from
+// its k-th program text, the fragment's reading "_MainTex" when textured.
+Shader* LoadContentShader(const char* text, std::initializer_list<const char*> programs, bool textured)
+{
+    std::vector<std::vector<uint8_t>> records;
+    for (const char* program : programs)
+    {
+        CompiledSubProgram compiled;
+        compiled.programType = 4; // OpenGL ES 3
+        compiled.code = program;
+        compiled.bindings = {{0, 0}, {3, 4}}; // position, texture coordinate 0
+        records.push_back(WriteCompiledSubProgram(compiled));
+        compiled.bindings.clear();
+        if (textured)
+            compiled.resources.push_back(
+                {"_MainTex", CompiledSubProgram::kTexture, 0, CompiledSubProgram::TextureExtra(2, 0)});
+        records.push_back(WriteCompiledSubProgram(compiled));
+    }
+    return LoadStoredShader(text, records);
+}
+} // namespace
+
+TEST_F(RealtimeGILive, TheStandardShadersMetaPassGivesItsColourAsTheAlbedo)
+{
+    Shader* standard =
+        LoadContentShader(kStandardShaderSource, {kStandardShaderProgram, kStandardMetaProgram}, true);
+    ASSERT_TRUE(standard->IsSupported());
+    m_Assets.push_back(standard);
+    Material* material = Material::CreateMaterial(standard, 0);
+    m_Assets.push_back(material);
+    material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    // A white albedo texture of its own: this device has no built-in textures made.
+    Texture2D* white = CreateGITexture(1, 1, 1, "white");
+    m_Assets.push_back(white);
+    std::memset(white->GetTextureData()->GetLevel(0, 0), 255, 4);
+    white->Apply(false, false);
+    material->SetTexture(FastPropertyName("_MainTex").index, white);
+    m_Renderer->SetMaterialAt(material->GetInstanceID(), 0);
+
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    Frame();
+    RadiosityData* data = Manager().GetDataStore().FindSystemData(kSystem);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->albedoTextureData, nullptr);
+    const uint8_t* albedo = data->albedoTextureData;
+    const size_t texels = size_t(m_Blocks.m_AlbedoWidth) * size_t(m_Blocks.m_AlbedoHeight);
+    for (size_t t = 0; t < texels; ++t)
+    {
+        ASSERT_NEAR(albedo[t * 4 + 0], 128, 3) << t;
+        ASSERT_NEAR(albedo[t * 4 + 1], 64, 3) << t;
+        ASSERT_NEAR(albedo[t * 4 + 2], 247, 3) << t; // held below 0.97
+        ASSERT_EQ(albedo[t * 4 + 3], 255) << t;
+    }
+}
+
+TEST_F(RealtimeGILive, TheDebugPanelShowsTheTextureInsideItsBorder)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+    m_Assets.push_back(mapper);
+    Shader* textureUV =
+        LoadContentShader(kGIDebugTextureUVShaderSource, {kGIDebugTextureUVShaderProgram}, true);
+    Shader* unlit = LoadContentShader(kUnlitColorShaderSource, {kUnlitColorShaderProgram}, false);
+    ASSERT_TRUE(textureUV->IsSupported());
+    ASSERT_TRUE(unlit->IsSupported());
+    m_Assets.push_back(textureUV);
+    m_Assets.push_back(unlit);
+    mapper->AddShader(textureUV, EngineString("Hidden/GIDebug/TextureUV"));
+    mapper->AddShader(unlit, EngineString("Unlit/Color"));
+    Object* previousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
+    SetManagerPtrInTable(kManagerScriptMapper, mapper);
+
+    Texture2D* texture = CreateGITexture(4, 4, 1, "panel");
+    m_Assets.push_back(texture);
+    uint8_t* pixels = texture->GetTextureData()->GetLevel(0, 0);
+    for (int t = 0; t < 16; ++t)
+    {
+        const uint8_t green[4] = {0, 200, 0, 255};
+        std::memcpy(pixels + t * 4, green, 4);
+    }
+    texture->Apply(false, false);
+
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    RenderTexture::SetActive(nullptr);
+    device.SetViewport(RectInt{0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawGITextureOverlay(texture, 1, nullptr, 1, 0.0f); // its own 4 x 4 at (5, 5)
+    uint8_t border[4] = {}, inside[4] = {}, outside[4] = {};
+    EXPECT_TRUE(m_Live->device->CaptureScreenshot(4, 6, 1, 1, border));
+    EXPECT_TRUE(m_Live->device->CaptureScreenshot(6, 6, 1, 1, inside));
+    EXPECT_TRUE(m_Live->device->CaptureScreenshot(12, 12, 1, 1, outside));
+    device.EndFrame();
+    SetManagerPtrInTable(kManagerScriptMapper, previousMapper);
+
+    EXPECT_NEAR(border[0], 242, 2);
+    EXPECT_NEAR(border[1], 184, 2);
+    EXPECT_NEAR(border[2], 68, 2);
+    EXPECT_NEAR(inside[0], 0, 2);
+    EXPECT_NEAR(inside[1], 200, 2);
+    EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
 }

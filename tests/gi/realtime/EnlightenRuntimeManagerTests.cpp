@@ -507,10 +507,12 @@ TEST_F(RealtimeGIManagerTest, InspectionTexturesCopyTheSystemsOutputAndInputLigh
     const Geo::GeoGuid guid = m_Blocks.m_SystemGuid;
     EXPECT_EQ(Manager().CreateInspectionTexture(guid, 3), nullptr); // nothing loaded yet
     Manager().SyncSceneData(m_Folder.Path().c_str());
-    Frame();
+    // A threaded solve is uploaded by the update that finds it finished:
+    // the frame's own, or the next one at the latest.
     const Hash128 before = Manager().GetInspectionVersion(guid, 3);
+    Frame();
     const Hash128 albedoBefore = Manager().GetInspectionVersion(guid, 1);
-    Manager().Update(); // uploads the first solve
+    Manager().Update();
     EXPECT_FALSE(Manager().GetInspectionVersion(guid, 3) == before);
     EXPECT_TRUE(Manager().GetInspectionVersion(guid, 1) == albedoBefore);
     EXPECT_FALSE(Manager().GetInspectionVersion(guid, 3) == Manager().GetInspectionVersion(guid, 4));
