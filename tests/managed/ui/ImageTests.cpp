@@ -15,6 +15,7 @@
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
+#include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasBatchData.h"
@@ -99,6 +100,18 @@ protected:
         Sprite* sprite =
             Sprite::Create(texture, Rect(0, 0, width, height), Vector2(0.5f, 0.5f), pixelsPerUnit);
         m_Made.push_back(sprite);
+        return sprite;
+    }
+    // The same, with a border (left, bottom, right, top) in pixels.
+    Sprite* MakeBorderedSprite(float size, Vector4f border)
+    {
+        Sprite* sprite = MakeSprite(size, size);
+        auto* native = static_cast<::Sprite*>(FindLiveObjectByInstanceID(sprite->GetInstanceID()));
+        auto* texture =
+            static_cast<::Texture2D*>(FindLiveObjectByInstanceID(sprite->get_texture()->GetInstanceID()));
+        native->CreateFromTexture(texture, Rectf(0, 0, size, size), Vector2f(0.5f, 0.5f), 100.0f, 0, 0,
+                                  border, false, nullptr);
+        native->OnLoaded(0);
         return sprite;
     }
     std::vector<Point> Positions(UIImage* image)
@@ -228,6 +241,47 @@ TEST_F(Images, PlainQuadsKeepTheSpriteAspectAboutThePivot)
     EXPECT_TRUE(Positions(image).empty());
     image->set_mainSprite(nullptr);
     EXPECT_EQ(Positions(image).size(), 4u);
+}
+
+TEST_F(Images, NineSlicesGoColumnByColumnAndNarrowBordersShrinkOnTheirAxis)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    image->set_mainSprite(MakeBorderedSprite(100.0f, Vector4f(10.0f, 20.0f, 30.0f, 40.0f)));
+    image->set_drawMode(ImageDrawMode::NineSlice);
+    ASSERT_TRUE(image->get_hasSpriteBorder());
+    std::vector<Point> positions = Positions(image);
+    ASSERT_EQ(positions.size(), 36u);
+    EXPECT_EQ(m_Vertices->get_indexCount(), 54);
+    // Column 0: bottom-left corner, left edge, top-left corner.
+    ExpectPoints({positions.begin(), positions.begin() + 12}, {{-50, -50},
+                                                               {-50, -30},
+                                                               {-40, -30},
+                                                               {-40, -50},
+                                                               {-50, -30},
+                                                               {-50, 10},
+                                                               {-40, 10},
+                                                               {-40, -30},
+                                                               {-50, 10},
+                                                               {-50, 50},
+                                                               {-40, 50},
+                                                               {-40, 10}});
+    const std::vector<Point> uvs = Uvs();
+    EXPECT_NEAR(uvs[2].x, 0.1f, 1e-5f);
+    EXPECT_NEAR(uvs[2].y, 0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(image->PreferredWidth(), 40.0f) << "the border's width";
+    EXPECT_FLOAT_EQ(image->PreferredHeight(), 60.0f);
+
+    image->set_drawCentre(false);
+    EXPECT_EQ(Positions(image).size(), 32u);
+
+    // 20 wide against 40 of border across: both sides shrink by half; the
+    // height keeps its borders.
+    pravik::As<RectTransform>(image->get_transform())->set_sizeDelta(Vector2(20.0f, 100.0f));
+    positions = Positions(image);
+    EXPECT_FLOAT_EQ(positions[2].x, -10.0f + 5.0f);
+    EXPECT_FLOAT_EQ(positions[1].y, -50.0f + 20.0f);
+    EXPECT_FLOAT_EQ(positions[positions.size() - 4].x, 10.0f - 15.0f)
+        << "the last quad starts at the right border";
 }
 
 TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
