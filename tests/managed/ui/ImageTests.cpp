@@ -284,6 +284,35 @@ TEST_F(Images, NineSlicesGoColumnByColumnAndNarrowBordersShrinkOnTheirAxis)
         << "the last quad starts at the right border";
 }
 
+TEST_F(Images, TilesRepeatAndClipAtTheEdgeAndStayUnderTheVertexLimit)
+{
+    UIImage* image = MakeImage(250.0f, 100.0f);
+    image->set_mainSprite(MakeSprite(100.0f, 100.0f));
+    image->set_drawMode(ImageDrawMode::Tiled);
+    std::vector<Point> positions = Positions(image);
+    ASSERT_EQ(positions.size(), 12u) << "three tiles, no edges without a border";
+    EXPECT_FLOAT_EQ(positions[8].x, 75.0f);
+    EXPECT_FLOAT_EQ(positions[10].x, 125.0f);
+    EXPECT_FLOAT_EQ(Uvs()[10].x, 0.5f) << "the last tile is cut";
+    image->set_drawCentre(false);
+    EXPECT_TRUE(Positions(image).empty());
+    image->set_drawCentre(true);
+
+    // A tile of a fifth of a pixel over a wide area: capped, not endless.
+    auto* rect = pravik::As<RectTransform>(image->get_transform());
+    rect->set_sizeDelta(Vector2(10000.0f, 10000.0f));
+    image->set_mainSprite(MakeBorderedSprite(100.0f, Vector4f(49.9f, 0.0f, 49.9f, 0.0f)));
+    positions = Positions(image);
+    EXPECT_GT(positions.size(), 4u);
+    EXPECT_LE(m_Vertices->get_vertexCount(), VertexHelper::kMaxVertexCount);
+
+    // Borders wider than the sprite: one tile across the centre.
+    rect->set_sizeDelta(Vector2(300.0f, 100.0f));
+    image->set_mainSprite(MakeBorderedSprite(100.0f, Vector4f(60.0f, 0.0f, 60.0f, 0.0f)));
+    positions = Positions(image);
+    EXPECT_EQ(positions.size(), (1u + 2u + 2u + 4u) * 4u) << "one centre tile, its edges and the corners";
+}
+
 TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
 {
     UIImage* image = MakeImage(10.0f, 10.0f);
