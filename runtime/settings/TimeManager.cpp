@@ -22,13 +22,20 @@ constexpr float kUnitScaleTolerance = 0.000001f;
 constexpr float kSmoothingDecay = 0.8f;
 constexpr float kSmoothingGain = 0.2f;
 
-TimeManagerClockFunction g_Clock = &GetMonotonicTimeSeconds;
+} // namespace
 
+namespace time_manager
+{
+TimeManagerClockFunction g_Clock = &GetMonotonicTimeSeconds;
+} // namespace time_manager
+using time_manager::g_Clock;
+
+namespace
+{
 double Now()
 {
     return g_Clock();
 }
-
 } // namespace
 
 IMPLEMENT_OBJECT_CLASS(TimeManager, nullptr, nullptr, nullptr)
@@ -203,11 +210,6 @@ void TimeManager::DidFinishLoadingLevel()
     m_LevelLoadOffset = -m_DynamicTime.curTime;
     m_FirstFrame = true;
     m_FirstFrameAfterReset = true;
-}
-
-double TimeManager::GetRealtimeSinceStartup() const
-{
-    return Now() - m_StartupTime;
 }
 
 TimeManager* GetDerivedTimeManagerPtr(Object* manager)

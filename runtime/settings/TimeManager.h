@@ -5,6 +5,13 @@
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
 
+using TimeManagerClockFunction = double (*)();
+namespace time_manager
+{
+// The clock in place (see SetTimeManagerClock).
+extern TimeManagerClockFunction g_Clock;
+} // namespace time_manager
+
 // The six values that describe the current step of one clock.
 struct TimeHolder
 {
@@ -48,7 +55,8 @@ public:
     void SetTimeScale(float scale);
     void DidFinishLoadingLevel();
     void RequestFirstFrameAfterReset() { m_FirstFrameAfterReset = true; }
-    double GetRealtimeSinceStartup() const;
+    // Inline: fades and timers read real time every frame.
+    double GetRealtimeSinceStartup() const { return time_manager::g_Clock() - m_StartupTime; }
 
     // What scripts and the engine read.
     double GetCurTime() const { return m_ActiveTime.curTime; }
@@ -116,5 +124,4 @@ TimeManager& GetTimeManager();
 
 // The clock game time follows (the monotonic clock unless replaced; null
 // restores it). Tests stage frame lengths through it.
-using TimeManagerClockFunction = double (*)();
 void SetTimeManagerClock(TimeManagerClockFunction clock);

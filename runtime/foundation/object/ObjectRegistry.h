@@ -140,7 +140,7 @@ template <class T> [[gnu::always_inline]] inline bool IsObjectOfClass(const Obje
     return classID == T::kClassID || IsDerivedFrom(classID, T::kClassID);
 }
 // Engine-class cast by the derived-from bit; null when the object is not a T.
-template <class T> T* dynamic_object_cast(Object* object)
+template <class T> [[gnu::always_inline]] inline T* dynamic_object_cast(Object* object)
 {
     return IsObjectOfClass<T>(object) ? static_cast<T*>(object) : nullptr;
 }
