@@ -33,7 +33,14 @@ std::filesystem::path g_Folder;
 
 void SetUp()
 {
-    g_Folder = std::filesystem::temp_directory_path() / ("tavro-cloud-bench-" + std::to_string(::getpid()));
+    // Each write replaces the store's file; on a disk the file system's
+    // write-back of those files swamps both sides' times alike, so the
+    // folder is in memory where the machine has such a place.
+    std::error_code failure;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", failure)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    g_Folder = base / ("tavro-cloud-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_Folder);
     UIKitSetCloudFolder(g_Folder.c_str());
     g_Keys = pravik::Array<System::String*>::New(2 * kPairs);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "managed/ui/UiMetadata.h"
+#include "managed/ui/masking/RectMask2D.h"
+#include "platform/pravik/Throw.h"
 
 namespace TavroEngine::UI
 {
@@ -76,6 +78,29 @@ Rect ClipRectUtility::IntersectTwoRects(Rect a, Rect b)
     if (xMax >= xMin && yMax >= yMin)
         return Rect(xMin, yMin, xMax - xMin, yMax - yMin);
     return Rect(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+Rect ClipRectUtility::IntersectClipRects(System::Collections::Generic::List<RectMask2D*>* masks, bool& valid)
+{
+    if (masks == nullptr)
+        pravik::ThrowNullReference();
+    if (masks->get_Count() == 0)
+    {
+        valid = false;
+        return Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    Rect current = masks->get_Item(0)->get_canvasRect();
+    for (int32_t i = 0; i < masks->get_Count(); ++i)
+        current = IntersectTwoRects(current, masks->get_Item(i)->get_canvasRect());
+    if (current.get_width() <= 0.0f || current.get_height() <= 0.0f)
+    {
+        valid = false;
+        return Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    valid = true;
+    const float xMax = current.get_x() + current.get_width();
+    const float yMax = current.get_y() + current.get_height();
+    return Rect(current.get_x(), current.get_y(), xMax - current.get_x(), yMax - current.get_y());
 }
 
 } // namespace TavroEngine::UI

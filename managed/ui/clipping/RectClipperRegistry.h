@@ -4,9 +4,12 @@
 // and the rectangle arithmetic they share.
 #include "managed/engine/math/Rect.h"
 #include "managed/ui/utility/OrderedSet.h"
+#include "platform/pravik/Collections/List.h"
 
 namespace TavroEngine::UI
 {
+
+class RectMask2D;
 
 class IRectClipper
 {
@@ -38,6 +41,9 @@ public:
     // Touching rectangles meet in a zero-width or zero-height rectangle;
     // apart, they give (0, 0, 0, 0).
     static Rect IntersectTwoRects(Rect a, Rect b);
+    // The canvas-space rectangles of all the masks intersected; an empty
+    // list or an empty intersection is not valid and gives (0, 0, 0, 0).
+    static Rect IntersectClipRects(System::Collections::Generic::List<RectMask2D*>* masks, bool& valid);
 };
 
 } // namespace TavroEngine::UI

@@ -10,6 +10,7 @@
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/masking/Mask.h"
 #include "managed/ui/masking/MaskHierarchyUtility.h"
+#include "managed/ui/masking/RectMask2D.h"
 #include "managed/ui/masking/StencilMaterialCache.h"
 #include "platform/pravik/Reflection.h"
 
@@ -31,6 +32,7 @@ const pravik::ClassGetter kClippableInterfaces[] = {&pravik::ClassOf<IRenderMate
 pravik::FieldInfo kClippableFields[] = {
     PRAVIK_FIELD(ClippableGraphic, m_StencilDirty, pravik::kFieldFamily),
     PRAVIK_FIELD(ClippableGraphic, m_StencilMaterial, pravik::kFieldFamily),
+    PRAVIK_FIELD(ClippableGraphic, m_ParentMask, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(ClippableGraphic, m_Maskable, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD_ATTR(ClippableGraphic, m_IncludeForMasking, pravik::kFieldFamily, kNotUsedAttributes),
     PRAVIK_FIELD_ATTR(ClippableGraphic, m_CullStateChanged, pravik::kFieldPrivate, kCullStateAttributes),
@@ -51,6 +53,7 @@ pravik::MethodInfo kClippableMethods[] = {
     PRAVIK_METHOD(ClippableGraphic, ApplyClipRect, kUiVirtualMethod),
     PRAVIK_METHOD(ClippableGraphic, RefreshStencil, kUiVirtualMethod),
     PRAVIK_METHOD(ClippableGraphic, SetCulled, kUiPublicMethod),
+    PRAVIK_METHOD(ClippableGraphic, UpdateRectMaskParent, pravik::kMethodPrivate),
     PRAVIK_METHOD(ClippableGraphic, get_rectInRootCanvas, kUiAccessor),
     PRAVIK_METHOD_ATTR("ParentMaskStateChanged", &ClippableGraphic::ParentMaskStateChanged, kUiVirtualMethod,
                        kNotUsedAttributes),
@@ -176,10 +179,27 @@ Rect ClippableGraphic::get_rectInRootCanvas()
     return Rect(corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y);
 }
 
+// A graphic that leaves its rectangle mask is shown again: nothing judges
+// its culling once no mask clips it.
+void ClippableGraphic::UpdateRectMaskParent()
+{
+    RectMask2D* parent =
+        m_Maskable && IsActiveAndEnabled() ? MaskHierarchyUtility::FindRectMaskForClippable(this) : nullptr;
+    if (TavroEngine::Object::op_Inequality(parent, m_ParentMask) && m_ParentMask != nullptr)
+    {
+        m_ParentMask->RemoveClipTarget(this);
+        SetCulled(false);
+    }
+    if (parent != nullptr)
+        parent->AddClipTarget(this);
+    m_ParentMask = parent;
+}
+
 void ClippableGraphic::OnEnable()
 {
     Graphic::OnEnable();
     m_StencilDirty = true;
+    UpdateRectMaskParent();
     MarkMaterialDirty();
     if (Mask* mask = GetComponent<Mask>())
         MaskHierarchyUtility::NotifyStencilChanged(mask);
@@ -190,6 +210,7 @@ void ClippableGraphic::OnDisable()
     Graphic::OnDisable();
     m_StencilDirty = true;
     MarkMaterialDirty();
+    UpdateRectMaskParent();
     StencilMaterialCache::ReleaseStencilMaterial(m_StencilMaterial);
     m_StencilMaterial = nullptr;
     if (Mask* mask = GetComponent<Mask>())
@@ -202,6 +223,7 @@ void ClippableGraphic::OnTransformParentChanged()
     if (!IsActiveAndEnabled())
         return;
     m_StencilDirty = true;
+    UpdateRectMaskParent();
     MarkMaterialDirty();
 }
 
@@ -211,6 +233,7 @@ void ClippableGraphic::OnCanvasHierarchyChanged()
     if (!IsActiveAndEnabled())
         return;
     m_StencilDirty = true;
+    UpdateRectMaskParent();
     MarkMaterialDirty();
 }
 

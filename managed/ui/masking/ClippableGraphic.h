@@ -15,6 +15,8 @@
 namespace TavroEngine::UI
 {
 
+class RectMask2D;
+
 // Raised with the new culled state.
 class CullChangedEvent final : public ScriptEvent<bool>
 {
@@ -38,7 +40,8 @@ public:
     void set_cullStateChanged(CullChangedEvent* value) { m_CullStateChanged = value; }
 
     Material* ModifyRenderMaterial(Material* baseMaterial) override;
-    void RefreshClipping() override {}
+    // The rectangle mask above may be another one now.
+    void RefreshClipping() override { UpdateRectMaskParent(); }
     RectTransform* ClipTargetTransform() override { return get_rectTransform(); }
     // Only a renderer that moved is judged again.
     void UpdateCulling(Rect clipRect, bool clipRectValid) override;
@@ -48,6 +51,7 @@ public:
     // The rect in the space of the root canvas of the graphic's canvas.
     Rect get_rectInRootCanvas();
     void ParentMaskStateChanged() {}
+    void UpdateRectMaskParent();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -56,6 +60,7 @@ public:
 
     bool m_StencilDirty;
     Material* m_StencilMaterial; // held from the stencil cache
+    RectMask2D* m_ParentMask;    // the rectangle mask clipping this
     bool m_Maskable;
     bool m_IncludeForMasking; // obsolete, read by nothing
     CullChangedEvent* m_CullStateChanged;

@@ -9,6 +9,7 @@
 #include "managed/ui/graphics/Graphic.h"
 #include "managed/ui/masking/Mask.h"
 #include "managed/ui/masking/MaskingInterfaces.h"
+#include "managed/ui/masking/RectMask2D.h"
 #include "managed/ui/utility/SharedListPool.h"
 
 namespace TavroEngine::UI
@@ -21,6 +22,8 @@ pravik::MethodInfo kMaskHierarchyMethods[] = {
     PRAVIK_METHOD(MaskHierarchyUtility, NotifyRectMaskChanged, kUiStaticMethod),
     PRAVIK_METHOD(MaskHierarchyUtility, FindSortingRootCanvas, kUiStaticMethod),
     PRAVIK_METHOD(MaskHierarchyUtility, CountStencilDepth, kUiStaticMethod),
+    PRAVIK_METHOD(MaskHierarchyUtility, FindRectMaskForClippable, kUiStaticMethod),
+    PRAVIK_METHOD(MaskHierarchyUtility, CollectRectMasks, kUiStaticMethod),
 };
 pravik::MethodInfo kStencilMaskableMethods[] = {
     PRAVIK_METHOD(IStencilMaskable, RefreshStencil, kUiAbstractMethod),
@@ -35,6 +38,13 @@ pravik::MethodInfo kRectClippableMethods[] = {
 bool IsLive(TavroEngine::Object* target)
 {
     return TavroEngine::Object::op_Implicit(target);
+}
+
+// A disabled rectangle mask clips nothing: the graphics below it look past
+// it, or they would stay clipped by a mask that no longer runs.
+bool IsClipping(RectMask2D* mask)
+{
+    return IsLive(mask) && mask->IsActiveAndEnabled();
 }
 
 template <typename I, void (I::*kRefresh)()> void NotifyBelow(Component* mask)
@@ -114,6 +124,27 @@ int32_t MaskHierarchyUtility::CountStencilDepth(Transform* transform, Transform*
             break;
     }
     return depth;
+}
+
+RectMask2D* MaskHierarchyUtility::FindRectMaskForClippable(IRectClippable* clippable)
+{
+    RectTransform* target = clippable->ClipTargetTransform();
+    PooledList<RectMask2D*> masks;
+    target->GetComponentsInParent<RectMask2D>(false, masks.get());
+    for (int32_t i = 0; i < masks->get_Count(); ++i)
+        if (IsClipping(masks->get_Item(i)))
+            return masks->get_Item(i);
+    return nullptr;
+}
+
+void MaskHierarchyUtility::CollectRectMasks(RectMask2D* clipper,
+                                            System::Collections::Generic::List<RectMask2D*>* masks)
+{
+    masks->Clear();
+    clipper->GetComponentsInParent<RectMask2D>(false, masks);
+    for (int32_t i = masks->get_Count() - 1; i >= 0; --i)
+        if (!IsClipping(masks->get_Item(i)))
+            masks->RemoveAt(i);
 }
 
 } // namespace TavroEngine::UI

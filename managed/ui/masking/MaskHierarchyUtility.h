@@ -4,6 +4,7 @@
 // and telling the elements below a mask that it changed.
 #include <cstdint>
 
+#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Object.h"
 #include "platform/pravik/Registration.h"
 
@@ -15,6 +16,9 @@ class Transform;
 
 namespace TavroEngine::UI
 {
+
+class IRectClippable;
+class RectMask2D;
 
 class MaskHierarchyUtility final : public pravik::Object
 {
@@ -31,6 +35,12 @@ public:
     // Active masks with an active graphic between the transform's parent and
     // stopAt (included), one per object.
     static int32_t CountStencilDepth(Transform* transform, Transform* stopAt);
+    // The nearest rectangle mask on the clippable's object or its active
+    // ancestors; null without one.
+    static RectMask2D* FindRectMaskForClippable(IRectClippable* clippable);
+    // The rectangle masks on the clipper's object and its active ancestors,
+    // nearest first, in place of what the list held.
+    static void CollectRectMasks(RectMask2D* clipper, System::Collections::Generic::List<RectMask2D*>* masks);
 };
 
 } // namespace TavroEngine::UI

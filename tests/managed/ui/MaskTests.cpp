@@ -11,9 +11,11 @@
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
+#include "managed/ui/clipping/RectClipperRegistry.h"
 #include "managed/ui/masking/ClippableGraphic.h"
 #include "managed/ui/masking/Mask.h"
 #include "managed/ui/masking/MaskHierarchyUtility.h"
+#include "managed/ui/masking/RectMask2D.h"
 #include "managed/ui/masking/StencilMaterialCache.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/scripting/ScriptingWrappers.h"
@@ -35,6 +37,21 @@ class PlainClippable final : public TavroEngine::UI::ClippableGraphic
 PRAVIK_DEFINE_CLASS(PlainClippable,
                     {.image = "Tests.dll", .nameSpace = "MaskTests", .name = "PlainClippable"});
 
+// Counts what a rectangle mask sends it.
+class CountingClippable final : public TavroEngine::UI::ClippableGraphic
+{
+    PRAVIK_OBJECT(CountingClippable, TavroEngine::UI::ClippableGraphic)
+public:
+    void ApplyClipRect(TavroEngine::Rect clipRect, bool valid) override
+    {
+        ++applied;
+        ClippableGraphic::ApplyClipRect(clipRect, valid);
+    }
+    int applied;
+};
+PRAVIK_DEFINE_CLASS(CountingClippable,
+                    {.image = "Tests.dll", .nameSpace = "MaskTests", .name = "CountingClippable"});
+
 namespace
 {
 using TavroEngine::Canvas;
@@ -44,6 +61,8 @@ using TavroEngine::RectTransform;
 using TavroEngine::UI::ClippableGraphic;
 using TavroEngine::UI::Mask;
 using TavroEngine::UI::MaskHierarchyUtility;
+using TavroEngine::UI::RectClipperRegistry;
+using TavroEngine::UI::RectMask2D;
 using TavroEngine::UI::StencilMaterialCache;
 using ManagedMaterial = TavroEngine::Material;
 
@@ -286,6 +305,145 @@ TEST_F(Masks, ARendererIsJudgedForCullingOnlyOnceItMovedAndTouchingIsNoOverlap)
     EXPECT_EQ(g_Culls, expected) << "heard only on changes";
     graphic->SetCulled(true);
     EXPECT_EQ(g_Culls, expected) << "no change, no event";
+}
+
+// Rectangle masks. Placed about the canvas's middle: a rect centred at
+// (x, y) with the given size.
+RectTransform* Place(GameObject* object, float x, float y, float width, float height)
+{
+    auto* rect = pravik::As<RectTransform>(object->get_transform());
+    rect->set_anchorMin(TavroEngine::Vector2(0.5f, 0.5f));
+    rect->set_anchorMax(TavroEngine::Vector2(0.5f, 0.5f));
+    rect->set_sizeDelta(TavroEngine::Vector2(width, height));
+    rect->set_anchoredPosition(TavroEngine::Vector2(x, y));
+    return rect;
+}
+
+void ExpectRect(const Rectf& actual, float x, float y, float width, float height)
+{
+    EXPECT_FLOAT_EQ(actual.x, x);
+    EXPECT_FLOAT_EQ(actual.y, y);
+    EXPECT_FLOAT_EQ(actual.width, width);
+    EXPECT_FLOAT_EQ(actual.height, height);
+}
+
+TEST_F(Masks, NestedRectMasksClipToTheirIntersectionAndCullWhatLiesOutside)
+{
+    GameObject* outer = MakeRect("outer", m_Root);
+    Place(outer, 0.0f, 0.0f, 100.0f, 100.0f);
+    RectMask2D* outerMask = outer->AddComponent<RectMask2D>();
+    GameObject* inner = MakeRect("inner", outer);
+    Place(inner, 50.0f, 50.0f, 100.0f, 100.0f);
+    RectMask2D* innerMask = inner->AddComponent<RectMask2D>();
+    EXPECT_FLOAT_EQ(outerMask->get_canvasRect().get_x(), -50.0f);
+    EXPECT_FLOAT_EQ(innerMask->get_canvasRect().get_width(), 100.0f);
+
+    PlainClippable* inside = MakeGraphic("inside", inner);
+    Place(inside->get_gameObject(), 0.0f, 0.0f, 20.0f, 20.0f);
+    PlainClippable* outside = MakeGraphic("outside", inner);
+    Place(outside->get_gameObject(), 300.0f, 300.0f, 10.0f, 10.0f);
+    g_Culls.clear();
+    outside->get_cullStateChanged()->AddListener(
+        pravik::NewDelegate<TavroEngine::ScriptAction<bool>, &HearCull>());
+    ::UI::UpdateCanvasRectTransforms();
+
+    RectClipperRegistry::ClipAll();
+    RectClipperRegistry::ClipAll();
+    for (ClippableGraphic* graphic :
+         {static_cast<ClippableGraphic*>(inside), static_cast<ClippableGraphic*>(outside)})
+    {
+        ::UI::CanvasRenderer* renderer = NativeRenderer(graphic);
+        EXPECT_TRUE(renderer->GetRectClipping());
+        ExpectRect(renderer->GetClipRect(), 0.0f, 0.0f, 50.0f, 50.0f);
+    }
+    EXPECT_FALSE(NativeRenderer(inside)->GetCull());
+    EXPECT_TRUE(NativeRenderer(outside)->GetCull());
+    EXPECT_EQ(g_Culls, std::vector<bool>{true}) << "raised once";
+
+    // Leaving the mask resets the clip rect and shows the graphic again.
+    outside->set_enabled(false);
+    EXPECT_FALSE(NativeRenderer(outside)->GetRectClipping());
+    EXPECT_FALSE(NativeRenderer(outside)->GetCull());
+
+    // Apart, the masks clip nothing validly: the graphic is culled.
+    Place(inner, 200.0f, 0.0f, 100.0f, 100.0f);
+    ::UI::UpdateCanvasRectTransforms();
+    RectClipperRegistry::ClipAll();
+    EXPECT_FALSE(NativeRenderer(inside)->GetRectClipping());
+    EXPECT_TRUE(NativeRenderer(inside)->GetCull());
+    // Touching along an edge is no better.
+    Place(inner, 100.0f, 0.0f, 100.0f, 100.0f);
+    ::UI::UpdateCanvasRectTransforms();
+    RectClipperRegistry::ClipAll();
+    EXPECT_FALSE(NativeRenderer(inside)->GetRectClipping());
+}
+
+TEST_F(Masks, ARectMaskResendsOnlyOnChangeOrWhenItsTargetsChange)
+{
+    GameObject* maskObject = MakeRect("mask", m_Root);
+    Place(maskObject, 0.0f, 0.0f, 100.0f, 100.0f);
+    RectMask2D* mask = maskObject->AddComponent<RectMask2D>();
+    auto* first = MakeRect("first", maskObject)->AddComponent<CountingClippable>();
+    RectClipperRegistry::ClipAll();
+    RectClipperRegistry::ClipAll();
+    EXPECT_EQ(first->applied, 1);
+
+    // Another target: the same rectangle goes to both once.
+    auto* second = MakeRect("second", maskObject)->AddComponent<CountingClippable>();
+    RectClipperRegistry::ClipAll();
+    RectClipperRegistry::ClipAll();
+    EXPECT_EQ(first->applied, 2);
+    EXPECT_EQ(second->applied, 1);
+
+    // Moved, same size: the new rectangle goes out in the next pass.
+    Place(maskObject, 10.0f, 0.0f, 100.0f, 100.0f);
+    ::UI::UpdateCanvasRectTransforms();
+    RectClipperRegistry::ClipAll();
+    EXPECT_EQ(first->applied, 3);
+    ExpectRect(NativeRenderer(first)->GetClipRect(), -40.0f, -50.0f, 100.0f, 100.0f);
+
+    // A zero-sized mask clips nothing validly.
+    Place(maskObject, 10.0f, 0.0f, 0.0f, 100.0f);
+    ::UI::UpdateCanvasRectTransforms();
+    RectClipperRegistry::ClipAll();
+    EXPECT_FALSE(NativeRenderer(first)->GetRectClipping());
+
+    // A disabled mask lets its graphics go: they are clipped no more.
+    Place(maskObject, 0.0f, 0.0f, 100.0f, 100.0f);
+    ::UI::UpdateCanvasRectTransforms();
+    RectClipperRegistry::ClipAll();
+    EXPECT_TRUE(NativeRenderer(first)->GetRectClipping());
+    mask->set_enabled(false);
+    EXPECT_FALSE(NativeRenderer(first)->GetRectClipping());
+    RectClipperRegistry::ClipAll();
+    EXPECT_FALSE(NativeRenderer(first)->GetRectClipping());
+    EXPECT_EQ(mask->m_ClipTargets->get_Count(), 0);
+}
+
+TEST_F(Masks, ARectMaskFiltersHitsOnlyWhileEnabledAndMeasuresNothingWithoutACanvas)
+{
+    GameObject* maskObject = MakeRect("mask", m_Root);
+    Place(maskObject, 0.0f, 0.0f, 100.0f, 100.0f);
+    RectMask2D* mask = maskObject->AddComponent<RectMask2D>();
+    ::UI::UpdateCanvasRectTransforms();
+    auto* world = pravik::As<RectTransform>(maskObject->get_transform());
+    const TavroEngine::Vector3 middle = world->get_position();
+    EXPECT_TRUE(mask->IsHitLocationValid(TavroEngine::Vector2(middle.x, middle.y), nullptr));
+    EXPECT_FALSE(mask->IsHitLocationValid(TavroEngine::Vector2(middle.x + 500.0f, middle.y), nullptr));
+    mask->set_enabled(false);
+    EXPECT_TRUE(mask->IsHitLocationValid(TavroEngine::Vector2(middle.x + 500.0f, middle.y), nullptr));
+
+    GameObject* loose = MakeRect("loose", nullptr);
+    RectMask2D* alone = loose->AddComponent<RectMask2D>();
+    const TavroEngine::Rect none = alone->get_canvasRect();
+    EXPECT_EQ(none.get_width(), 0.0f);
+    EXPECT_EQ(none.get_x(), 0.0f);
+
+    bool valid = true;
+    auto* empty = pravik::New<System::Collections::Generic::List<RectMask2D*>>();
+    const TavroEngine::Rect nothing = TavroEngine::UI::ClipRectUtility::IntersectClipRects(empty, valid);
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(nothing.get_height(), 0.0f);
 }
 
 } // namespace

@@ -1,0 +1,282 @@
+// Images on a real canvas: the plain quad with and without kept aspect, the
+// nine slices, the linear and swept fills with their radial cuts, the setter
+// rules, the after-load repairs, the layout sizes, the native size and the
+// alpha hit test's early answers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/rendering/Canvas.h"
+#include "managed/engine/rendering/Sprite.h"
+#include "managed/engine/rendering/Texture2D.h"
+#include "managed/ui/graphics/UIImage.h"
+#include "managed/ui/graphics/VertexHelper.h"
+#include "managed/ui/rebuild/CanvasRebuildRegistry.h"
+#include "runtime/scripting/ScriptingWrappers.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasBatchData.h"
+#include "runtime/ui/CanvasManager.h"
+#include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+
+namespace ImageTests
+{
+namespace
+{
+using TavroEngine::Canvas;
+using TavroEngine::GameObject;
+using TavroEngine::Object;
+using TavroEngine::Rect;
+using TavroEngine::RectTransform;
+using TavroEngine::Sprite;
+using TavroEngine::Texture2D;
+using TavroEngine::Vector2;
+using TavroEngine::Vector3;
+using TavroEngine::UI::ImageDrawMode;
+using TavroEngine::UI::ImageFillKind;
+using TavroEngine::UI::UIImage;
+using TavroEngine::UI::VertexHelper;
+
+struct Point
+{
+    float x, y;
+};
+
+class Images : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        GraphicsCapabilities& caps = m_Caps.Get();
+        caps.npotSupport = 2;
+        caps.maxTextureSize = 4096;
+        caps.gles.glesLevel = 2;
+        m_Device = new RecordingGfxDevice();
+        m_Current = new ScopedCurrentGfxDevice(m_Device);
+        m_Canvas = MakeRect("canvas", nullptr)->AddComponent<Canvas>();
+        static_cast<::UI::Canvas*>(FindLiveObjectByInstanceID(m_Canvas->GetInstanceID()))->SetRenderMode(0);
+        m_Vertices = pravik::New<VertexHelper>();
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+            if (Object::op_Implicit(*it))
+                Object::DestroyImmediate(*it);
+        m_Made.clear();
+        delete m_Current;
+        delete m_Device;
+        SceneTest::TearDown();
+    }
+    GameObject* MakeRect(const char* name, GameObject* parent)
+    {
+        auto* types = pravik::Array<System::Type*>::New(1);
+        types->Data()[0] = pravik::Typeof<RectTransform>();
+        auto* made = pravik::New<GameObject>(System::String::New(name), types);
+        if (parent != nullptr)
+            made->get_transform()->SetParent(parent->get_transform(), false);
+        m_Made.push_back(made);
+        return made;
+    }
+    // A width x height image, pivot centred, on the canvas.
+    UIImage* MakeImage(float width, float height)
+    {
+        GameObject* owner = MakeRect("image", m_Canvas->get_gameObject());
+        auto* rect = pravik::As<RectTransform>(owner->get_transform());
+        rect->set_anchorMin(Vector2(0.5f, 0.5f));
+        rect->set_anchorMax(Vector2(0.5f, 0.5f));
+        rect->set_sizeDelta(Vector2(width, height));
+        return owner->AddComponent<UIImage>();
+    }
+    // A sprite over the whole of a texture, no padding.
+    Sprite* MakeSprite(float width, float height, float pixelsPerUnit = 100.0f)
+    {
+        auto* texture = pravik::New<Texture2D>(int32_t(width), int32_t(height));
+        m_Made.push_back(texture);
+        Sprite* sprite =
+            Sprite::Create(texture, Rect(0, 0, width, height), Vector2(0.5f, 0.5f), pixelsPerUnit);
+        m_Made.push_back(sprite);
+        return sprite;
+    }
+    std::vector<Point> Positions(UIImage* image)
+    {
+        image->PopulateGeometry(m_Vertices);
+        std::vector<Point> out;
+        for (int32_t i = 0; i < m_Vertices->get_vertexCount(); ++i)
+        {
+            const Vector3 p = m_Vertices->m_Positions->get_Item(i);
+            out.push_back({p.x, p.y});
+        }
+        return out;
+    }
+    std::vector<Point> Uvs()
+    {
+        std::vector<Point> out;
+        for (int32_t i = 0; i < m_Vertices->get_vertexCount(); ++i)
+        {
+            const Vector2 p = m_Vertices->m_TexCoord0->get_Item(i);
+            out.push_back({p.x, p.y});
+        }
+        return out;
+    }
+    static void ExpectPoints(const std::vector<Point>& actual, const std::vector<Point>& expected)
+    {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR(actual[i].x, expected[i].x, 1e-4f) << "point " << i;
+            EXPECT_NEAR(actual[i].y, expected[i].y, 1e-4f) << "point " << i;
+        }
+    }
+    // The frame's canvas hooks up to the update; the jobs waited for.
+    static void CanvasUpdate()
+    {
+        ::UI::UpdateCanvasRectTransforms();
+        ::UI::PlaceCameraCanvases();
+        ::UI::UpdateCanvases();
+        if (::UI::CanvasManager* manager = ::UI::GetCanvasManagerPtr())
+            for (::UI::Canvas* canvas : manager->GetCanvases())
+                ::UI::WaitForCanvasJobs(*canvas);
+    }
+
+    std::vector<Object*> m_Made;
+    ScopedGraphicsCaps m_Caps;
+    RecordingGfxDevice* m_Device = nullptr;
+    ScopedCurrentGfxDevice* m_Current = nullptr;
+    Canvas* m_Canvas = nullptr;
+    VertexHelper* m_Vertices = nullptr;
+};
+
+TEST_F(Images, ASweepOfAThirdFillsOneQuarterAndCutsTheNext)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    image->set_mainSprite(MakeSprite(100.0f, 100.0f));
+    image->set_drawMode(ImageDrawMode::Filled);
+    image->set_fillFraction(0.3f);
+    ExpectPoints(
+        Positions(image),
+        {{-50, -50}, {-50, 0}, {0, 0}, {0, -50}, {-50, 0}, {-50, 16.24599f}, {-50, 16.24599f}, {0, 0}});
+    EXPECT_EQ(m_Vertices->get_indexCount(), 12);
+    const std::vector<Point> uvs = Uvs();
+    ExpectPoints({uvs.begin() + 4, uvs.end()}, {{0, 0.5f}, {0, 0.66246f}, {0, 0.66246f}, {0.5f, 0.5f}});
+
+    CanvasUpdate();
+    ::UI::CanvasBatchData& batches =
+        static_cast<::UI::Canvas*>(FindLiveObjectByInstanceID(m_Canvas->GetInstanceID()))->GetBatchData();
+    ASSERT_EQ(batches.batches.size(), 1u);
+    ASSERT_EQ(batches.batches[0].subBatchCount, 1u);
+    EXPECT_EQ(batches.subBatches[batches.batches[0].firstSubBatch].range.indexCount, 12u);
+
+    image->set_fillFraction(0.0005f);
+    EXPECT_TRUE(Positions(image).empty());
+    image->set_fillFraction(1.5f);
+    EXPECT_EQ(image->get_fillFraction(), 1.0f);
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}});
+    image->set_fillFraction(-1.0f);
+    EXPECT_EQ(image->get_fillFraction(), 0.0f);
+}
+
+TEST_F(Images, FillsAlongAnAxisAndSweepsOfHalfAndQuarter)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    image->set_mainSprite(MakeSprite(100.0f, 100.0f));
+    image->set_drawMode(ImageDrawMode::Filled);
+    image->set_fillFraction(0.25f);
+    image->set_fillKind(ImageFillKind::LinearX);
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {-25, 50}, {-25, -50}});
+    image->set_fillStart(1);
+    ExpectPoints(Positions(image), {{25, -50}, {25, 50}, {50, 50}, {50, -50}});
+    ExpectPoints(Uvs(), {{0.75f, 0}, {0.75f, 1}, {1, 1}, {1, 0}});
+    image->set_fillKind(ImageFillKind::LinearY);
+    EXPECT_EQ(image->get_fillStart(), 0) << "a new kind starts again from its first edge";
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, -25}, {50, -25}, {50, -50}});
+    image->set_fillStart(1);
+    image->set_fillKind(ImageFillKind::LinearY);
+    EXPECT_EQ(image->get_fillStart(), 1) << "the same kind keeps its start";
+
+    // A quarter sweep of half about the bottom-left corner: the diagonal.
+    image->set_fillKind(ImageFillKind::Sweep90);
+    image->set_fillFraction(0.5f);
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {50, 50}, {50, 50}});
+    // A half sweep of half: the left half, whole.
+    image->set_fillKind(ImageFillKind::Sweep180);
+    image->set_fillFraction(0.5f);
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {0, 50}, {0, -50}});
+    // Exactly full with a sweep kind: the plain quad.
+    image->set_fillFraction(1.0f);
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}});
+}
+
+TEST_F(Images, PlainQuadsKeepTheSpriteAspectAboutThePivot)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    image->set_mainSprite(MakeSprite(200.0f, 100.0f));
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}});
+    ExpectPoints(Uvs(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    image->set_keepAspect(true);
+    ExpectPoints(Positions(image), {{-50, -25}, {-50, 25}, {50, 25}, {50, -25}});
+
+    // Nine slices need a border; without one the image draws plain.
+    image->set_drawMode(ImageDrawMode::NineSlice);
+    ExpectPoints(Positions(image), {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}});
+
+    // An unknown mode draws nothing; no sprite draws the plain rect.
+    image->set_drawMode(static_cast<ImageDrawMode>(9));
+    EXPECT_TRUE(Positions(image).empty());
+    image->set_mainSprite(nullptr);
+    EXPECT_EQ(Positions(image).size(), 4u);
+}
+
+TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
+{
+    UIImage* image = MakeImage(10.0f, 10.0f);
+    EXPECT_EQ(image->PreferredWidth(), 0.0f);
+    image->set_mainSprite(MakeSprite(200.0f, 100.0f));
+    EXPECT_FLOAT_EQ(image->PreferredWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(image->PreferredHeight(), 100.0f);
+    EXPECT_EQ(image->FlexibleWidth(), -1.0f);
+    EXPECT_EQ(image->MinimumHeight(), 0.0f);
+    image->FitToContent();
+    auto* rect = pravik::As<RectTransform>(image->get_transform());
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 200.0f);
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().y, 100.0f);
+    EXPECT_FLOAT_EQ(rect->get_anchorMax().x, rect->get_anchorMin().x);
+
+    // A swapped sprite is shown, but the ratio stays the main sprite's.
+    image->set_swapSprite(MakeSprite(50.0f, 50.0f, 50.0f));
+    EXPECT_FLOAT_EQ(image->PreferredWidth(), 50.0f);
+    EXPECT_FLOAT_EQ(image->get_spritePixelRatio(), 1.0f);
+
+    struct Case
+    {
+        ImageFillKind kind;
+        int32_t start, repaired;
+        float fraction, clamped;
+    };
+    const Case cases[] = {
+        {ImageFillKind::Sweep360, -1, 0, 2.0f, 1.0f}, {ImageFillKind::LinearX, 2, 0, -1.0f, 0.0f},
+        {ImageFillKind::LinearY, 1, 1, 0.5f, 0.5f},   {ImageFillKind::Sweep90, 3, 3, 0.5f, 0.5f},
+        {ImageFillKind::Sweep180, 4, 0, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        image->m_FillKind = c.kind;
+        image->m_FillStart = c.start;
+        image->m_FillFraction = c.fraction;
+        image->OnAfterDeserialize();
+        EXPECT_EQ(image->get_fillStart(), c.repaired) << "kind " << int(c.kind) << " start " << c.start;
+        EXPECT_EQ(image->get_fillFraction(), c.clamped);
+    }
+
+    // Without a threshold below 1 every point is a hit.
+    EXPECT_TRUE(image->IsHitLocationValid(Vector2(10000.0f, 10000.0f), nullptr));
+    image->set_hitAlphaMinimum(0.5f);
+    image->set_mainSprite(nullptr);
+    EXPECT_TRUE(image->IsHitLocationValid(Vector2(0.0f, 0.0f), nullptr)) << "only a swapped sprite: a hit";
+}
+
+} // namespace
+} // namespace ImageTests
