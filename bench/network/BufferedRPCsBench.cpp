@@ -5,17 +5,11 @@
 // flush.
 #include "bench/support/BenchMain.h"
 
-#include <enet/enet.h>
-
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "bench/network/LoopbackGame.h"
 #include "bench/support/TimedBeside.h"
-#include "platform/netkit/Peer.h"
-#include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/network/multiplayer/NetworkManager.h"
 #include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
 #include "runtime/network/multiplayer/NetworkView.h"
 #include "runtime/network/multiplayer/StatePacker.h"
@@ -27,80 +21,18 @@
 
 namespace
 {
+using loopback_game::Game;
+
 constexpr int kCalls = 1000;
 
-struct Game
-{
-    NetworkManager* server = nullptr;
-    netkit::KitPeer client;
-    // The peer's own pair and the RPC packets the replay sends.
-    ENetHost* enetServer = nullptr;
-    ENetHost* enetClient = nullptr;
-    ENetPeer* enetPeer = nullptr;
-    std::vector<std::vector<uint8_t>> packets;
-};
-
 Game* g_Game = nullptr;
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-    return true;
-}
-
-void Drain(Game& game, bool server = false)
-{
-    // Between the timed sends both kit peers take their acknowledgements, as
-    // the ENet pair does (while the game starts, the manager takes its own).
-    while (netkit::Packet* packet = game.client.Receive())
-        game.client.DeallocatePacket(packet);
-    while (netkit::Packet* packet = server ? game.server->GetPeer().Receive() : nullptr)
-        game.server->GetPeer().DeallocatePacket(packet);
-    ENetEvent event;
-    for (ENetHost* host : {game.enetClient, game.enetServer})
-        while (host != nullptr && enet_host_service(host, &event, 0) > 0)
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
-}
 
 bool Start()
 {
     g_Game = new Game;
     Game& game = *g_Game;
-    game.server = static_cast<NetworkManager*>(CreateObjectOfClass(NetworkManager::kClassID));
-    game.server->Reset();
-    SetManagerPtrInTable(kManagerNetworkManager, game.server);
-    if (!game.server->ForceServer(4, 0, "127.0.0.1") || !game.client.Startup(0, 0, "127.0.0.1") ||
-        !game.client.Connect("127.0.0.1", game.server->GetLocalPort(), nullptr, 0))
+    if (!loopback_game::JoinOneClient(game))
         return false;
-    bool accepted = false;
-    if (!WaitFor(
-            [&]
-            {
-                game.server->NetworkUpdate();
-                while (netkit::Packet* packet = game.client.Receive())
-                {
-                    accepted = accepted || packet->data()[0] == netkit::ID_CONNECTION_REQUEST_ACCEPTED;
-                    game.client.DeallocatePacket(packet);
-                }
-                return accepted;
-            }))
-        return false;
-    const uint8_t init[] = {kClientInit, 0, 0, 0, 1};
-    game.client.Send(init, sizeof(init), netkit::HIGH_PRIORITY, netkit::RELIABLE_ORDERED, 0,
-                     netkit::SystemAddress::FromIPv4(127, 0, 0, 1, game.server->GetLocalPort()), false);
-    if (!WaitFor(
-            [&]
-            {
-                game.server->NetworkUpdate();
-                Drain(game);
-                return game.server->GetPlayers().size() == 1;
-            }))
-        return false;
-    game.server->SetSendRate(0.0f);
     for (int i = 0; i < kCalls; ++i)
     {
         netkit::BitStream parameters;
@@ -116,33 +48,7 @@ bool Start()
         netkit::KitPeer::BuildRpcPacket("Hit", &parameters, &now, packet);
         game.packets.emplace_back(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed());
     }
-
-    ENetAddress any{};
-    any.host = ENET_HOST_ANY;
-    any.port = 0;
-    ENetAddress loopback{};
-    enet_address_set_host_ip(&loopback, "127.0.0.1");
-    game.enetServer = enet_host_create(&loopback, 8, 33, 0, 0);
-    game.enetClient = enet_host_create(&any, 1, 33, 0, 0);
-    if (!game.enetServer || !game.enetClient)
-        return false;
-    ENetAddress bound{};
-    enet_socket_get_address(game.enetServer->socket, &bound);
-    loopback.port = bound.port;
-    enet_host_connect(game.enetClient, &loopback, 33, 0);
-    if (!WaitFor(
-            [&]
-            {
-                ENetEvent event;
-                while (enet_host_service(game.enetServer, &event, 0) > 0)
-                    if (event.type == ENET_EVENT_TYPE_CONNECT)
-                        game.enetPeer = event.peer;
-                enet_host_service(game.enetClient, &event, 0);
-                return game.enetPeer != nullptr && game.enetPeer->state == ENET_PEER_STATE_CONNECTED;
-            }))
-        return false;
-    Drain(game);
-    return true;
+    return loopback_game::ConnectEnetPair(game);
 }
 
 void StartUp()
@@ -153,14 +59,7 @@ void StartUp()
 
 void ShutDown()
 {
-    if (!g_Game)
-        return;
-    enet_host_destroy(g_Game->enetClient);
-    enet_host_destroy(g_Game->enetServer);
-    SetManagerPtrInTable(kManagerNetworkManager, nullptr);
-    DestroyObjectUnchecked(g_Game->server);
-    delete g_Game;
-    g_Game = nullptr;
+    loopback_game::ShutDown(g_Game);
 }
 
 void ThousandBufferedRPCsBesideEnet(benchmark::State& state)
@@ -168,24 +67,14 @@ void ThousandBufferedRPCsBesideEnet(benchmark::State& state)
     Game& game = *g_Game;
     const PlayerEntry joiner = game.server->GetPlayers()[0];
     RunBesidePrepared(
-        state, 1, kCalls, "enet_ns", [&] { Drain(game, true); },
+        state, 1, kCalls, "enet_ns", [&] { loopback_game::Drain(game, true); },
         [&]
         {
             game.server->SendBufferedRPCs(joiner);
             game.server->GetPeer().Flush();
         },
-        [&] { Drain(game, true); },
-        [&]
-        {
-            for (const std::vector<uint8_t>& bytes : game.packets)
-            {
-                ENetPacket* packet =
-                    enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-                if (enet_peer_send(game.enetPeer, 1, packet) < 0)
-                    enet_packet_destroy(packet);
-            }
-            enet_host_flush(game.enetServer);
-        });
+        [&] { loopback_game::Drain(game, true); },
+        [&] { loopback_game::SendPreparedPackets(game, ENET_PACKET_FLAG_RELIABLE); });
 }
 BENCHMARK(ThousandBufferedRPCsBesideEnet)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
