@@ -12,6 +12,7 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "managed/ui/graphics/RawImage.h"
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
@@ -38,6 +39,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::UI::ImageDrawMode;
 using TavroEngine::UI::ImageFillKind;
+using TavroEngine::UI::RawImage;
 using TavroEngine::UI::UIImage;
 using TavroEngine::UI::VertexHelper;
 
@@ -359,6 +361,37 @@ TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
     image->set_hitAlphaMinimum(0.5f);
     image->set_mainSprite(nullptr);
     EXPECT_TRUE(image->IsHitLocationValid(Vector2(0.0f, 0.0f), nullptr)) << "only a swapped sprite: a hit";
+}
+
+TEST_F(Images, ARawImageMapsItsUvRectOntoOneQuadAndSizesToItsTexture)
+{
+    GameObject* owner = MakeRect("raw", m_Canvas->get_gameObject());
+    auto* rect = pravik::As<RectTransform>(owner->get_transform());
+    rect->set_anchorMin(Vector2(0.5f, 0.5f));
+    rect->set_anchorMax(Vector2(0.5f, 0.5f));
+    rect->set_sizeDelta(Vector2(100.0f, 100.0f));
+    RawImage* raw = owner->AddComponent<RawImage>();
+    // No texture: the white texture when there is one, else nothing.
+    raw->PopulateGeometry(m_Vertices);
+    EXPECT_EQ(m_Vertices->get_vertexCount(), Object::op_Implicit(raw->get_primaryTexture()) ? 4 : 0);
+
+    auto* texture = pravik::New<Texture2D>(256, 128);
+    m_Made.push_back(texture);
+    raw->set_texture(texture);
+    raw->set_textureRect(Rect(0.5f, 0.0f, -0.5f, 1.0f));
+    raw->PopulateGeometry(m_Vertices);
+    ExpectPoints(Uvs(), {{0.5f, 0}, {0.5f, 1}, {0, 1}, {0, 0}});
+    const Vector3 first = m_Vertices->m_Positions->get_Item(0);
+    EXPECT_FLOAT_EQ(first.x, -50.0f);
+    EXPECT_FLOAT_EQ(first.y, -50.0f);
+
+    raw->set_textureRect(Rect(0.0f, 0.0f, 0.5f, 1.0f));
+    raw->FitToContent();
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 128.0f);
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().y, 128.0f);
+    raw->set_textureRect(Rect(0.0f, 0.0f, 2.5f / 256.0f, 1.0f));
+    raw->FitToContent();
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 2.0f) << "2.5 rounds to the even 2";
 }
 
 } // namespace
