@@ -9,6 +9,7 @@
 #include "managed/engine/math/Color32.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/RectTransform.h"
+#include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Sprite.h"

@@ -4,6 +4,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/masking/MaskHierarchyUtility.h"

@@ -12,6 +12,7 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "managed/ui/effects/MeshEffects.h"
 #include "managed/ui/graphics/RawImage.h"
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
@@ -392,6 +393,63 @@ TEST_F(Images, ARawImageMapsItsUvRectOntoOneQuadAndSizesToItsTexture)
     raw->set_textureRect(Rect(0.0f, 0.0f, 2.5f / 256.0f, 1.0f));
     raw->FitToContent();
     EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 2.0f) << "2.5 rounds to the even 2";
+}
+
+// A quad (six records once de-indexed) through the effects beside it.
+TEST_F(Images, ShadowsAndOutlinesCopyTheQuadUnderItselfTinted)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    GameObject* owner = image->get_gameObject();
+    auto* shadow = owner->AddComponent<TavroEngine::UI::Shadow>();
+    auto quad = [&](uint8_t alpha)
+    {
+        m_Vertices->Clear();
+        const TavroEngine::Color32 colour(255, 255, 255, alpha);
+        m_Vertices->AddVertex(Vector3(0, 0, 0), colour, Vector2(0, 0));
+        m_Vertices->AddVertex(Vector3(0, 1, 0), colour, Vector2(0, 1));
+        m_Vertices->AddVertex(Vector3(1, 1, 0), colour, Vector2(1, 1));
+        m_Vertices->AddVertex(Vector3(1, 0, 0), colour, Vector2(1, 0));
+        m_Vertices->AppendTriangle(0, 1, 2);
+        m_Vertices->AppendTriangle(2, 3, 0);
+    };
+    quad(128);
+    shadow->ModifyMesh(m_Vertices);
+    ASSERT_EQ(m_Vertices->get_vertexCount(), 12);
+    EXPECT_FLOAT_EQ(m_Vertices->m_Positions->get_Item(0).x, 1.0f) << "the copy first, moved by (1, -1)";
+    EXPECT_FLOAT_EQ(m_Vertices->m_Positions->get_Item(0).y, -1.0f);
+    EXPECT_EQ(m_Vertices->m_Colours->get_Item(0).a, 63) << "(127 x 128) / 255";
+    EXPECT_EQ(m_Vertices->m_Colours->get_Item(0).r, 0);
+    EXPECT_FLOAT_EQ(m_Vertices->m_Positions->get_Item(6).x, 0.0f) << "then the original";
+    EXPECT_EQ(m_Vertices->m_Colours->get_Item(6).a, 128);
+
+    shadow->set_shadowOffset(Vector2(1000.0f, -2000.0f));
+    EXPECT_FLOAT_EQ(shadow->get_shadowOffset().x, 600.0f);
+    EXPECT_FLOAT_EQ(shadow->get_shadowOffset().y, -600.0f);
+    shadow->set_enabled(false);
+    quad(255);
+    shadow->ModifyMesh(m_Vertices);
+    EXPECT_EQ(m_Vertices->get_vertexCount(), 4) << "an inactive shadow leaves the mesh";
+    Object::DestroyImmediate(shadow);
+
+    auto* outline = owner->AddComponent<TavroEngine::UI::Outline>();
+    outline->set_shadowOffset(Vector2(2.0f, 3.0f));
+    quad(255);
+    outline->ModifyMesh(m_Vertices);
+    ASSERT_EQ(m_Vertices->get_vertexCount(), 30);
+    const float expected[4][2] = {{2, 3}, {2, -3}, {-2, 3}, {-2, -3}};
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        EXPECT_FLOAT_EQ(m_Vertices->m_Positions->get_Item(pass * 6).x, expected[pass][0]) << "pass " << pass;
+        EXPECT_FLOAT_EQ(m_Vertices->m_Positions->get_Item(pass * 6).y, expected[pass][1]) << "pass " << pass;
+    }
+    EXPECT_EQ(m_Vertices->m_Colours->get_Item(24).a, 255) << "the originals last";
+
+    auto* uv1 = owner->AddComponent<TavroEngine::UI::PositionAsUV1>();
+    uv1->set_enabled(false);
+    quad(255);
+    uv1->ModifyMesh(m_Vertices);
+    EXPECT_FLOAT_EQ(m_Vertices->m_TexCoord1->get_Item(2).x, 1.0f) << "written even when inactive";
+    EXPECT_FLOAT_EQ(m_Vertices->m_TexCoord1->get_Item(1).y, 1.0f);
 }
 
 } // namespace
