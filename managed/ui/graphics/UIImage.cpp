@@ -411,6 +411,9 @@ void UIImage::PopulateGeometry(VertexHelper* vertices)
     case ImageDrawMode::NineSlice:
         BuildNineSlice(vertices);
         break;
+    case ImageDrawMode::Tiled:
+        BuildTiled(vertices);
+        break;
     case ImageDrawMode::Filled:
         BuildFilled(vertices, m_KeepAspect);
         break;
@@ -519,6 +522,104 @@ void UIImage::BuildNineSlice(VertexHelper* vertices)
             AddImageQuad(vertices, Vector2(vert[x].x, vert[y].y), Vector2(vert[x + 1].x, vert[y + 1].y),
                          colour, Vector2(uv[x].x, uv[y].y), Vector2(uv[x + 1].x, uv[y + 1].y));
         }
+}
+
+// Tiles smaller than the area allows (a tiny or negative size from the
+// sprite's borders) would ask for more quads than a mesh holds, or for
+// endless ones: a size that is not positive tiles once, and tiles grow until
+// the centre and its edges fit under the vertex limit.
+void UIImage::BuildTiled(VertexHelper* vertices)
+{
+    Sprite* sprite = get_shownSprite();
+    Vector4 outer(0.0f, 0.0f, 0.0f, 0.0f), inner(0.0f, 0.0f, 0.0f, 0.0f), border(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector2 size(100.0f, 100.0f);
+    if (IsLiveImagePart(sprite))
+    {
+        outer = Sprites::DataUtility::GetOuterUV(sprite);
+        inner = Sprites::DataUtility::GetInnerUV(sprite);
+        border = sprite->get_border();
+        size = Vector2(sprite->get_rect().get_width(), sprite->get_rect().get_height());
+    }
+    const Rect r = GetPixelSnappedRect();
+    const float ratio = get_spritePixelRatio();
+    float tileWidth = (size.x - border.x - border.z) / ratio;
+    float tileHeight = (size.y - border.y - border.w) / ratio;
+    const Vector4 b =
+        FitImageBorder(Vector4(border.x / ratio, border.y / ratio, border.z / ratio, border.w / ratio), r);
+    const Vector2 uvMin(inner.x, inner.y), uvMax(inner.z, inner.w);
+    const float xMin = b.x, xMax = r.get_width() - b.z, yMin = b.y, yMax = r.get_height() - b.w;
+    vertices->Clear();
+    if (!std::isfinite(tileWidth) || tileWidth <= 0.0f)
+        tileWidth = xMax - xMin;
+    if (!std::isfinite(tileHeight) || tileHeight <= 0.0f)
+        tileHeight = yMax - yMin;
+    constexpr double kMaxQuads = VertexHelper::kMaxVertexCount / 4;
+    for (int32_t attempt = 0;; ++attempt)
+    {
+        // An area no tile size brings under the limit draws nothing.
+        if (attempt == 64)
+            return;
+        const double across = xMax > xMin && tileWidth > 0.0f ? std::ceil((xMax - xMin) / tileWidth) : 0.0;
+        const double down = yMax > yMin && tileHeight > 0.0f ? std::ceil((yMax - yMin) / tileHeight) : 0.0;
+        const double quads = across * down + 2.0 * (across + down) + 4.0;
+        if (quads <= kMaxQuads)
+            break;
+        const float grow = static_cast<float>(std::sqrt(quads / kMaxQuads)) * 1.01f;
+        tileWidth *= grow;
+        tileHeight *= grow;
+    }
+    const Color32 colour = Color32::op_Implicit(m_BaseColor);
+    const Vector2 offset(r.get_x(), r.get_y());
+    auto quad = [&](float x1, float y1, float x2, float y2, Vector2 uv1, Vector2 uv2)
+    {
+        AddImageQuad(vertices, Vector2(x1 + offset.x, y1 + offset.y), Vector2(x2 + offset.x, y2 + offset.y),
+                     colour, uv1, uv2);
+    };
+    // The end of a tile cut by the area's edge, and its texture coordinate.
+    auto clipped = [](float start, float& end, float limit, float low, float high)
+    {
+        if (end <= limit)
+            return high;
+        const float value = low + (high - low) * (limit - start) / (end - start);
+        end = limit;
+        return value;
+    };
+    if (m_DrawCentre)
+        for (float y1 = yMin; y1 < yMax;)
+        {
+            float y2 = y1 + tileHeight;
+            const float v = clipped(y1, y2, yMax, uvMin.y, uvMax.y);
+            for (float x1 = xMin; x1 < xMax;)
+            {
+                float x2 = x1 + tileWidth;
+                const float u = clipped(x1, x2, xMax, uvMin.x, uvMax.x);
+                quad(x1, y1, x2, y2, uvMin, Vector2(u, v));
+                x1 = x2;
+            }
+            y1 = y2;
+        }
+    if (!get_hasSpriteBorder())
+        return;
+    for (float y1 = yMin; y1 < yMax;)
+    {
+        float y2 = y1 + tileHeight;
+        const float v = clipped(y1, y2, yMax, uvMin.y, uvMax.y);
+        quad(0.0f, y1, xMin, y2, Vector2(outer.x, uvMin.y), Vector2(uvMin.x, v));
+        quad(xMax, y1, r.get_width(), y2, Vector2(uvMax.x, uvMin.y), Vector2(outer.z, v));
+        y1 = y2;
+    }
+    for (float x1 = xMin; x1 < xMax;)
+    {
+        float x2 = x1 + tileWidth;
+        const float u = clipped(x1, x2, xMax, uvMin.x, uvMax.x);
+        quad(x1, 0.0f, x2, yMin, Vector2(uvMin.x, outer.y), Vector2(u, uvMin.y));
+        quad(x1, yMax, x2, r.get_height(), Vector2(uvMin.x, uvMax.y), Vector2(u, outer.w));
+        x1 = x2;
+    }
+    quad(0.0f, 0.0f, xMin, yMin, Vector2(outer.x, outer.y), Vector2(uvMin.x, uvMin.y));
+    quad(xMax, 0.0f, r.get_width(), yMin, Vector2(uvMax.x, outer.y), Vector2(outer.z, uvMin.y));
+    quad(0.0f, yMax, xMin, r.get_height(), Vector2(outer.x, uvMax.y), Vector2(uvMin.x, outer.w));
+    quad(xMax, yMax, r.get_width(), r.get_height(), Vector2(uvMax.x, uvMax.y), Vector2(outer.z, outer.w));
 }
 
 void UIImage::BuildFilled(VertexHelper* vertices, bool keepAspect)

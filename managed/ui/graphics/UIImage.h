@@ -113,6 +113,7 @@ private:
     Vector4 DrawingBox(bool keepAspect);
     void BuildPlain(VertexHelper* vertices, bool keepAspect);
     void BuildNineSlice(VertexHelper* vertices);
+    void BuildTiled(VertexHelper* vertices);
     void BuildFilled(VertexHelper* vertices, bool keepAspect);
 };
 

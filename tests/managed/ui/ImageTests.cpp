@@ -12,9 +12,11 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "managed/ui/graphics/RawImage.h"
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
+#include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasBatchData.h"
@@ -37,6 +39,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::UI::ImageDrawMode;
 using TavroEngine::UI::ImageFillKind;
+using TavroEngine::UI::RawImage;
 using TavroEngine::UI::UIImage;
 using TavroEngine::UI::VertexHelper;
 
@@ -99,6 +102,18 @@ protected:
         Sprite* sprite =
             Sprite::Create(texture, Rect(0, 0, width, height), Vector2(0.5f, 0.5f), pixelsPerUnit);
         m_Made.push_back(sprite);
+        return sprite;
+    }
+    // The same, with a border (left, bottom, right, top) in pixels.
+    Sprite* MakeBorderedSprite(float size, Vector4f border)
+    {
+        Sprite* sprite = MakeSprite(size, size);
+        auto* native = static_cast<::Sprite*>(FindLiveObjectByInstanceID(sprite->GetInstanceID()));
+        auto* texture =
+            static_cast<::Texture2D*>(FindLiveObjectByInstanceID(sprite->get_texture()->GetInstanceID()));
+        native->CreateFromTexture(texture, Rectf(0, 0, size, size), Vector2f(0.5f, 0.5f), 100.0f, 0, 0,
+                                  border, false, nullptr);
+        native->OnLoaded(0);
         return sprite;
     }
     std::vector<Point> Positions(UIImage* image)
@@ -230,6 +245,76 @@ TEST_F(Images, PlainQuadsKeepTheSpriteAspectAboutThePivot)
     EXPECT_EQ(Positions(image).size(), 4u);
 }
 
+TEST_F(Images, NineSlicesGoColumnByColumnAndNarrowBordersShrinkOnTheirAxis)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    image->set_mainSprite(MakeBorderedSprite(100.0f, Vector4f(10.0f, 20.0f, 30.0f, 40.0f)));
+    image->set_drawMode(ImageDrawMode::NineSlice);
+    ASSERT_TRUE(image->get_hasSpriteBorder());
+    std::vector<Point> positions = Positions(image);
+    ASSERT_EQ(positions.size(), 36u);
+    EXPECT_EQ(m_Vertices->get_indexCount(), 54);
+    // Column 0: bottom-left corner, left edge, top-left corner.
+    ExpectPoints({positions.begin(), positions.begin() + 12}, {{-50, -50},
+                                                               {-50, -30},
+                                                               {-40, -30},
+                                                               {-40, -50},
+                                                               {-50, -30},
+                                                               {-50, 10},
+                                                               {-40, 10},
+                                                               {-40, -30},
+                                                               {-50, 10},
+                                                               {-50, 50},
+                                                               {-40, 50},
+                                                               {-40, 10}});
+    const std::vector<Point> uvs = Uvs();
+    EXPECT_NEAR(uvs[2].x, 0.1f, 1e-5f);
+    EXPECT_NEAR(uvs[2].y, 0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(image->PreferredWidth(), 40.0f) << "the border's width";
+    EXPECT_FLOAT_EQ(image->PreferredHeight(), 60.0f);
+
+    image->set_drawCentre(false);
+    EXPECT_EQ(Positions(image).size(), 32u);
+
+    // 20 wide against 40 of border across: both sides shrink by half; the
+    // height keeps its borders.
+    pravik::As<RectTransform>(image->get_transform())->set_sizeDelta(Vector2(20.0f, 100.0f));
+    positions = Positions(image);
+    EXPECT_FLOAT_EQ(positions[2].x, -10.0f + 5.0f);
+    EXPECT_FLOAT_EQ(positions[1].y, -50.0f + 20.0f);
+    EXPECT_FLOAT_EQ(positions[positions.size() - 4].x, 10.0f - 15.0f)
+        << "the last quad starts at the right border";
+}
+
+TEST_F(Images, TilesRepeatAndClipAtTheEdgeAndStayUnderTheVertexLimit)
+{
+    UIImage* image = MakeImage(250.0f, 100.0f);
+    image->set_mainSprite(MakeSprite(100.0f, 100.0f));
+    image->set_drawMode(ImageDrawMode::Tiled);
+    std::vector<Point> positions = Positions(image);
+    ASSERT_EQ(positions.size(), 12u) << "three tiles, no edges without a border";
+    EXPECT_FLOAT_EQ(positions[8].x, 75.0f);
+    EXPECT_FLOAT_EQ(positions[10].x, 125.0f);
+    EXPECT_FLOAT_EQ(Uvs()[10].x, 0.5f) << "the last tile is cut";
+    image->set_drawCentre(false);
+    EXPECT_TRUE(Positions(image).empty());
+    image->set_drawCentre(true);
+
+    // A tile of a fifth of a pixel over a wide area: capped, not endless.
+    auto* rect = pravik::As<RectTransform>(image->get_transform());
+    rect->set_sizeDelta(Vector2(10000.0f, 10000.0f));
+    image->set_mainSprite(MakeBorderedSprite(100.0f, Vector4f(49.9f, 0.0f, 49.9f, 0.0f)));
+    positions = Positions(image);
+    EXPECT_GT(positions.size(), 4u);
+    EXPECT_LE(m_Vertices->get_vertexCount(), VertexHelper::kMaxVertexCount);
+
+    // Borders wider than the sprite: one tile across the centre.
+    rect->set_sizeDelta(Vector2(300.0f, 100.0f));
+    image->set_mainSprite(MakeBorderedSprite(100.0f, Vector4f(60.0f, 0.0f, 60.0f, 0.0f)));
+    positions = Positions(image);
+    EXPECT_EQ(positions.size(), (1u + 2u + 2u + 4u) * 4u) << "one centre tile, its edges and the corners";
+}
+
 TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
 {
     UIImage* image = MakeImage(10.0f, 10.0f);
@@ -276,6 +361,37 @@ TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
     image->set_hitAlphaMinimum(0.5f);
     image->set_mainSprite(nullptr);
     EXPECT_TRUE(image->IsHitLocationValid(Vector2(0.0f, 0.0f), nullptr)) << "only a swapped sprite: a hit";
+}
+
+TEST_F(Images, ARawImageMapsItsUvRectOntoOneQuadAndSizesToItsTexture)
+{
+    GameObject* owner = MakeRect("raw", m_Canvas->get_gameObject());
+    auto* rect = pravik::As<RectTransform>(owner->get_transform());
+    rect->set_anchorMin(Vector2(0.5f, 0.5f));
+    rect->set_anchorMax(Vector2(0.5f, 0.5f));
+    rect->set_sizeDelta(Vector2(100.0f, 100.0f));
+    RawImage* raw = owner->AddComponent<RawImage>();
+    // No texture: the white texture when there is one, else nothing.
+    raw->PopulateGeometry(m_Vertices);
+    EXPECT_EQ(m_Vertices->get_vertexCount(), Object::op_Implicit(raw->get_primaryTexture()) ? 4 : 0);
+
+    auto* texture = pravik::New<Texture2D>(256, 128);
+    m_Made.push_back(texture);
+    raw->set_texture(texture);
+    raw->set_textureRect(Rect(0.5f, 0.0f, -0.5f, 1.0f));
+    raw->PopulateGeometry(m_Vertices);
+    ExpectPoints(Uvs(), {{0.5f, 0}, {0.5f, 1}, {0, 1}, {0, 0}});
+    const Vector3 first = m_Vertices->m_Positions->get_Item(0);
+    EXPECT_FLOAT_EQ(first.x, -50.0f);
+    EXPECT_FLOAT_EQ(first.y, -50.0f);
+
+    raw->set_textureRect(Rect(0.0f, 0.0f, 0.5f, 1.0f));
+    raw->FitToContent();
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 128.0f);
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().y, 128.0f);
+    raw->set_textureRect(Rect(0.0f, 0.0f, 2.5f / 256.0f, 1.0f));
+    raw->FitToContent();
+    EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 2.0f) << "2.5 rounds to the even 2";
 }
 
 } // namespace
