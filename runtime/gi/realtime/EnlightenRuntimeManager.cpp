@@ -762,6 +762,10 @@ Texture2D* EnlightenRuntimeManager::CreateInspectionTexture(const Geo::GeoGuid& 
     }
     else if (type == 3 || type == 4)
     {
+        // The kit's workers write the output pixels in place: a solve still
+        // running finishes before they are read.
+        if (m_UpdateManager && m_UpdateManager->IsUpdateBusy())
+            m_UpdateManager->FlushCommands();
         Texture2D* output = nullptr;
         auto it = m_SystemHashes.find(systemGuid);
         if (it != m_SystemHashes.end())

@@ -138,6 +138,10 @@ protected:
     // Texel (x, y) of the system's rectangle in atlas texture 0, decoded from RGBM.
     float Brightness(int32_t x, int32_t y)
     {
+        // The workers write these pixels in place: a solve still running
+        // finishes first.
+        if (HLRTManager* kit = Manager().GetUpdateManager())
+            kit->FlushCommands();
         Texture2D* texture = Manager().GetSystemOutputTexture(kSystem, 0);
         const uint8_t* pixels = texture->GetTextureData()->GetLevel(0, 0);
         const uint8_t* texel = pixels + (size_t(kOffsetY + y) * kAtlasSize + size_t(kOffsetX + x)) * 4;
