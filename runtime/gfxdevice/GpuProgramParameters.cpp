@@ -65,10 +65,13 @@ template <class Find> ShaderPropertySource SearchSheets(const PropertySources& s
 ShaderPropertySource LookupVector(const PropertySources& sources, int32_t name, Vector4f& value)
 {
     value = Vector4f();
-    if (FastPropertyName::IsBuiltinVector(name))
+    // Without the device's state (a sheet applied on its own) a built-in name
+    // is one more sheet value: the draw loops set per-renderer built-ins such
+    // as the lightmap scale-offsets that way.
+    if (FastPropertyName::IsBuiltinVector(name) && sources.builtins != nullptr)
     {
         int index = FastPropertyName::BuiltinIndex(name);
-        if (sources.builtins == nullptr || index >= kBuiltinVectorCount)
+        if (index >= kBuiltinVectorCount)
             return ShaderPropertySource();
         value = sources.builtins->vectors[index];
         return ShaderPropertySource{uint32_t(index), kPropertySourceBuiltin};
@@ -82,6 +85,7 @@ ShaderPropertySource LookupFloat(const PropertySources& sources, int32_t name, f
     value = 0.0f;
     if (FastPropertyName::IsBuiltinVector(name))
     {
+        // Built-in vectors are held as vectors, in the sheets as well.
         Vector4f vector;
         ShaderPropertySource source = LookupVector(sources, name, vector);
         value = vector.x;
@@ -94,10 +98,10 @@ ShaderPropertySource LookupFloat(const PropertySources& sources, int32_t name, f
 ShaderPropertySource LookupMatrix(const PropertySources& sources, int32_t name, Matrix4x4f& value)
 {
     value = Matrix4x4f::identity;
-    if (FastPropertyName::IsBuiltinMatrix(name))
+    if (FastPropertyName::IsBuiltinMatrix(name) && sources.builtins != nullptr)
     {
         int index = FastPropertyName::BuiltinIndex(name);
-        if (sources.builtins == nullptr || index >= kBuiltinMatrixCount)
+        if (index >= kBuiltinMatrixCount)
             return ShaderPropertySource();
         value = sources.builtins->matrices[index];
         return ShaderPropertySource{uint32_t(index), kPropertySourceBuiltin};
@@ -119,10 +123,10 @@ ShaderPropertySource LookupTexture(const PropertySources& sources, int32_t name,
                                    TextureID& texture)
 {
     texture = 0;
-    if (FastPropertyName::IsBuiltinTexture(name))
+    if (FastPropertyName::IsBuiltinTexture(name) && sources.builtins != nullptr)
     {
         int index = FastPropertyName::BuiltinIndex(name);
-        if (sources.builtins == nullptr || index >= kBuiltinTextureCount ||
+        if (index >= kBuiltinTextureCount ||
             !DimensionFits(dimension, sources.builtins->textures[index].dimension))
             return ShaderPropertySource();
         texture = sources.builtins->textures[index].texture;

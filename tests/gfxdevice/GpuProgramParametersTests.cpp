@@ -251,6 +251,49 @@ TEST(GpuProgramParameters, SheetValuesHoldOnlyWhatTheSheetHas)
     EXPECT_EQ(WordAt(out, 40), 0xFFFFFFFFu);
 }
 
+// The draw loops put per-renderer built-ins (lightmap scale-offsets, probe
+// coefficients) in the sheet they apply on their own; those must reach the
+// program, while PrepareValues keeps taking built-ins from the device state.
+TEST(GpuProgramParameters, SheetValuesCarryBuiltinNamesTheSheetHolds)
+{
+    GpuProgramParameters parameters;
+    parameters.AddValueParameter("tavro_DynamicLightmapST", 0, kShaderParamFloat, 4, -1, nullptr);
+    parameters.AddValueParameter("tavro_LightmapST", 1, kShaderParamFloat, 4, -1, nullptr);
+    parameters.AddTextureParameter("tavro_DynamicLightmap", 0, -1, kTexDim2D, nullptr);
+    MapPropertySheet sheet;
+    sheet.SetVector("tavro_DynamicLightmapST", Vector4f(0.25f, 0.5f, 0.125f, 0.75f))
+        .SetTexture("tavro_DynamicLightmap", 41, kTexDim2D);
+
+    dynamic_array<uint8_t> out(kMemDynamicArray);
+    parameters.PrepareSheetValues(sheet, out);
+    // Only the held scale-offset, then its texture.
+    ASSERT_EQ(out.size(), size_t(20 + 4 + 4 + 12 + 4));
+    EXPECT_EQ(FloatAt(out, 4), 0.25f);
+    EXPECT_EQ(FloatAt(out, 8), 0.5f);
+    EXPECT_EQ(FloatAt(out, 12), 0.125f);
+    EXPECT_EQ(FloatAt(out, 16), 0.75f);
+    EXPECT_EQ(WordAt(out, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(WordAt(out, 24), 1u);
+    EXPECT_EQ(WordAt(out, 36), 41u);
+
+    // With the device state the built-ins come from it, whatever a sheet holds.
+    dynamic_array<uint8_t> full = Prepare(parameters, &sheet);
+    ASSERT_GE(full.size(), size_t(40));
+    for (size_t offset = 4; offset < 40; offset += 4)
+        EXPECT_NE(FloatAt(full, offset), 0.25f) << offset;
+
+    GpuProgramParameters matrixOnly;
+    matrixOnly.AddMatrixParameter("tavro_MatrixV", 2, 4, 4, -1, nullptr);
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.Get(0, 3) = 7.0f;
+    MapPropertySheet matrixSheet;
+    matrixSheet.SetMatrix("tavro_MatrixV", view);
+    dynamic_array<uint8_t> matrixOut(kMemDynamicArray);
+    matrixOnly.PrepareSheetValues(matrixSheet, matrixOut);
+    ASSERT_EQ(matrixOut.size(), size_t(68 + 4 + 4 + 4));
+    EXPECT_EQ(FloatAt(matrixOut, 4 + 12 * 4), 7.0f);
+}
+
 TEST(GpuProgramParameters, UsedNamesAreSortedWithoutDuplicatesOrBuiltins)
 {
     GpuProgramParameters parameters;

@@ -87,7 +87,7 @@ SubShader {
 })";
 
 const char* const kLitProgram = R"(#version 300 es
-uniform highp vec4 _FloorInAtlas;
+uniform highp vec4 tavro_DynamicLightmapST;
 uniform highp mat4 glstate_matrix_mvp;
 uniform sampler2D tavro_DynamicLightmap;
 #ifdef VERTEX
@@ -97,7 +97,7 @@ out highp vec2 lightmapUV;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    lightmapUV = _glesMultiTexCoord1.xy * _FloorInAtlas.xy + _FloorInAtlas.zw;
+    lightmapUV = _glesMultiTexCoord1.xy * tavro_DynamicLightmapST.xy + tavro_DynamicLightmapST.zw;
 }
 #endif
 #ifdef FRAGMENT
@@ -167,7 +167,7 @@ protected:
         ASSERT_TRUE(WriteGIFolder(m_Folder.Path(), m_Blocks, kSystem.bytes, kProbes.bytes));
 
         const std::vector<uint8_t> lit =
-            StoredProgramRecord(kLitProgram, {"_FloorInAtlas"}, {"tavro_DynamicLightmap"});
+            StoredProgramRecord(kLitProgram, {"tavro_DynamicLightmapST"}, {"tavro_DynamicLightmap"});
         const std::vector<uint8_t> meta =
             StoredProgramRecord(kMetaProgram, {"tavro_DynamicLightmapST", "tavro_MetaFragmentControl"}, {});
         m_Shader = LoadStoredShader(kFloorShader, {lit, lit, meta, meta});
@@ -182,12 +182,11 @@ protected:
         m_Assets.push_back(material);
         m_Renderer = m_FloorObject->QueryComponent<MeshRenderer>();
         m_Renderer->SetMaterialAt(material->GetInstanceID(), 0);
-        // The floor's half of the system's output, in the atlas (a material
-        // value: the draw's built-in scale-offset is not what is tested here).
+        // The floor's half of the system's output, in the atlas: the draw's
+        // built-in scale-offset.
         m_Renderer->m_LightmapIndexDynamic = 0;
-        material->SetColor(FastPropertyName("_FloorInAtlas").index,
-                           ColorRGBAf(4.0f / kAtlasSize, 4.0f / kAtlasSize, float(kOffsetX) / kAtlasSize,
-                                      float(kOffsetY) / kAtlasSize));
+        m_Renderer->m_LightmapTilingOffsetDynamic = Vector4f(
+            4.0f / kAtlasSize, 4.0f / kAtlasSize, float(kOffsetX) / kAtlasSize, float(kOffsetY) / kAtlasSize);
 
         m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
         // Straight down on the floor's centre: screen up is +z, away from the wall.
