@@ -19,5 +19,20 @@ SubShader {
         }
     }
 }
+// Soft lights: the same collection with a 5 x 5 filter of the map.
+SubShader {
+    Tags { "ShadowmapFilter" = "PCF_5x5" }
+    Pass {
+        ZTest Always
+        ZWrite Off
+        Cull Off
+        Program "vp" {
+            SubProgram "gles3 " { GpuProgramIndex 2 }
+        }
+        Program "fp" {
+            SubProgram "gles3 " { GpuProgramIndex 3 }
+        }
+    }
+}
 Fallback Off
 }

@@ -958,8 +958,9 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
     StoredShader collectShadows;
     collectShadows.name = kCollectShadowsShaderName;
     collectShadows.script = kCollectShadowsShaderSource;
-    if (!CompilePrograms({{kGpuProgramTypeGLES3, kCollectShadowsShaderProgram}}, kCollectorInputs,
-                         collectShadows))
+    if (!CompilePrograms({{kGpuProgramTypeGLES3, kCollectShadowsShaderProgram},
+                          {kGpuProgramTypeGLES3, kCollectShadowsSoftShaderProgram}},
+                         kCollectorInputs, collectShadows))
     {
         error = std::string("cannot compress the programs of ") + kCollectShadowsShaderName;
         return false;

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/culling/Intersection.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
@@ -515,6 +517,10 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& results, const VisibleLi
     // The casters, as nodes the job and the drawing read instead of the renderers.
     const ShadowedLight& shadowed = results.shadowedLights[uint64_t(light.shadowedLightIndex)];
     WaitForJob(const_cast<JobHandle&>(shadowed.cullingFence));
+    // Casters count as seen, as the camera's visible renderers do.
+    const IndexList& sceneCasters = shadowed.casterLists[kRendererSetScene];
+    GlobalCallbacks::Get().cullingFinished.Invoke(sceneCasters.indices, sceneCasters.size,
+                                                  static_cast<const int32_t*>(nullptr), 0);
     int32_t total = 0;
     for (const IndexList& list : shadowed.casterLists)
         total += list.size;
@@ -539,6 +545,8 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& results, const VisibleLi
             set.nodes[index].renderer->AddAsRenderNode(header->nodes, k, index, tag);
         }
     }
+
+    NotifyShadowCasterTypeCallbacks(shadowed, results.sceneCullParameters);
 
     // Size and format.
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
@@ -577,6 +585,43 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& results, const VisibleLi
 
     SubmitJob(header->fence, &ShadowMapSetupJob, header, kJobFlagStartNow);
     return header;
+}
+
+void NotifyShadowCasterTypeCallbacks(const ShadowedLight& light, const SceneCullingParameters& parameters)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = nullptr;
+    bool cameraResolved = false;
+    for (int type = 0; type < kRendererTypeCount; ++type)
+    {
+        CallbackArray<VisibleRenderersFunction>& callbacksOfType = callbacks.visibleRenderersByType[type];
+        if (callbacksOfType.Count() == 0)
+            continue;
+        dynamic_array<BaseRenderer*> renderers(kMemDynamicArray);
+        for (int k = 0; k < kRendererSetCount; ++k)
+        {
+            const RendererSet& set = parameters.renderers[k];
+            const IndexList& list = light.casterLists[k];
+            for (int32_t i = 0; i < list.size; ++i)
+            {
+                const int32_t index = list.indices[i];
+                if (set.nodes == nullptr || index < 0 || index >= set.count)
+                    continue;
+                BaseRenderer* renderer = set.nodes[index].renderer;
+                if (renderer != nullptr && renderer->GetRendererType() == type)
+                    renderers.push_back(renderer);
+            }
+        }
+        if (renderers.empty())
+            continue;
+        if (!cameraResolved)
+        {
+            camera = registry != nullptr ? PPtr<Camera>(registry->GetCurrentCameraID()).Get() : nullptr;
+            cameraResolved = true;
+        }
+        callbacksOfType.Invoke(renderers.data(), int32_t(renderers.size()), camera);
+    }
 }
 
 void ShadowMapSetupJob(void* data)

@@ -157,6 +157,10 @@ void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
 ShadowMapJobHeader* PrepareShadowMap(const CullResults& results, const VisibleLight& light,
                                      const MinMaxAABB& receiverBounds);
 
+// Hands each renderer type's casters of the light to the callbacks
+// registered for that type (types without callbacks gather nothing).
+void NotifyShadowCasterTypeCallbacks(const ShadowedLight& light, const SceneCullingParameters& parameters);
+
 // The setup job's work (exposed for tests): caster parts from the nodes and
 // the light's views and matrices.
 void ShadowMapSetupJob(void* header);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BuiltinShaderSources.h"
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -222,9 +223,11 @@ protected:
 
         m_Mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
         m_Assets.push_back(m_Mapper);
-        Shader* collector = LoadStoredShader(kCollectShadowsShaderSource,
-                                             {Record(kCollectShadowsShaderProgram, kPositionUVNormal),
-                                              Record(kCollectShadowsShaderProgram, {}, "_ShadowMapTexture")});
+        Shader* collector = LoadStoredShader(
+            kCollectShadowsShaderSource, {Record(kCollectShadowsShaderProgram, kPositionUVNormal),
+                                          Record(kCollectShadowsShaderProgram, {}, "_ShadowMapTexture"),
+                                          Record(kCollectShadowsSoftShaderProgram, kPositionUVNormal),
+                                          Record(kCollectShadowsSoftShaderProgram, {}, "_ShadowMapTexture")});
         ASSERT_TRUE(collector->IsSupported());
         m_Assets.push_back(collector);
         m_Mapper->AddShader(collector, EngineString("Hidden/Internal-PrePassCollectShadows"));
@@ -344,6 +347,49 @@ protected:
     std::vector<GameObject*> m_Objects;
     std::vector<Object*> m_Assets;
 };
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void NoteCulled(const int32_t*, int32_t count, const int32_t*, int32_t)
+{
+    Calls().push_back("culled " + std::to_string(count));
+}
+
+void NoteMeshRenderers(BaseRenderer* const*, int32_t count, Camera* camera)
+{
+    Calls().push_back("meshes " + std::to_string(count) +
+                      (camera != nullptr ? " by " + std::string(camera->GetName()) : ""));
+}
+} // namespace
+
+namespace
+{
+// The light's casters reach the culling and per-type callbacks after the
+// camera's visible renderers do, with the camera rendering.
+TEST_F(ShadowsLive, TheShadowCastersReachTheCullingAndRendererTypeCallbacksAfterTheVisibleOnes)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.cullingFinished.Register(&NoteCulled);
+    callbacks.visibleRenderersByType[kRendererMesh].Register(&NoteMeshRenderers);
+    Calls().clear();
+    Render();
+    const std::vector<std::string> shadowed = Calls();
+    m_Light.shadowType = kShadowsNone;
+    Calls().clear();
+    Render();
+    const std::vector<std::string> unshadowed = Calls();
+    callbacks.cullingFinished.Unregister(&NoteCulled);
+    callbacks.visibleRenderersByType[kRendererMesh].Unregister(&NoteMeshRenderers);
+
+    // Both boxes are seen and both cast.
+    EXPECT_EQ(shadowed,
+              (std::vector<std::string>{"culled 2", "meshes 2 by camera", "culled 2", "meshes 2 by camera"}));
+    EXPECT_EQ(unshadowed, (std::vector<std::string>{"culled 2", "meshes 2 by camera"}));
+}
 } // namespace
 
 // The cube spans y 1.5 to 2.5, so its shadow falls on x 1.5 to 3.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
@@ -233,5 +234,57 @@ TEST_F(ShadowMapSetup, TheSetupJobOnAWorkerPlacesTheViewsAsOnTheCallingThread)
     EXPECT_EQ(there.worldToShadow[0], here.worldToShadow[0]);
     EXPECT_EQ(there.casterBounds.m_Min, here.casterBounds.m_Min);
     EXPECT_EQ(there.casterBounds.m_Max, here.casterBounds.m_Max);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string>& TypeCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+template <int Type> void NoteCasters(BaseRenderer* const* renderers, int32_t count, Camera* camera)
+{
+    std::string line = std::to_string(Type) + (camera == nullptr ? " no camera:" : " camera:");
+    for (int32_t i = 0; i < count; ++i)
+        line += " " + static_cast<TestRenderer*>(renderers[i])->name;
+    TypeCalls().push_back(line);
+}
+
+// Each type with callbacks gets its casters from every renderer set, in set
+// order; a type without callbacks, or with no casters, gets no call.
+TEST_F(ShadowMapSetup, CasterTypeCallbacksGetTheirTypesCastersFromEverySet)
+{
+    TestRenderer& meshA = Caster("meshA", Vector3f(0, 0, 0));
+    TestRenderer& sprite = Caster("sprite", Vector3f(1, 0, 0));
+    sprite.m_RendererType = kRendererSprite;
+    TestRenderer& trail = Caster("trail", Vector3f(2, 0, 0));
+    trail.m_RendererType = kRendererTrail;
+    TestRenderer& meshB = Caster("meshB", Vector3f(3, 0, 0));
+    SceneNode scene[3], intermediate[2];
+    scene[0].renderer = &meshA;
+    scene[1].renderer = &sprite;
+    scene[2].renderer = &trail;
+    intermediate[1].renderer = &meshB;
+    SceneCullingParameters parameters;
+    parameters.renderers[kRendererSetScene] = {scene, nullptr, 3};
+    parameters.renderers[kRendererSetSceneIntermediate] = {intermediate, nullptr, 2};
+    // The trail is no caster; an index past its set is skipped.
+    int32_t sceneIndices[] = {1, 0};
+    int32_t intermediateIndices[] = {1, 7};
+    ShadowedLight light;
+    light.casterLists[kRendererSetScene] = {sceneIndices, 2, 2};
+    light.casterLists[kRendererSetSceneIntermediate] = {intermediateIndices, 2, 2};
+
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.visibleRenderersByType[kRendererMesh].Register(&NoteCasters<kRendererMesh>);
+    callbacks.visibleRenderersByType[kRendererTrail].Register(&NoteCasters<kRendererTrail>);
+    TypeCalls().clear();
+    NotifyShadowCasterTypeCallbacks(light, parameters);
+    callbacks.visibleRenderersByType[kRendererMesh].Unregister(&NoteCasters<kRendererMesh>);
+    callbacks.visibleRenderersByType[kRendererTrail].Unregister(&NoteCasters<kRendererTrail>);
+    EXPECT_EQ(TypeCalls(), (std::vector<std::string>{"1 no camera: meshA meshB"}));
 }
 } // namespace
