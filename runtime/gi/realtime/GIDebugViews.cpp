@@ -206,18 +206,32 @@ bool GetUnlitColorMaterial(const ColorRGBAf& colour)
     return true;
 }
 
-bool GetUV1sAsPositionsMaterial(const ColorRGBAf& colour, const Vector4f& scaleOffset, int32_t kind)
+namespace
 {
+// The pass's vertex channels: a draw without them binds none of the mesh's
+// streams, the second UVs among them.
+const VertexChannelsInfo* SetUV1sAsPositionsPass(const ColorRGBAf& colour, const Vector4f& scaleOffset,
+                                                 int32_t kind, bool& set)
+{
+    set = false;
     if (kind == -1)
-        return false;
+        return nullptr;
     Material* material = Materials().uvs.Get();
     if (!material)
-        return false;
+        return nullptr;
     material->SetColor(Property("_Color"), colour);
     material->SetFloat(Property("_StaticUV1"), kind == 0 ? 1.0f : 0.0f);
     SetLightmapSTBuiltins(scaleOffset);
-    material->SetPass(0, GetPassApplyContext());
-    return true;
+    set = true;
+    return material->SetPass(0, GetPassApplyContext());
+}
+} // namespace
+
+bool GetUV1sAsPositionsMaterial(const ColorRGBAf& colour, const Vector4f& scaleOffset, int32_t kind)
+{
+    bool set = false;
+    SetUV1sAsPositionsPass(colour, scaleOffset, kind, set);
+    return set;
 }
 
 void DrawGIBoundsBox(const Vector3f& centre, const Vector3f& extents)
@@ -260,11 +274,13 @@ void DrawRendererLightmapUVs(int32_t lightmapKind, MeshRenderer& renderer)
     }
     else if (lightmapKind == 0 && renderer.GetSubsetIndices().empty())
         scaleOffset = renderer.m_LightmapTilingOffset;
-    if (!GetUV1sAsPositionsMaterial(kBoxColour, scaleOffset, lightmapKind))
+    bool set = false;
+    const VertexChannelsInfo* channels = SetUV1sAsPositionsPass(kBoxColour, scaleOffset, lightmapKind, set);
+    if (!set)
         return;
     device->SetWireframe(true);
     for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
-        renderer.Render(renderer.GetSubsetIndex(slot), nullptr);
+        renderer.Render(renderer.GetSubsetIndex(slot), channels);
     device->SetWireframe(false);
 }
 

@@ -582,3 +582,60 @@ TEST_F(RealtimeGILive, TheDebugPanelShowsTheTextureInsideItsBorder)
     EXPECT_NEAR(inside[1], 200, 2);
     EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
 }
+
+// A renderer that is only inspected (it has no realtime lightmap of its own,
+// no camera draws it) shows its UV layout over the panel: its draw binds the
+// pass's vertex channels, the second UVs among them.
+TEST_F(RealtimeGILive, TheOverlayDrawsTheInspectedRenderersUVsOverThePanel)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+    m_Assets.push_back(mapper);
+    Shader* textureUV =
+        LoadContentShader(kGIDebugTextureUVShaderSource, {kGIDebugTextureUVShaderProgram}, true);
+    Shader* uvs =
+        LoadContentShader(kGIDebugUV1sAsPositionsShaderSource, {kGIDebugUV1sAsPositionsShaderProgram}, false);
+    Shader* unlit = LoadContentShader(kUnlitColorShaderSource, {kUnlitColorShaderProgram}, false);
+    ASSERT_TRUE(textureUV->IsSupported());
+    ASSERT_TRUE(uvs->IsSupported());
+    ASSERT_TRUE(unlit->IsSupported());
+    m_Assets.push_back(textureUV);
+    m_Assets.push_back(uvs);
+    m_Assets.push_back(unlit);
+    mapper->AddShader(textureUV, EngineString("Hidden/GIDebug/TextureUV"));
+    mapper->AddShader(uvs, EngineString("Hidden/GIDebug/UV1sAsPositions"));
+    mapper->AddShader(unlit, EngineString("Unlit/Color"));
+    Object* previousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
+    SetManagerPtrInTable(kManagerScriptMapper, mapper);
+    m_Renderer->m_LightmapIndexDynamic = 0xFFFF;
+
+    Texture2D* texture = CreateGITexture(4, 4, 1, "panel");
+    m_Assets.push_back(texture);
+    uint8_t* pixels = texture->GetTextureData()->GetLevel(0, 0);
+    for (int t = 0; t < 16; ++t)
+    {
+        const uint8_t green[4] = {0, 200, 0, 255};
+        std::memcpy(pixels + t * 4, green, 4);
+    }
+    texture->Apply(false, false);
+
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    RenderTexture::SetActive(nullptr);
+    device.SetViewport(RectInt{0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    // Fitted to the screen: 22 x 22 at (5, 5); the floor's UVs span all of it.
+    DrawGITextureOverlay(texture, 1, m_Renderer, 1, 1.0f);
+    uint8_t centre[4] = {}, outside[4] = {};
+    EXPECT_TRUE(m_Live->device->CaptureScreenshot(16, 16, 1, 1, centre));
+    EXPECT_TRUE(m_Live->device->CaptureScreenshot(30, 30, 1, 1, outside));
+    device.EndFrame();
+    SetManagerPtrInTable(kManagerScriptMapper, previousMapper);
+
+    // The box colour at its alpha over the green (no wireframe on this device:
+    // the triangles are filled).
+    EXPECT_NEAR(centre[0], 47, 3);
+    EXPECT_NEAR(centre[1], 191, 3);
+    EXPECT_NEAR(centre[2], 93, 3);
+    EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
+}
