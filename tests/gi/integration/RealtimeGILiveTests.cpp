@@ -128,7 +128,9 @@ void main()
 out mediump vec4 fragColor;
 void main()
 {
-    fragColor = tavro_MetaFragmentControl.x > 0.0 ? vec4(0.8, 0.8, 0.8, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+    // Albedo grey, emission green: which of the two a draw gave shows apart.
+    fragColor = tavro_MetaFragmentControl.x > 0.0 ? vec4(0.8, 0.8, 0.8, 1.0)
+              : tavro_MetaFragmentControl.y > 0.0 ? vec4(0.0, 0.6, 0.0, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
 }
 #endif
 )";
@@ -180,6 +182,7 @@ protected:
         m_FloorObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Floor);
         Material* material = Material::CreateMaterial(m_Shader, 0);
         m_Assets.push_back(material);
+        m_Material = material;
         m_Renderer = m_FloorObject->QueryComponent<MeshRenderer>();
         m_Renderer->SetMaterialAt(material->GetInstanceID(), 0);
         // The floor's half of the system's output, in the atlas: the draw's
@@ -300,6 +303,7 @@ protected:
     std::unique_ptr<ScopedTestScreen> m_Screen;
     bool m_OwnsPool = false;
     Shader* m_Shader = nullptr;
+    Material* m_Material = nullptr;
     Mesh* m_Floor = nullptr;
     GameObject* m_FloorObject = nullptr;
     MeshRenderer* m_Renderer = nullptr;
@@ -349,6 +353,49 @@ TEST_F(RealtimeGILive, TheMetaPassGivesTheAlbedoAndALightByTheWallBrightensTheFl
     const int farFromIt = Red(kSize / 2, kSize - 7);
     EXPECT_GT(nearTheWall, farFromIt + 8) << nearTheWall << " near, " << farFromIt << " far";
     EXPECT_GT(farFromIt, 0);
+}
+
+// The emission render draws realtime-emissive materials, and baked-emissive
+// ones only when all emission is asked for; bit 4 keeps a material out of it.
+TEST_F(RealtimeGILive, TheEmissionRenderTakesTheMaterialsItsFlagsAskFor)
+{
+    Manager().SyncSceneData(m_Folder.Path().c_str());
+    ASSERT_EQ(Manager().GetRegisteredSystems().size(), 1u);
+    RadiosityData* data = Manager().GetDataStore().FindSystemData(kSystem);
+    ASSERT_NE(data, nullptr);
+    Material* material = m_Material;
+
+    struct Case
+    {
+        uint32_t materialFlags;
+        bool allEmission; // render flags 6, else 2
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, false, true}, {1, true, true},   {2, false, false}, {2, true, true},  {3, false, true},
+        {3, true, true},  {5, false, false}, {5, true, false},  {6, true, false}, {0, true, false},
+    };
+    const size_t texels = size_t(m_Blocks.m_AlbedoWidth) * size_t(m_Blocks.m_AlbedoHeight);
+    for (const Case& c : cases)
+    {
+        material->SetLightmapFlags(c.materialFlags);
+        if (data->emissiveTextureData != nullptr) // made by the first render
+            std::memset(data->emissiveTextureData, 0x7F, texels * 4);
+        ASSERT_TRUE(Manager().RenderSystemAlbedo(m_Blocks.m_SystemGuid, true, c.allEmission))
+            << c.materialFlags << " " << c.allEmission;
+        const uint8_t* emission = data->emissiveTextureData;
+        for (size_t t = 0; t < texels; ++t)
+        {
+            ASSERT_EQ(emission[t * 4 + 0], 0) << c.materialFlags << " " << c.allEmission << " " << t;
+            if (c.drawn)
+                ASSERT_NEAR(emission[t * 4 + 1], 153, 3)
+                    << c.materialFlags << " " << c.allEmission << " " << t;
+            else
+                ASSERT_EQ(emission[t * 4 + 1], 0) << c.materialFlags << " " << c.allEmission << " " << t;
+        }
+        // The albedo is drawn whatever the emission flags.
+        EXPECT_NEAR(data->albedoTextureData[0], 204, 3) << c.materialFlags;
+    }
 }
 
 namespace
