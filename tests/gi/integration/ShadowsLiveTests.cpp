@@ -404,6 +404,20 @@ TEST_F(ShadowsLive, TheCubesShadowIsBlackOnThePlaneAndTheRestWhiteFromTheMapAndF
         EXPECT_GE(PlaneAt(2.25f, 2.0f), 247) << "beside the shadow, screen space " << screenSpace;
     }
 
+    // A soft light is collected through the 5 x 5 filter: the shadow stays
+    // black inside and the plane white away from it. The plane stops casting:
+    // this caster program leaves out the normal offset that keeps a wide
+    // filter off a surface's own depth.
+    m_Plane->m_CastShadows = 0;
+    ASSERT_GE(GetGraphicsCapabilities().shaderLevel, 30) << "the filtered collector needs level 30";
+    m_Light.shadowType = kShadowsSoft;
+    m_Quality.Level().shadows = 2;
+    m_Graphics->GetShaderSettings().useScreenSpaceShadows = true;
+    Render();
+    EXPECT_LE(PlaneAt(2.25f, 0.0f), 8) << "under the cube, soft";
+    EXPECT_GE(PlaneAt(-2.0f, 0.0f), 247) << "beside the cube, soft";
+    EXPECT_GE(PlaneAt(2.25f, 2.0f), 247) << "beside the shadow, soft";
+
     // A light without shadows leaves the whole plane lit.
     m_Light.shadowType = kShadowsNone;
     Render();
