@@ -60,6 +60,18 @@ Material* CollectMaterial()
     return material;
 }
 
+} // namespace
+
+void ClearScreenSpaceShadowMaterial()
+{
+    // The cache made the material, so the cache deletes it: forgetting it
+    // alone would leave it behind unreachable.
+    DestroyObjectUnchecked(g_CollectMaterial.Get());
+    g_CollectMaterial = PPtr<Material>();
+}
+
+namespace
+{
 // The soft variant filters the map with a wider kernel where the device can.
 int CollectSubShader(const Material& material, int shadowType)
 {

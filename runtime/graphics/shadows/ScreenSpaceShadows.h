@@ -11,3 +11,6 @@ struct ShaderKeywordSet;
 // collection shader or the texture is missing. Main thread.
 RenderTexture* CollectScreenSpaceShadows(const Camera& camera, RenderTexture* shadowMap, int shadowType,
                                          ShaderKeywordSet& keywords);
+
+// Deletes the collector's cached material; the next collection makes a new one.
+void ClearScreenSpaceShadowMaterial();

@@ -71,6 +71,8 @@ protected:
     {
         RenderTexture::SetActive(nullptr);
         DestroyGameObjectHierarchy(*m_Object);
+        // The collector's cached material would outlive this test's shader.
+        ClearScreenSpaceShadowMaterial();
         SetManagerPtrInTable(kManagerScriptMapper, m_PreviousMapper);
         DestroyObjectUnchecked(m_Mapper);
         GetGraphicsCapabilities().shaderLevel = m_SavedLevel;
