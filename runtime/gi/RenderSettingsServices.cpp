@@ -6,6 +6,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gi/ForwardLightConstants.h"
 #include "runtime/gi/ForwardLightSetup.h"
+#include "runtime/gi/IEnlighten.h"
 #include "runtime/gi/LightList.h"
 #include "runtime/gi/LightmapBinding.h"
 #include "runtime/gi/LightmapSettings.h"
@@ -15,6 +16,7 @@
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/effects/FlareManager.h"
+#include "runtime/graphics/renderers/RendererLightingHooks.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
 #include "runtime/graphics/shadows/ForwardShadows.h"
@@ -152,6 +154,16 @@ bool RenderingReflectionProbe()
     return GetReflectionProbeRenderingDepth() > 0;
 }
 
+// An animated emission colour reaches the realtime GI manager, when there is one.
+bool EmissionToRealtimeGI(Renderer& renderer, const ColorRGBAf& emission)
+{
+    IEnlighten* manager = GetEnlightenRuntimeManager();
+    if (manager == nullptr)
+        return false;
+    const float colour[4] = {emission.r, emission.g, emission.b, emission.a};
+    return manager->UpdateRendererEmission(&renderer, colour);
+}
+
 // Flares that ask for fog dim with the scene's fog.
 float FogOfTheScene(float distance)
 {
@@ -174,4 +186,7 @@ void InstallRenderSettingsServices()
     FlareHooks flares;
     flares.fogFactor = &FogOfTheScene;
     SetFlareHooks(flares);
+    RendererLightingHooks lighting = GetRendererLightingHooks();
+    lighting.setRendererEmission = &EmissionToRealtimeGI;
+    SetRendererLightingHooks(lighting);
 }
