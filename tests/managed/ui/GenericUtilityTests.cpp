@@ -75,6 +75,7 @@ PRAVIK_DEFINE_CLASS(SetClipper, {.image = "Tests.dll",
 
 namespace
 {
+using managed_tests::RaisedClass;
 using TavroEngine::Color32;
 using TavroEngine::Component;
 using TavroEngine::GameObject;
@@ -83,7 +84,6 @@ using TavroEngine::UIVertex;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::Vector4;
-using managed_tests::RaisedClass;
 using TavroEngine::UI::Graphic;
 using TavroEngine::UI::ICanvasRebuildable;
 using TavroEngine::UI::IRectClipper;
