@@ -448,6 +448,17 @@ void MetalBlitEncoderCopyTexture(MetalBlitCommandEncoder* encoder, const MetalTe
                                  uint32_t destinationZ);
 void MetalBlitEncoderEndEncoding(MetalBlitCommandEncoder* encoder);
 
+// ---- block-compressed images ----
+
+// Bytes of one 4 x 4 block of a BC1-BC3 format (8 or 16); 0 for any other.
+size_t MetalBlockFormatBlockBytes(uint32_t pixelFormat);
+// Decodes an image of BC1, BC2 or BC3 blocks (row by row) into RGBA8 rows of
+// bytesPerRow, row 0 first, nothing outside width x height written. Reads
+// no byte past size: missing blocks decode from zero bytes. False, with
+// nothing written, for another format or a row pitch below width x 4.
+bool MetalDecodeBlockImage(uint32_t pixelFormat, uint32_t width, uint32_t height, const void* blocks,
+                           size_t size, void* rgba, size_t bytesPerRow);
+
 // ---- the layer and its drawables ----
 
 struct MetalLayer;
