@@ -17,6 +17,8 @@ const pravik::AttributeDecl kOnClickAttributes[] = {
 const pravik::AttributeDecl kButtonAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Button"), 30),
 };
+const pravik::ClassGetter kButtonInterfaces[] = {&pravik::ClassOf<EventSystems::IPointerClickReceiver>,
+                                                 &pravik::ClassOf<EventSystems::ISubmitReceiver>};
 pravik::FieldInfo kButtonFields[] = {
     PRAVIK_FIELD_ATTR(Button, m_OnClick, pravik::kFieldPrivate, kOnClickAttributes),
 };
@@ -33,6 +35,7 @@ pravik::MethodInfo kButtonMethods[] = {
 PRAVIK_DEFINE_CLASS(Button, {.image = kUiImage,
                              .nameSpace = "TavroEngine.UI",
                              .name = "Button",
+                             .interfaces = kButtonInterfaces,
                              .fields = kButtonFields,
                              .methods = kButtonMethods,
                              .attributes = kButtonAttributes});

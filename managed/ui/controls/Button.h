@@ -8,7 +8,9 @@
 namespace TavroEngine::UI
 {
 
-class Button : public Selectable
+class Button : public Selectable,
+               public EventSystems::IPointerClickReceiver,
+               public EventSystems::ISubmitReceiver
 {
     PRAVIK_OBJECT(Button, Selectable)
 public:
@@ -21,8 +23,8 @@ public:
 
     // Nothing while inactive or not interactable.
     void FireClick();
-    virtual void OnPointerClick(PointerData* eventData);
-    virtual void OnSubmit(UIEventData* eventData);
+    void OnPointerClick(PointerData* eventData) override;
+    void OnSubmit(UIEventData* eventData) override;
 
     ClickEvent* m_OnClick;
 

@@ -34,7 +34,9 @@ const pravik::AttributeDecl kScrollbarAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Scrollbar"), 34),
     PRAVIK_ATTRIBUTE(RequiresComponentAttribute, pravik::Typeof<RectTransform>()),
 };
-const pravik::ClassGetter kScrollbarInterfaces[] = {&pravik::ClassOf<ICanvasRebuildable>};
+const pravik::ClassGetter kScrollbarInterfaces[] = {
+    &pravik::ClassOf<EventSystems::IBeginDragReceiver>, &pravik::ClassOf<EventSystems::IDragReceiver>,
+    &pravik::ClassOf<EventSystems::IInitializeDragReceiver>, &pravik::ClassOf<ICanvasRebuildable>};
 pravik::FieldInfo kScrollbarFields[] = {
     PRAVIK_FIELD_ATTR(Scrollbar, m_HandleArea, pravik::kFieldPrivate, kScrollbarSerialized),
     PRAVIK_FIELD_ATTR(Scrollbar, m_Direction, pravik::kFieldPrivate, kScrollbarSerialized),
@@ -215,8 +217,8 @@ void Scrollbar::OnBeginDrag(PointerData* eventData)
     Vector2 local;
     if (RectTransformUtility::RectangleContainsScreenPoint(m_HandleArea, eventData->get_pointerPosition(),
                                                            eventData->EnterCamera()) &&
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleArea, eventData->get_pointerPosition(),
-                                                                 eventData->PressCamera(), local))
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            m_HandleArea, eventData->get_pointerPosition(), eventData->PressCamera(), local))
         m_DragOffset = local - m_HandleArea->get_rect().get_center();
 }
 
@@ -231,8 +233,8 @@ void Scrollbar::DragTo(PointerData* eventData)
     if (eventData->get_pointerButton() != EventSystems::PointerButton::Left || !IsLive(m_Container))
         return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(m_Container, eventData->get_pointerPosition(),
-                                                                 eventData->PressCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            m_Container, eventData->get_pointerPosition(), eventData->PressCamera(), local))
         return;
     const Rect container = m_Container->get_rect();
     const Vector2 handleSize = m_HandleArea->get_rect().get_size() - m_HandleArea->get_sizeDelta();
@@ -284,8 +286,8 @@ pravik::Routine Scrollbar::PageWhileHeld(PointerData* eventData)
     while (m_HeldOnTrack)
     {
         Vector2 local;
-        if (!RectTransformUtility::RectangleContainsScreenPoint(m_HandleArea, eventData->get_pointerPosition(),
-                                                                eventData->EnterCamera()) &&
+        if (!RectTransformUtility::RectangleContainsScreenPoint(
+                m_HandleArea, eventData->get_pointerPosition(), eventData->EnterCamera()) &&
             RectTransformUtility::ScreenPointToLocalPointInRectangle(
                 m_HandleArea, eventData->get_pointerPosition(), eventData->PressCamera(), local))
         {

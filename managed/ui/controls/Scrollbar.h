@@ -16,7 +16,11 @@
 namespace TavroEngine::UI
 {
 
-class Scrollbar : public Selectable, public ICanvasRebuildable
+class Scrollbar : public Selectable,
+                  public EventSystems::IBeginDragReceiver,
+                  public EventSystems::IDragReceiver,
+                  public EventSystems::IInitializeDragReceiver,
+                  public ICanvasRebuildable
 {
     PRAVIK_OBJECT(Scrollbar, Selectable)
 public:
@@ -46,9 +50,9 @@ public:
 
     void OnPointerDown(PointerData* eventData) override;
     void OnPointerUp(PointerData* eventData) override;
-    virtual void OnBeginDrag(PointerData* eventData);
-    virtual void OnDrag(PointerData* eventData);
-    virtual void OnInitializeDrag(PointerData* eventData);
+    void OnBeginDrag(PointerData* eventData) override;
+    void OnDrag(PointerData* eventData) override;
+    void OnInitializeDrag(PointerData* eventData) override;
     void OnMove(MoveData* eventData) override;
     Selectable* FindNeighbourLeft() override;
     Selectable* FindNeighbourRight() override;
@@ -68,8 +72,8 @@ public:
     RectTransform* m_HandleArea; // may be null
     SliderDirection m_Direction;
     float m_StoredPosition; // raw, 0 to 1
-    float m_HandleSize;  // 0 to 1
-    int32_t m_StepCount; // 0 or 1: continuous
+    float m_HandleSize;     // 0 to 1
+    int32_t m_StepCount;    // 0 or 1: continuous
     ValueChangedEvent* m_ValueChanged;
     RectTransform* m_Container;
     Vector2 m_DragOffset; // the pointer from the handle's centre at drag start

@@ -71,7 +71,8 @@ const pravik::AttributeDecl kTargetGraphicAttributes[] = {
     PRAVIK_ATTRIBUTE(SerializeField),
 };
 const pravik::AttributeDecl kHeldDownAttributes[] = {
-    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute, System::String::New("Is Pressed no longer requires eventData")),
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute,
+                     System::String::New("Is Pressed no longer requires eventData")),
 };
 const pravik::AttributeDecl kSelectableAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Selectable"), 70),
@@ -115,7 +116,12 @@ pravik::MethodInfo kSpriteStateMethods[] = {
     PRAVIK_METHOD(SpriteState, Equals, kUiPublicMethod),
 };
 
-const pravik::ClassGetter kSelectableInterfaces[] = {&pravik::ClassOf<EventSystems::ISelectReceiver>,
+const pravik::ClassGetter kSelectableInterfaces[] = {&pravik::ClassOf<EventSystems::IMoveReceiver>,
+                                                     &pravik::ClassOf<EventSystems::IPointerDownReceiver>,
+                                                     &pravik::ClassOf<EventSystems::IPointerUpReceiver>,
+                                                     &pravik::ClassOf<EventSystems::IPointerEnterReceiver>,
+                                                     &pravik::ClassOf<EventSystems::IPointerExitReceiver>,
+                                                     &pravik::ClassOf<EventSystems::ISelectReceiver>,
                                                      &pravik::ClassOf<EventSystems::IDeselectReceiver>};
 pravik::FieldInfo kSelectableFields[] = {
     PRAVIK_FIELD_ATTR(Selectable, m_Navigation, pravik::kFieldPrivate, kNavigationAttributes),
@@ -199,11 +205,10 @@ pravik::MethodInfo kSelectableMethods[] = {
     PRAVIK_METHOD(Selectable, OnCanvasGroupChanged, kUiHookMethod),
 };
 
-
 // The system that runs input now; null when none does.
 EventSystem* ActiveEventSystem()
 {
-    return nullptr;
+    return EventSystem::get_Active();
 }
 } // namespace
 
@@ -253,7 +258,8 @@ Navigation Navigation::get_defaultNavigation()
 
 bool Navigation::Equals(const Navigation& other) const
 {
-    return m_NavigationMode == other.m_NavigationMode && Object::op_Equality(m_SelectOnUp, other.m_SelectOnUp) &&
+    return m_NavigationMode == other.m_NavigationMode &&
+           Object::op_Equality(m_SelectOnUp, other.m_SelectOnUp) &&
            Object::op_Equality(m_ExplicitDown, other.m_ExplicitDown) &&
            Object::op_Equality(m_ExplicitLeft, other.m_ExplicitLeft) &&
            Object::op_Equality(m_ExplicitRight, other.m_ExplicitRight);
@@ -336,7 +342,8 @@ void Selectable::set_interactionEnabled(bool value)
     if (!PropertySetter::SetValueIfChanged(m_Interactable, value))
         return;
     EventSystem* system = ActiveEventSystem();
-    if (!m_Interactable && IsLive(system) && Object::op_Equality(system->get_currentSelection(), get_gameObject()))
+    if (!m_Interactable && IsLive(system) &&
+        Object::op_Equality(system->get_currentSelection(), get_gameObject()))
         system->SetSelection(nullptr, nullptr);
     NotifyPropertyChanged();
 }
@@ -563,8 +570,8 @@ Selectable* Selectable::FindNeighbour(Vector3 direction)
     Transform* own = get_transform();
     const Vector3 dir = Vector3::Normalize(direction);
     const Vector3 localDir = Quaternion::Inverse(own->get_rotation()) * dir;
-    const Vector3 origin =
-        own->TransformPoint(EdgePointTowards(pravik::As<RectTransform>(own), Vector2(localDir.x, localDir.y)));
+    const Vector3 origin = own->TransformPoint(
+        EdgePointTowards(pravik::As<RectTransform>(own), Vector2(localDir.x, localDir.y)));
     Selectable* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     SelectableList* candidates = get_enabledSelectables();
@@ -663,8 +670,7 @@ void Selectable::FireTrigger(System::String* trigger)
 {
     Animator* animator = get_animatorComponent();
     if (!IsLive(animator) || !animator->get_isActiveAndEnabled() ||
-        !IsLive(animator->get_runtimeAnimatorController()) ||
-        System::String::IsNullOrEmpty(trigger))
+        !IsLive(animator->get_runtimeAnimatorController()) || System::String::IsNullOrEmpty(trigger))
         return;
     animator->ResetTriggerString(m_AnimationTriggers->normalTrigger);
     animator->ResetTriggerString(m_AnimationTriggers->pressedTrigger);

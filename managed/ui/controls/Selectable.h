@@ -12,6 +12,7 @@
 #include "managed/engine/math/Vector3.h"
 #include "managed/ui/controls/TransitionData.h"
 #include "managed/ui/eventsystem/EventSystem.h"
+#include "managed/ui/eventsystem/ReceiverInterfaces.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "platform/pravik/Collections/List.h"
 
@@ -121,6 +122,11 @@ inline bool operator==(const SpriteState& a, const SpriteState& b)
 }
 
 class Selectable : public EventSystems::UIComponentBase,
+                   public EventSystems::IMoveReceiver,
+                   public EventSystems::IPointerDownReceiver,
+                   public EventSystems::IPointerUpReceiver,
+                   public EventSystems::IPointerEnterReceiver,
+                   public EventSystems::IPointerExitReceiver,
                    public EventSystems::ISelectReceiver,
                    public EventSystems::IDeselectReceiver
 {
@@ -174,11 +180,11 @@ public:
     // A point on the rect's edge in the direction (local space).
     static Vector3 EdgePointTowards(RectTransform* rect, Vector2 direction);
 
-    virtual void OnMove(MoveData* eventData);
-    virtual void OnPointerDown(PointerData* eventData);
-    virtual void OnPointerUp(PointerData* eventData);
-    virtual void OnPointerEnter(PointerData* eventData);
-    virtual void OnPointerExit(PointerData* eventData);
+    void OnMove(MoveData* eventData) override;
+    void OnPointerDown(PointerData* eventData) override;
+    void OnPointerUp(PointerData* eventData) override;
+    void OnPointerEnter(PointerData* eventData) override;
+    void OnPointerExit(PointerData* eventData) override;
     void OnSelect(UIEventData* eventData) override;
     void OnDeselect(UIEventData* eventData) override;
     virtual void SelectThis();

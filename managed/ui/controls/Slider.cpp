@@ -28,7 +28,9 @@ const pravik::AttributeDecl kSliderAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Slider"), 33),
     PRAVIK_ATTRIBUTE(RequiresComponentAttribute, pravik::Typeof<RectTransform>()),
 };
-const pravik::ClassGetter kSliderInterfaces[] = {&pravik::ClassOf<ICanvasRebuildable>};
+const pravik::ClassGetter kSliderInterfaces[] = {&pravik::ClassOf<EventSystems::IDragReceiver>,
+                                                 &pravik::ClassOf<EventSystems::IInitializeDragReceiver>,
+                                                 &pravik::ClassOf<ICanvasRebuildable>};
 pravik::FieldInfo kSliderFields[] = {
     PRAVIK_FIELD_ATTR(Slider, m_FillArea, pravik::kFieldPrivate, kSliderSerialized),
     PRAVIK_FIELD_ATTR(Slider, m_HandleArea, pravik::kFieldPrivate, kSliderSerialized),
@@ -294,8 +296,8 @@ void Slider::DragTo(PointerData* eventData, Camera* camera)
     if (!IsLive(area) || area->get_rect().get_size().get_Item(axis) <= 0.0f)
         return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, eventData->get_pointerPosition(), camera,
-                                                                 local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, eventData->get_pointerPosition(),
+                                                                  camera, local))
         return;
     const Rect rect = area->get_rect();
     local = local - rect.get_position();
@@ -314,8 +316,8 @@ void Slider::OnPointerDown(PointerData* eventData)
                                                            eventData->EnterCamera()))
     {
         Vector2 local;
-        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleArea, eventData->get_pointerPosition(),
-                                                                     eventData->PressCamera(), local))
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                m_HandleArea, eventData->get_pointerPosition(), eventData->PressCamera(), local))
             m_DragOffset = local;
     }
     else

@@ -43,7 +43,10 @@ inline bool IsReversed(SliderDirection direction)
 // Flips the rect's layout (and its children's) to match a new direction.
 void FlipLayoutForDirection(RectTransform* rect, SliderDirection from, SliderDirection to);
 
-class Slider : public Selectable, public ICanvasRebuildable
+class Slider : public Selectable,
+               public EventSystems::IDragReceiver,
+               public EventSystems::IInitializeDragReceiver,
+               public ICanvasRebuildable
 {
     PRAVIK_OBJECT(Slider, Selectable)
 public:
@@ -78,9 +81,9 @@ public:
     void RefreshReferences();
     void RefreshVisuals();
 
-    virtual void OnPointerDown(PointerData* eventData) override;
-    virtual void OnDrag(PointerData* eventData);
-    virtual void OnInitializeDrag(PointerData* eventData);
+    void OnPointerDown(PointerData* eventData) override;
+    void OnDrag(PointerData* eventData) override;
+    void OnInitializeDrag(PointerData* eventData) override;
     void OnMove(MoveData* eventData) override;
     Selectable* FindNeighbourLeft() override;
     Selectable* FindNeighbourRight() override;

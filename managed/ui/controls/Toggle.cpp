@@ -32,7 +32,9 @@ const pravik::AttributeDecl kGroupAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Toggle Group"), 32),
     PRAVIK_ATTRIBUTE(UniqueComponentAttribute),
 };
-const pravik::ClassGetter kToggleInterfaces[] = {&pravik::ClassOf<ICanvasRebuildable>};
+const pravik::ClassGetter kToggleInterfaces[] = {&pravik::ClassOf<EventSystems::IPointerClickReceiver>,
+                                                 &pravik::ClassOf<EventSystems::ISubmitReceiver>,
+                                                 &pravik::ClassOf<ICanvasRebuildable>};
 pravik::FieldInfo kToggleFields[] = {
     PRAVIK_FIELD_ATTR(Toggle, m_CheckmarkTransition, pravik::kFieldPublic, kToggleSerialized),
     PRAVIK_FIELD_ATTR(Toggle, m_Checkmark, pravik::kFieldPublic, kToggleSerialized),
@@ -49,7 +51,8 @@ pravik::MethodInfo kToggleMethods[] = {
     PRAVIK_METHOD(Toggle, get_valueChanged, kUiAccessor),
     PRAVIK_METHOD(Toggle, set_valueChanged, kUiAccessor),
     PRAVIK_METHOD_AS("SetOn", static_cast<void (Toggle::*)(bool)>(&Toggle::SetOn), pravik::kMethodPrivate),
-    PRAVIK_METHOD_AS("SetOn", static_cast<void (Toggle::*)(bool, bool)>(&Toggle::SetOn), pravik::kMethodPrivate),
+    PRAVIK_METHOD_AS("SetOn", static_cast<void (Toggle::*)(bool, bool)>(&Toggle::SetOn),
+                     pravik::kMethodPrivate),
     PRAVIK_METHOD(Toggle, ShowCheckmark, pravik::kMethodPrivate),
     PRAVIK_METHOD(Toggle, FlipByUser, pravik::kMethodPrivate),
     PRAVIK_METHOD(Toggle, JoinGroup, pravik::kMethodPrivate),
@@ -80,7 +83,6 @@ pravik::MethodInfo kGroupMethods[] = {
     PRAVIK_METHOD(ToggleGroup, MembersOn, kUiPublicMethod),
     PRAVIK_METHOD(ToggleGroup, TurnAllOff, kUiPublicMethod),
 };
-
 
 pravik::Routine MembersThatAreOn(ToggleGroup::ToggleList* members)
 {
@@ -133,8 +135,9 @@ void ToggleGroup::RemoveMember(Toggle* toggle)
 void ToggleGroup::MemberTurnedOn(Toggle* toggle)
 {
     if (toggle == nullptr || !m_Members->Contains(toggle))
-        pravik::ThrowManaged(pravik::New<System::ArgumentException>(System::String::Format(
-            "Toggle {0} is not part of ToggleGroup {1}", static_cast<Object*>(toggle), static_cast<Object*>(this))));
+        pravik::ThrowManaged(pravik::New<System::ArgumentException>(
+            System::String::Format("Toggle {0} is not part of ToggleGroup {1}", static_cast<Object*>(toggle),
+                                   static_cast<Object*>(this))));
     for (int32_t i = 0; i < m_Members->get_Count(); ++i)
     {
         Toggle* member = m_Members->get_Item(i);

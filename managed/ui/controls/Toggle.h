@@ -46,7 +46,10 @@ public:
     ToggleList* m_Members;
 };
 
-class Toggle : public Selectable, public ICanvasRebuildable
+class Toggle : public Selectable,
+               public EventSystems::IPointerClickReceiver,
+               public EventSystems::ISubmitReceiver,
+               public ICanvasRebuildable
 {
     PRAVIK_OBJECT(Toggle, Selectable)
 public:
@@ -67,8 +70,8 @@ public:
     void FlipByUser();
     void JoinGroup(ToggleGroup* group, bool store);
 
-    virtual void OnPointerClick(PointerData* eventData);
-    virtual void OnSubmit(UIEventData* eventData);
+    void OnPointerClick(PointerData* eventData) override;
+    void OnSubmit(UIEventData* eventData) override;
 
     void RebuildForStage(CanvasRebuildStage) override {}
     void LayoutRebuildDone() override {}

@@ -59,11 +59,13 @@ pravik::MethodInfo kColorsMethods[] = {
     PRAVIK_METHOD(TransitionColors, get_fadeDuration, kUiAccessor),
     PRAVIK_METHOD(TransitionColors, set_fadeDuration, kUiAccessor),
     PRAVIK_METHOD(TransitionColors, StandardTransitionColors, kUiStaticMethod),
-    PRAVIK_METHOD_AS("Equals", static_cast<bool (TransitionColors::*)(pravik::Object*) const>(&TransitionColors::Equals),
-                     kUiVirtualMethod),
-    PRAVIK_METHOD_AS("Equals",
-                     static_cast<bool (TransitionColors::*)(const TransitionColors&) const>(&TransitionColors::Equals),
-                     kUiPublicMethod),
+    PRAVIK_METHOD_AS(
+        "Equals", static_cast<bool (TransitionColors::*)(pravik::Object*) const>(&TransitionColors::Equals),
+        kUiVirtualMethod),
+    PRAVIK_METHOD_AS(
+        "Equals",
+        static_cast<bool (TransitionColors::*)(const TransitionColors&) const>(&TransitionColors::Equals),
+        kUiPublicMethod),
     PRAVIK_METHOD(TransitionColors, op_Equality, kUiStaticMethod | pravik::kMethodSpecialName),
     PRAVIK_METHOD(TransitionColors, op_Inequality, kUiStaticMethod | pravik::kMethodSpecialName),
 };

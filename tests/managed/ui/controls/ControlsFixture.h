@@ -51,12 +51,18 @@ protected:
         SetManagerPtrInTable(kManagerDelayedCallManager, m_Calls);
         m_Canvas = MakeUI("canvas", nullptr, Vector2(800, 600));
         m_Canvas->AddComponent<TavroEngine::Canvas>();
+        // The controls select through the active system: this test's own.
+        TavroEngine::EventSystems::EventSystem::set_Active(nullptr);
+        auto* owner = pravik::New<GameObject>(System::String::New("event system"));
+        m_Made.push_back(owner);
+        m_System = owner->AddComponent<TavroEngine::EventSystems::EventSystem>();
     }
     void TearDown() override
     {
         for (GameObject* made : m_Made)
             if (TavroEngine::Object::op_Implicit(made))
                 TavroEngine::Object::DestroyImmediate(made);
+        TavroEngine::EventSystems::EventSystem::set_Active(nullptr);
         SetManagerPtrInTable(kManagerDelayedCallManager, nullptr);
         DestroyObjectUnchecked(m_Calls);
         SetManagerPtrInTable(kManagerTimeManager, nullptr);
@@ -97,13 +103,15 @@ protected:
     {
         return MakeUI(name, m_Canvas, size, position);
     }
-    static RectTransform* RectOf(GameObject* object) { return pravik::Cast<RectTransform>(object->get_transform()); }
-
-    TavroEngine::EventSystems::PointerData* Pointer(TavroEngine::EventSystems::PointerButton button =
-                                                        TavroEngine::EventSystems::PointerButton::Left)
+    static RectTransform* RectOf(GameObject* object)
     {
-        auto* data = pravik::New<TavroEngine::EventSystems::PointerData>(
-            static_cast<TavroEngine::EventSystems::EventSystem*>(nullptr));
+        return pravik::Cast<RectTransform>(object->get_transform());
+    }
+
+    TavroEngine::EventSystems::PointerData*
+    Pointer(TavroEngine::EventSystems::PointerButton button = TavroEngine::EventSystems::PointerButton::Left)
+    {
+        auto* data = pravik::New<TavroEngine::EventSystems::PointerData>(m_System);
         data->set_pointerButton(button);
         return data;
     }
@@ -111,6 +119,7 @@ protected:
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Calls = nullptr;
     GameObject* m_Canvas = nullptr;
+    TavroEngine::EventSystems::EventSystem* m_System = nullptr;
     std::vector<GameObject*> m_Made;
 };
 

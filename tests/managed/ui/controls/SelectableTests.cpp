@@ -88,7 +88,8 @@ TEST_F(Selectables, ValueRecordsHoldingReferencesNeverGoToNativeCode)
          "supported."},
         {managed_tests::RaisedMessage([&] { pravik::StructureToNative(sprites, buffer); },
                                       "MarshalDirectiveException"),
-         "Cannot marshal field 'm_HighlightedSprite' of type 'SpriteState': Reference type field marshaling is "
+         "Cannot marshal field 'm_HighlightedSprite' of type 'SpriteState': Reference type field marshaling "
+         "is "
          "not supported."},
     };
     for (const Case& c : cases)
@@ -114,6 +115,8 @@ TEST_F(Selectables, ThePointerGivesTheLooksAndOnlyTheLeftButtonPresses)
     EXPECT_FALSE(button->get_pointerDown()) << "the right button does not press";
 
     button->OnPointerDown(pointer);
+    EXPECT_EQ(m_System->get_currentSelection(), button->get_gameObject()) << "a left press selects";
+    EXPECT_TRUE(button->get_holdsSelection());
     EXPECT_EQ(button->get_currentState(), InteractionState::Pressed);
     Settle();
     EXPECT_EQ(Shown(button), colours.get_pressedColor());
@@ -123,7 +126,12 @@ TEST_F(Selectables, ThePointerGivesTheLooksAndOnlyTheLeftButtonPresses)
     EXPECT_EQ(button->get_currentState(), InteractionState::Highlighted) << "the press belongs to it";
     pointer->set_pressTarget(nullptr);
     button->OnPointerUp(pointer);
+    EXPECT_EQ(button->get_currentState(), InteractionState::Highlighted) << "still the selection";
+    m_System->SetSelection(nullptr, pointer);
     EXPECT_EQ(button->get_currentState(), InteractionState::Normal);
+    button->set_interactionEnabled(false);
+    button->OnPointerDown(pointer);
+    EXPECT_EQ(m_System->get_currentSelection(), nullptr) << "not interactable: pressed, not selected";
 }
 
 TEST_F(Selectables, NotInteractableShowsTheDisabledLookAndAnEqualBlockChangesNothing)
@@ -158,7 +166,8 @@ TEST_F(Selectables, TheSearchScoresByDistanceOverSquaredLengthAndSkipsTheUnusabl
     EXPECT_EQ(origin->FindNeighbourRight(), near);
     EXPECT_EQ(origin->FindNeighbourUp(), above);
     EXPECT_EQ(origin->FindNeighbourLeft(), nullptr) << "nothing lies to the left";
-    EXPECT_EQ(origin->FindNeighbour(Vector3(0, 0, 1)), nullptr) << "perpendicular to all: dot 0, never chosen";
+    EXPECT_EQ(origin->FindNeighbour(Vector3(0, 0, 1)), nullptr)
+        << "perpendicular to all: dot 0, never chosen";
 
     near->set_interactionEnabled(false);
     EXPECT_EQ(origin->FindNeighbourRight(), far) << "not interactable";
@@ -195,13 +204,17 @@ TEST_F(Selectables, ModesLimitTheAxesAndExplicitLinksAreTakenAsTheyAre)
     EXPECT_EQ(origin->FindNeighbourRight(), nullptr) << "no link: none, whatever lies there";
     (void)up;
 
-    // A move without an event system to select through finds its target
-    // only when the target is active.
-    auto* move = pravik::New<MoveData>(static_cast<TavroEngine::EventSystems::EventSystem*>(nullptr));
+    // A move selects its target only when the target is active.
+    auto* move = pravik::New<MoveData>(m_System);
     move->set_direction(NavigationDirection::Up);
     origin->OnMove(move);
+    EXPECT_EQ(m_System->get_currentSelection(), nullptr);
+    right->set_enabled(true);
+    origin->OnMove(move);
+    EXPECT_EQ(m_System->get_currentSelection(), right->get_gameObject());
     move->set_direction(NavigationDirection::None);
     origin->OnMove(move);
+    EXPECT_EQ(m_System->get_currentSelection(), right->get_gameObject());
 }
 
 TEST_F(Selectables, EdgePointsLieOnTheRectTowardsTheDirection)
@@ -220,7 +233,8 @@ TEST_F(Selectables, EdgePointsLieOnTheRectTowardsTheDirection)
         {Vector2(0, 0), Vector3(0, 0, 0)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Selectable::EdgePointTowards(rect, c.direction), c.expected) << c.direction.x << "," << c.direction.y;
+        EXPECT_EQ(Selectable::EdgePointTowards(rect, c.direction), c.expected)
+            << c.direction.x << "," << c.direction.y;
     EXPECT_EQ(Selectable::EdgePointTowards(nullptr, Vector2(1, 0)), Vector3(0, 0, 0));
 }
 
