@@ -6,6 +6,8 @@
 #include "runtime/graphics/renderers/RenderersLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
+#include "runtime/physics/Physics2DModule.h"
+#include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/bindings/ui/CanvasBindings.h"
@@ -17,11 +19,12 @@
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
-// The scene, the rendering classes' natives, the canvas and the fonts with their natives,
-// then the managed runtime with every internal call registered.
+// The scene, the rendering classes' natives, the physics scenes the raycasters
+// query, the canvas and the fonts with their natives, then the managed runtime
+// with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
-                            UIStartUp(), TextStartUp(),
+                            GIStartUp(), RenderersStartUp(), CameraStartUp(), PhysicsStartUp(),
+                            Physics2DStartUp(), RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables}, ManagedRuntimeStartUp())

@@ -52,7 +52,8 @@ class Recorder final : public TavroEngine::PravikBehaviour,
                        public IPointerDownReceiver,
                        public IPointerUpReceiver,
                        public IPointerClickReceiver,
-                       public IMoveReceiver
+                       public IMoveReceiver,
+                       public IUpdateSelectedReceiver
 {
     PRAVIK_OBJECT(Recorder, TavroEngine::PravikBehaviour)
 public:
@@ -69,15 +70,23 @@ public:
         g_Heard.push_back("move " + std::to_string(int(data->get_direction())));
         moveTimes.push_back(TavroEngine::Time::get_unscaledTime());
     }
+    void OnUpdateSelected(UIEventData* data) override
+    {
+        g_Heard.push_back("update");
+        if (useUpdates)
+            data->MarkUsed();
+    }
     std::vector<float> moveTimes;
+    bool useUpdates = false;
 };
 
 namespace
 {
 const pravik::ClassGetter kRecorderInterfaces[] = {
-    &pravik::ClassOf<IPointerEnterReceiver>, &pravik::ClassOf<IPointerExitReceiver>,
-    &pravik::ClassOf<IPointerDownReceiver>,  &pravik::ClassOf<IPointerUpReceiver>,
-    &pravik::ClassOf<IPointerClickReceiver>, &pravik::ClassOf<IMoveReceiver>};
+    &pravik::ClassOf<IPointerEnterReceiver>,  &pravik::ClassOf<IPointerExitReceiver>,
+    &pravik::ClassOf<IPointerDownReceiver>,   &pravik::ClassOf<IPointerUpReceiver>,
+    &pravik::ClassOf<IPointerClickReceiver>,  &pravik::ClassOf<IMoveReceiver>,
+    &pravik::ClassOf<IUpdateSelectedReceiver>};
 } // namespace
 PRAVIK_DEFINE_CLASS(Panel, {.image = "Tests.dll", .nameSpace = "UiInputTests", .name = "Panel"});
 PRAVIK_DEFINE_CLASS(Recorder, {.image = "Tests.dll",
@@ -330,6 +339,16 @@ TEST_F(UiInput, OverlappingGraphicsComeBackDeeperFirst)
     EXPECT_EQ(results->get_Item(0).raycaster, m_Raycaster);
     EXPECT_EQ(results->get_Item(0).graphicDepth, above->get_canvasDepth());
 
+    // Turned to face away: skipped while back faces are.
+    above->get_transform()->set_localEulerAngles(TavroEngine::Vector3(0, 180, 0));
+    m_System->CollectHits(pointer, results);
+    ASSERT_EQ(results->get_Count(), 1);
+    EXPECT_EQ(results->get_Item(0).m_GameObject, m_Target->get_gameObject());
+    m_Raycaster->set_skipBackFacing(false);
+    m_System->CollectHits(pointer, results);
+    EXPECT_EQ(results->get_Count(), 2);
+    EXPECT_EQ(results->get_Item(0).hitDistance, 0.0f) << "an overlay canvas has no distances";
+
     above->set_receivesRaycasts(false);
     m_System->CollectHits(pointer, results);
     EXPECT_EQ(results->get_Count(), 1);
@@ -360,7 +379,46 @@ TEST_F(UiInput, AHeldAxisMovesAtOnceAfterHalfASecondThenEveryTenth)
     Frame(0.03);
     m_Recorder->moveTimes.clear();
     m_Input->SetKeyState(kRightArrow, true);
-    EXPECT_EQ(Frame(0.03), Strings{"move 2"});
+    EXPECT_EQ(Frame(0.03), (Strings{"update", "move 2"}));
+}
+
+TEST_F(UiInput, APressAndReleaseInOneFrameClicksAndAReleaseElsewhereOnlyLiftsThePress)
+{
+    m_Input->SetMousePosition(Vector2f(400, 300));
+    Frame();
+    m_Input->SetKeyState(kMouse0, true);
+    m_Input->SetKeyState(kMouse0, false);
+    EXPECT_EQ(Frame(), (Strings{"down", "up", "click 1", "enter"}));
+
+    m_Input->SetKeyState(kMouse0, true);
+    Frame(0.5);
+    m_Input->SetMousePosition(Vector2f(20, 20));
+    EXPECT_EQ(Frame(), Strings{"exit"});
+    m_Input->SetKeyState(kMouse0, false);
+    EXPECT_EQ(Frame(), Strings{"up"}) << "the pressed object hears the release, and no click follows";
+}
+
+TEST_F(UiInput, AnyTouchKeepsTheMouseOutOfTheFrame)
+{
+    Frame();
+    Finger(TavroEngine::TouchPhase::Stationary, Vector2(20, 20));
+    m_Input->SetMousePosition(Vector2f(400, 300));
+    m_Input->SetKeyState(kMouse0, true);
+    EXPECT_EQ(Frame(), Strings{});
+}
+
+TEST_F(UiInput, TheSelectionHearsUpdatesAlwaysAndMovesOnlyWithNavigationOnAndUnused)
+{
+    Frame();
+    m_System->SetSelection(m_Target->get_gameObject());
+    m_System->set_navigationEventsEnabled(false);
+    m_Input->SetKeyState(kRightArrow, true);
+    EXPECT_EQ(Frame(), Strings{"update"});
+    m_System->set_navigationEventsEnabled(true);
+    m_Recorder->useUpdates = true;
+    EXPECT_EQ(Frame(1.0), Strings{"update"}) << "a used update suppresses the move";
+    m_Recorder->useUpdates = false;
+    EXPECT_EQ(Frame(1.0), (Strings{"update", "move 2"}));
 }
 
 } // namespace
