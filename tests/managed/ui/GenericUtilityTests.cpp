@@ -141,6 +141,8 @@ TEST_F(ObjectPool, TheAcquireHookRunsOnNewAndReusedObjectsAndTheRecycleHookBefor
         [](IntList* list) { s_Hooks->push_back("acquire " + std::to_string(list->get_Count())); });
     auto* onRecycle = pravik::NewDelegate<Pool::Hook>(
         [](IntList*) { s_Hooks->push_back("recycle, idle " + std::to_string(s_Pool->get_idleCount())); });
+    EXPECT_EQ(std::string(pravik::ClassOf<Pool::Hook>()->decl.name), "ScriptAction`1")
+        << "the hooks are the engine's callbacks";
     s_Pool = pravik::New<Pool>(onAcquire, onRecycle);
     IntList* list = s_Pool->Acquire();
     list->Add(1);
