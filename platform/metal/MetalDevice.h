@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/metal/MetalTypes.h"
@@ -192,10 +195,29 @@ struct MetalCommandQueue : MetalObject
     MetalDevice* device = nullptr;
 };
 
+// Storage whose new bytes are left as they are, as a new buffer's are: a
+// frame that outgrows its constant buffer takes another without clearing
+// half a megabyte.
+template <class T> struct MetalUninitializedAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = MetalUninitializedAllocator<U>;
+    };
+    MetalUninitializedAllocator() = default;
+    template <class U> MetalUninitializedAllocator(const MetalUninitializedAllocator<U>&) {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using MetalBytes = std::vector<uint8_t, MetalUninitializedAllocator<uint8_t>>;
+
 // Shared storage: the CPU writes contents directly.
 struct MetalBuffer : MetalObject
 {
-    std::vector<uint8_t> bytes;
+    MetalBytes bytes;
 };
 
 struct MetalTexture : MetalObject

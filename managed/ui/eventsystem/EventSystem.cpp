@@ -276,7 +276,7 @@ void EventSystem::ChangeActiveModule(InputModuleBase* module)
 System::String* EventSystem::Describe()
 {
     System::String* module =
-        Object::op_Implicit(activeModule) ? activeModule->ToString() : System::String::New("No module");
+        Object::op_Implicit(activeModule) ? activeModule->Describe() : System::String::New("No module");
     return System::String::Format("Selected: {0}\n\n\n{1}", static_cast<Object*>(currentSelection), module);
 }
 

@@ -79,6 +79,11 @@ UIEventData* InputModuleBase::GetUIEventData()
     return uiDataCache;
 }
 
+System::String* InputModuleBase::Describe()
+{
+    return ToString();
+}
+
 bool InputModuleBase::ShouldActivate()
 {
     return get_enabled() && get_gameObject()->get_activeInHierarchy();

@@ -40,6 +40,8 @@ public:
     virtual void Activate() {}
     virtual void TickModule() {}
     virtual bool IsSupported() { return true; }
+    // The module's text form, which the event system's own includes.
+    virtual System::String* Describe();
 
     void OnEnable() override;
     void OnDisable() override;

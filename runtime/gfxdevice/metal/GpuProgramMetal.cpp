@@ -3,17 +3,24 @@
 #include "runtime/gfxdevice/metal/GpuProgramMetal.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/metal/MetalDevice.h"
 #include "runtime/foundation/color/HalfFloat.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/math/KernelPath.h"
+#include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
+
+#if TAVRO_KERNELS_SSE
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -41,49 +48,111 @@ size_t ValueBytes(const ValueParameter& parameter)
     return parameter.isMatrix != 0 || parameter.arraySize > 1 ? 64 : 16;
 }
 
-// A value buffer reader as the shared one (a null end reads unbounded, a read
-// past the end fails), inline: it runs for every value of every draw.
-class InlineValueReader
+// A cursor over a prepared value stream as the shared reader reads it (a
+// read past the end fails and stays put); an unbounded one (the device's own
+// prepared streams, which end in terminators) checks nothing, as it runs for
+// every value of every draw.
+template <bool Bounded> struct ValueCursor
 {
-public:
-    InlineValueReader(const uint8_t* begin, const uint8_t* end) : m_Position(begin), m_End(end) {}
+    const uint8_t* at;
+    const uint8_t* end;
 
-    const uint8_t* Take(size_t size)
+    bool Has(size_t size) const { return !Bounded || size_t(end - at) >= size; }
+    bool Word(uint32_t& word)
     {
-        if (m_Failed || (m_End != nullptr && size_t(m_End - m_Position) < size))
-        {
-            m_Failed = true;
-            return nullptr;
-        }
-        const uint8_t* bytes = m_Position;
-        m_Position += size;
-        return bytes;
-    }
-    bool ReadWord(uint32_t& word)
-    {
-        const uint8_t* bytes = Take(sizeof(word));
-        if (bytes == nullptr)
+        if (!Has(sizeof(word)))
             return false;
-        std::memcpy(&word, bytes, sizeof(word));
+        std::memcpy(&word, at, sizeof(word));
+        at += sizeof(word);
         return true;
     }
-    const uint8_t* Position() const { return m_Position; }
-    bool Failed() const { return m_Failed; }
-
-private:
-    const uint8_t* m_Position;
-    const uint8_t* m_End;
-    bool m_Failed = false;
 };
 
 // Skips one value section of a prepared buffer; false when it runs short.
-bool SkipSection(InlineValueReader& reader, const dynamic_array<ValueParameter>& list)
+template <bool Bounded>
+bool SkipSection(ValueCursor<Bounded>& cursor, const dynamic_array<ValueParameter>& list)
 {
-    uint32_t index = 0;
-    while (reader.ReadWord(index) && index != kValueBufferTerminator)
-        if (index >= list.size() || reader.Take(ValueBytes(list[index])) == nullptr)
+    for (;;)
+    {
+        uint32_t index = 0;
+        if (!cursor.Word(index))
             return false;
-    return !reader.Failed();
+        if (index == kValueBufferTerminator)
+            return true;
+        if (index >= list.size())
+            return false;
+        const size_t bytes = ValueBytes(list[index]);
+        if (!cursor.Has(bytes))
+            return false;
+        cursor.at += bytes;
+    }
+}
+
+// A float vector of four components, neither a matrix nor an array: the
+// type and the three bytes after it compared at once.
+inline bool IsFloat4(const ValueParameter& p)
+{
+    static_assert(offsetof(ValueParameter, rows) == offsetof(ValueParameter, type) + 4 &&
+                      offsetof(ValueParameter, columns) == offsetof(ValueParameter, rows) + 1 &&
+                      offsetof(ValueParameter, isMatrix) == offsetof(ValueParameter, columns) + 1,
+                  "the type is followed by rows, columns and the matrix flag");
+    uint64_t signature;
+    std::memcpy(&signature, &p.type, sizeof(signature));
+    constexpr uint64_t kFloat4 =
+        uint64_t(uint32_t(kShaderParamFloat)) | (uint64_t(1) << 32) | (uint64_t(4) << 40);
+    return (signature & 0x00FFFFFFFFFFFFFFull) == kFloat4 && p.arraySize <= 1;
+}
+
+// Writes the first constant buffer's values of a stream into the stage's
+// constants; false when the stream runs short or names no parameter.
+template <bool Bounded>
+bool WriteConstantValues(ValueCursor<Bounded>& cursor, const dynamic_array<ValueParameter>& list,
+                         uint8_t* constants, size_t space)
+{
+    const ValueParameter* values = list.data();
+    const size_t count = list.size();
+    for (;;)
+    {
+        uint32_t index = 0;
+        if (!cursor.Word(index))
+            return false;
+        if (index >= count) // the terminator is above any index
+            return index == kValueBufferTerminator;
+        const ValueParameter& p = values[index];
+        // Most values are one float4: copied as they are.
+        if (IsFloat4(p))
+        {
+            if (!cursor.Has(16))
+                return false;
+            // A location outside the stage's reserved space writes nothing
+            // (a negative one reads as a huge offset).
+            if (uint64_t(uint32_t(p.location)) + 16 <= space)
+                std::memcpy(constants + p.location, cursor.at, 16);
+            cursor.at += 16;
+            continue;
+        }
+        const bool wide = p.isMatrix != 0 || p.arraySize > 1;
+        const size_t valueBytes = wide ? 64 : 16;
+        if (!cursor.Has(valueBytes))
+            return false;
+        const uint8_t* value = cursor.at;
+        cursor.at += valueBytes;
+        const bool matrix = p.rows != 1;
+        const int components = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
+        const size_t bytes = size_t(components) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
+        if (p.location < 0 || size_t(p.location) + bytes > space)
+            continue;
+        uint8_t* dest = constants + p.location;
+        // Floats go in as they are, in copies of fixed size.
+        if (p.type == kShaderParamFloat && (wide || !matrix))
+        {
+            std::memcpy(dest, value, bytes);
+            continue;
+        }
+        float converted[16] = {};
+        std::memcpy(converted, value, valueBytes);
+        WriteMetalConstant(dest, p.type, matrix, p.columns, converted);
+    }
 }
 } // namespace
 
@@ -183,79 +252,35 @@ void WriteMetalConstant(uint8_t* dest, int type, bool matrix, int columns, const
     }
 }
 
-const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& parameters, const uint8_t* buffer,
-                                            const uint8_t* end)
+template <bool Bounded>
+const uint8_t* GpuProgramMetal::ApplyValuesFrom(GfxDeviceMetal* device,
+                                                const GpuProgramParameters& parameters, const uint8_t* buffer,
+                                                const uint8_t* end)
 {
-    GfxDeviceMetal* device = CurrentMetalGfxDevice();
-    InlineValueReader reader(buffer, end);
-    if (!SkipSection(reader, parameters.GetValues()))
-        return reader.Position();
+    ValueCursor<Bounded> cursor{buffer, end};
+    if (!SkipSection(cursor, parameters.GetValues()))
+        return cursor.at;
     const dynamic_array<ConstantBufferParameter>& constantBuffers = parameters.GetConstantBuffers();
     for (size_t b = 0; b < constantBuffers.size(); ++b)
     {
         const dynamic_array<ValueParameter>& list = constantBuffers[b].values;
         if (b != 0 || device == nullptr)
         {
-            if (!SkipSection(reader, list))
-                return reader.Position();
+            if (!SkipSection(cursor, list))
+                return cursor.at;
             continue;
         }
-        uint8_t* constants = device->ConstantRing().StageConstants(m_Stage);
-        const size_t space = size_t(constantBuffers[0].size);
-        uint32_t index = 0;
-        while (reader.ReadWord(index) && index != kValueBufferTerminator)
-        {
-            if (index >= list.size())
-                return reader.Position();
-            const ValueParameter& p = list[index];
-            const bool wide = ValueBytes(p) == 64;
-            const uint8_t* value = reader.Take(wide ? 64 : 16);
-            if (value == nullptr)
-                return reader.Position();
-            const bool matrix = p.rows != 1;
-            const int count = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
-            const size_t bytes = size_t(count) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
-            // A location outside the stage's reserved space writes nothing.
-            if (p.location < 0 || size_t(p.location) + bytes > space)
-                continue;
-            uint8_t* dest = constants + p.location;
-            // Floats go in as they are, in copies of fixed size.
-            if (p.type == kShaderParamFloat && (wide || !matrix))
-            {
-                switch (count)
-                {
-                case 16:
-                    std::memcpy(dest, value, 64);
-                    break;
-                case 4:
-                    std::memcpy(dest, value, 16);
-                    break;
-                case 3:
-                    std::memcpy(dest, value, 12);
-                    break;
-                case 2:
-                    std::memcpy(dest, value, 8);
-                    break;
-                default:
-                    std::memcpy(dest, value, 4);
-                    break;
-                }
-                continue;
-            }
-            float components[16] = {};
-            if (wide)
-                std::memcpy(components, value, 64);
-            else
-                std::memcpy(components, value, 16);
-            WriteMetalConstant(dest, p.type, matrix, p.columns, components);
-        }
+        if (!WriteConstantValues(cursor, list, device->ConstantRing().StageConstants(m_Stage),
+                                 size_t(constantBuffers[0].size)))
+            return cursor.at;
     }
     uint32_t count = 0;
-    if (!reader.ReadWord(count))
-        return reader.Position();
-    const uint8_t* bindings = reader.Take(size_t(count) * sizeof(TextureBinding));
-    if (bindings == nullptr)
-        return reader.Position();
+    if (!cursor.Word(count))
+        return cursor.at;
+    if (!cursor.Has(size_t(count) * sizeof(TextureBinding)))
+        return cursor.at;
+    const uint8_t* bindings = cursor.at;
+    cursor.at += size_t(count) * sizeof(TextureBinding);
     if (count > 0 && device != nullptr)
     {
         dynamic_array<TextureBinding> list(kMemTempAlloc);
@@ -264,9 +289,25 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
         device->SetTextures(ShaderStage(m_Stage), int(count), list.data());
     }
     uint32_t word = 0;
-    while (reader.ReadWord(word) && word != kValueBufferTerminator)
-        reader.Take(sizeof(uint32_t));
-    return reader.Position();
+    while (cursor.Word(word) && word != kValueBufferTerminator)
+        if (cursor.Has(sizeof(uint32_t)))
+            cursor.at += sizeof(uint32_t);
+    return cursor.at;
+}
+
+const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& parameters, const uint8_t* buffer,
+                                            const uint8_t* end)
+{
+    // The prepared stream has no length of its own when end is null: its
+    // sections end with terminators the reader stops at.
+    return ApplyValuesTo(CurrentMetalGfxDevice(), parameters, buffer, end);
+}
+
+const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
+                                              const uint8_t* buffer, const uint8_t* end)
+{
+    return end == nullptr ? ApplyValuesFrom<false>(device, parameters, buffer, end)
+                          : ApplyValuesFrom<true>(device, parameters, buffer, end);
 }
 
 // ---- the device's program and matrix slots ----
@@ -333,7 +374,7 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
             parameterValues[stage] != nullptr)
             // The prepared stream has no length of its own; its sections end
             // with terminators the reader stops at.
-            m_Programs[stage]->ApplyValues(*m_Parameters[stage], parameterValues[stage], nullptr);
+            m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], parameterValues[stage], nullptr);
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -347,7 +388,8 @@ void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
             continue;
         dynamic_array<uint8_t> values(kMemTempAlloc);
         m_Parameters[stage]->PrepareSheetValues(*lookup, values);
-        m_Programs[stage]->ApplyValues(*m_Parameters[stage], values.data(), values.data() + values.size());
+        m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], values.data(),
+                                         values.data() + values.size());
     }
 }
 
@@ -367,6 +409,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_ProjectionPassedIn = matrix;
     GfxDevice::SetProjectionMatrix(matrix);
+    m_BuiltinsValid &= ~1u;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
@@ -374,10 +417,171 @@ const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
     return GfxDevice::GetWorldViewMatrix();
 }
 
+const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
+{
+    return m_BuiltinParams.matrices[kShaderMatProj];
+}
+
+namespace
+{
+void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
+{
+#if TAVRO_KERNELS_SSE
+    __m128 c0 = _mm_loadu_ps(m.GetPtr()), c1 = _mm_loadu_ps(m.GetPtr() + 4);
+    __m128 c2 = _mm_loadu_ps(m.GetPtr() + 8), c3 = _mm_loadu_ps(m.GetPtr() + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    float* out = reinterpret_cast<float*>(dest);
+    _mm_storeu_ps(out, c0);
+    _mm_storeu_ps(out + 4, c1);
+    _mm_storeu_ps(out + 8, c2);
+    _mm_storeu_ps(out + 12, c3);
+#else
+    float t[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            t[row * 4 + column] = m[column * 4 + row];
+    std::memcpy(dest, t, sizeof(t));
+#endif
+}
+
+// The affine inverse (the 3 x 3 part inverted, the translation carried
+// through it), all zeros when the 3 x 3 part is singular: the inverse
+// InvertMatrixAffine gives, with a plain determinant, in straight-line code
+// for the two inversions a moving object costs each draw. The inverse's rows
+// are the cross products of the part's columns over the determinant.
+void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
+    float* o = out.GetPtr();
+#if TAVRO_KERNELS_SSE
+    const __m128 a = _mm_loadu_ps(m), b = _mm_loadu_ps(m + 4), c = _mm_loadu_ps(m + 8);
+    auto cross = [](__m128 u, __m128 v)
+    {
+        const __m128 uYZX = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 uZXY = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 1, 0, 2));
+        const __m128 vYZX = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 vZXY = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
+        return _mm_sub_ps(_mm_mul_ps(uYZX, vZXY), _mm_mul_ps(uZXY, vYZX));
+    };
+    __m128 r0 = cross(b, c), r1 = cross(c, a), r2 = cross(a, b);
+    float products[4];
+    _mm_storeu_ps(products, _mm_mul_ps(a, r0));
+    const float det = products[0] + products[1] + products[2];
+    if (double(det * det) < 1e-25)
+    {
+        std::memset(o, 0, 64);
+        return;
+    }
+    const __m128 inv = _mm_set1_ps(1.0f / det);
+    r0 = _mm_mul_ps(inv, r0);
+    r1 = _mm_mul_ps(inv, r1);
+    r2 = _mm_mul_ps(inv, r2);
+    __m128 zero = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, zero); // rows into the output's columns, each ending in 0
+    const __m128 t =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), r0), _mm_mul_ps(_mm_set1_ps(m[13]), r1)),
+                   _mm_mul_ps(_mm_set1_ps(m[14]), r2));
+    _mm_storeu_ps(o, r0);
+    _mm_storeu_ps(o + 4, r1);
+    _mm_storeu_ps(o + 8, r2);
+    _mm_storeu_ps(o + 12, _mm_xor_ps(t, _mm_set1_ps(-0.0f)));
+    o[15] = 1.0f;
+#else
+    const float m00 = m[0], m10 = m[1], m20 = m[2];
+    const float m01 = m[4], m11 = m[5], m21 = m[6];
+    const float m02 = m[8], m12 = m[9], m22 = m[10];
+    const float c00 = m11 * m22 - m21 * m12, c01 = m21 * m02 - m01 * m22, c02 = m01 * m12 - m11 * m02;
+    const float det = m00 * c00 + m10 * c01 + m20 * c02;
+    if (double(det * det) < 1e-25)
+    {
+        std::memset(o, 0, 64);
+        return;
+    }
+    const float inv = 1.0f / det;
+    const float r00 = inv * c00, r01 = inv * c01, r02 = inv * c02;
+    const float r10 = inv * (m20 * m12 - m10 * m22), r11 = inv * (m00 * m22 - m20 * m02),
+                r12 = inv * (m10 * m02 - m00 * m12);
+    const float r20 = inv * (m10 * m21 - m20 * m11), r21 = inv * (m20 * m01 - m00 * m21),
+                r22 = inv * (m00 * m11 - m10 * m01);
+    const float tx = m[12], ty = m[13], tz = m[14];
+    const float result[16] = {r00,
+                              r10,
+                              r20,
+                              0.0f,
+                              r01,
+                              r11,
+                              r21,
+                              0.0f,
+                              r02,
+                              r12,
+                              r22,
+                              0.0f,
+                              -(tx * r00 + ty * r01 + tz * r02),
+                              -(tx * r10 + ty * r11 + tz * r12),
+                              -(tx * r20 + ty * r21 + tz * r22),
+                              1.0f};
+    std::memcpy(o, result, sizeof(result));
+#endif
+}
+} // namespace
+
+// Each built-in matrix is computed when a draw first needs it after the
+// world, view or projection changed, so draws that share them share the
+// inversions too.
+void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants,
+                                          size_t space)
+{
+    if ((m_MatrixDirty & 3) != 0)
+    {
+        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_WorldViewMatrix);
+        m_WorldViewDirty = false;
+        m_MatrixDirty = 0;
+        m_BuiltinsValid = 0;
+    }
+    // Where each goes, or null when the program does not read it (a
+    // location outside the stage's space, negative ones too, writes nothing).
+    uint8_t* dest[kBuiltinPerObjectMatrixCount];
+    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
+        dest[i] =
+            uint64_t(uint32_t(records[i].location)) + 64 <= space ? constants + records[i].location : nullptr;
+    if (dest[0] != nullptr)
+    {
+        if ((m_BuiltinsValid & 1u) == 0)
+        {
+            MultiplyMatrices4x4(&m_BuiltinParams.matrices[kShaderMatProj], &m_WorldViewMatrix,
+                                &m_Builtins[0]);
+            m_BuiltinsValid |= 1u;
+        }
+        std::memcpy(dest[0], m_Builtins[0].GetPtr(), 64);
+    }
+    if (dest[1] != nullptr)
+        std::memcpy(dest[1], m_WorldViewMatrix.GetPtr(), 64);
+    if (dest[2] != nullptr)
+        std::memcpy(dest[2], m_WorldMatrix.GetPtr(), 64);
+    if (dest[3] != nullptr)
+    {
+        if ((m_BuiltinsValid & 8u) == 0)
+        {
+            InvertAffine(m_WorldMatrix, m_Builtins[3]); // all zeros when singular
+            m_BuiltinsValid |= 8u;
+        }
+        std::memcpy(dest[3], m_Builtins[3].GetPtr(), 64);
+    }
+    if (dest[4] != nullptr)
+        WriteTransposed(dest[4], m_WorldViewMatrix);
+    if (dest[5] != nullptr)
+    {
+        if ((m_BuiltinsValid & 32u) == 0)
+        {
+            InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+            m_BuiltinsValid |= 32u;
+        }
+        WriteTransposed(dest[5], m_Builtins[5]);
+    }
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
-    const Matrix4x4f& worldView = GfxDevice::GetWorldViewMatrix();
-    m_MatrixDirty = 0;
     EnsureRenderPassMetal();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
@@ -391,36 +595,7 @@ void GfxDeviceMetal::BeforeDrawCall()
             const size_t space = parameters->GetConstantBuffers().empty()
                                      ? 0
                                      : size_t(parameters->GetConstantBuffers()[0].size);
-            for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
-            {
-                if (records[i].location < 0 || size_t(records[i].location) + 64 > space)
-                    continue;
-                Matrix4x4f value;
-                switch (i)
-                {
-                case 0:
-                    value = m_ProjectionMatrix * worldView;
-                    break;
-                case 1:
-                    value = worldView;
-                    break;
-                case 2:
-                    value = m_WorldMatrix;
-                    break;
-                case 3:
-                    InvertMatrixAffine(m_WorldMatrix, value); // all zeros when singular
-                    break;
-                case 4:
-                    value = worldView;
-                    value.Transpose();
-                    break;
-                default:
-                    InvertMatrixAffine(worldView, value);
-                    value.Transpose();
-                    break;
-                }
-                std::memcpy(constants + records[i].location, value.GetPtr(), 64);
-            }
+            WriteBuiltinMatrices(records, constants, space);
         }
         m_ConstantRing.BindStage(stage, encoder);
     }

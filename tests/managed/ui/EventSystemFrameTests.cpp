@@ -84,16 +84,27 @@ protected:
     }
     void TearDown() override
     {
+        // Raycasters left alive would stay registered for the next test.
+        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+            if (TavroEngine::Object::op_Implicit(*it))
+                TavroEngine::Object::DestroyImmediate(*it);
         EventSystem::set_Active(nullptr);
         SceneTest::TearDown();
     }
-    static GameObject* Make(const char* name) { return pravik::New<GameObject>(System::String::New(name)); }
-    static ScriptedModule* AddModule(GameObject* owner, const char* label)
+    GameObject* Make(const char* name)
+    {
+        GameObject* made = pravik::New<GameObject>(System::String::New(name));
+        m_Made.push_back(made);
+        return made;
+    }
+    ScriptedModule* AddModule(GameObject* owner, const char* label)
     {
         auto* module = owner->AddComponent<ScriptedModule>();
         module->label = label;
         return module;
     }
+    std::vector<GameObject*> m_Made;
+
     Strings Frame(EventSystem* system)
     {
         g_Log.clear();
@@ -165,7 +176,7 @@ protected:
         raycaster->camera = camera;
         return raycaster;
     }
-    static RaycastResult Hit(GameObject* object, int32_t order, int32_t depth, float distance)
+    RaycastResult Hit(GameObject* object, int32_t order, int32_t depth, float distance)
     {
         RaycastResult hit{};
         hit.m_GameObject = object;
