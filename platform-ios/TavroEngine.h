@@ -114,6 +114,9 @@ void TavroStartFrameMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void TavroPreparePresentMetal(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                               RenderSurfaceBase* systemDepth);
 void TavroReleaseMetalFinalBlit();
+// After the main display's surface was rebuilt on Metal: the screen takes the
+// colour surface's size and the pair becomes the device's render targets.
+void TavroOnMetalSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Present.
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,

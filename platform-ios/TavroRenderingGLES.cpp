@@ -325,6 +325,11 @@ void TavroRecreateSurfaceRenderBuffersGLES(RenderSurfaceBase* color, RenderSurfa
 
 void TavroOnGLESSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    if (TavroQueryRenderingAPI() == kApiMetal)
+    {
+        TavroOnMetalSurfaceRecreated(color, depth);
+        return;
+    }
     GfxDeviceGLES* device = DeviceGLES();
     if (device == nullptr || color == nullptr)
         return;

@@ -3,6 +3,7 @@
 // device's shell interface over the shell hooks.
 #include <cstring>
 
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
 #include "platform/metal/MetalDevice.h"
@@ -243,6 +244,25 @@ void TavroPreparePresentMetal(RenderSurfaceBase* source, RenderSurfaceBase* syst
     SetRenderTargetSetupMetal(setup);
     MetalFinalBlit::Prepare(g_FinalBlit, *device, systemColor);
     MetalFinalBlit::Draw(g_FinalBlit, *device, source->textureID);
+}
+
+void TavroOnMetalSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceMetal* device = CurrentDeviceMetal();
+    if (device == nullptr || color == nullptr)
+        return;
+    // Metal has no framebuffer to register: passes take the surfaces'
+    // textures. The screen must learn the new size, or the shell finds the
+    // surface at the wrong size every frame and rebuilds it again, running a
+    // frame whose present it holds back.
+    ScreenManagerIPhone::SetCurrentResolution(color->width, color->height);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    setup.mipLevel = 0;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
 }
 
 void TavroReleaseMetalFinalBlit()

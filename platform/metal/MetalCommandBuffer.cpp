@@ -110,7 +110,8 @@ Gpu g_Gpu;
 // Keeps an object an encoder was given alive with the command buffer.
 void Hold(MetalCommandBuffer* buffer, const MetalObject* object)
 {
-    if (object == nullptr)
+    // Draw after draw binds the same constant buffer: it is held once.
+    if (object == nullptr || (!buffer->resources.empty() && buffer->resources.back() == object))
         return;
     MetalRetain(const_cast<MetalObject*>(object));
     buffer->resources.push_back(object);
@@ -137,7 +138,7 @@ bool RenderEncoderUsable(const MetalRenderCommandEncoder* encoder, const char* c
 {
     if (encoder != nullptr && !encoder->ended)
         return true;
-    Log("%s refused: no open encoder", call);
+    METAL_LOG("%s refused: no open encoder", call);
     return false;
 }
 
@@ -161,7 +162,7 @@ MetalCommandBuffer* MetalCommandQueueCommandBuffer(MetalCommandQueue* queue)
 {
     if (queue == nullptr)
         return nullptr;
-    Log("command buffer");
+    METAL_LOG("command buffer");
     MetalCommandBuffer* buffer = Make<MetalCommandBuffer>();
     buffer->queue = queue;
     return buffer;
@@ -173,7 +174,7 @@ void MetalCommandBufferPresentDrawable(MetalCommandBuffer* buffer, MetalDrawable
         return;
     ++buffer->presents;
     MetalTexture* texture = MetalDrawableGetTexture(drawable);
-    Log("present drawable %ux%u", texture->descriptor.width, texture->descriptor.height);
+    METAL_LOG("present drawable %ux%u", texture->descriptor.width, texture->descriptor.height);
 }
 
 void MetalCommandBufferAddCompletedHandler(MetalCommandBuffer* buffer,
@@ -181,7 +182,7 @@ void MetalCommandBufferAddCompletedHandler(MetalCommandBuffer* buffer,
 {
     if (buffer == nullptr || buffer->status.load() != kMTLCommandBufferStatusNotEnqueued)
     {
-        Log("addCompletedHandler refused: buffer already committed");
+        METAL_LOG("addCompletedHandler refused: buffer already committed");
         return;
     }
     buffer->completedHandlers.push_back(std::move(handler));
@@ -193,10 +194,10 @@ void MetalCommandBufferCommit(MetalCommandBuffer* buffer)
         return;
     if (buffer->status.load() != kMTLCommandBufferStatusNotEnqueued || buffer->encoderOpen)
     {
-        Log("commit refused: %s", buffer->encoderOpen ? "an encoder is open" : "already committed");
+        METAL_LOG("commit refused: %s", buffer->encoderOpen ? "an encoder is open" : "already committed");
         return;
     }
-    Log("commit (%d presents)", buffer->presents);
+    METAL_LOG("commit (%d presents)", buffer->presents);
     MetalRetain(buffer); // the GPU's, until completion
     bool inline_ = false;
     {
@@ -218,10 +219,10 @@ void MetalCommandBufferWaitUntilCompleted(MetalCommandBuffer* buffer)
 {
     if (buffer == nullptr || buffer->status.load() == kMTLCommandBufferStatusNotEnqueued)
     {
-        Log("waitUntilCompleted refused: not committed");
+        METAL_LOG("waitUntilCompleted refused: not committed");
         return;
     }
-    Log("waitUntilCompleted");
+    METAL_LOG("waitUntilCompleted");
     std::unique_lock<std::mutex> guard(g_Gpu.lock);
     g_Gpu.releaseThrough = std::max(g_Gpu.releaseThrough, buffer->serial);
     g_Gpu.wake.notify_all();
@@ -274,9 +275,9 @@ MetalRenderCommandEncoder* MetalCommandBufferRenderCommandEncoder(MetalCommandBu
     if (buffer == nullptr || buffer->encoderOpen ||
         buffer->status.load() != kMTLCommandBufferStatusNotEnqueued)
     {
-        Log("render encoder refused: %s", buffer == nullptr     ? "no buffer"
-                                          : buffer->encoderOpen ? "an encoder is open"
-                                                                : "buffer committed");
+        METAL_LOG("render encoder refused: %s", buffer == nullptr     ? "no buffer"
+                                                : buffer->encoderOpen ? "an encoder is open"
+                                                                      : "buffer committed");
         return nullptr;
     }
     // Every attachment must exist at its level and slice and share one size.
@@ -304,7 +305,7 @@ MetalRenderCommandEncoder* MetalCommandBufferRenderCommandEncoder(MetalCommandBu
     check(pass.stencilAttachment);
     if (!any || !agree)
     {
-        Log("render encoder refused: %s", any ? "attachments disagree" : "no attachments");
+        METAL_LOG("render encoder refused: %s", any ? "attachments disagree" : "no attachments");
         return nullptr;
     }
 
@@ -334,8 +335,8 @@ MetalRenderCommandEncoder* MetalCommandBufferRenderCommandEncoder(MetalCommandBu
         FillClear(stencil.texture, stencil.level, stencil.slice, MetalClearColor{}, 0.0,
                   stencil.clearStencil);
     const MetalRenderPassAttachmentDescriptor& c0 = pass.colorAttachments[0];
-    Log("render encoder %ux%u color0 load %u store %u depth load %u store %u", width, height, c0.loadAction,
-        c0.storeAction, depth.loadAction, depth.storeAction);
+    METAL_LOG("render encoder %ux%u color0 load %u store %u depth load %u store %u", width, height,
+              c0.loadAction, c0.storeAction, depth.loadAction, depth.storeAction);
     return encoder;
 }
 
@@ -344,7 +345,8 @@ void MetalRenderEncoderSetViewport(MetalRenderCommandEncoder* encoder, const Met
     if (!RenderEncoderUsable(encoder, "setViewport"))
         return;
     encoder->state.viewport = v;
-    Log("setViewport {%g, %g, %g, %g, %g, %g}", v.originX, v.originY, v.width, v.height, v.znear, v.zfar);
+    METAL_LOG("setViewport {%g, %g, %g, %g, %g, %g}", v.originX, v.originY, v.width, v.height, v.znear,
+              v.zfar);
 }
 
 void MetalRenderEncoderSetScissorRect(MetalRenderCommandEncoder* encoder, const MetalScissorRect& r)
@@ -353,12 +355,12 @@ void MetalRenderEncoderSetScissorRect(MetalRenderCommandEncoder* encoder, const 
         return;
     if (uint64_t(r.x) + r.width > encoder->targetWidth || uint64_t(r.y) + r.height > encoder->targetHeight)
     {
-        Log("setScissorRect refused: {%u, %u, %u, %u} outside %ux%u", r.x, r.y, r.width, r.height,
-            encoder->targetWidth, encoder->targetHeight);
+        METAL_LOG("setScissorRect refused: {%u, %u, %u, %u} outside %ux%u", r.x, r.y, r.width, r.height,
+                  encoder->targetWidth, encoder->targetHeight);
         return;
     }
     encoder->state.scissor = r;
-    Log("setScissorRect {%u, %u, %u, %u}", r.x, r.y, r.width, r.height);
+    METAL_LOG("setScissorRect {%u, %u, %u, %u}", r.x, r.y, r.width, r.height);
 }
 
 void MetalRenderEncoderSetRenderPipelineState(MetalRenderCommandEncoder* encoder,
@@ -368,7 +370,7 @@ void MetalRenderEncoderSetRenderPipelineState(MetalRenderCommandEncoder* encoder
         return;
     encoder->state.pipeline = state;
     Hold(encoder->commandBuffer, state);
-    Log("setRenderPipelineState '%s'", state != nullptr ? state->descriptor.label.c_str() : "(null)");
+    METAL_LOG("setRenderPipelineState '%s'", state != nullptr ? state->descriptor.label.c_str() : "(null)");
 }
 
 void MetalRenderEncoderSetDepthStencilState(MetalRenderCommandEncoder* encoder,
@@ -378,7 +380,7 @@ void MetalRenderEncoderSetDepthStencilState(MetalRenderCommandEncoder* encoder,
         return;
     encoder->state.depthStencil = state;
     Hold(encoder->commandBuffer, state);
-    Log("setDepthStencilState '%s'", state != nullptr ? state->descriptor.label.c_str() : "(null)");
+    METAL_LOG("setDepthStencilState '%s'", state != nullptr ? state->descriptor.label.c_str() : "(null)");
 }
 
 void MetalRenderEncoderSetStencilReferenceValue(MetalRenderCommandEncoder* encoder, uint32_t value)
@@ -386,7 +388,7 @@ void MetalRenderEncoderSetStencilReferenceValue(MetalRenderCommandEncoder* encod
     if (!RenderEncoderUsable(encoder, "setStencilReferenceValue"))
         return;
     encoder->state.stencilReference = value;
-    Log("setStencilReferenceValue %u", value);
+    METAL_LOG("setStencilReferenceValue %u", value);
 }
 
 void MetalRenderEncoderSetCullMode(MetalRenderCommandEncoder* encoder, uint32_t mode)
@@ -394,7 +396,7 @@ void MetalRenderEncoderSetCullMode(MetalRenderCommandEncoder* encoder, uint32_t 
     if (!RenderEncoderUsable(encoder, "setCullMode"))
         return;
     encoder->state.cullMode = mode;
-    Log("setCullMode %u", mode);
+    METAL_LOG("setCullMode %u", mode);
 }
 
 void MetalRenderEncoderSetFrontFacingWinding(MetalRenderCommandEncoder* encoder, uint32_t winding)
@@ -402,14 +404,14 @@ void MetalRenderEncoderSetFrontFacingWinding(MetalRenderCommandEncoder* encoder,
     if (!RenderEncoderUsable(encoder, "setFrontFacingWinding"))
         return;
     encoder->state.winding = winding;
-    Log("setFrontFacingWinding %u", winding);
+    METAL_LOG("setFrontFacingWinding %u", winding);
 }
 
 void MetalRenderEncoderSetDepthBias(MetalRenderCommandEncoder* encoder, float bias, float slope, float clamp)
 {
     if (!RenderEncoderUsable(encoder, "setDepthBias"))
         return;
-    Log("setDepthBias %g slope %g clamp %g", double(bias), double(slope), double(clamp));
+    METAL_LOG("setDepthBias %g slope %g clamp %g", double(bias), double(slope), double(clamp));
 }
 
 void MetalRenderEncoderSetTriangleFillMode(MetalRenderCommandEncoder* encoder, uint32_t mode)
@@ -417,7 +419,7 @@ void MetalRenderEncoderSetTriangleFillMode(MetalRenderCommandEncoder* encoder, u
     if (!RenderEncoderUsable(encoder, "setTriangleFillMode"))
         return;
     encoder->state.fillMode = mode;
-    Log("setTriangleFillMode %u", mode);
+    METAL_LOG("setTriangleFillMode %u", mode);
 }
 
 namespace
@@ -430,7 +432,7 @@ void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer, si
         return;
     if (index >= 31 || (buffer != nullptr && offset >= buffer->bytes.size()))
     {
-        Log("%s refused: offset %zu index %u", call, offset, index);
+        METAL_LOG("%s refused: offset %zu index %u", call, offset, index);
         return;
     }
     Hold(encoder->commandBuffer, buffer);
@@ -439,7 +441,7 @@ void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer, si
         (vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index] = buffer;
         (vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets)[index] = offset;
     }
-    Log("%s offset %zu index %u", call, offset, index);
+    METAL_LOG("%s offset %zu index %u", call, offset, index);
 }
 
 void SetTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture, uint32_t index, bool vertex)
@@ -449,13 +451,13 @@ void SetTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,
         return;
     if (index >= 31)
     {
-        Log("%s refused: index %u", call, index);
+        METAL_LOG("%s refused: index %u", call, index);
         return;
     }
     Hold(encoder->commandBuffer, texture);
     if (index < uint32_t(MetalDrawRecord::kTextureSlots))
         (vertex ? encoder->state.vertexTextures : encoder->state.fragmentTextures)[index] = texture;
-    Log("%s index %u", call, index);
+    METAL_LOG("%s index %u", call, index);
 }
 } // namespace
 
@@ -488,7 +490,7 @@ void MetalRenderEncoderSetVertexSamplerState(MetalRenderCommandEncoder* encoder,
 {
     if (!RenderEncoderUsable(encoder, "setVertexSamplerState"))
         return;
-    Log("setVertexSamplerState index %u", index);
+    METAL_LOG("setVertexSamplerState index %u", index);
     (void)state;
 }
 
@@ -500,8 +502,8 @@ void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encode
     Hold(encoder->commandBuffer, state);
     if (index < uint32_t(MetalDrawRecord::kTextureSlots))
         encoder->state.fragmentSamplers[index] = state;
-    Log("setFragmentSamplerState '%s' index %u",
-        state != nullptr ? state->descriptor.label.c_str() : "(null)", index);
+    METAL_LOG("setFragmentSamplerState '%s' index %u",
+              state != nullptr ? state->descriptor.label.c_str() : "(null)", index);
 }
 
 void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
@@ -511,18 +513,21 @@ void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32
         return;
     if (encoder->state.pipeline == nullptr || primitive > kMTLPrimitiveTypeTriangleStrip)
     {
-        Log("drawPrimitives refused: %s",
-            encoder->state.pipeline == nullptr ? "no pipeline" : "primitive type");
+        METAL_LOG("drawPrimitives refused: %s",
+                  encoder->state.pipeline == nullptr ? "no pipeline" : "primitive type");
         return;
     }
-    MetalDrawRecord record = encoder->state;
-    record.primitive = primitive;
-    record.indexed = false;
-    record.vertexStart = vertexStart;
-    record.count = vertexCount;
     ++encoder->draws;
-    RecordDraw(record);
-    Log("drawPrimitives %u start %u count %u", primitive, vertexStart, vertexCount);
+    if (LoggingOn())
+    {
+        MetalDrawRecord record = encoder->state;
+        record.primitive = primitive;
+        record.indexed = false;
+        record.vertexStart = vertexStart;
+        record.count = vertexCount;
+        RecordDraw(record);
+    }
+    METAL_LOG("drawPrimitives %u start %u count %u", primitive, vertexStart, vertexCount);
 }
 
 void MetalRenderEncoderDrawIndexedPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
@@ -542,20 +547,23 @@ void MetalRenderEncoderDrawIndexedPrimitives(MetalRenderCommandEncoder* encoder,
         problem = "indices outside the index buffer";
     if (problem != nullptr)
     {
-        Log("drawIndexedPrimitives refused: %s", problem);
+        METAL_LOG("drawIndexedPrimitives refused: %s", problem);
         return;
     }
     Hold(encoder->commandBuffer, indexBuffer);
-    MetalDrawRecord record = encoder->state;
-    record.primitive = primitive;
-    record.indexed = true;
-    record.count = indexCount;
-    record.indexType = indexType;
-    record.indexBuffer = indexBuffer;
-    record.indexOffset = indexOffset;
     ++encoder->draws;
-    RecordDraw(record);
-    Log("drawIndexedPrimitives %u count %u offset %zu", primitive, indexCount, indexOffset);
+    if (LoggingOn())
+    {
+        MetalDrawRecord record = encoder->state;
+        record.primitive = primitive;
+        record.indexed = true;
+        record.count = indexCount;
+        record.indexType = indexType;
+        record.indexBuffer = indexBuffer;
+        record.indexOffset = indexOffset;
+        RecordDraw(record);
+    }
+    METAL_LOG("drawIndexedPrimitives %u count %u offset %zu", primitive, indexCount, indexOffset);
 }
 
 void MetalRenderEncoderEndEncoding(MetalRenderCommandEncoder* encoder)
@@ -572,11 +580,11 @@ void MetalRenderEncoderEndEncoding(MetalRenderCommandEncoder* encoder)
         if (source != nullptr && target != nullptr && source->size() == target->size())
             *target = *source;
         else
-            Log("resolve refused: no resolve texture of the same size");
+            METAL_LOG("resolve refused: no resolve texture of the same size");
     }
     encoder->ended = true;
     encoder->commandBuffer->encoderOpen = false;
-    Log("endEncoding (%d draws)", encoder->draws);
+    METAL_LOG("endEncoding (%d draws)", encoder->draws);
 }
 
 MetalBlitCommandEncoder* MetalCommandBufferBlitCommandEncoder(MetalCommandBuffer* buffer)
@@ -584,10 +592,10 @@ MetalBlitCommandEncoder* MetalCommandBufferBlitCommandEncoder(MetalCommandBuffer
     if (buffer == nullptr || buffer->encoderOpen ||
         buffer->status.load() != kMTLCommandBufferStatusNotEnqueued)
     {
-        Log("blit encoder refused");
+        METAL_LOG("blit encoder refused");
         return nullptr;
     }
-    Log("blit encoder");
+    METAL_LOG("blit encoder");
     MetalBlitCommandEncoder* encoder = Make<MetalBlitCommandEncoder>();
     encoder->commandBuffer = buffer;
     buffer->encoderOpen = true;
@@ -600,7 +608,7 @@ void MetalBlitEncoderGenerateMipmaps(MetalBlitCommandEncoder* encoder, MetalText
         texture->descriptor.mipmapLevelCount < 2 ||
         MetalPixelFormatBytes(texture->descriptor.pixelFormat) == 0)
     {
-        Log("generateMipmaps refused");
+        METAL_LOG("generateMipmaps refused");
         return;
     }
     const MetalTextureDescriptor& d = texture->descriptor;
@@ -629,7 +637,7 @@ void MetalBlitEncoderGenerateMipmaps(MetalBlitCommandEncoder* encoder, MetalText
                             average ? uint8_t((in[0][b] + in[1][b] + in[2][b] + in[3][b] + 2) / 4) : in[0][b];
                 }
         }
-    Log("generateMipmaps %u levels", d.mipmapLevelCount);
+    METAL_LOG("generateMipmaps %u levels", d.mipmapLevelCount);
 }
 
 void MetalBlitEncoderCopyTexture(MetalBlitCommandEncoder* encoder, const MetalTexture* source,
@@ -658,20 +666,21 @@ void MetalBlitEncoderCopyTexture(MetalBlitCommandEncoder* encoder, const MetalTe
     }
     if (!ok)
     {
-        Log("copyFromTexture refused: {%u, %u; %u, %u} to (%u, %u)", r.x, r.y, r.width, r.height, dx, dy);
+        METAL_LOG("copyFromTexture refused: {%u, %u; %u, %u} to (%u, %u)", r.x, r.y, r.width, r.height, dx,
+                  dy);
         return;
     }
-    Log("copyFromTexture {%u, %u; %u, %u} to (%u, %u)", r.x, r.y, r.width, r.height, dx, dy);
+    METAL_LOG("copyFromTexture {%u, %u; %u, %u} to (%u, %u)", r.x, r.y, r.width, r.height, dx, dy);
 }
 
 void MetalBlitEncoderEndEncoding(MetalBlitCommandEncoder* encoder)
 {
     if (encoder == nullptr || encoder->ended)
     {
-        Log("endEncoding refused: no open encoder");
+        METAL_LOG("endEncoding refused: no open encoder");
         return;
     }
     encoder->ended = true;
     encoder->commandBuffer->encoderOpen = false;
-    Log("endEncoding (blit)");
+    METAL_LOG("endEncoding (blit)");
 }

@@ -84,7 +84,6 @@ struct StandInState
     bool frameworkPresent = false;
     bool devicePresent = false;
     bool bundleLoaded = false;
-    bool logging = true;
     std::string deviceName = "Recording GPU";
     bool respondsToSampleCount = true;
     uint32_t sampleCountBits = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 8);
@@ -170,10 +169,10 @@ uint8_t Unorm8(double value, bool srgb)
 
 namespace metal_standin
 {
-void Log(const char* format, ...)
+std::atomic<bool> g_Logging{true};
+
+void LogLine(const char* format, ...)
 {
-    if (!g_State.logging)
-        return;
     char text[512];
     va_list arguments;
     va_start(arguments, format);
@@ -183,14 +182,9 @@ void Log(const char* format, ...)
     g_State.log.push_back(text);
 }
 
-bool LoggingOn()
-{
-    return g_State.logging;
-}
-
 void RecordDraw(const MetalDrawRecord& record)
 {
-    if (!g_State.logging)
+    if (!LoggingOn())
         return;
     std::lock_guard<std::mutex> lock(g_State.logLock);
     g_State.draws.push_back(record);
@@ -343,7 +337,7 @@ void MetalSetLabel(MetalObject* object, const char* label)
     if (object == nullptr)
         return;
     object->label = label != nullptr ? label : "";
-    Log("set label '%s'", object->label.c_str());
+    METAL_LOG("set label '%s'", object->label.c_str());
 }
 
 MetalRenderPipelineState::~MetalRenderPipelineState()
@@ -364,13 +358,14 @@ bool MetalBundleLoad(const char* path)
 {
     g_State.bundleLoaded =
         g_State.frameworkPresent && path != nullptr && std::strcmp(path, kFrameworkPath) == 0;
-    Log("bundle load %s: %s", path != nullptr ? path : "(null)", g_State.bundleLoaded ? "loaded" : "absent");
+    METAL_LOG("bundle load %s: %s", path != nullptr ? path : "(null)",
+              g_State.bundleLoaded ? "loaded" : "absent");
     return g_State.bundleLoaded;
 }
 
 void MetalBundleUnload()
 {
-    Log("bundle unload");
+    METAL_LOG("bundle unload");
     g_State.bundleLoaded = false;
 }
 
@@ -385,7 +380,7 @@ const MetalClass* MetalClassNamed(const char* name)
         for (const MetalClass& entry : kClasses)
             if (std::strcmp(entry.name, name) == 0)
                 return &entry;
-    Log("class named %s: none", name != nullptr ? name : "(null)");
+    METAL_LOG("class named %s: none", name != nullptr ? name : "(null)");
     return nullptr;
 }
 
@@ -404,10 +399,10 @@ MetalDevice* MetalCreateSystemDefaultDevice()
 {
     if (!g_State.bundleLoaded || !g_State.devicePresent)
     {
-        Log("default device: none");
+        METAL_LOG("default device: none");
         return nullptr;
     }
-    Log("default device");
+    METAL_LOG("default device");
     MetalDevice* device = Make<MetalDevice>();
     device->name = g_State.deviceName;
     return device;
@@ -427,7 +422,7 @@ bool MetalDeviceSupportsTextureSampleCount(const MetalDevice* device, uint32_t c
 {
     if (device == nullptr || !g_State.respondsToSampleCount)
     {
-        Log("supportsTextureSampleCount refused: not answered");
+        METAL_LOG("supportsTextureSampleCount refused: not answered");
         return false;
     }
     return count < 32 && (g_State.sampleCountBits & (1u << count)) != 0;
@@ -437,7 +432,7 @@ MetalCommandQueue* MetalDeviceNewCommandQueue(MetalDevice* device)
 {
     if (device == nullptr)
         return nullptr;
-    Log("new command queue");
+    METAL_LOG("new command queue");
     ++device->queues;
     MetalCommandQueue* queue = Make<MetalCommandQueue>();
     queue->device = device;
@@ -459,12 +454,12 @@ MetalBuffer* MetalDeviceNewBufferWithBytes(MetalDevice* device, const void* byte
 {
     if (device == nullptr || length == 0 || options != 0)
     {
-        Log("new buffer refused: length %zu options %u", length, options);
+        METAL_LOG("new buffer refused: length %zu options %u", length, options);
         return nullptr;
     }
-    Log("new buffer %zu%s", length, bytes != nullptr ? " with bytes" : "");
+    METAL_LOG("new buffer %zu%s", length, bytes != nullptr ? " with bytes" : "");
     MetalBuffer* buffer = Make<MetalBuffer>();
-    buffer->bytes.assign(length, 0);
+    buffer->bytes.resize(length); // undefined contents, as the framework's
     if (bytes != nullptr)
         std::memcpy(buffer->bytes.data(), bytes, length);
     return buffer;
@@ -490,12 +485,12 @@ MetalTexture* MetalDeviceNewTexture(MetalDevice* device, const MetalTextureDescr
 {
     if (device == nullptr || !Valid(d))
     {
-        Log("new texture refused: type %u format %u %ux%ux%u mips %u samples %u", d.textureType,
-            d.pixelFormat, d.width, d.height, d.depth, d.mipmapLevelCount, d.sampleCount);
+        METAL_LOG("new texture refused: type %u format %u %ux%ux%u mips %u samples %u", d.textureType,
+                  d.pixelFormat, d.width, d.height, d.depth, d.mipmapLevelCount, d.sampleCount);
         return nullptr;
     }
-    Log("new texture: type %u format %u %ux%u samples %u", d.textureType, d.pixelFormat, d.width, d.height,
-        d.sampleCount);
+    METAL_LOG("new texture: type %u format %u %ux%u samples %u", d.textureType, d.pixelFormat, d.width,
+              d.height, d.sampleCount);
     MetalTexture* texture = Make<MetalTexture>();
     texture->descriptor = d;
     const uint32_t slices = SliceCount(d);
@@ -573,8 +568,8 @@ bool MetalTextureReplaceRegion(MetalTexture* texture, const MetalRegion& region,
     if (image == nullptr || bytes == nullptr || !LocateRegion(texture, region, level, span) ||
         (bytesPerRow != 0 && bytesPerRow < span.rowBytes))
     {
-        Log("replaceRegion refused: {%u, %u, %u; %u, %u, %u} level %u slice %u row bytes %zu", region.x,
-            region.y, region.z, region.width, region.height, region.depth, level, slice, bytesPerRow);
+        METAL_LOG("replaceRegion refused: {%u, %u, %u; %u, %u, %u} level %u slice %u row bytes %zu", region.x,
+                  region.y, region.z, region.width, region.height, region.depth, level, slice, bytesPerRow);
         return false;
     }
     const size_t pitch = bytesPerRow != 0 ? bytesPerRow : span.rowBytes;
@@ -585,8 +580,8 @@ bool MetalTextureReplaceRegion(MetalTexture* texture, const MetalRegion& region,
             std::memcpy(image->data() + (region.z + z) * span.slicePitch +
                             (span.firstRow + row) * span.levelRowBytes + span.rowOffset,
                         source + z * imagePitch + row * pitch, span.rowBytes);
-    Log("replaceRegion {%u, %u, %u; %u, %u, %u} level %u slice %u", region.x, region.y, region.z,
-        region.width, region.height, region.depth, level, slice);
+    METAL_LOG("replaceRegion {%u, %u, %u; %u, %u, %u} level %u slice %u", region.x, region.y, region.z,
+              region.width, region.height, region.depth, level, slice);
     return true;
 }
 
@@ -598,8 +593,8 @@ bool MetalTextureGetBytes(const MetalTexture* texture, void* bytes, size_t bytes
     if (image == nullptr || bytes == nullptr || region.depth != 1 ||
         !LocateRegion(texture, region, level, span) || bytesPerRow < span.rowBytes)
     {
-        Log("getBytes refused: {%u, %u, %u; %u, %u, %u} level %u row bytes %zu", region.x, region.y, region.z,
-            region.width, region.height, region.depth, level, bytesPerRow);
+        METAL_LOG("getBytes refused: {%u, %u, %u; %u, %u, %u} level %u row bytes %zu", region.x, region.y,
+                  region.z, region.width, region.height, region.depth, level, bytesPerRow);
         return false;
     }
     uint8_t* destination = static_cast<uint8_t*>(bytes);
@@ -608,7 +603,7 @@ bool MetalTextureGetBytes(const MetalTexture* texture, void* bytes, size_t bytes
                     image->data() + region.z * span.slicePitch + (span.firstRow + row) * span.levelRowBytes +
                         span.rowOffset,
                     span.rowBytes);
-    Log("getBytes {%u, %u; %u, %u} level %u", region.x, region.y, region.width, region.height, level);
+    METAL_LOG("getBytes {%u, %u; %u, %u} level %u", region.x, region.y, region.width, region.height, level);
     return true;
 }
 
@@ -800,13 +795,13 @@ MetalLibrary* MetalDeviceNewLibraryWithSource(MetalDevice* device, const char* s
         failure = MetalError{"Compilation failed", bracket};
     if (!failure.localizedDescription.empty() || !failure.localizedFailureReason.empty())
     {
-        Log("new library refused: %s", failure.localizedFailureReason.c_str());
+        METAL_LOG("new library refused: %s", failure.localizedFailureReason.c_str());
         CopyError(error, failure);
         return nullptr;
     }
     MetalLibrary* library = Make<MetalLibrary>();
     library->functions = MetalFindFunctions(source, length);
-    Log("new library: %zu functions", library->functions.size());
+    METAL_LOG("new library: %zu functions", library->functions.size());
     return library;
 }
 
@@ -816,12 +811,12 @@ MetalFunction* MetalLibraryNewFunctionWithName(MetalLibrary* library, const char
         for (const MetalFunctionInfo& info : library->functions)
             if (info.name == name)
             {
-                Log("new function %s", name);
+                METAL_LOG("new function %s", name);
                 MetalFunction* function = Make<MetalFunction>();
                 function->info = info;
                 return function;
             }
-    Log("new function %s: none", name != nullptr ? name : "(null)");
+    METAL_LOG("new function %s: none", name != nullptr ? name : "(null)");
     return nullptr;
 }
 
@@ -844,11 +839,11 @@ MetalRenderPipelineState* MetalDeviceNewRenderPipelineState(MetalDevice* device,
         failure = MetalError{"Invalid pipeline", "sample count"};
     if (!failure.localizedDescription.empty() || !failure.localizedFailureReason.empty())
     {
-        Log("new pipeline refused: %s", failure.localizedFailureReason.c_str());
+        METAL_LOG("new pipeline refused: %s", failure.localizedFailureReason.c_str());
         CopyError(error, failure);
         return nullptr;
     }
-    Log("new pipeline '%s'", d.label.c_str());
+    METAL_LOG("new pipeline '%s'", d.label.c_str());
     MetalRenderPipelineState* state = Make<MetalRenderPipelineState>();
     state->descriptor = d;
     MetalRetain(d.vertexFunction);
@@ -861,7 +856,7 @@ MetalDepthStencilState* MetalDeviceNewDepthStencilState(MetalDevice* device,
 {
     if (device == nullptr)
         return nullptr;
-    Log("new depth-stencil state '%s'", d.label.c_str());
+    METAL_LOG("new depth-stencil state '%s'", d.label.c_str());
     MetalDepthStencilState* state = Make<MetalDepthStencilState>();
     state->descriptor = d;
     return state;
@@ -871,10 +866,10 @@ MetalSamplerState* MetalDeviceNewSamplerState(MetalDevice* device, const MetalSa
 {
     if (device == nullptr || d.maxAnisotropy == 0 || d.maxAnisotropy > 16)
     {
-        Log("new sampler refused: anisotropy %u", d.maxAnisotropy);
+        METAL_LOG("new sampler refused: anisotropy %u", d.maxAnisotropy);
         return nullptr;
     }
-    Log("new sampler '%s'", d.label.c_str());
+    METAL_LOG("new sampler '%s'", d.label.c_str());
     MetalSamplerState* state = Make<MetalSamplerState>();
     state->descriptor = d;
     return state;
@@ -907,7 +902,7 @@ const std::vector<MetalDrawRecord>& MetalGetDrawLog()
 
 void MetalSetLogging(bool on)
 {
-    g_State.logging = on;
+    g_Logging.store(on, std::memory_order_relaxed);
 }
 
 int MetalLiveObjectCount()

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/metal/MetalTypes.h"
@@ -192,10 +195,29 @@ struct MetalCommandQueue : MetalObject
     MetalDevice* device = nullptr;
 };
 
+// Storage whose new bytes are left as they are, as a new buffer's are: a
+// frame that outgrows its constant buffer takes another without clearing
+// half a megabyte.
+template <class T> struct MetalUninitializedAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = MetalUninitializedAllocator<U>;
+    };
+    MetalUninitializedAllocator() = default;
+    template <class U> MetalUninitializedAllocator(const MetalUninitializedAllocator<U>&) {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using MetalBytes = std::vector<uint8_t, MetalUninitializedAllocator<uint8_t>>;
+
 // Shared storage: the CPU writes contents directly.
 struct MetalBuffer : MetalObject
 {
-    std::vector<uint8_t> bytes;
+    MetalBytes bytes;
 };
 
 struct MetalTexture : MetalObject
@@ -447,6 +469,17 @@ void MetalBlitEncoderCopyTexture(MetalBlitCommandEncoder* encoder, const MetalTe
                                  uint32_t destinationLevel, uint32_t destinationX, uint32_t destinationY,
                                  uint32_t destinationZ);
 void MetalBlitEncoderEndEncoding(MetalBlitCommandEncoder* encoder);
+
+// ---- block-compressed images ----
+
+// Bytes of one 4 x 4 block of a BC1-BC3 format (8 or 16); 0 for any other.
+size_t MetalBlockFormatBlockBytes(uint32_t pixelFormat);
+// Decodes an image of BC1, BC2 or BC3 blocks (row by row) into RGBA8 rows of
+// bytesPerRow, row 0 first, nothing outside width x height written. Reads
+// no byte past size: missing blocks decode from zero bytes. False, with
+// nothing written, for another format or a row pitch below width x 4.
+bool MetalDecodeBlockImage(uint32_t pixelFormat, uint32_t width, uint32_t height, const void* blocks,
+                           size_t size, void* rgba, size_t bytesPerRow);
 
 // ---- the layer and its drawables ----
 

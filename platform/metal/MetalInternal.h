@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/metal/MetalDevice.h"
@@ -8,8 +9,14 @@
 // thread logs completions) and the count of live objects.
 namespace metal_standin
 {
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-bool LoggingOn();
+// Whether calls are logged: read at every call, so that a call with the log
+// off costs a load and a branch (benchmarks keep it off).
+extern std::atomic<bool> g_Logging;
+inline bool LoggingOn()
+{
+    return g_Logging.load(std::memory_order_relaxed);
+}
+void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void RecordDraw(const MetalDrawRecord& record);
 void CountLive(int delta);
 
@@ -32,3 +39,6 @@ uint32_t LevelWidth(const MetalTexture* texture, uint32_t level);
 uint32_t LevelHeight(const MetalTexture* texture, uint32_t level);
 uint32_t LevelDepth(const MetalTexture* texture, uint32_t level);
 } // namespace metal_standin
+
+// One line of the call log, its arguments formatted only while logging.
+#define METAL_LOG(...) (metal_standin::LoggingOn() ? metal_standin::LogLine(__VA_ARGS__) : void())

@@ -51,7 +51,7 @@ void MetalLayerSetDevice(MetalLayer* layer, MetalDevice* device)
 void MetalLayerSetPixelFormat(MetalLayer* layer, uint32_t format)
 {
     layer->pixelFormat = format;
-    Log("layer pixel format %u", format);
+    METAL_LOG("layer pixel format %u", format);
 }
 
 uint32_t MetalLayerGetPixelFormat(const MetalLayer* layer)
@@ -104,7 +104,7 @@ MetalDrawable* MetalLayerNextDrawable(MetalLayer* layer)
     if (layer == nullptr || layer->device == nullptr || layer->width == 0 || layer->height == 0 ||
         layer->drawablesHeld >= kDrawablePool)
     {
-        Log("next drawable: none");
+        METAL_LOG("next drawable: none");
         return nullptr;
     }
     MetalTextureDescriptor descriptor;
@@ -117,7 +117,7 @@ MetalDrawable* MetalLayerNextDrawable(MetalLayer* layer)
     texture->ownedByDrawable = true;
     ++layer->drawablesHeld;
     CountLive(1);
-    Log("next drawable %ux%u", layer->width, layer->height);
+    METAL_LOG("next drawable %ux%u", layer->width, layer->height);
     return new MetalDrawable{layer, texture};
 }
 

@@ -107,6 +107,33 @@ concept ManagedInterface = !std::is_base_of_v<Object, T> && requires
 &&std::is_polymorphic_v<T>;
 template <typename T> constexpr bool kIsReferenceType = kIsManagedClass<T> || ManagedInterface<T>;
 
+namespace detail
+{
+// An interface subobject's dispatch pointer fixes the object's class and
+// the subobject's place in it, so the distance to the object start is the
+// same for every reference with that pointer: the cross cast (a search of
+// the class's bases) is made once per dispatch pointer and thread, and
+// hash keys held by interface (the UI registries) pay one load after that.
+struct CrossCastEntry
+{
+    const void* dispatch;
+    ptrdiff_t toObject;
+};
+inline thread_local CrossCastEntry t_CrossCasts[64];
+
+template <typename T> Object* CrossCastToObject(T* p)
+{
+    const void* dispatch = *reinterpret_cast<const void* const*>(p);
+    CrossCastEntry& entry = t_CrossCasts[(reinterpret_cast<uintptr_t>(dispatch) >> 4) & 63];
+    if (entry.dispatch == dispatch)
+        return reinterpret_cast<Object*>(reinterpret_cast<char*>(p) + entry.toObject);
+    Object* object = dynamic_cast<Object*>(p);
+    if (object)
+        entry = {dispatch, reinterpret_cast<char*>(object) - reinterpret_cast<char*>(p)};
+    return object;
+}
+} // namespace detail
+
 // The object start of a managed reference held through any base.
 template <typename T> Object* ToObject(T* p)
 {
@@ -117,7 +144,7 @@ template <typename T> Object* ToObject(T* p)
     else
     {
         static_assert(ManagedInterface<T>, "not a managed reference type");
-        return p ? dynamic_cast<Object*>(const_cast<std::remove_cv_t<T>*>(p)) : nullptr;
+        return p ? detail::CrossCastToObject(const_cast<std::remove_cv_t<T>*>(p)) : nullptr;
     }
 }
 inline Object* ToObject(std::nullptr_t)

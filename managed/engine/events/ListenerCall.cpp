@@ -83,11 +83,9 @@ void ListenerCall::RaiseWrongArgumentType(pravik::ClassInfo* actual, pravik::Cla
     pravik::ThrowArgument(message.c_str());
 }
 
-void ListenerCall::RaiseWrongArgumentCount(size_t expected)
+void ListenerCall::RaiseWrongArgumentCount()
 {
-    std::string message =
-        "Passed argument array has the wrong number of elements; expected " + std::to_string(expected);
-    pravik::ThrowArgument(message.c_str());
+    pravik::ThrowArgument("Passed argument array has the wrong number of elements for this listener.");
 }
 
 } // namespace TavroEngine

@@ -63,7 +63,8 @@ public:
     }
 
     [[noreturn]] static void RaiseWrongArgumentType(pravik::ClassInfo* actual, pravik::ClassInfo* expected);
-    [[noreturn]] static void RaiseWrongArgumentCount(size_t expected);
+    // One text for every arity.
+    [[noreturn]] static void RaiseWrongArgumentCount();
 
     // An argument CheckArgumentType passed: null, or of T (a boxed T).
     template <typename T> static T UnpackArgument(pravik::Object* arg)
@@ -113,8 +114,9 @@ public:
         NoteTarget();
     }
     // A null action leaves the call without one: invoking it raises
-    // NullReferenceException.
-    void Ctor(Action* action)
+    // NullReferenceException. Calls of two to four arguments come from
+    // stored listeners only, always through a reflected method.
+    void Ctor(Action* action) requires(sizeof...(T) <= 1)
     {
         ListenerCall::Ctor();
         m_Action = pravik::Combine<Action>(m_Action, action);
@@ -133,7 +135,7 @@ public:
             if (!args)
                 pravik::ThrowNullReference();
             if (args->Length() != sizeof...(T))
-                RaiseWrongArgumentCount(sizeof...(T));
+                RaiseWrongArgumentCount();
             pravik::Object** items = args->Data();
             [&]<size_t... I>(std::index_sequence<I...>)
             {

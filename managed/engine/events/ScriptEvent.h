@@ -106,7 +106,10 @@ public:
         ScriptEventBase::Ctor();
     }
 
-    void AddListener(Action* action) { AddCall(pravik::New<DelegateListenerCall<T...>>(action)); }
+    void AddListener(Action* action) requires(sizeof...(T) <= 1)
+    {
+        AddCall(pravik::New<DelegateListenerCall<T...>>(action));
+    }
     // Every added call of the action's target and method. Null raises
     // NullReferenceException.
     void RemoveListener(Action* action) requires(sizeof...(T) > 0)

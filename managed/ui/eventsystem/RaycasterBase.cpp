@@ -1,8 +1,10 @@
 #include "managed/ui/eventsystem/RaycasterBase.h"
 
+#include "managed/engine/core/GameObject.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/eventsystem/PointerData.h"
+#include "managed/ui/eventsystem/RaycasterRegistry.h"
 #include "platform/pravik/Reflection.h"
 
 namespace TavroEngine::EventSystems
@@ -22,6 +24,9 @@ pravik::MethodInfo kRaycasterBaseMethods[] = {
                        kLegacyPriorityAttributes),
     PRAVIK_METHOD(RaycasterBase, sortOrderPriority, kUiVirtualMethod),
     PRAVIK_METHOD(RaycasterBase, renderOrderPriority, kUiVirtualMethod),
+    PRAVIK_METHOD(RaycasterBase, OnEnable, kUiHookMethod),
+    PRAVIK_METHOD(RaycasterBase, OnDisable, kUiHookMethod),
+    PRAVIK_METHOD(RaycasterBase, Describe, kUiPublicMethod),
 };
 } // namespace
 
@@ -30,5 +35,25 @@ PRAVIK_DEFINE_CLASS(RaycasterBase, {.image = kUiImage,
                                     .name = "RaycasterBase",
                                     .flags = pravik::kTypePublic | pravik::kTypeAbstract,
                                     .methods = kRaycasterBaseMethods});
+
+void RaycasterBase::OnEnable()
+{
+    UIComponentBase::OnEnable();
+    RaycasterRegistry::Register(this);
+}
+
+void RaycasterBase::OnDisable()
+{
+    RaycasterRegistry::Unregister(this);
+    UIComponentBase::OnDisable();
+}
+
+System::String* RaycasterBase::Describe()
+{
+    return System::String::Format(
+        "Name: {0}\nEvent camera: {1}\nSort order priority: {2}\nRender order priority: {3}",
+        static_cast<Object*>(get_gameObject()), static_cast<Object*>(EventCamera()), sortOrderPriority(),
+        renderOrderPriority());
+}
 
 } // namespace TavroEngine::EventSystems

@@ -32,6 +32,11 @@ public:
     virtual int32_t legacyPriority() { return 0; }
     virtual int32_t sortOrderPriority() { return INT32_MIN; }
     virtual int32_t renderOrderPriority() { return INT32_MIN; }
+
+    // In the raycaster registry exactly while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+    System::String* Describe();
 };
 
 } // namespace TavroEngine::EventSystems

@@ -11,6 +11,15 @@
 namespace TavroEngine::UI
 {
 
+// What layout components note as driven on a rect transform (the notes
+// have no effect while the player runs).
+namespace DrivenRectValues
+{
+inline constexpr int32_t kPlacement = 0x3F06; // anchors, anchored position and size delta
+inline constexpr int32_t kSizeDeltaX = 0x1000;
+inline constexpr int32_t kSizeDeltaY = 0x2000;
+} // namespace DrivenRectValues
+
 class ILayoutSizeSource
 {
     PRAVIK_INTERFACE(ILayoutSizeSource)

@@ -7,6 +7,7 @@
 
 #include "managed/ui/UiMetadata.h"
 #include "platform/pravik/Array.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
@@ -102,20 +103,24 @@ public:
         m_Index->set_Item(value, index);
     }
     // The last item moves into a removed item's place and is tested next.
+    // A null predicate raises NullReferenceException once there is an item
+    // to ask it about.
     void RemoveWhere(Predicate* predicate)
     {
         int32_t i = 0;
         while (i < m_List->get_Count())
         {
-            if (predicate->Invoke(m_List->get_Item(i)))
+            if (pravik::NotNull(predicate)->Invoke(m_List->get_Item(i)))
                 Remove(m_List->get_Item(i));
             else
                 ++i;
         }
     }
+    // A null comparison raises NullReferenceException once two items are to
+    // be compared, before any moves.
     void SortBy(Comparison* comparison)
     {
-        m_List->Sort([comparison](T a, T b) { return comparison->Invoke(a, b) < 0; });
+        m_List->Sort([comparison](T a, T b) { return pravik::NotNull(comparison)->Invoke(a, b) < 0; });
         for (int32_t i = 0; i < m_List->get_Count(); ++i)
             m_Index->set_Item(m_List->get_Item(i), i);
     }

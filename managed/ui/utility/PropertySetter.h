@@ -1,10 +1,12 @@
 #pragma once
 // Set a field only when the value changed, and say whether it did: the
 // heart of every setter that marks a component dirty on change.
+#include <concepts>
 #include <type_traits>
 
 #include "managed/engine/core/Object.h"
 #include "managed/engine/math/Color.h"
+#include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/Equality.h"
 
@@ -24,11 +26,14 @@ public:
         return true;
     }
 
-    // The value's own equality: floats equal when equal or both NaN.
+    // The value's own equality: floats equal when equal or both NaN (so
+    // +0 equals -0), a 2-D vector by that rule per axis, and a settings
+    // record with a typed Equals (colour blocks, navigation, sprite
+    // states) by that.
     template <typename T> static bool SetValueIfChanged(T& field, T value)
     {
         static_assert(!std::is_pointer_v<T>, "references go through SetReferenceIfChanged");
-        if (pravik::DefaultEquals(field, value))
+        if (SameValue(field, value))
             return false;
         field = value;
         return true;
@@ -46,6 +51,23 @@ public:
     }
 
 private:
+    template <typename T> static bool SameValue(const T& current, const T& value)
+    {
+        if constexpr (requires {
+                          {
+                              current.Equals(value)
+                              } -> std::same_as<bool>;
+                      })
+            return current.Equals(value);
+        else
+            return pravik::DefaultEquals(current, value);
+    }
+    // The vector's operator== is approximate; a setter must see every change.
+    static bool SameValue(const Vector2& current, const Vector2& value)
+    {
+        return pravik::DefaultEquals(current.x, value.x) && pravik::DefaultEquals(current.y, value.y);
+    }
+
     template <typename T> static bool IsNull(T* reference)
     {
         if (reference == nullptr)

@@ -4,6 +4,7 @@
 // to frame instead of allocating. A returned list must not be used again:
 // the next Take hands it out.
 #include "managed/ui/utility/ReusablePool.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/List.h"
 
 namespace TavroEngine::UI
@@ -30,7 +31,9 @@ public:
     }
 
 private:
-    static void EmptyList(ListType* list) { list->Clear(); }
+    // A null list raises NullReferenceException here, before the pool
+    // takes it.
+    static void EmptyList(ListType* list) { pravik::NotNull(list)->Clear(); }
 
     // Static data, which the collector scans.
     static inline ReusablePool<ListType>* s_Pool = nullptr;

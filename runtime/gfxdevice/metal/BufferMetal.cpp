@@ -128,6 +128,7 @@ void MetalConstantBufferRing::Release()
         m_Stamps[i] = 0;
     }
     m_Contents = nullptr;
+    m_CopyPending = false;
 }
 
 void MetalConstantBufferRing::Advance()
@@ -155,11 +156,17 @@ void MetalConstantBufferRing::TakeBuffer()
     m_Stamps[m_Index] = frame;
     m_Contents = static_cast<uint8_t*>(MetalBufferContents(m_Buffers[m_Index]));
     m_BlockBase = 0;
+    m_CopyPending = false; // its source is in the buffer let go of
 }
 
 void MetalConstantBufferRing::StartBlock()
 {
-    m_BlockBase += m_BlockSize;
+    // A copy not yet made is not needed: the new block takes its place,
+    // which no draw was given.
+    if (m_CopyPending)
+        m_CopyPending = false;
+    else
+        m_BlockBase += m_BlockSize;
     m_BlockSize = 0;
     std::memset(m_StageOffsets, 0, sizeof(m_StageOffsets));
 }
@@ -179,8 +186,10 @@ void MetalConstantBufferRing::FinishReservation()
         TakeBuffer();
 }
 
-void MetalConstantBufferRing::BindStage(int stage, MetalRenderCommandEncoder* encoder) const
+void MetalConstantBufferRing::BindStage(int stage, MetalRenderCommandEncoder* encoder)
 {
+    if (m_CopyPending)
+        MakeCopy();
     MetalBuffer* buffer = m_Buffers[m_Index];
     if (stage == 1)
         MetalRenderEncoderSetVertexBuffer(encoder, buffer, m_BlockBase + m_StageOffsets[1], 0);
@@ -193,14 +202,27 @@ void MetalConstantBufferRing::CommitBlock()
     const size_t n = m_BlockSize;
     if (n == 0 || m_Contents == nullptr)
         return;
+    if (m_CopyPending)
+        MakeCopy(); // the block committed is itself the copy of one before
     const uint8_t* oldBlock = m_Contents + m_BlockBase;
-    MetalBuffer* oldBuffer = m_Buffers[m_Index];
-    MetalRetain(oldBuffer); // alive for the copy even if the slot moves on
     m_BlockBase += n;
-    if (m_BlockBase + n > kBufferSize)
-        TakeBuffer();
+    if (m_BlockBase + n <= kBufferSize)
+    {
+        m_CopySource = m_BlockBase - n;
+        m_CopyPending = true;
+        return;
+    }
+    MetalBuffer* oldBuffer = m_Buffers[m_Index];
+    MetalRetain(oldBuffer); // alive for the copy as the slot moves on
+    TakeBuffer();
     std::memcpy(m_Contents + m_BlockBase, oldBlock, n);
     MetalRelease(oldBuffer);
+}
+
+void MetalConstantBufferRing::MakeCopy()
+{
+    m_CopyPending = false;
+    std::memcpy(m_Contents + m_BlockBase, m_Contents + m_CopySource, m_BlockSize);
 }
 
 // ---- vertex declarations ----

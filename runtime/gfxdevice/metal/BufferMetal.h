@@ -60,7 +60,9 @@ MetalBuffer* CurrentMetalBuffer(const GfxBuffer* buffer);
 // Shader constants of the draws: four buffers of 512 KiB in a ring, one per
 // frame in flight. Each draw's constants are one 256-byte-aligned block; the
 // next draw starts from a copy of it, so an encoded draw's block is never
-// written again.
+// written again. The copy is made when the next draw first touches the block:
+// a draw that binds programs anew starts a block of its own in its place, so
+// nothing is copied for it.
 class MetalConstantBufferRing
 {
 public:
@@ -75,9 +77,14 @@ public:
     void StartBlock();
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
-    void BindStage(int stage, MetalRenderCommandEncoder* encoder) const;
+    void BindStage(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlock();
-    uint8_t* StageConstants(int stage) const { return m_Contents + m_BlockBase + m_StageOffsets[stage]; }
+    uint8_t* StageConstants(int stage)
+    {
+        if (m_CopyPending)
+            MakeCopy();
+        return m_Contents + m_BlockBase + m_StageOffsets[stage];
+    }
 
     size_t GetBlockBase() const { return m_BlockBase; }
     size_t GetBlockSize() const { return m_BlockSize; }
@@ -86,8 +93,13 @@ public:
     MetalBuffer* GetCurrentBuffer() const { return m_Buffers[m_Index]; }
 
 private:
+    void MakeCopy();
+
     MetalDevice* m_Device = nullptr;
     size_t m_BlockBase = 0;
+    // The committed block the current one is still to be copied from.
+    size_t m_CopySource = 0;
+    bool m_CopyPending = false;
     size_t m_StageOffsets[6] = {};
     size_t m_BlockSize = 0;
     MetalBuffer* m_Buffers[4] = {};

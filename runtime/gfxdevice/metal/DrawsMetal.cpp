@@ -98,17 +98,27 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     key.sampleCount = uint32_t(color0 != nullptr ? std::max(color0->samples, 1) : 1);
     key.depthWrite = hasDepth && m_DepthState != nullptr ? m_DepthState->sourceState.depthWrite : 0;
     key.hasStencil = hasStencil ? 1 : 0;
-    for (int slot = 12; slot < 28; ++slot)
+    // Shader inputs are target slots 12-27.
+    for (uint32_t inputs = (bindings.targetMask >> 12) & 0xFFFFu; inputs != 0; inputs &= inputs - 1)
     {
-        if (!bindings.IsTargetBound(slot))
-            continue;
-        const int channel = bindings.GetSourceChannel(slot);
+        const int channel = bindings.sourceForTarget[12 + __builtin_ctz(inputs)];
         if (channel < 0 || channel >= kVertexChannelCount ||
             layout->GetLayout().channels[channel].dimension == 0)
             key.usesDefaultStream = 1;
     }
 
-    MetalRenderPipelineState* pipeline = GetPipelineStateMetal(key);
+    // Draw after draw asks for the same pipeline: the last one is kept with
+    // its key.
+    MetalRenderPipelineState* pipeline;
+    if (m_LastPipelineKeyValid && std::memcmp(&key, &m_LastPipelineKey, sizeof(key)) == 0)
+        pipeline = m_LastPipeline;
+    else
+    {
+        pipeline = GetPipelineStateMetal(key);
+        m_LastPipelineKey = key;
+        m_LastPipeline = pipeline;
+        m_LastPipelineKeyValid = true;
+    }
     BeforeDrawCall();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     // A pipeline Metal refused draws nothing.

@@ -82,7 +82,7 @@ public:
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() const override;
     const Matrix4x4f& GetProjectionMatrix() const override { return m_ProjectionPassedIn; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_ProjectionMatrix; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override;
 
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_ViewportPassedIn; }
@@ -276,6 +276,11 @@ private:
     BytesMap<StencilStateDesc, DeviceStencilState> m_StencilStates;
     BytesMap<RasterStateDesc, DeviceRasterState> m_RasterStates;
     BytesMap<MetalPipelineKey, MetalRenderPipelineState*> m_Pipelines;
+    // The last draw's pipeline and its key (pipelines live as long as the
+    // cache, so the pointer stays good).
+    MetalPipelineKey m_LastPipelineKey;
+    MetalRenderPipelineState* m_LastPipeline = nullptr;
+    bool m_LastPipelineKeyValid = false;
     BytesMap<MetalDepthStencilKey, MetalDepthStencilState*> m_DepthStencilStates;
     BytesMap<MetalSamplerKey, MetalSamplerState*> m_Samplers;
 
@@ -302,6 +307,11 @@ private:
 
     Matrix4x4f m_ProjectionPassedIn;
     uint32_t m_MatrixDirty = 3; // bit 0 world, bit 1 view
+    // Built-in matrices 0, 3 and 5 as last computed (bit i set while matrix
+    // i is up to date).
+    Matrix4x4f m_Builtins[6];
+    uint32_t m_BuiltinsValid = 0;
+    void WriteBuiltinMatrix(int index, uint8_t* dest);
 };
 
 // The entry points of the shell's Metal frame.

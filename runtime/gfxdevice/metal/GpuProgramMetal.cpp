@@ -8,12 +8,18 @@
 #include "platform/metal/MetalDevice.h"
 #include "runtime/foundation/color/HalfFloat.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/math/KernelPath.h"
+#include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
+
+#if TAVRO_KERNELS_SSE
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -41,49 +47,98 @@ size_t ValueBytes(const ValueParameter& parameter)
     return parameter.isMatrix != 0 || parameter.arraySize > 1 ? 64 : 16;
 }
 
-// A value buffer reader as the shared one (a null end reads unbounded, a read
-// past the end fails), inline: it runs for every value of every draw.
-class InlineValueReader
+// A cursor over a prepared value stream as the shared reader reads it (a
+// read past the end fails and stays put); an unbounded one (the device's own
+// prepared streams, which end in terminators) checks nothing, as it runs for
+// every value of every draw.
+template <bool Bounded> struct ValueCursor
 {
-public:
-    InlineValueReader(const uint8_t* begin, const uint8_t* end) : m_Position(begin), m_End(end) {}
+    const uint8_t* at;
+    const uint8_t* end;
 
-    const uint8_t* Take(size_t size)
+    bool Has(size_t size) const { return !Bounded || size_t(end - at) >= size; }
+    bool Word(uint32_t& word)
     {
-        if (m_Failed || (m_End != nullptr && size_t(m_End - m_Position) < size))
-        {
-            m_Failed = true;
-            return nullptr;
-        }
-        const uint8_t* bytes = m_Position;
-        m_Position += size;
-        return bytes;
-    }
-    bool ReadWord(uint32_t& word)
-    {
-        const uint8_t* bytes = Take(sizeof(word));
-        if (bytes == nullptr)
+        if (!Has(sizeof(word)))
             return false;
-        std::memcpy(&word, bytes, sizeof(word));
+        std::memcpy(&word, at, sizeof(word));
+        at += sizeof(word);
         return true;
     }
-    const uint8_t* Position() const { return m_Position; }
-    bool Failed() const { return m_Failed; }
-
-private:
-    const uint8_t* m_Position;
-    const uint8_t* m_End;
-    bool m_Failed = false;
 };
 
 // Skips one value section of a prepared buffer; false when it runs short.
-bool SkipSection(InlineValueReader& reader, const dynamic_array<ValueParameter>& list)
+template <bool Bounded>
+bool SkipSection(ValueCursor<Bounded>& cursor, const dynamic_array<ValueParameter>& list)
 {
-    uint32_t index = 0;
-    while (reader.ReadWord(index) && index != kValueBufferTerminator)
-        if (index >= list.size() || reader.Take(ValueBytes(list[index])) == nullptr)
+    for (;;)
+    {
+        uint32_t index = 0;
+        if (!cursor.Word(index))
             return false;
-    return !reader.Failed();
+        if (index == kValueBufferTerminator)
+            return true;
+        if (index >= list.size())
+            return false;
+        const size_t bytes = ValueBytes(list[index]);
+        if (!cursor.Has(bytes))
+            return false;
+        cursor.at += bytes;
+    }
+}
+
+// Writes the first constant buffer's values of a stream into the stage's
+// constants; false when the stream runs short or names no parameter.
+template <bool Bounded>
+bool WriteConstantValues(ValueCursor<Bounded>& cursor, const dynamic_array<ValueParameter>& list,
+                         uint8_t* constants, size_t space)
+{
+    const ValueParameter* values = list.data();
+    const size_t count = list.size();
+    for (;;)
+    {
+        uint32_t index = 0;
+        if (!cursor.Word(index))
+            return false;
+        if (index == kValueBufferTerminator)
+            return true;
+        if (index >= count)
+            return false;
+        const ValueParameter& p = values[index];
+        // Most values are one float4: copied as they are.
+        if (p.type == kShaderParamFloat && p.rows == 1 && p.columns == 4 && p.isMatrix == 0 &&
+            p.arraySize <= 1)
+        {
+            if (!cursor.Has(16))
+                return false;
+            // A location outside the stage's reserved space writes nothing.
+            if (p.location >= 0 && size_t(p.location) + 16 <= space)
+                std::memcpy(constants + p.location, cursor.at, 16);
+            cursor.at += 16;
+            continue;
+        }
+        const bool wide = p.isMatrix != 0 || p.arraySize > 1;
+        const size_t valueBytes = wide ? 64 : 16;
+        if (!cursor.Has(valueBytes))
+            return false;
+        const uint8_t* value = cursor.at;
+        cursor.at += valueBytes;
+        const bool matrix = p.rows != 1;
+        const int components = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
+        const size_t bytes = size_t(components) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
+        if (p.location < 0 || size_t(p.location) + bytes > space)
+            continue;
+        uint8_t* dest = constants + p.location;
+        // Floats go in as they are, in copies of fixed size.
+        if (p.type == kShaderParamFloat && (wide || !matrix))
+        {
+            std::memcpy(dest, value, bytes);
+            continue;
+        }
+        float converted[16] = {};
+        std::memcpy(converted, value, valueBytes);
+        WriteMetalConstant(dest, p.type, matrix, p.columns, converted);
+    }
 }
 } // namespace
 
@@ -183,79 +238,35 @@ void WriteMetalConstant(uint8_t* dest, int type, bool matrix, int columns, const
     }
 }
 
-const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& parameters, const uint8_t* buffer,
-                                            const uint8_t* end)
+template <bool Bounded>
+const uint8_t* GpuProgramMetal::ApplyValuesFrom(const GpuProgramParameters& parameters, const uint8_t* buffer,
+                                                const uint8_t* end)
 {
     GfxDeviceMetal* device = CurrentMetalGfxDevice();
-    InlineValueReader reader(buffer, end);
-    if (!SkipSection(reader, parameters.GetValues()))
-        return reader.Position();
+    ValueCursor<Bounded> cursor{buffer, end};
+    if (!SkipSection(cursor, parameters.GetValues()))
+        return cursor.at;
     const dynamic_array<ConstantBufferParameter>& constantBuffers = parameters.GetConstantBuffers();
     for (size_t b = 0; b < constantBuffers.size(); ++b)
     {
         const dynamic_array<ValueParameter>& list = constantBuffers[b].values;
         if (b != 0 || device == nullptr)
         {
-            if (!SkipSection(reader, list))
-                return reader.Position();
+            if (!SkipSection(cursor, list))
+                return cursor.at;
             continue;
         }
-        uint8_t* constants = device->ConstantRing().StageConstants(m_Stage);
-        const size_t space = size_t(constantBuffers[0].size);
-        uint32_t index = 0;
-        while (reader.ReadWord(index) && index != kValueBufferTerminator)
-        {
-            if (index >= list.size())
-                return reader.Position();
-            const ValueParameter& p = list[index];
-            const bool wide = ValueBytes(p) == 64;
-            const uint8_t* value = reader.Take(wide ? 64 : 16);
-            if (value == nullptr)
-                return reader.Position();
-            const bool matrix = p.rows != 1;
-            const int count = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
-            const size_t bytes = size_t(count) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
-            // A location outside the stage's reserved space writes nothing.
-            if (p.location < 0 || size_t(p.location) + bytes > space)
-                continue;
-            uint8_t* dest = constants + p.location;
-            // Floats go in as they are, in copies of fixed size.
-            if (p.type == kShaderParamFloat && (wide || !matrix))
-            {
-                switch (count)
-                {
-                case 16:
-                    std::memcpy(dest, value, 64);
-                    break;
-                case 4:
-                    std::memcpy(dest, value, 16);
-                    break;
-                case 3:
-                    std::memcpy(dest, value, 12);
-                    break;
-                case 2:
-                    std::memcpy(dest, value, 8);
-                    break;
-                default:
-                    std::memcpy(dest, value, 4);
-                    break;
-                }
-                continue;
-            }
-            float components[16] = {};
-            if (wide)
-                std::memcpy(components, value, 64);
-            else
-                std::memcpy(components, value, 16);
-            WriteMetalConstant(dest, p.type, matrix, p.columns, components);
-        }
+        if (!WriteConstantValues(cursor, list, device->ConstantRing().StageConstants(m_Stage),
+                                 size_t(constantBuffers[0].size)))
+            return cursor.at;
     }
     uint32_t count = 0;
-    if (!reader.ReadWord(count))
-        return reader.Position();
-    const uint8_t* bindings = reader.Take(size_t(count) * sizeof(TextureBinding));
-    if (bindings == nullptr)
-        return reader.Position();
+    if (!cursor.Word(count))
+        return cursor.at;
+    if (!cursor.Has(size_t(count) * sizeof(TextureBinding)))
+        return cursor.at;
+    const uint8_t* bindings = cursor.at;
+    cursor.at += size_t(count) * sizeof(TextureBinding);
     if (count > 0 && device != nullptr)
     {
         dynamic_array<TextureBinding> list(kMemTempAlloc);
@@ -264,9 +275,19 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
         device->SetTextures(ShaderStage(m_Stage), int(count), list.data());
     }
     uint32_t word = 0;
-    while (reader.ReadWord(word) && word != kValueBufferTerminator)
-        reader.Take(sizeof(uint32_t));
-    return reader.Position();
+    while (cursor.Word(word) && word != kValueBufferTerminator)
+        if (cursor.Has(sizeof(uint32_t)))
+            cursor.at += sizeof(uint32_t);
+    return cursor.at;
+}
+
+const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& parameters, const uint8_t* buffer,
+                                            const uint8_t* end)
+{
+    // The prepared stream has no length of its own when end is null: its
+    // sections end with terminators the reader stops at.
+    return end == nullptr ? ApplyValuesFrom<false>(parameters, buffer, end)
+                          : ApplyValuesFrom<true>(parameters, buffer, end);
 }
 
 // ---- the device's program and matrix slots ----
@@ -367,6 +388,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_ProjectionPassedIn = matrix;
     GfxDevice::SetProjectionMatrix(matrix);
+    m_BuiltinsValid &= ~1u;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
@@ -374,10 +396,123 @@ const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
     return GfxDevice::GetWorldViewMatrix();
 }
 
+const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
+{
+    return m_BuiltinParams.matrices[kShaderMatProj];
+}
+
+namespace
+{
+void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
+{
+#if TAVRO_KERNELS_SSE
+    __m128 c0 = _mm_loadu_ps(m.GetPtr()), c1 = _mm_loadu_ps(m.GetPtr() + 4);
+    __m128 c2 = _mm_loadu_ps(m.GetPtr() + 8), c3 = _mm_loadu_ps(m.GetPtr() + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    float* out = reinterpret_cast<float*>(dest);
+    _mm_storeu_ps(out, c0);
+    _mm_storeu_ps(out + 4, c1);
+    _mm_storeu_ps(out + 8, c2);
+    _mm_storeu_ps(out + 12, c3);
+#else
+    float t[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            t[row * 4 + column] = m[column * 4 + row];
+    std::memcpy(dest, t, sizeof(t));
+#endif
+}
+
+// The affine inverse (the 3 x 3 part inverted, the translation carried
+// through it), all zeros when the 3 x 3 part is singular: the inverse
+// InvertMatrixAffine gives, with a plain determinant, straight-line code for
+// the two inversions a moving object costs each draw.
+void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
+    const float m00 = m[0], m10 = m[1], m20 = m[2];
+    const float m01 = m[4], m11 = m[5], m21 = m[6];
+    const float m02 = m[8], m12 = m[9], m22 = m[10];
+    const float c00 = m11 * m22 - m21 * m12, c01 = m21 * m02 - m01 * m22, c02 = m01 * m12 - m11 * m02;
+    const float det = m00 * c00 + m10 * c01 + m20 * c02;
+    float* o = out.GetPtr();
+    if (double(det * det) < 1e-25)
+    {
+        std::memset(o, 0, 64);
+        return;
+    }
+    const float inv = 1.0f / det;
+    const float r00 = inv * c00, r01 = inv * c01, r02 = inv * c02;
+    const float r10 = inv * (m20 * m12 - m10 * m22), r11 = inv * (m00 * m22 - m20 * m02),
+                r12 = inv * (m10 * m02 - m00 * m12);
+    const float r20 = inv * (m10 * m21 - m20 * m11), r21 = inv * (m20 * m01 - m00 * m21),
+                r22 = inv * (m00 * m11 - m10 * m01);
+    const float tx = m[12], ty = m[13], tz = m[14];
+    o[0] = r00;
+    o[1] = r10;
+    o[2] = r20;
+    o[3] = 0.0f;
+    o[4] = r01;
+    o[5] = r11;
+    o[6] = r21;
+    o[7] = 0.0f;
+    o[8] = r02;
+    o[9] = r12;
+    o[10] = r22;
+    o[11] = 0.0f;
+    o[12] = -(tx * r00 + ty * r01 + tz * r02);
+    o[13] = -(tx * r10 + ty * r11 + tz * r12);
+    o[14] = -(tx * r20 + ty * r21 + tz * r22);
+    o[15] = 1.0f;
+}
+} // namespace
+
+// Each built-in matrix is computed when a draw first needs it after the
+// world, view or projection changed, so draws that share them share the
+// inversions too.
+void GfxDeviceMetal::WriteBuiltinMatrix(int index, uint8_t* dest)
+{
+    if ((m_MatrixDirty & 3) != 0)
+    {
+        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_WorldViewMatrix);
+        m_WorldViewDirty = false;
+        m_MatrixDirty = 0;
+        m_BuiltinsValid = 0;
+    }
+    const uint32_t bit = 1u << index;
+    switch (index)
+    {
+    case 0:
+        if ((m_BuiltinsValid & bit) == 0)
+            MultiplyMatrices4x4(&m_BuiltinParams.matrices[kShaderMatProj], &m_WorldViewMatrix,
+                                &m_Builtins[0]);
+        break;
+    case 1:
+        std::memcpy(dest, m_WorldViewMatrix.GetPtr(), 64);
+        return;
+    case 2:
+        std::memcpy(dest, m_WorldMatrix.GetPtr(), 64);
+        return;
+    case 3:
+        if ((m_BuiltinsValid & bit) == 0)
+            InvertAffine(m_WorldMatrix, m_Builtins[3]); // all zeros when singular
+        break;
+    case 4:
+        WriteTransposed(dest, m_WorldViewMatrix);
+        return;
+    default:
+        if ((m_BuiltinsValid & bit) == 0)
+            InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+        m_BuiltinsValid |= bit;
+        WriteTransposed(dest, m_Builtins[5]);
+        return;
+    }
+    m_BuiltinsValid |= bit;
+    std::memcpy(dest, m_Builtins[index].GetPtr(), 64);
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
-    const Matrix4x4f& worldView = GfxDevice::GetWorldViewMatrix();
-    m_MatrixDirty = 0;
     EnsureRenderPassMetal();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
@@ -392,35 +527,8 @@ void GfxDeviceMetal::BeforeDrawCall()
                                      ? 0
                                      : size_t(parameters->GetConstantBuffers()[0].size);
             for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
-            {
-                if (records[i].location < 0 || size_t(records[i].location) + 64 > space)
-                    continue;
-                Matrix4x4f value;
-                switch (i)
-                {
-                case 0:
-                    value = m_ProjectionMatrix * worldView;
-                    break;
-                case 1:
-                    value = worldView;
-                    break;
-                case 2:
-                    value = m_WorldMatrix;
-                    break;
-                case 3:
-                    InvertMatrixAffine(m_WorldMatrix, value); // all zeros when singular
-                    break;
-                case 4:
-                    value = worldView;
-                    value.Transpose();
-                    break;
-                default:
-                    InvertMatrixAffine(worldView, value);
-                    value.Transpose();
-                    break;
-                }
-                std::memcpy(constants + records[i].location, value.GetPtr(), 64);
-            }
+                if (records[i].location >= 0 && size_t(records[i].location) + 64 <= space)
+                    WriteBuiltinMatrix(i, constants + records[i].location);
         }
         m_ConstantRing.BindStage(stage, encoder);
     }

@@ -41,6 +41,10 @@ public:
     GpuProgramMetal() = default;
 
 private:
+    template <bool Bounded>
+    const uint8_t* ApplyValuesFrom(const GpuProgramParameters& parameters, const uint8_t* buffer,
+                                   const uint8_t* end);
+
     std::string m_Name;
     MetalFunction* m_Function = nullptr;
     VertexChannelBindings m_Bindings;

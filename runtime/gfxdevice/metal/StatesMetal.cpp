@@ -150,6 +150,7 @@ void GfxDeviceMetal::SetInvertProjection(bool invert)
         return;
     GfxDevice::SetInvertProjection(invert);
     m_RasterDirty = m_DepthStencilDirty = true;
+    m_BuiltinsValid &= ~1u; // the device projection flipped
 }
 
 void GfxDeviceMetal::SetUserFrontFaceFlip(bool flip)

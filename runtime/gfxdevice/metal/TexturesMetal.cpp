@@ -174,6 +174,22 @@ bool IsBlockCompressed(int format)
     return (format >= 10 && format <= 12) || (format >= 28 && format <= 36) || (format >= 41 && format <= 59);
 }
 
+// Metal's block formats of the DXT family, which Metal's stand-in decodes.
+uint32_t BlockPixelFormat(int format)
+{
+    switch (format)
+    {
+    case kTexFormatDXT1:
+        return kMTLPixelFormatBC1_RGBA;
+    case kTexFormatDXT3:
+        return kMTLPixelFormatBC2_RGBA;
+    case kTexFormatDXT5:
+        return kMTLPixelFormatBC3_RGBA;
+    default:
+        return kMTLPixelFormatInvalid;
+    }
+}
+
 bool IsPVRTCUpload(int format)
 {
     return format >= 30 && format <= 33;
@@ -578,8 +594,17 @@ void GfxDeviceMetal::UploadTextureMetal(TextureID texture, int dimension, Textur
                 if (convert)
                 {
                     if (IsBlockCompressed(format))
-                        DecompressTextureImage(format, w, h, level, source, int64_t(sourceBytes), w, h,
-                                               converted.data());
+                    {
+                        // The engine's decompressor has no DXT decoder: Metal's does those blocks.
+                        // A format neither decodes uploads black rather than the level before.
+                        const uint32_t blocks = BlockPixelFormat(format);
+                        if (!DecompressTextureImage(format, w, h, level, source, int64_t(sourceBytes), w, h,
+                                                    converted.data()) &&
+                            (blocks == kMTLPixelFormatInvalid ||
+                             !MetalDecodeBlockImage(blocks, uint32_t(w), uint32_t(h), source, sourceBytes,
+                                                    converted.data(), rowBytes)))
+                            std::fill(converted.begin(), converted.end(), uint8_t(0));
+                    }
                     else
                     {
                         ImageReference from(w, h, GetRowBytesFromWidthAndFormat(w, format), format,

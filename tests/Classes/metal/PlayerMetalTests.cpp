@@ -9,6 +9,7 @@
 
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
+#include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -60,10 +61,10 @@ TEST(PlayerMetal, TheFirstSceneRunsFramesOnTheMetalDevice)
     EXPECT_TRUE(log.ConsoleContains("Initializing Metal device caps: Recording GPU\n")) << log.Console();
 
     // The frames after the launch's: each records into a command buffer of
-    // its own, opens a pass on the frame's drawable and is committed, with
-    // the drawable presented unless the shell suppressed the frame's
-    // present; each completed, and the completed frame caught up with the
-    // counter.
+    // its own, opens a pass on the frame's drawable, presents it and is
+    // committed (the shell keeps the surface it made, so it holds back no
+    // frame's present); each completed, and the completed frame caught up
+    // with the counter.
     MetalClearCallLog();
     const uint64_t before = controller.FramesRun();
     while (controller.FramesRun() < before + 4)
@@ -73,8 +74,10 @@ TEST(PlayerMetal, TheFirstSceneRunsFramesOnTheMetalDevice)
     EXPECT_EQ(CountLines("render encoder 320x480"), 4);
     EXPECT_EQ(CountLines("commit ("), 4);
     const int presents = CountLines("present drawable 320x480");
-    EXPECT_GE(presents, 2);
+    EXPECT_EQ(presents, 4);
     EXPECT_EQ(CountLines("commit (1 presents)"), presents);
+    EXPECT_EQ(GetIPhoneScreenRecord().currentWidth, 320);
+    EXPECT_EQ(GetIPhoneScreenRecord().currentHeight, 480);
     EXPECT_EQ(MetalCompletedFrame.load(), MetalFrameCounter.load());
     // The pass clears; the cube is one indexed draw of 36 indices through the
     // unlit shader's pipeline, made once and set again each frame.

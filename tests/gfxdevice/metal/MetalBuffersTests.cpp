@@ -112,7 +112,7 @@ TEST(MetalBuffersTest, AnInPlaceUpdateOfAStoreStillInFlightTakesANewStore)
         draw.SetShaders();
         draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
         const MetalBuffer* drawn = MetalGetDrawLog().back().vertexBuffers[1];
-        const std::vector<uint8_t> before = drawn->bytes;
+        const MetalBytes before = drawn->bytes;
         t.EndFrame(); // in flight: the GPU is held
         const float moved[12] = {5, 5, 5};
         t.device->UpdateBuffer(buffer, 1, 0, sizeof(moved), moved);

@@ -138,20 +138,62 @@ TEST_F(MetalDrawsTest, AnRGB24UploadBecomesRGBA8)
 
 TEST_F(MetalDrawsTest, AnUnsupportedCompressedUploadIsDecompressedWithAWarning)
 {
-    ReportCapture capture;
-    const TextureID texture = Device().CreateTextureID();
-    const uint8_t block[8] = {};
-    Device().UploadTexture2D(texture, kTexDim2D, block, sizeof(block), 4, 4, kTexFormatDXT1, 1, 0, 0,
-                             ColorSpace::kLinear);
-    const MetalTexture* metal =
-        reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
-    ASSERT_NE(metal, nullptr);
-    EXPECT_EQ(metal->descriptor.pixelFormat, uint32_t(kMTLPixelFormatRGBA8Unorm));
-    const std::string console = capture.Console();
-    const std::string warning = "WARNING: DXT texture format is not supported, decompressing texture\n";
-    EXPECT_EQ(console.find(warning), console.rfind(warning));
-    EXPECT_NE(console.find(warning), std::string::npos);
-    Device().DeleteTexture(texture);
+    // DXT1, DXT3 and DXT5 levels of 4 x 4 and 2 x 2: red over blue, each row
+    // indices 0-3; DXT3 with alphas 0..15, DXT5 with alphas 255 over 0 at
+    // indices 0 and 1 (its colour indices are 0 throughout).
+    const uint8_t dxt1[16] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4,
+                              0x00, 0xF8, 0x1F, 0x00, 0x55, 0x55, 0x00, 0x00};
+    std::vector<uint8_t> dxt3 = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+    dxt3.insert(dxt3.end(), dxt1, dxt1 + 8);
+    dxt3.insert(dxt3.end(), 8, 0xFF);
+    dxt3.insert(dxt3.end(), dxt1 + 8, dxt1 + 16);
+    const std::vector<uint8_t> dxt5 = {255, 0, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x1F,
+                                       0,   0, 0,    0,    0,    255,  0,    0,    0,    0,    0,
+                                       0,   0, 0x00, 0xF8, 0x1F, 0,    0,    0,    0,    0};
+    const struct
+    {
+        TextureFormat format;
+        std::vector<uint8_t> data;
+        uint8_t firstRow[16]; // level 0, row 0
+        uint8_t alphaOfTexel5;
+    } cases[] = {
+        {kTexFormatDXT1,
+         std::vector<uint8_t>(dxt1, dxt1 + 16),
+         {255, 0, 0, 255, 0, 0, 255, 255, 170, 0, 85, 255, 85, 0, 170, 255},
+         255},
+        {kTexFormatDXT3, dxt3, {255, 0, 0, 0, 0, 0, 255, 17, 170, 0, 85, 34, 85, 0, 170, 51}, 85},
+        {kTexFormatDXT5, dxt5, {255, 0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255}, 255},
+    };
+    for (const auto& c : cases)
+    {
+        ReportCapture capture;
+        const TextureID texture = Device().CreateTextureID();
+        Device().UploadTexture2D(texture, kTexDim2D, c.data.data(), int(c.data.size()), 4, 4, c.format, 2, 0,
+                                 0, ColorSpace::kLinear);
+        const MetalTexture* metal =
+            reinterpret_cast<const MetalTexture*>(Device().GetNativeTexturePointer(texture));
+        ASSERT_NE(metal, nullptr);
+        EXPECT_EQ(metal->descriptor.pixelFormat, uint32_t(kMTLPixelFormatRGBA8Unorm));
+        ASSERT_EQ(metal->descriptor.mipmapLevelCount, 2u);
+        ASSERT_EQ(metal->images.size(), 2u);
+        ASSERT_EQ(metal->images[0].size(), 64u);
+        EXPECT_EQ(std::vector<uint8_t>(metal->images[0].begin(), metal->images[0].begin() + 16),
+                  std::vector<uint8_t>(c.firstRow, c.firstRow + 16))
+            << c.format;
+        EXPECT_EQ(metal->images[0][5 * 4 + 3], c.alphaOfTexel5) << c.format;
+        // The 2 x 2 level: its own block, clipped (blue for DXT1 and DXT3,
+        // red for DXT5).
+        ASSERT_EQ(metal->images[1].size(), 16u);
+        const std::vector<uint8_t> second(metal->images[1].begin() + 12, metal->images[1].end());
+        EXPECT_EQ(second, c.format == kTexFormatDXT5 ? (std::vector<uint8_t>{255, 0, 0, 255})
+                                                     : (std::vector<uint8_t>{0, 0, 255, 255}))
+            << c.format;
+        const std::string console = capture.Console();
+        const std::string warning = "WARNING: DXT texture format is not supported, decompressing texture\n";
+        EXPECT_EQ(console.find(warning), console.rfind(warning));
+        EXPECT_NE(console.find(warning), std::string::npos);
+        Device().DeleteTexture(texture);
+    }
 }
 
 TEST_F(MetalDrawsTest, APVRTCCubeDropsTheLevelsBelowSixteen)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "tests/gfxdevice/metal/MetalTestDevice.h"
 #include "tests/support/ReportCapture.h"
@@ -171,6 +172,132 @@ TEST(MetalProgramsTest, BuiltinMatricesAreWrittenForEachDraw)
     // Each draw has a block of its own.
     ASSERT_EQ(MetalGetDrawLog().size(), 2u);
     EXPECT_NE(MetalGetDrawLog()[0].vertexOffsets[0], MetalGetDrawLog()[1].vertexOffsets[0]);
+    t.EndFrame();
+}
+
+namespace
+{
+Matrix4x4f Transposed(Matrix4x4f m)
+{
+    m.Transpose();
+    return m;
+}
+
+Matrix4x4f AffineInverse(const Matrix4x4f& m)
+{
+    Matrix4x4f out;
+    InvertMatrixAffine(m, out);
+    return out;
+}
+
+Matrix4x4f DrawnMatrix(int index)
+{
+    Matrix4x4f m;
+    std::memcpy(m.GetPtr(), DrawnVertexConstants() + 64 * index, 64);
+    return m;
+}
+} // namespace
+
+TEST(MetalProgramsTest, TheSixMatricesFollowTheDeviceProjectionAndAMovingObject)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    GpuProgramParameters& p = draw.vertexParameters;
+    const char* const names[6] = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+    p.GetConstantBuffers()[0].size = 384;
+    for (int i = 0; i < 6; ++i)
+        p.AddMatrixParameter(names[i], 64 * i, 4, 4, 0, nullptr);
+    p.PrepareForUse();
+    p.GetConstantBuffers()[0].size = 384;
+
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    Matrix4x4f view, world;
+    view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), Vector3f(1, 1, -1));
+    t.device->SetProjectionMatrix(projection);
+    t.device->SetViewMatrix(view);
+    // The projection the draws see is the device's: depth in Metal's range.
+    Matrix4x4f deviceProjection = projection;
+    t.device->CalculateDeviceProjection(deviceProjection, false, false);
+    ASSERT_FALSE(CompareApproximately(deviceProjection, projection));
+    EXPECT_TRUE(CompareApproximately(t.device->GetDeviceProjectionMatrix(), deviceProjection));
+    EXPECT_TRUE(CompareApproximately(t.device->GetProjectionMatrix(), projection));
+    for (int step = 0; step < 3; ++step)
+    {
+        world.SetTRS(Vector3f(float(step), 2, -3), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f),
+                     Vector3f(2, 0.5f, 1.5f + float(step)));
+        t.device->SetWorldMatrix(world);
+        if (step == 2)
+        {
+            // Only the projection changes the first matrix.
+            projection.SetPerspective(40.0f, 1.5f, 0.3f, 100.0f);
+            t.device->SetProjectionMatrix(projection);
+            deviceProjection = projection;
+            t.device->CalculateDeviceProjection(deviceProjection, false, false);
+        }
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        const Matrix4x4f worldView = view * world;
+        const Matrix4x4f expected[6] = {deviceProjection * worldView,
+                                        worldView,
+                                        world,
+                                        AffineInverse(world),
+                                        Transposed(worldView),
+                                        Transposed(AffineInverse(worldView))};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(CompareApproximately(DrawnMatrix(i), expected[i], 1e-4f))
+                << names[i] << " step " << step;
+    }
+    // An inverted projection flips the device projection's y for the next draw.
+    t.device->SetInvertProjection(true);
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    Matrix4x4f inverted = deviceProjection;
+    inverted[5] = -inverted[5];
+    inverted[13] = -inverted[13];
+    EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * world), 1e-4f));
+    t.device->SetInvertProjection(false);
+    t.EndFrame();
+}
+
+TEST(MetalProgramsTest, ADrawWithoutNewProgramsStartsFromThePreviousDrawsConstants)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    draw.vertexParameters.AddValueParameter("_Tint", 32, kShaderParamFloat, 4, 0, nullptr);
+    draw.vertexParameters.PrepareForUse();
+    draw.vertexParameters.GetConstantBuffers()[0].size = 256;
+    const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const std::vector<uint8_t> values = OneValue(tint, 4);
+    std::memcpy(draw.vertexValues, values.data(), values.size());
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    // The second draw has a block of its own holding the first one's values.
+    ASSERT_EQ(MetalGetDrawLog().size(), 2u);
+    const MetalDrawRecord& first = MetalGetDrawLog()[0];
+    const MetalDrawRecord& second = MetalGetDrawLog()[1];
+    EXPECT_NE(first.vertexOffsets[0], second.vertexOffsets[0]);
+    EXPECT_NE(first.fragmentOffsets[0], second.fragmentOffsets[0]);
+    EXPECT_EQ(std::memcmp(second.vertexBuffers[0]->bytes.data() + second.vertexOffsets[0] + 32, tint, 16), 0);
+    // New programs after it take another block again: every draw's block
+    // stays as it was encoded.
+    const float other[4] = {9, 9, 9, 9};
+    const std::vector<uint8_t> otherValues = OneValue(other, 4);
+    std::memcpy(draw.vertexValues, otherValues.data(), otherValues.size());
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    ASSERT_EQ(MetalGetDrawLog().size(), 3u);
+    const MetalDrawRecord& third = MetalGetDrawLog()[2];
+    EXPECT_NE(third.vertexOffsets[0], second.vertexOffsets[0]);
+    EXPECT_NE(third.vertexOffsets[0], first.vertexOffsets[0]);
+    EXPECT_EQ(std::memcmp(first.vertexBuffers[0]->bytes.data() + first.vertexOffsets[0] + 32, tint, 16), 0);
+    EXPECT_EQ(std::memcmp(second.vertexBuffers[0]->bytes.data() + second.vertexOffsets[0] + 32, tint, 16), 0);
+    EXPECT_EQ(std::memcmp(third.vertexBuffers[0]->bytes.data() + third.vertexOffsets[0] + 32, other, 16), 0);
     t.EndFrame();
 }
 

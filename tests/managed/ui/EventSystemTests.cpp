@@ -127,13 +127,16 @@ TEST_F(Selection, ASelectionFromInsideASelectEventIsRefusedWithOneError)
     EXPECT_EQ(m_System->get_currentSelection(), c->get_gameObject()) << "later changes go through";
 }
 
-TEST_F(Selection, AFailingReceiverStillEndsTheChangeSoTheNextOneRuns)
+TEST_F(Selection, AFailingReceiverIsLoggedAndTheChangeStillEnds)
 {
     Selectable* a = Receiver("A");
     Selectable* b = Receiver("B");
     a->fail = true;
-    EXPECT_THROW(m_System->SetSelection(a->get_gameObject(), m_Data), pravik::ManagedException);
+    ReportCapture reports;
+    m_System->SetSelection(a->get_gameObject(), m_Data);
+    EXPECT_EQ(reports.CountContaining("the receiver failed"), 1);
     EXPECT_FALSE(m_System->get_selectionInProgress());
+    EXPECT_EQ(m_System->get_currentSelection(), a->get_gameObject());
     m_System->SetSelection(b->get_gameObject(), m_Data);
     EXPECT_EQ(m_System->get_currentSelection(), b->get_gameObject());
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"select A", "deselect A", "select B"}));

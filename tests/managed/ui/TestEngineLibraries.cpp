@@ -12,13 +12,16 @@
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "runtime/ui/UILibrary.h"
+#include "runtime/ui/text/TextBindings.h"
+#include "runtime/ui/text/TextLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
-// The scene, the rendering classes' natives and the canvas with its natives,
+// The scene, the rendering classes' natives, the canvas and the fonts with their natives,
 // then the managed runtime with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
-                            UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
-                            ManagedRuntimeStartUp())
+                            UIStartUp(), TextStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
+                            EngineLibraryStartUp{nullptr, &AddTextBindingTables}, ManagedRuntimeStartUp())

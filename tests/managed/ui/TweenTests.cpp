@@ -55,6 +55,11 @@ double Clock()
 
 std::vector<Color> g_Colours;
 std::vector<float> g_Values;
+std::vector<float> g_OtherValues;
+void HearOtherValue(float v)
+{
+    g_OtherValues.push_back(v);
+}
 void HearColour(Color c)
 {
     g_Colours.push_back(c);
@@ -73,6 +78,7 @@ protected:
         g_Now = 0.0;
         g_Colours.clear();
         g_Values.clear();
+        g_OtherValues.clear();
         SetTimeManagerClock(&Clock);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
@@ -96,10 +102,10 @@ protected:
         SetTimeManagerClock(nullptr);
         SceneTest::TearDown();
     }
-    // A frame of a tenth of a second.
-    void NextFrame()
+    // A frame of a tenth of a second, or as long as asked.
+    void NextFrame(double seconds = 0.1)
     {
-        g_Now += 0.1;
+        g_Now += seconds;
         m_Time->Update();
     }
     static ColorTween Fade(Color from, Color to, float seconds, ColorTweenMode mode)
@@ -159,6 +165,89 @@ TEST_F(Tweens, ARoutineStartsAFrameInAndEndsExactlyAtOne)
     FloatTween silent{};
     silent.set_durationSeconds(1.0f);
     EXPECT_FALSE(TweenDriver<FloatTween>::Run(silent).Get()->MoveNext()) << "nothing listens: no frames";
+}
+
+// A step says whether to resume; the routine's state is 0 before its first
+// step, 1 while suspended and -1 once finished or disposed.
+TEST_F(Tweens, EachStepYieldsUntilTheStepAfterTheEndAndTheStateFollows)
+{
+    FloatTween tween{};
+    tween.set_toValue(1.0f);
+    tween.set_durationSeconds(1.0f);
+    tween.set_unscaledTime(true);
+    tween.AddListener(pravik::NewDelegate<FloatTween::Target::Action, &HearValue>());
+    pravik::RoutineObject* routine = TweenDriver<FloatTween>::Run(tween).Get();
+    tween.set_toValue(5.0f) /* the routine has its own copy */;
+    EXPECT_EQ(routine->State(), 0);
+    std::vector<bool> resumed;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        NextFrame(0.4);
+        resumed.push_back(routine->MoveNext());
+        EXPECT_EQ(routine->get_Current(), nullptr);
+        EXPECT_EQ(routine->State(), resumed.back() ? 1 : -1) << frame;
+    }
+    EXPECT_EQ(resumed, (std::vector<bool>{true, true, true, false}));
+    ASSERT_EQ(g_Values.size(), 4u);
+    EXPECT_NEAR(g_Values[0], 0.4f, 1e-5f);
+    EXPECT_NEAR(g_Values[1], 0.8f, 1e-5f);
+    EXPECT_EQ(g_Values[2], 1.0f) << "clamped, and still one more step";
+    EXPECT_EQ(g_Values[3], 1.0f);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(g_Values.size(), 4u) << "finished: nothing more";
+
+    // Disposed while suspended: ended, and never steps again.
+    g_Values.clear();
+    pravik::RoutineObject* disposed = TweenDriver<FloatTween>::Run(tween).Get();
+    NextFrame(0.4);
+    EXPECT_TRUE(disposed->MoveNext());
+    disposed->Dispose();
+    EXPECT_EQ(disposed->State(), -1);
+    NextFrame(0.4);
+    EXPECT_FALSE(disposed->MoveNext());
+    EXPECT_EQ(g_Values.size(), 1u);
+}
+
+TEST_F(Tweens, AtTimeScaleZeroOnlyAnUnscaledTweenAdvances)
+{
+    FloatTween scaled{};
+    scaled.set_toValue(1.0f);
+    scaled.set_durationSeconds(1.0f);
+    scaled.AddListener(pravik::NewDelegate<FloatTween::Target::Action, &HearValue>());
+    FloatTween unscaled = scaled;
+    unscaled.set_unscaledTime(true);
+    unscaled.m_Target = nullptr;
+    unscaled.AddListener(pravik::NewDelegate<FloatTween::Target::Action, &HearOtherValue>());
+    m_Time->SetTimeScale(0.0f);
+    pravik::RoutineObject* still = TweenDriver<FloatTween>::Run(scaled).Get();
+    pravik::RoutineObject* moving = TweenDriver<FloatTween>::Run(unscaled).Get();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        NextFrame();
+        EXPECT_TRUE(still->MoveNext());
+        EXPECT_TRUE(moving->MoveNext());
+    }
+    EXPECT_EQ(g_Values, (std::vector<float>{0, 0, 0}));
+    ASSERT_EQ(g_OtherValues.size(), 3u);
+    EXPECT_NEAR(g_OtherValues[2], 0.3f, 1e-5f);
+    m_Time->SetTimeScale(1.0f);
+}
+
+TEST_F(Tweens, ADestroyedHostWarnsAndLeavesTheRunningTweenAlone)
+{
+    auto* driver = pravik::New<TweenDriver<ColorTween>>();
+    Host* host = MakeHost(true);
+    driver->BindOwner(host);
+    driver->StartTween(Fade(Color(0, 0, 0, 1), Color(1, 1, 1, 1), 10.0f, ColorTweenMode::AllChannels));
+    auto* running = driver->m_Running;
+    ASSERT_NE(running, nullptr);
+    TavroEngine::Object::DestroyImmediate(host->get_gameObject());
+    g_Colours.clear();
+    ReportCapture reports;
+    driver->StartTween(Fade(Color(0, 0, 0, 1), Color(0, 0, 1, 1), 1.0f, ColorTweenMode::AllChannels));
+    EXPECT_EQ(reports.CountContaining("without a live owner"), 1);
+    EXPECT_EQ(driver->m_Running, running);
+    EXPECT_TRUE(g_Colours.empty());
 }
 
 TEST_F(Tweens, ChannelModesKeepTheChannelsThatDoNotMove)

@@ -1,6 +1,7 @@
 // The UI library's graphics drawn on real OpenGL ES (Mesa llvmpipe through
 // headless EGL) with "UI/Default": a red graphic shows red in its rectangle
-// only, and a mask lets its child show inside the mask's rectangle only.
+// only, a mask lets its child show inside the mask's rectangle only, and a
+// text shows its glyphs from its font's atlas.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +15,9 @@
 #include "managed/ui/masking/ClippableGraphic.h"
 #include "managed/ui/masking/Mask.h"
 #include "managed/ui/masking/StencilMaterialCache.h"
+#include "managed/ui/text/UIText.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/BuiltinTextures.h"
@@ -22,6 +25,7 @@
 #include "runtime/shaders/Shader.h"
 #include "runtime/ui/Canvas.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/managed/ui/TextTestFont.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/ui/canvas/CanvasTestSupport.h"
@@ -199,6 +203,35 @@ TEST_F(GraphicDrawLive, AMaskedChildShowsInsideTheMaskOnly)
     EXPECT_EQ(At(pixels, kMiddle + 4, kMiddle + 4), kRed);
     EXPECT_EQ(At(pixels, kMiddle - 4, kMiddle - 4), kClear);
     EXPECT_EQ(At(pixels, kMiddle + 12, kMiddle + 12), kClear);
+}
+
+TEST_F(GraphicDrawLive, AHelloTextShowsItsGlyphs)
+{
+    TextTestFont font(16);
+    font.UseMaterialOf(m_Shader);
+    {
+        auto* text = MakeRect("text", m_Root, 0, 0, 60, 24)->AddComponent<TavroEngine::UI::UIText>();
+        text->set_material(m_Base);
+        text->set_font(font.Managed());
+        text->set_alignment(TavroEngine::TextAnchor::MiddleCenter);
+        text->set_text(System::String::New("Hello"));
+        ASSERT_EQ(text->get_primaryTexture()->GetInstanceID(), font.Atlas()->GetInstanceID());
+        std::vector<uint8_t> pixels = DrawFrame();
+        // Glyphs, not boxes: inked pixels with gaps between and inside them.
+        int inked = 0;
+        for (int y = kMiddle - 12; y < kMiddle + 12; ++y)
+            for (int x = kMiddle - 30; x < kMiddle + 30; ++x)
+                if (!(At(pixels, x, y) == kClear))
+                    ++inked;
+        EXPECT_GT(inked, 40);
+        EXPECT_LT(inked, 60 * 24 / 2);
+        EXPECT_EQ(At(pixels, 2, 2), kClear);
+        EXPECT_EQ(At(pixels, kSize - 3, kSize - 3), kClear);
+    }
+    for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+        if (Object::op_Implicit(*it))
+            Object::DestroyImmediate(*it);
+    m_Made.clear();
 }
 
 } // namespace
