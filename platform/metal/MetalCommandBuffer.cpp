@@ -108,7 +108,7 @@ struct Gpu
 Gpu g_Gpu;
 
 // Keeps an object an encoder was given alive with the command buffer.
-void Hold(MetalCommandBuffer* buffer, const MetalObject* object)
+inline void Hold(MetalCommandBuffer* buffer, const MetalObject* object)
 {
     // Draw after draw binds the same constant buffer: it is held once.
     if (object == nullptr || (!buffer->resources.empty() && buffer->resources.back() == object))
@@ -424,12 +424,17 @@ void MetalRenderEncoderSetTriangleFillMode(MetalRenderCommandEncoder* encoder, u
 
 namespace
 {
-void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer, size_t offset, uint32_t index,
-               bool vertex)
+// Every draw binds its constants through here, twice.
+template <bool Vertex>
+inline void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer, size_t offset,
+                      uint32_t index)
 {
-    const char* call = vertex ? "setVertexBuffer" : "setFragmentBuffer";
-    if (!RenderEncoderUsable(encoder, call))
+    const char* call = Vertex ? "setVertexBuffer" : "setFragmentBuffer";
+    if (encoder == nullptr || encoder->ended)
+    {
+        RenderEncoderUsable(encoder, call);
         return;
+    }
     if (index >= 31 || (buffer != nullptr && offset >= buffer->bytes.size()))
     {
         METAL_LOG("%s refused: offset %zu index %u", call, offset, index);
@@ -438,8 +443,8 @@ void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer, si
     Hold(encoder->commandBuffer, buffer);
     if (index < uint32_t(MetalDrawRecord::kBufferSlots))
     {
-        (vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index] = buffer;
-        (vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets)[index] = offset;
+        (Vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index] = buffer;
+        (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets)[index] = offset;
     }
     METAL_LOG("%s offset %zu index %u", call, offset, index);
 }
@@ -464,13 +469,13 @@ void SetTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,
 void MetalRenderEncoderSetVertexBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer,
                                        size_t offset, uint32_t index)
 {
-    SetBuffer(encoder, buffer, offset, index, true);
+    SetBuffer<true>(encoder, buffer, offset, index);
 }
 
 void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer,
                                          size_t offset, uint32_t index)
 {
-    SetBuffer(encoder, buffer, offset, index, false);
+    SetBuffer<false>(encoder, buffer, offset, index);
 }
 
 void MetalRenderEncoderSetVertexTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,

@@ -307,8 +307,19 @@ void FillClear(MetalTexture* texture, uint32_t level, uint32_t slice, const Meta
         std::fill(image->begin(), image->end(), uint8_t(0));
         return;
     }
-    for (size_t offset = 0; offset + bytes <= image->size(); offset += bytes)
-        std::memcpy(image->data() + offset, texel, bytes);
+    // One texel, then the filled part doubled until the image is full.
+    const size_t texels = image->size() / bytes;
+    if (texels == 0)
+        return;
+    uint8_t* out = image->data();
+    std::memcpy(out, texel, bytes);
+    const size_t total = texels * bytes;
+    for (size_t filled = bytes; filled < total;)
+    {
+        const size_t step = std::min(filled, total - filled);
+        std::memcpy(out + filled, out, step);
+        filled += step;
+    }
 }
 } // namespace metal_standin
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/events/ScriptAction.h"
 #include "managed/ui/UiMetadata.h"
 #include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/Delegate.h"
@@ -20,7 +21,8 @@ pravik::ClassInfo* ReusablePoolDefinition();
 template <typename C> class ReusablePool final : public pravik::Object
 {
 public:
-    using Hook = System::ActionOf<C*>;
+    // The engine's one-argument callback, as every UI library callback.
+    using Hook = ScriptAction<C*>;
     friend pravik::ClassInfo* PravikClassOf(ReusablePool const*) { return StaticClass(); }
 
     // Either hook may be null.

@@ -38,17 +38,19 @@ uint64_t PixelFormatOf(const MetalTexture* texture)
     return texture != nullptr ? texture->descriptor.pixelFormat : 0;
 }
 
-// The bindings of a draw: the vertex program's, or every channel of the
-// mask bound to the shader input of its own number.
-VertexChannelBindings BindingsFor(const GpuProgramMetal* program, ChannelMask mask)
+// Word by word, inline: the keys of consecutive draws mostly match.
+bool SameKey(const MetalPipelineKey& a, const MetalPipelineKey& b)
 {
-    if (program != nullptr && program->GetBindings() != nullptr)
-        return *program->GetBindings();
-    VertexChannelBindings bindings;
-    for (int channel = 0; channel < kVertexChannelCount; ++channel)
-        if ((mask & (1u << channel)) != 0)
-            bindings.Bind(channel, 12 + channel);
-    return bindings;
+    static_assert(sizeof(MetalPipelineKey) % 8 == 0, "the key compares in 64-bit words");
+    uint64_t difference = 0;
+    for (size_t i = 0; i < sizeof(MetalPipelineKey); i += 8)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, reinterpret_cast<const uint8_t*>(&a) + i, 8);
+        std::memcpy(&y, reinterpret_cast<const uint8_t*>(&b) + i, 8);
+        difference |= x ^ y;
+    }
+    return difference == 0;
 }
 
 void MarkUsed(GfxBuffer* buffer, uint32_t frame)
@@ -61,6 +63,23 @@ void MarkUsed(GfxBuffer* buffer, uint32_t frame)
         static_cast<VertexBufferMetal*>(buffer)->MarkUsed(frame);
 }
 } // namespace
+
+// The bindings of a draw whose vertex program has none: every channel of
+// the mask bound to the shader input of its own number (the last mask's
+// kept).
+const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
+{
+    if (!m_MaskBindingsValid || mask != m_MaskBindingsMask)
+    {
+        m_MaskBindings = VertexChannelBindings();
+        for (int channel = 0; channel < kVertexChannelCount; ++channel)
+            if ((mask & (1u << channel)) != 0)
+                m_MaskBindings.Bind(channel, 12 + channel);
+        m_MaskBindingsMask = mask;
+        m_MaskBindingsValid = true;
+    }
+    return m_MaskBindings;
+}
 
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                                  const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
@@ -77,19 +96,24 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     const VertexDeclarationMetal* layout = static_cast<const VertexDeclarationMetal*>(declaration);
     streamCount = std::clamp(streamCount, 0, 4);
 
+    // Every field is set: the key has no padding, so it compares byte-wise.
     MetalPipelineKey key;
-    std::memset(static_cast<void*>(&key), 0, sizeof(key));
     key.vertexProgram = m_Programs[kShaderStageVertex];
     key.fragmentProgram = m_Programs[kShaderStageFragment];
     key.declaration = layout;
     key.blend = m_BlendState;
-    const VertexChannelBindings bindings = BindingsFor(key.vertexProgram, channelMask);
+    const VertexChannelBindings& bindings =
+        key.vertexProgram != nullptr && key.vertexProgram->GetBindings() != nullptr
+            ? *key.vertexProgram->GetBindings()
+            : MaskBindings(channelMask);
     std::memcpy(&key.bindings, &bindings, sizeof(bindings));
-    for (int s = 0; s < streamCount; ++s)
-        key.streamStrides[s] = uint8_t(streams[s].stride);
-    for (int i = 0; i < m_Setup.colorCount && i < 8; ++i)
+    for (int s = 0; s < 4; ++s)
+        key.streamStrides[s] = s < streamCount ? uint8_t(streams[s].stride) : 0;
+    const int colorCount = std::min(m_Setup.colorCount, 8);
+    for (int i = 0; i < 8; ++i)
     {
-        const RenderSurfaceMetal* color = static_cast<const RenderSurfaceMetal*>(m_Setup.color[i]);
+        const RenderSurfaceMetal* color =
+            i < colorCount ? static_cast<const RenderSurfaceMetal*>(m_Setup.color[i]) : nullptr;
         key.colorFormats[i] = color != nullptr ? PixelFormatOf(color->texture) : 0;
     }
     key.depthFormat = hasDepth ? PixelFormatOf(depth->texture) : 0;
@@ -98,6 +122,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     key.sampleCount = uint32_t(color0 != nullptr ? std::max(color0->samples, 1) : 1);
     key.depthWrite = hasDepth && m_DepthState != nullptr ? m_DepthState->sourceState.depthWrite : 0;
     key.hasStencil = hasStencil ? 1 : 0;
+    key.usesDefaultStream = 0;
+    key.zero = 0;
     // Shader inputs are target slots 12-27.
     for (uint32_t inputs = (bindings.targetMask >> 12) & 0xFFFFu; inputs != 0; inputs &= inputs - 1)
     {
@@ -110,7 +136,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     // Draw after draw asks for the same pipeline: the last one is kept with
     // its key.
     MetalRenderPipelineState* pipeline;
-    if (m_LastPipelineKeyValid && std::memcmp(&key, &m_LastPipelineKey, sizeof(key)) == 0)
+    if (m_LastPipelineKeyValid && SameKey(key, m_LastPipelineKey))
         pipeline = m_LastPipeline;
     else
     {

@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/metal/StateKeysMetal.h"
 
 class GpuProgramMetal;
+struct BuiltinMatrixParameter;
 class ImageReference;
 
 // The device's render-surface record (48 bytes): the common part, then the
@@ -281,6 +282,10 @@ private:
     MetalPipelineKey m_LastPipelineKey;
     MetalRenderPipelineState* m_LastPipeline = nullptr;
     bool m_LastPipelineKeyValid = false;
+    const VertexChannelBindings& MaskBindings(ChannelMask mask);
+    VertexChannelBindings m_MaskBindings;
+    ChannelMask m_MaskBindingsMask = 0;
+    bool m_MaskBindingsValid = false;
     BytesMap<MetalDepthStencilKey, MetalDepthStencilState*> m_DepthStencilStates;
     BytesMap<MetalSamplerKey, MetalSamplerState*> m_Samplers;
 
@@ -311,7 +316,7 @@ private:
     // i is up to date).
     Matrix4x4f m_Builtins[6];
     uint32_t m_BuiltinsValid = 0;
-    void WriteBuiltinMatrix(int index, uint8_t* dest);
+    void WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants, size_t space);
 };
 
 // The entry points of the shell's Metal frame.

@@ -3,6 +3,7 @@
 #include "runtime/gfxdevice/metal/GpuProgramMetal.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/metal/MetalDevice.h"
@@ -87,6 +88,21 @@ bool SkipSection(ValueCursor<Bounded>& cursor, const dynamic_array<ValueParamete
     }
 }
 
+// A float vector of four components, neither a matrix nor an array: the
+// type and the three bytes after it compared at once.
+inline bool IsFloat4(const ValueParameter& p)
+{
+    static_assert(offsetof(ValueParameter, rows) == offsetof(ValueParameter, type) + 4 &&
+                      offsetof(ValueParameter, columns) == offsetof(ValueParameter, rows) + 1 &&
+                      offsetof(ValueParameter, isMatrix) == offsetof(ValueParameter, columns) + 1,
+                  "the type is followed by rows, columns and the matrix flag");
+    uint64_t signature;
+    std::memcpy(&signature, &p.type, sizeof(signature));
+    constexpr uint64_t kFloat4 =
+        uint64_t(uint32_t(kShaderParamFloat)) | (uint64_t(1) << 32) | (uint64_t(4) << 40);
+    return (signature & 0x00FFFFFFFFFFFFFFull) == kFloat4 && p.arraySize <= 1;
+}
+
 // Writes the first constant buffer's values of a stream into the stage's
 // constants; false when the stream runs short or names no parameter.
 template <bool Bounded>
@@ -100,19 +116,17 @@ bool WriteConstantValues(ValueCursor<Bounded>& cursor, const dynamic_array<Value
         uint32_t index = 0;
         if (!cursor.Word(index))
             return false;
-        if (index == kValueBufferTerminator)
-            return true;
-        if (index >= count)
-            return false;
+        if (index >= count) // the terminator is above any index
+            return index == kValueBufferTerminator;
         const ValueParameter& p = values[index];
         // Most values are one float4: copied as they are.
-        if (p.type == kShaderParamFloat && p.rows == 1 && p.columns == 4 && p.isMatrix == 0 &&
-            p.arraySize <= 1)
+        if (IsFloat4(p))
         {
             if (!cursor.Has(16))
                 return false;
-            // A location outside the stage's reserved space writes nothing.
-            if (p.location >= 0 && size_t(p.location) + 16 <= space)
+            // A location outside the stage's reserved space writes nothing
+            // (a negative one reads as a huge offset).
+            if (uint64_t(uint32_t(p.location)) + 16 <= space)
                 std::memcpy(constants + p.location, cursor.at, 16);
             cursor.at += 16;
             continue;
@@ -239,10 +253,10 @@ void WriteMetalConstant(uint8_t* dest, int type, bool matrix, int columns, const
 }
 
 template <bool Bounded>
-const uint8_t* GpuProgramMetal::ApplyValuesFrom(const GpuProgramParameters& parameters, const uint8_t* buffer,
+const uint8_t* GpuProgramMetal::ApplyValuesFrom(GfxDeviceMetal* device,
+                                                const GpuProgramParameters& parameters, const uint8_t* buffer,
                                                 const uint8_t* end)
 {
-    GfxDeviceMetal* device = CurrentMetalGfxDevice();
     ValueCursor<Bounded> cursor{buffer, end};
     if (!SkipSection(cursor, parameters.GetValues()))
         return cursor.at;
@@ -286,8 +300,14 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
 {
     // The prepared stream has no length of its own when end is null: its
     // sections end with terminators the reader stops at.
-    return end == nullptr ? ApplyValuesFrom<false>(parameters, buffer, end)
-                          : ApplyValuesFrom<true>(parameters, buffer, end);
+    return ApplyValuesTo(CurrentMetalGfxDevice(), parameters, buffer, end);
+}
+
+const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
+                                              const uint8_t* buffer, const uint8_t* end)
+{
+    return end == nullptr ? ApplyValuesFrom<false>(device, parameters, buffer, end)
+                          : ApplyValuesFrom<true>(device, parameters, buffer, end);
 }
 
 // ---- the device's program and matrix slots ----
@@ -354,7 +374,7 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
             parameterValues[stage] != nullptr)
             // The prepared stream has no length of its own; its sections end
             // with terminators the reader stops at.
-            m_Programs[stage]->ApplyValues(*m_Parameters[stage], parameterValues[stage], nullptr);
+            m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], parameterValues[stage], nullptr);
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -368,7 +388,8 @@ void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
             continue;
         dynamic_array<uint8_t> values(kMemTempAlloc);
         m_Parameters[stage]->PrepareSheetValues(*lookup, values);
-        m_Programs[stage]->ApplyValues(*m_Parameters[stage], values.data(), values.data() + values.size());
+        m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], values.data(),
+                                         values.data() + values.size());
     }
 }
 
@@ -425,17 +446,52 @@ void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
 
 // The affine inverse (the 3 x 3 part inverted, the translation carried
 // through it), all zeros when the 3 x 3 part is singular: the inverse
-// InvertMatrixAffine gives, with a plain determinant, straight-line code for
-// the two inversions a moving object costs each draw.
+// InvertMatrixAffine gives, with a plain determinant, in straight-line code
+// for the two inversions a moving object costs each draw. The inverse's rows
+// are the cross products of the part's columns over the determinant.
 void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 {
     const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
+    float* o = out.GetPtr();
+#if TAVRO_KERNELS_SSE
+    const __m128 a = _mm_loadu_ps(m), b = _mm_loadu_ps(m + 4), c = _mm_loadu_ps(m + 8);
+    auto cross = [](__m128 u, __m128 v)
+    {
+        const __m128 uYZX = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 uZXY = _mm_shuffle_ps(u, u, _MM_SHUFFLE(3, 1, 0, 2));
+        const __m128 vYZX = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 vZXY = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
+        return _mm_sub_ps(_mm_mul_ps(uYZX, vZXY), _mm_mul_ps(uZXY, vYZX));
+    };
+    __m128 r0 = cross(b, c), r1 = cross(c, a), r2 = cross(a, b);
+    float products[4];
+    _mm_storeu_ps(products, _mm_mul_ps(a, r0));
+    const float det = products[0] + products[1] + products[2];
+    if (double(det * det) < 1e-25)
+    {
+        std::memset(o, 0, 64);
+        return;
+    }
+    const __m128 inv = _mm_set1_ps(1.0f / det);
+    r0 = _mm_mul_ps(inv, r0);
+    r1 = _mm_mul_ps(inv, r1);
+    r2 = _mm_mul_ps(inv, r2);
+    __m128 zero = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, zero); // rows into the output's columns, each ending in 0
+    const __m128 t =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), r0), _mm_mul_ps(_mm_set1_ps(m[13]), r1)),
+                   _mm_mul_ps(_mm_set1_ps(m[14]), r2));
+    _mm_storeu_ps(o, r0);
+    _mm_storeu_ps(o + 4, r1);
+    _mm_storeu_ps(o + 8, r2);
+    _mm_storeu_ps(o + 12, _mm_xor_ps(t, _mm_set1_ps(-0.0f)));
+    o[15] = 1.0f;
+#else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
     const float m01 = m[4], m11 = m[5], m21 = m[6];
     const float m02 = m[8], m12 = m[9], m22 = m[10];
     const float c00 = m11 * m22 - m21 * m12, c01 = m21 * m02 - m01 * m22, c02 = m01 * m12 - m11 * m02;
     const float det = m00 * c00 + m10 * c01 + m20 * c02;
-    float* o = out.GetPtr();
     if (double(det * det) < 1e-25)
     {
         std::memset(o, 0, 64);
@@ -448,29 +504,32 @@ void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
     const float r20 = inv * (m10 * m21 - m20 * m11), r21 = inv * (m20 * m01 - m00 * m21),
                 r22 = inv * (m00 * m11 - m10 * m01);
     const float tx = m[12], ty = m[13], tz = m[14];
-    o[0] = r00;
-    o[1] = r10;
-    o[2] = r20;
-    o[3] = 0.0f;
-    o[4] = r01;
-    o[5] = r11;
-    o[6] = r21;
-    o[7] = 0.0f;
-    o[8] = r02;
-    o[9] = r12;
-    o[10] = r22;
-    o[11] = 0.0f;
-    o[12] = -(tx * r00 + ty * r01 + tz * r02);
-    o[13] = -(tx * r10 + ty * r11 + tz * r12);
-    o[14] = -(tx * r20 + ty * r21 + tz * r22);
-    o[15] = 1.0f;
+    const float result[16] = {r00,
+                              r10,
+                              r20,
+                              0.0f,
+                              r01,
+                              r11,
+                              r21,
+                              0.0f,
+                              r02,
+                              r12,
+                              r22,
+                              0.0f,
+                              -(tx * r00 + ty * r01 + tz * r02),
+                              -(tx * r10 + ty * r11 + tz * r12),
+                              -(tx * r20 + ty * r21 + tz * r22),
+                              1.0f};
+    std::memcpy(o, result, sizeof(result));
+#endif
 }
 } // namespace
 
 // Each built-in matrix is computed when a draw first needs it after the
 // world, view or projection changed, so draws that share them share the
 // inversions too.
-void GfxDeviceMetal::WriteBuiltinMatrix(int index, uint8_t* dest)
+void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants,
+                                          size_t space)
 {
     if ((m_MatrixDirty & 3) != 0)
     {
@@ -479,36 +538,46 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int index, uint8_t* dest)
         m_MatrixDirty = 0;
         m_BuiltinsValid = 0;
     }
-    const uint32_t bit = 1u << index;
-    switch (index)
+    // Where each goes, or null when the program does not read it (a
+    // location outside the stage's space, negative ones too, writes nothing).
+    uint8_t* dest[kBuiltinPerObjectMatrixCount];
+    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
+        dest[i] =
+            uint64_t(uint32_t(records[i].location)) + 64 <= space ? constants + records[i].location : nullptr;
+    if (dest[0] != nullptr)
     {
-    case 0:
-        if ((m_BuiltinsValid & bit) == 0)
+        if ((m_BuiltinsValid & 1u) == 0)
+        {
             MultiplyMatrices4x4(&m_BuiltinParams.matrices[kShaderMatProj], &m_WorldViewMatrix,
                                 &m_Builtins[0]);
-        break;
-    case 1:
-        std::memcpy(dest, m_WorldViewMatrix.GetPtr(), 64);
-        return;
-    case 2:
-        std::memcpy(dest, m_WorldMatrix.GetPtr(), 64);
-        return;
-    case 3:
-        if ((m_BuiltinsValid & bit) == 0)
-            InvertAffine(m_WorldMatrix, m_Builtins[3]); // all zeros when singular
-        break;
-    case 4:
-        WriteTransposed(dest, m_WorldViewMatrix);
-        return;
-    default:
-        if ((m_BuiltinsValid & bit) == 0)
-            InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
-        m_BuiltinsValid |= bit;
-        WriteTransposed(dest, m_Builtins[5]);
-        return;
+            m_BuiltinsValid |= 1u;
+        }
+        std::memcpy(dest[0], m_Builtins[0].GetPtr(), 64);
     }
-    m_BuiltinsValid |= bit;
-    std::memcpy(dest, m_Builtins[index].GetPtr(), 64);
+    if (dest[1] != nullptr)
+        std::memcpy(dest[1], m_WorldViewMatrix.GetPtr(), 64);
+    if (dest[2] != nullptr)
+        std::memcpy(dest[2], m_WorldMatrix.GetPtr(), 64);
+    if (dest[3] != nullptr)
+    {
+        if ((m_BuiltinsValid & 8u) == 0)
+        {
+            InvertAffine(m_WorldMatrix, m_Builtins[3]); // all zeros when singular
+            m_BuiltinsValid |= 8u;
+        }
+        std::memcpy(dest[3], m_Builtins[3].GetPtr(), 64);
+    }
+    if (dest[4] != nullptr)
+        WriteTransposed(dest[4], m_WorldViewMatrix);
+    if (dest[5] != nullptr)
+    {
+        if ((m_BuiltinsValid & 32u) == 0)
+        {
+            InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+            m_BuiltinsValid |= 32u;
+        }
+        WriteTransposed(dest[5], m_Builtins[5]);
+    }
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
@@ -526,9 +595,7 @@ void GfxDeviceMetal::BeforeDrawCall()
             const size_t space = parameters->GetConstantBuffers().empty()
                                      ? 0
                                      : size_t(parameters->GetConstantBuffers()[0].size);
-            for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
-                if (records[i].location >= 0 && size_t(records[i].location) + 64 <= space)
-                    WriteBuiltinMatrix(i, constants + records[i].location);
+            WriteBuiltinMatrices(records, constants, space);
         }
         m_ConstantRing.BindStage(stage, encoder);
     }

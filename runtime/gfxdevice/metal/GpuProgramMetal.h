@@ -25,6 +25,9 @@ public:
 
     const uint8_t* ApplyValues(const GpuProgramParameters& parameters, const uint8_t* buffer,
                                const uint8_t* end) override;
+    // The same into the given device's constants (null: values are skipped).
+    const uint8_t* ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
+                                 const uint8_t* buffer, const uint8_t* end);
 
     MetalFunction* GetFunction() const { return m_Function; }
     const std::string& GetDebugName() const { return m_Name; }
@@ -42,8 +45,8 @@ public:
 
 private:
     template <bool Bounded>
-    const uint8_t* ApplyValuesFrom(const GpuProgramParameters& parameters, const uint8_t* buffer,
-                                   const uint8_t* end);
+    const uint8_t* ApplyValuesFrom(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
+                                   const uint8_t* buffer, const uint8_t* end);
 
     std::string m_Name;
     MetalFunction* m_Function = nullptr;

@@ -14,13 +14,19 @@
 
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Color32.h"
+#include "managed/engine/math/RectOffset.h"
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "managed/engine/math/Vector4.h"
+#include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/UIVertex.h"
 #include "managed/ui/clipping/RectClipperRegistry.h"
+#include "managed/ui/controls/Selectable.h"
+#include "managed/ui/controls/TransitionData.h"
 #include "managed/ui/graphics/Graphic.h"
+#include "managed/ui/layout/GridLayoutGroup.h"
+#include "managed/ui/layout/LinearLayoutGroup.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
 #include "managed/ui/utility/OrderedSet.h"
 #include "managed/ui/utility/PropertySetter.h"
@@ -75,6 +81,7 @@ PRAVIK_DEFINE_CLASS(SetClipper, {.image = "Tests.dll",
 
 namespace
 {
+using managed_tests::Bound;
 using managed_tests::RaisedClass;
 using TavroEngine::Color32;
 using TavroEngine::Component;
@@ -141,6 +148,8 @@ TEST_F(ObjectPool, TheAcquireHookRunsOnNewAndReusedObjectsAndTheRecycleHookBefor
         [](IntList* list) { s_Hooks->push_back("acquire " + std::to_string(list->get_Count())); });
     auto* onRecycle = pravik::NewDelegate<Pool::Hook>(
         [](IntList*) { s_Hooks->push_back("recycle, idle " + std::to_string(s_Pool->get_idleCount())); });
+    EXPECT_EQ(std::string(pravik::ClassOf<Pool::Hook>()->decl.name), "ScriptAction`1")
+        << "the hooks are the engine's callbacks";
     s_Pool = pravik::New<Pool>(onAcquire, onRecycle);
     IntList* list = s_Pool->Acquire();
     list->Add(1);
@@ -452,6 +461,166 @@ TEST(ChangeSetters, ValuesCompareByTheirOwnEquality)
     ExpectSetter<Vector2>(Vector2(1, 1), Vector2(1, 1.000001f), true, "vector closer than its == tolerance");
     ExpectSetter<Settings>(Settings{0.1f, 1, 5}, Settings{0.1f, 1, 9}, false, "typed equality says same");
     ExpectSetter<Settings>(Settings{0.1f, 1, 5}, Settings{0.2f, 1, 5}, true, "typed equality says changed");
+}
+
+// The selectable's three settings records: colours by the engine's colour
+// equality, multiplier and fade exactly, selectables and sprites as engine
+// objects (a destroyed one equals none).
+TEST(ChangeSetters, SelectableSettingsRecordsCompareByTheirTypedEquality)
+{
+    using TavroEngine::UI::Navigation;
+    using TavroEngine::UI::Selectable;
+    using TavroEngine::UI::SpriteState;
+    using TavroEngine::UI::TransitionColors;
+    const TransitionColors standard = TransitionColors::StandardTransitionColors();
+    TransitionColors colours = standard;
+    TransitionColors nearly = standard;
+    nearly.normalColor.r += 1e-7f;
+    EXPECT_FALSE(PropertySetter::SetValueIfChanged(colours, nearly)) << "within the colour equality";
+    EXPECT_EQ(colours.normalColor.r, standard.normalColor.r) << "not stored";
+    TransitionColors stronger = standard;
+    stronger.colourMultiplier = std::nextafter(standard.colourMultiplier, 2.0f);
+    EXPECT_TRUE(PropertySetter::SetValueIfChanged(colours, stronger));
+    EXPECT_EQ(colours.colourMultiplier, stronger.colourMultiplier);
+    TransitionColors slower = stronger;
+    slower.fadeDuration = std::nextafter(stronger.fadeDuration, 1.0f);
+    EXPECT_TRUE(PropertySetter::SetValueIfChanged(colours, slower));
+
+    auto* live = Bound<Selectable>(51);
+    auto* gone = Bound<Selectable>(52);
+    gone->m_CachedPtr.m_value = nullptr;
+    Navigation navigation = Navigation::get_defaultNavigation();
+    navigation.m_SelectOnUp = gone;
+    Navigation none = Navigation::get_defaultNavigation();
+    EXPECT_FALSE(PropertySetter::SetValueIfChanged(navigation, none)) << "destroyed equals none";
+    EXPECT_EQ(navigation.m_SelectOnUp, gone);
+    Navigation linked = none;
+    linked.m_ExplicitRight = live;
+    EXPECT_TRUE(PropertySetter::SetValueIfChanged(navigation, linked));
+    EXPECT_EQ(navigation.m_ExplicitRight, live);
+    Navigation moded = linked;
+    moded.m_NavigationMode =
+        static_cast<TavroEngine::UI::NavigationMode>(int32_t(linked.m_NavigationMode) + 1);
+    EXPECT_TRUE(PropertySetter::SetValueIfChanged(navigation, moded));
+
+    auto* sprite = Bound<TavroEngine::Sprite>(61);
+    auto* goneSprite = Bound<TavroEngine::Sprite>(62);
+    goneSprite->m_CachedPtr.m_value = nullptr;
+    SpriteState sprites{};
+    sprites.disabledStateSprite = goneSprite;
+    EXPECT_FALSE(PropertySetter::SetValueIfChanged(sprites, SpriteState{}));
+    EXPECT_EQ(sprites.disabledStateSprite, goneSprite);
+    SpriteState pressed{};
+    pressed.pressedStateSprite = sprite;
+    EXPECT_TRUE(PropertySetter::SetValueIfChanged(sprites, pressed));
+    EXPECT_EQ(sprites.pressedStateSprite, sprite);
+    EXPECT_EQ(sprites.disabledStateSprite, nullptr);
+}
+
+// Every kind of layout group property: stored and marked only on a change,
+// stored without a mark while the group is inactive.
+class LayoutProperties : public SceneTest
+{
+protected:
+    struct Groups
+    {
+        TavroEngine::UI::GridLayoutGroup* grid;
+        TavroEngine::UI::HorizontalLayoutGroup* row;
+    };
+    struct Case
+    {
+        const char* what;
+        void (*again)(Groups&);  // sets the value the group holds
+        void (*change)(Groups&); // sets another
+        bool (*changed)(Groups&);
+    };
+
+    void TearDown() override
+    {
+        Queue()->Clear();
+        for (GameObject* made : m_Made)
+            if (TavroEngine::Object::op_Implicit(made))
+                TavroEngine::Object::DestroyImmediate(made);
+        SceneTest::TearDown();
+    }
+    static TavroEngine::UI::CanvasRebuildRegistry::Queue* Queue()
+    {
+        return TavroEngine::UI::CanvasRebuildRegistry::get_instance()->m_LayoutQueue;
+    }
+    Groups Make(bool active)
+    {
+        auto* types = pravik::Array<System::Type*>::New(1);
+        types->Data()[0] = pravik::Typeof<RectTransform>();
+        auto* gridObject = pravik::New<GameObject>(System::String::New("grid"), types);
+        auto* rowObject = pravik::New<GameObject>(System::String::New("row"), types);
+        m_Made.push_back(gridObject);
+        m_Made.push_back(rowObject);
+        Groups groups{gridObject->AddComponent<TavroEngine::UI::GridLayoutGroup>(),
+                      rowObject->AddComponent<TavroEngine::UI::HorizontalLayoutGroup>()};
+        gridObject->SetActive(active);
+        rowObject->SetActive(active);
+        Queue()->Clear();
+        return groups;
+    }
+
+    std::vector<GameObject*> m_Made;
+};
+
+TEST_F(LayoutProperties, EachKindIsStoredAndMarkedOnlyOnAChangeAndNeverMarkedWhileInactive)
+{
+    using namespace TavroEngine::UI;
+    static TavroEngine::RectOffset* s_Padding;
+    s_Padding = pravik::New<TavroEngine::RectOffset>();
+    const Case cases[] = {
+        {"bool", [](Groups& g) { g.row->set_expandChildWidth(g.row->get_expandChildWidth()); },
+         [](Groups& g) { g.row->set_expandChildWidth(!g.row->get_expandChildWidth()); },
+         [](Groups& g) { return !g.row->get_expandChildWidth(); }},
+        {"int", [](Groups& g) { g.grid->set_fixedLineCount(g.grid->get_fixedLineCount()); },
+         [](Groups& g) { g.grid->set_fixedLineCount(g.grid->get_fixedLineCount() + 3); },
+         [](Groups& g) { return g.grid->get_fixedLineCount() != 2; }},
+        {"float", [](Groups& g) { g.row->set_spacing(g.row->get_spacing()); },
+         [](Groups& g) { g.row->set_spacing(std::numeric_limits<float>::quiet_NaN()); },
+         [](Groups& g) { return std::isnan(g.row->get_spacing()); }},
+        {"vector", [](Groups& g) { g.grid->set_cellSize(g.grid->get_cellSize()); },
+         // One step of the float: inside the vector's approximate ==.
+         [](Groups& g) { g.grid->set_cellSize(Vector2(100.0f, std::nextafter(100.0f, 200.0f))); },
+         [](Groups& g) { return g.grid->get_cellSize().y != 100.0f; }},
+        {"corner", [](Groups& g) { g.grid->set_originCorner(g.grid->get_originCorner()); },
+         [](Groups& g) { g.grid->set_originCorner(GridStartCorner::BottomRight); },
+         [](Groups& g) { return g.grid->get_originCorner() == GridStartCorner::BottomRight; }},
+        {"axis", [](Groups& g) { g.grid->set_fillAxis(g.grid->get_fillAxis()); },
+         [](Groups& g) { g.grid->set_fillAxis(GridFillAxis::ColumnsFirst); },
+         [](Groups& g) { return g.grid->get_fillAxis() == GridFillAxis::ColumnsFirst; }},
+        {"constraint", [](Groups& g) { g.grid->set_constraint(g.grid->get_constraint()); },
+         [](Groups& g) { g.grid->set_constraint(GridConstraint::FixedRows); },
+         [](Groups& g) { return g.grid->get_constraint() == GridConstraint::FixedRows; }},
+        {"engine enumeration", [](Groups& g) { g.row->set_childAlignment(g.row->get_childAlignment()); },
+         [](Groups& g) { g.row->set_childAlignment(TavroEngine::TextAnchor::LowerRight); },
+         [](Groups& g) { return g.row->get_childAlignment() == TavroEngine::TextAnchor::LowerRight; }},
+        {"reference", [](Groups& g) { g.row->set_padding(g.row->get_padding()); },
+         [](Groups& g) { g.row->set_padding(s_Padding); },
+         [](Groups& g) { return g.row->get_padding() == s_Padding; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Groups active = Make(true);
+        c.again(active);
+        EXPECT_EQ(Queue()->get_Count(), 0) << "unchanged: no mark";
+        EXPECT_FALSE(c.changed(active));
+        c.change(active);
+        EXPECT_TRUE(c.changed(active));
+        EXPECT_EQ(Queue()->get_Count(), 1);
+        Queue()->Clear();
+        c.again(active);
+        EXPECT_EQ(Queue()->get_Count(), 0) << "the new value again: no mark (NaN equals NaN)";
+
+        Groups inactive = Make(false);
+        c.change(inactive);
+        EXPECT_TRUE(c.changed(inactive)) << "stored while inactive";
+        EXPECT_EQ(Queue()->get_Count(), 0) << "but not marked";
+    }
+    s_Padding = nullptr;
 }
 
 TEST(ChangeSetters, ReferencesCompareNoneFirstThenTheCurrentValuesEquality)

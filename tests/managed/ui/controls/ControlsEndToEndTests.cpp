@@ -1,0 +1,297 @@
+// The controls end to end on a real scene: factory-built controls on an
+// overlay canvas with a graphic raycaster, an event system with the
+// standalone module, driven by scripted touches on a stepped clock, with
+// the colour fades and routines stepped as the player steps them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/imgui/Touch.h"
+#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/rendering/Canvas.h"
+#include "managed/ui/controls/Button.h"
+#include "managed/ui/controls/StandardControls.h"
+#include "managed/ui/eventsystem/EventSystem.h"
+#include "managed/ui/eventsystem/StandaloneInputModule.h"
+#include "managed/ui/graphics/GraphicRaycaster.h"
+#include "managed/ui/graphics/UIImage.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/BehaviourManager.h"
+#include "runtime/scene/DelayedCallManager.h"
+#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/settings/InputManager.h"
+#include "runtime/settings/TimeManager.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasManager.h"
+#include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/ScopedSettings.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
+
+namespace ControlsEndToEndTests
+{
+
+using namespace TavroEngine::EventSystems;
+
+std::vector<std::string> g_Heard;
+int g_Clicks = 0;
+
+// Notes what the control's object hears, with the click count on clicks.
+class Recorder final : public TavroEngine::PravikBehaviour,
+                       public IPointerEnterReceiver,
+                       public IPointerExitReceiver,
+                       public IPointerDownReceiver,
+                       public IPointerUpReceiver,
+                       public IPointerClickReceiver
+{
+    PRAVIK_OBJECT(Recorder, TavroEngine::PravikBehaviour)
+public:
+    void OnPointerEnter(PointerData*) override { g_Heard.push_back("enter"); }
+    void OnPointerExit(PointerData*) override { g_Heard.push_back("exit"); }
+    void OnPointerDown(PointerData*) override { g_Heard.push_back("down"); }
+    void OnPointerUp(PointerData*) override { g_Heard.push_back("up"); }
+    void OnPointerClick(PointerData* data) override
+    {
+        g_Heard.push_back("click " + std::to_string(data->get_consecutiveClicks()));
+    }
+};
+
+namespace
+{
+const pravik::ClassGetter kRecorderInterfaces[] = {
+    &pravik::ClassOf<IPointerEnterReceiver>, &pravik::ClassOf<IPointerExitReceiver>,
+    &pravik::ClassOf<IPointerDownReceiver>, &pravik::ClassOf<IPointerUpReceiver>,
+    &pravik::ClassOf<IPointerClickReceiver>};
+} // namespace
+PRAVIK_DEFINE_CLASS(Recorder, {.image = "Tests.dll",
+                               .nameSpace = "ControlsEndToEndTests",
+                               .name = "Recorder",
+                               .interfaces = kRecorderInterfaces});
+
+namespace
+{
+using TavroEngine::Canvas;
+using TavroEngine::Color;
+using TavroEngine::GameObject;
+using TavroEngine::Object;
+using TavroEngine::RectTransform;
+using TavroEngine::ScriptAction;
+using TavroEngine::Vector2;
+using TavroEngine::UI::GraphicRaycaster;
+using TavroEngine::UI::StandardControls;
+using Strings = std::vector<std::string>;
+
+void HearClick()
+{
+    ++g_Clicks;
+}
+
+double s_Now = 0.0;
+double UiClock()
+{
+    return s_Now;
+}
+
+class ScriptedTouches final : public TouchBindingHooks
+{
+public:
+    uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
+    bool GetTouch(uint32_t index, void* record) override
+    {
+        if (index >= touches.size())
+            return false;
+        std::memcpy(record, &touches[index], sizeof(TavroEngine::Touch));
+        return true;
+    }
+    bool IsMultiTouchEnabled() override { return true; }
+    std::vector<TavroEngine::Touch> touches;
+};
+
+// The screen scripts see: the size of the test screen.
+class ScreenFacts final : public ApplicationBindingHooks
+{
+public:
+    int32_t GetScreenWidth() override { return 800; }
+    int32_t GetScreenHeight() override { return 600; }
+};
+
+class ControlsEndToEnd : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        m_Screen = std::make_unique<ScopedTestScreen>(800, 600);
+        g_Heard.clear();
+        EventSystem::set_Active(nullptr);
+        GraphicsCapabilities& caps = m_Caps.Get();
+        caps.npotSupport = 2;
+        caps.maxTextureSize = 4096;
+        caps.gles.glesLevel = 2;
+        m_Device = new RecordingGfxDevice();
+        m_Current = new ScopedCurrentGfxDevice(m_Device);
+        s_Now = 100.0;
+        SetTimeManagerClock(&UiClock);
+        m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+        SetManagerPtrInTable(kManagerTimeManager, m_Clock);
+        m_Clock->ResetTime(true);
+        m_Input = static_cast<InputManager*>(CreateObjectOfClass(InputManager::kClassID));
+        m_Input->Reset();
+        SetManagerPtrInTable(kManagerInputManager, m_Input);
+        SetTouchBindingHooks(&m_Touches);
+        m_PreviousHooks = &GetApplicationBindingHooks();
+        SetApplicationBindingHooks(&m_ScreenFacts);
+
+        m_Canvas = MakeRect("Canvas", nullptr)->AddComponent<Canvas>();
+        // Overlay: a new canvas starts in world space.
+        static_cast<::UI::Canvas*>(m_Canvas->GetCachedPtr().m_value)
+            ->SetRenderMode(::UI::kScreenSpaceOverlay);
+        m_Raycaster = m_Canvas->get_gameObject()->AddComponent<GraphicRaycaster>();
+        m_Calls = dynamic_object_cast<DelayedCallManager>(CreateObjectOfClass(DelayedCallManager::kClassID));
+        SetManagerPtrInTable(kManagerDelayedCallManager, m_Calls);
+        GameObject* events = Make("EventSystem");
+        m_System = events->AddComponent<EventSystem>();
+        m_Module = events->AddComponent<StandaloneInputModule>();
+        CanvasUpdate();
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+            if (Object::op_Implicit(*it))
+                Object::DestroyImmediate(*it);
+        m_Made.clear();
+        SetManagerPtrInTable(kManagerDelayedCallManager, nullptr);
+        DestroyObjectUnchecked(m_Calls);
+        SetTouchBindingHooks(nullptr);
+        SetApplicationBindingHooks(m_PreviousHooks);
+        SetManagerPtrInTable(kManagerInputManager, nullptr);
+        DestroyObjectUnchecked(m_Input);
+        SetManagerPtrInTable(kManagerTimeManager, nullptr);
+        DestroyObjectUnchecked(m_Clock);
+        SetTimeManagerClock(nullptr);
+        delete m_Current;
+        delete m_Device;
+        m_Screen.reset();
+        EventSystem::set_Active(nullptr);
+        SceneTest::TearDown();
+    }
+
+    GameObject* Make(const char* name)
+    {
+        auto* made = pravik::New<GameObject>(System::String::New(name));
+        m_Made.push_back(made);
+        return made;
+    }
+    GameObject* MakeRect(const char* name, GameObject* parent)
+    {
+        auto* types = pravik::Array<System::Type*>::New(1);
+        types->Data()[0] = pravik::Typeof<RectTransform>();
+        auto* made = pravik::New<GameObject>(System::String::New(name), types);
+        if (parent != nullptr)
+            made->get_transform()->SetParent(parent->get_transform(), false);
+        m_Made.push_back(made);
+        return made;
+    }
+    // A control from the factory, centred on the screen (400, 300).
+    GameObject* Place(GameObject* control)
+    {
+        m_Made.push_back(control);
+        TavroEngine::UI::StandardControls::AttachTo(control, m_Canvas->get_gameObject());
+        return control;
+    }
+    static void CanvasUpdate()
+    {
+        ::UI::UpdateCanvasRectTransforms();
+        ::UI::PlaceCameraCanvases();
+        ::UI::UpdateCanvases();
+        if (::UI::CanvasManager* manager = ::UI::GetCanvasManagerPtr())
+            for (::UI::Canvas* canvas : manager->GetCanvases())
+                ::UI::WaitForCanvasJobs(*canvas);
+    }
+    // One frame: the clock, the input, every behaviour's Update, the
+    // canvas; returns what the target heard.
+    Strings Frame(double seconds = 0.02)
+    {
+        g_Heard.clear();
+        s_Now += seconds;
+        m_Clock->Update();
+        m_Input->UpdateInputAxes();
+        GetBehaviourManager().Update();
+        m_Calls->Update(kDelayedCallAfterUpdate);
+        GetLateBehaviourManager().Update();
+        m_Input->InputEndOfFrame();
+        CanvasUpdate();
+        // An ended finger is gone the next frame.
+        std::erase_if(m_Touches.touches, [](const TavroEngine::Touch& t)
+                      { return t.m_Phase == int32_t(TavroEngine::TouchPhase::Ended); });
+        return g_Heard;
+    }
+    void Finger(TavroEngine::TouchPhase phase, Vector2 at = Vector2(400, 300), int32_t type = 0)
+    {
+        TavroEngine::Touch touch{};
+        touch.m_FingerId = 3;
+        touch.m_Position = at;
+        touch.m_Phase = int32_t(phase);
+        touch.m_Type = type;
+        m_Touches.touches = {touch};
+    }
+    std::unique_ptr<ScopedTestScreen> m_Screen;
+    ScopedGraphicsCaps m_Caps;
+    RecordingGfxDevice* m_Device = nullptr;
+    ScopedCurrentGfxDevice* m_Current = nullptr;
+    TimeManager* m_Clock = nullptr;
+    InputManager* m_Input = nullptr;
+    ScriptedTouches m_Touches;
+    ScreenFacts m_ScreenFacts;
+    ApplicationBindingHooks* m_PreviousHooks = nullptr;
+    std::vector<Object*> m_Made;
+    Canvas* m_Canvas = nullptr;
+    GraphicRaycaster* m_Raycaster = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
+    EventSystem* m_System = nullptr;
+    StandaloneInputModule* m_Module = nullptr;
+};
+
+TEST_F(ControlsEndToEnd, AFactoryButtonPressesTintsClicksOnceAndStaysHighlighted)
+{
+    GameObject* button = Place(StandardControls::MakeButton(StandardControls::Resources{}));
+    button->AddComponent<Recorder>();
+    button->GetComponent<TavroEngine::UI::Button>()->get_onClick()->AddListener(
+        pravik::NewDelegate<ScriptAction<>, &HearClick>());
+    auto* image = button->GetComponent<TavroEngine::UI::UIImage>();
+    g_Clicks = 0;
+    CanvasUpdate();
+
+    EXPECT_EQ(Frame(0.0625), Strings{}) << "the first frame only activates the module";
+    EXPECT_EQ(m_System->get_activeModule(), m_Module);
+
+    // Frames of 1/16 s: the 0.1 s fade ends on the second.
+    Finger(TavroEngine::TouchPhase::Began);
+    EXPECT_EQ(Frame(0.0625), (Strings{"enter", "down"}));
+    EXPECT_EQ(m_System->get_currentSelection(), button);
+    Finger(TavroEngine::TouchPhase::Stationary);
+    Frame(0.0625);
+    EXPECT_EQ(image->get_canvasRenderer()->GetColor(), Color(0.698f, 0.698f, 0.698f, 1.0f));
+
+    Finger(TavroEngine::TouchPhase::Ended);
+    EXPECT_EQ(Frame(0.0625), (Strings{"up", "click 1", "exit"}));
+    EXPECT_EQ(g_Clicks, 1);
+    Frame(0.0625);
+    Frame(0.0625);
+    EXPECT_EQ(image->get_canvasRenderer()->GetColor(), Color(0.882f, 0.882f, 0.882f, 1.0f))
+        << "still the selection: highlighted";
+
+    Finger(TavroEngine::TouchPhase::Began);
+    Frame(0.29 - 3 * 0.0625);
+    Finger(TavroEngine::TouchPhase::Ended);
+    EXPECT_EQ(Frame(0.0625), (Strings{"up", "click 1", "exit"})) << "a new finger counts from 1";
+    EXPECT_EQ(g_Clicks, 2);
+}
+
+} // namespace
+} // namespace ControlsEndToEndTests
