@@ -176,16 +176,20 @@ void AnimatorsOnWorkersBesideOneThread(benchmark::State& state)
     UseWorkers(workers);
     Scene::Frame();
     constexpr int kStretch = 4;
+    // A game's workers live as long as it runs: each side's first frame after
+    // the switch (fresh threads' caches, stacks and pose orders) is not timed.
     timed_beside::Alternate(
         state, kStretch, "one_thread_ns",
         [&]
         {
             UseWorkers(workers);
+            Scene::Frame();
             return timed_beside::TimeStretch(kStretch, frame);
         },
         [&]
         {
             UseWorkers(0);
+            Scene::Frame();
             return timed_beside::TimeStretch(kStretch, frame);
         });
     state.counters["workers"] = workers;

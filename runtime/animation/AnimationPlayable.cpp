@@ -45,10 +45,11 @@ kinrova::ValueArrayCurveMap CurveMapOf(const AnimationSetClip& clip)
 class TemporaryOutput
 {
 public:
-    TemporaryOutput(const AnimationEvaluationConstant& constant, kinrova::memory::Allocator& allocator)
+    TemporaryOutput(const AnimationEvaluationConstant& constant, kinrova::memory::Allocator& allocator,
+                    bool wanted = true)
         : m_Allocator(allocator)
     {
-        if (constant.values != nullptr)
+        if (wanted && constant.values != nullptr)
             m_Output =
                 kinrova::CreateAnimationNodeOutput(*constant.values, constant.rootMotion, constant.humanoid,
                                                    constant.secondHumanPose, allocator);
@@ -650,9 +651,11 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
 
     kinrova::ValueArrayMaskFill(*output.valueMask, 1);
     ResetMotionAndPoses(constant, output);
+    // Kept layer outputs leave the shared one unused: it is made only without
+    // them, on the thread's own stack (a node's allocator takes a lock the
+    // other workers' animators wait on).
     kinrova::memory::KinrovaAllocator temporary(kMemTempAlloc);
-    TemporaryOutput shared(constant,
-                           kept ? static_cast<kinrova::memory::Allocator&>(NodeAllocator()) : temporary);
+    TemporaryOutput shared(constant, temporary, !kept);
     const kinrova::Human* human =
         constant.avatar != nullptr && constant.avatar->HasHuman() ? constant.avatar->m_Human.Get() : nullptr;
     for (int i = 0; i < InputCount(); ++i)

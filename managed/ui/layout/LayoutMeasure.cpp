@@ -171,4 +171,60 @@ float LayoutMeasure::MeasureProperty(RectTransform* rect, Selector* selector, fl
     return result;
 }
 
+namespace
+{
+// One property's winner so far: the highest priority offering a value, and
+// among its sources the largest value.
+struct Winner
+{
+    int32_t priority = INT32_MIN;
+    float value = 0.0f;
+
+    // A source below the winning priority is not asked: a text's answer
+    // costs a layout.
+    template <typename Ask> void Offer(int32_t sourcePriority, Ask ask)
+    {
+        if (sourcePriority < priority)
+            return;
+        const float offered = ask();
+        if (offered < 0.0f)
+            return;
+        if (sourcePriority > priority || offered > value)
+            value = offered;
+        priority = sourcePriority;
+    }
+};
+} // namespace
+
+LayoutAxisSizes LayoutMeasure::AxisSizesOf(RectTransform* rect, int32_t axis)
+{
+    if (!TavroEngine::Object::op_Implicit(rect))
+        return {0.0f, 0.0f, 0.0f};
+    PooledList<Component*> components;
+    GetComponentsImplementing<ILayoutSizeSource>(rect, components.get());
+    Winner minimum, preferred, flexible;
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = components->get_Item(i);
+        auto* behaviour = pravik::As<Behaviour>(component);
+        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+            continue;
+        auto* source = pravik::As<ILayoutSizeSource>(component);
+        const int32_t priority = source->LayoutPriority();
+        if (axis == 0)
+        {
+            minimum.Offer(priority, [source] { return source->MinimumWidth(); });
+            preferred.Offer(priority, [source] { return source->PreferredWidth(); });
+            flexible.Offer(priority, [source] { return source->FlexibleWidth(); });
+        }
+        else
+        {
+            minimum.Offer(priority, [source] { return source->MinimumHeight(); });
+            preferred.Offer(priority, [source] { return source->PreferredHeight(); });
+            flexible.Offer(priority, [source] { return source->FlexibleHeight(); });
+        }
+    }
+    return {minimum.value, std::max(minimum.value, preferred.value), flexible.value};
+}
+
 } // namespace TavroEngine::UI

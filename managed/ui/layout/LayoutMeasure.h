@@ -15,6 +15,14 @@ class RectTransform;
 namespace TavroEngine::UI
 {
 
+// The three sizes of one axis of an element.
+struct LayoutAxisSizes
+{
+    float minimum;
+    float preferred; // never below the minimum
+    float flexible;
+};
+
 class LayoutMeasure final : public pravik::Object
 {
     PRAVIK_OBJECT(LayoutMeasure, pravik::Object)
@@ -32,6 +40,10 @@ public:
     static float MinimumSizeOf(RectTransform* rect, int32_t axis);
     static float PreferredSizeOf(RectTransform* rect, int32_t axis);
     static float FlexibleSizeOf(RectTransform* rect, int32_t axis);
+
+    // All three at once, each as its own measurement gives it, from one
+    // walk over the sources: what a group asks of every child.
+    static LayoutAxisSizes AxisSizesOf(RectTransform* rect, int32_t axis);
 
     // 0 (not the default) for a null or destroyed rect.
     static float MeasureProperty(RectTransform* rect, Selector* selector, float defaultValue);

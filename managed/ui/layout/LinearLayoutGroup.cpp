@@ -17,6 +17,9 @@ pravik::FieldInfo kLinearFields[] = {
     PRAVIK_FIELD_ATTR(LinearLayoutGroup, m_Spacing, pravik::kFieldFamily, kLinearSerialized),
     PRAVIK_FIELD_ATTR(LinearLayoutGroup, m_ExpandChildWidth, pravik::kFieldFamily, kLinearSerialized),
     PRAVIK_FIELD_ATTR(LinearLayoutGroup, m_ExpandChildHeight, pravik::kFieldFamily, kLinearSerialized),
+    PRAVIK_FIELD(LinearLayoutGroup, m_MeasuredSizes, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(LinearLayoutGroup, m_MeasuredAxis, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(LinearLayoutGroup, m_MeasuredCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kLinearMethods[] = {
     PRAVIK_CTOR(LinearLayoutGroup, pravik::kMethodFamily),
@@ -77,14 +80,29 @@ void LinearLayoutGroup::Ctor()
     m_Spacing = 0.0f;
     m_ExpandChildWidth = true;
     m_ExpandChildHeight = true;
+    m_MeasuredSizes = nullptr;
+    m_MeasuredAxis = -1;
+    m_MeasuredCount = 0;
     LayoutGroupBase::Ctor();
 }
 
-float LinearLayoutGroup::FlexibleOf(RectTransform* child, int32_t axis)
+LayoutAxisSizes LinearLayoutGroup::SizesOf(RectTransform* child, int32_t axis)
 {
-    const float flexible = LayoutMeasure::FlexibleSizeOf(child, axis);
+    LayoutAxisSizes sizes = LayoutMeasure::AxisSizesOf(child, axis);
     const bool expand = axis == 0 ? m_ExpandChildWidth : m_ExpandChildHeight;
-    return expand ? std::max(flexible, 1.0f) : flexible;
+    if (expand)
+        sizes.flexible = std::max(sizes.flexible, 1.0f);
+    return sizes;
+}
+
+// Measured on this axis for these children: the same sizes again; else
+// asked afresh.
+LayoutAxisSizes LinearLayoutGroup::MeasuredSizesOf(int32_t index, int32_t axis)
+{
+    if (m_MeasuredAxis != axis || m_MeasuredCount != m_LayoutChildren->get_Count())
+        return SizesOf(m_LayoutChildren->get_Item(index), axis);
+    const float* sizes = m_MeasuredSizes->Data() + index * 3;
+    return {sizes[0], sizes[1], sizes[2]};
 }
 
 void LinearLayoutGroup::MeasureAlongAxis(int32_t axis, bool vertical)
@@ -95,12 +113,19 @@ void LinearLayoutGroup::MeasureAlongAxis(int32_t axis, bool vertical)
     float totalPreferred = padding;
     float totalFlexible = 0.0f;
     const int32_t count = m_LayoutChildren->get_Count();
+    if (m_MeasuredSizes == nullptr || static_cast<int32_t>(m_MeasuredSizes->Length()) < count * 3)
+        m_MeasuredSizes = pravik::Array<float>::New(count * 3);
+    m_MeasuredAxis = -1;
     for (int32_t i = 0; i < count; ++i)
     {
-        RectTransform* child = m_LayoutChildren->get_Item(i);
-        const float minimum = LayoutMeasure::MinimumSizeOf(child, axis);
-        const float preferred = LayoutMeasure::PreferredSizeOf(child, axis);
-        const float flexible = FlexibleOf(child, axis);
+        const LayoutAxisSizes sizes = SizesOf(m_LayoutChildren->get_Item(i), axis);
+        float* measured = m_MeasuredSizes->Data() + i * 3;
+        measured[0] = sizes.minimum;
+        measured[1] = sizes.preferred;
+        measured[2] = sizes.flexible;
+        const float minimum = sizes.minimum;
+        const float preferred = sizes.preferred;
+        const float flexible = sizes.flexible;
         if (mainAxis)
         {
             totalMinimum += minimum + m_Spacing;
@@ -114,6 +139,8 @@ void LinearLayoutGroup::MeasureAlongAxis(int32_t axis, bool vertical)
             totalFlexible = std::max(flexible, totalFlexible);
         }
     }
+    m_MeasuredAxis = axis;
+    m_MeasuredCount = count;
     if (mainAxis && count > 0)
     {
         totalMinimum -= m_Spacing;
@@ -132,12 +159,10 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(int32_t axis, bool vertical)
         const float inner = size - PaddingAlong(axis);
         for (int32_t i = 0; i < count; ++i)
         {
-            RectTransform* child = m_LayoutChildren->get_Item(i);
-            const float minimum = LayoutMeasure::MinimumSizeOf(child, axis);
-            const float preferred = LayoutMeasure::PreferredSizeOf(child, axis);
-            const float flexible = FlexibleOf(child, axis);
-            const float space = ClampToRange(inner, minimum, flexible > 0.0f ? size : preferred);
-            PlaceChildAlongAxis(child, axis, AlignedStartOffset(axis, space), space);
+            const LayoutAxisSizes sizes = MeasuredSizesOf(i, axis);
+            const float space =
+                ClampToRange(inner, sizes.minimum, sizes.flexible > 0.0f ? size : sizes.preferred);
+            PlaceChildAlongAxis(m_LayoutChildren->get_Item(i), axis, AlignedStartOffset(axis, space), space);
         }
         return;
     }
@@ -156,12 +181,10 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(int32_t axis, bool vertical)
         perFlexible = (size - totalPreferred) / totalFlexible;
     for (int32_t i = 0; i < count; ++i)
     {
-        RectTransform* child = m_LayoutChildren->get_Item(i);
-        const float minimum = LayoutMeasure::MinimumSizeOf(child, axis);
-        const float preferred = LayoutMeasure::PreferredSizeOf(child, axis);
-        const float flexible = FlexibleOf(child, axis);
-        const float childSize = minimum + (preferred - minimum) * towardsPreferred + flexible * perFlexible;
-        PlaceChildAlongAxis(child, axis, position, childSize);
+        const LayoutAxisSizes sizes = MeasuredSizesOf(i, axis);
+        const float childSize = sizes.minimum + (sizes.preferred - sizes.minimum) * towardsPreferred +
+                                sizes.flexible * perFlexible;
+        PlaceChildAlongAxis(m_LayoutChildren->get_Item(i), axis, position, childSize);
         position += childSize + m_Spacing;
     }
 }

@@ -4,6 +4,8 @@
 // towards minimum, extra space goes to the flexible ones, and the row moves
 // with the alignment only when nothing is flexible and it fits.
 #include "managed/ui/layout/LayoutGroupBase.h"
+#include "managed/ui/layout/LayoutMeasure.h"
+#include "platform/pravik/Array.h"
 
 namespace TavroEngine::UI
 {
@@ -28,10 +30,17 @@ public:
     float m_Spacing;
     bool m_ExpandChildWidth;  // every child's flexible width counts as at least 1
     bool m_ExpandChildHeight; // likewise for heights
+    // The children's sizes on one axis as its measurement found them, three
+    // floats a child, so that the placement uses the sizes the totals were
+    // made of without asking every child again; grown, never shrunk.
+    pravik::Array<float>* m_MeasuredSizes;
+    int32_t m_MeasuredAxis;  // -1: none
+    int32_t m_MeasuredCount; // children measured
 
 private:
-    // A child's flexible size on the axis, raised to 1 by its expand flag.
-    float FlexibleOf(RectTransform* child, int32_t axis);
+    // The flexible size raised to 1 by the axis's expand flag.
+    LayoutAxisSizes SizesOf(RectTransform* child, int32_t axis);
+    LayoutAxisSizes MeasuredSizesOf(int32_t index, int32_t axis);
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroup

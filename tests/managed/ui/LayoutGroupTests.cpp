@@ -318,6 +318,41 @@ TEST_F(LayoutGroups, ALayoutElementWinsByPriorityAndRequestsOnlyOnChange)
     EXPECT_EQ(Queue()->get_Item(0)->ElementTransform(), outer);
 }
 
+TEST_F(LayoutGroups, OneWalkOverTheSourcesGivesWhatTheThreeMeasurementsGive)
+{
+    struct Case
+    {
+        float minimum, preferred, flexible;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {-1.0f, -1.0f, -1.0f, true}, {5.0f, 200.0f, 2.0f, true},  {400.0f, 100.0f, -1.0f, true},
+        {-1.0f, 100.0f, 0.0f, true}, {5.0f, 200.0f, 2.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        RectTransform* rect = MakeRect("measured");
+        rect->get_gameObject()->AddComponent<Reported>();
+        auto* element = rect->get_gameObject()->AddComponent<LayoutElement>();
+        element->set_minimumWidth(c.minimum);
+        element->set_preferredWidth(c.preferred);
+        element->set_flexibleWidth(c.flexible);
+        element->set_minimumHeight(c.minimum);
+        element->set_preferredHeight(c.preferred);
+        element->set_flexibleHeight(c.flexible);
+        element->set_enabled(c.enabled);
+        for (int32_t axis = 0; axis < 2; ++axis)
+        {
+            const LayoutAxisSizes sizes = LayoutMeasure::AxisSizesOf(rect, axis);
+            EXPECT_EQ(sizes.minimum, LayoutMeasure::MinimumSizeOf(rect, axis));
+            EXPECT_EQ(sizes.preferred, LayoutMeasure::PreferredSizeOf(rect, axis));
+            EXPECT_EQ(sizes.flexible, LayoutMeasure::FlexibleSizeOf(rect, axis));
+        }
+    }
+    const LayoutAxisSizes none = LayoutMeasure::AxisSizesOf(nullptr, 0);
+    EXPECT_EQ(none.preferred, 0.0f);
+}
+
 TEST_F(LayoutGroups, AContentSizeFitterTakesItsGroupsPreferredWidthWhateverItsAnchors)
 {
     RectTransform* parent = MakeRect("parent", nullptr, Vector2(500.0f, 500.0f));
