@@ -1,5 +1,7 @@
 #include "managed/ui/utility/ComponentQuery.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,23 +33,24 @@ template <typename T> T* AllocateZeroed(uint32_t count)
 
 void ComponentSnapshot::Begin()
 {
-    if (s_Depth++ > 0)
-        return;
     if (s_Kept == nullptr)
+    {
         s_Kept = pravik::Array<Component*>::New(1024);
+        for (std::vector<void*>& parts : s_Parts)
+            parts.resize(1024, nullptr);
+    }
 }
 
 void ComponentSnapshot::End()
 {
-    if (--s_Depth > 0)
-        return;
     // Nothing is kept alive past the snapshot.
-    std::memset(static_cast<void*>(s_Kept->Data()), 0, sizeof(Component*) * static_cast<size_t>(s_KeptCount));
+    const auto kept = static_cast<size_t>(s_KeptCount);
+    std::memset(static_cast<void*>(s_Kept->Data()), 0, sizeof(Component*) * kept);
     s_KeptCount = 0;
     if (s_Read != nullptr)
         s_Read->Clear();
     for (std::vector<void*>& parts : s_Parts)
-        parts.clear();
+        std::fill(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(kept), nullptr);
     if (s_Used > 0)
         std::memset(s_Slots, 0, sizeof(uint32_t) * s_Capacity);
     s_Used = 0;
@@ -114,6 +117,8 @@ void ComponentSnapshot::Keep(Component* component)
         std::memcpy(static_cast<void*>(grown->Data()), s_Kept->Data(),
                     sizeof(Component*) * static_cast<size_t>(capacity));
         s_Kept = grown;
+        for (std::vector<void*>& parts : s_Parts)
+            parts.resize(static_cast<size_t>(capacity) * 2, nullptr);
     }
     s_Kept->Data()[s_KeptCount++] = component;
 }

@@ -68,8 +68,16 @@ public:
     class Scope
     {
     public:
-        Scope() { Begin(); }
-        ~Scope() { End(); }
+        Scope()
+        {
+            if (s_Depth++ == 0)
+                Begin();
+        }
+        ~Scope()
+        {
+            if (--s_Depth == 0)
+                End();
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
     };
@@ -93,13 +101,10 @@ public:
     // A kept component's part I, or null when it has none.
     template <typename I> static I* PartAt(int32_t index)
     {
-        const uint32_t kind = KindOf<I>();
+        const uint32_t kind = kKindOf<I>;
         if (kind >= kKinds)
             return InterfaceOf<I>(At(index));
-        std::vector<void*>& parts = s_Parts[kind];
-        if (parts.size() <= static_cast<size_t>(index))
-            parts.resize(std::max<size_t>(static_cast<size_t>(s_KeptCount), parts.size() * 2), nullptr);
-        void*& part = parts[static_cast<size_t>(index)];
+        void*& part = s_Parts[kind][static_cast<size_t>(index)];
         if (part == nullptr)
         {
             I* found = InterfaceOf<I>(At(index));
@@ -130,11 +135,9 @@ private:
     static void Grow();
 
     static constexpr uint32_t kKinds = 16;
-    template <typename I> static uint32_t KindOf()
-    {
-        static const uint32_t kind = s_NextKind++;
-        return kind;
-    }
+    static uint32_t NextKind() { return s_NextKind++; }
+    // Numbered at start-up, before any snapshot is taken.
+    template <typename I> static inline const uint32_t kKindOf = NextKind();
     static void* NoPart() { return &s_NoPart; }
 
     static inline int32_t s_Depth = 0;
@@ -154,10 +157,11 @@ private:
     static inline int32_t s_KeptCount = 0;
     static inline ComponentList* s_Read = nullptr; // the engine's answer, copied from
 
-    // Per kind of part, per kept component: the part, NoPart, or null
-    // (not worked out yet). The parts lie inside kept components.
+    // Per kind of part, per kept component (as long as the kept array): the
+    // part, NoPart, or null (not worked out yet). The parts lie inside kept
+    // components.
     static inline std::vector<void*> s_Parts[kKinds];
-    static inline uint32_t s_NextKind = 0;
+    static inline uint32_t s_NextKind = 0; // constant-initialised, so set before any kind is numbered
     static inline char s_NoPart = 0;
 };
 
