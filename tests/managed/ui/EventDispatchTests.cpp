@@ -224,6 +224,22 @@ TEST_F(Dispatch, UpwardSendsStopAtTheFirstObjectWithReceivers)
     EXPECT_GE(EventDispatch::TakeChain()->get_Capacity(), EventDispatch::kChainCapacity);
 }
 
+// The parent handles a click sent up from its child even though its first
+// receiver throws: one exception logged, the second receiver still called.
+TEST_F(Dispatch, AnUpwardSendFromAChildIsHandledByAParentWhoseFirstReceiverThrows)
+{
+    GameObject* parent = Make("P");
+    GameObject* child = Make("C", parent);
+    parent->AddComponent<EveryEvent>()->fail = true;
+    parent->AddComponent<ClickOnly>();
+    ReportCapture reports;
+    EXPECT_EQ(EventDispatch::ExecuteUpward(child, m_Pointer, EventDispatch::get_pointerClickHandler()),
+              parent);
+    EXPECT_EQ(g_Calls, (Strings{"P:OnPointerClick", "P:click only"}));
+    EXPECT_EQ(reports.CountContaining("the click receiver failed"), 1);
+    EXPECT_EQ(reports.CountContaining("Exception"), 1) << "nothing else was logged";
+}
+
 // A receiver that sends upward itself walks its own chain: the outer walk
 // still answers with its own handler.
 TEST_F(Dispatch, ANestedUpwardSendKeepsTheOuterWalk)
