@@ -414,6 +414,8 @@ TEST_F(UiInput, TheWheelScrollsWhatIsUnderTheMouseAndTheRightButtonClicksToo)
     EXPECT_EQ(Frame(), Strings{});
     m_Input->SetMouseDelta(Vector4f(0, 0, 0, 2));
     EXPECT_EQ(Frame(), (Strings{"enter", "scroll 2"}));
+    EXPECT_TRUE(m_System->IsPointerOverObject()) << "the left button's pointer is over the target";
+    EXPECT_FALSE(m_System->IsPointerOverObject(3)) << "no such pointer";
     m_Input->SetMouseDelta(Vector4f(0, 0, 0, 0));
     EXPECT_EQ(Frame(), Strings{}) << "no wheel, no scroll";
 
@@ -425,6 +427,7 @@ TEST_F(UiInput, TheWheelScrollsWhatIsUnderTheMouseAndTheRightButtonClicksToo)
     m_Input->SetMousePosition(Vector2f(20, 20));
     m_Input->SetMouseDelta(Vector4f(0, 0, 0, 2));
     EXPECT_EQ(Frame(), Strings{"exit"}) << "nothing under the mouse to scroll";
+    EXPECT_FALSE(m_System->IsPointerOverObject());
 }
 
 // The older touch-only module on the same scene: it takes over when the
