@@ -4,6 +4,7 @@
 // between the near and far planes, to the pixels inside the volume.
 #include <cmath>
 
+#include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
@@ -433,7 +434,7 @@ void RenderLoop::ReleaseDeferredLightEntries(DeferredLightList& lights)
 }
 
 void RenderLoop::RenderDeferredLights(RenderLoop& loop, DeferredLightList& lights,
-                                      const DeferredLightTargets& targets, const LayerStencilTable& layers,
+                                      DeferredLightTargets& targets, const LayerStencilTable& layers,
                                       Material& material)
 {
     GfxDevice& device = GetGfxDevice();
@@ -470,7 +471,7 @@ void RenderLoop::RenderDeferredLights(RenderLoop& loop, DeferredLightList& light
 }
 
 void RenderLoop::RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry, int qualityShadows,
-                                     const DeferredLightTargets& targets, const DeviceStencilState* disabled,
+                                     DeferredLightTargets& targets, const DeviceStencilState* disabled,
                                      const LayerStencilTable& layers, Material& material)
 {
     GfxDevice& device = GetGfxDevice();
@@ -497,7 +498,20 @@ void RenderLoop::RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry
     globals.SetVector(Property(s_Color, "_LightColor"), Vector4f(color.r, color.g, color.b, color.a), true);
 
     const LightShadow shadow = SetupLightShadows(loop, entry, qualityShadows, disabled, targets, material);
-    BindLightingTarget(targets);
+    if (targets.prePass && targets.lightingTexture == nullptr)
+    {
+        // The pre-pass light buffer comes with its first light.
+        targets.lightingTexture = MakePrePassLightBuffer(loop, targets.hdr, targets.depth);
+        if (targets.lightingTexture == nullptr)
+        {
+            WarningString(
+                "The pre-pass lighting path could not get its light buffer; the lights are left out");
+            return;
+        }
+        targets.lightingColor = targets.lightingTexture->GetColorSurface();
+    }
+    else if (!targets.prePass || shadow.texture != nullptr)
+        BindLightingTarget(targets);
 
     const uint8_t excluded = LayerMaskToStencilBits(light.cullingMask, layers);
     const bool volume = type == kLightSpot || type == kLightPoint;
@@ -522,9 +536,15 @@ void RenderLoop::RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry
                       Vector4f(F.x, F.y, first ? 0.0f : F.z, first ? 0.0f : F.w));
         BuiltinVector("_LightShadowData", s_ShadowData,
                       Vector4f(1.0f - record.shadowStrength, F.y, first ? F.z : 0.0f, first ? F.w : 0.0f));
-        material.SetFloat(Property(s_Src, "_SrcBlend"), targets.hdr ? 1.0f : 2.0f);
-        material.SetFloat(Property(s_Dst, "_DstBlend"), targets.hdr ? 1.0f : 0.0f);
-        const VertexChannelBindings* channels = material.SetPass(0, context);
+        int lightPass = 0;
+        if (targets.prePass)
+            lightPass = targets.hdr ? 1 : 0;
+        else
+        {
+            material.SetFloat(Property(s_Src, "_SrcBlend"), targets.hdr ? 1.0f : 2.0f);
+            material.SetFloat(Property(s_Dst, "_DstBlend"), targets.hdr ? 1.0f : 0.0f);
+        }
+        const VertexChannelBindings* channels = material.SetPass(lightPass, context);
 
         const uint8_t base = (passMode == 1 || (passMode == 2 && i == 0)) ? 0xC0 : 0x80;
         const uint8_t readMask = uint8_t(base | excluded);

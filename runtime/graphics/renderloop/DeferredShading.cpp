@@ -101,6 +101,26 @@ float SRGBToLinear(float c)
 
 // At the camera's pixel size (the size the pool would take for -1 from the
 // current camera).
+// The shadow fade values ("tavro_LightmapFade" as (F.x, F.y, 1, 1), or F
+// itself) and the ambient colour, linear in a linear colour space; returns F.
+Vector4f SetFadeAndAmbient(RenderLoop& loop, bool wholeFade)
+{
+    RenderLoopServices& services = GetRenderLoopServices();
+    Vector4f fadeCenter(0, 0, 0, 0);
+    Vector4f fade(0, 0, 0, 0);
+    services.GetShadowFade(loop, fadeCenter, fade);
+    static int s_FadeCenter = -2, s_LightmapFade = -2, s_Ambient = -2;
+    SetBuiltinVector("tavro_ShadowFadeCenterAndType", s_FadeCenter, fadeCenter);
+    SetBuiltinVector("tavro_LightmapFade", s_LightmapFade,
+                     wholeFade ? fade : Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+    ColorRGBAf ambient = services.GetAmbientColor();
+    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
+        ambient =
+            ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
+    SetBuiltinVector("tavro_Ambient", s_Ambient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    return fade;
+}
+
 RenderTexture* GetTemporaryTarget(const RectInt& pixels, int format, int readWrite, const char* name)
 {
     RenderTextureTempPool* pool = GetRenderTextureTempPool();
@@ -225,20 +245,39 @@ struct GBufferDrawKey
     }
 };
 
-void DrawGBufferObjects(RenderLoop& loop, dynamic_array<RenderObject>& objects,
-                        const LayerStencilTable& layers, bool reflectionsEnabled,
-                        dynamic_array<RenderObject>& forward, GBufferResult& result)
+// What differs between the G-buffer pass and the pre-pass normals pass.
+struct SurfacePassOptions
+{
+    int lightMode = Tintforge::kLightModeDeferred;
+    int renderPath = Tintforge::kRenderPathDeferred;
+    // Lightmaps and light-probe harmonics reach the passes (the G-buffer).
+    bool lighting = true;
+    bool dynamicBatching = true;
+    bool reflectionsEnabled = false;
+};
+
+// Draws the objects' passes of the light mode with their stencil values;
+// objects whose shader has no subshader for the path go to forward.
+void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, const LayerStencilTable& layers,
+                     const SurfacePassOptions& options, dynamic_array<RenderObject>& forward,
+                     GBufferResult& result)
 {
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
     RenderLoopServices& services = GetRenderLoopServices();
     const DeviceStencilState* stencil = GBufferStencilState(device);
+    const bool reflectionsEnabled = options.reflectionsEnabled;
 
-    services.SetupLightmapGlobals(context);
+    if (options.lighting)
+        services.SetupLightmapGlobals(context);
     DrawBatcher batcher(device);
-    float ambient[27];
-    services.GetAmbientSH(ambient);
-    SetSHParameters(batcher, ambient);
+    batcher.SetDynamicBatching(options.dynamicBatching);
+    if (options.lighting)
+    {
+        float ambient[27];
+        services.GetAmbientSH(ambient);
+        SetSHParameters(batcher, ambient);
+    }
     ReflectionProbeBlend cachedProbes;
     if (reflectionsEnabled)
     {
@@ -280,7 +319,7 @@ void DrawGBufferObjects(RenderLoop& loop, dynamic_array<RenderObject>& objects,
         const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
         int subShader = object.subShader & 0x7FFF;
         if (subShader == kSubShaderChosenLater)
-            subShader = form != nullptr ? form->pathSubShader[Tintforge::kRenderPathDeferred] : -1;
+            subShader = form != nullptr ? form->pathSubShader[options.renderPath] : -1;
         if (form == nullptr || subShader < 0 || subShader >= int(form->subShaders.size()))
         {
             forward.push_back(object);
@@ -304,7 +343,8 @@ void DrawGBufferObjects(RenderLoop& loop, dynamic_array<RenderObject>& objects,
             SetLODFadeState(device, context, visible.lodFade);
             SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
         }
-        lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
+        if (options.lighting)
+            lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
         if (!reflectionsEnabled)
         {
             ReflectionProbeBlend probes;
@@ -329,12 +369,13 @@ void DrawGBufferObjects(RenderLoop& loop, dynamic_array<RenderObject>& objects,
         for (size_t p = 0; p < sub.passes.size(); ++p)
         {
             Tintforge::Pass* pass = sub.passes[p];
-            if (pass->state.lightMode != Tintforge::kLightModeDeferred)
+            if (pass->state.lightMode != options.lightMode)
                 continue;
             if (pass != previousPass || reference != previousReference)
             {
                 batcher.Flush();
-                services.SetupObjectLightmaps(batcher, context, object);
+                if (options.lighting)
+                    services.SetupObjectLightmaps(batcher, context, object);
                 currentPass.channels = object.material->ApplyPass(*pass, context, *shader, int(p));
                 currentPass.flags = DrawBatcherPass::kCanBatch;
                 device.SetStencilState(stencil, reference | device.GetUserStencilBits());
@@ -449,17 +490,8 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
                                                  useDistance);
 
     // While the sort runs.
-    Vector4f fadeCenter(0, 0, 0, 0);
-    Vector4f fade(0, 0, 0, 0);
-    services.GetShadowFade(loop, fadeCenter, fade);
-    static int s_FadeCenter = -2, s_LightmapFade = -2, s_Ambient = -2;
-    SetBuiltinVector("tavro_ShadowFadeCenterAndType", s_FadeCenter, fadeCenter);
-    SetBuiltinVector("tavro_LightmapFade", s_LightmapFade, Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-    ColorRGBAf ambient = services.GetAmbientColor();
-    if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
-        ambient =
-            ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
-    SetBuiltinVector("tavro_Ambient", s_Ambient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    const Vector4f fade = SetFadeAndAmbient(loop, false);
+    static int s_LightmapFade = -2;
 
     RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
     if (cameraTarget != nullptr)
@@ -505,7 +537,9 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     device.SetViewMatrix(loop.worldToCamera);
     camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
     GBufferResult result;
-    DrawGBufferObjects(loop, objects, layers, reflectionsEnabled, forward, result);
+    SurfacePassOptions options;
+    options.reflectionsEnabled = reflectionsEnabled;
+    DrawSurfacePass(loop, objects, layers, options, forward, result);
     camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
     out.depth = gbuffer.textures[0];
 
@@ -621,4 +655,329 @@ void RenderLoop::RenderDeferredFinalPass(RenderLoop& loop, RenderTexture* camera
     GraphicsBlitWithMaterial(nullptr, cameraTarget, &material, 1, false, -1, scale, offset);
     camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
     device.SetWireframe(wireframe);
+}
+
+namespace
+{
+// The light buffer of the pre-pass lights (or the 16 x 16 stand-in without
+// lights), cleared to what no light gives: black for HDR, white for LDR.
+RenderTexture* MakeLightBuffer(RenderLoop& loop, bool hdr, bool fake, RenderSurface* depth)
+{
+    RenderTextureTempPool* pool = GetRenderTextureTempPool();
+    if (pool == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    const int format = hdr && !fake ? int(device.GetDefaultHDRRenderTextureFormat()) : kFormatDefault;
+    RenderTexture* buffer = fake ? pool->GetTemporary(16, 16, 0, format, 0, 1, 1)
+                                 : pool->GetTemporary(loop.cameraPixelRect.width, loop.cameraPixelRect.height,
+                                                      0, format, 0, 1, 1);
+    if (buffer == nullptr)
+        return nullptr;
+    buffer->SetName(fake ? "Fake Light Buffer" : "Light Buffer");
+    buffer->SetFilterMode(0);
+    if (RenderTexture::EnsureCreated(buffer) == nullptr)
+    {
+        pool->ReleaseTemporary(buffer);
+        return nullptr;
+    }
+    RenderSurface* color = buffer->GetColorSurface();
+    RenderTexture::SetActiveSurfaces(1, &color, fake ? buffer->GetDepthSurface() : depth, &buffer, 0, -1,
+                                     RenderTargetFlags::kDontLoadColor);
+    const float black[4] = {0, 0, 0, 0};
+    const float white[4] = {1, 1, 1, 1};
+    device.Clear(kGfxClearColor, hdr ? black : white, 1.0f, 0);
+    return buffer;
+}
+} // namespace
+
+bool RenderLoop::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                       dynamic_array<RenderObject>& forward, RenderLoopDepthTextures& out)
+{
+    forward.resize_uninitialized(0);
+    out = RenderLoopDepthTextures();
+    GfxDevice& device = GetGfxDevice();
+    RenderLoopCamera& camera = *loop.camera;
+    PassApplyContext& context = GetPassApplyContext();
+    RenderLoopServices& services = GetRenderLoopServices();
+    const GraphicsCapabilities& caps = GetGraphicsCapabilities();
+    const bool hdr = camera.GetEffectiveHDR();
+    const bool gles2 = device.GetRenderer() == kGfxRendererOpenGLES20;
+
+    const bool useDistance = ForwardSortUsesDistance(camera.GetOpaqueSortMode(), false);
+    JobHandle sort =
+        SortRenderObjectsInParallel(objects.data(), objects.size(), RenderObjectOrder::kPrePass, useDistance);
+    const Vector4f fade = SetFadeAndAmbient(loop, true);
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    if (cameraTarget != nullptr)
+        RenderTexture::EnsureCreated(cameraTarget);
+    LayerStencilTable layers;
+    BuildLayerStencilTable(services.GetLayersExcludedByLights(*loop.cullResults), layers);
+    WaitForJob(sort);
+
+    RenderTexture* normals =
+        GetTemporaryTarget(loop.cameraPixelRect, kFormatDefault, 1, "Deferred NormalsSpec");
+    if (normals == nullptr)
+    {
+        WarningString("The pre-pass lighting path could not get its normals target; the camera draws forward "
+                      "this frame");
+        forward = objects;
+        return true;
+    }
+    context.stencilAllowed = 0;
+
+    // Normals and specular, with the stencil values the lights test.
+    SetTemporary(loop, kDeferredTargetNormalsSpec, normals);
+    const uint32_t clearFlags = camera.GetClearFlags();
+    RenderSurface* depthSurface = TargetDepthSurface(cameraTarget);
+    RenderSurface* normalsColor = normals->GetColorSurface();
+    uint32_t loadFlags = uint32_t(RenderTargetFlags::kDontLoadColor);
+    if (clearFlags != kClearNothing)
+        loadFlags |= uint32_t(RenderTargetFlags::kDontLoadDepth);
+    RenderTexture::SetActiveSurfaces(1, &normalsColor, depthSurface, &normals, 0, -1,
+                                     RenderTargetFlags(loadFlags));
+    const float clearColor[4] = {0, 0, 0, 0};
+    device.Clear(clearFlags == kClearNothing ? kGfxClearColor : kGfxClearAll, clearColor, 1.0f, 0);
+    device.SetViewMatrix(loop.worldToCamera);
+    camera.ExecuteCommandBuffers(kCameraEventBeforeGBuffer);
+    SurfacePassOptions options;
+    options.lightMode = Tintforge::kLightModePrePassBase;
+    options.renderPath = Tintforge::kRenderPathPrePass;
+    options.lighting = false;
+    options.dynamicBatching = false;
+    GBufferResult result;
+    DrawSurfacePass(loop, objects, layers, options, forward, result);
+    camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
+    out.depth = normals;
+
+    if (!result.BoundsEmpty())
+    {
+        const Vector3f margin(0.01f, 0.01f, 0.01f);
+        result.casterBounds.m_Min = result.casterBounds.m_Min - margin;
+        result.casterBounds.m_Max = result.casterBounds.m_Max + margin;
+    }
+    DeferredLightList lights;
+    PrepareDeferredLightEntries(loop, result.casterBounds, lights);
+
+    // The depth texture and the surfaces the forward objects' depth goes to.
+    RenderTexture* depthTexture = cameraTarget;
+    RenderSurface* pairColor = normalsColor;
+    RenderSurface* pairDepth = depthSurface;
+    if (gles2)
+    {
+        if (RenderTexture* basePass = RenderBasePassDepth(loop, objects))
+        {
+            depthTexture = basePass;
+            out.depth = basePass;
+            pairColor = basePass->GetColorSurface();
+            pairDepth = basePass->GetDepthSurface();
+        }
+    }
+    const uint32_t depthMode = camera.GetDepthTextureMode();
+    const bool mainShadowed = lights.hasMain && lights.main.light->light->CastsShadows();
+    if (caps.hasNativeDepthTexture && ((depthMode & kDepthTextureModeDepth) != 0 || mainShadowed))
+        RenderForwardObjectsDepth(loop, forward, pairColor, pairDepth,
+                                  (depthMode & kDepthTextureModeDepth) != 0);
+    if (!gles2)
+    {
+        RenderTexture* copy = nullptr;
+        bool isCopy = false;
+        CopyDeferredDepth(loop, cameraTarget, copy, isCopy);
+        if (isCopy)
+        {
+            depthTexture = copy;
+            out.depth = copy;
+        }
+    }
+
+    DeferredLightTargets targets;
+    targets.depth = depthSurface;
+    targets.normals = normals;
+    targets.depthTexture = depthTexture;
+    targets.hdr = hdr;
+    targets.fade = fade;
+    targets.forwardReceivesShadows = result.forwardReceivesShadows;
+    targets.prePass = true;
+    RenderTexture* lightBuffer = RenderPrePassLights(loop, lights, targets, layers);
+    context.stencilAllowed = 1;
+
+    RenderPrePassFinal(loop, objects, cameraTarget, lightBuffer, hdr);
+    if ((depthMode & kDepthTextureModeDepthNormals) != 0)
+    {
+        out.depthNormals = CombineDepthNormals(loop);
+        RenderTexture::SetActive(cameraTarget, 0, -1);
+    }
+    device.SetViewMatrix(loop.worldToCamera);
+    device.SetNegativeScaleWinding(false);
+    ReleaseDeferredLightEntries(lights);
+    return true;
+}
+
+RenderTexture* RenderLoop::RenderPrePassLights(RenderLoop& loop, DeferredLightList& lights,
+                                               DeferredLightTargets& targets, const LayerStencilTable& layers)
+{
+    PassApplyContext& context = GetPassApplyContext();
+    Material* material = GetLegacyDeferredMaterial();
+    if (material == nullptr)
+        return nullptr;
+    const GraphicsCapabilities& caps = GetGraphicsCapabilities();
+    if (caps.hasNativeDepthTexture && targets.depthTexture != nullptr)
+    {
+        static int32_t s_Depth = -1, s_LastDepth = -1;
+        RenderTexture& depth = *targets.depthTexture;
+        for (int32_t id :
+             {PropertyID(s_Depth, "_CameraDepthTexture"), PropertyID(s_LastDepth, "_LastCameraDepthTexture")})
+            context.globalProperties.SetTextureIDWithTexelSize(
+                id, depth.GetTextureID(), targets.normals->GetWidth(), targets.normals->GetHeight(),
+                depth.GetTexelSizeX(), depth.GetTexelSizeY());
+    }
+    RenderDeferredLights(loop, lights, targets, layers, *material);
+
+    static int s_LightmapFade = -2;
+    SetBuiltinVector("tavro_LightmapFade", s_LightmapFade,
+                     Vector4f(targets.fade.x, targets.fade.y, 1.0f, 1.0f));
+    RenderTexture* buffer = targets.lightingTexture;
+    if (buffer == nullptr)
+        buffer = MakeLightBuffer(loop, targets.hdr, true, nullptr);
+    SetTemporary(loop, kDeferredTargetLightBuffer, buffer);
+    return buffer;
+}
+
+RenderTexture* RenderLoop::MakePrePassLightBuffer(RenderLoop& loop, bool hdr, RenderSurface* depth)
+{
+    return MakeLightBuffer(loop, hdr, false, depth);
+}
+
+void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                    RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool hdr)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderLoopCamera& camera = *loop.camera;
+    PassApplyContext& context = GetPassApplyContext();
+    RenderLoopServices& services = GetRenderLoopServices();
+    device.SetNegativeScaleWinding(false);
+    RenderTexture::SetActive(cameraTarget);
+    if (ClearsColor(camera.GetClearFlags()))
+        camera.Clear(true);
+    static int32_t s_LightBuffer = -1;
+    const int32_t lightBufferID = PropertyID(s_LightBuffer, "_LightBuffer");
+    if (lightBuffer != nullptr)
+        context.globalProperties.SetTexture(lightBufferID, lightBuffer);
+    else
+        context.globalProperties.SetTextureWithScaleOffset(
+            lightBufferID, hdr ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture(), 1, 1, 0, 0);
+    camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
+
+    services.SetupLightmapGlobals(context);
+    DrawBatcher batcher(device);
+    batcher.SetDynamicBatching(false);
+    LightmapSTSetter lightmapST(batcher, nullptr);
+    float cachedSH[27];
+    services.GetAmbientSH(cachedSH);
+    SetSHParameters(batcher, cachedSH);
+    bool havePrevious = false;
+    GBufferDrawKey previousKey;
+    int previousPass = -1;
+    const Tintforge::Pass* previousPassObject = nullptr;
+    DrawBatcherPass currentPass;
+    for (const RenderObject& object : objects)
+    {
+        Shader* shader = object.shader;
+        const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+        int subShader = object.subShader & 0x7FFF;
+        if (subShader == kSubShaderChosenLater)
+            subShader = form != nullptr ? form->pathSubShader[Tintforge::kRenderPathPrePass] : -1;
+        if (form == nullptr || subShader < 0 || subShader >= int(form->subShaders.size()))
+            continue;
+        const VisibleRendererRecord& visible = *object.visibleRenderer;
+        BaseRenderer& renderer = *visible.renderer;
+        GBufferDrawKey key;
+        key.material = object.material;
+        key.shader = shader;
+        key.customProperties = renderer.GetCustomProperties();
+        key.subShaderWord = uint32_t(subShader) | (object.subShader & kSubShaderMirrored);
+        key.lightmapIndices = object.lightmapIndices;
+        key.lodFade = visible.lodFade;
+        if (!havePrevious || !key.SameAs(previousKey))
+        {
+            batcher.Flush();
+            previousKey = key;
+            havePrevious = true;
+            SetLODFadeState(device, context, visible.lodFade);
+            SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
+            previousPass = -1;
+        }
+        lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
+        const Tintforge::SubShader& sub = *form->subShaders[size_t(subShader)];
+        for (size_t p = 0; p < sub.passes.size(); ++p)
+        {
+            Tintforge::Pass* pass = sub.passes[p];
+            if (pass->state.lightMode != Tintforge::kLightModePrePassFinal)
+                continue;
+            if (int(p) != previousPass || pass != previousPassObject)
+            {
+                batcher.Flush();
+                services.SetupObjectLightmaps(batcher, context, object);
+                currentPass.channels = object.material->ApplyPass(*pass, context, *shader, int(p));
+                currentPass.flags = DrawBatcherPass::kCanBatch;
+                previousPass = int(p);
+                previousPassObject = pass;
+            }
+            batcher.AddRenderer(renderer, visible.transform.worldMatrix, visible.transform.transformType,
+                                object.subsetIndex, currentPass);
+        }
+    }
+    batcher.Flush();
+    camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
+}
+
+RenderTexture* RenderLoop::RenderBasePassDepth(RenderLoop& loop, dynamic_array<RenderObject>& objects)
+{
+    RenderTextureTempPool* pool = GetRenderTextureTempPool();
+    if (pool == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    PassApplyContext& context = GetPassApplyContext();
+    RenderTexture* texture =
+        pool->GetTemporary(loop.cameraPixelRect.width, loop.cameraPixelRect.height, 2, 1, 0, 1, 1);
+    if (texture == nullptr || RenderTexture::EnsureCreated(texture) == nullptr)
+    {
+        if (texture != nullptr)
+            pool->ReleaseTemporary(texture);
+        WarningString(
+            "The pre-pass lighting path could not get its base-pass depth; the camera's own depth is used");
+        return nullptr;
+    }
+    texture->SetName("Deferred BasePassDepth");
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture);
+    SetTemporary(loop, kDeferredTargetBasePassDepth, texture);
+    const float clearColor[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    device.SetViewMatrix(loop.worldToCamera);
+    for (const RenderObject& object : objects)
+    {
+        Shader* shader = object.shader;
+        const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+        int subShader = object.subShader & 0x7FFF;
+        if (subShader == kSubShaderChosenLater)
+            subShader = form != nullptr ? form->pathSubShader[Tintforge::kRenderPathPrePass] : -1;
+        if (form == nullptr || subShader < 0 || subShader >= int(form->subShaders.size()))
+            continue;
+        const VisibleRendererRecord& visible = *object.visibleRenderer;
+        SetLODFadeState(device, context, visible.lodFade);
+        SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
+        const Tintforge::SubShader& sub = *form->subShaders[size_t(subShader)];
+        for (size_t p = 0; p < sub.passes.size(); ++p)
+        {
+            Tintforge::Pass* pass = sub.passes[p];
+            if (pass->state.lightMode != Tintforge::kLightModePrePassBase)
+                continue;
+            const VertexChannelBindings* channels =
+                object.material->ApplyPass(*pass, context, *shader, int(p));
+            device.SetWorldMatrixAndType(visible.transform.worldMatrix,
+                                         uint32_t(visible.transform.transformType));
+            visible.renderer->Render(object.subsetIndex, channels);
+        }
+    }
+    return texture;
 }

@@ -82,7 +82,13 @@ struct DeferredLightTargets
     RenderTexture* lightingTexture = nullptr;
     RenderSurface* depth = nullptr;
     RenderTexture* normals = nullptr;
+    // The pre-pass lights' depth texture (the camera's, or its copy).
+    RenderTexture* depthTexture = nullptr;
     bool hdr = false;
+    // The pre-pass lighting path: the light buffer is made with the first
+    // light, and the lights choose their pass (1 HDR, 0 LDR) in place of
+    // blend factors.
+    bool prePass = false;
     // The camera's shadow fade vector.
     Vector4f fade = Vector4f(0, 0, 0, 0);
     bool forwardReceivesShadows = false;

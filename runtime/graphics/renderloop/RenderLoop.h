@@ -186,11 +186,26 @@ struct RenderLoop
                                             DeferredLightList& out);
     static void ReleaseDeferredLightEntries(DeferredLightList& lights);
     static void RenderDeferredLights(RenderLoop& loop, DeferredLightList& lights,
-                                     const DeferredLightTargets& targets, const LayerStencilTable& layers,
+                                     DeferredLightTargets& targets, const LayerStencilTable& layers,
                                      Material& material);
     static void RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry, int qualityShadows,
-                                    const DeferredLightTargets& targets, const DeviceStencilState* disabled,
+                                    DeferredLightTargets& targets, const DeviceStencilState* disabled,
                                     const LayerStencilTable& layers, Material& material);
+    // ---- the legacy pre-pass lighting path: normals and specular, the
+    // lights into a light buffer, then the objects' final passes reading it.
+    static bool RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                      dynamic_array<RenderObject>& forward, RenderLoopDepthTextures& out);
+    // The light buffer the final pass reads (the 16 x 16 stand-in without
+    // lights; null without the legacy deferred material).
+    static RenderTexture* RenderPrePassLights(RenderLoop& loop, DeferredLightList& lights,
+                                              DeferredLightTargets& targets, const LayerStencilTable& layers);
+    // "Light Buffer" at the camera's size over the depth surface, cleared to
+    // black (HDR) or white (LDR); null when the pool cannot give it.
+    static RenderTexture* MakePrePassLightBuffer(RenderLoop& loop, bool hdr, RenderSurfaceBase* depth);
+    static void RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                   RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool hdr);
+    // OpenGL ES 2: the objects' pre-pass base passes into "Deferred BasePassDepth".
+    static RenderTexture* RenderBasePassDepth(RenderLoop& loop, dynamic_array<RenderObject>& objects);
     static void DrawLightVolume(RenderLoop& loop, const VisibleLight& light, bool asQuad,
                                 const VertexChannelBindings* channels);
     // ---- the deferred depth textures and reflections

@@ -20,10 +20,11 @@ bool RenderLoopServices::RenderDeferredShading(RenderLoop& loop, dynamic_array<R
     return RenderLoop::RenderDeferredShading(loop, objects, leftovers, out);
 }
 
-bool RenderLoopServices::RenderPrePassLighting(RenderLoop&, dynamic_array<RenderObject>&,
-                                               dynamic_array<RenderObject>&, RenderLoopDepthTextures&)
+bool RenderLoopServices::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                               dynamic_array<RenderObject>& leftovers,
+                                               RenderLoopDepthTextures& out)
 {
-    return false;
+    return RenderLoop::RenderPrePassLighting(loop, objects, leftovers, out);
 }
 
 void RenderLoopServices::AddForwardObjectsToDepthTextures(RenderLoop&, const dynamic_array<RenderObject>&,

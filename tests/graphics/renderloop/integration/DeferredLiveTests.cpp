@@ -145,6 +145,82 @@ void main()
 #endif
 )";
 
+// The pre-pass path's surface: normals (base pass) and the final pass, which
+// shows the light buffer as it reads it.
+const char* const kPrePassSurfaceShader = R"(Shader "Tests/PrePassSurface" {
+SubShader {
+    Pass {
+        Tags { "LightMode" = "PrePassBase" }
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+    Pass {
+        Tags { "LightMode" = "PrePassFinal" }
+        ZWrite Off
+        ZTest LEqual
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 2 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 3 } }
+    }
+}
+})";
+
+const char* const kNormalsProgram = R"(#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(0.5, 0.5, 0.0, 1.0); }
+#endif
+)";
+
+const char* const kPrePassFinalProgram = R"(#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp sampler2D _LightBuffer;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(texture(_LightBuffer, gl_FragCoord.xy / 32.0).rgb, 1.0); }
+#endif
+)";
+
+// Pass 0 (LDR) halves the light buffer where it lights; pass 1 (HDR) adds.
+const char* const kLegacyShader = R"(Shader "Tests/PrePassLighting" {
+SubShader {
+    Pass {
+        ZWrite Off
+        Cull Off
+        Blend DstColor Zero
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+    Pass {
+        ZWrite Off
+        Cull Off
+        Blend One One
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+}
+})";
+
+const char* const kHalfProgram = R"(#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(0.5); }
+#endif
+)";
+
 std::vector<float> BoxTriangles(float x0, float x1, float y0, float y1)
 {
     const float c[8][3] = {{x0, y0, -0.5f}, {x1, y0, -0.5f}, {x1, y1, -0.5f}, {x0, y1, -0.5f},
@@ -233,6 +309,17 @@ protected:
         m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 0;
         m_Material = Material::CreateMaterial(m_Surface, 0);
 
+        const std::vector<uint8_t> normals = StoredProgramRecord(kNormalsProgram, {}, {});
+        const std::vector<uint8_t> final = StoredProgramRecord(kPrePassFinalProgram, {}, {"_LightBuffer"});
+        m_PrePassSurface = LoadStoredShader(kPrePassSurfaceShader, {normals, normals, final, final});
+        const std::vector<uint8_t> half = StoredProgramRecord(kHalfProgram, {}, {});
+        m_Legacy = LoadStoredShader(kLegacyShader, {half, half});
+        ASSERT_TRUE(m_PrePassSurface->IsSupported());
+        ASSERT_TRUE(m_Legacy->IsSupported());
+        m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader.instanceID =
+            m_Legacy->GetInstanceID();
+        m_PrePassMaterial = Material::CreateMaterial(m_PrePassSurface, 0);
+
         m_Target = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
         m_Target->SetWidth(kSize);
         m_Target->SetHeight(kSize);
@@ -257,13 +344,15 @@ protected:
 
     // The frame of the two boxes (left on layer 0, right on the excluded
     // layer) under the point light, read back from the camera's texture.
-    std::vector<uint8_t> RenderFrame(int path)
+    std::vector<uint8_t> RenderFrame(int path, int lights = 1)
     {
         GfxDevice& device = *m_Live->device;
         LiveRenderLoopCamera camera(device, kSize, 3.0f, 60.0f);
         camera.SetTarget(m_Target);
-        BoxRenderer lit(device, m_Material->GetInstanceID(), 0, -1.2f, -0.2f);
-        BoxRenderer excluded(device, m_Material->GetInstanceID(), kExcludedLayer, 0.2f, 1.2f);
+        const int32_t material =
+            (path == kRenderLoopPathLegacyDeferred ? m_PrePassMaterial : m_Material)->GetInstanceID();
+        BoxRenderer lit(device, material, 0, -1.2f, -0.2f);
+        BoxRenderer excluded(device, material, kExcludedLayer, 0.2f, 1.2f);
 
         CullResults results;
         for (BaseRenderer* renderer :
@@ -291,7 +380,8 @@ protected:
         light.crossesFarPlane = 1;
         light.onScreen = 1;
         light.screenRect = Rectf(0, 0, 1, 1);
-        results.lights.lights.push_back(light);
+        if (lights > 0)
+            results.lights.lights.push_back(light);
         results.renderPath = path;
 
         RenderLoop* loop = RenderLoop::Create(camera);
@@ -321,6 +411,9 @@ protected:
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
     Shader* m_Surface = nullptr;
+    Shader* m_PrePassSurface = nullptr;
+    Shader* m_Legacy = nullptr;
+    Material* m_PrePassMaterial = nullptr;
     Shader* m_Deferred = nullptr;
     Material* m_Material = nullptr;
     RenderTexture* m_Target = nullptr;
@@ -367,5 +460,37 @@ TEST_F(DeferredLive, WithoutTheDeferredCapabilityTheSceneRendersForward)
     EXPECT_EQ(background.r, 32);
     EXPECT_EQ(background.g, 64);
     EXPECT_EQ(background.b, 96);
+}
+// The pre-pass light buffer starts white for an LDR camera; the light halves
+// it on the covered pixels of its layers, and the final pass shows it.
+TEST_F(DeferredLive, PrePassLightsHalveTheWhiteLightBufferWhereTheyLight)
+{
+    GetGraphicsCapabilities().hasPrePassLighting = true;
+    const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathLegacyDeferred);
+    GetGraphicsCapabilities().hasPrePassLighting = false;
+    ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+    const Pixel litBox = At(pixels, kSize / 2 - 6, kSize / 2);
+    EXPECT_NEAR(litBox.r, 128, 2);
+    EXPECT_NEAR(litBox.g, 128, 2);
+    const Pixel excludedBox = At(pixels, kSize / 2 + 6, kSize / 2);
+    EXPECT_EQ(excludedBox.r, 255);
+    EXPECT_EQ(excludedBox.g, 255);
+    const Pixel background = At(pixels, 0, 0);
+    EXPECT_EQ(background.r, 32);
+    EXPECT_EQ(background.g, 64);
+    EXPECT_EQ(background.b, 96);
+}
+
+// Without lights the final pass reads the white stand-in buffer.
+TEST_F(DeferredLive, PrePassWithoutLightsReadsAWhiteStandInBuffer)
+{
+    GetGraphicsCapabilities().hasPrePassLighting = true;
+    const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathLegacyDeferred, 0);
+    GetGraphicsCapabilities().hasPrePassLighting = false;
+    ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+    const Pixel box = At(pixels, kSize / 2 - 6, kSize / 2);
+    EXPECT_EQ(box.r, 255);
+    EXPECT_EQ(box.g, 255);
+    EXPECT_EQ(box.b, 255);
 }
 } // namespace deferredlivetests
