@@ -362,7 +362,7 @@ RenderTexture* RenderLoop::RenderDeferredReflections(RenderLoop& loop, RenderTex
 void RenderLoop::CompositeDeferredReflections(RenderLoop& loop, RenderTexture* reflections,
                                               Material& material, RenderTexture* lightingBuffer, bool hdr)
 {
-    if (material.GetPassCount() < 2)
+    if (DeferredMaterialPassCount(material) < 2)
         return;
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();

@@ -547,7 +547,7 @@ void RenderLoop::RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry
         const VertexChannelBindings* channels = material.SetPass(lightPass, context);
 
         const uint8_t base = (passMode == 1 || (passMode == 2 && i == 0)) ? 0xC0 : 0x80;
-        const uint8_t readMask = uint8_t(base | excluded);
+        const uint8_t readMask = uint8_t((passMode == 1 ? 0xC0 : 0x80) | excluded);
         int reference = base;
         if (marked)
             reference |= kDeferredStencilVolumeMark;

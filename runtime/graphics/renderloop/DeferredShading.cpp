@@ -65,7 +65,7 @@ Material* CustomPassMaterial(int index, int32_t& slot, int passes)
     settings->GetCustomPassMaterial(settings->GetBuiltinShaderSettings(index), slot, passes);
     Material* material = slot != 0 ? PPtr<Material>(slot).Get() : nullptr;
     // A material made for an earlier shader stays until a usable one comes.
-    if (material == nullptr || material->GetShader() == nullptr || material->GetPassCount() < passes)
+    if (material == nullptr || DeferredMaterialPassCount(*material) < passes)
         return nullptr;
     return material;
 }
@@ -389,6 +389,14 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
     batcher.Flush();
 }
 } // namespace
+
+int DeferredMaterialPassCount(const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+    const Tintforge::SubShader* active = form != nullptr ? form->GetActiveSubShader() : nullptr;
+    return active != nullptr ? int(active->passes.size()) : 0;
+}
 
 void SetDeferredMeshResourceFunc(DeferredMeshResourceFunc func)
 {

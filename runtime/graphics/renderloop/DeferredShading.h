@@ -131,6 +131,8 @@ Mesh* FindDeferredMeshResource(const char* name);
 Material* GetDeferredShadingMaterial();
 Material* GetDeferredReflectionsMaterial();
 Material* GetLegacyDeferredMaterial();
+// The passes of the material's active subshader.
+int DeferredMaterialPassCount(const Material& material);
 // Forgets the materials (engine shutdown, tests).
 void ClearDeferredMaterials();
 
