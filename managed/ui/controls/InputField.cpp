@@ -51,7 +51,7 @@ const pravik::EnumValue kEditOutcomeNames[] = {{"KeepEditing", 0}, {"StopEditing
 
 #define TAVRO_FORMER(name)                                                                                   \
     PRAVIK_ATTRIBUTE(Serialization::FormerlySerializedAsAttribute, System::String::New(name))
-const pravik::AttributeDecl kSerialized[] = {PRAVIK_ATTRIBUTE(SerializeField)};
+const pravik::AttributeDecl kInputSerialized[] = {PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kTextViewAttributes[] = {TAVRO_FORMER("text"), PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kInputTypeAttributes[] = {TAVRO_FORMER("inputType"), PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kAsteriskAttributes[] = {TAVRO_FORMER("asteriskChar"),
@@ -92,12 +92,12 @@ const pravik::ClassGetter kInputFieldInterfaces[] = {
 pravik::FieldInfo kInputFieldFields[] = {
     TAVRO_INPUT_PRIVATE(m_Keyboard),
     TAVRO_INPUT_SERIALIZED(m_TextView, kTextViewAttributes),
-    TAVRO_INPUT_SERIALIZED(m_EmptyHint, kSerialized),
-    TAVRO_INPUT_SERIALIZED(m_ContentKind, kSerialized),
+    TAVRO_INPUT_SERIALIZED(m_EmptyHint, kInputSerialized),
+    TAVRO_INPUT_SERIALIZED(m_ContentKind, kInputSerialized),
     TAVRO_INPUT_SERIALIZED(m_InputType, kInputTypeAttributes),
     TAVRO_INPUT_SERIALIZED(m_AsteriskChar, kAsteriskAttributes),
     TAVRO_INPUT_SERIALIZED(m_KeyboardType, kKeyboardTypeAttributes),
-    TAVRO_INPUT_SERIALIZED(m_LineMode, kSerialized),
+    TAVRO_INPUT_SERIALIZED(m_LineMode, kInputSerialized),
     TAVRO_INPUT_SERIALIZED(m_HideMobileInput, kHideMobileAttributes),
     TAVRO_INPUT_SERIALIZED(m_Validation, kValidationAttributes),
     TAVRO_INPUT_SERIALIZED(m_CharacterLimit, kLimitAttributes),
@@ -105,13 +105,13 @@ pravik::FieldInfo kInputFieldFields[] = {
     TAVRO_INPUT_SERIALIZED(m_OnValueChanged, kValueChangedAttributes),
     // Scene data cannot name a validation callback: only code sets it.
     TAVRO_INPUT_PRIVATE(m_OnValidateInput),
-    TAVRO_INPUT_SERIALIZED(m_CaretColour, kSerialized),
-    TAVRO_INPUT_SERIALIZED(m_UseCaretColour, kSerialized),
+    TAVRO_INPUT_SERIALIZED(m_CaretColour, kInputSerialized),
+    TAVRO_INPUT_SERIALIZED(m_UseCaretColour, kInputSerialized),
     TAVRO_INPUT_SERIALIZED(m_SelectionColor, kSelectionColourAttributes),
     TAVRO_INPUT_SERIALIZED(m_Text, kTextAttributes),
     TAVRO_INPUT_SERIALIZED(m_BlinkRate, kBlinkAttributes),
     TAVRO_INPUT_SERIALIZED(m_CaretThickness, kThicknessAttributes),
-    TAVRO_INPUT_SERIALIZED(m_ReadOnly, kSerialized),
+    TAVRO_INPUT_SERIALIZED(m_ReadOnly, kInputSerialized),
     TAVRO_INPUT_PRIVATE(m_AnchorPos),
     TAVRO_INPUT_PRIVATE(m_FocusPos),
     TAVRO_INPUT_PRIVATE(m_CaretRect),
