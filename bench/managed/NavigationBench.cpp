@@ -89,7 +89,8 @@ void ScoreCentresDirectly()
     RectTransform* own = pravik::As<RectTransform>(g_Origin->get_transform());
     const Vector3 dir(1, 0, 0);
     const Vector3 localDir = Quaternion::Inverse(own->get_rotation()) * dir;
-    const Vector3 origin = own->TransformPoint(Selectable::EdgePointTowards(own, Vector2(localDir.x, localDir.y)));
+    const Vector3 origin =
+        own->TransformPoint(Selectable::EdgePointTowards(own, Vector2(localDir.x, localDir.y)));
     float bestScore = -std::numeric_limits<float>::infinity();
     int best = -1;
     for (int i = 0; i < kSelectables; ++i)
@@ -124,7 +125,8 @@ void BM_FindNeighbourBesideFlatLoop(benchmark::State& state)
 
 const BenchRatio kRatios[] = {
     {"a neighbour search over 1,000 enabled selectables vs a flat loop scoring the same centres",
-     "BM_FindNeighbourBesideFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal, true},
+     "BM_FindNeighbourBesideFlatLoop/manual_time", "flat_ns", 2.0, BenchGoal::kAtMost, BenchTime::kReal,
+     true},
 };
 } // namespace
 

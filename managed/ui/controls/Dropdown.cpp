@@ -82,8 +82,10 @@ pravik::MethodInfo kItemMethods[] = {
     PRAVIK_METHOD(DropdownItemView, OnPointerEnter, kUiVirtualMethod),
     PRAVIK_METHOD(DropdownItemView, OnCancel, kUiVirtualMethod),
 };
-#define TAVRO_DROPDOWN_SERIALIZED(field) PRAVIK_FIELD_ATTR(Dropdown, field, pravik::kFieldPrivate, kDropdownSerialized)
-#define TAVRO_DROPDOWN_PRIVATE(field) PRAVIK_FIELD(Dropdown, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
+#define TAVRO_DROPDOWN_SERIALIZED(field)                                                                     \
+    PRAVIK_FIELD_ATTR(Dropdown, field, pravik::kFieldPrivate, kDropdownSerialized)
+#define TAVRO_DROPDOWN_PRIVATE(field)                                                                        \
+    PRAVIK_FIELD(Dropdown, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
 pravik::FieldInfo kDropdownFields[] = {
     TAVRO_DROPDOWN_SERIALIZED(m_ListTemplate),
     TAVRO_DROPDOWN_SERIALIZED(m_CaptionLabel),
@@ -121,7 +123,8 @@ pravik::MethodInfo kDropdownMethods[] = {
     PRAVIK_METHOD(Dropdown, set_onSelectionChanged, kUiAccessor),
     PRAVIK_METHOD(Dropdown, get_selectedIndex, kUiAccessor),
     PRAVIK_METHOD(Dropdown, set_selectedIndex, kUiAccessor),
-    PRAVIK_METHOD_AS("AddOptions", static_cast<void (Dropdown::*)(Dropdown::OptionList*)>(&Dropdown::AddOptions),
+    PRAVIK_METHOD_AS("AddOptions",
+                     static_cast<void (Dropdown::*)(Dropdown::OptionList*)>(&Dropdown::AddOptions),
                      kUiPublicMethod),
     PRAVIK_METHOD_AS(
         "AddOptions",
@@ -390,9 +393,11 @@ void Dropdown::PrepareTemplate()
         problem = kNoToggle;
     else if (!IsLiveDropdownPart(pravik::As<RectTransform>(toggle->get_transform()->get_parent())))
         problem = kItemParentNotRect;
-    else if (IsLiveDropdownPart(m_ItemLabel) && !m_ItemLabel->get_transform()->IsChildOf(toggle->get_transform()))
+    else if (IsLiveDropdownPart(m_ItemLabel) &&
+             !m_ItemLabel->get_transform()->IsChildOf(toggle->get_transform()))
         problem = kLabelOutsideItem;
-    else if (IsLiveDropdownPart(m_ItemIcon) && !m_ItemIcon->get_transform()->IsChildOf(toggle->get_transform()))
+    else if (IsLiveDropdownPart(m_ItemIcon) &&
+             !m_ItemIcon->get_transform()->IsChildOf(toggle->get_transform()))
         problem = kIconOutsideItem;
     if (problem != nullptr)
     {
@@ -535,7 +540,8 @@ void Dropdown::ShowList()
     m_Blocker = CreateBlocker(rootCanvas);
 }
 
-DropdownItemView* Dropdown::AddItemView(DropdownOption* option, DropdownItemView* itemTemplate, ItemList* views)
+DropdownItemView* Dropdown::AddItemView(DropdownOption* option, DropdownItemView* itemTemplate,
+                                        ItemList* views)
 {
     DropdownItemView* item = CreateItemView(itemTemplate);
     if (!IsLiveDropdownPart(item))

@@ -39,21 +39,22 @@ using EventSystems::PointerButton;
 using System::String;
 
 const pravik::EnumValue kContentKindNames[] = {
-    {"Any", 0},          {"Corrected", 1}, {"Integer", 2}, {"Decimal", 3},      {"AlphaNumeric", 4},
-    {"PersonName", 5},   {"Email", 6},     {"Secret", 7},  {"SecretDigits", 8}, {"Custom", 9},
+    {"Any", 0},        {"Corrected", 1}, {"Integer", 2}, {"Decimal", 3},      {"AlphaNumeric", 4},
+    {"PersonName", 5}, {"Email", 6},     {"Secret", 7},  {"SecretDigits", 8}, {"Custom", 9},
 };
 const pravik::EnumValue kInputKindNames[] = {{"PlainEntry", 0}, {"CorrectedEntry", 1}, {"MaskedEntry", 2}};
 const pravik::EnumValue kLineModeNames[] = {{"OneLine", 0}, {"ManyLinesSubmit", 1}, {"ManyLines", 2}};
-const pravik::EnumValue kValidationNames[] = {{"NoCheck", 0},           {"IntegerChars", 1},
-                                              {"DecimalChars", 2},      {"AlphaNumericChars", 3},
-                                              {"NameChars", 4},         {"EmailChars", 5}};
+const pravik::EnumValue kValidationNames[] = {{"NoCheck", 0},      {"IntegerChars", 1},
+                                              {"DecimalChars", 2}, {"AlphaNumericChars", 3},
+                                              {"NameChars", 4},    {"EmailChars", 5}};
 const pravik::EnumValue kEditOutcomeNames[] = {{"KeepEditing", 0}, {"StopEditing", 1}};
 
 #define TAVRO_FORMER(name)                                                                                   \
     PRAVIK_ATTRIBUTE(Serialization::FormerlySerializedAsAttribute, System::String::New(name))
 const pravik::AttributeDecl kInputSerialized[] = {PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kTextViewAttributes[] = {TAVRO_FORMER("text"), PRAVIK_ATTRIBUTE(SerializeField)};
-const pravik::AttributeDecl kInputTypeAttributes[] = {TAVRO_FORMER("inputType"), PRAVIK_ATTRIBUTE(SerializeField)};
+const pravik::AttributeDecl kInputTypeAttributes[] = {TAVRO_FORMER("inputType"),
+                                                      PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kAsteriskAttributes[] = {TAVRO_FORMER("asteriskChar"),
                                                      PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kKeyboardTypeAttributes[] = {TAVRO_FORMER("keyboardType"),
@@ -65,10 +66,10 @@ const pravik::AttributeDecl kValidationAttributes[] = {TAVRO_FORMER("validation"
 const pravik::AttributeDecl kLimitAttributes[] = {TAVRO_FORMER("characterLimit"),
                                                   PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kSubmitAttributes[] = {TAVRO_FORMER("m_OnSubmit"), TAVRO_FORMER("onSubmit"),
-                                                   TAVRO_FORMER("m_EndEdit"), PRAVIK_ATTRIBUTE(SerializeField)};
-const pravik::AttributeDecl kValueChangedAttributes[] = {TAVRO_FORMER("onValueChange"),
-                                                         TAVRO_FORMER("m_OnValueChange"),
-                                                         PRAVIK_ATTRIBUTE(SerializeField)};
+                                                   TAVRO_FORMER("m_EndEdit"),
+                                                   PRAVIK_ATTRIBUTE(SerializeField)};
+const pravik::AttributeDecl kValueChangedAttributes[] = {
+    TAVRO_FORMER("onValueChange"), TAVRO_FORMER("m_OnValueChange"), PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kSelectionColourAttributes[] = {TAVRO_FORMER("selectionColor"),
                                                             PRAVIK_ATTRIBUTE(SerializeField)};
 const pravik::AttributeDecl kTextAttributes[] = {TAVRO_FORMER("mValue"), PRAVIK_ATTRIBUTE(SerializeField)};
@@ -81,14 +82,18 @@ const pravik::AttributeDecl kInputFieldAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Input Field"), 31),
 };
 const pravik::ClassGetter kInputFieldInterfaces[] = {
-    &pravik::ClassOf<EventSystems::IBeginDragReceiver>,     &pravik::ClassOf<EventSystems::IDragReceiver>,
-    &pravik::ClassOf<EventSystems::IEndDragReceiver>,       &pravik::ClassOf<EventSystems::IPointerClickReceiver>,
-    &pravik::ClassOf<EventSystems::ISubmitReceiver>,        &pravik::ClassOf<EventSystems::IUpdateSelectedReceiver>,
+    &pravik::ClassOf<EventSystems::IBeginDragReceiver>,
+    &pravik::ClassOf<EventSystems::IDragReceiver>,
+    &pravik::ClassOf<EventSystems::IEndDragReceiver>,
+    &pravik::ClassOf<EventSystems::IPointerClickReceiver>,
+    &pravik::ClassOf<EventSystems::ISubmitReceiver>,
+    &pravik::ClassOf<EventSystems::IUpdateSelectedReceiver>,
     &pravik::ClassOf<ICanvasRebuildable>,
 };
 #define TAVRO_INPUT_SERIALIZED(field, attributes)                                                            \
     PRAVIK_FIELD_ATTR(InputField, field, pravik::kFieldPrivate, attributes)
-#define TAVRO_INPUT_PRIVATE(field) PRAVIK_FIELD(InputField, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
+#define TAVRO_INPUT_PRIVATE(field)                                                                           \
+    PRAVIK_FIELD(InputField, field, pravik::kFieldPrivate | pravik::kFieldNotSerialized)
 pravik::FieldInfo kInputFieldFields[] = {
     TAVRO_INPUT_PRIVATE(m_Keyboard),
     TAVRO_INPUT_SERIALIZED(m_TextView, kTextViewAttributes),
@@ -669,7 +674,8 @@ char16_t InputField::ValidateChar(String* text, int32_t pos, char16_t ch)
             return ch;
         }
         if (ch == u'\'')
-            return (last != u' ' && last != u'\'' && next != u'\'' && t.find(u'\'') == std::u16string_view::npos)
+            return (last != u' ' && last != u'\'' && next != u'\'' &&
+                    t.find(u'\'') == std::u16string_view::npos)
                        ? ch
                        : 0;
         if (ch == u' ')
@@ -1123,8 +1129,8 @@ void InputField::RefreshLabel()
         const int32_t at = std::clamp(m_AnchorPos, 0, ValueLength());
         full = String::Concat(m_Text->Substring(0, at), composition, m_Text->Substring(at));
     }
-    String* shown = m_InputType == InputKind::MaskedEntry ? String::FromChar(m_AsteriskChar, full->get_Length())
-                                                          : full;
+    String* shown =
+        m_InputType == InputKind::MaskedEntry ? String::FromChar(m_AsteriskChar, full->get_Length()) : full;
     if (IsLive(m_EmptyHint))
         m_EmptyHint->set_enabled(full->get_Length() == 0);
     if (!m_HasFocus)
@@ -1287,8 +1293,8 @@ void InputField::SyncCaretTransform()
     RectTransform* caret = m_CaretRect;
     if (caret->get_localPosition() == text->get_localPosition() &&
         caret->get_localRotation() == text->get_localRotation() &&
-        caret->get_localScale() == text->get_localScale() && caret->get_anchorMin() == text->get_anchorMin() &&
-        caret->get_anchorMax() == text->get_anchorMax() &&
+        caret->get_localScale() == text->get_localScale() &&
+        caret->get_anchorMin() == text->get_anchorMin() && caret->get_anchorMax() == text->get_anchorMax() &&
         caret->get_anchoredPosition() == text->get_anchoredPosition() &&
         caret->get_sizeDelta() == text->get_sizeDelta() && caret->get_pivot() == text->get_pivot())
         return;
@@ -1353,8 +1359,8 @@ void InputField::BuildCaret(VertexHelper* builder, Vector2 offset)
     const float h = float(line.height) / ppu;
     const Color32 colour = Color32::op_Implicit(get_caretColour());
     const float thickness = float(m_CaretThickness);
-    const Vector2 corners[4] = {Vector2(x, top - h), Vector2(x + thickness, top - h), Vector2(x + thickness, top),
-                                Vector2(x, top)};
+    const Vector2 corners[4] = {Vector2(x, top - h), Vector2(x + thickness, top - h),
+                                Vector2(x + thickness, top), Vector2(x, top)};
     const bool shift = offset != Vector2(0, 0);
     for (int32_t i = 0; i < 4; ++i)
     {
@@ -1397,7 +1403,8 @@ void InputField::BuildSelection(VertexHelper* builder, Vector2 offset)
         if (e.x > rect.get_xMax() || e.x < rect.get_xMin())
             e.x = rect.get_xMax();
         const int32_t n = builder->get_vertexCount();
-        const Vector2 corners[4] = {Vector2(s.x, e.y), Vector2(e.x, e.y), Vector2(e.x, s.y), Vector2(s.x, s.y)};
+        const Vector2 corners[4] = {Vector2(s.x, e.y), Vector2(e.x, e.y), Vector2(e.x, s.y),
+                                    Vector2(s.x, s.y)};
         for (const Vector2& corner : corners)
         {
             const Vector2 at = corner + offset;

@@ -95,7 +95,8 @@ class InputField : public Selectable,
 public:
     // (text so far, insert position, character) -> the character to insert,
     // or 0 to refuse it.
-    class ValidateInputCallback final : public pravik::DelegateOf<char16_t(System::String*, int32_t, char16_t)>
+    class ValidateInputCallback final
+        : public pravik::DelegateOf<char16_t(System::String*, int32_t, char16_t)>
     {
         PRAVIK_OBJECT(ValidateInputCallback, pravik::DelegateOf<char16_t(System::String*, int32_t, char16_t)>)
     };
@@ -247,10 +248,10 @@ public:
     bool m_ReadOnly;
     int32_t m_AnchorPos;
     int32_t m_FocusPos;
-    RectTransform* m_CaretRect;          // may be null
+    RectTransform* m_CaretRect;            // may be null
     pravik::Array<UIVertex>* m_CaretVerts; // made on the first caret drawn
-    TextGenerator* m_InputGenerator;     // made on first use
-    CanvasRenderer* m_CaretRenderer;     // may be null
+    TextGenerator* m_InputGenerator;       // made on first use
+    CanvasRenderer* m_CaretRenderer;       // may be null
     bool m_SuppressLabelCallback;
     Mesh* m_CaretMesh; // made on first use
     bool m_HasFocus;

@@ -15,8 +15,8 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/controls/Button.h"
 #include "managed/ui/controls/Dropdown.h"
-#include "managed/ui/controls/Toggle.h"
 #include "managed/ui/controls/StandardControls.h"
+#include "managed/ui/controls/Toggle.h"
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/StandaloneInputModule.h"
 #include "managed/ui/graphics/GraphicRaycaster.h"
@@ -321,7 +321,8 @@ TEST_F(ControlsEndToEnd, AFactoryDropdownOpensItsItemsOverABlockerAndStoresTheCh
     ReportCapture reports;
     GameObject* root = Place(StandardControls::MakeDropdown(StandardControls::Resources{}));
     auto* dropdown = root->GetComponent<Dropdown>();
-    dropdown->get_onSelectionChanged()->AddListener(pravik::NewDelegate<ScriptAction<int32_t>, &HearChoice>());
+    dropdown->get_onSelectionChanged()->AddListener(
+        pravik::NewDelegate<ScriptAction<int32_t>, &HearChoice>());
     g_Chosen.clear();
     CanvasUpdate();
     Frame(0.0625);

@@ -347,7 +347,8 @@ TEST_F(InputFields, DisablingWhileEditingSubmitsOnceAndDestroysTheCaret)
     ASSERT_NE(caret, nullptr);
     EXPECT_EQ(Utf8(caret->get_gameObject()->get_name()), "InputField Input Caret");
     EXPECT_EQ(int(caret->get_gameObject()->get_hideFlags()), 52);
-    EXPECT_TRUE(TavroEngine::Object::op_Equality(caret->get_parent()->GetChild(0), caret)) << "the first sibling";
+    EXPECT_TRUE(TavroEngine::Object::op_Equality(caret->get_parent()->GetChild(0), caret))
+        << "the first sibling";
 
     field->set_enabled(false);
     EXPECT_EQ(g_Submits, std::vector<std::string>{"ab"});
