@@ -15,6 +15,7 @@
 #include "managed/ui/controls/StandardControls.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
 #include "managed/ui/text/UIText.h"
+#include "runtime/player/GUIEventManager.h"
 #include "tests/managed/engine/imgui/bridge/RecordingKeyboard.h"
 #include "tests/managed/ui/TextTestFont.h"
 #include "tests/managed/ui/controls/ControlsFixture.h"
@@ -380,6 +381,63 @@ TEST_F(InputFields, TheCaretBlinksOnUnscaledTimeOrStaysWithoutARate)
         RunFrame(0.2);
         EXPECT_TRUE(steady->get_caretShown());
     }
+}
+
+TEST_F(InputFields, TheSelectedUpdateTakesQueuedKeysUntilOneEndsEditing)
+{
+    InputField* field = MakeField();
+    auto* data = pravik::New<TavroEngine::EventSystems::UIEventData>(m_System);
+    field->OnUpdateSelected(data);
+    EXPECT_FALSE(data->IsUsed()) << "without focus the update is not the field's";
+
+    StartEditing(field);
+    KeyboardShows(field, "abc");
+    g_Changes.clear();
+    GetGUIEventManager().ClearEvents();
+    auto push = [](int32_t keyCode, int32_t modifiers = 0)
+    {
+        InputEvent key;
+        key.type = InputEvent::kKeyDown;
+        key.keyCode = uint16_t(keyCode);
+        key.modifiers = modifiers;
+        GetGUIEventManager().PushEvent(key);
+    };
+    push(8);      // backspace
+    push(276);    // left
+    push(276, 1); // shift left
+    push(13);     // return: ends editing
+    push(8);      // left in the queue for whoever comes next
+    field->OnUpdateSelected(data);
+    EXPECT_TRUE(data->IsUsed());
+    EXPECT_EQ(g_Changes, std::vector<std::string>{"ab"});
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_EQ(g_Submits, std::vector<std::string>{"ab"});
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 1);
+    GetGUIEventManager().ClearEvents();
+}
+
+TEST_F(InputFields, ManyLinesScrollByWholeLinesAndMoveTheCaretBetweenThem)
+{
+    InputField* field = MakeField();
+    field->set_lineMode(InputLineMode::ManyLines);
+    StartEditing(field);
+    KeyboardShows(field, "one\ntwo\nthree");
+    EXPECT_EQ(field->LineOfChar(0), 0);
+    EXPECT_EQ(field->LineOfChar(5), 1);
+    EXPECT_EQ(field->LineStart(2), 8);
+    // The 17-unit text box holds one line: the caret's.
+    EXPECT_EQ(field->get_firstShownChar(), 8);
+    EXPECT_EQ(Utf8(field->get_textView()->get_text()), "three");
+
+    field->StepUp(false, true);
+    EXPECT_EQ(field->LineOfChar(field->get_caretIndex()), 1);
+    field->RefreshLabel();
+    EXPECT_EQ(Utf8(field->get_textView()->get_text()), "two");
+    field->StepUp(false, true);
+    field->StepUp(false, true);
+    EXPECT_EQ(field->get_caretIndex(), 0) << "up from the first line: its start";
+    field->StepDown(false, true);
+    EXPECT_EQ(field->LineOfChar(field->get_caretIndex()), 1);
 }
 
 } // namespace
