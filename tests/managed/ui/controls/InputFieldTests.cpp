@@ -440,5 +440,29 @@ TEST_F(InputFields, ManyLinesScrollByWholeLinesAndMoveTheCaretBetweenThem)
     EXPECT_EQ(field->LineOfChar(field->get_caretIndex()), 1);
 }
 
+TEST_F(InputFields, ASelectionIsDrawnInItsColourAndPointsFindTheNearestCharacter)
+{
+    InputField* field = MakeField();
+    field->set_hideMobileInput(true);
+    StartEditing(field);
+    KeyboardShows(field, "abcd");
+    field->set_selectionAnchor(1);
+    field->set_selectionFocus(3);
+    TavroEngine::UI::CanvasRebuildRegistry::get_instance()->RunRebuilds();
+    ASSERT_NE(field->m_CaretMesh, nullptr);
+    ASSERT_EQ(field->m_CaretMesh->get_vertices()->get_Length(), 4) << "one line: one quad";
+    const TavroEngine::Color32 colour = field->m_CaretMesh->get_colors32()->Data()[0];
+    EXPECT_EQ((std::vector<int>{colour.r, colour.g, colour.b, colour.a}),
+              (std::vector<int>{168, 206, 255, 192}));
+    auto* vertices = field->m_CaretMesh->get_vertices();
+    EXPECT_LT(vertices->Data()[0].x, vertices->Data()[1].x)
+        << "from the first selected character to the last";
+
+    const TavroEngine::Rect rect = field->get_textView()->get_rectTransform()->get_rect();
+    EXPECT_EQ(field->CharAtPoint(Vector2(rect.get_xMin() - 20.0f, 0.0f)), 0);
+    EXPECT_EQ(field->CharAtPoint(Vector2(rect.get_xMax() + 20.0f, 0.0f)), 4)
+        << "past the end: after the last";
+}
+
 } // namespace
 } // namespace ControlsTests
