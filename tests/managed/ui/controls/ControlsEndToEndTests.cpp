@@ -384,6 +384,29 @@ TEST_F(ControlsEndToEnd, AFactoryDropdownOpensItsItemsOverABlockerAndStoresTheCh
     EXPECT_EQ(g_Chosen, std::vector<int32_t>{1});
     EXPECT_EQ(m_System->get_currentSelection(), root);
 
+    for (int i = 0; i < 4; ++i)
+        Frame(0.0625);
+
+    // Choosing the option already chosen closes the list without an event.
+    Finger(TavroEngine::TouchPhase::Began);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended);
+    Frame(0.0625);
+    ASSERT_NE(dropdown->get_openList(), nullptr);
+    m_Made.push_back(dropdown->get_blocker());
+    m_Made.push_back(dropdown->get_openList());
+    const Vector2 again = CentreOf(dropdown->get_itemViews()->get_Item(1));
+    Finger(TavroEngine::TouchPhase::Began, again);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended, again);
+    Frame(0.0625);
+    EXPECT_EQ(dropdown->get_blocker(), nullptr);
+    EXPECT_EQ(g_Chosen, std::vector<int32_t>{1});
+    EXPECT_TRUE(dropdown->get_itemViews()->get_Item(1)->get_toggle()->get_isOn()) << "switched back on";
+    for (int i = 0; i < 4; ++i)
+        Frame(0.0625);
+    EXPECT_EQ(dropdown->get_openList(), nullptr);
+
     dropdown->set_selectedIndex(7);
     EXPECT_EQ(dropdown->get_selectedIndex(), 2) << "the last of three";
     EXPECT_EQ(g_Chosen, (std::vector<int32_t>{1, 2}));
