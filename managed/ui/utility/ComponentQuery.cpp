@@ -43,16 +43,14 @@ void ComponentSnapshot::Begin()
 
 void ComponentSnapshot::End()
 {
-    // Nothing is kept alive past the snapshot.
-    const auto kept = static_cast<size_t>(s_KeptCount);
-    std::memset(static_cast<void*>(s_Kept->Data()), 0, sizeof(Component*) * kept);
+    // Nothing is kept alive past the snapshot. Only what this one used is
+    // cleared: a rebuild of a few objects costs a few stores here.
+    std::memset(static_cast<void*>(s_Kept->Data()), 0, sizeof(Component*) * static_cast<size_t>(s_KeptCount));
     s_KeptCount = 0;
     if (s_Read != nullptr)
         s_Read->Clear();
-    for (std::vector<void*>& parts : s_Parts)
-        std::fill(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(kept), nullptr);
-    if (s_Used > 0)
-        std::memset(s_Slots, 0, sizeof(uint32_t) * s_Capacity);
+    for (uint32_t i = 0; i < s_Used; ++i)
+        s_Slots[s_Entries[i].slot] = 0;
     s_Used = 0;
     s_Last = 0;
 }
@@ -80,7 +78,11 @@ void ComponentSnapshot::Grow()
     s_Slots = slots;
     s_Capacity = capacity;
     for (uint32_t i = 0; i < s_Used; ++i)
-        *Find(s_Entries[i].owner) = i + 1;
+    {
+        uint32_t* slot = Find(s_Entries[i].owner);
+        *slot = i + 1;
+        s_Entries[i].slot = static_cast<uint32_t>(slot - s_Slots);
+    }
 }
 
 ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
@@ -101,7 +103,7 @@ ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
         const int32_t count = s_Read->get_Count();
         for (int32_t i = 0; i < count; ++i)
             Keep(s_Read->get_Item(i));
-        s_Entries[s_Used] = {owner, start, count, 0, -1};
+        s_Entries[s_Used] = {owner, start, count, 0, -1, static_cast<uint32_t>(slot - s_Slots)};
         *slot = ++s_Used;
     }
     s_Last = *slot - 1;
@@ -120,13 +122,10 @@ void ComponentSnapshot::Keep(Component* component)
         for (std::vector<void*>& parts : s_Parts)
             parts.resize(static_cast<size_t>(capacity) * 2, nullptr);
     }
+    // What an earlier snapshot worked out at this place is not this one's.
+    for (uint32_t kind = 0; kind < s_NextKind && kind < kKinds; ++kind)
+        s_Parts[kind][static_cast<size_t>(s_KeptCount)] = nullptr;
     s_Kept->Data()[s_KeptCount++] = component;
-}
-
-ComponentSnapshot::Range ComponentSnapshot::Of(Component* owner)
-{
-    const Entry& entry = EntryOf(owner);
-    return {entry.start, entry.count};
 }
 
 ComponentSnapshot::Range ComponentSnapshot::ChildrenOf(Transform* owner)

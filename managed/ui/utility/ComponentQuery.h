@@ -92,7 +92,17 @@ public:
 
     // The components of owner's game object, in component order; read from
     // the engine the first time in a snapshot. A scope must be open.
-    static Range Of(Component* owner);
+    static Range Of(Component* owner)
+    {
+        // The passes walk the tree in the order it was first read.
+        if (s_Last + 1 < s_Used && s_Entries[s_Last + 1].owner == owner)
+        {
+            const Entry& next = s_Entries[++s_Last];
+            return {next.start, next.count};
+        }
+        const Entry& entry = EntryOf(owner);
+        return {entry.start, entry.count};
+    }
     // The child transforms of owner's transform, in sibling order; the same.
     static Range ChildrenOf(Transform* owner);
     // A kept component or child: valid until the outermost scope closes
@@ -128,6 +138,7 @@ private:
         int32_t count;
         int32_t childStart;
         int32_t childCount; // -1: not read yet
+        uint32_t slot;      // where the table points at it
     };
     static Entry& EntryOf(Component* owner);
     static void Keep(Component* component);
@@ -183,14 +194,15 @@ public:
             if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
                 continue;
             if (m_Count == kInline)
-                m_Spill.assign(m_Inline, m_Inline + kInline);
+                m_Spill = new std::vector<int32_t>(m_Inline, m_Inline + kInline);
             if (m_Count >= kInline)
-                m_Spill.push_back(index);
+                m_Spill->push_back(index);
             else
                 m_Inline[m_Count] = index;
             ++m_Count;
         }
     }
+    ~ActiveParts() { delete m_Spill; }
     ActiveParts(const ActiveParts&) = delete;
     ActiveParts& operator=(const ActiveParts&) = delete;
 
@@ -198,7 +210,7 @@ public:
     // Where the part's component lies in the snapshot.
     int32_t IndexAt(int32_t at) const
     {
-        return m_Count > kInline ? m_Spill[static_cast<size_t>(at)] : m_Inline[at];
+        return m_Spill != nullptr ? (*m_Spill)[static_cast<size_t>(at)] : m_Inline[at];
     }
     I* operator[](int32_t at) const { return ComponentSnapshot::PartAt<I>(IndexAt(at)); }
 
@@ -207,7 +219,7 @@ private:
     // collector.
     static constexpr int32_t kInline = 8;
     int32_t m_Inline[kInline];
-    std::vector<int32_t> m_Spill;
+    std::vector<int32_t>* m_Spill = nullptr; // past kInline parts, which is rare
     int32_t m_Count = 0;
 };
 
