@@ -550,6 +550,13 @@ void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records,
         m_MatrixDirty = 0;
         m_BuiltinsValid = 0;
     }
+    // A stage that reads none of them (every location -1) has nothing to
+    // write.
+    int32_t unused = -1;
+    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
+        unused &= records[i].location;
+    if (unused == -1)
+        return;
     // Where each goes, or null when the program does not read it (a
     // location outside the stage's space, negative ones too, writes nothing).
     uint8_t* dest[kBuiltinPerObjectMatrixCount];
