@@ -1053,9 +1053,11 @@ int32_t InputField::CharAbove(int32_t pos, bool toFirstChar)
     if (line <= 0)
         return toFirstChar ? 0 : pos;
     TextGenerator::CharacterList* chars = g->get_characters();
+    if (pos >= chars->get_Count())
+        return pos;
     const float x = chars->get_Item(pos).cursorPos.x;
     const int32_t end = LineStart(line) - 1;
-    for (int32_t i = LineStart(line - 1); i < end; ++i)
+    for (int32_t i = LineStart(line - 1); i < end && i < chars->get_Count(); ++i)
         if (chars->get_Item(i).cursorPos.x >= x)
             return i;
     return end;
@@ -1070,9 +1072,11 @@ int32_t InputField::CharBelow(int32_t pos, bool toLastChar)
     if (line + 1 >= g->get_lineCount())
         return toLastChar ? ValueLength() : pos;
     TextGenerator::CharacterList* chars = g->get_characters();
+    if (pos >= chars->get_Count())
+        return pos;
     const float x = chars->get_Item(pos).cursorPos.x;
     const int32_t end = LineEnd(line + 1);
-    for (int32_t i = LineStart(line + 1); i < end; ++i)
+    for (int32_t i = LineStart(line + 1); i < end && i < chars->get_Count(); ++i)
         if (chars->get_Item(i).cursorPos.x >= x)
             return i;
     return end;
@@ -1080,7 +1084,7 @@ int32_t InputField::CharBelow(int32_t pos, bool toLastChar)
 
 int32_t InputField::LineAtHeight(Vector2 local)
 {
-    if (!get_isMultiLine())
+    if (!get_isMultiLine() || !IsLive(m_TextView))
         return 0;
     TextGenerator* g = m_TextView->get_textGenerator();
     const float y = local.y * m_TextView->get_pixelsPerUnit();
@@ -1103,6 +1107,8 @@ int32_t InputField::LineAtHeight(Vector2 local)
 
 int32_t InputField::CharAtPoint(Vector2 local)
 {
+    if (!IsLive(m_TextView))
+        return 0;
     TextGenerator* g = m_TextView->get_textGenerator();
     if (g->get_lineCount() == 0)
         return 0;
@@ -1127,6 +1133,8 @@ int32_t InputField::CharAtPoint(Vector2 local)
 
 Vector2 InputField::ScreenToLabel(Vector2 screen)
 {
+    if (!IsLive(m_TextView))
+        return screen;
     Canvas* canvas = m_TextView->get_canvas();
     if (!IsLive(canvas))
         return screen;
@@ -1238,7 +1246,9 @@ void InputField::ScrollToCaret(int32_t caret)
         return;
     }
     TextGenerator::CharacterList* chars = g->get_characters();
-    const int32_t visible = g->get_characterCountVisible();
+    // Rich text may lay out fewer characters than the value holds.
+    const int32_t visible = std::min(g->get_characterCountVisible(), chars->get_Count());
+    caret = std::min(caret, visible);
     float w = 0.0f;
     m_ShownEnd = std::min(m_ShownEnd, visible);
     if (caret > m_ShownEnd || (caret == m_ShownEnd && m_FirstShownChar > 0))
