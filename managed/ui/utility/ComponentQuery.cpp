@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "managed/ui/utility/SharedListPool.h"
 
@@ -34,11 +36,7 @@ template <typename T> T* AllocateZeroed(uint32_t count)
 void ComponentSnapshot::Begin()
 {
     if (s_Kept == nullptr)
-    {
         s_Kept = pravik::Array<Component*>::New(1024);
-        for (std::vector<void*>& parts : s_Parts)
-            parts.resize(1024, nullptr);
-    }
 }
 
 void ComponentSnapshot::End()
@@ -110,6 +108,21 @@ ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
     return s_Entries[s_Last];
 }
 
+uint16_t ComponentSnapshot::TypeIndexOf(Component* component)
+{
+    pravik::Object* object = pravik::ToObject(component);
+    const std::type_info* type = object != nullptr ? &typeid(*object) : nullptr;
+    if (s_LastType < s_Types.size() && s_Types[s_LastType].type == type)
+        return s_LastType;
+    for (size_t i = 0; i < s_Types.size(); ++i)
+        if (s_Types[i].type == type)
+            return s_LastType = static_cast<uint16_t>(i);
+    if (s_Types.size() > UINT16_MAX)
+        throw std::length_error("more component types than a layout snapshot tells apart");
+    s_Types.push_back(TypeParts{type, 0, {}});
+    return s_LastType = static_cast<uint16_t>(s_Types.size() - 1);
+}
+
 void ComponentSnapshot::Keep(Component* component)
 {
     const auto capacity = static_cast<int32_t>(s_Kept->Length());
@@ -119,12 +132,10 @@ void ComponentSnapshot::Keep(Component* component)
         std::memcpy(static_cast<void*>(grown->Data()), s_Kept->Data(),
                     sizeof(Component*) * static_cast<size_t>(capacity));
         s_Kept = grown;
-        for (std::vector<void*>& parts : s_Parts)
-            parts.resize(static_cast<size_t>(capacity) * 2, nullptr);
     }
-    // What an earlier snapshot worked out at this place is not this one's.
-    for (uint32_t kind = 0; kind < s_NextKind && kind < kKinds; ++kind)
-        s_Parts[kind][static_cast<size_t>(s_KeptCount)] = nullptr;
+    if (s_KeptTypes.size() <= static_cast<size_t>(s_KeptCount))
+        s_KeptTypes.resize(static_cast<size_t>(s_Kept->Length()));
+    s_KeptTypes[static_cast<size_t>(s_KeptCount)] = TypeIndexOf(component);
     s_Kept->Data()[s_KeptCount++] = component;
 }
 

@@ -108,19 +108,29 @@ public:
     // A kept component or child: valid until the outermost scope closes
     // (the kept list may grow under a range, never change what it holds).
     static Component* At(int32_t index) { return s_Kept->Data()[index]; }
-    // A kept component's part I, or null when it has none.
+    // A kept component's part I, or null when it has none. Where a part lies
+    // is worked out once per dynamic type and kind, and kept for good: a
+    // type's layout never changes.
     template <typename I> static I* PartAt(int32_t index)
     {
         const uint32_t kind = kKindOf<I>;
-        if (kind >= kKinds)
-            return InterfaceOf<I>(At(index));
-        void*& part = s_Parts[kind][static_cast<size_t>(index)];
-        if (part == nullptr)
+        pravik::Object* object = pravik::ToObject(At(index));
+        if (kind >= kKinds || object == nullptr)
+            return InterfaceOf<I>(object);
+        TypeParts& parts = s_Types[s_KeptTypes[static_cast<size_t>(index)]];
+        const uint32_t bit = 1u << kind;
+        if ((parts.known & bit) == 0)
         {
-            I* found = InterfaceOf<I>(At(index));
-            part = found != nullptr ? static_cast<void*>(found) : NoPart();
+            I* found = InterfaceOf<I>(object);
+            parts.offsets[kind] =
+                found != nullptr
+                    ? static_cast<int32_t>(reinterpret_cast<char*>(found) - reinterpret_cast<char*>(object))
+                    : kNoPart;
+            parts.known |= bit;
         }
-        return part == NoPart() ? nullptr : static_cast<I*>(part);
+        return parts.offsets[kind] == kNoPart
+                   ? nullptr
+                   : reinterpret_cast<I*>(reinterpret_cast<char*>(object) + parts.offsets[kind]);
     }
 
     // The components of owner's game object into results, from the
@@ -146,10 +156,17 @@ private:
     static void Grow();
 
     static constexpr uint32_t kKinds = 16;
+    static constexpr int32_t kNoPart = INT32_MIN;
     static uint32_t NextKind() { return s_NextKind++; }
     // Numbered at start-up, before any snapshot is taken.
     template <typename I> static inline const uint32_t kKindOf = NextKind();
-    static void* NoPart() { return &s_NoPart; }
+    struct TypeParts
+    {
+        const std::type_info* type;
+        uint32_t known; // the kinds worked out
+        int32_t offsets[kKinds];
+    };
+    static uint16_t TypeIndexOf(Component* component);
 
     static inline int32_t s_Depth = 0;
     // The objects read, in the order they were first asked for: the passes
@@ -168,12 +185,13 @@ private:
     static inline int32_t s_KeptCount = 0;
     static inline ComponentList* s_Read = nullptr; // the engine's answer, copied from
 
-    // Per kind of part, per kept component (as long as the kept array): the
-    // part, NoPart, or null (not worked out yet). The parts lie inside kept
-    // components.
-    static inline std::vector<void*> s_Parts[kKinds];
+    // The dynamic types of kept components met so far, and per kept
+    // component the index of its own. A UI has a few dozen at most, and
+    // its objects come in runs of the same few.
+    static inline std::vector<TypeParts> s_Types;
+    static inline uint16_t s_LastType = 0;
+    static inline std::vector<uint16_t> s_KeptTypes;
     static inline uint32_t s_NextKind = 0; // constant-initialised, so set before any kind is numbered
-    static inline char s_NoPart = 0;
 };
 
 // The components of one object, taken from the snapshot, that implement I
