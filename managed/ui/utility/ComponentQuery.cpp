@@ -114,13 +114,24 @@ uint16_t ComponentSnapshot::TypeIndexOf(Component* component)
     const std::type_info* type = object != nullptr ? &typeid(*object) : nullptr;
     if (s_LastType < s_Types.size() && s_Types[s_LastType].type == type)
         return s_LastType;
-    for (size_t i = 0; i < s_Types.size(); ++i)
-        if (s_Types[i].type == type)
-            return s_LastType = static_cast<uint16_t>(i);
-    if (s_Types.size() > UINT16_MAX)
-        throw std::length_error("more component types than a layout snapshot tells apart");
-    s_Types.push_back(TypeParts{type, 0, {}});
-    return s_LastType = static_cast<uint16_t>(s_Types.size() - 1);
+    uint16_t found = 0;
+    if (s_OtherType < s_Types.size() && s_Types[s_OtherType].type == type)
+        found = s_OtherType;
+    else
+    {
+        size_t i = 0;
+        while (i < s_Types.size() && s_Types[i].type != type)
+            ++i;
+        if (i == s_Types.size())
+        {
+            if (s_Types.size() > UINT16_MAX)
+                throw std::length_error("more component types than a layout snapshot tells apart");
+            s_Types.push_back(TypeParts{type, 0, {}});
+        }
+        found = static_cast<uint16_t>(i);
+    }
+    s_OtherType = s_LastType;
+    return s_LastType = found;
 }
 
 void ComponentSnapshot::Keep(Component* component)
@@ -139,7 +150,7 @@ void ComponentSnapshot::Keep(Component* component)
     s_Kept->Data()[s_KeptCount++] = component;
 }
 
-ComponentSnapshot::Range ComponentSnapshot::ChildrenOf(Transform* owner)
+ComponentSnapshot::Range ComponentSnapshot::ReadChildren(Transform* owner)
 {
     Entry& entry = EntryOf(owner);
     if (entry.childCount < 0)

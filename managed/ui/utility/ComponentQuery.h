@@ -104,7 +104,13 @@ public:
         return {entry.start, entry.count};
     }
     // The child transforms of owner's transform, in sibling order; the same.
-    static Range ChildrenOf(Transform* owner);
+    static Range ChildrenOf(Transform* owner)
+    {
+        // Most often asked right after the object's components.
+        if (s_Last < s_Used && s_Entries[s_Last].owner == owner && s_Entries[s_Last].childCount >= 0)
+            return {s_Entries[s_Last].childStart, s_Entries[s_Last].childCount};
+        return ReadChildren(owner);
+    }
     // A kept component or child: valid until the outermost scope closes
     // (the kept list may grow under a range, never change what it holds).
     static Component* At(int32_t index) { return s_Kept->Data()[index]; }
@@ -151,6 +157,7 @@ private:
         uint32_t slot;      // where the table points at it
     };
     static Entry& EntryOf(Component* owner);
+    static Range ReadChildren(Transform* owner);
     static void Keep(Component* component);
     static uint32_t* Find(Component* owner);
     static void Grow();
@@ -190,6 +197,7 @@ private:
     // its objects come in runs of the same few.
     static inline std::vector<TypeParts> s_Types;
     static inline uint16_t s_LastType = 0;
+    static inline uint16_t s_OtherType = 0; // the one before, as objects alternate their few types
     static inline std::vector<uint16_t> s_KeptTypes;
     static inline uint32_t s_NextKind = 0; // constant-initialised, so set before any kind is numbered
 };
