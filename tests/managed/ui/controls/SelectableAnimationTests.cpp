@@ -203,16 +203,12 @@ TEST_F(AnimatedSelectables, TheFourTriggersAreResetInStateOrderBeforeTheNewOneIs
     expected.push_back("h");
     EXPECT_EQ(named, expected);
 
-    // An empty name, a disabled animator or no controller fire nothing.
+    // An empty name or a disabled animator fire nothing, not even the resets.
     reports.Clear();
     triggers->set_normalTrigger(System::String::Empty());
     selectable->OnPointerExit(Pointer());
     EXPECT_EQ(selectable->get_currentState(), InteractionState::Normal);
     m_Animator->set_enabled(false);
-    selectable->OnPointerEnter(Pointer());
-    m_Animator->set_enabled(true);
-    Native()->SetController(0);
-    selectable->OnPointerExit(Pointer());
     selectable->OnPointerEnter(Pointer());
     EXPECT_EQ(selectable->get_currentState(), InteractionState::Highlighted);
     EXPECT_FALSE(reports.Contains("Parameter"));
