@@ -30,6 +30,7 @@
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/persistence/blobs/ShaderKeywordMap.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
@@ -547,7 +548,11 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     GBufferResult result;
     SurfacePassOptions options;
     options.reflectionsEnabled = reflectionsEnabled;
+    // The surfaces' passes encode the lighting buffer by it.
+    if (hdr)
+        context.keywords.Enable(kKeywordHDROn);
     DrawSurfacePass(loop, objects, layers, options, forward, result);
+    context.keywords.Disable(kKeywordHDROn);
     camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
     out.depth = gbuffer.textures[0];
 
@@ -876,6 +881,9 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
     camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
 
     services.SetupLightmapGlobals(context);
+    // The final passes decode the light buffer by it.
+    if (hdr)
+        context.keywords.Enable(kKeywordHDRLightPrepassOn);
     DrawBatcher batcher(device);
     batcher.SetDynamicBatching(false);
     LightmapSTSetter lightmapST(batcher, nullptr);
@@ -935,6 +943,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
         }
     }
     batcher.Flush();
+    context.keywords.Disable(kKeywordHDRLightPrepassOn);
     camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
 }
 
