@@ -539,7 +539,7 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     uint32_t loadFlags = uint32_t(RenderTargetFlags::kDontLoadColor);
     if (clearFlags != kClearNothing)
         loadFlags |= uint32_t(RenderTargetFlags::kDontLoadDepth);
-    RenderTexture::SetActiveSurfaces(hdr ? 4 : 4, gbuffer.color, depthSurface, gbuffer.textures, 0, -1,
+    RenderTexture::SetActiveSurfaces(4, gbuffer.color, depthSurface, gbuffer.textures, 0, -1,
                                      RenderTargetFlags(loadFlags));
     const float clearColor[4] = {0, 0, 0, 0};
     device.Clear(clearFlags == kClearNothing ? kGfxClearColor : kGfxClearAll, clearColor, 1.0f, 0);

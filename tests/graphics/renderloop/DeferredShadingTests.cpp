@@ -10,6 +10,8 @@
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/shaders/Shader.h"
@@ -17,6 +19,7 @@
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 using namespace renderlooptests;
@@ -357,6 +360,116 @@ TEST_F(DeferredPathRun, PrePassLightBuffersStartWhiteForLDRAndBlackForHDR)
         EXPECT_EQ(std::count(log.begin(), log.end(), hdr ? "apply hdr light" : "apply ldr light"), 1);
         EXPECT_EQ(std::count(log.begin(), log.end(), hdr ? "apply ldr light" : "apply hdr light"), 0);
         EXPECT_NE(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetLightBuffer), nullptr);
+    }
+}
+// A light without range would divide by zero in 1 / range^2: it is left out.
+TEST_F(DeferredPathRun, ALightWithoutRangeIsLeftOut)
+{
+    UseDeferredShader();
+    AddSurface("solid", 0);
+    for (float range : {0.0f, -1.0f, 5.0f})
+    {
+        m_Scene.results.lights.lights.clear();
+        m_LightCount = 0;
+        AddLight(0xFFFFFFFFu);
+        m_Records[0].range = range;
+        CurrentLog().clear();
+        Run(kRenderLoopPathDeferred);
+        const Log log = CurrentLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "apply light"), range > 0.0f ? 1 : 0) << range;
+    }
+}
+
+// The shadow step of the deferred lights with a scripted shadow renderer:
+// each map is a temporary of the pool, collected into screen space.
+class ScriptedShadows : public RenderLoopServices
+{
+public:
+    ScriptedShadows() { SetRenderLoopServices(this); }
+    ~ScriptedShadows() override { SetRenderLoopServices(nullptr); }
+
+    void* PrepareDeferredShadowMap(RenderLoop&, const VisibleLight&, const MinMaxAABB&) override
+    {
+        return &m_Job;
+    }
+    bool RenderDeferredShadowMap(RenderLoop&, void*, const VisibleLight&,
+                                 ShadowMapCache::Entry& record) override
+    {
+        record = ShadowMapCache::Entry();
+        record.texture = GetRenderTextureTempPool()->GetTemporary(16, 16, 0, 0, 0, 1, 1);
+        record.screenSpace = true;
+        rendered = record.texture;
+        return record.texture != nullptr;
+    }
+    bool UseScreenSpaceShadows() override { return screenSpace; }
+
+    bool screenSpace = true;
+    RenderTexture* rendered = nullptr;
+
+private:
+    int m_Job = 0;
+};
+
+// A directional light's collected map is kept in the camera's cache only
+// when forward objects receive shadows and shadows are collected in screen
+// space; otherwise it goes back to the pool after the light. Either way it is
+// returned exactly once.
+TEST_F(DeferredPathRun, ADirectionalShadowMapIsCachedOrReleasedOnce)
+{
+    ScopedQualityLevel quality;
+    quality.Level().shadows = 1;
+    quality.Level().shadowDistance = 100.0f;
+    ScriptedShadows shadows;
+    UseDeferredShader();
+    AddSurface("solid", 0);
+    Shader* forwardOnly = m_Shaders.Make("forward", {{kAlways, "forward"}});
+    TestRenderer receiver("receiver", {m_Shaders.MakeMaterial(forwardOnly, 2000)->GetInstanceID()});
+    struct Case
+    {
+        const char* name;
+        bool forwardReceiver;
+        bool screenSpace;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"forward receivers, screen-space shadows", true, true, true},
+        {"no forward receivers", false, true, false},
+        {"forward receivers, shadows not collected", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.forwardReceiver && m_Scene.results.visibleRenderers.size() == 1)
+            m_Scene.Add(receiver, Vector3f(0, 0, 8));
+        if (!c.forwardReceiver)
+            m_Scene.results.visibleRenderers.resize_uninitialized(1);
+        m_Scene.results.lights.lights.clear();
+        m_LightCount = 0;
+        AddLight(0xFFFFFFFFu);
+        m_Records[0].type = kLightDirectional;
+        m_Records[0].shadowType = kShadowsHard;
+        m_Scene.results.lights.lights[0].lightType = kLightDirectional;
+        shadows.screenSpace = c.screenSpace;
+        ShadowMapCache cache;
+        ReportCapture capture;
+        const size_t freeBefore = GetRenderTextureTempPool()->GetFreeList().size();
+        m_Scene.results.renderPath = kRenderLoopPathDeferred;
+        RenderLoop::Run(*m_Loop, kRenderLoopPathDeferred, m_Scene.results, &cache, false);
+        ASSERT_NE(shadows.rendered, nullptr) << c.name;
+        const ShadowMapCache::Entry* entry = cache.Find(m_Records[0].instanceID);
+        EXPECT_EQ(entry != nullptr, c.cached) << c.name;
+        if (entry != nullptr)
+        {
+            EXPECT_EQ(entry->texture, shadows.rendered) << c.name;
+        }
+        EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().count(shadows.rendered->GetInstanceID()) != 0,
+                  c.cached)
+            << c.name;
+        cache.Clear();
+        RenderLoop::ReleaseTemporaries(*m_Loop);
+        EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().count(shadows.rendered->GetInstanceID()), 0u)
+            << c.name;
+        EXPECT_FALSE(capture.Contains("Attempting to release RenderTexture")) << c.name;
+        EXPECT_GE(GetRenderTextureTempPool()->GetFreeList().size(), freeBefore) << c.name;
     }
 }
 } // namespace deferredshadingtests
