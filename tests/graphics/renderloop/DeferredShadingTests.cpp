@@ -19,6 +19,7 @@
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedJobQueue.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -362,6 +363,26 @@ TEST_F(DeferredPathRun, PrePassLightBuffersStartWhiteForLDRAndBlackForHDR)
         EXPECT_NE(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetLightBuffer), nullptr);
     }
 }
+// Enough objects for the sort to hand ranges to the workers: the G-buffer
+// pass still draws each exactly once after waiting for it.
+TEST_F(DeferredPathRun, ManyObjectsSortOnTheWorkersBeforeTheGBuffer)
+{
+    ScopedJobQueue jobs(4);
+    UseDeferredShader();
+    constexpr int kObjects = 600;
+    for (int i = 0; i < kObjects; ++i)
+        AddSurface("surface " + std::to_string(i), i % 3);
+    CurrentLog().clear();
+    Run(kRenderLoopPathDeferred);
+    std::vector<std::string> applied;
+    for (const std::string& line : CurrentLog())
+        if (line.rfind("apply surface ", 0) == 0)
+            applied.push_back(line);
+    EXPECT_EQ(applied.size(), size_t(kObjects));
+    std::sort(applied.begin(), applied.end());
+    EXPECT_EQ(std::unique(applied.begin(), applied.end()), applied.end());
+}
+
 // A light without range would divide by zero in 1 / range^2: it is left out.
 TEST_F(DeferredPathRun, ALightWithoutRangeIsLeftOut)
 {
