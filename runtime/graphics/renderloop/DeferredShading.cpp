@@ -622,6 +622,7 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     targets.forwardReceivesShadows = result.forwardReceivesShadows;
     RenderDeferredLights(loop, lights, targets, layers, *material);
     context.stencilAllowed = 1;
+    device.SetUserStencilBits(0);
 
     if (hdr)
     {
@@ -812,6 +813,7 @@ bool RenderLoop::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObj
     targets.prePass = true;
     RenderTexture* lightBuffer = RenderPrePassLights(loop, lights, targets, layers);
     context.stencilAllowed = 1;
+    device.SetUserStencilBits(0);
 
     RenderPrePassFinal(loop, objects, cameraTarget, lightBuffer, hdr);
     if ((depthMode & kDepthTextureModeDepthNormals) != 0)
