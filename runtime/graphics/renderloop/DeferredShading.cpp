@@ -273,11 +273,13 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
         services.SetupLightmapGlobals(context);
     DrawBatcher batcher(device);
     batcher.SetDynamicBatching(options.dynamicBatching);
+    float ambient[27];
+    float cachedSH[27];
     if (options.lighting)
     {
-        float ambient[27];
         services.GetAmbientSH(ambient);
-        SetSHParameters(batcher, ambient);
+        std::memcpy(cachedSH, ambient, sizeof(cachedSH));
+        SetSHParameters(batcher, cachedSH);
     }
     ReflectionProbeBlend cachedProbes;
     if (reflectionsEnabled)
@@ -345,7 +347,16 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
             SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
         }
         if (options.lighting)
+        {
             lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
+            float sh[27];
+            services.ComputeDeferredObjectSH(visible, ambient, sh);
+            if (std::memcmp(sh, cachedSH, sizeof(cachedSH)) != 0)
+            {
+                std::memcpy(cachedSH, sh, sizeof(cachedSH));
+                SetSHParameters(batcher, cachedSH);
+            }
+        }
         if (!reflectionsEnabled)
         {
             ReflectionProbeBlend probes;
