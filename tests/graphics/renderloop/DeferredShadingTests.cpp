@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
@@ -492,5 +494,91 @@ TEST_F(DeferredPathRun, ADirectionalShadowMapIsCachedOrReleasedOnce)
         EXPECT_FALSE(capture.Contains("Attempting to release RenderTexture")) << c.name;
         EXPECT_GE(GetRenderTextureTempPool()->GetFreeList().size(), freeBefore) << c.name;
     }
+}
+// The scene's reflections as a scripted registry gives them.
+class ScriptedProbes : public RenderLoopServices
+{
+public:
+    ScriptedProbes() { SetRenderLoopServices(this); }
+    ~ScriptedProbes() override { SetRenderLoopServices(nullptr); }
+
+    void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
+                                     dynamic_array<DeferredReflectionProbe>& out) override
+    {
+        sky = DeferredReflectionProbe();
+        for (const DeferredReflectionProbe& probe : probes)
+            out.push_back(probe);
+    }
+
+    std::vector<DeferredReflectionProbe> probes;
+};
+
+Mesh* g_Cube = nullptr;
+Mesh* CubeResource(const char* name)
+{
+    return std::string(name) == "Cube.fbx" ? g_Cube : nullptr;
+}
+
+// The sky goes first over the whole screen; then the probes, the less
+// important first and, for equal importance, the larger box first, each a
+// box scaled to twice its half-size and blend distance; then the composite.
+// Without probes the sky alone is drawn and composited.
+TEST_F(DeferredPathRun, ReflectionsDrawTheSkyThenTheProbesInOrderThenComposite)
+{
+    UseDeferredShader();
+    Shader* reflections = m_Shaders.Make("reflections", {{kAlways, "probe"}, {kAlways, "composite"}});
+    m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader.instanceID =
+        reflections->GetInstanceID();
+    m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 1;
+    g_Cube = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    SetDeferredMeshResourceFunc(&CubeResource);
+    ScriptedProbes scene;
+    AddSurface("solid", 0);
+
+    DeferredReflectionProbe small, large, important;
+    small.center = Vector3f(1, 0, 5);
+    small.halfSize = Vector3f(0.5f, 0.5f, 0.5f);
+    large.center = Vector3f(-1, 0, 5);
+    large.halfSize = Vector3f(1, 1, 1);
+    important.center = Vector3f(0, 2, 5);
+    important.halfSize = Vector3f(2, 2, 2);
+    important.importance = 2;
+    struct Case
+    {
+        const char* name;
+        std::vector<DeferredReflectionProbe> probes;
+        std::vector<std::string> worldMatrices;
+        int probeDraws;
+    };
+    const Case cases[] = {
+        {"no probes", {}, {}, 1},
+        {"equal importance, then a more important one",
+         {important, small, large},
+         {"t=-1,0,5", "t=1,0,5", "t=0,2,5"},
+         // The sky, and each box twice: its stencil mark (with the reflections
+         // material's pass while the default material has no shader), then it.
+         7},
+    };
+    for (const Case& c : cases)
+    {
+        scene.probes = c.probes;
+        m_Device.ClearCalls();
+        CurrentLog().clear();
+        Run(kRenderLoopPathDeferred);
+        std::vector<std::string> matrices;
+        for (const RecordingGfxDevice::Call& call : m_Device.Calls())
+            if (call.name == "SetWorldMatrix" && call.arguments.find(",5") != std::string::npos)
+                matrices.push_back(call.arguments);
+        // Stencil-marked boxes are drawn twice (the mark, then the probe).
+        matrices.erase(std::unique(matrices.begin(), matrices.end()), matrices.end());
+        EXPECT_EQ(matrices, c.worldMatrices) << c.name;
+        const Log log = CurrentLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "apply probe"), c.probeDraws) << c.name;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "apply composite"), 1) << c.name;
+        EXPECT_NE(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetReflections), nullptr) << c.name;
+    }
+    SetDeferredMeshResourceFunc(nullptr);
+    DeleteObjectLocked(g_Cube);
+    g_Cube = nullptr;
 }
 } // namespace deferredshadingtests
