@@ -385,6 +385,29 @@ TEST_F(DeferredPathRun, ManyObjectsSortOnTheWorkersBeforeTheGBuffer)
     EXPECT_EQ(std::unique(applied.begin(), applied.end()), applied.end());
 }
 
+// A G-buffer the pool cannot give ends the path for this render with one
+// warning; the objects are drawn forward instead.
+TEST_F(DeferredPathRun, WithoutAGBufferTheObjectsDrawForward)
+{
+    UseDeferredShader();
+    Shader* shader =
+        m_Shaders.Make("both", {{Tintforge::kLightModeDeferred, "gbuffer"}, {kAlways, "forward"}});
+    const_cast<Tintforge::ParsedShader*>(shader->GetParsedForm())
+        ->pathSubShader[Tintforge::kRenderPathDeferred] = 0;
+    TestRenderer solid("solid", {m_Shaders.MakeMaterial(shader, 2000)->GetInstanceID()});
+    m_Scene.Add(solid, Vector3f(0, 0, 5));
+    m_Caps->supportsRenderTextureFormat[0] = 0;
+    ReportCapture capture;
+    CurrentLog().clear();
+    Run(kRenderLoopPathDeferred);
+    EXPECT_EQ(capture.CountContaining("could not get its G-buffer"), 1);
+    const Log log = CurrentLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "apply forward"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "apply gbuffer"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "commands 4"), 0);
+    EXPECT_EQ(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetGBuffer0), nullptr);
+}
+
 // A light without range would divide by zero in 1 / range^2: it is left out.
 TEST_F(DeferredPathRun, ALightWithoutRangeIsLeftOut)
 {
