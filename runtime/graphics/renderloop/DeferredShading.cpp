@@ -437,9 +437,14 @@ Material* GetLegacyDeferredMaterial()
 
 void ClearDeferredMaterials()
 {
-    g_DeferredMaterial = 0;
-    g_ReflectionsMaterial = 0;
-    g_LegacyMaterial = 0;
+    // The paths made these materials, so they delete them: forgetting their
+    // IDs alone would leave them behind unreachable.
+    for (int32_t* slot : {&g_DeferredMaterial, &g_ReflectionsMaterial, &g_LegacyMaterial})
+    {
+        if (*slot != 0)
+            DestroyObjectUnchecked(PPtr<Material>(*slot).Get());
+        *slot = 0;
+    }
 }
 
 void BuildLayerStencilTable(uint32_t excludedLayers, LayerStencilTable& table)

@@ -133,7 +133,7 @@ Material* GetDeferredReflectionsMaterial();
 Material* GetLegacyDeferredMaterial();
 // The passes of the material's active subshader.
 int DeferredMaterialPassCount(const Material& material);
-// Forgets the materials (engine shutdown, tests).
+// Deletes the materials the paths made and forgets them (tests).
 void ClearDeferredMaterials();
 
 // Draws a quad over [x0, x1] x [y0, y1] of the viewport whose vertex normals
