@@ -418,6 +418,25 @@ protected:
         light.crossesFarPlane = lightRange > 0.0f ? 0 : 1;
         light.onScreen = 1;
         light.screenRect = Rectf(0, 0, 1, m_LightScreenHeight);
+        if (m_Spot.range > 0.0f)
+        {
+            // A spot light a unit before the left box's face, looking along
+            // +Z at it or (facing away) along -Z; a quarter-turn cone of
+            // half-width 0.3 at a unit's distance.
+            record.type = light.lightType = kLightSpot;
+            record.position = Vector3f(-0.7f, 0, -1.5f);
+            record.range = m_Spot.range;
+            record.spotCotangent = 1.0f / 0.3f;
+            const float facing = m_Spot.facingBox ? 1.0f : -1.0f;
+            record.localToWorld = Matrix4x4f::identity;
+            record.localToWorld.Get(0, 0) = record.localToWorld.Get(2, 2) = facing;
+            record.localToWorld.Get(0, 3) = record.position.x;
+            record.localToWorld.Get(1, 3) = record.position.y;
+            record.localToWorld.Get(2, 3) = record.position.z;
+            InvertMatrixGeneral(record.localToWorld, record.worldToLocal);
+            light.crossesNearPlane = 0;
+            light.crossesFarPlane = 0;
+        }
         if (lights > 0)
             results.lights.lights.push_back(light);
         results.renderPath = path;
@@ -447,6 +466,12 @@ protected:
     std::unique_ptr<LiveDevice> m_Live;
     // The light's height on screen (the volume mesh it picks).
     float m_LightScreenHeight = 1.0f;
+    // A spot light in place of the point light when its range is positive.
+    struct
+    {
+        float range = 0.0f;
+        bool facingBox = true;
+    } m_Spot;
     bool m_OwnsPool = false;
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
@@ -541,7 +566,8 @@ Mesh* BuiltinVolumeMesh(const char* name)
 // The same volume light with the player's own volume meshes, read from the
 // built-in resources the data builder writes: the icosphere for a light tall
 // on screen, the icosahedron for a small one. Each holds the light's sphere,
-// so the covered pixels at the light are lit and those beyond it are not.
+// so the covered pixels at the light are lit and those beyond it are not;
+// likewise a spot light's pyramid.
 TEST_F(DeferredLive, ThePlayersBuiltinVolumesLightTheCoveredPixelsInsideThem)
 {
     TemporaryFolder data;
@@ -574,6 +600,36 @@ TEST_F(DeferredLive, ThePlayersBuiltinVolumesLightTheCoveredPixelsInsideThem)
             EXPECT_EQ(background.b, 96);
         }
     m_LightScreenHeight = 1.0f;
+
+    // The spot light's pyramid has its apex at the light and reaches the
+    // range along the light's forward axis: the cone lights the face a unit
+    // ahead, not when the light looks away or its range stops short of it.
+    struct SpotCase
+    {
+        float range;
+        bool facingBox, lit;
+    };
+    for (const SpotCase& spot :
+         {SpotCase{1.5f, true, true}, SpotCase{1.5f, false, false}, SpotCase{0.9f, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "spot range " << spot.range << " facing " << spot.facingBox);
+        m_Spot.range = spot.range;
+        m_Spot.facingBox = spot.facingBox;
+        const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathDeferred, 1, 0.3f);
+        ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+        const Pixel inside = At(pixels, 8, kSize / 2);
+        if (spot.lit)
+        {
+            EXPECT_GE(inside.r, 240);
+            EXPECT_NEAR(inside.g, 64, 8);
+        }
+        else
+            EXPECT_LE(inside.r, 8);
+        for (int x : {3, 13})
+            EXPECT_LE(At(pixels, x, kSize / 2).r, 8) << x;
+        EXPECT_EQ(At(pixels, 8, 2).r, 32);
+    }
+    m_Spot.range = 0.0f;
     SetDeferredMeshResourceFunc(nullptr);
     GetBuiltinResourceManager().UnloadAllResources();
 }
