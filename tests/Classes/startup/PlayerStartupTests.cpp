@@ -217,6 +217,9 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_GT(arial->GetCharacterAdvance('A', 0, 0), 0.0f);
     // The deferred paths' volumes: the probe box of edge 1, the point lights'
     // spheres and the spot lights' pyramid (apex at the light, base at z = 1).
+    // Filling the default table opened every name, so the render loop's
+    // lookups are not refused.
+    EXPECT_TRUE(GetBuiltinResourceManager().GetAllowAll());
     const VolumeMesh volumes[] = {
         {"Cube.fbx", 12, Vector3f(0, 0, 0), 0.5f - 1e-4f, Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f),
          Vector3f(0.5f, 0.5f, 0.5f)},
