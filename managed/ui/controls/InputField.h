@@ -203,6 +203,8 @@ public:
     int32_t LineEnd(int32_t line);
     int32_t CharAtPoint(Vector2 local);
     int32_t LineAtHeight(Vector2 local);
+    // Deprecated: the text view's local point under a screen point.
+    Vector2 ScreenToLabel(Vector2 screen);
 
     void RebuildForStage(CanvasRebuildStage stage) override;
     void LayoutRebuildDone() override {}

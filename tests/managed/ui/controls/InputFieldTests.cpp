@@ -462,6 +462,7 @@ TEST_F(InputFields, ASelectionIsDrawnInItsColourAndPointsFindTheNearestCharacter
     EXPECT_EQ(field->CharAtPoint(Vector2(rect.get_xMin() - 20.0f, 0.0f)), 0);
     EXPECT_EQ(field->CharAtPoint(Vector2(rect.get_xMax() + 20.0f, 0.0f)), 4)
         << "past the end: after the last";
+    EXPECT_EQ(field->ScreenToLabel(Vector2(5, 5)), Vector2(0, 0)) << "a world canvas without a camera";
 }
 
 } // namespace
