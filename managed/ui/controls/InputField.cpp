@@ -30,6 +30,7 @@
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/layout/LayoutElement.h"
 #include "managed/ui/text/UIText.h"
+#include "managed/ui/utility/PropertySetter.h"
 
 namespace TavroEngine::UI
 {
@@ -397,33 +398,30 @@ void InputField::set_contentKind(InputContentKind value)
 
 void InputField::set_inputType(InputKind value)
 {
-    if (m_InputType == value)
-        return;
-    m_InputType = value;
-    m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_InputType, value))
+        BecomeCustom();
 }
 void InputField::set_keyboardType(int32_t value)
 {
-    if (m_KeyboardType == value)
-        return;
-    m_KeyboardType = value;
-    m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_KeyboardType, value))
+        BecomeCustom();
 }
 void InputField::set_validation(InputValidation value)
 {
-    if (m_Validation == value)
-        return;
-    m_Validation = value;
-    m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_Validation, value))
+        BecomeCustom();
 }
 void InputField::set_lineMode(InputLineMode value)
 {
-    if (m_LineMode == value)
-        return;
-    m_LineMode = value;
     // Any and Corrected leave the line mode free.
-    if (m_ContentKind != InputContentKind::Any && m_ContentKind != InputContentKind::Corrected)
-        m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_LineMode, value) && m_ContentKind != InputContentKind::Any &&
+        m_ContentKind != InputContentKind::Corrected)
+        BecomeCustom();
+}
+void InputField::BecomeCustom()
+{
+    if (m_ContentKind != InputContentKind::Custom)
+        set_contentKind(InputContentKind::Custom);
 }
 
 void InputField::set_characterLimit(int32_t value)

@@ -284,6 +284,8 @@ public:
     int32_t ValueLength() { return m_Text->get_Length(); }
     std::u16string Value() { return std::u16string(m_Text->View()); }
     void StoreValue(const std::u16string& value);
+    // A changed setting the kind did not choose makes the kind Custom.
+    void BecomeCustom();
     bool CanDrag(PointerData* eventData);
     TextGenerator* InputGenerator();
     int32_t VisibleCharCount();
