@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
-#include <stdexcept>
 #include <typeinfo>
 
 #include "managed/ui/utility/SharedListPool.h"
@@ -108,27 +109,31 @@ ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
     return s_Entries[s_Last];
 }
 
-uint16_t ComponentSnapshot::TypeIndexOf(Component* component)
+ComponentSnapshot::TypeParts* ComponentSnapshot::TypePartsOf(Component* component)
 {
     pravik::Object* object = pravik::ToObject(component);
     const std::type_info* type = object != nullptr ? &typeid(*object) : nullptr;
-    if (s_LastType < s_Types.size() && s_Types[s_LastType].type == type)
+    if (s_LastType != nullptr && s_LastType->type == type)
         return s_LastType;
-    uint16_t found = 0;
-    if (s_OtherType < s_Types.size() && s_Types[s_OtherType].type == type)
+    TypeParts* found = nullptr;
+    if (s_OtherType != nullptr && s_OtherType->type == type)
         found = s_OtherType;
     else
     {
-        size_t i = 0;
-        while (i < s_Types.size() && s_Types[i].type != type)
-            ++i;
-        if (i == s_Types.size())
+        for (const std::unique_ptr<TypeParts>& parts : s_Types)
+            if (parts->type == type)
+            {
+                found = parts.get();
+                break;
+            }
+        if (found == nullptr)
         {
-            if (s_Types.size() > UINT16_MAX)
-                throw std::length_error("more component types than a layout snapshot tells apart");
-            s_Types.push_back(TypeParts{type, 0, {}});
+            auto parts = std::make_unique<TypeParts>();
+            parts->type = type;
+            std::fill(std::begin(parts->offsets), std::end(parts->offsets), kNotWorkedOut);
+            found = parts.get();
+            s_Types.push_back(std::move(parts));
         }
-        found = static_cast<uint16_t>(i);
     }
     s_OtherType = s_LastType;
     return s_LastType = found;
@@ -146,7 +151,7 @@ void ComponentSnapshot::Keep(Component* component)
     }
     if (s_KeptTypes.size() <= static_cast<size_t>(s_KeptCount))
         s_KeptTypes.resize(static_cast<size_t>(s_Kept->Length()));
-    s_KeptTypes[static_cast<size_t>(s_KeptCount)] = TypeIndexOf(component);
+    s_KeptTypes[static_cast<size_t>(s_KeptCount)] = TypePartsOf(component);
     s_Kept->Data()[s_KeptCount++] = component;
 }
 

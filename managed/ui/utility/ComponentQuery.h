@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -123,20 +124,11 @@ public:
         pravik::Object* object = pravik::ToObject(At(index));
         if (kind >= kKinds || object == nullptr)
             return InterfaceOf<I>(object);
-        TypeParts& parts = s_Types[s_KeptTypes[static_cast<size_t>(index)]];
-        const uint32_t bit = 1u << kind;
-        if ((parts.known & bit) == 0)
-        {
-            I* found = InterfaceOf<I>(object);
-            parts.offsets[kind] =
-                found != nullptr
-                    ? static_cast<int32_t>(reinterpret_cast<char*>(found) - reinterpret_cast<char*>(object))
-                    : kNoPart;
-            parts.known |= bit;
-        }
-        return parts.offsets[kind] == kNoPart
-                   ? nullptr
-                   : reinterpret_cast<I*>(reinterpret_cast<char*>(object) + parts.offsets[kind]);
+        TypeParts& parts = *s_KeptTypes[static_cast<size_t>(index)];
+        int32_t offset = parts.offsets[kind];
+        if (offset == kNotWorkedOut)
+            offset = parts.offsets[kind] = OffsetOf<I>(object);
+        return offset == kNoPart ? nullptr : reinterpret_cast<I*>(reinterpret_cast<char*>(object) + offset);
     }
 
     // The components of owner's game object into results, from the
@@ -164,16 +156,23 @@ private:
 
     static constexpr uint32_t kKinds = 16;
     static constexpr int32_t kNoPart = INT32_MIN;
+    static constexpr int32_t kNotWorkedOut = INT32_MIN + 1; // no part lies that far before its object
+    template <typename I> static int32_t OffsetOf(pravik::Object* object)
+    {
+        I* found = InterfaceOf<I>(object);
+        return found != nullptr
+                   ? static_cast<int32_t>(reinterpret_cast<char*>(found) - reinterpret_cast<char*>(object))
+                   : kNoPart;
+    }
     static uint32_t NextKind() { return s_NextKind++; }
     // Numbered at start-up, before any snapshot is taken.
     template <typename I> static inline const uint32_t kKindOf = NextKind();
     struct TypeParts
     {
         const std::type_info* type;
-        uint32_t known; // the kinds worked out
-        int32_t offsets[kKinds];
+        int32_t offsets[kKinds]; // kNotWorkedOut until first asked
     };
-    static uint16_t TypeIndexOf(Component* component);
+    static TypeParts* TypePartsOf(Component* component);
 
     static inline int32_t s_Depth = 0;
     // The objects read, in the order they were first asked for: the passes
@@ -192,13 +191,14 @@ private:
     static inline int32_t s_KeptCount = 0;
     static inline ComponentList* s_Read = nullptr; // the engine's answer, copied from
 
-    // The dynamic types of kept components met so far, and per kept
-    // component the index of its own. A UI has a few dozen at most, and
-    // its objects come in runs of the same few.
-    static inline std::vector<TypeParts> s_Types;
-    static inline uint16_t s_LastType = 0;
-    static inline uint16_t s_OtherType = 0; // the one before, as objects alternate their few types
-    static inline std::vector<uint16_t> s_KeptTypes;
+    // The dynamic types of kept components met so far, each where it was
+    // first put, and per kept component its own: a part is found with two
+    // loads. A UI has a few dozen types at most, and its objects come in
+    // runs of the same few.
+    static inline std::vector<std::unique_ptr<TypeParts>> s_Types;
+    static inline TypeParts* s_LastType = nullptr;
+    static inline TypeParts* s_OtherType = nullptr; // the one before, as objects alternate their few types
+    static inline std::vector<TypeParts*> s_KeptTypes;
     static inline uint32_t s_NextKind = 0; // constant-initialised, so set before any kind is numbered
 };
 
