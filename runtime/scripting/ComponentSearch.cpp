@@ -168,8 +168,12 @@ ScriptingObjectPtr FindComponentsByType(const ComponentSearchRequest& request)
     if (request.type == nullptr || klass == nullptr)
         ScriptingRaiseArgumentException("Type cannot be null.");
     Matcher matcher = MatcherFor(klass);
+    // Most objects have a few components: their matches are gathered on
+    // the stack, and only a longer run moves to the temporary allocator. A
+    // layout rebuild asks a thousand objects for their components.
+    Component* nearby[16];
     dynamic_array<Component*> matches(kMemTempAlloc);
-    matches.reserve(10);
+    matches.assign_external(nearby, nearby, 16);
     SearchState state{matcher, request.single, matches};
     GameObject& gameObject = *request.gameObject;
     if (!request.recursive)

@@ -221,6 +221,25 @@ TEST_F(ComponentSearches, EngineClassesMatchByDerivationAndScriptsByTheirClass)
     EXPECT_TRUE(byName == listener->GetInstance() || byName == rival->GetInstance());
 }
 
+TEST_F(ComponentSearches, MoreMatchesThanAFewAreAllFoundInOrder)
+{
+    GameObject& root = MakeGameObject("root");
+    Events expected = {"root"};
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string name = "child " + std::to_string(i);
+        GameObject& child = MakeGameObject(name.c_str());
+        SetParent(child, root);
+        expected.push_back(name);
+    }
+    ComponentSearchRequest request;
+    request.gameObject = &root;
+    request.type = TypeOf(Class<TavroEngine::Transform>());
+    request.recursive = true;
+    request.arrayOfSearchType = true;
+    EXPECT_EQ(NamesIn(FindComponentsByType(request)), expected);
+}
+
 TEST_F(ComponentSearches, ANullTypeIsRefusedWithAnArgumentException)
 {
     GameObject& hero = MakeGameObject("hero");
