@@ -65,6 +65,15 @@ Matcher MatcherFor(ScriptingClassPtr klass)
 {
     Matcher matcher;
     matcher.klass = klass;
+    // Every component of an object, the search asked most: its class is
+    // known without a lookup.
+    if (klass == GetEngineScriptingClassTable().component &&
+        GetObjectRegistry().FindClassRecord(ClassID::kComponent) != nullptr)
+    {
+        matcher.kind = MatchKind::EngineClass;
+        matcher.classID = ClassID::kComponent;
+        return matcher;
+    }
     ScriptingManager* manager = GetScriptingManagerPtr();
     int32_t classID = manager != nullptr ? manager->ClassToClassID(klass) : -1;
     if (classID >= 0)
