@@ -97,7 +97,7 @@ LayoutAxisSizes LinearLayoutGroup::SizesOf(RectTransform* child, int32_t axis)
 
 // Measured on this axis for these children: the same sizes again; else
 // asked afresh.
-LayoutAxisSizes LinearLayoutGroup::MeasuredSizesOf(int32_t index, int32_t axis)
+inline LayoutAxisSizes LinearLayoutGroup::MeasuredSizesOf(int32_t index, int32_t axis)
 {
     if (m_MeasuredAxis != axis || m_MeasuredCount != m_LayoutChildren->get_Count())
         return SizesOf(m_LayoutChildren->get_Item(index), axis);
@@ -156,14 +156,21 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(int32_t axis, bool vertical)
     const int32_t count = m_LayoutChildren->get_Count();
     if ((axis == 1) != vertical)
     {
-        const float inner = size - PaddingAlong(axis);
+        // AlignedStartOffset's sum, with what it reads of the group taken
+        // once for every child.
+        const float padding = PaddingAlong(axis);
+        const float inner = size - padding;
+        const int32_t alignment = static_cast<int32_t>(m_ChildAlignment);
+        const float fraction = static_cast<float>(axis == 0 ? alignment % 3 : alignment / 3) * 0.5f;
+        const float nearPadding =
+            static_cast<float>(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
         for (int32_t i = 0; i < count; ++i)
         {
             const LayoutAxisSizes sizes = MeasuredSizesOf(i, axis);
             const float space =
                 ClampToRange(inner, sizes.minimum, sizes.flexible > 0.0f ? size : sizes.preferred);
-            PlaceChildAlongAxis(m_LayoutChildren->get_Item(i), axis, AlignedStartOffset(axis, space, size),
-                                space);
+            const float surplus = size - (space + padding);
+            PlaceChildAlongAxis(m_LayoutChildren->get_Item(i), axis, nearPadding + surplus * fraction, space);
         }
         return;
     }
