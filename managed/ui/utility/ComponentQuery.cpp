@@ -109,34 +109,16 @@ ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
     return s_Entries[s_Last];
 }
 
-ComponentSnapshot::TypeParts* ComponentSnapshot::TypePartsOf(Component* component)
+ComponentSnapshot::TypeParts* ComponentSnapshot::TypePartsOf(const std::type_info* type)
 {
-    pravik::Object* object = pravik::ToObject(component);
-    const std::type_info* type = object != nullptr ? &typeid(*object) : nullptr;
-    if (s_LastType != nullptr && s_LastType->type == type)
-        return s_LastType;
-    TypeParts* found = nullptr;
-    if (s_OtherType != nullptr && s_OtherType->type == type)
-        found = s_OtherType;
-    else
-    {
-        for (const std::unique_ptr<TypeParts>& parts : s_Types)
-            if (parts->type == type)
-            {
-                found = parts.get();
-                break;
-            }
-        if (found == nullptr)
-        {
-            auto parts = std::make_unique<TypeParts>();
-            parts->type = type;
-            std::fill(std::begin(parts->offsets), std::end(parts->offsets), kNotWorkedOut);
-            found = parts.get();
-            s_Types.push_back(std::move(parts));
-        }
-    }
-    s_OtherType = s_LastType;
-    return s_LastType = found;
+    for (const std::unique_ptr<TypeParts>& parts : s_Types)
+        if (parts->type == type)
+            return parts.get();
+    auto parts = std::make_unique<TypeParts>();
+    parts->type = type;
+    std::fill(std::begin(parts->offsets), std::end(parts->offsets), kNotWorkedOut);
+    s_Types.push_back(std::move(parts));
+    return s_Types.back().get();
 }
 
 void ComponentSnapshot::Keep(Component* component)
@@ -151,7 +133,16 @@ void ComponentSnapshot::Keep(Component* component)
     }
     if (s_KeptTypes.size() <= static_cast<size_t>(s_KeptCount))
         s_KeptTypes.resize(static_cast<size_t>(s_Kept->Length()));
-    s_KeptTypes[static_cast<size_t>(s_KeptCount)] = TypePartsOf(component);
+    pravik::Object* object = pravik::ToObject(component);
+    const std::type_info* type = object != nullptr ? &typeid(*object) : nullptr;
+    TypeParts* parts = s_LastType;
+    if (parts == nullptr || parts->type != type)
+    {
+        parts = s_OtherType != nullptr && s_OtherType->type == type ? s_OtherType : TypePartsOf(type);
+        s_OtherType = s_LastType;
+        s_LastType = parts;
+    }
+    s_KeptTypes[static_cast<size_t>(s_KeptCount)] = parts;
     s_Kept->Data()[s_KeptCount++] = component;
 }
 

@@ -172,7 +172,7 @@ private:
         const std::type_info* type;
         int32_t offsets[kKinds]; // kNotWorkedOut until first asked
     };
-    static TypeParts* TypePartsOf(Component* component);
+    static TypeParts* TypePartsOf(const std::type_info* type); // found or added
 
     static inline int32_t s_Depth = 0;
     // The objects read, in the order they were first asked for: the passes
