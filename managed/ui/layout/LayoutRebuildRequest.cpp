@@ -62,7 +62,8 @@ template <void (ILayoutSizeSource::*kAction)()> void MeasurePass(RectTransform* 
 // group drivers that place the children inside it.
 template <void (ILayoutDriver::*kAction)()> void DrivePass(RectTransform* rect)
 {
-    if (!TavroEngine::Object::op_Implicit(rect))
+    if (!TavroEngine::Object::op_Implicit(rect) ||
+        !ComponentSnapshot::AnyPartIn<ILayoutDriver>(ComponentSnapshot::Of(rect)))
         return;
     const ActiveParts<ILayoutDriver> drivers(rect);
     if (drivers.Count() == 0)

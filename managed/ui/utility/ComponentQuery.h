@@ -131,6 +131,17 @@ public:
         return offset == kNoPart ? nullptr : reinterpret_cast<I*>(reinterpret_cast<char*>(object) + offset);
     }
 
+    // Whether any component in range (an object's, from Of) has part I,
+    // live or not: most objects of a UI hold no driver, and each pass asks
+    // every one of them.
+    template <typename I> static bool AnyPartIn(Range range)
+    {
+        for (int32_t index = range.start; index < range.start + range.count; ++index)
+            if (PartAt<I>(index) != nullptr)
+                return true;
+        return false;
+    }
+
     // The components of owner's game object into results, from the
     // snapshot while one is taken, else straight from the engine.
     static void Read(Component* owner, ComponentList* results);
