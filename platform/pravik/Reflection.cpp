@@ -23,10 +23,17 @@ const pravik::EnumValue kBindingFlagsNames[] = {
 
 pravik::MethodInfo kAttributeMethods[] = {PRAVIK_CTOR(Attribute, pravik::kMethodFamily)};
 pravik::FieldInfo kObsoleteAttributeFields[] = {
-    PRAVIK_FIELD(ObsoleteAttribute, _message, pravik::kFieldPrivate)};
+    PRAVIK_FIELD(ObsoleteAttribute, _message, pravik::kFieldPrivate),
+    PRAVIK_FIELD(ObsoleteAttribute, _error, pravik::kFieldPrivate),
+};
 pravik::MethodInfo kObsoleteAttributeMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", &ObsoleteAttribute::Ctor, kMethodPublic | kMethodSpecialName),
+    PRAVIK_METHOD_AS(".ctor", static_cast<void (ObsoleteAttribute::*)(String*)>(&ObsoleteAttribute::Ctor),
+                     kMethodPublic | kMethodSpecialName),
+    PRAVIK_METHOD_AS(".ctor",
+                     static_cast<void (ObsoleteAttribute::*)(String*, bool)>(&ObsoleteAttribute::Ctor),
+                     kMethodPublic | kMethodSpecialName),
     PRAVIK_METHOD(ObsoleteAttribute, get_Message, kMethodPublic | kMethodSpecialName),
+    PRAVIK_METHOD(ObsoleteAttribute, get_IsError, kMethodPublic | kMethodSpecialName),
 };
 pravik::MethodInfo kParameterInfoMethods[] = {
     PRAVIK_METHOD(Reflection::ParameterInfo, get_ParameterType, kMethodPublic | kMethodSpecialName),

@@ -32,14 +32,19 @@ class ObsoleteAttribute final : public Attribute
 {
     PRAVIK_OBJECT(ObsoleteAttribute, Attribute)
 public:
-    void Ctor(String* message)
+    void Ctor(String* message) { Ctor(message, false); }
+    // An error, not a warning: the member is no longer there to be used.
+    void Ctor(String* message, bool error)
     {
         Attribute::Ctor();
         _message = message;
+        _error = error;
     }
     String* get_Message() { return _message; }
+    bool get_IsError() { return _error; }
 
     String* _message;
+    bool _error;
 };
 
 namespace Reflection

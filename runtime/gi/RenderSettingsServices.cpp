@@ -1,5 +1,6 @@
 #include "runtime/gi/RenderSettingsServices.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "runtime/gfxdevice/GfxDevice.h"
@@ -16,9 +17,11 @@
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/effects/FlareManager.h"
+#include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/RendererLightingHooks.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
+#include "runtime/graphics/shadows/DeferredShadows.h"
 #include "runtime/graphics/shadows/ForwardShadows.h"
 #include "runtime/shaders/PassApplyContext.h"
 
@@ -117,6 +120,74 @@ public:
     void ReleaseForwardShadows(ForwardShadowReceivers& receivers) override
     {
         ::ReleaseForwardShadows(receivers);
+    }
+    ColorRGBAf GetAmbientColor() override
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        return settings != nullptr ? settings->GetAmbientColor() : ColorRGBAf(0, 0, 0, 0);
+    }
+    uint32_t GetLayersExcludedByLights(const CullResults& results) override
+    {
+        const LightList* list = GetGlobalLightList();
+        if (list == nullptr)
+            return RenderLoopServices::GetLayersExcludedByLights(results);
+        dynamic_array<uint32_t> masks(kMemTempAlloc);
+        for (const LightNode* light = list->First(); light != nullptr; light = list->Next(*light))
+            if (light->record != nullptr)
+                masks.push_back(light->record->cullingMask);
+        return ::GetLayersExcludedByLights(masks.data(), int(masks.size()));
+    }
+    Texture* GetSpotCookie() override
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        return settings != nullptr ? settings->GetSpotCookie() : nullptr;
+    }
+    void GetShadowFade(RenderLoop& loop, Vector4f& centerAndType, Vector4f& fade) override
+    {
+        ::GetDeferredShadowFade(loop, centerAndType, fade);
+    }
+    bool UseScreenSpaceShadows() override
+    {
+        const GraphicsSettings* settings = GraphicsSettingsExists();
+        return settings != nullptr && settings->UseScreenSpaceShadows();
+    }
+    void* PrepareDeferredShadowMap(RenderLoop& loop, const VisibleLight& light,
+                                   const MinMaxAABB& bounds) override
+    {
+        return ::PrepareDeferredShadowMap(loop, light, bounds);
+    }
+    bool RenderDeferredShadowMap(RenderLoop& loop, void* job, const VisibleLight& light,
+                                 ShadowMapCache::Entry& record) override
+    {
+        return ::RenderDeferredShadowMap(loop, job, light, record);
+    }
+    void ReleaseDeferredShadowJob(void* job) override { ::ReleaseDeferredShadowJob(job); }
+    void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
+                                     dynamic_array<DeferredReflectionProbe>& probes) override
+    {
+        sky = DeferredReflectionProbe();
+        const ReflectionProbes* registry = GetReflectionProbes();
+        if (registry == nullptr)
+            return;
+        ReflectionProbeBlend defaults;
+        registry->CopyDefaultReflectionData(defaults);
+        sky.texture = defaults.probes[0].cube;
+        sky.hdrDecode = defaults.probes[0].hdrDecode;
+        const dynamic_array<AABB>& bounds = registry->GetCubeProbeBounds();
+        const dynamic_array<CubeProbeData>& data = registry->GetCubeProbeData();
+        for (size_t i = 0; i < data.size() && i < bounds.size(); ++i)
+        {
+            DeferredReflectionProbe probe;
+            probe.importance = data[i].importance;
+            probe.center = bounds[i].m_Center;
+            probe.halfSize = Vector3f(std::fabs(bounds[i].m_Extent.x), std::fabs(bounds[i].m_Extent.y),
+                                      std::fabs(bounds[i].m_Extent.z));
+            probe.boxProjection = data[i].boxProjection != 0.0f;
+            probe.texture = data[i].texture;
+            probe.hdrDecode = data[i].hdrDecode;
+            probe.position = data[i].position;
+            probes.push_back(probe);
+        }
     }
     void SetupLightmapGlobals(PassApplyContext& context) override
     {

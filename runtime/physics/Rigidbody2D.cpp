@@ -54,6 +54,50 @@ bool IsFiniteVector2D(const b2Vec2& v)
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// A body set to a new position gets a new padded box in the broad phase only
+// once its own box leaves the old one, and then one centred on it; a body set
+// a little further every frame (a unit walking) leaves that box after a few
+// frames and is paired again with all its neighbours. Where a move that
+// leaves the box is short, the new box is set ahead of the body along the
+// move, by the library's own lead for a stepped motion but within the padding
+// (so the box still holds the body, and keeps its size: the pairs it finds
+// stay as many), and the body walks through it nearly twice as long. The
+// setting of the transform that follows finds its box holding it.
+void LeadProxiesTo(b2Body& body, const b2Vec2& position)
+{
+    const b2Vec2 move = position - body.GetPosition();
+    const float pad = b2_aabbExtension;
+    // A locked world (inside its step) moves no proxies, as the setting of
+    // the transform does nothing there either.
+    if (!(std::fabs(move.x) <= pad && std::fabs(move.y) <= pad) || !body.IsEnabled() ||
+        body.GetWorld()->IsLocked())
+        return;
+    const b2Vec2 lead(std::clamp(b2_aabbMultiplier * move.x, -pad, pad),
+                      std::clamp(b2_aabbMultiplier * move.y, -pad, pad));
+    // The contact manager is the world's own; the world hands it out const.
+    b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(body.GetWorld()->GetContactManager().m_broadPhase);
+    const b2Transform to(position, body.GetTransform().q);
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        const b2Shape* shape = fixture->GetShape();
+        const int32 children = shape->GetChildCount();
+        for (int32 child = 0; child < children; ++child)
+        {
+            // A fixture's box is the first member of its proxy, which holds
+            // the proxy's id in the broad phase.
+            const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(fixture->GetAABB(child));
+            b2AABB box;
+            shape->ComputeAABB(&box, to, child);
+            if (broadPhase.GetFatAABB(proxy.proxyId).Contains(box))
+                continue;
+            b2AABB ahead;
+            ahead.lowerBound = box.lowerBound + lead;
+            ahead.upperBound = box.upperBound + lead;
+            broadPhase.MoveProxy(proxy.proxyId, ahead, b2Vec2_zero);
+        }
+    }
+}
+
 Transform* TransformOfRigidbody2D(const Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
@@ -700,7 +744,11 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
     if (rotationChanged || teleport)
     {
         if (IsFiniteVector2D(newPosition) && std::isfinite(newAngle))
+        {
+            if (teleport && !rotationChanged)
+                LeadProxiesTo(*m_Body, newPosition);
             m_Body->SetTransform(newPosition, newAngle);
+        }
         RefilterColliders();
         UpdateConstraints(false);
     }

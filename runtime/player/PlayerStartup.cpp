@@ -22,7 +22,9 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gi/RenderSettingsServices.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/graphics/sprites/SpriteMaterialSource.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -88,6 +90,12 @@ Material* BuiltinSpriteMaterialResource(const char* name)
 Object* BuiltinRenderSettingsTexture(const char* name)
 {
     return GetBuiltinResourceManager().GetResource(ClassID::kTexture2D, name);
+}
+
+// And the deferred paths' light and probe volumes.
+Mesh* BuiltinMeshResource(const char* name)
+{
+    return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
 }
 
 std::vector<Object*> LiveObjects()
@@ -206,6 +214,7 @@ bool InitializeEngineGraphics()
     SetShaderResourceFunc(&BuiltinShaderResource);
     SetSpriteMaterialResourceFunc(&BuiltinSpriteMaterialResource);
     SetRenderSettingsResourceFunc(&BuiltinRenderSettingsTexture);
+    SetDeferredMeshResourceFunc(&BuiltinMeshResource);
     Shader::LoadErrorShader();
     // The graphics settings' always-included shaders come with the engine's
     // graphics; its preloaded variant collections are warmed up once.

@@ -7,6 +7,8 @@
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/controls/Button.h"
+#include "managed/ui/controls/Dropdown.h"
+#include "managed/ui/controls/InputField.h"
 #include "managed/ui/controls/ScrollRect.h"
 #include "managed/ui/controls/Scrollbar.h"
 #include "managed/ui/controls/Selectable.h"
@@ -52,6 +54,8 @@ pravik::MethodInfo kControlsMethods[] = {
     PRAVIK_METHOD(StandardControls, MakeScrollbar, kUiStaticMethod),
     PRAVIK_METHOD(StandardControls, MakeToggle, kUiStaticMethod),
     PRAVIK_METHOD(StandardControls, MakeScrollView, kUiStaticMethod),
+    PRAVIK_METHOD(StandardControls, MakeInputField, kUiStaticMethod),
+    PRAVIK_METHOD(StandardControls, MakeDropdown, kUiStaticMethod),
     PRAVIK_METHOD(StandardControls, MakeRoot, pravik::kMethodPrivate | pravik::kMethodStatic),
     PRAVIK_METHOD(StandardControls, MakeChild, pravik::kMethodPrivate | pravik::kMethodStatic),
     PRAVIK_METHOD(StandardControls, AttachTo, pravik::kMethodPrivate | pravik::kMethodStatic),
@@ -373,6 +377,159 @@ GameObject* StandardControls::MakeScrollView(Resources resources)
     auto* viewportImage = viewport->AddComponent<UIImage>();
     viewportImage->set_mainSprite(resources.maskSprite);
     viewportImage->set_drawMode(ImageDrawMode::NineSlice);
+    return root;
+}
+
+GameObject* StandardControls::MakeInputField(Resources resources)
+{
+    EnsureStatics();
+    GameObject* root = MakeRoot(Text("InputField"), thickSize);
+    GameObject* placeholder = MakeChild(Text("Placeholder"), root);
+    GameObject* label = MakeChild(Text("Text"), root);
+
+    AddFramedImage(root, resources.inputFieldSprite);
+    auto* field = root->AddComponent<InputField>();
+    ApplyTransitionDefaults(field);
+
+    auto* text = label->AddComponent<UIText>();
+    text->set_text(System::String::Empty());
+    text->set_richText(false);
+    ApplyTextDefaults(text);
+    auto* hint = placeholder->AddComponent<UIText>();
+    hint->set_text(Text("Enter text..."));
+    hint->set_fontStyle(FontStyle::Italic);
+    Color faded = text->get_baseColor();
+    faded.a *= 0.5f;
+    hint->set_baseColor(faded);
+
+    for (GameObject* child : {placeholder, label})
+    {
+        RectTransform* rect = RectOf(child);
+        rect->set_anchorMin(Vector2(0, 0));
+        rect->set_anchorMax(Vector2(1, 1));
+        rect->set_sizeDelta(Vector2(0, 0));
+        rect->set_offsetMin(Vector2(10, 6));
+        rect->set_offsetMax(Vector2(-10, -7));
+    }
+    field->set_textView(text);
+    field->set_emptyHint(hint);
+    return root;
+}
+
+GameObject* StandardControls::MakeDropdown(Resources resources)
+{
+    EnsureStatics();
+    GameObject* root = MakeRoot(Text("Dropdown"), thickSize);
+    GameObject* label = MakeChild(Text("Label"), root);
+    GameObject* arrow = MakeChild(Text("Arrow"), root);
+    GameObject* listTemplate = MakeChild(Text("Template"), root);
+    GameObject* viewport = MakeChild(Text("Viewport"), listTemplate);
+    GameObject* content = MakeChild(Text("Content"), viewport);
+    GameObject* item = MakeChild(Text("Item"), content);
+    GameObject* itemBackground = MakeChild(Text("Item Background"), item);
+    GameObject* itemCheckmark = MakeChild(Text("Item Checkmark"), item);
+    GameObject* itemLabel = MakeChild(Text("Item Label"), item);
+
+    GameObject* scrollbar = MakeScrollbar(resources);
+    scrollbar->set_name(Text("Scrollbar"));
+    AttachTo(scrollbar, listTemplate);
+    auto* bar = scrollbar->GetComponent<Scrollbar>();
+    bar->SetDirectionAndFlip(SliderDirection::TowardsTop, true);
+    RectTransform* barRect = RectOf(scrollbar);
+    barRect->set_anchorMin(Vector2(1, 0));
+    barRect->set_anchorMax(Vector2(1, 1));
+    barRect->set_pivot(Vector2(1, 1));
+    barRect->set_sizeDelta(Vector2(barRect->get_sizeDelta().x, 0));
+
+    auto* itemText = itemLabel->AddComponent<UIText>();
+    ApplyTextDefaults(itemText);
+    itemText->set_alignment(TextAnchor::MiddleLeft);
+    auto* itemBackgroundImage = itemBackground->AddComponent<UIImage>();
+    itemBackgroundImage->set_baseColor(Color32::op_Implicit(Color32(245, 245, 245, 255)));
+    auto* itemCheckmarkImage = itemCheckmark->AddComponent<UIImage>();
+    itemCheckmarkImage->set_mainSprite(resources.checkmarkSprite);
+    auto* itemToggle = item->AddComponent<Toggle>();
+    itemToggle->set_stateGraphic(itemBackgroundImage);
+    itemToggle->m_Checkmark = itemCheckmarkImage;
+    itemToggle->set_isOn(true);
+
+    auto* templateImage = listTemplate->AddComponent<UIImage>();
+    templateImage->set_mainSprite(resources.standard);
+    templateImage->set_drawMode(ImageDrawMode::NineSlice);
+    auto* scroll = listTemplate->AddComponent<ScrollRect>();
+    scroll->set_contentArea(RectOf(content));
+    scroll->set_viewArea(RectOf(viewport));
+    scroll->set_horizontalEnabled(false);
+    scroll->set_contentMovement(ContentMovement::ClampedMovement);
+    scroll->set_verticalBar(bar);
+    scroll->set_verticalBarVisibility(ScrollbarVisibility::HideAndExpandView);
+    scroll->set_verticalBarSpacing(-3.0f);
+
+    viewport->AddComponent<Mask>()->set_renderMaskGraphic(false);
+    auto* viewportImage = viewport->AddComponent<UIImage>();
+    viewportImage->set_mainSprite(resources.maskSprite);
+    viewportImage->set_drawMode(ImageDrawMode::NineSlice);
+
+    auto* caption = label->AddComponent<UIText>();
+    ApplyTextDefaults(caption);
+    caption->set_alignment(TextAnchor::MiddleLeft);
+    auto* arrowImage = arrow->AddComponent<UIImage>();
+    arrowImage->set_mainSprite(resources.dropdownSprite);
+
+    auto* rootImage = root->AddComponent<UIImage>();
+    rootImage->set_mainSprite(resources.standard);
+    rootImage->set_baseColor(selectableColour);
+    rootImage->set_drawMode(ImageDrawMode::NineSlice);
+    auto* dropdown = root->AddComponent<Dropdown>();
+    dropdown->set_stateGraphic(rootImage);
+    ApplyTransitionDefaults(dropdown);
+    dropdown->set_listTemplate(RectOf(listTemplate));
+    dropdown->set_captionLabel(caption);
+    dropdown->set_itemLabel(itemText);
+    itemText->set_text(Text("Option A"));
+    auto* labels = pravik::New<System::Collections::Generic::List<System::String*>>();
+    labels->Add(Text("Option A"));
+    labels->Add(Text("Option B"));
+    labels->Add(Text("Option C"));
+    dropdown->AddOptions(labels);
+    dropdown->RefreshCaption();
+
+    RectTransform* labelRect = RectOf(label);
+    labelRect->set_anchorMin(Vector2(0, 0));
+    labelRect->set_anchorMax(Vector2(1, 1));
+    labelRect->set_offsetMin(Vector2(10, 6));
+    labelRect->set_offsetMax(Vector2(-25, -7));
+    Place(arrow, Vector2(1, 0.5f), Vector2(1, 0.5f), Vector2(-15, 0), Vector2(20, 20));
+    RectTransform* templateRect = RectOf(listTemplate);
+    templateRect->set_anchorMin(Vector2(0, 0));
+    templateRect->set_anchorMax(Vector2(1, 0));
+    templateRect->set_pivot(Vector2(0.5f, 1));
+    templateRect->set_anchoredPosition(Vector2(0, 2));
+    templateRect->set_sizeDelta(Vector2(0, 150));
+    RectTransform* viewportRect = RectOf(viewport);
+    viewportRect->set_anchorMin(Vector2(0, 0));
+    viewportRect->set_anchorMax(Vector2(1, 1));
+    viewportRect->set_sizeDelta(Vector2(-18, 0));
+    viewportRect->set_pivot(Vector2(0, 1));
+    RectTransform* contentRect = RectOf(content);
+    contentRect->set_anchorMin(Vector2(0, 1));
+    contentRect->set_anchorMax(Vector2(1, 1));
+    contentRect->set_pivot(Vector2(0.5f, 1));
+    contentRect->set_anchoredPosition(Vector2(0, 0));
+    contentRect->set_sizeDelta(Vector2(0, 28));
+    RectTransform* itemRect = RectOf(item);
+    itemRect->set_anchorMin(Vector2(0, 0.5f));
+    itemRect->set_anchorMax(Vector2(1, 0.5f));
+    itemRect->set_sizeDelta(Vector2(0, 20));
+    Fill(itemBackground);
+    Place(itemCheckmark, Vector2(0, 0.5f), Vector2(0, 0.5f), Vector2(10, 0), Vector2(20, 20));
+    RectTransform* itemLabelRect = RectOf(itemLabel);
+    itemLabelRect->set_anchorMin(Vector2(0, 0));
+    itemLabelRect->set_anchorMax(Vector2(1, 1));
+    itemLabelRect->set_offsetMin(Vector2(20, 1));
+    itemLabelRect->set_offsetMax(Vector2(-10, -2));
+
+    listTemplate->SetActive(false);
     return root;
 }
 

@@ -49,6 +49,8 @@ public:
     static GameObject* MakeScrollbar(Resources resources);
     static GameObject* MakeToggle(Resources resources);
     static GameObject* MakeScrollView(Resources resources);
+    static GameObject* MakeInputField(Resources resources);
+    static GameObject* MakeDropdown(Resources resources);
 
     static GameObject* MakeRoot(System::String* name, Vector2 size);
     static GameObject* MakeChild(System::String* name, GameObject* parent);

@@ -67,8 +67,44 @@ pravik::MethodInfo kPositionMethods[] = {
                      static_cast<void (PositionAsUV1::*)(VertexHelper*)>(&PositionAsUV1::ModifyMesh),
                      kUiVirtualMethod),
 };
+
+const pravik::AttributeDecl kLegacyEffectAttributes[] = {
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute, System::String::New("Use BaseMeshEffect instead"), true),
+};
+const pravik::AttributeDecl kLegacyEffectListAttributes[] = {
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute,
+                     System::String::New("Use BaseMeshEffect.ModifyMeshes instead"), true),
+};
+const pravik::AttributeDecl kListModifierAttributes[] = {
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute, System::String::New("Use IMeshModifier instead"), true),
+};
+// Two blanks before the last word: the text as it has always read.
+const pravik::AttributeDecl kListModifierListAttributes[] = {
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute,
+                     System::String::New("use IMeshModifier.ModifyMesh (VertexHelper verts)  instead"), true),
+};
+pravik::MethodInfo kLegacyEffectMethods[] = {
+    PRAVIK_CTOR(LegacyVertexEffect, pravik::kMethodFamily),
+    PRAVIK_METHOD_ATTR("ModifyVertexList", &LegacyVertexEffect::ModifyVertexList, kUiAbstractMethod,
+                       kLegacyEffectListAttributes),
+};
+pravik::MethodInfo kListModifierMethods[] = {
+    PRAVIK_METHOD_ATTR("ModifyVertexList", &IVertexListModifier::ModifyVertexList, kUiAbstractMethod,
+                       kListModifierListAttributes),
+};
 } // namespace
 
+PRAVIK_DEFINE_CLASS(LegacyVertexEffect, {.image = kUiImage,
+                                         .nameSpace = "TavroEngine.UI",
+                                         .name = "LegacyVertexEffect",
+                                         .flags = pravik::kTypePublic | pravik::kTypeAbstract,
+                                         .methods = kLegacyEffectMethods,
+                                         .attributes = kLegacyEffectAttributes});
+PRAVIK_DEFINE_CLASS(IVertexListModifier, {.image = kUiImage,
+                                          .nameSpace = "TavroEngine.UI",
+                                          .name = "IVertexListModifier",
+                                          .methods = kListModifierMethods,
+                                          .attributes = kListModifierAttributes});
 PRAVIK_DEFINE_CLASS(BaseMeshEffect, {.image = kUiImage,
                                      .nameSpace = "TavroEngine.UI",
                                      .name = "BaseMeshEffect",

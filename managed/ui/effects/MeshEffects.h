@@ -80,4 +80,21 @@ public:
     void ModifyMesh(VertexHelper* vertices) override;
 };
 
+// The vertex-list forms of mesh effects, gone since effects work on the mesh
+// builder: declared so that old callers are told what to use, never called.
+class LegacyVertexEffect : public pravik::Object
+{
+    PRAVIK_OBJECT(LegacyVertexEffect, pravik::Object)
+public:
+    void Ctor() { pravik::Object::Ctor(); }
+    virtual void ModifyVertexList(System::Collections::Generic::List<UIVertex>* vertices) = 0;
+};
+
+class IVertexListModifier
+{
+    PRAVIK_INTERFACE(IVertexListModifier)
+public:
+    virtual void ModifyVertexList(System::Collections::Generic::List<UIVertex>* vertices) = 0;
+};
+
 } // namespace TavroEngine::UI

@@ -6,15 +6,21 @@
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/graphics/VertexHelper.h"
+#include "platform/pravik/Reflection.h"
 
 namespace TavroEngine::UI
 {
 
 namespace
 {
+// A warning only: graphics on the legacy mesh path still call it.
+const pravik::AttributeDecl kLegacyModifyMeshAttributes[] = {
+    PRAVIK_ATTRIBUTE(System::ObsoleteAttribute,
+                     System::String::New("use IMeshModifier.ModifyMesh (VertexHelper verts) instead"), false),
+};
 pravik::MethodInfo kMeshModifierMethods[] = {
-    PRAVIK_METHOD_AS("ModifyMesh", static_cast<void (IMeshModifier::*)(Mesh*)>(&IMeshModifier::ModifyMesh),
-                     kUiAbstractMethod),
+    PRAVIK_METHOD_ATTR("ModifyMesh", static_cast<void (IMeshModifier::*)(Mesh*)>(&IMeshModifier::ModifyMesh),
+                       kUiAbstractMethod, kLegacyModifyMeshAttributes),
     PRAVIK_METHOD_AS("ModifyMesh",
                      static_cast<void (IMeshModifier::*)(VertexHelper*)>(&IMeshModifier::ModifyMesh),
                      kUiAbstractMethod),

@@ -145,19 +145,27 @@ bool LayoutGroupBase::IsLayoutRoot()
 void LayoutGroupBase::CollectLayoutChildren()
 {
     m_LayoutChildren->Clear();
-    PooledList<Component*> exclusions;
-    RectTransform* rect = get_rectTransform();
-    const int32_t count = rect->get_childCount();
-    for (int32_t i = 0; i < count; ++i)
+    const ComponentSnapshot::Scope snapshot;
+    const ComponentSnapshot::Range children = ComponentSnapshot::ChildrenOf(get_rectTransform());
+    for (int32_t i = 0; i < children.count; ++i)
     {
-        auto* child = pravik::As<RectTransform>(rect->GetChild(i));
+        auto* child = ComponentSnapshot::PartAt<RectTransform>(children.start + i);
         if (!TavroEngine::Object::op_Implicit(child) || !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        GetComponentsImplementing<ILayoutExclusion>(child, exclusions.get());
-        bool takesPart = exclusions->get_Count() == 0;
-        for (int32_t e = 0; !takesPart && e < exclusions->get_Count(); ++e)
-            takesPart = !pravik::As<ILayoutExclusion>(exclusions->get_Item(e))->IgnoresLayout();
-        if (takesPart)
+        const ComponentSnapshot::Range range = ComponentSnapshot::Of(child);
+        bool excluded = false;
+        bool takesPart = false;
+        for (int32_t e = 0; !takesPart && e < range.count; ++e)
+        {
+            auto* exclusion = TavroEngine::Object::op_Implicit(ComponentSnapshot::At(range.start + e))
+                                  ? ComponentSnapshot::PartAt<ILayoutExclusion>(range.start + e)
+                                  : nullptr;
+            if (exclusion == nullptr)
+                continue;
+            excluded = true;
+            takesPart = !exclusion->IgnoresLayout();
+        }
+        if (takesPart || !excluded)
             m_LayoutChildren->Add(child);
     }
     m_Tracker.Clear();

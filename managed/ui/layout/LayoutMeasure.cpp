@@ -139,17 +139,13 @@ float LayoutMeasure::MeasureProperty(RectTransform* rect, Selector* selector, fl
     source = nullptr;
     if (!TavroEngine::Object::op_Implicit(rect))
         return 0.0f;
-    PooledList<Component*> components;
-    GetComponentsImplementing<ILayoutSizeSource>(rect, components.get());
+    const ComponentSnapshot::Scope snapshot;
+    const ActiveParts<ILayoutSizeSource> sources(rect);
     int32_t bestPriority = INT32_MIN;
     float result = defaultValue;
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+    for (int32_t i = 0; i < sources.Count(); ++i)
     {
-        Component* component = components->get_Item(i);
-        auto* behaviour = pravik::As<Behaviour>(component);
-        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
-        auto* candidate = pravik::As<ILayoutSizeSource>(component);
+        ILayoutSizeSource* candidate = sources[i];
         const int32_t priority = candidate->LayoutPriority();
         if (priority < bestPriority)
             continue;
@@ -200,16 +196,12 @@ LayoutAxisSizes LayoutMeasure::AxisSizesOf(RectTransform* rect, int32_t axis)
 {
     if (!TavroEngine::Object::op_Implicit(rect))
         return {0.0f, 0.0f, 0.0f};
-    PooledList<Component*> components;
-    GetComponentsImplementing<ILayoutSizeSource>(rect, components.get());
+    const ComponentSnapshot::Scope snapshot;
+    const ActiveParts<ILayoutSizeSource> sources(rect);
     Winner minimum, preferred, flexible;
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+    for (int32_t i = 0; i < sources.Count(); ++i)
     {
-        Component* component = components->get_Item(i);
-        auto* behaviour = pravik::As<Behaviour>(component);
-        if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
-            continue;
-        auto* source = pravik::As<ILayoutSizeSource>(component);
+        ILayoutSizeSource* source = sources[i];
         const int32_t priority = source->LayoutPriority();
         if (axis == 0)
         {

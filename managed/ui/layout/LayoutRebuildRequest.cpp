@@ -43,20 +43,19 @@ void UnbindRequest(Request* request)
 }
 
 // Children before parents: a group measures itself from its children.
+// The rebuild holds a component snapshot open.
 template <void (ILayoutSizeSource::*kAction)()> void MeasurePass(RectTransform* rect)
 {
     if (!TavroEngine::Object::op_Implicit(rect))
         return;
-    PooledList<Component*> sources;
-    GetComponentsImplementing<ILayoutSizeSource>(rect, sources.get());
-    Request::RemoveInactiveBehaviours(sources.get());
-    if (sources->get_Count() == 0)
+    const ActiveParts<ILayoutSizeSource> sources(rect);
+    if (sources.Count() == 0)
         return;
-    const int32_t children = rect->get_childCount();
-    for (int32_t i = 0; i < children; ++i)
-        MeasurePass<kAction>(pravik::As<RectTransform>(rect->GetChild(i)));
-    for (int32_t i = 0; i < sources->get_Count(); ++i)
-        (pravik::As<ILayoutSizeSource>(sources->get_Item(i))->*kAction)();
+    const ComponentSnapshot::Range children = ComponentSnapshot::ChildrenOf(rect);
+    for (int32_t i = 0; i < children.count; ++i)
+        MeasurePass<kAction>(ComponentSnapshot::PartAt<RectTransform>(children.start + i));
+    for (int32_t i = 0; i < sources.Count(); ++i)
+        (sources[i]->*kAction)();
 }
 
 // Parents before children, and on each object its self drivers before the
@@ -65,20 +64,18 @@ template <void (ILayoutDriver::*kAction)()> void DrivePass(RectTransform* rect)
 {
     if (!TavroEngine::Object::op_Implicit(rect))
         return;
-    PooledList<Component*> drivers;
-    GetComponentsImplementing<ILayoutDriver>(rect, drivers.get());
-    Request::RemoveInactiveBehaviours(drivers.get());
-    if (drivers->get_Count() == 0)
+    const ActiveParts<ILayoutDriver> drivers(rect);
+    if (drivers.Count() == 0)
         return;
-    for (int32_t i = 0; i < drivers->get_Count(); ++i)
-        if (pravik::As<ILayoutSelfDriver>(drivers->get_Item(i)) != nullptr)
-            (pravik::As<ILayoutDriver>(drivers->get_Item(i))->*kAction)();
-    for (int32_t i = 0; i < drivers->get_Count(); ++i)
-        if (pravik::As<ILayoutSelfDriver>(drivers->get_Item(i)) == nullptr)
-            (pravik::As<ILayoutDriver>(drivers->get_Item(i))->*kAction)();
-    const int32_t children = rect->get_childCount();
-    for (int32_t i = 0; i < children; ++i)
-        DrivePass<kAction>(pravik::As<RectTransform>(rect->GetChild(i)));
+    for (int32_t i = 0; i < drivers.Count(); ++i)
+        if (ComponentSnapshot::PartAt<ILayoutSelfDriver>(drivers.IndexAt(i)) != nullptr)
+            (drivers[i]->*kAction)();
+    for (int32_t i = 0; i < drivers.Count(); ++i)
+        if (ComponentSnapshot::PartAt<ILayoutSelfDriver>(drivers.IndexAt(i)) == nullptr)
+            (drivers[i]->*kAction)();
+    const ComponentSnapshot::Range children = ComponentSnapshot::ChildrenOf(rect);
+    for (int32_t i = 0; i < children.count; ++i)
+        DrivePass<kAction>(ComponentSnapshot::PartAt<RectTransform>(children.start + i));
 }
 } // namespace
 
@@ -170,7 +167,7 @@ void LayoutRebuildRequest::RemoveInactiveBehaviours(ComponentList* components)
     for (int32_t i = 0; i < count; ++i)
     {
         Component* component = components->get_Item(i);
-        auto* behaviour = pravik::As<Behaviour>(component);
+        auto* behaviour = InterfaceOf<Behaviour>(component);
         if (behaviour == nullptr || behaviour->get_isActiveAndEnabled())
             components->set_Item(kept++, component);
     }
@@ -201,6 +198,7 @@ void LayoutRebuildRequest::RebuildForStage(CanvasRebuildStage stage)
 {
     if (stage != CanvasRebuildStage::Layout)
         return;
+    ComponentSnapshot::Scope snapshot;
     MeasurePass<&ILayoutSizeSource::MeasureHorizontalInput>(m_Target);
     DrivePass<&ILayoutDriver::ApplyHorizontalLayout>(m_Target);
     MeasurePass<&ILayoutSizeSource::MeasureVerticalInput>(m_Target);

@@ -122,6 +122,9 @@ public:
     uint32_t GetClearFlags() const override { return m_Camera.GetClearFlags(); }
     int32_t GetTargetTextureID() const override { return m_Camera.GetTargetTextureID(); }
     uint32_t GetDepthTextureMode() const override { return m_Camera.GetDepthTextureMode(); }
+    float GetNear() const override { return m_Camera.GetNear(); }
+    float GetFar() const override { return m_Camera.GetFar(); }
+    RenderTexture* GetCurrentTargetTexture() const override { return m_Camera.GetCurrentTargetTexture(); }
     bool NeedsIntermediateTexture() const override { return m_Camera.NeedsIntermediateTexture(); }
     bool RendersDirectlyToBackBuffer() const override { return m_Camera.RendersDirectlyToBackBuffer(); }
     bool GetEffectiveHDR() const override { return m_Camera.GetEffectiveHDR(); }

@@ -7,6 +7,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/graphics/renderloop/ImageEffects.h"
@@ -272,7 +273,11 @@ void RenderLoop::RenderOpaqueObjects(RenderLoop& loop, int renderingPath,
                                      RenderLoopDepthTextures& depthTextures)
 {
     RenderLoopServices& services = GetRenderLoopServices();
-    if (renderingPath == kRenderLoopPathDeferred || renderingPath == kRenderLoopPathLegacyDeferred)
+    const GraphicsCapabilities& caps = GetGraphicsCapabilities();
+    const bool runnable =
+        renderingPath == kRenderLoopPathDeferred ? caps.hasDeferredShading : caps.hasPrePassLighting;
+    if (runnable &&
+        (renderingPath == kRenderLoopPathDeferred || renderingPath == kRenderLoopPathLegacyDeferred))
     {
         dynamic_array<RenderObject> leftovers(kMemTempAlloc);
         const bool ran =

@@ -10,8 +10,17 @@
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
 
+class Material;
 class RenderTexture;
 class ShadowMapCache;
+struct DeferredLightEntry;
+struct DeferredLightList;
+struct DeferredLightTargets;
+struct DeviceStencilState;
+struct LayerStencilTable;
+struct MinMaxAABB;
+struct VertexChannelBindings;
+struct VisibleLight;
 struct CullResults;
 struct PassApplyContext;
 struct ShadowCullData;
@@ -43,6 +52,10 @@ public:
     virtual uint32_t GetClearFlags() const = 0;
     virtual int32_t GetTargetTextureID() const = 0;
     virtual uint32_t GetDepthTextureMode() const { return 0; }
+    virtual float GetNear() const { return 0.3f; }
+    virtual float GetFar() const { return 1000.0f; }
+    // The texture this render draws into (null: the back buffer).
+    virtual RenderTexture* GetCurrentTargetTexture() const { return nullptr; }
     // ---- image effects
     // The camera draws into an intermediate texture (a deferred path, or
     // image effects it can run).
@@ -160,6 +173,52 @@ struct RenderLoop
     // render flags the camera is set up again with (ORed with 2).
     static void RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& objects, bool opaque,
                               bool leftovers, bool clearFirst, uint32_t flags);
+
+    // ---- the deferred shading path (an empty list still runs every step).
+    // False only when the path cannot run this render (the caller then draws
+    // the objects forward); objects without a deferred pass go to forward.
+    static bool RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                      dynamic_array<RenderObject>& forward, RenderLoopDepthTextures& out);
+    static void RenderDeferredFinalPass(RenderLoop& loop, RenderTexture* cameraTarget,
+                                        RenderTexture* lightingBuffer, Material& material);
+    // The visible lights with their cached maps or shadow jobs.
+    static void PrepareDeferredLightEntries(RenderLoop& loop, const MinMaxAABB& casterBounds,
+                                            DeferredLightList& out);
+    static void ReleaseDeferredLightEntries(DeferredLightList& lights);
+    static void RenderDeferredLights(RenderLoop& loop, DeferredLightList& lights,
+                                     DeferredLightTargets& targets, const LayerStencilTable& layers,
+                                     Material& material);
+    static void RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry, int qualityShadows,
+                                    DeferredLightTargets& targets, const DeviceStencilState* disabled,
+                                    const LayerStencilTable& layers, Material& material);
+    // ---- the legacy pre-pass lighting path: normals and specular, the
+    // lights into a light buffer, then the objects' final passes reading it.
+    static bool RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                      dynamic_array<RenderObject>& forward, RenderLoopDepthTextures& out);
+    // The light buffer the final pass reads (the 16 x 16 stand-in without
+    // lights; null without the legacy deferred material).
+    static RenderTexture* RenderPrePassLights(RenderLoop& loop, DeferredLightList& lights,
+                                              DeferredLightTargets& targets, const LayerStencilTable& layers);
+    // "Light Buffer" at the camera's size over the depth surface, cleared to
+    // black (HDR) or white (LDR); null when the pool cannot give it.
+    static RenderTexture* MakePrePassLightBuffer(RenderLoop& loop, bool hdr, RenderSurfaceBase* depth);
+    static void RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                   RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool hdr);
+    // OpenGL ES 2: the objects' pre-pass base passes into "Deferred BasePassDepth".
+    static RenderTexture* RenderBasePassDepth(RenderLoop& loop, dynamic_array<RenderObject>& objects);
+    static void DrawLightVolume(RenderLoop& loop, const VisibleLight& light, bool asQuad,
+                                const VertexChannelBindings* channels);
+    // ---- the deferred depth textures and reflections
+    static void RenderForwardObjectsDepth(RenderLoop& loop, const dynamic_array<RenderObject>& objects,
+                                          RenderSurfaceBase* color, RenderSurfaceBase* depth, bool depthMode);
+    static void CopyDeferredDepth(RenderLoop& loop, RenderTexture* cameraTarget, RenderTexture*& depthTexture,
+                                  bool& isCopy);
+    static RenderTexture* CombineDepthNormals(RenderLoop& loop);
+    // The "Deferred Reflections" target (null when it cannot be made).
+    static RenderTexture* RenderDeferredReflections(RenderLoop& loop, RenderTexture* cameraTarget,
+                                                    Material& material);
+    static void CompositeDeferredReflections(RenderLoop& loop, RenderTexture* reflections, Material& material,
+                                             RenderTexture* lightingBuffer, bool hdr);
 
     RenderLoopCamera* camera = nullptr;
     // Set only while Run runs.

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/renderloop/RenderLoop.h"
+
 namespace
 {
 RenderLoopServices g_BaseServices;
@@ -10,21 +13,31 @@ RenderLoopServices* g_Services = nullptr;
 
 RenderLoopServices::~RenderLoopServices() = default;
 
-bool RenderLoopServices::RenderDeferredShading(RenderLoop&, dynamic_array<RenderObject>&,
-                                               dynamic_array<RenderObject>&, RenderLoopDepthTextures&)
+bool RenderLoopServices::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                               dynamic_array<RenderObject>& leftovers,
+                                               RenderLoopDepthTextures& out)
 {
-    return false;
+    return RenderLoop::RenderDeferredShading(loop, objects, leftovers, out);
 }
 
-bool RenderLoopServices::RenderPrePassLighting(RenderLoop&, dynamic_array<RenderObject>&,
-                                               dynamic_array<RenderObject>&, RenderLoopDepthTextures&)
+bool RenderLoopServices::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                               dynamic_array<RenderObject>& leftovers,
+                                               RenderLoopDepthTextures& out)
 {
-    return false;
+    return RenderLoop::RenderPrePassLighting(loop, objects, leftovers, out);
 }
 
 void RenderLoopServices::AddForwardObjectsToDepthTextures(RenderLoop&, const dynamic_array<RenderObject>&,
                                                           const RenderLoopDepthTextures&, bool, bool)
 {
+}
+
+uint32_t RenderLoopServices::GetLayersExcludedByLights(const CullResults& results)
+{
+    dynamic_array<uint32_t> masks(kMemTempAlloc);
+    for (const VisibleLight& light : results.lights.lights)
+        masks.push_back(light.cullingMask);
+    return ::GetLayersExcludedByLights(masks.data(), int(masks.size()));
 }
 
 void RenderLoopServices::GetAmbientSH(float sh[27])

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
+#include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/containers/dynamic_array.h"
+#include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
+#include "runtime/graphics/renderloop/ShadowMapCache.h"
 
 class DrawBatcher;
 class RenderTexture;
+class Texture;
 struct CullResults;
 struct PassApplyContext;
 struct RenderLoop;
@@ -38,7 +42,8 @@ public:
     // ---- deferred paths
     // Draws the opaque objects with deferred shading; objects without a
     // deferred pass go to leftovers. False when the path cannot run here (the
-    // loop then draws the list forward).
+    // loop then draws the list forward). The base runs the render loop's own
+    // paths.
     virtual bool RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
                                        dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
     // The same for the legacy pre-pass lighting path.
@@ -51,6 +56,44 @@ public:
                                                   const dynamic_array<RenderObject>& objects,
                                                   const RenderLoopDepthTextures& textures, bool skipDepth,
                                                   bool restoreCamera);
+
+    // ---- what the deferred paths read of lighting, shadows and probes
+    // The render settings' ambient colour (black without them).
+    virtual ColorRGBAf GetAmbientColor() { return ColorRGBAf(0, 0, 0, 0); }
+    // The layers some light of the scene does not light. The base reads the
+    // culled lights.
+    virtual uint32_t GetLayersExcludedByLights(const CullResults& results);
+    virtual Texture* GetSpotCookie() { return nullptr; }
+    // "tavro_ShadowFadeCenterAndType" and the camera's shadow fade vector.
+    virtual void GetShadowFade(RenderLoop&, Vector4f& centerAndType, Vector4f& fade)
+    {
+        centerAndType = Vector4f(0, 0, 0, 0);
+        fade = Vector4f(0, 0, 0, 0);
+    }
+    virtual bool UseScreenSpaceShadows() { return false; }
+    // The job that will render the light's shadow map (null: no map).
+    virtual void* PrepareDeferredShadowMap(RenderLoop&, const VisibleLight&, const MinMaxAABB&)
+    {
+        return nullptr;
+    }
+    // Renders the job's map and loads its receiver values; a directional
+    // light's map is collected into screen space (the cascaded map goes back
+    // to the pool and the record keeps only the screen-space texture). False
+    // (record.texture null) when no map could be made.
+    virtual bool RenderDeferredShadowMap(RenderLoop&, void* job, const VisibleLight&,
+                                         ShadowMapCache::Entry& record)
+    {
+        (void)job;
+        record.texture = nullptr;
+        return false;
+    }
+    virtual void ReleaseDeferredShadowJob(void*) {}
+    // The default reflection (the sky) and the reflection probes of the scene.
+    virtual void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
+                                             dynamic_array<DeferredReflectionProbe>&)
+    {
+        sky = DeferredReflectionProbe();
+    }
 
     // ---- the scene's fog (the render settings)
     virtual bool GetFog() { return false; }

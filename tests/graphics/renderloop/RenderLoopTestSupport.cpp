@@ -54,6 +54,19 @@ TestShaders::TestShaders()
     SetShaderFormHooks(hooks);
     MaterialFormHooks materialHooks;
     materialHooks.queue = [](Tintforge::ParsedShader& form) { return int(form.queue); };
+    materialHooks.passCount = [](Tintforge::ParsedShader& form)
+    {
+        const Tintforge::SubShader* active = form.GetActiveSubShader();
+        return active != nullptr ? int(active->passes.size()) : 0;
+    };
+    // Passes by index, as the deferred paths' own materials ask for them.
+    materialHooks.pass = [](Tintforge::ParsedShader& form, int subShader, int pass) -> Tintforge::Pass*
+    {
+        if (subShader < 0 || size_t(subShader) >= form.subShaders.size())
+            return nullptr;
+        const Tintforge::SubShader& chosen = *form.subShaders[size_t(subShader)];
+        return pass >= 0 && size_t(pass) < chosen.passes.size() ? chosen.passes[size_t(pass)] : nullptr;
+    };
     materialHooks.applyPass = [](Tintforge::Pass& pass, uint32_t, const ShaderPropertySheet&,
                                  PassApplyContext&, Shader&) -> const VertexChannelsInfo*
     {

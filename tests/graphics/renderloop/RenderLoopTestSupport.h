@@ -65,7 +65,7 @@ public:
     void Render(int subset, const VertexChannelBindings*) override;
     void RenderMultiple(const RenderBatch& batch, const VertexChannelBindings*) override;
     bool CanBatch() const override { return true; }
-    int GetLayer() const override { return 0; }
+    int GetLayer() const override { return layer; }
     float GetSortingFudge() const override { return fudge; }
     int GetMaterialCount() const override { return int(materials.size()); }
     MaterialReference GetMaterial(int slot) const override
@@ -79,6 +79,7 @@ public:
     std::vector<int32_t> materials;
     float fudge = 0.0f;
     int staticBatchID = 0;
+    int layer = 0;
 };
 
 // A camera along +z from the origin (the view matrix turns +z into -z),
@@ -97,6 +98,7 @@ public:
     int32_t GetOpaqueSortMode() const override { return opaqueSortMode; }
     uint32_t GetClearFlags() const override { return clearFlags; }
     int32_t GetTargetTextureID() const override { return 0; }
+    bool GetEffectiveHDR() const override { return hdr; }
     void Clear(bool colorOnly) override;
     void RenderSkybox() override;
     void SetupRenderWithFreshParams(PassApplyContext&, uint32_t flags) override;
@@ -111,6 +113,7 @@ public:
     int32_t transparencySortMode = 0;
     int32_t opaqueSortMode = 0;
     uint32_t clearFlags = 2;
+    bool hdr = false;
     // Renderables as (queue, name).
     std::vector<std::pair<int32_t, std::string>> renderables;
     bool logCommandBuffers = true;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 #include "tests/support/ScopedColorSpace.h"
@@ -71,7 +72,23 @@ private:
 class RenderLoopRun : public RenderLoopTest
 {
 protected:
-    RenderLoopRun() { m_Camera.logImageEffects = true; }
+    // A device that can run both deferred paths (the services decide here).
+    RenderLoopRun()
+    {
+        m_Camera.logImageEffects = true;
+        GraphicsCapabilities& caps = GetGraphicsCapabilities();
+        m_SavedDeferred = caps.hasDeferredShading;
+        m_SavedPrePass = caps.hasPrePassLighting;
+        caps.hasDeferredShading = true;
+        caps.hasPrePassLighting = true;
+    }
+    ~RenderLoopRun() override
+    {
+        GetGraphicsCapabilities().hasDeferredShading = m_SavedDeferred;
+        GetGraphicsCapabilities().hasPrePassLighting = m_SavedPrePass;
+    }
+    bool m_SavedDeferred = false;
+    bool m_SavedPrePass = false;
 
     // A renderer drawn with one ALWAYS pass named after it, at the queue.
     TestRenderer& Add(const std::string& name, int queue, const Vector3f& center)

@@ -224,6 +224,58 @@ TEST_F(Dispatch, UpwardSendsStopAtTheFirstObjectWithReceivers)
     EXPECT_GE(EventDispatch::TakeChain()->get_Capacity(), EventDispatch::kChainCapacity);
 }
 
+// The upward sends and the searches over every receiver kind the input
+// modules use them for.
+TEST_F(Dispatch, EveryUpwardKindInUseFindsTheAncestorWithReceivers)
+{
+    GameObject* root = Make("R");
+    GameObject* leaf = Make("L", Make("M", root));
+    root->AddComponent<EveryEvent>();
+    const struct
+    {
+        std::function<GameObject*()> send;
+        const char* method;
+    } sends[] = {
+        {[&]
+         { return EventDispatch::ExecuteUpward(leaf, m_Pointer, EventDispatch::get_pointerDownHandler()); },
+         "R:OnPointerDown"},
+        {[&]
+         { return EventDispatch::ExecuteUpward(leaf, m_Pointer, EventDispatch::get_pointerExitHandler()); },
+         "R:OnPointerExit"},
+        {[&] { return EventDispatch::ExecuteUpward(leaf, m_Pointer, EventDispatch::get_dropHandler()); },
+         "R:OnDrop"},
+        {[&] { return EventDispatch::ExecuteUpward(leaf, m_Pointer, EventDispatch::get_scrollHandler()); },
+         "R:OnScroll"},
+    };
+    for (const auto& send : sends)
+    {
+        g_Calls.clear();
+        EXPECT_EQ(send.send(), root) << send.method;
+        EXPECT_EQ(g_Calls, Strings{send.method});
+    }
+    EXPECT_EQ(EventDispatch::FindReceiverObject<IPointerClickReceiver>(leaf), root);
+    EXPECT_EQ(EventDispatch::FindReceiverObject<IDragReceiver>(leaf), root);
+    EXPECT_EQ(EventDispatch::FindReceiverObject<IScrollReceiver>(leaf), root);
+    EXPECT_EQ(EventDispatch::FindReceiverObject<ISelectReceiver>(leaf), root);
+    EXPECT_EQ(EventDispatch::FindReceiverObject<ISelectReceiver>(Make("Lonely")), nullptr);
+}
+
+// The parent handles a click sent up from its child even though its first
+// receiver throws: one exception logged, the second receiver still called.
+TEST_F(Dispatch, AnUpwardSendFromAChildIsHandledByAParentWhoseFirstReceiverThrows)
+{
+    GameObject* parent = Make("P");
+    GameObject* child = Make("C", parent);
+    parent->AddComponent<EveryEvent>()->fail = true;
+    parent->AddComponent<ClickOnly>();
+    ReportCapture reports;
+    EXPECT_EQ(EventDispatch::ExecuteUpward(child, m_Pointer, EventDispatch::get_pointerClickHandler()),
+              parent);
+    EXPECT_EQ(g_Calls, (Strings{"P:OnPointerClick", "P:click only"}));
+    EXPECT_EQ(reports.CountContaining("the click receiver failed"), 1);
+    EXPECT_EQ(reports.CountContaining("Exception"), 1) << "nothing else was logged";
+}
+
 // A receiver that sends upward itself walks its own chain: the outer walk
 // still answers with its own handler.
 TEST_F(Dispatch, ANestedUpwardSendKeepsTheOuterWalk)

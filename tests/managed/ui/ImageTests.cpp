@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
@@ -17,6 +19,7 @@
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
+#include "platform/pravik/Reflection.h"
 #include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/ui/Canvas.h"
@@ -450,6 +453,59 @@ TEST_F(Images, ShadowsAndOutlinesCopyTheQuadUnderItselfTinted)
     uv1->ModifyMesh(m_Vertices);
     EXPECT_FLOAT_EQ(m_Vertices->m_TexCoord1->get_Item(2).x, 1.0f) << "written even when inactive";
     EXPECT_FLOAT_EQ(m_Vertices->m_TexCoord1->get_Item(1).y, 1.0f);
+}
+
+// The vertex-list forms are declared only to tell old callers what to use;
+// the mesh form of a modifier still works, so it only warns.
+TEST(MeshEffectDeclarations, TheVertexListFormsAreErrorsAndTheMeshFormWarns)
+{
+    struct Case
+    {
+        pravik::ClassInfo* owner;
+        const char* method; // null: the class itself
+        int index;          // which of the methods of that name
+        const char* text;
+        bool error;
+    };
+    const Case cases[] = {
+        {pravik::ClassOf<TavroEngine::UI::LegacyVertexEffect>(), nullptr, 0, "Use BaseMeshEffect instead",
+         true},
+        {pravik::ClassOf<TavroEngine::UI::LegacyVertexEffect>(), "ModifyVertexList", 0,
+         "Use BaseMeshEffect.ModifyMeshes instead", true},
+        {pravik::ClassOf<TavroEngine::UI::IVertexListModifier>(), nullptr, 0, "Use IMeshModifier instead",
+         true},
+        {pravik::ClassOf<TavroEngine::UI::IVertexListModifier>(), "ModifyVertexList", 0,
+         "use IMeshModifier.ModifyMesh (VertexHelper verts)  instead", true},
+        {pravik::ClassOf<TavroEngine::UI::IMeshModifier>(), "ModifyMesh", 0,
+         "use IMeshModifier.ModifyMesh (VertexHelper verts) instead", false},
+        {pravik::ClassOf<TavroEngine::UI::IMeshModifier>(), "ModifyMesh", 1, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::span<const pravik::AttributeDecl> attributes = c.owner->decl.attributes;
+        if (c.method != nullptr)
+        {
+            int seen = 0;
+            const pravik::MethodInfo* found = nullptr;
+            for (const pravik::MethodInfo& method : c.owner->decl.methods)
+                if (std::string(method.name) == c.method && seen++ == c.index)
+                    found = &method;
+            ASSERT_NE(found, nullptr) << c.method;
+            attributes = found->attributes;
+        }
+        auto* made = pravik::CreateAttributes(attributes, pravik::ClassOf<System::ObsoleteAttribute>());
+        const std::string where = std::string(c.owner->decl.name) + "." + (c.method ? c.method : "");
+        if (c.text == nullptr)
+        {
+            EXPECT_TRUE(made == nullptr || made->Length() == 0) << where;
+            continue;
+        }
+        ASSERT_TRUE(made != nullptr && made->Length() == 1) << where;
+        auto* obsolete = static_cast<System::ObsoleteAttribute*>(
+            static_cast<pravik::Array<pravik::Object*>*>(made)->Data()[0]);
+        EXPECT_EQ(obsolete->get_Message()->ToUtf8(), c.text) << where;
+        EXPECT_EQ(obsolete->get_IsError(), c.error) << where;
+    }
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 // names and deprecation texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/events/PersistentListener.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/ui/eventsystem/EventDispatch.h"
@@ -63,6 +65,9 @@ class TriggerListener final : public TavroEngine::PravikBehaviour
 public:
     void First(UIEventData*) { g_Heard.push_back("first"); }
     void Second(UIEventData*) { g_Heard.push_back("second"); }
+    void Heard(UIEventData* data) { g_Heard.push_back(data == nullptr ? "no data" : "data"); }
+    void Kind(int32_t kind) { g_Heard.push_back("kind " + std::to_string(kind)); }
+    void Secret(int32_t) { g_Heard.push_back("secret"); }
 };
 
 namespace
@@ -75,6 +80,10 @@ pravik::MethodInfo kTriggerListenerMethods[] = {
     PRAVIK_METHOD_ATTR("First", &TriggerListener::First, pravik::kMethodPublic, TavroEngine::kListenerTarget),
     PRAVIK_METHOD_ATTR("Second", &TriggerListener::Second, pravik::kMethodPublic,
                        TavroEngine::kListenerTarget),
+    PRAVIK_METHOD_ATTR("Heard", &TriggerListener::Heard, pravik::kMethodPublic, TavroEngine::kListenerTarget),
+    PRAVIK_METHOD_ATTR("Kind", &TriggerListener::Kind, pravik::kMethodPublic, TavroEngine::kListenerTarget),
+    // Public, but not a listener target: data naming it must not reach it.
+    PRAVIK_METHOD(TriggerListener, Secret, pravik::kMethodPublic),
 };
 } // namespace
 PRAVIK_DEFINE_CLASS(BareModule,
@@ -91,7 +100,9 @@ PRAVIK_DEFINE_CLASS(TriggerListener, {.image = "Tests.dll",
 namespace
 {
 using TavroEngine::GameObject;
+using TavroEngine::ListenerArgumentMode;
 using TavroEngine::Object;
+using TavroEngine::PersistentListener;
 using TavroEngine::Vector2;
 using Strings = std::vector<std::string>;
 
@@ -326,6 +337,72 @@ TEST_F(PointerInput, TriggerEntriesOfTheKindRunInListOrderAndANewEntryFiresOnCli
     EXPECT_EQ(FormerName(pravik::ClassOf<EventTrigger>(), "triggers"), "delegates");
     EXPECT_EQ(MethodObsoleteText(pravik::ClassOf<EventTrigger>(), "get_delegates"),
               "Please use triggers instead (TavroUpgradable) -> triggers");
+}
+
+// Each receiver method fires the entries of its stored kind (not of its
+// functor's number); the listeners are stored ones, as scene data makes
+// them, and only methods marked as listener targets resolve.
+TEST_F(PointerInput, EachReceiverMethodRunsTheStoredListenersOfItsKind)
+{
+    GameObject* owner = Make("Trigger");
+    auto* trigger = owner->AddComponent<EventTrigger>();
+    auto* listener = owner->AddComponent<TriggerListener>();
+    auto store = [&](TriggerEventKind kind, const char* method, ListenerArgumentMode mode)
+    {
+        auto* entry = pravik::New<TriggerEntry>();
+        entry->kind = kind;
+        auto* record = pravik::New<PersistentListener>();
+        record->m_TargetObject = listener;
+        record->m_Method = System::String::New(method);
+        record->m_ArgumentMode = mode;
+        record->m_Arguments->m_IntArgument = int32_t(kind);
+        entry->action->m_StoredListeners->m_Entries->Add(record);
+        entry->action->OnAfterDeserialize();
+        trigger->get_triggers()->Add(entry);
+    };
+    for (int32_t kind = 0; kind < 17; ++kind)
+        store(TriggerEventKind(kind), "Kind", ListenerArgumentMode::Int);
+    store(TriggerEventKind::PointerClick, "Heard", ListenerArgumentMode::EventArguments);
+    store(TriggerEventKind::PointerClick, "Secret", ListenerArgumentMode::Int);
+    store(TriggerEventKind::PointerClick, "Missing", ListenerArgumentMode::Int);
+
+    auto* move = pravik::New<MoveData>(m_System);
+    auto* plain = pravik::New<UIEventData>(m_System);
+    const struct
+    {
+        std::function<bool()> send;
+        int32_t kind;
+    } rows[] = {
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_pointerEnterHandler()); },
+         0},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_pointerExitHandler()); },
+         1},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_pointerDownHandler()); },
+         2},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_pointerUpHandler()); }, 3},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_initializeDragHandler()); },
+         12},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_beginDragHandler()); }, 13},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_dragHandler()); }, 5},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_endDragHandler()); }, 14},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_dropHandler()); }, 6},
+        {[&] { return EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_scrollHandler()); }, 7},
+        {[&] { return EventDispatch::Execute(owner, plain, EventDispatch::get_updateSelectedHandler()); }, 8},
+        {[&] { return EventDispatch::Execute(owner, plain, EventDispatch::get_selectHandler()); }, 9},
+        {[&] { return EventDispatch::Execute(owner, plain, EventDispatch::get_deselectHandler()); }, 10},
+        {[&] { return EventDispatch::Execute(owner, move, EventDispatch::get_moveHandler()); }, 11},
+        {[&] { return EventDispatch::Execute(owner, plain, EventDispatch::get_submitHandler()); }, 15},
+        {[&] { return EventDispatch::Execute(owner, plain, EventDispatch::get_cancelHandler()); }, 16},
+    };
+    for (const auto& row : rows)
+    {
+        g_Heard.clear();
+        EXPECT_TRUE(row.send());
+        EXPECT_EQ(g_Heard, Strings{"kind " + std::to_string(row.kind)}) << row.kind;
+    }
+    g_Heard.clear();
+    EXPECT_TRUE(EventDispatch::Execute(owner, m_Pointer, EventDispatch::get_pointerClickHandler()));
+    EXPECT_EQ(g_Heard, (Strings{"kind 4", "data"})) << "an unmarked or missing method makes no call";
 }
 
 TEST_F(PointerInput, ModulesAndRaycastersStartFromTheirDefaultsAndCarryTheirFormerNames)

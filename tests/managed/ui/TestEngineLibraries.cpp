@@ -10,6 +10,7 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
@@ -20,11 +21,13 @@
 #include "tests/support/TestMain.h"
 
 // The scene, the rendering classes' natives, the physics scenes the raycasters
-// query, the canvas and the fonts with their natives, then the managed runtime
-// with every internal call registered.
+// query, the canvas and the fonts with their natives, the GUI's natives (the
+// input field's key events and copy buffer), then the managed runtime with
+// every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             GIStartUp(), RenderersStartUp(), CameraStartUp(), PhysicsStartUp(),
                             Physics2DStartUp(), RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
-                            EngineLibraryStartUp{nullptr, &AddTextBindingTables}, ManagedRuntimeStartUp())
+                            EngineLibraryStartUp{nullptr, &AddTextBindingTables},
+                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, ManagedRuntimeStartUp())

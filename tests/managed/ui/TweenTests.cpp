@@ -309,6 +309,127 @@ TEST_F(Tweens, TheDriverEndsAtOnceOnAnInactiveHostAndANewStartCancelsTheOld)
         EXPECT_GT(g_Colours[i].b, g_Colours[i - 1].b) << i;
 }
 
+// The driver's step and start rules over both kinds of tween the UI uses,
+// each tween made from 0 to 1 so that what it applies is its progress.
+template <class T> struct TweenKind;
+template <> struct TweenKind<FloatTween>
+{
+    static FloatTween Make(float seconds, bool unscaled)
+    {
+        FloatTween tween{};
+        tween.set_fromValue(0.0f);
+        tween.set_toValue(1.0f);
+        tween.set_durationSeconds(seconds);
+        tween.set_unscaledTime(unscaled);
+        tween.AddListener(pravik::NewDelegate<FloatTween::Target::Action, &HearValue>());
+        return tween;
+    }
+    static std::vector<float> Applied() { return g_Values; }
+};
+template <> struct TweenKind<ColorTween>
+{
+    static ColorTween Make(float seconds, bool unscaled)
+    {
+        ColorTween tween{};
+        tween.set_fromColour(Color(0, 0, 0, 0));
+        tween.set_toColour(Color(1, 1, 1, 1));
+        tween.set_channelMode(ColorTweenMode::AllChannels);
+        tween.set_durationSeconds(seconds);
+        tween.set_unscaledTime(unscaled);
+        tween.AddListener(pravik::NewDelegate<ColorTween::Target::Action, &HearColour>());
+        return tween;
+    }
+    static std::vector<float> Applied()
+    {
+        std::vector<float> progress;
+        for (const Color& c : g_Colours)
+            progress.push_back(c.a);
+        return progress;
+    }
+};
+
+template <class T> class TweenKinds : public Tweens
+{
+};
+using TweenTypes = testing::Types<FloatTween, ColorTween>;
+TYPED_TEST_SUITE(TweenKinds, TweenTypes);
+
+TYPED_TEST(TweenKinds, ASecondAtFramesOfFourTenthsStepsToOneThenFinishesThere)
+{
+    using Kind = TweenKind<TypeParam>;
+    // Unscaled: a scaled frame is capped at the clock's longest step.
+    pravik::RoutineObject* routine = TweenDriver<TypeParam>::Run(Kind::Make(1.0f, true)).Get();
+    EXPECT_EQ(routine->State(), 0);
+    std::vector<bool> resumed;
+    std::vector<int32_t> states;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        this->NextFrame(0.4);
+        resumed.push_back(routine->MoveNext());
+        states.push_back(routine->State());
+        EXPECT_EQ(routine->get_Current(), nullptr);
+    }
+    EXPECT_EQ(resumed, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 1, -1}));
+    const std::vector<float> applied = Kind::Applied();
+    ASSERT_EQ(applied.size(), 4u);
+    EXPECT_NEAR(applied[0], 0.4f, 1e-5f);
+    EXPECT_NEAR(applied[1], 0.8f, 1e-5f);
+    EXPECT_EQ(applied[2], 1.0f);
+    EXPECT_EQ(applied[3], 1.0f);
+    EXPECT_EQ(managed_tests::RaisedClass([&] { routine->Reset(); }), "NotSupportedException");
+}
+
+TYPED_TEST(TweenKinds, AtTimeScaleZeroAScaledTweenStaysAndAnUnscaledOneMoves)
+{
+    using Kind = TweenKind<TypeParam>;
+    this->m_Time->SetTimeScale(0.0f);
+    pravik::RoutineObject* scaled = TweenDriver<TypeParam>::Run(Kind::Make(1.0f, false)).Get();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        this->NextFrame(0.1);
+        EXPECT_TRUE(scaled->MoveNext());
+    }
+    EXPECT_EQ(Kind::Applied(), (std::vector<float>{0, 0, 0}));
+    g_Values.clear();
+    g_Colours.clear();
+    pravik::RoutineObject* unscaled = TweenDriver<TypeParam>::Run(Kind::Make(1.0f, true)).Get();
+    this->NextFrame(0.1);
+    EXPECT_TRUE(unscaled->MoveNext());
+    ASSERT_EQ(Kind::Applied().size(), 1u);
+    EXPECT_NEAR(Kind::Applied()[0], 0.1f, 1e-5f);
+    this->m_Time->SetTimeScale(1.0f);
+}
+
+TYPED_TEST(TweenKinds, NoDurationEndsAtOnceNoTargetAppliesNothingAndADisposedRoutineIsDone)
+{
+    using Kind = TweenKind<TypeParam>;
+    EXPECT_FALSE(TweenDriver<TypeParam>::Run(Kind::Make(0.0f, false)).Get()->MoveNext());
+    EXPECT_EQ(Kind::Applied(), std::vector<float>{1.0f});
+    EXPECT_FALSE(TweenDriver<TypeParam>::Run(TypeParam{}).Get()->MoveNext());
+    EXPECT_EQ(Kind::Applied().size(), 1u);
+
+    pravik::RoutineObject* disposed = TweenDriver<TypeParam>::Run(Kind::Make(1.0f, false)).Get();
+    disposed->Dispose();
+    EXPECT_EQ(disposed->State(), -1);
+    EXPECT_FALSE(disposed->MoveNext());
+    EXPECT_EQ(Kind::Applied().size(), 1u);
+}
+
+TYPED_TEST(TweenKinds, AnUnboundDriverWarnsAndAnInactiveHostGetsTheEndAtOnce)
+{
+    using Kind = TweenKind<TypeParam>;
+    auto* driver = pravik::New<TweenDriver<TypeParam>>();
+    ReportCapture reports;
+    driver->StartTween(Kind::Make(1.0f, false));
+    EXPECT_EQ(reports.CountContaining("without a live owner"), 1);
+    EXPECT_TRUE(Kind::Applied().empty());
+    driver->BindOwner(this->MakeHost(false));
+    driver->StartTween(Kind::Make(1.0f, false));
+    EXPECT_EQ(Kind::Applied(), std::vector<float>{1.0f});
+    EXPECT_EQ(driver->m_Running, nullptr);
+}
+
 TEST_F(Tweens, AGraphicFadesItsRendererNotItsBaseColour)
 {
     auto* types = pravik::Array<System::Type*>::New(1);

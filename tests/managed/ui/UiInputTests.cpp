@@ -16,6 +16,7 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/StandaloneInputModule.h"
+#include "managed/ui/eventsystem/TouchInputModule.h"
 #include "managed/ui/graphics/Graphic.h"
 #include "managed/ui/graphics/GraphicRaycaster.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
@@ -53,7 +54,8 @@ class Recorder final : public TavroEngine::PravikBehaviour,
                        public IPointerUpReceiver,
                        public IPointerClickReceiver,
                        public IMoveReceiver,
-                       public IUpdateSelectedReceiver
+                       public IUpdateSelectedReceiver,
+                       public IScrollReceiver
 {
     PRAVIK_OBJECT(Recorder, TavroEngine::PravikBehaviour)
 public:
@@ -70,6 +72,10 @@ public:
         g_Heard.push_back("move " + std::to_string(int(data->get_direction())));
         moveTimes.push_back(TavroEngine::Time::get_unscaledTime());
     }
+    void OnScroll(PointerData* data) override
+    {
+        g_Heard.push_back("scroll " + std::to_string(int(data->get_scrollAmount().y)));
+    }
     void OnUpdateSelected(UIEventData* data) override
     {
         g_Heard.push_back("update");
@@ -83,10 +89,10 @@ public:
 namespace
 {
 const pravik::ClassGetter kRecorderInterfaces[] = {
-    &pravik::ClassOf<IPointerEnterReceiver>,  &pravik::ClassOf<IPointerExitReceiver>,
-    &pravik::ClassOf<IPointerDownReceiver>,   &pravik::ClassOf<IPointerUpReceiver>,
-    &pravik::ClassOf<IPointerClickReceiver>,  &pravik::ClassOf<IMoveReceiver>,
-    &pravik::ClassOf<IUpdateSelectedReceiver>};
+    &pravik::ClassOf<IPointerEnterReceiver>,   &pravik::ClassOf<IPointerExitReceiver>,
+    &pravik::ClassOf<IPointerDownReceiver>,    &pravik::ClassOf<IPointerUpReceiver>,
+    &pravik::ClassOf<IPointerClickReceiver>,   &pravik::ClassOf<IMoveReceiver>,
+    &pravik::ClassOf<IUpdateSelectedReceiver>, &pravik::ClassOf<IScrollReceiver>};
 } // namespace
 PRAVIK_DEFINE_CLASS(Panel, {.image = "Tests.dll", .nameSpace = "UiInputTests", .name = "Panel"});
 PRAVIK_DEFINE_CLASS(Recorder, {.image = "Tests.dll",
@@ -362,6 +368,7 @@ TEST_F(UiInput, AHeldAxisMovesAtOnceAfterHalfASecondThenEveryTenth)
     Frame();
     m_System->SetSelection(m_Target->get_gameObject());
     m_Input->SetKeyState(kRightArrow, true);
+    EXPECT_EQ(Frame(0.03), (Strings{"update", "move 2"})) << "at once";
     for (int i = 0; i < 40; ++i)
         Frame(0.03);
     const std::vector<float>& times = m_Recorder->moveTimes;
@@ -396,6 +403,58 @@ TEST_F(UiInput, APressAndReleaseInOneFrameClicksAndAReleaseElsewhereOnlyLiftsThe
     EXPECT_EQ(Frame(), Strings{"exit"});
     m_Input->SetKeyState(kMouse0, false);
     EXPECT_EQ(Frame(), Strings{"up"}) << "the pressed object hears the release, and no click follows";
+}
+
+// The wheel scrolls the object under the mouse; the right button presses,
+// releases and clicks like the left one.
+TEST_F(UiInput, TheWheelScrollsWhatIsUnderTheMouseAndTheRightButtonClicksToo)
+{
+    constexpr int32_t kMouse1 = 324;
+    m_Input->SetMousePosition(Vector2f(400, 300));
+    EXPECT_EQ(Frame(), Strings{});
+    m_Input->SetMouseDelta(Vector4f(0, 0, 0, 2));
+    EXPECT_EQ(Frame(), (Strings{"enter", "scroll 2"}));
+    EXPECT_TRUE(m_System->IsPointerOverObject()) << "the left button's pointer is over the target";
+    EXPECT_FALSE(m_System->IsPointerOverObject(3)) << "no such pointer";
+    m_Input->SetMouseDelta(Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(Frame(), Strings{}) << "no wheel, no scroll";
+
+    m_Input->SetKeyState(kMouse1, true);
+    EXPECT_EQ(Frame(), Strings{"down"});
+    m_Input->SetKeyState(kMouse1, false);
+    EXPECT_EQ(Frame(), (Strings{"up", "click 1"}));
+
+    m_Input->SetMousePosition(Vector2f(20, 20));
+    m_Input->SetMouseDelta(Vector4f(0, 0, 0, 2));
+    EXPECT_EQ(Frame(), Strings{"exit"}) << "nothing under the mouse to scroll";
+    EXPECT_FALSE(m_System->IsPointerOverObject());
+}
+
+// The older touch-only module on the same scene: it takes over when the
+// standalone one is off, and a tap reads as it does there.
+TEST_F(UiInput, TheTouchModuleTapsLikeTheStandaloneOne)
+{
+    m_Module->set_enabled(false);
+    auto* touch = m_System->get_gameObject()->AddComponent<TouchInputModule>();
+    EXPECT_TRUE(touch->IsSupported());
+    EXPECT_FALSE(touch->UsesFakeTouches()) << "touch is always there on this platform";
+    EXPECT_FALSE(touch->ShouldActivate()) << "no touch, not forced";
+    EXPECT_EQ(Frame(), Strings{});
+    EXPECT_EQ(m_System->get_activeModule(), touch) << "the first supported module when none wants to";
+
+    Finger(TavroEngine::TouchPhase::Began);
+    EXPECT_TRUE(touch->ShouldActivate());
+    EXPECT_EQ(Frame(), (Strings{"enter", "down"}));
+    EXPECT_EQ(touch->Describe()->ToUtf8().rfind("Input: touch\n", 0), 0u);
+    Finger(TavroEngine::TouchPhase::Ended);
+    EXPECT_EQ(Frame(), (Strings{"up", "click 1", "exit"}));
+    EXPECT_EQ(touch->pointerTable->get_Count(), 0);
+    Finger(TavroEngine::TouchPhase::Began, Vector2(400, 300), 1);
+    EXPECT_EQ(Frame(), Strings{}) << "an indirect touch is not a finger";
+
+    m_Touches.touches.clear();
+    touch->set_forceModuleActive(true);
+    EXPECT_TRUE(touch->ShouldActivate());
 }
 
 TEST_F(UiInput, AnyTouchKeepsTheMouseOutOfTheFrame)

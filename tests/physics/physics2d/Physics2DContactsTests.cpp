@@ -149,7 +149,10 @@ TEST_F(Physics2DContactTest, StaticAndKinematicCollidersMakeNoContactAndLayersCa
     other.GetGameObject().SetLayer(8);
     BoxCollider2D& target = StaticBox(Vector3f(5, 0, 0), Vector2f(1, 1), "target");
     target.GetGameObject().SetLayer(9);
+    // Both rows of the matrix: the filter reads the row of the pair's first
+    // fixture, and which fixture comes first is the broad phase's choice.
     m_Settings->SetLayerCollisionMask(8, ~(1u << 9));
+    m_Settings->SetLayerCollisionMask(9, ~(1u << 8));
     other.RefilterColliders();
     Step(2);
     EXPECT_TRUE(Heard("separated").empty());

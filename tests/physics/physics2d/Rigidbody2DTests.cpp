@@ -201,3 +201,62 @@ TEST_F(Physics2DTest, DeactivatingABodyDestroysItAndReactivatingMakesItAgain)
     ASSERT_NE(body.GetBody(), nullptr);
     EXPECT_EQ(box.GetShapeBody(), body.GetBody()) << "the collider goes back onto the new body";
 }
+
+namespace
+{
+// The broad phase's padded box of a fixture's only child (its proxy, whose
+// first member is the box the fixture hands out, holds the id).
+b2AABB PaddedBox(const b2Fixture& fixture)
+{
+    const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(fixture.GetAABB(0));
+    return GetBox2DWorld()->GetContactManager().m_broadPhase.GetFatAABB(proxy.proxyId);
+}
+} // namespace
+
+TEST_F(Physics2DTest, AShortMoveOfTheTransformLeadsTheBroadPhaseBoxAlongItAndAJumpCentresIt)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Rigidbody2D& body = BoxBody(Vector3f(0, 0, 0), Vector2f(0.1f, 0.1f));
+    Transform& transform = *body.GetGameObject().FindTransform();
+    const b2Fixture& fixture = *body.GetBody()->GetFixtureList();
+
+    // Walked on by 0.02 a frame, as a unit walks: every box holds the body
+    // and, once renewed, reaches further ahead than behind, so 0.6 of walk
+    // renews it fewer times than the padding alone would (six).
+    b2AABB last = PaddedBox(fixture);
+    int renewed = 0;
+    for (int i = 1; i <= 30; ++i)
+    {
+        transform.SetPosition(Vector3f(0.02f * float(i), 0, 0));
+        const b2AABB box = PaddedBox(fixture);
+        const b2AABB& own = fixture.GetAABB(0);
+        ASSERT_TRUE(box.Contains(own)) << "move " << i;
+        if (box.lowerBound.x != last.lowerBound.x || box.upperBound.x != last.upperBound.x)
+        {
+            ++renewed;
+            EXPECT_GT(box.upperBound.x - own.upperBound.x, own.lowerBound.x - box.lowerBound.x + 0.05f)
+                << "move " << i;
+        }
+        last = box;
+    }
+    EXPECT_GE(renewed, 2);
+    EXPECT_LE(renewed, 4);
+
+    // A jump is no walk: the box is padded evenly around the body.
+    transform.SetPosition(Vector3f(5, 3, 0));
+    const b2AABB box = PaddedBox(fixture);
+    const b2AABB& own = fixture.GetAABB(0);
+    EXPECT_NEAR(box.upperBound.x - own.upperBound.x, own.lowerBound.x - box.lowerBound.x, 1e-5f);
+    EXPECT_NEAR(box.upperBound.y - own.upperBound.y, own.lowerBound.y - box.lowerBound.y, 1e-5f);
+
+    // Walked into another body, it still meets it in the next step.
+    BoxBody(Vector3f(5.5f, 3, 0), Vector2f(0.2f, 1), "other");
+    Step(1);
+    for (int i = 1; i <= 22; ++i)
+        transform.SetPosition(Vector3f(5 + 0.02f * float(i), 3, 0));
+    Step(1);
+    bool touching = false;
+    for (b2ContactEdge* edge = body.GetBody()->GetContactList(); edge != nullptr; edge = edge->next)
+        touching = touching || edge->contact->IsTouching();
+    EXPECT_TRUE(touching);
+}

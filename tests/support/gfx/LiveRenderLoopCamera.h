@@ -26,10 +26,15 @@ public:
     int32_t GetOpaqueSortMode() const override { return 0; }
     uint32_t GetClearFlags() const override { return 2; }
     int32_t GetTargetTextureID() const override { return 0; }
-    void Clear(bool) override
+    float GetNear() const override { return 0.3f; }
+    float GetFar() const override { return 100.0f; }
+    RenderTexture* GetCurrentTargetTexture() const override { return m_Target; }
+    void SetTarget(RenderTexture* target) { m_Target = target; }
+    void Clear(bool colorOnly) override
     {
         const float color[4] = {32 / 255.0f, 64 / 255.0f, 96 / 255.0f, 1.0f};
-        m_Device.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color, 1.0f, 0);
+        m_Device.Clear(colorOnly ? kGfxClearColor : kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color,
+                       1.0f, 0);
     }
     void RenderSkybox() override {}
     void SetupRenderWithFreshParams(PassApplyContext&, uint32_t) override {}
@@ -40,4 +45,5 @@ private:
     float m_Distance;
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
+    RenderTexture* m_Target = nullptr;
 };

@@ -14,7 +14,9 @@
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/controls/Button.h"
+#include "managed/ui/controls/Dropdown.h"
 #include "managed/ui/controls/StandardControls.h"
+#include "managed/ui/controls/Toggle.h"
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/StandaloneInputModule.h"
 #include "managed/ui/graphics/GraphicRaycaster.h"
@@ -30,6 +32,7 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasManager.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -89,6 +92,22 @@ using Strings = std::vector<std::string>;
 void HearClick()
 {
     ++g_Clicks;
+}
+
+std::vector<int32_t> g_Chosen;
+void HearChoice(int32_t index)
+{
+    g_Chosen.push_back(index);
+}
+
+// The screen point at the centre of an object on the overlay canvas.
+Vector2 CentreOf(TavroEngine::Component* component)
+{
+    auto* corners = pravik::Array<TavroEngine::Vector3>::New(4);
+    pravik::Cast<RectTransform>(component->get_transform())->GetWorldCorners(corners);
+    const TavroEngine::Vector3 a = corners->Data()[0];
+    const TavroEngine::Vector3 c = corners->Data()[2];
+    return Vector2((a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f);
 }
 
 double s_Now = 0.0;
@@ -291,6 +310,154 @@ TEST_F(ControlsEndToEnd, AFactoryButtonPressesTintsClicksOnceAndStaysHighlighted
     Finger(TavroEngine::TouchPhase::Ended);
     EXPECT_EQ(Frame(0.0625), (Strings{"up", "click 1", "exit"})) << "a new finger counts from 1";
     EXPECT_EQ(g_Clicks, 2);
+}
+
+TEST_F(ControlsEndToEnd, AFactoryDropdownOpensItsItemsOverABlockerAndStoresTheChoice)
+{
+    using TavroEngine::UI::Dropdown;
+    using TavroEngine::UI::DropdownItemView;
+    // The test's default UI material has no stencil: the viewport's mask
+    // says so, which is not what this looks at.
+    ReportCapture reports;
+    GameObject* root = Place(StandardControls::MakeDropdown(StandardControls::Resources{}));
+    auto* dropdown = root->GetComponent<Dropdown>();
+    dropdown->get_onSelectionChanged()->AddListener(
+        pravik::NewDelegate<ScriptAction<int32_t>, &HearChoice>());
+    g_Chosen.clear();
+    CanvasUpdate();
+    Frame(0.0625);
+
+    Finger(TavroEngine::TouchPhase::Began);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended);
+    Frame(0.0625);
+    GameObject* list = dropdown->get_openList();
+    ASSERT_NE(list, nullptr) << "a tap opens the list";
+    ASSERT_EQ(dropdown->get_itemViews()->get_Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        DropdownItemView* item = dropdown->get_itemViews()->get_Item(i);
+        ASSERT_TRUE(Object::op_Implicit(item->get_toggle()));
+        EXPECT_EQ(item->get_toggle()->get_isOn(), i == 0);
+        EXPECT_EQ(System::String::ToUtf8(item->get_label()->get_text()),
+                  std::string("Option ") + char('A' + i));
+    }
+    EXPECT_GT(CentreOf(dropdown->get_itemViews()->get_Item(0)).y,
+              CentreOf(dropdown->get_itemViews()->get_Item(1)).y)
+        << "top down";
+    EXPECT_EQ(list->GetComponent<Canvas>()->get_sortingOrder(), 30000);
+    GameObject* blocker = dropdown->get_blocker();
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_EQ(blocker->GetComponent<Canvas>()->get_sortingOrder(), 29999);
+    m_Made.push_back(blocker);
+    m_Made.push_back(list);
+
+    // A tap on the second item chooses it and closes the list.
+    const Vector2 second = CentreOf(dropdown->get_itemViews()->get_Item(1));
+    Finger(TavroEngine::TouchPhase::Began, second);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended, second);
+    Frame(0.0625);
+    EXPECT_EQ(g_Chosen, std::vector<int32_t>{1});
+    EXPECT_EQ(dropdown->get_selectedIndex(), 1);
+    EXPECT_EQ(System::String::ToUtf8(dropdown->get_captionLabel()->get_text()), "Option B");
+    EXPECT_EQ(dropdown->get_blocker(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.0625);
+    EXPECT_EQ(dropdown->get_openList(), nullptr) << "gone after the fade";
+    EXPECT_FALSE(Object::op_Implicit(list));
+    EXPECT_EQ(m_System->get_currentSelection(), root);
+
+    // Opened again, a tap on the blocker only closes it.
+    Finger(TavroEngine::TouchPhase::Began);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended);
+    Frame(0.0625);
+    ASSERT_NE(dropdown->get_blocker(), nullptr);
+    m_Made.push_back(dropdown->get_blocker());
+    m_Made.push_back(dropdown->get_openList());
+    Finger(TavroEngine::TouchPhase::Began, Vector2(40, 560));
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended, Vector2(40, 560));
+    Frame(0.0625);
+    EXPECT_EQ(dropdown->get_blocker(), nullptr);
+    EXPECT_EQ(g_Chosen, std::vector<int32_t>{1});
+    EXPECT_EQ(m_System->get_currentSelection(), root);
+
+    for (int i = 0; i < 4; ++i)
+        Frame(0.0625);
+
+    // Choosing the option already chosen closes the list without an event.
+    Finger(TavroEngine::TouchPhase::Began);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended);
+    Frame(0.0625);
+    ASSERT_NE(dropdown->get_openList(), nullptr);
+    m_Made.push_back(dropdown->get_blocker());
+    m_Made.push_back(dropdown->get_openList());
+    const Vector2 again = CentreOf(dropdown->get_itemViews()->get_Item(1));
+    Finger(TavroEngine::TouchPhase::Began, again);
+    Frame(0.0625);
+    Finger(TavroEngine::TouchPhase::Ended, again);
+    Frame(0.0625);
+    EXPECT_EQ(dropdown->get_blocker(), nullptr);
+    EXPECT_EQ(g_Chosen, std::vector<int32_t>{1});
+    EXPECT_TRUE(dropdown->get_itemViews()->get_Item(1)->get_toggle()->get_isOn()) << "switched back on";
+    for (int i = 0; i < 4; ++i)
+        Frame(0.0625);
+    EXPECT_EQ(dropdown->get_openList(), nullptr);
+
+    dropdown->set_selectedIndex(7);
+    EXPECT_EQ(dropdown->get_selectedIndex(), 2) << "the last of three";
+    EXPECT_EQ(g_Chosen, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(System::String::ToUtf8(dropdown->get_captionLabel()->get_text()), "Option C");
+    EXPECT_FALSE(reports.Contains("dropdown")) << "the factory's template is sound";
+}
+
+TEST_F(ControlsEndToEnd, ADropdownNearTheCanvasBottomOpensUpwards)
+{
+    ReportCapture reports;
+    GameObject* root = Place(StandardControls::MakeDropdown(StandardControls::Resources{}));
+    pravik::Cast<RectTransform>(root->get_transform())->set_anchoredPosition(Vector2(0, -260));
+    auto* dropdown = root->GetComponent<TavroEngine::UI::Dropdown>();
+    CanvasUpdate();
+    dropdown->ShowList();
+    ASSERT_NE(dropdown->get_openList(), nullptr);
+    m_Made.push_back(dropdown->get_openList());
+    m_Made.push_back(dropdown->get_blocker());
+    auto* corners = pravik::Array<TavroEngine::Vector3>::New(4);
+    pravik::Cast<RectTransform>(dropdown->get_openList()->get_transform())->GetWorldCorners(corners);
+    // The dropdown spans 25..55: the list now sits on its top, overlapping it
+    // by the 2 it overlapped the bottom by.
+    EXPECT_FLOAT_EQ(corners->Data()[0].y, 53.0f);
+    EXPECT_LE(corners->Data()[1].y, 600.0f);
+}
+
+TEST_F(ControlsEndToEnd, ADropdownWhoseTemplateIsItsOwnToggleNeverOpensButKeepsItsCaption)
+{
+    using TavroEngine::UI::Dropdown;
+    GameObject* root = MakeRect("dropdown", m_Canvas->get_gameObject());
+    GameObject* listTemplate = MakeRect("template", root);
+    listTemplate->AddComponent<TavroEngine::UI::Toggle>();
+    GameObject* caption = MakeRect("caption", root);
+    auto* dropdown = root->AddComponent<Dropdown>();
+    dropdown->set_listTemplate(pravik::Cast<RectTransform>(listTemplate->get_transform()));
+    dropdown->set_captionLabel(caption->AddComponent<TavroEngine::UI::UIText>());
+    GameObject* icon = MakeRect("icon", root);
+    dropdown->set_captionIcon(icon->AddComponent<TavroEngine::UI::UIImage>());
+
+    ReportCapture reports;
+    dropdown->ShowList();
+    EXPECT_EQ(dropdown->get_openList(), nullptr);
+    EXPECT_EQ(reports.CountContaining("below the template itself"), 1);
+    EXPECT_FALSE(listTemplate->get_activeSelf()) << "left inactive";
+
+    EXPECT_EQ(System::String::ToUtf8(dropdown->get_captionLabel()->get_text()), "");
+    EXPECT_FALSE(dropdown->get_captionIcon()->get_enabled()) << "no options: an empty caption, no icon";
+    auto* labels = pravik::New<System::Collections::Generic::List<System::String*>>();
+    labels->Add(System::String::New("only"));
+    dropdown->AddOptions(labels);
+    EXPECT_EQ(System::String::ToUtf8(dropdown->get_captionLabel()->get_text()), "only");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "managed/ui/controls/Button.h"
+#include "managed/ui/controls/Dropdown.h"
+#include "managed/ui/controls/InputField.h"
 #include "managed/ui/controls/ScrollRect.h"
 #include "managed/ui/controls/Scrollbar.h"
 #include "managed/ui/controls/Slider.h"
@@ -18,7 +20,9 @@ namespace
 {
 using TavroEngine::Color;
 using TavroEngine::UI::Button;
+using TavroEngine::UI::Dropdown;
 using TavroEngine::UI::ImageDrawMode;
+using TavroEngine::UI::InputField;
 using TavroEngine::UI::Scrollbar;
 using TavroEngine::UI::ScrollbarVisibility;
 using TavroEngine::UI::ScrollRect;
@@ -110,6 +114,59 @@ TEST_F(ControlsFactory, AttachingSetsTheLayerDeepAndWithoutAParentChangesNothing
     GameObject* checkmark = Child(toggle, "Background/Checkmark");
     ASSERT_NE(checkmark, nullptr);
     EXPECT_EQ(checkmark->get_layer(), 5) << "grandchildren too";
+}
+
+TEST_F(ControlsFactory, AnInputFieldShowsItsTextAndAFadedItalicHintInsideItsFrame)
+{
+    GameObject* root = Keep(StandardControls::MakeInputField(StandardControls::Resources{}));
+    EXPECT_EQ(RectOf(root)->get_sizeDelta(), Vector2(160, 30));
+    auto* field = root->GetComponent<InputField>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->get_stateColours().get_pressedColor(), Color(0.698f, 0.698f, 0.698f, 1));
+    UIText* text = field->get_textView();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_gameObject(), Child(root, "Text"));
+    EXPECT_FALSE(text->get_richText());
+    auto* hint = pravik::As<UIText>(field->get_emptyHint());
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->get_fontStyle(), TavroEngine::FontStyle::Italic);
+    EXPECT_EQ(hint->get_baseColor().a, 0.5f);
+    for (UIText* child : {text, hint})
+    {
+        RectTransform* rect = child->get_rectTransform();
+        EXPECT_EQ(rect->get_anchorMin(), Vector2(0, 0));
+        EXPECT_EQ(rect->get_anchorMax(), Vector2(1, 1));
+        // Offsets (10, 6) and (-10, -7) around a centred pivot.
+        EXPECT_EQ(rect->get_sizeDelta(), Vector2(-20, -13));
+        EXPECT_EQ(rect->get_anchoredPosition(), Vector2(0, -0.5f));
+    }
+}
+
+TEST_F(ControlsFactory, ADropdownHasThreeOptionsAnInactiveTemplateAndAnItemToggle)
+{
+    GameObject* root = Keep(StandardControls::MakeDropdown(StandardControls::Resources{}));
+    EXPECT_EQ(RectOf(root)->get_sizeDelta(), Vector2(160, 30));
+    auto* dropdown = root->GetComponent<Dropdown>();
+    ASSERT_NE(dropdown, nullptr);
+    EXPECT_EQ(dropdown->get_options()->get_Count(), 3);
+    EXPECT_EQ(dropdown->get_captionLabel()->get_text()->ToUtf8(), "Option A");
+    GameObject* listTemplate = Child(root, "Template");
+    ASSERT_NE(listTemplate, nullptr);
+    EXPECT_FALSE(listTemplate->get_activeSelf());
+    EXPECT_EQ(dropdown->get_listTemplate(), RectOf(listTemplate));
+    EXPECT_EQ(RectOf(listTemplate)->get_sizeDelta(), Vector2(0, 150));
+    EXPECT_EQ(RectOf(listTemplate)->get_pivot(), Vector2(0.5f, 1));
+    GameObject* item = Child(root, "Template/Viewport/Content/Item");
+    ASSERT_NE(item, nullptr);
+    auto* toggle = item->GetComponent<Toggle>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->get_isOn());
+    EXPECT_EQ(dropdown->get_itemLabel()->get_gameObject(), Child(item, "Item Label"));
+    auto* scroll = listTemplate->GetComponent<ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->get_horizontalEnabled());
+    EXPECT_EQ(scroll->get_verticalBarSpacing(), -3.0f);
+    EXPECT_EQ(scroll->get_verticalBar()->get_scrollDirection(), SliderDirection::TowardsTop);
 }
 
 } // namespace
