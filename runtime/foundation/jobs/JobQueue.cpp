@@ -540,6 +540,10 @@ void* JobQueue::WorkerLoop(void* self)
     return nullptr;
 }
 
+// Some microseconds to some tens of them, by the processor's pause: about a
+// small job's length.
+constexpr int kMainThreadSpinsBeforeSleep = 512;
+
 void JobQueue::WaitForGroup(JobGroup* group, uint32_t fence)
 {
     if (group == nullptr)
@@ -560,6 +564,10 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t fence)
     bool done = false;
     if (Low(state.version) == fence - 2 && state.pointer != nullptr)
         done = StartGroup(group, static_cast<JobInfo*>(state.pointer), state.version, 1) == 1;
+    // The main thread out of jobs to help with spins a while before it sleeps:
+    // the group's last jobs are usually a few microseconds from done, and a
+    // sleep costs the last of them a wake and the main thread a reschedule.
+    int spins = m_WorkerCount > 0 ? 0 : kMainThreadSpinsBeforeSleep;
     while (!done)
     {
         state = group->state.Read();
@@ -567,8 +575,9 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t fence)
             break;
         if (RunReadyJob())
             continue;
-        if (!CurrentThreadIsMainThread())
+        if (!CurrentThreadIsMainThread() || spins < kMainThreadSpinsBeforeSleep)
         {
+            ++spins;
             SpinPause();
             continue;
         }
