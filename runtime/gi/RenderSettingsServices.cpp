@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/foundation/math/SphericalHarmonicsL2.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gi/ForwardLightConstants.h"
@@ -162,6 +163,22 @@ public:
         return ::RenderDeferredShadowMap(loop, job, light, record);
     }
     void ReleaseDeferredShadowJob(void* job) override { ::ReleaseDeferredShadowJob(job); }
+    void ComputeDeferredObjectSH(const VisibleRendererRecord& visible, const float ambientSH[27],
+                                 float out[27]) override
+    {
+        const uint8_t flags = GetLightmapSettingsFlags();
+        BaseRenderer* renderer = visible.renderer;
+        if (renderer == nullptr || !RendererUsesLightProbes(*renderer, (flags & kForwardProbesHaveCells) != 0,
+                                                            (flags & kForwardProbesHavePositions) != 0))
+        {
+            std::memcpy(out, ambientSH, sizeof(float) * 27);
+            return;
+        }
+        SphericalHarmonicsL2 probe;
+        probe.SetZero();
+        GetRendererProbeSH(*renderer, visible.transform.worldAABB, probe);
+        std::memcpy(out, probe.sh, sizeof(float) * 27);
+    }
     void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
                                      dynamic_array<DeferredReflectionProbe>& probes) override
     {

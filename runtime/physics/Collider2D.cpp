@@ -16,6 +16,7 @@
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "runtime/physics/PhysicsMaterial2D.h"
+#include "runtime/physics/PhysicsQuery2D.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
@@ -290,6 +291,7 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, const Vector3f& bodySc
                 m_Fixtures.push_back(fixture);
         }
     }
+    PhysicsQuery2D::WorldChanged();
     for (b2Fixture* fixture : m_Fixtures)
         fixture->SetDensity(density);
     if (owner != nullptr)
@@ -317,6 +319,7 @@ void Collider2D::DestroyShapes(bool changed)
         {
             for (b2Fixture* fixture : fixtures)
                 body->DestroyFixture(fixture);
+            PhysicsQuery2D::WorldChanged();
             if (Rigidbody2D* owner = RigidbodyOwningBody(body))
                 owner->ResetMassData();
         }

@@ -118,6 +118,7 @@ void Physics2DManager::Simulate(float timeStep)
     Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    PhysicsQuery2D::WorldStepped();
 
     SetColliderTransformMessagesEnabled(false);
     if (m_InterpolationListDirty)

@@ -8,6 +8,7 @@
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/physics/Physics2DManager.h"
 #include "runtime/physics/Physics2DSettings.h"
+#include "runtime/physics/PhysicsQuery2D.h"
 #include "runtime/scene/collision/IPhysics2DManager.h"
 
 namespace
@@ -18,6 +19,7 @@ Physics2DManager* g_OwnManager = nullptr;
 void CreateBox2DWorld(const Vector2f& gravity)
 {
     Physics2DWorld& state = *g_World;
+    PhysicsQuery2D::WorldChanged();
     state.world = TavroNew<b2World>(kMemPhysics2D, b2Vec2(gravity.x, gravity.y));
     state.world->SetContactListener(&state.listener);
     state.world->SetContactFilter(&state.filter);
@@ -35,6 +37,7 @@ void DestroyBox2DWorld()
     state.groundBody = nullptr;
     TavroDelete(state.world, kMemPhysics2D);
     state.world = nullptr;
+    PhysicsQuery2D::WorldDestroyed();
 }
 } // namespace
 

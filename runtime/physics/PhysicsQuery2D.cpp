@@ -28,6 +28,7 @@ namespace
 constexpr float kInfiniteCastDistance = 100000.0f;
 constexpr float kSquaredEpsilon = 1.4210855e-14f; // the float epsilon squared
 constexpr float kOverlapDistance = 2.5e-5f;
+constexpr float kGridMargin = 1e-3f;
 
 struct DepthRange
 {
@@ -144,18 +145,280 @@ bool Contains(const dynamic_array<ColliderAtDepth>& found, const Collider2D* col
     return false;
 }
 
+// ---- the overlaps' grid
+
+// The broad phase pads every box by a tenth of a unit, and in a crowd a small
+// query's box meets the padded boxes of a good part of the tree on its way
+// down (a circle of a unit's size visits some forty nodes of three hundred
+// units). The overlap queries read the library's own boxes of the children
+// instead (each holds its child wherever the body lies), from a grid made at
+// the first query after a step or a change of the world's fixtures and kept
+// up to date as bodies are set to new poses; the exact tests stay the same.
+// Main thread only, as the queries that use it.
+uint64_t g_WorldVersion = 1; // fixtures or bodies made or destroyed
+uint64_t g_StepVersion = 1;  // bodies moved by a step
+
+class OverlapGrid2D
+{
+public:
+    // Calls report(fixture) for every child whose box meets the box (a
+    // fixture comes once per child that does); false where the broad phase
+    // answers better (a query over many cells, a world of many wide children)
+    // or only it can (the world is stepping).
+    template <class Report> bool Visit(const b2World& world, const b2AABB& box, Report report)
+    {
+        Span span;
+        if (world.IsLocked() || !SpanOf(box, span) || Cells(span) > kMostQueryCells)
+            return false;
+        if (m_World != &world || m_Version != g_WorldVersion)
+            Build(world);
+        else if (m_StepVersion != g_StepVersion)
+            Refresh();
+        if (m_Wide.size() > kMostWide)
+            return false;
+        if (++m_Stamp == 0)
+        {
+            for (Entry& entry : m_Entries)
+                entry.stamp = 0;
+            m_Stamp = 1;
+        }
+        for (int32 y = span.y0; y <= span.y1; ++y)
+            for (int32 x = span.x0; x <= span.x1; ++x)
+                for (int32 index : m_Buckets[Bucket(x, y)])
+                    VisitEntry(index, box, report);
+        for (int32 index : m_Wide)
+            VisitEntry(index, box, report);
+        return true;
+    }
+
+    // A body set to a new pose outside a step: its children's boxes move.
+    void BodyMoved(const b2Body& body)
+    {
+        // After a step the whole grid is read again at the next query.
+        if (m_World == nullptr || m_Version != g_WorldVersion || m_StepVersion != g_StepVersion)
+            return;
+        const auto found = std::lower_bound(m_Bodies.begin(), m_Bodies.end(), &body,
+                                            [](const BodyEntries& a, const b2Body* b) { return a.body < b; });
+        if (found == m_Bodies.end() || found->body != &body)
+        {
+            ++g_WorldVersion;
+            return;
+        }
+        for (int32 index = found->first; index < found->last; ++index)
+            if (!Reread(index))
+                return;
+    }
+
+    // The world is gone: so is all the grid held.
+    void Release()
+    {
+        m_World = nullptr;
+        m_Entries.clear_dealloc();
+        m_Buckets.clear_dealloc();
+        m_Wide.clear_dealloc();
+        m_Bodies.clear_dealloc();
+    }
+
+private:
+    static constexpr float kCellScale = 4.0f;      // cells a quarter of a unit wide
+    static constexpr float kFarthest = 1.0e8f;     // cell numbers beyond are not made
+    static constexpr int64_t kMostCells = 16;      // a child over more cells is asked by every query
+    static constexpr int64_t kMostQueryCells = 64; // a query over more goes to the broad phase
+    static constexpr size_t kMostWide = 32;        // as every query does past as many wide children
+    struct Span
+    {
+        int32 x0, y0, x1, y1;
+    };
+    struct Entry
+    {
+        b2AABB box;
+        b2Fixture* fixture;
+        int32 child;
+        Span span;
+        uint32_t stamp;
+        bool wide;
+    };
+    // A body's children are the entries first up to last, in a list by the
+    // body's address (only ever searched, never walked in that order).
+    struct BodyEntries
+    {
+        const b2Body* body;
+        int32 first, last;
+    };
+
+    // The child's box read again and its cells changed where it moved to
+    // others; false where it grew too wide for them (the next query builds
+    // anew).
+    bool Reread(int32 index)
+    {
+        Entry& entry = m_Entries[size_t(index)];
+        entry.box = entry.fixture->GetAABB(entry.child);
+        if (entry.wide)
+            return true;
+        Span span;
+        if (!SpanOf(entry.box, span) || Cells(span) > kMostCells)
+        {
+            ++g_WorldVersion;
+            return false;
+        }
+        if (span.x0 == entry.span.x0 && span.x1 == entry.span.x1 && span.y0 == entry.span.y0 &&
+            span.y1 == entry.span.y1)
+            return true;
+        Unlist(index, entry.span);
+        entry.span = span;
+        List(index, span);
+        return true;
+    }
+    void Refresh()
+    {
+        m_StepVersion = g_StepVersion;
+        for (int32 index = 0; index < int32(m_Entries.size()); ++index)
+            if (!Reread(index))
+            {
+                Build(*m_World);
+                return;
+            }
+    }
+
+    template <class Report> void VisitEntry(int32 index, const b2AABB& box, Report& report)
+    {
+        Entry& entry = m_Entries[size_t(index)];
+        if (entry.stamp == m_Stamp)
+            return;
+        entry.stamp = m_Stamp;
+        if (b2TestOverlap(entry.box, box))
+            report(entry.fixture);
+    }
+
+    // The cells a box covers; false for a box off the number line or too far.
+    static bool SpanOf(const b2AABB& box, Span& span)
+    {
+        const float x0 = box.lowerBound.x * kCellScale, y0 = box.lowerBound.y * kCellScale;
+        const float x1 = box.upperBound.x * kCellScale, y1 = box.upperBound.y * kCellScale;
+        if (!(std::fabs(x0) <= kFarthest && std::fabs(y0) <= kFarthest && std::fabs(x1) <= kFarthest &&
+              std::fabs(y1) <= kFarthest && x0 <= x1 && y0 <= y1))
+            return false;
+        span = Span{Floor(x0), Floor(y0), Floor(x1), Floor(y1)};
+        return true;
+    }
+    static int32 Floor(float value)
+    {
+        const int32 truncated = int32(value);
+        return float(truncated) > value ? truncated - 1 : truncated;
+    }
+    static int64_t Cells(const Span& span)
+    {
+        return int64_t(span.x1 - span.x0 + 1) * int64_t(span.y1 - span.y0 + 1);
+    }
+    // The cells share a table of buckets; children of cells that fall into
+    // one bucket are all read, and their boxes tell them apart.
+    size_t Bucket(int32 x, int32 y) const
+    {
+        return size_t((uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u)) & (m_Buckets.size() - 1);
+    }
+    void List(int32 index, const Span& span)
+    {
+        for (int32 y = span.y0; y <= span.y1; ++y)
+            for (int32 x = span.x0; x <= span.x1; ++x)
+            {
+                dynamic_array<int32>& bucket = m_Buckets[Bucket(x, y)];
+                // Two cells of one child may share a bucket: listed once.
+                if (std::find(bucket.begin(), bucket.end(), index) == bucket.end())
+                    bucket.push_back(index);
+            }
+    }
+    void Unlist(int32 index, const Span& span)
+    {
+        for (int32 y = span.y0; y <= span.y1; ++y)
+            for (int32 x = span.x0; x <= span.x1; ++x)
+            {
+                // The others keep their order, and a moved child comes last
+                // in its new buckets: the order follows the world's history.
+                dynamic_array<int32>& bucket = m_Buckets[Bucket(x, y)];
+                const auto at = std::find(bucket.begin(), bucket.end(), index);
+                if (at != bucket.end())
+                    bucket.erase(at);
+            }
+    }
+
+    void Build(const b2World& world)
+    {
+        m_World = &world;
+        m_Version = g_WorldVersion;
+        m_StepVersion = g_StepVersion;
+        m_Entries.clear();
+        m_Wide.clear();
+        m_Bodies.clear();
+        for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        {
+            if (!body->IsEnabled())
+                continue;
+            const int32 first = int32(m_Entries.size());
+            for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
+                 fixture = fixture->GetNext())
+                for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+                    m_Entries.push_back(Entry{fixture->GetAABB(child), const_cast<b2Fixture*>(fixture), child,
+                                              Span{0, 0, 0, 0}, 0, false});
+            m_Bodies.push_back(BodyEntries{body, first, int32(m_Entries.size())});
+        }
+        std::sort(m_Bodies.begin(), m_Bodies.end(),
+                  [](const BodyEntries& a, const BodyEntries& b) { return a.body < b.body; });
+        // Twice as many buckets as children at least; kept (and their room)
+        // from one build to the next.
+        size_t buckets = 256;
+        while (buckets < 2 * m_Entries.size())
+            buckets *= 2;
+        if (m_Buckets.size() < buckets)
+            m_Buckets.resize_initialized(buckets, dynamic_array<int32>(kMemPhysics2D), true);
+        for (dynamic_array<int32>& bucket : m_Buckets)
+            bucket.clear();
+        for (int32 index = 0; index < int32(m_Entries.size()); ++index)
+        {
+            Entry& entry = m_Entries[size_t(index)];
+            entry.wide = !SpanOf(entry.box, entry.span) || Cells(entry.span) > kMostCells;
+            if (entry.wide)
+                m_Wide.push_back(index);
+            else
+                List(index, entry.span);
+        }
+    }
+
+    const b2World* m_World = nullptr;
+    uint64_t m_Version = 0;
+    uint64_t m_StepVersion = 0;
+    uint32_t m_Stamp = 0;
+    dynamic_array<Entry> m_Entries{kMemPhysics2D};
+    dynamic_array<dynamic_array<int32>> m_Buckets{kMemPhysics2D};
+    dynamic_array<int32> m_Wide{kMemPhysics2D};
+    dynamic_array<BodyEntries> m_Bodies{kMemPhysics2D};
+};
+
+OverlapGrid2D& TheOverlapGrid()
+{
+    static OverlapGrid2D grid;
+    return grid;
+}
+
 // ---- overlaps
 
-// What the overlap queries share: the broad phase over the query's box, one
-// entry per collider that passes the filter and the exact test, and the
-// result by ascending depth.
+// What the overlap queries share: the children whose boxes meet the query's
+// (from the grid, or the broad phase while the world steps), one entry per
+// collider that passes the filter and the exact test, and the result by
+// ascending depth.
 class OverlapQuery2D : public b2QueryCallback
 {
 public:
     explicit OverlapQuery2D(const FixtureFilter& filter) : m_Filter(filter), m_Found(kMemTempAlloc) {}
     int Run(b2World& world, dynamic_array<Collider2D*>& out)
     {
-        world.QueryAABB(this, GetBounds());
+        // Widened a little: the exact tests take what lies within the
+        // overlap distance of the query, and a box that only touches it.
+        b2AABB box = GetBounds();
+        const b2Vec2 margin(kGridMargin, kGridMargin);
+        box.lowerBound -= margin;
+        box.upperBound += margin;
+        if (!TheOverlapGrid().Visit(world, box, [this](b2Fixture* fixture) { ReportFixture(fixture); }))
+            world.QueryAABB(this, GetBounds());
         SortByDepth(m_Found, out);
         return int(out.size());
     }
@@ -685,6 +948,27 @@ Collider2D* OverlapPoint(const Vector2f& point, uint32_t layerMask, float minDep
 {
     dynamic_array<Collider2D*> found(kMemTempAlloc);
     return OverlapPointAll(point, layerMask, minDepth, maxDepth, found) > 0 ? found[0] : nullptr;
+}
+
+void WorldChanged()
+{
+    ++g_WorldVersion;
+}
+
+void WorldStepped()
+{
+    ++g_StepVersion;
+}
+
+void WorldDestroyed()
+{
+    ++g_WorldVersion;
+    TheOverlapGrid().Release();
+}
+
+void BodyMoved(const b2Body& body)
+{
+    TheOverlapGrid().BodyMoved(body);
 }
 
 int OverlapPointAll(const Vector2f& point, uint32_t layerMask, float minDepth, float maxDepth,

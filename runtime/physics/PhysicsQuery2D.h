@@ -7,6 +7,7 @@
 #include "runtime/scene/collision/IPhysics2DManager.h"
 
 class Collider2D;
+class b2Body;
 
 // The scene queries of the 2-D world. Every query takes a layer mask and a
 // depth range on the world z of the colliders' game objects (minDepth and
@@ -35,6 +36,16 @@ int OverlapCircleAll(const Vector2f& centre, float radius, uint32_t layerMask, f
                      dynamic_array<Collider2D*>& colliders);
 int OverlapAreaAll(const Vector2f& pointA, const Vector2f& pointB, uint32_t layerMask, float minDepth,
                    float maxDepth, dynamic_array<Collider2D*>& colliders);
+
+// The overlap queries answer from an index of the world's fixtures, which
+// whatever makes or destroys fixtures or bodies tells of (WorldChanged), as
+// the step does (WorldStepped) and whatever sets a body to a new pose
+// (BodyMoved, after the library has moved it).
+void WorldChanged();
+void WorldStepped();
+void BodyMoved(const b2Body& body);
+// The world is gone: the index lets go of all it held.
+void WorldDestroyed();
 
 // The particles' circle casts: at most one hit per ray and limit hits in all.
 // Safe from several job workers at once while the world is not stepping.

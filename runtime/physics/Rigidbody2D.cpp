@@ -14,6 +14,7 @@
 #include "runtime/physics/Physics2DManager.h"
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/Physics2DWorld.h"
+#include "runtime/physics/PhysicsQuery2D.h"
 #include "runtime/scene/AnimatorMoveData.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
@@ -256,6 +257,7 @@ void Rigidbody2D::CreateBody()
     m_Body = world->CreateBody(&def);
     if (m_Body == nullptr)
         return;
+    PhysicsQuery2D::WorldChanged();
     ResetMassData();
     StoreTransformPoseAsCurrent();
     if (Physics2DManager* manager = RigidbodyManager2D())
@@ -295,6 +297,7 @@ void Rigidbody2D::DestroyBody(int mode)
             if (Collider2D* collider = GetFixtureCollider(fixture))
                 collider->ForgetFixtures();
         world->DestroyBody(body);
+        PhysicsQuery2D::WorldChanged();
     }
     if (Physics2DManager* manager = RigidbodyManager2D())
         manager->RemoveRigidbody(*this);
@@ -520,6 +523,7 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
     if (m_Body->GetType() != type)
     {
         m_Body->SetType(type);
+        PhysicsQuery2D::WorldChanged();
         ResetMassData();
     }
     if (!kinematic)
@@ -685,6 +689,7 @@ void Rigidbody2D::ResetNonFiniteBody()
     if (m_Body == nullptr)
         return;
     m_Body->SetTransform(b2Vec2(0, 0), 0);
+    PhysicsQuery2D::BodyMoved(*m_Body);
     if (m_Body->GetType() == b2_staticBody)
         return;
     m_Body->SetLinearVelocity(b2Vec2(0, 0));
@@ -748,6 +753,7 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
             if (teleport && !rotationChanged)
                 LeadProxiesTo(*m_Body, newPosition);
             m_Body->SetTransform(newPosition, newAngle);
+            PhysicsQuery2D::BodyMoved(*m_Body);
         }
         RefilterColliders();
         UpdateConstraints(false);
@@ -769,6 +775,7 @@ void Rigidbody2D::ApplyRootMotion(AnimatorMoveData& move)
     {
         b2Vec2 position = m_Body->GetPosition() + b2Vec2(move.deltaPosition.x, move.deltaPosition.y);
         m_Body->SetTransform(position, Angle2DOfRotation(move.rotation));
+        PhysicsQuery2D::BodyMoved(*m_Body);
     }
     else
     {

@@ -83,9 +83,12 @@ const VertexChannelsInfo* ApplyPassState(PassState& state, int32_t stateKey,
         device->SetRasterState(set->rasterState);
         const int stencilRef =
             int(PassState::ResolveValue(state.stencilRef, material, &context.globalProperties));
-        // Render loops that use the stencil buffer themselves keep theirs.
+        // Render loops that use the stencil buffer themselves keep theirs,
+        // and OR the pass's reference into their own.
         if (context.stencilAllowed)
             device->SetStencilState(set->stencilState, stencilRef);
+        else
+            device->SetUserStencilBits(stencilRef);
     }
     return channels;
 }

@@ -114,6 +114,13 @@ constexpr int64_t kCollectShadowsShaderLocal = 12;
 constexpr const char* kCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
 // Realtime GI's default META surface and its debug views' shaders, found by name.
 constexpr int64_t kFirstGIShaderLocal = 13;
+// The deferred paths' shaders: the graphics settings' three, and the
+// depth-normals combine found by name.
+constexpr int64_t kDeferredShadingShaderLocal = 20;
+constexpr int64_t kDeferredReflectionsShaderLocal = 21;
+constexpr int64_t kPrePassLightingShaderLocal = 22;
+constexpr int64_t kCombineDepthNormalsShaderLocal = 23;
+constexpr const char* kCombineDepthNormalsShaderName = "Hidden/Internal-CombineDepthNormals";
 constexpr const char* kToolkitSpriteShaderName = kSampleSpriteShaderName;
 // The sample game's atlases from the art generator: each one's PNG bytes and
 // its atlas description as text assets of the global managers' assets, from
@@ -703,6 +710,153 @@ bool CompilePrograms(std::initializer_list<ProgramText> texts, ProgramInputs inp
     return compressed;
 }
 
+// One variant of a program text: the defines go in after its version line,
+// the keywords with both records; the vertex record binds the position and
+// the inputs asked for, the fragment record lists the textures (by unit).
+struct ProgramVariant
+{
+    const char* glsl;
+    std::string defines;
+    std::vector<std::string> keywords;
+};
+
+void AppendVariantRecords(const ProgramVariant& variant, bool normal, bool texCoord,
+                          const std::vector<std::pair<const char*, uint32_t>>& textures,
+                          std::vector<std::vector<uint8_t>>& records)
+{
+    std::string code = variant.glsl;
+    const size_t lineEnd = code.find('\n');
+    if (!variant.defines.empty() && lineEnd != std::string::npos)
+        code.insert(lineEnd + 1, variant.defines);
+    CompiledSubProgram program;
+    program.programType = kGpuProgramTypeGLES3;
+    program.code = code;
+    program.keywords = variant.keywords;
+    program.bindings.push_back({kChannelVertex, kTargetVertex});
+    if (texCoord)
+        program.bindings.push_back({kChannelTexCoord0, kTargetTexCoord0});
+    if (normal)
+        program.bindings.push_back({kChannelNormal, kTargetNormal});
+    records.push_back(WriteCompiledSubProgram(program));
+    program.bindings.clear();
+    uint32_t unit = 0;
+    for (const auto& [name, dimension] : textures)
+    {
+        program.resources.push_back({name, CompiledSubProgram::kTexture, unit,
+                                     CompiledSubProgram::TextureExtra(dimension, int(unit))});
+        ++unit;
+    }
+    records.push_back(WriteCompiledSubProgram(program));
+}
+
+constexpr uint32_t kTextureDimensionCube = 4;
+
+// The lights' four variants (point, spot, directional, directional with
+// collected shadows), with the extra defines of a pass.
+void AppendLightRecords(const std::string& defines, std::vector<std::vector<uint8_t>>& records)
+{
+    const std::vector<std::pair<const char*, uint32_t>> textures = {
+        {"_CameraDepthTexture", kTextureDimension2D},    {"_CameraGBufferTexture0", kTextureDimension2D},
+        {"_CameraGBufferTexture1", kTextureDimension2D}, {"_CameraGBufferTexture2", kTextureDimension2D},
+        {"_CameraNormalsTexture", kTextureDimension2D},  {"_LightTextureB0", kTextureDimension2D},
+        {"_ShadowMapTexture", kTextureDimension2D}};
+    const std::vector<std::vector<std::string>> variants = {
+        {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"DIRECTIONAL", "SHADOWS_SCREEN"}};
+    for (const std::vector<std::string>& keywords : variants)
+    {
+        std::string variantDefines = defines;
+        for (const std::string& keyword : keywords)
+            variantDefines += "#define " + keyword + " 1\n";
+        AppendVariantRecords({kDeferredLightProgram, variantDefines, keywords}, true, false, textures,
+                             records);
+    }
+}
+
+// Standard's deferred and pre-pass passes (records 4 to 13, after its
+// forward and META programs).
+std::vector<std::vector<uint8_t>> StandardDeferredRecords()
+{
+    std::vector<std::vector<uint8_t>> records;
+    const std::vector<std::pair<const char*, uint32_t>> mainTex = {{"_MainTex", kTextureDimension2D}};
+    AppendVariantRecords({kStandardDeferredProgram, "", {}}, true, true, mainTex, records);
+    AppendVariantRecords({kStandardDeferredProgram, "#define TAVRO_HDR_ON 1\n", {"TAVRO_HDR_ON"}}, true, true,
+                         mainTex, records);
+    AppendVariantRecords({kStandardPrePassProgram, "#define PREPASS_BASE 1\n", {}}, true, true, mainTex,
+                         records);
+    const std::vector<std::pair<const char*, uint32_t>> final = {{"_MainTex", kTextureDimension2D},
+                                                                 {"_LightBuffer", kTextureDimension2D}};
+    AppendVariantRecords({kStandardPrePassProgram, "", {}}, true, true, final, records);
+    AppendVariantRecords(
+        {kStandardPrePassProgram, "#define HDR_LIGHT_PREPASS_ON 1\n", {"HDR_LIGHT_PREPASS_ON"}}, true, true,
+        final, records);
+    return records;
+}
+
+// The deferred paths' own shaders, in the global assets.
+bool WriteDeferredShaders(SerializedFileWriter& writer, std::string& error)
+{
+    struct DeferredShader
+    {
+        int64_t local;
+        const char* name;
+        const char* text;
+        std::vector<std::vector<uint8_t>> records;
+    };
+    std::vector<DeferredShader> shaders;
+
+    DeferredShader shading{
+        kDeferredShadingShaderLocal, "Hidden/Internal-DeferredShading", kDeferredShadingShaderSource, {}};
+    AppendLightRecords("", shading.records);
+    AppendVariantRecords({kDeferredFinalProgram, "", {}}, false, true,
+                         {{"_LightBuffer", kTextureDimension2D}}, shading.records);
+    shaders.push_back(std::move(shading));
+
+    DeferredShader reflections{kDeferredReflectionsShaderLocal,
+                               "Hidden/Internal-DeferredReflections",
+                               kDeferredReflectionsShaderSource,
+                               {}};
+    AppendVariantRecords({kDeferredReflectionsProgram, "", {}}, true, false,
+                         {{"_CameraDepthTexture", kTextureDimension2D},
+                          {"_CameraGBufferTexture0", kTextureDimension2D},
+                          {"_CameraGBufferTexture1", kTextureDimension2D},
+                          {"_CameraGBufferTexture2", kTextureDimension2D},
+                          {"tavro_SpecCube0", kTextureDimensionCube}},
+                         reflections.records);
+    AppendVariantRecords({kDeferredCompositeProgram, "", {}}, false, false,
+                         {{"_CameraReflectionsTexture", kTextureDimension2D}}, reflections.records);
+    shaders.push_back(std::move(reflections));
+
+    DeferredShader prePass{
+        kPrePassLightingShaderLocal, "Hidden/Internal-PrePassLighting", kPrePassLightingShaderSource, {}};
+    AppendLightRecords("#define PREPASS 1\n", prePass.records);
+    AppendLightRecords("#define PREPASS 1\n#define HDR_PASS 1\n", prePass.records);
+    shaders.push_back(std::move(prePass));
+
+    DeferredShader combine{kCombineDepthNormalsShaderLocal,
+                           kCombineDepthNormalsShaderName,
+                           kCombineDepthNormalsShaderSource,
+                           {}};
+    AppendVariantRecords(
+        {kCombineDepthNormalsProgram, "", {}}, false, true,
+        {{"_CameraDepthTexture", kTextureDimension2D}, {"_CameraNormalsTexture", kTextureDimension2D}},
+        combine.records);
+    shaders.push_back(std::move(combine));
+
+    for (DeferredShader& shader : shaders)
+    {
+        StoredShader stored;
+        stored.name = shader.name;
+        stored.script = shader.text;
+        if (!CompilePrograms({}, kPositionOnly, stored, std::move(shader.records)))
+        {
+            error = std::string("cannot compress the programs of ") + shader.name;
+            return false;
+        }
+        writer.AddValue(shader.local, Shader::kClassID, "Shader", stored);
+    }
+    return true;
+}
+
 // The cube-map utilities' shaders, in their local identifiers' order.
 struct CubeShader
 {
@@ -795,6 +949,8 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     int64_t giLocal = kFirstGIShaderLocal;
     for (const GIShader& gi : kGIShaders)
         shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, giLocal++)), EngineString(gi.name));
+    shaders.AddShader(&shaderStandIns.Make<Shader>(Reference(1, kCombineDepthNormalsShaderLocal)),
+                      EngineString(kCombineDepthNormalsShaderName));
     AddManager(writer, kManagerScriptMapper, shaders);
     PravikManager scripts(kMemBaseObject, kMode);
     for (const char* assembly : kSampleScriptAssemblies)
@@ -802,6 +958,13 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     if (levels.game)
         AddManager(writer, kManagerPravikManager, scripts);
     GraphicsSettings graphics(kMemBaseObject, kMode);
+    graphics.ResetAfterAddComponent();
+    graphics.GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader =
+        ShaderReference(Reference(1, kDeferredShadingShaderLocal));
+    graphics.GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader =
+        ShaderReference(Reference(1, kDeferredReflectionsShaderLocal));
+    graphics.GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        ShaderReference(Reference(1, kPrePassLightingShaderLocal));
     AddManager(writer, kManagerGraphicsSettings, graphics);
     TimeManager time(kMemBaseObject, kMode);
     time.Reset();
@@ -1006,7 +1169,7 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         const bool compiled = gi.metaProgram != nullptr
                                   ? CompilePrograms({{kGpuProgramTypeGLES3, gi.program},
                                                      {kGpuProgramTypeGLES3, gi.metaProgram}},
-                                                    gi.inputs, stored)
+                                                    gi.inputs, stored, StandardDeferredRecords())
                                   : CompilePrograms({{kGpuProgramTypeGLES3, gi.program}}, gi.inputs, stored);
         if (!compiled)
         {
@@ -1015,6 +1178,8 @@ bool WriteGlobalAssets(const std::string& folder, const GameContent& content, st
         }
         writer.AddValue(giShaderLocal++, Shader::kClassID, "Shader", stored);
     }
+    if (!WriteDeferredShaders(writer, error))
+        return false;
 
     int64_t atlasLocal = kFirstAtlasLocal;
     for (const std::string& stem : AtlasStems())

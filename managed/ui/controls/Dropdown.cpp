@@ -162,12 +162,6 @@ bool IsLiveDropdownPart(Object* object)
     return Object::op_Implicit(object);
 }
 
-template <typename T> T* GetOrAdd(GameObject* owner)
-{
-    T* found = owner->GetComponent<T>();
-    return IsLiveDropdownPart(found) ? found : owner->AddComponent<T>();
-}
-
 // The position of the transform among its parent's children; -1 without parent.
 int32_t SiblingIndexOf(Transform* transform)
 {
@@ -181,6 +175,16 @@ int32_t SiblingIndexOf(Transform* transform)
     return -1;
 }
 } // namespace
+
+template <typename T> T* Dropdown::FindOrAddComponent(GameObject* owner)
+{
+    T* found = owner->GetComponent<T>();
+    return IsLiveDropdownPart(found) ? found : owner->AddComponent<T>();
+}
+// The parts the list template is made to carry.
+template Canvas* Dropdown::FindOrAddComponent<Canvas>(GameObject* owner);
+template CanvasGroup* Dropdown::FindOrAddComponent<CanvasGroup>(GameObject* owner);
+template GraphicRaycaster* Dropdown::FindOrAddComponent<GraphicRaycaster>(GameObject* owner);
 
 PRAVIK_DEFINE_CLASS(DropdownOption, {.image = kUiImage,
                                      .nameSpace = "TavroEngine.UI",
@@ -411,11 +415,11 @@ void Dropdown::PrepareTemplate()
     item->m_Icon = m_ItemIcon;
     item->m_Toggle = toggle;
     item->m_Rect = pravik::Cast<RectTransform>(toggle->get_transform());
-    auto* canvas = GetOrAdd<Canvas>(templateObject);
+    auto* canvas = FindOrAddComponent<Canvas>(templateObject);
     canvas->set_overrideSorting(true);
     canvas->set_sortingOrder(kListSortingOrder);
-    GetOrAdd<GraphicRaycaster>(templateObject);
-    GetOrAdd<CanvasGroup>(templateObject);
+    FindOrAddComponent<GraphicRaycaster>(templateObject);
+    FindOrAddComponent<CanvasGroup>(templateObject);
     templateObject->SetActive(false);
     m_TemplateValid = true;
 }

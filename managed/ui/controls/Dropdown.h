@@ -119,6 +119,10 @@ public:
     GameObject* get_blocker() { return m_Blocker; }
     ItemList* get_itemViews() { return m_Items; }
 
+    // The game object's live component T, added when it has none; made for
+    // the list template's canvas, canvas group and graphic raycaster.
+    template <typename T> static T* FindOrAddComponent(GameObject* owner);
+
     void AddOptions(OptionList* options);
     void AddOptions(System::Collections::Generic::List<System::String*>* labels);
     void AddOptions(System::Collections::Generic::List<Sprite*>* icons);

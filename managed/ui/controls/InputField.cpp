@@ -13,8 +13,10 @@
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/imgui/TouchScreenKeyboard.h"
 #include "managed/engine/math/Mathf.h"
+#include "managed/engine/math/Ray.h"
 #include "managed/engine/math/Rect.h"
 #include "managed/engine/math/RectTransform.h"
+#include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Font.h"
 #include "managed/engine/rendering/Mesh.h"
@@ -28,6 +30,7 @@
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/layout/LayoutElement.h"
 #include "managed/ui/text/UIText.h"
+#include "managed/ui/utility/PropertySetter.h"
 
 namespace TavroEngine::UI
 {
@@ -78,6 +81,12 @@ const pravik::AttributeDecl kBlinkAttributes[] = {PRAVIK_ATTRIBUTE(InspectorRang
 const pravik::AttributeDecl kThicknessAttributes[] = {PRAVIK_ATTRIBUTE(InspectorRangeAttribute, 1.0f, 5.0f),
                                                       PRAVIK_ATTRIBUTE(SerializeField)};
 #undef TAVRO_FORMER
+const pravik::AttributeDecl kScreenToLabelAttributes[] = {
+    PRAVIK_ATTRIBUTE(
+        System::ObsoleteAttribute,
+        System::String::New("This function is no longer used. Please use "
+                            "RectTransformUtility.ScreenPointToLocalPointInRectangle() instead.")),
+};
 const pravik::AttributeDecl kInputFieldAttributes[] = {
     PRAVIK_ATTRIBUTE(ComponentMenuPath, System::String::New("UI/Input Field"), 31),
 };
@@ -204,6 +213,8 @@ pravik::MethodInfo kInputFieldMethods[] = {
     PRAVIK_METHOD(InputField, ApplyContentKind, pravik::kMethodPrivate),
     PRAVIK_METHOD(InputField, ValidateChar, kUiVirtualMethod),
     PRAVIK_METHOD(InputField, HandleKey, pravik::kMethodFamily),
+    PRAVIK_METHOD_ATTR("ScreenToLabel", &InputField::ScreenToLabel, pravik::kMethodFamily,
+                       kScreenToLabelAttributes),
     PRAVIK_METHOD(InputField, RebuildForStage, kUiVirtualMethod),
     PRAVIK_METHOD(InputField, LayoutRebuildDone, kUiVirtualMethod),
     PRAVIK_METHOD(InputField, GraphicRebuildDone, kUiVirtualMethod),
@@ -387,33 +398,30 @@ void InputField::set_contentKind(InputContentKind value)
 
 void InputField::set_inputType(InputKind value)
 {
-    if (m_InputType == value)
-        return;
-    m_InputType = value;
-    m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_InputType, value))
+        BecomeCustom();
 }
 void InputField::set_keyboardType(int32_t value)
 {
-    if (m_KeyboardType == value)
-        return;
-    m_KeyboardType = value;
-    m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_KeyboardType, value))
+        BecomeCustom();
 }
 void InputField::set_validation(InputValidation value)
 {
-    if (m_Validation == value)
-        return;
-    m_Validation = value;
-    m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_Validation, value))
+        BecomeCustom();
 }
 void InputField::set_lineMode(InputLineMode value)
 {
-    if (m_LineMode == value)
-        return;
-    m_LineMode = value;
     // Any and Corrected leave the line mode free.
-    if (m_ContentKind != InputContentKind::Any && m_ContentKind != InputContentKind::Corrected)
-        m_ContentKind = InputContentKind::Custom;
+    if (PropertySetter::SetValueIfChanged(m_LineMode, value) && m_ContentKind != InputContentKind::Any &&
+        m_ContentKind != InputContentKind::Corrected)
+        BecomeCustom();
+}
+void InputField::BecomeCustom()
+{
+    if (m_ContentKind != InputContentKind::Custom)
+        set_contentKind(InputContentKind::Custom);
 }
 
 void InputField::set_characterLimit(int32_t value)
@@ -1043,9 +1051,11 @@ int32_t InputField::CharAbove(int32_t pos, bool toFirstChar)
     if (line <= 0)
         return toFirstChar ? 0 : pos;
     TextGenerator::CharacterList* chars = g->get_characters();
+    if (pos >= chars->get_Count())
+        return pos;
     const float x = chars->get_Item(pos).cursorPos.x;
     const int32_t end = LineStart(line) - 1;
-    for (int32_t i = LineStart(line - 1); i < end; ++i)
+    for (int32_t i = LineStart(line - 1); i < end && i < chars->get_Count(); ++i)
         if (chars->get_Item(i).cursorPos.x >= x)
             return i;
     return end;
@@ -1060,9 +1070,11 @@ int32_t InputField::CharBelow(int32_t pos, bool toLastChar)
     if (line + 1 >= g->get_lineCount())
         return toLastChar ? ValueLength() : pos;
     TextGenerator::CharacterList* chars = g->get_characters();
+    if (pos >= chars->get_Count())
+        return pos;
     const float x = chars->get_Item(pos).cursorPos.x;
     const int32_t end = LineEnd(line + 1);
-    for (int32_t i = LineStart(line + 1); i < end; ++i)
+    for (int32_t i = LineStart(line + 1); i < end && i < chars->get_Count(); ++i)
         if (chars->get_Item(i).cursorPos.x >= x)
             return i;
     return end;
@@ -1070,7 +1082,7 @@ int32_t InputField::CharBelow(int32_t pos, bool toLastChar)
 
 int32_t InputField::LineAtHeight(Vector2 local)
 {
-    if (!get_isMultiLine())
+    if (!get_isMultiLine() || !IsLive(m_TextView))
         return 0;
     TextGenerator* g = m_TextView->get_textGenerator();
     const float y = local.y * m_TextView->get_pixelsPerUnit();
@@ -1093,6 +1105,8 @@ int32_t InputField::LineAtHeight(Vector2 local)
 
 int32_t InputField::CharAtPoint(Vector2 local)
 {
+    if (!IsLive(m_TextView))
+        return 0;
     TextGenerator* g = m_TextView->get_textGenerator();
     if (g->get_lineCount() == 0)
         return 0;
@@ -1113,6 +1127,33 @@ int32_t InputField::CharAtPoint(Vector2 local)
             return i;
     }
     return end;
+}
+
+Vector2 InputField::ScreenToLabel(Vector2 screen)
+{
+    if (!IsLive(m_TextView))
+        return screen;
+    Canvas* canvas = m_TextView->get_canvas();
+    if (!IsLive(canvas))
+        return screen;
+    Transform* view = m_TextView->get_transform();
+    if (canvas->get_renderMode() == 0)
+    {
+        const Vector3 local = view->InverseTransformPoint(Vector3(screen.x, screen.y, 0.0f));
+        return Vector2(local.x, local.y);
+    }
+    Camera* camera = canvas->get_worldCamera();
+    if (!IsLive(camera))
+        return Vector2(0, 0);
+    // Where the camera's ray meets the plane of the text.
+    const Ray ray = camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+    const Vector3 normal = view->get_forward();
+    const float along = Vector3::Dot(ray.get_direction(), normal);
+    if (along == 0.0f)
+        return Vector2(0, 0);
+    const float distance = Vector3::Dot(view->get_position() - ray.get_origin(), normal) / along;
+    const Vector3 local = view->InverseTransformPoint(ray.get_origin() + ray.get_direction() * distance);
+    return Vector2(local.x, local.y);
 }
 
 // ---- Label ------------------------------------------------------------------
@@ -1203,7 +1244,9 @@ void InputField::ScrollToCaret(int32_t caret)
         return;
     }
     TextGenerator::CharacterList* chars = g->get_characters();
-    const int32_t visible = g->get_characterCountVisible();
+    // Rich text may lay out fewer characters than the value holds.
+    const int32_t visible = std::min(g->get_characterCountVisible(), chars->get_Count());
+    caret = std::min(caret, visible);
     float w = 0.0f;
     m_ShownEnd = std::min(m_ShownEnd, visible);
     if (caret > m_ShownEnd || (caret == m_ShownEnd && m_FirstShownChar > 0))

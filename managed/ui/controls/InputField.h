@@ -203,6 +203,8 @@ public:
     int32_t LineEnd(int32_t line);
     int32_t CharAtPoint(Vector2 local);
     int32_t LineAtHeight(Vector2 local);
+    // Deprecated: the text view's local point under a screen point.
+    Vector2 ScreenToLabel(Vector2 screen);
 
     void RebuildForStage(CanvasRebuildStage stage) override;
     void LayoutRebuildDone() override {}
@@ -282,6 +284,8 @@ public:
     int32_t ValueLength() { return m_Text->get_Length(); }
     std::u16string Value() { return std::u16string(m_Text->View()); }
     void StoreValue(const std::u16string& value);
+    // A changed setting the kind did not choose makes the kind Custom.
+    void BecomeCustom();
     bool CanDrag(PointerData* eventData);
     TextGenerator* InputGenerator();
     int32_t VisibleCharCount();

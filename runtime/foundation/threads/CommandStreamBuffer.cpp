@@ -81,11 +81,15 @@ void CommandStreamBuffer::ResetPositions()
 
 // A side announces that it will sleep by setting its flag; whoever changes the
 // flag back from 1 to 0 gives the one signal that ends the sleep. Using the
-// same exchange for the self-wake keeps the count of signals exact.
+// same exchange for the self-wake keeps the count of signals exact. The flag
+// is read before the exchange is tried: a publication to a side that is not
+// asleep, the common case, then only reads the flag's line instead of taking
+// it from the other core every time.
 void CommandStreamBuffer::Wake(std::atomic<uint32_t>& waiting, Semaphore* semaphore)
 {
     uint32_t expected = 1;
-    if (waiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
+    if (waiting.load(std::memory_order_seq_cst) == 1 &&
+        waiting.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
         semaphore->Signal();
 }
 

@@ -90,14 +90,16 @@ private:
     uint32_t m_SpinCount = 10000;
     Semaphore* m_ProducerSemaphore = nullptr;
     Semaphore* m_ConsumerSemaphore = nullptr;
-    std::atomic<uint32_t> m_ProducerWaiting{0};
-    std::atomic<uint32_t> m_ConsumerWaiting{0};
     double m_ConsumerWaitTime = 0.0;
     double m_ProducerWaitTime = 0.0;
     WaitHook m_ConsumerWaitHook = nullptr;
     WaitHook m_ProducerWaitHook = nullptr;
     IdleCallback m_ConsumerIdle = nullptr;
 
+    // Each side's sleep flag on a line of its own, apart from the fields both
+    // sides read at every unit.
+    alignas(64) std::atomic<uint32_t> m_ProducerWaiting{0};
+    alignas(64) std::atomic<uint32_t> m_ConsumerWaiting{0};
     alignas(64) std::atomic<uint32_t> m_PublishedReadPosition{0};
     alignas(64) std::atomic<uint32_t> m_PublishedWritePosition{0};
     alignas(64) uint32_t m_ReadPosition = 0;

@@ -81,6 +81,27 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
     return m_MaskBindings;
 }
 
+void GfxDeviceMetal::UpdatePipelineTargets()
+{
+    const RenderSurfaceMetal* depth = static_cast<const RenderSurfaceMetal*>(m_Setup.depth);
+    const bool depthStorage = depth != nullptr && (depth->flags & kSurfaceNoStorage) == 0;
+    m_TargetsHaveDepth =
+        depth != nullptr && PixelFormatOf(depth->texture) != 0 && (depthStorage || depth->texture);
+    m_TargetsHaveStencil = depth != nullptr && PixelFormatOf(depth->secondTexture) != 0;
+    const int colorCount = std::min(m_Setup.colorCount, 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        const RenderSurfaceMetal* color =
+            i < colorCount ? static_cast<const RenderSurfaceMetal*>(m_Setup.color[i]) : nullptr;
+        m_TargetColorFormats[i] = color != nullptr ? PixelFormatOf(color->texture) : 0;
+    }
+    m_TargetDepthFormat = m_TargetsHaveDepth ? PixelFormatOf(depth->texture) : 0;
+    m_TargetStencilFormat = m_TargetsHaveStencil ? PixelFormatOf(depth->secondTexture) : 0;
+    const RenderSurface* color0 = m_Setup.color[0];
+    m_TargetSampleCount = uint32_t(color0 != nullptr ? std::max(color0->samples, 1) : 1);
+    m_PipelineTargetsValid = true;
+}
+
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                                  const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                  ChannelMask channelMask)
@@ -88,63 +109,82 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     if (declaration == nullptr)
         return;
     EnsureRenderPassMetal();
-    const RenderSurfaceMetal* depth = static_cast<const RenderSurfaceMetal*>(m_Setup.depth);
-    const bool depthStorage = depth != nullptr && (depth->flags & kSurfaceNoStorage) == 0;
-    const bool hasDepth =
-        depth != nullptr && PixelFormatOf(depth->texture) != 0 && (depthStorage || depth->texture);
-    const bool hasStencil = depth != nullptr && PixelFormatOf(depth->secondTexture) != 0;
+    if (!m_PipelineTargetsValid)
+    {
+        UpdatePipelineTargets();
+        m_LastPipelineInputsValid = false;
+    }
+    const bool hasDepth = m_TargetsHaveDepth;
+    const bool hasStencil = m_TargetsHaveStencil;
     const VertexDeclarationMetal* layout = static_cast<const VertexDeclarationMetal*>(declaration);
     streamCount = std::clamp(streamCount, 0, 4);
 
-    // Every field is set: the key has no padding, so it compares byte-wise.
-    MetalPipelineKey key;
-    key.vertexProgram = m_Programs[kShaderStageVertex];
-    key.fragmentProgram = m_Programs[kShaderStageFragment];
-    key.declaration = layout;
-    key.blend = m_BlendState;
-    const VertexChannelBindings& bindings =
-        key.vertexProgram != nullptr && key.vertexProgram->GetBindings() != nullptr
-            ? *key.vertexProgram->GetBindings()
-            : MaskBindings(channelMask);
-    std::memcpy(&key.bindings, &bindings, sizeof(bindings));
-    for (int s = 0; s < 4; ++s)
-        key.streamStrides[s] = s < streamCount ? uint8_t(streams[s].stride) : 0;
-    const int colorCount = std::min(m_Setup.colorCount, 8);
-    for (int i = 0; i < 8; ++i)
-    {
-        const RenderSurfaceMetal* color =
-            i < colorCount ? static_cast<const RenderSurfaceMetal*>(m_Setup.color[i]) : nullptr;
-        key.colorFormats[i] = color != nullptr ? PixelFormatOf(color->texture) : 0;
-    }
-    key.depthFormat = hasDepth ? PixelFormatOf(depth->texture) : 0;
-    key.stencilFormat = hasStencil ? PixelFormatOf(depth->secondTexture) : 0;
-    const RenderSurface* color0 = m_Setup.color[0];
-    key.sampleCount = uint32_t(color0 != nullptr ? std::max(color0->samples, 1) : 1);
-    key.depthWrite = hasDepth && m_DepthState != nullptr ? m_DepthState->sourceState.depthWrite : 0;
-    key.hasStencil = hasStencil ? 1 : 0;
-    key.usesDefaultStream = 0;
-    key.zero = 0;
-    // Shader inputs are target slots 12-27.
-    for (uint32_t inputs = (bindings.targetMask >> 12) & 0xFFFFu; inputs != 0; inputs &= inputs - 1)
-    {
-        const int channel = bindings.sourceForTarget[12 + __builtin_ctz(inputs)];
-        if (channel < 0 || channel >= kVertexChannelCount ||
-            layout->GetLayout().channels[channel].dimension == 0)
-            key.usesDefaultStream = 1;
-    }
+    PipelineInputsMetal inputs;
+    inputs.vertexProgram = m_Programs[kShaderStageVertex];
+    inputs.fragmentProgram = m_Programs[kShaderStageFragment];
+    inputs.declaration = layout;
+    inputs.blend = m_BlendState;
+    inputs.depth = m_DepthState;
+    inputs.channelMask = channelMask;
+    inputs.streamStrides = 0;
+    for (int s = 0; s < streamCount; ++s)
+        inputs.streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
 
-    // Draw after draw asks for the same pipeline: the last one is kept with
-    // its key.
+    // Draw after draw asks for the same pipeline: when nothing the key is
+    // made of changed, the last pipeline is taken as it is.
     MetalRenderPipelineState* pipeline;
-    if (m_LastPipelineKeyValid && SameKey(key, m_LastPipelineKey))
+    const PipelineInputsMetal& last = m_LastPipelineInputs;
+    if (m_LastPipelineInputsValid && inputs.vertexProgram == last.vertexProgram &&
+        inputs.fragmentProgram == last.fragmentProgram && inputs.declaration == last.declaration &&
+        inputs.blend == last.blend && inputs.depth == last.depth && inputs.channelMask == last.channelMask &&
+        inputs.streamStrides == last.streamStrides)
         pipeline = m_LastPipeline;
     else
     {
-        pipeline = GetPipelineStateMetal(key);
-        m_LastPipelineKey = key;
-        m_LastPipeline = pipeline;
-        m_LastPipelineKeyValid = true;
+        // Every field is set: the key has no padding, so it compares
+        // byte-wise.
+        MetalPipelineKey key;
+        key.vertexProgram = inputs.vertexProgram;
+        key.fragmentProgram = inputs.fragmentProgram;
+        key.declaration = layout;
+        key.blend = m_BlendState;
+        const VertexChannelBindings& bindings =
+            key.vertexProgram != nullptr && key.vertexProgram->GetBindings() != nullptr
+                ? *key.vertexProgram->GetBindings()
+                : MaskBindings(channelMask);
+        std::memcpy(&key.bindings, &bindings, sizeof(bindings));
+        for (int s = 0; s < 4; ++s)
+            key.streamStrides[s] = uint8_t(inputs.streamStrides >> (8 * s));
+        std::memcpy(key.colorFormats, m_TargetColorFormats, sizeof(key.colorFormats));
+        key.depthFormat = m_TargetDepthFormat;
+        key.stencilFormat = m_TargetStencilFormat;
+        key.sampleCount = m_TargetSampleCount;
+        key.depthWrite = hasDepth && m_DepthState != nullptr ? m_DepthState->sourceState.depthWrite : 0;
+        key.hasStencil = hasStencil ? 1 : 0;
+        key.usesDefaultStream = 0;
+        key.zero = 0;
+        // Shader inputs are target slots 12-27.
+        for (uint32_t shaderInputs = (bindings.targetMask >> 12) & 0xFFFFu; shaderInputs != 0;
+             shaderInputs &= shaderInputs - 1)
+        {
+            const int channel = bindings.sourceForTarget[12 + __builtin_ctz(shaderInputs)];
+            if (channel < 0 || channel >= kVertexChannelCount ||
+                layout->GetLayout().channels[channel].dimension == 0)
+                key.usesDefaultStream = 1;
+        }
+        if (m_LastPipelineKeyValid && SameKey(key, m_LastPipelineKey))
+            pipeline = m_LastPipeline;
+        else
+        {
+            pipeline = GetPipelineStateMetal(key);
+            m_LastPipelineKey = key;
+            m_LastPipeline = pipeline;
+            m_LastPipelineKeyValid = true;
+        }
+        m_LastPipelineInputs = inputs;
+        m_LastPipelineInputsValid = true;
     }
+    const bool usesDefaultStream = m_LastPipelineKey.usesDefaultStream != 0;
     BeforeDrawCall();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     // A pipeline Metal refused draws nothing.
@@ -184,7 +224,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
                 }
             }
         }
-        if (key.usesDefaultStream != 0)
+        if (usesDefaultStream)
             MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
         const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
                                        ? kPrimitiveTypes[range.topology]

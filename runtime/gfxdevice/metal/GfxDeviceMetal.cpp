@@ -253,6 +253,7 @@ void GfxDeviceMetal::InvalidateState()
     }
     m_BoundPipeline = nullptr;
     m_StencilRef = -1;
+    ForgetPipelineInputs();
 }
 
 void* GfxDeviceMetal::GetNativeGfxDevice()
@@ -358,6 +359,7 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float clear
                                           float clearDepth)
 {
     EnsureCommandBuffer();
+    ForgetPipelineInputs();
     const uint32_t slice = uint32_t(std::clamp(m_Setup.cubemapFace, 0, 5));
     MetalRenderPassDescriptor pass;
     for (int i = 0; i < m_Setup.colorCount && i < RenderTargetSetup::kMaxColorSurfaces; ++i)
@@ -438,6 +440,7 @@ void GfxDeviceMetal::EndRenderPassMetal()
     m_Setup.color[0] = &g_Metal.backColor;
     m_Setup.depth = &g_Metal.backDepth;
     m_Setup.mipLevel = 0;
+    ForgetPipelineInputs();
     const RectInt whole{0, 0, g_Metal.backColor.width, g_Metal.backColor.height};
     m_ViewportPassedIn = m_ScissorPassedIn = m_AppliedViewport = m_AppliedScissor = whole;
     g_Metal.passOpen = false;
@@ -490,6 +493,7 @@ void GfxDeviceMetal::SetRenderTargetSetupMetal(const RenderTargetSetup& setup)
 {
     EndRenderPassMetal();
     m_Setup = setup;
+    ForgetPipelineInputs();
     const RenderSurface* first = m_Setup.color[0] != nullptr ? m_Setup.color[0] : m_Setup.depth;
     RectInt whole;
     if (first != nullptr)

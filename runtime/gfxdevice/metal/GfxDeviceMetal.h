@@ -219,6 +219,14 @@ public:
     RectInt GetAppliedViewport() const { return m_AppliedViewport; }
     RectInt GetAppliedScissor() const { return m_AppliedScissor; }
 
+    // The bound targets, one of their surfaces or a program changed: the
+    // next draw works out the pipeline's target fields and its key again.
+    void ForgetPipelineInputs()
+    {
+        m_PipelineTargetsValid = false;
+        m_LastPipelineInputsValid = false;
+    }
+
     MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
     MetalTextureEntry* FindTextureEntry(TextureID texture) const;
     void RegisterTexture(TextureID texture, MetalTexture* metalTexture, bool markExternal);
@@ -282,6 +290,32 @@ private:
     MetalPipelineKey m_LastPipelineKey;
     MetalRenderPipelineState* m_LastPipeline = nullptr;
     bool m_LastPipelineKeyValid = false;
+    // What the last key was made of besides the targets: a draw with the
+    // same inputs on the same targets takes the last pipeline without
+    // building a key. Compared field by field, so it needs no zero-filling.
+    struct PipelineInputsMetal
+    {
+        const GpuProgramMetal* vertexProgram;
+        const GpuProgramMetal* fragmentProgram;
+        const VertexDeclarationMetal* declaration;
+        const DeviceBlendState* blend;
+        const DeviceDepthState* depth;
+        ChannelMask channelMask;
+        uint32_t streamStrides; // the key's four stride bytes
+    };
+    PipelineInputsMetal m_LastPipelineInputs = {};
+    bool m_LastPipelineInputsValid = false;
+    // The key's target fields (formats and sample count) and the depth and
+    // stencil presence of the bound targets, worked out once per pass and
+    // again whenever a bound surface may have changed.
+    void UpdatePipelineTargets();
+    bool m_PipelineTargetsValid = false;
+    bool m_TargetsHaveDepth = false;
+    bool m_TargetsHaveStencil = false;
+    uint64_t m_TargetColorFormats[8] = {};
+    uint64_t m_TargetDepthFormat = 0;
+    uint64_t m_TargetStencilFormat = 0;
+    uint32_t m_TargetSampleCount = 1;
     const VertexChannelBindings& MaskBindings(ChannelMask mask);
     VertexChannelBindings m_MaskBindings;
     ChannelMask m_MaskBindingsMask = 0;
@@ -316,6 +350,11 @@ private:
     // i is up to date).
     Matrix4x4f m_Builtins[6];
     uint32_t m_BuiltinsValid = 0;
+    float m_WorldDeterminant = 0; // of the world's 3 x 3 part, with m_Builtins[3]
+    // The view's affine inverse and determinant, kept until the view changes.
+    Matrix4x4f m_ViewInverse;
+    float m_ViewDeterminant = 0;
+    bool m_ViewInverseValid = false;
     void WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants, size_t space);
 };
 

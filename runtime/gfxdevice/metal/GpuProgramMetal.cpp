@@ -345,6 +345,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
     if (program == nullptr)
         return;
+    ForgetPipelineInputs(); // a later program may take its address
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         if (m_Programs[stage] == program)
         {
@@ -444,12 +445,19 @@ void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
 #endif
 }
 
+// A 3 x 3 part this small has no inverse (the limit InvertMatrixAffine uses).
+inline bool IsSingular(float det)
+{
+    return double(det * det) < 1e-25;
+}
+
 // The affine inverse (the 3 x 3 part inverted, the translation carried
 // through it), all zeros when the 3 x 3 part is singular: the inverse
 // InvertMatrixAffine gives, with a plain determinant, in straight-line code
-// for the two inversions a moving object costs each draw. The inverse's rows
-// are the cross products of the part's columns over the determinant.
-void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+// for the inversion a moving object costs each draw. The inverse's rows are
+// the cross products of the part's columns over the determinant, which it
+// returns.
+float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 {
     const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
     float* o = out.GetPtr();
@@ -467,10 +475,10 @@ void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
     float products[4];
     _mm_storeu_ps(products, _mm_mul_ps(a, r0));
     const float det = products[0] + products[1] + products[2];
-    if (double(det * det) < 1e-25)
+    if (IsSingular(det))
     {
         std::memset(o, 0, 64);
-        return;
+        return det;
     }
     const __m128 inv = _mm_set1_ps(1.0f / det);
     r0 = _mm_mul_ps(inv, r0);
@@ -486,16 +494,17 @@ void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
     _mm_storeu_ps(o + 8, r2);
     _mm_storeu_ps(o + 12, _mm_xor_ps(t, _mm_set1_ps(-0.0f)));
     o[15] = 1.0f;
+    return det;
 #else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
     const float m01 = m[4], m11 = m[5], m21 = m[6];
     const float m02 = m[8], m12 = m[9], m22 = m[10];
     const float c00 = m11 * m22 - m21 * m12, c01 = m21 * m02 - m01 * m22, c02 = m01 * m12 - m11 * m02;
     const float det = m00 * c00 + m10 * c01 + m20 * c02;
-    if (double(det * det) < 1e-25)
+    if (IsSingular(det))
     {
         std::memset(o, 0, 64);
-        return;
+        return det;
     }
     const float inv = 1.0f / det;
     const float r00 = inv * c00, r01 = inv * c01, r02 = inv * c02;
@@ -521,6 +530,7 @@ void InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
                               -(tx * r20 + ty * r21 + tz * r22),
                               1.0f};
     std::memcpy(o, result, sizeof(result));
+    return det;
 #endif
 }
 } // namespace
@@ -535,9 +545,18 @@ void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records,
     {
         MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_WorldViewMatrix);
         m_WorldViewDirty = false;
+        if ((m_MatrixDirty & 2) != 0)
+            m_ViewInverseValid = false;
         m_MatrixDirty = 0;
         m_BuiltinsValid = 0;
     }
+    // A stage that reads none of them (every location -1) has nothing to
+    // write.
+    int32_t unused = -1;
+    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
+        unused &= records[i].location;
+    if (unused == -1)
+        return;
     // Where each goes, or null when the program does not read it (a
     // location outside the stage's space, negative ones too, writes nothing).
     uint8_t* dest[kBuiltinPerObjectMatrixCount];
@@ -558,13 +577,18 @@ void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records,
         std::memcpy(dest[1], m_WorldViewMatrix.GetPtr(), 64);
     if (dest[2] != nullptr)
         std::memcpy(dest[2], m_WorldMatrix.GetPtr(), 64);
-    if (dest[3] != nullptr)
+    // The world's inverse, all zeros when singular.
+    auto worldInverse = [&]
     {
         if ((m_BuiltinsValid & 8u) == 0)
         {
-            InvertAffine(m_WorldMatrix, m_Builtins[3]); // all zeros when singular
+            m_WorldDeterminant = InvertAffine(m_WorldMatrix, m_Builtins[3]);
             m_BuiltinsValid |= 8u;
         }
+    };
+    if (dest[3] != nullptr)
+    {
+        worldInverse();
         std::memcpy(dest[3], m_Builtins[3].GetPtr(), 64);
     }
     if (dest[4] != nullptr)
@@ -573,7 +597,23 @@ void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records,
     {
         if ((m_BuiltinsValid & 32u) == 0)
         {
-            InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+            // The model-view's inverse is the world's inverse times the
+            // view's, kept while the view stays: a product in place of a
+            // second inversion. Its determinant is theirs multiplied, so the
+            // model-view is singular exactly when that is too small; when
+            // only one of the two is, the model-view is inverted itself.
+            worldInverse();
+            if (!m_ViewInverseValid)
+            {
+                m_ViewDeterminant = InvertAffine(m_ViewMatrix, m_ViewInverse);
+                m_ViewInverseValid = true;
+            }
+            if (IsSingular(m_WorldDeterminant * m_ViewDeterminant))
+                std::memset(m_Builtins[5].GetPtr(), 0, 64);
+            else if (IsSingular(m_WorldDeterminant) || IsSingular(m_ViewDeterminant))
+                InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+            else
+                MultiplyMatrices4x4(&m_Builtins[3], &m_ViewInverse, &m_Builtins[5]);
             m_BuiltinsValid |= 32u;
         }
         WriteTransposed(dest[5], m_Builtins[5]);

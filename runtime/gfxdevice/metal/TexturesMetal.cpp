@@ -328,6 +328,7 @@ bool GfxDeviceMetal::CreateColorSurfacePlatform(RenderSurface* surface, RenderTe
 {
     RenderSurfaceMetal* s = AsMetalSurface(surface);
     s->texture = s->secondTexture = nullptr;
+    ForgetPipelineInputs();
     if ((s->flags & kSurfaceNoStorage) != 0)
         return true;
     const bool srgb = (s->flags & kSurfaceSRGB) != 0;
@@ -347,6 +348,7 @@ bool GfxDeviceMetal::CreateDepthSurfacePlatform(RenderSurface* surface, DepthBuf
 {
     RenderSurfaceMetal* s = AsMetalSurface(surface);
     s->texture = s->secondTexture = nullptr;
+    ForgetPipelineInputs();
     if ((s->flags & kSurfaceNoStorage) != 0 || format == kDepthFormatNone)
         return true;
     s->texture = NewSurfaceTexture(*s, kMTLPixelFormatDepth32Float, s->samples);
@@ -374,6 +376,7 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurface* surface)
     MetalRelease(s->texture);
     MetalRelease(s->secondTexture);
     s->texture = s->secondTexture = nullptr;
+    ForgetPipelineInputs();
 }
 
 void GfxDeviceMetal::CopyRenderSurfaceRecord(RenderSurface* destination, const RenderSurface* source)
@@ -387,6 +390,7 @@ void GfxDeviceMetal::CopyRenderSurfaceRecord(RenderSurface* destination, const R
     MetalRelease(d->texture);
     MetalRelease(d->secondTexture);
     std::memcpy(static_cast<void*>(d), s, sizeof(RenderSurfaceMetal));
+    ForgetPipelineInputs();
 }
 
 void GfxDeviceMetal::ResolveColorSurface(RenderSurface* source, RenderSurface* destination)
@@ -398,6 +402,7 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurface* source, RenderSurface* d
     MetalRetain(s->secondTexture);
     MetalRelease(d->texture);
     d->texture = s->secondTexture;
+    ForgetPipelineInputs();
     if (d->textureID != 0)
         RegisterTexture(d->textureID, d->texture, false);
 }
@@ -446,6 +451,8 @@ RenderSurface* InitSurfaceFromTextureMetal(RenderSurface* record, bool color, Te
     MetalRetain(metalTexture);
     MetalRelease(s->texture);
     s->texture = metalTexture;
+    if (device != nullptr && device->GetRenderer() == kGfxRendererMetal)
+        static_cast<GfxDeviceMetal*>(device)->ForgetPipelineInputs();
     s->colorSurface = color;
     s->width = width;
     s->height = height;

@@ -312,7 +312,8 @@ RenderTexture* RenderLoop::RenderDeferredReflections(RenderLoop& loop, RenderTex
         bool marked = false;
         if (!nearCut && !farCut)
         {
-            const VertexChannelBindings* marking = SetupLightVolumeStencilMarking(device, context, 0, 0x80);
+            const VertexChannelBindings* marking =
+                SetupLightVolumeStencilMarking(device, context, 0, 0x80, &material);
             if (cube != nullptr)
             {
                 device.SetWorldMatrix(world);

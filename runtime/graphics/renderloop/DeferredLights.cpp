@@ -330,10 +330,16 @@ void DrawQuadAtViewDepth(GfxDevice& device, const VertexChannelBindings* channel
 }
 
 const VertexChannelBindings* SetupLightVolumeStencilMarking(GfxDevice& device, PassApplyContext& context,
-                                                            uint8_t excludedBits, uint8_t referenceBase)
+                                                            uint8_t excludedBits, uint8_t referenceBase,
+                                                            Material* fallback)
 {
+    // Only the volume's positions matter: colour writes are off.
     Material* marker = Material::GetDefaultMaterial();
-    const VertexChannelBindings* channels = marker != nullptr ? marker->SetPass(0, context) : nullptr;
+    const VertexChannelBindings* channels = nullptr;
+    if (marker != nullptr && marker->GetShader() != nullptr)
+        channels = marker->SetPass(0, context);
+    else if (fallback != nullptr)
+        channels = fallback->SetPass(0, context);
     BlendStateDesc blend;
     blend.colorWriteMask = 0;
     device.SetBlendState(device.CreateBlendState(blend));
@@ -519,7 +525,7 @@ void RenderLoop::RenderDeferredLight(RenderLoop& loop, DeferredLightEntry& entry
     if (volume && passMode == 0 && !light.crossesNearPlane && !light.crossesFarPlane)
     {
         const VertexChannelBindings* channels =
-            SetupLightVolumeStencilMarking(device, context, excluded, 0xC0);
+            SetupLightVolumeStencilMarking(device, context, excluded, 0xC0, &material);
         DrawLightVolume(loop, light, false, channels);
         BlendStateDesc blend;
         device.SetBlendState(device.CreateBlendState(blend));

@@ -30,6 +30,7 @@
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/graphics/texture/Texture2D.h"
+#include "runtime/persistence/blobs/ShaderKeywordMap.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
@@ -272,11 +273,13 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
         services.SetupLightmapGlobals(context);
     DrawBatcher batcher(device);
     batcher.SetDynamicBatching(options.dynamicBatching);
+    float ambient[27];
+    float cachedSH[27];
     if (options.lighting)
     {
-        float ambient[27];
         services.GetAmbientSH(ambient);
-        SetSHParameters(batcher, ambient);
+        std::memcpy(cachedSH, ambient, sizeof(cachedSH));
+        SetSHParameters(batcher, cachedSH);
     }
     ReflectionProbeBlend cachedProbes;
     if (reflectionsEnabled)
@@ -344,7 +347,16 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
             SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
         }
         if (options.lighting)
+        {
             lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
+            float sh[27];
+            services.ComputeDeferredObjectSH(visible, ambient, sh);
+            if (std::memcmp(sh, cachedSH, sizeof(cachedSH)) != 0)
+            {
+                std::memcpy(cachedSH, sh, sizeof(cachedSH));
+                SetSHParameters(batcher, cachedSH);
+            }
+        }
         if (!reflectionsEnabled)
         {
             ReflectionProbeBlend probes;
@@ -425,9 +437,14 @@ Material* GetLegacyDeferredMaterial()
 
 void ClearDeferredMaterials()
 {
-    g_DeferredMaterial = 0;
-    g_ReflectionsMaterial = 0;
-    g_LegacyMaterial = 0;
+    // The paths made these materials, so they delete them: forgetting their
+    // IDs alone would leave them behind unreachable.
+    for (int32_t* slot : {&g_DeferredMaterial, &g_ReflectionsMaterial, &g_LegacyMaterial})
+    {
+        if (*slot != 0)
+            DestroyObjectUnchecked(PPtr<Material>(*slot).Get());
+        *slot = 0;
+    }
 }
 
 void BuildLayerStencilTable(uint32_t excludedLayers, LayerStencilTable& table)
@@ -538,7 +555,7 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     uint32_t loadFlags = uint32_t(RenderTargetFlags::kDontLoadColor);
     if (clearFlags != kClearNothing)
         loadFlags |= uint32_t(RenderTargetFlags::kDontLoadDepth);
-    RenderTexture::SetActiveSurfaces(hdr ? 4 : 4, gbuffer.color, depthSurface, gbuffer.textures, 0, -1,
+    RenderTexture::SetActiveSurfaces(4, gbuffer.color, depthSurface, gbuffer.textures, 0, -1,
                                      RenderTargetFlags(loadFlags));
     const float clearColor[4] = {0, 0, 0, 0};
     device.Clear(clearFlags == kClearNothing ? kGfxClearColor : kGfxClearAll, clearColor, 1.0f, 0);
@@ -547,7 +564,11 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     GBufferResult result;
     SurfacePassOptions options;
     options.reflectionsEnabled = reflectionsEnabled;
+    // The surfaces' passes encode the lighting buffer by it.
+    if (hdr)
+        context.keywords.Enable(kKeywordHDROn);
     DrawSurfacePass(loop, objects, layers, options, forward, result);
+    context.keywords.Disable(kKeywordHDROn);
     camera.ExecuteCommandBuffers(kCameraEventAfterGBuffer);
     out.depth = gbuffer.textures[0];
 
@@ -617,6 +638,7 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     targets.forwardReceivesShadows = result.forwardReceivesShadows;
     RenderDeferredLights(loop, lights, targets, layers, *material);
     context.stencilAllowed = 1;
+    device.SetUserStencilBits(0);
 
     if (hdr)
     {
@@ -807,6 +829,7 @@ bool RenderLoop::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObj
     targets.prePass = true;
     RenderTexture* lightBuffer = RenderPrePassLights(loop, lights, targets, layers);
     context.stencilAllowed = 1;
+    device.SetUserStencilBits(0);
 
     RenderPrePassFinal(loop, objects, cameraTarget, lightBuffer, hdr);
     if ((depthMode & kDepthTextureModeDepthNormals) != 0)
@@ -876,6 +899,9 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
     camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
 
     services.SetupLightmapGlobals(context);
+    // The final passes decode the light buffer by it.
+    if (hdr)
+        context.keywords.Enable(kKeywordHDRLightPrepassOn);
     DrawBatcher batcher(device);
     batcher.SetDynamicBatching(false);
     LightmapSTSetter lightmapST(batcher, nullptr);
@@ -935,6 +961,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
         }
     }
     batcher.Flush();
+    context.keywords.Disable(kKeywordHDRLightPrepassOn);
     camera.ExecuteCommandBuffers(kCameraEventAfterFinalPass);
 }
 

@@ -133,7 +133,7 @@ Material* GetDeferredReflectionsMaterial();
 Material* GetLegacyDeferredMaterial();
 // The passes of the material's active subshader.
 int DeferredMaterialPassCount(const Material& material);
-// Forgets the materials (engine shutdown, tests).
+// Deletes the materials the paths made and forgets them (tests).
 void ClearDeferredMaterials();
 
 // Draws a quad over [x0, x1] x [y0, y1] of the viewport whose vertex normals
@@ -142,6 +142,8 @@ void DrawQuadAtViewDepth(GfxDevice& device, const VertexChannelBindings* channel
                          const Matrix4x4f& projection, float farPlane, float x0, float x1, float y0, float y1,
                          float viewDepth);
 // The states that invert bit 4 where a volume face lies behind the scene;
-// returns the default material's pass to draw the volume with.
+// returns the default material's pass to draw the volume with (the fallback
+// material's first pass while the default material has no shader).
 const VertexChannelBindings* SetupLightVolumeStencilMarking(GfxDevice& device, PassApplyContext& context,
-                                                            uint8_t excludedBits, uint8_t referenceBase);
+                                                            uint8_t excludedBits, uint8_t referenceBase,
+                                                            Material* fallback = nullptr);

@@ -40,6 +40,12 @@ uint32_t RenderLoopServices::GetLayersExcludedByLights(const CullResults& result
     return ::GetLayersExcludedByLights(masks.data(), int(masks.size()));
 }
 
+void RenderLoopServices::ComputeDeferredObjectSH(const VisibleRendererRecord&, const float ambientSH[27],
+                                                 float out[27])
+{
+    std::memcpy(out, ambientSH, sizeof(float) * 27);
+}
+
 void RenderLoopServices::GetAmbientSH(float sh[27])
 {
     std::memset(sh, 0, sizeof(float) * 27);

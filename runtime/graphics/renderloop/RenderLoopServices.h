@@ -88,6 +88,10 @@ public:
         return false;
     }
     virtual void ReleaseDeferredShadowJob(void*) {}
+    // An object's spherical harmonics in the deferred paths (its lights are
+    // drawn apart): its light probes' when it uses them, else the ambient.
+    virtual void ComputeDeferredObjectSH(const VisibleRendererRecord&, const float ambientSH[27],
+                                         float out[27]);
     // The default reflection (the sky) and the reflection probes of the scene.
     virtual void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
                                              dynamic_array<DeferredReflectionProbe>&)

@@ -260,6 +260,21 @@ TEST(MetalProgramsTest, TheSixMatricesFollowTheDeviceProjectionAndAMovingObject)
     inverted[13] = -inverted[13];
     EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * world), 1e-4f));
     t.device->SetInvertProjection(false);
+
+    // A new view (which resets the world) and then a singular one: the
+    // inverses follow the view, not the one before.
+    for (const Vector3f scale : {Vector3f(0.5f, 2, 1), Vector3f(1, 0, 1)})
+    {
+        view.SetTRS(Vector3f(-3, 1, 2), Quaternionf(-0.1f, 0.7f, 0.1f, 0.7f), scale);
+        t.device->SetViewMatrix(view);
+        t.device->SetWorldMatrix(world);
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        EXPECT_TRUE(CompareApproximately(DrawnMatrix(1), view * world, 1e-4f));
+        EXPECT_TRUE(CompareApproximately(DrawnMatrix(3), AffineInverse(world), 1e-4f));
+        EXPECT_TRUE(CompareApproximately(DrawnMatrix(5), Transposed(AffineInverse(view * world)), 1e-4f));
+    }
+    EXPECT_TRUE(CompareApproximately(DrawnMatrix(5), Matrix4x4f::zero));
     t.EndFrame();
 }
 

@@ -97,6 +97,47 @@ TEST_F(MetalStatesTest, APipelineIsMadeOncePerKeyAndSetOnlyWhenItChanges)
     EXPECT_EQ(LastPipeline().depthAttachmentPixelFormat, uint32_t(kMTLPixelFormatDepth32Float));
 }
 
+// Draws in a row keep their pipeline until something it is made of changes:
+// the depth state's write flag, the bound targets, a surface made anew.
+TEST_F(MetalStatesTest, EachDrawTakesThePipelineOfItsStateAndTargetsAsTheyAreNow)
+{
+    draw->Draw({kTriangle});
+    const MetalRenderPipelineState* first = MetalGetDrawLog().back().pipeline;
+    DepthStateDesc noWrite;
+    noWrite.depthWrite = 0;
+    DepthStateDesc write = noWrite;
+    write.depthWrite = 1;
+    Device().SetDepthState(Device().CreateDepthState(noWrite));
+    draw->Draw({kTriangle});
+    const MetalRenderPipelineState* withoutWrite = MetalGetDrawLog().back().pipeline;
+    Device().SetDepthState(Device().CreateDepthState(write));
+    draw->Draw({kTriangle});
+    const MetalRenderPipelineState* withWrite = MetalGetDrawLog().back().pipeline;
+    EXPECT_NE(withoutWrite, withWrite);
+    EXPECT_TRUE(first == withoutWrite || first == withWrite);
+    Device().SetDepthState(Device().CreateDepthState(noWrite));
+    draw->Draw({kTriangle});
+    EXPECT_EQ(MetalGetDrawLog().back().pipeline, withoutWrite);
+
+    // A half-float target without depth, then the same record made again
+    // in another format while it stays bound.
+    RenderSurface* half = Device().CreateRenderColorSurface(Device().CreateTextureID(), 16, 16, 1, 1,
+                                                            kTexDim2D, kRTFormatHalfColor, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = half;
+    setup.colorCount = 1;
+    Device().SetRenderTargets(setup);
+    draw->Draw({kTriangle});
+    EXPECT_EQ(LastPipeline().colorAttachments[0].pixelFormat, uint32_t(kMTLPixelFormatRGBA16Float));
+    EXPECT_EQ(LastPipeline().depthAttachmentPixelFormat, uint32_t(kMTLPixelFormatInvalid));
+    Device().DestroyRenderSurfacePlatform(half);
+    Device().CreateColorSurfacePlatform(half, kRTFormatFloat4);
+    Device().SetRenderTargets(setup);
+    draw->Draw({kTriangle});
+    EXPECT_EQ(LastPipeline().colorAttachments[0].pixelFormat, uint32_t(kMTLPixelFormatRGBA32Float));
+    Device().DestroyRenderSurface(half);
+}
+
 TEST_F(MetalStatesTest, AnInputWithoutAMeshChannelReadsTheDefaultStream)
 {
     // Channel 0 (positions) and channel 3 (colour, absent from the mesh).

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
+#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/shaders/Shader.h"
@@ -17,6 +21,8 @@
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedJobQueue.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 using namespace renderlooptests;
@@ -358,5 +364,244 @@ TEST_F(DeferredPathRun, PrePassLightBuffersStartWhiteForLDRAndBlackForHDR)
         EXPECT_EQ(std::count(log.begin(), log.end(), hdr ? "apply ldr light" : "apply hdr light"), 0);
         EXPECT_NE(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetLightBuffer), nullptr);
     }
+}
+// Enough objects for the sort to hand ranges to the workers: the G-buffer
+// pass still draws each exactly once after waiting for it.
+TEST_F(DeferredPathRun, ManyObjectsSortOnTheWorkersBeforeTheGBuffer)
+{
+    ScopedJobQueue jobs(4);
+    UseDeferredShader();
+    constexpr int kObjects = 600;
+    for (int i = 0; i < kObjects; ++i)
+        AddSurface("surface " + std::to_string(i), i % 3);
+    CurrentLog().clear();
+    Run(kRenderLoopPathDeferred);
+    std::vector<std::string> applied;
+    for (const std::string& line : CurrentLog())
+        if (line.rfind("apply surface ", 0) == 0)
+            applied.push_back(line);
+    EXPECT_EQ(applied.size(), size_t(kObjects));
+    std::sort(applied.begin(), applied.end());
+    EXPECT_EQ(std::unique(applied.begin(), applied.end()), applied.end());
+}
+
+// A G-buffer the pool cannot give ends the path for this render with one
+// warning; the objects are drawn forward instead.
+TEST_F(DeferredPathRun, WithoutAGBufferTheObjectsDrawForward)
+{
+    UseDeferredShader();
+    Shader* shader =
+        m_Shaders.Make("both", {{Tintforge::kLightModeDeferred, "gbuffer"}, {kAlways, "forward"}});
+    const_cast<Tintforge::ParsedShader*>(shader->GetParsedForm())
+        ->pathSubShader[Tintforge::kRenderPathDeferred] = 0;
+    TestRenderer solid("solid", {m_Shaders.MakeMaterial(shader, 2000)->GetInstanceID()});
+    m_Scene.Add(solid, Vector3f(0, 0, 5));
+    m_Caps->supportsRenderTextureFormat[0] = 0;
+    ReportCapture capture;
+    CurrentLog().clear();
+    Run(kRenderLoopPathDeferred);
+    EXPECT_EQ(capture.CountContaining("could not get its G-buffer"), 1);
+    const Log log = CurrentLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "apply forward"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "apply gbuffer"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "commands 4"), 0);
+    EXPECT_EQ(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetGBuffer0), nullptr);
+}
+
+// A light without range would divide by zero in 1 / range^2: it is left out.
+TEST_F(DeferredPathRun, ALightWithoutRangeIsLeftOut)
+{
+    UseDeferredShader();
+    AddSurface("solid", 0);
+    for (float range : {0.0f, -1.0f, 5.0f})
+    {
+        m_Scene.results.lights.lights.clear();
+        m_LightCount = 0;
+        AddLight(0xFFFFFFFFu);
+        m_Records[0].range = range;
+        CurrentLog().clear();
+        Run(kRenderLoopPathDeferred);
+        const Log log = CurrentLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "apply light"), range > 0.0f ? 1 : 0) << range;
+    }
+}
+
+// The shadow step of the deferred lights with a scripted shadow renderer:
+// each map is a temporary of the pool, collected into screen space.
+class ScriptedShadows : public RenderLoopServices
+{
+public:
+    ScriptedShadows() { SetRenderLoopServices(this); }
+    ~ScriptedShadows() override { SetRenderLoopServices(nullptr); }
+
+    void* PrepareDeferredShadowMap(RenderLoop&, const VisibleLight&, const MinMaxAABB&) override
+    {
+        return &m_Job;
+    }
+    bool RenderDeferredShadowMap(RenderLoop&, void*, const VisibleLight&,
+                                 ShadowMapCache::Entry& record) override
+    {
+        record = ShadowMapCache::Entry();
+        record.texture = GetRenderTextureTempPool()->GetTemporary(16, 16, 0, 0, 0, 1, 1);
+        record.screenSpace = true;
+        rendered = record.texture;
+        return record.texture != nullptr;
+    }
+    bool UseScreenSpaceShadows() override { return screenSpace; }
+
+    bool screenSpace = true;
+    RenderTexture* rendered = nullptr;
+
+private:
+    int m_Job = 0;
+};
+
+// A directional light's collected map is kept in the camera's cache only
+// when forward objects receive shadows and shadows are collected in screen
+// space; otherwise it goes back to the pool after the light. Either way it is
+// returned exactly once.
+TEST_F(DeferredPathRun, ADirectionalShadowMapIsCachedOrReleasedOnce)
+{
+    ScopedQualityLevel quality;
+    quality.Level().shadows = 1;
+    quality.Level().shadowDistance = 100.0f;
+    ScriptedShadows shadows;
+    UseDeferredShader();
+    AddSurface("solid", 0);
+    Shader* forwardOnly = m_Shaders.Make("forward", {{kAlways, "forward"}});
+    TestRenderer receiver("receiver", {m_Shaders.MakeMaterial(forwardOnly, 2000)->GetInstanceID()});
+    struct Case
+    {
+        const char* name;
+        bool forwardReceiver;
+        bool screenSpace;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"forward receivers, screen-space shadows", true, true, true},
+        {"no forward receivers", false, true, false},
+        {"forward receivers, shadows not collected", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.forwardReceiver && m_Scene.results.visibleRenderers.size() == 1)
+            m_Scene.Add(receiver, Vector3f(0, 0, 8));
+        if (!c.forwardReceiver)
+            m_Scene.results.visibleRenderers.resize_uninitialized(1);
+        m_Scene.results.lights.lights.clear();
+        m_LightCount = 0;
+        AddLight(0xFFFFFFFFu);
+        m_Records[0].type = kLightDirectional;
+        m_Records[0].shadowType = kShadowsHard;
+        m_Scene.results.lights.lights[0].lightType = kLightDirectional;
+        shadows.screenSpace = c.screenSpace;
+        ShadowMapCache cache;
+        ReportCapture capture;
+        const size_t freeBefore = GetRenderTextureTempPool()->GetFreeList().size();
+        m_Scene.results.renderPath = kRenderLoopPathDeferred;
+        RenderLoop::Run(*m_Loop, kRenderLoopPathDeferred, m_Scene.results, &cache, false);
+        ASSERT_NE(shadows.rendered, nullptr) << c.name;
+        const ShadowMapCache::Entry* entry = cache.Find(m_Records[0].instanceID);
+        EXPECT_EQ(entry != nullptr, c.cached) << c.name;
+        if (entry != nullptr)
+        {
+            EXPECT_EQ(entry->texture, shadows.rendered) << c.name;
+        }
+        EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().count(shadows.rendered->GetInstanceID()) != 0,
+                  c.cached)
+            << c.name;
+        cache.Clear();
+        RenderLoop::ReleaseTemporaries(*m_Loop);
+        EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().count(shadows.rendered->GetInstanceID()), 0u)
+            << c.name;
+        EXPECT_FALSE(capture.Contains("Attempting to release RenderTexture")) << c.name;
+        EXPECT_GE(GetRenderTextureTempPool()->GetFreeList().size(), freeBefore) << c.name;
+    }
+}
+// The scene's reflections as a scripted registry gives them.
+class ScriptedProbes : public RenderLoopServices
+{
+public:
+    ScriptedProbes() { SetRenderLoopServices(this); }
+    ~ScriptedProbes() override { SetRenderLoopServices(nullptr); }
+
+    void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
+                                     dynamic_array<DeferredReflectionProbe>& out) override
+    {
+        sky = DeferredReflectionProbe();
+        for (const DeferredReflectionProbe& probe : probes)
+            out.push_back(probe);
+    }
+
+    std::vector<DeferredReflectionProbe> probes;
+};
+
+Mesh* g_Cube = nullptr;
+Mesh* CubeResource(const char* name)
+{
+    return std::string(name) == "Cube.fbx" ? g_Cube : nullptr;
+}
+
+// The sky goes first over the whole screen; then the probes, the less
+// important first and, for equal importance, the larger box first, each a
+// box scaled to twice its half-size and blend distance; then the composite.
+// Without probes the sky alone is drawn and composited.
+TEST_F(DeferredPathRun, ReflectionsDrawTheSkyThenTheProbesInOrderThenComposite)
+{
+    UseDeferredShader();
+    Shader* reflections = m_Shaders.Make("reflections", {{kAlways, "probe"}, {kAlways, "composite"}});
+    m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader.instanceID =
+        reflections->GetInstanceID();
+    m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 1;
+    g_Cube = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    SetDeferredMeshResourceFunc(&CubeResource);
+    ScriptedProbes scene;
+    AddSurface("solid", 0);
+
+    DeferredReflectionProbe small, large, important;
+    small.center = Vector3f(1, 0, 5);
+    small.halfSize = Vector3f(0.5f, 0.5f, 0.5f);
+    large.center = Vector3f(-1, 0, 5);
+    large.halfSize = Vector3f(1, 1, 1);
+    important.center = Vector3f(0, 2, 5);
+    important.halfSize = Vector3f(2, 2, 2);
+    important.importance = 2;
+    struct Case
+    {
+        const char* name;
+        std::vector<DeferredReflectionProbe> probes;
+        std::vector<std::string> worldMatrices;
+        int probeDraws;
+    };
+    const Case cases[] = {
+        {"no probes", {}, {}, 1},
+        {"equal importance, then a more important one",
+         {important, small, large},
+         {"t=-1,0,5", "t=1,0,5", "t=0,2,5"},
+         // The sky, and each box twice: its stencil mark (with the reflections
+         // material's pass while the default material has no shader), then it.
+         7},
+    };
+    for (const Case& c : cases)
+    {
+        scene.probes = c.probes;
+        m_Device.ClearCalls();
+        CurrentLog().clear();
+        Run(kRenderLoopPathDeferred);
+        std::vector<std::string> matrices;
+        for (const RecordingGfxDevice::Call& call : m_Device.Calls())
+            if (call.name == "SetWorldMatrix" && call.arguments.find(",5") != std::string::npos)
+                matrices.push_back(call.arguments);
+        // Stencil-marked boxes are drawn twice (the mark, then the probe).
+        matrices.erase(std::unique(matrices.begin(), matrices.end()), matrices.end());
+        EXPECT_EQ(matrices, c.worldMatrices) << c.name;
+        const Log log = CurrentLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "apply probe"), c.probeDraws) << c.name;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "apply composite"), 1) << c.name;
+        EXPECT_NE(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetReflections), nullptr) << c.name;
+    }
+    SetDeferredMeshResourceFunc(nullptr);
+    DeleteObjectLocked(g_Cube);
+    g_Cube = nullptr;
 }
 } // namespace deferredshadingtests

@@ -1,3 +1,4 @@
+#include "runtime/animation/AnimationLibrary.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -10,6 +11,7 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
+#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/settings/SettingsLibrary.h"
@@ -20,14 +22,16 @@
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
-// The scene, the rendering classes' natives, the physics scenes the raycasters
+// The scene, the rendering classes' natives, the animator with its natives (the
+// selectables' animated looks), the physics scenes the raycasters
 // query, the canvas and the fonts with their natives, the GUI's natives (the
 // input field's key events and copy buffer), then the managed runtime with
 // every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), RenderersStartUp(), CameraStartUp(), PhysicsStartUp(),
-                            Physics2DStartUp(), RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
-                            EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
+                            GIStartUp(), RenderersStartUp(), AnimationStartUp(), CameraStartUp(),
+                            PhysicsStartUp(), Physics2DStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                            TextStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables},
-                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, ManagedRuntimeStartUp())
+                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, AnimationBindingsStartUp(),
+                            ManagedRuntimeStartUp())

@@ -151,6 +151,61 @@ TEST_F(Physics2DQueryTest, OverlapsComeInAscendingDepth)
     EXPECT_EQ(PhysicsQuery2D::OverlapPoint(Vector2f(5, 5), kAll, -INFINITY, INFINITY), nullptr);
 }
 
+// The overlaps read what the world holds at the moment they are asked, between
+// steps and teleports, fixtures made and destroyed, near and far.
+TEST_F(Physics2DQueryTest, OverlapsFindWhatTheWorldHoldsAfterEveryMoveAndChange)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    BoxCollider2D& wall = StaticBox(Vector3f(0, 0, 0), Vector2f(1, 1), "wall");
+    BoxCollider2D& floor = StaticBox(Vector3f(0, 5, 0), Vector2f(20, 0.2f), "floor");
+    Rigidbody2D& body = BoxBody(Vector3f(3, 0, 0), Vector2f(0.5f, 0.5f));
+    Collider2D* walker = body.GetGameObject().QueryComponent<BoxCollider2D>();
+    Transform& transform = *body.GetGameObject().FindTransform();
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    auto circle = [&](float x, float y)
+    {
+        PhysicsQuery2D::OverlapCircleAll(Vector2f(x, y), 0.1f, kAll, -INFINITY, INFINITY, found);
+        return Colliders(found);
+    };
+    using List = std::vector<Collider2D*>;
+
+    EXPECT_EQ(circle(3, 0), List{walker});
+    EXPECT_EQ(circle(9, 5), List{&floor}) << "far along a wide collider";
+    EXPECT_EQ(circle(0.3f, 0.3f), List{&wall});
+
+    // Set to new places between queries, as far as the world's edge and past it.
+    for (const Vector3f& to :
+         {Vector3f(6, 0, 0), Vector3f(6.2f, 0.1f, 0), Vector3f(-40, 30, 0), Vector3f(6, 0, 0)})
+    {
+        transform.SetPosition(to);
+        EXPECT_EQ(circle(to.x, to.y), List{walker}) << to.x << "," << to.y;
+        EXPECT_EQ(circle(3, 0), List{});
+    }
+
+    // Moved by a step.
+    body.SetVelocity(Vector2f(10, 0));
+    Step(1);
+    const float x = body.GetBody()->GetPosition().x;
+    ASSERT_GT(x, 6.1f);
+    EXPECT_EQ(circle(x, 0), List{walker});
+    EXPECT_EQ(circle(5.8f, 0), List{});
+
+    // A collider gone and one made.
+    wall.SetEnabled(false);
+    EXPECT_EQ(circle(0.3f, 0.3f), List{});
+    BoxCollider2D& made = StaticBox(Vector3f(-3, 0, 0), Vector2f(1, 1), "made");
+    EXPECT_EQ(circle(-3, 0), List{&made});
+    wall.SetEnabled(true);
+    EXPECT_EQ(circle(0.3f, 0.3f), List{&wall});
+
+    // An area over a great many cells, and one over a few.
+    PhysicsQuery2D::OverlapAreaAll(Vector2f(-50, -50), Vector2f(50, 50), kAll, -INFINITY, INFINITY, found);
+    EXPECT_EQ(found.size(), 4u);
+    PhysicsQuery2D::OverlapAreaAll(Vector2f(-3.5f, -0.5f), Vector2f(0.5f, 0.5f), kAll, -INFINITY, INFINITY,
+                                   found);
+    EXPECT_EQ(found.size(), 2u);
+}
+
 TEST_F(Physics2DQueryTest, CircleOverlapsTouchWithinTheToleranceAndShrinkToPoints)
 {
     BoxCollider2D& box = StaticBox(Vector3f(0, 0, 0), Vector2f(2, 2));

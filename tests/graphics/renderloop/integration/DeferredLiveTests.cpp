@@ -6,6 +6,7 @@
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/culling/CullResults.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
@@ -34,6 +35,8 @@ const char* const kSurfaceShader = R"(Shader "Tests/DeferredSurface" {
 SubShader {
     Pass {
         Tags { "LightMode" = "Deferred" }
+        // Both faces: the nearest surface's depth is what the light volumes test.
+        Cull Off
         Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
         Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
     }
@@ -270,6 +273,33 @@ private:
     VertexBuffer* m_Buffer = nullptr;
 };
 
+// A closed box of half-size 1 standing in for the light-volume meshes.
+Mesh* g_Volume = nullptr;
+Mesh* VolumeMesh(const char*)
+{
+    return g_Volume;
+}
+
+Mesh* NewVolumeBox()
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f));
+    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
+    // The light passes bind the normal channel too.
+    std::vector<Vector3f> normals;
+    for (const Vector3f& corner : corners)
+        normals.push_back(corner * 0.57735f);
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    // Front faces wind clockwise seen from outside.
+    const uint16_t triangles[36] = {0, 3, 1, 0, 2, 3, 4, 7, 6, 4, 5, 7, 0, 5, 4, 0, 1, 5,
+                                    2, 7, 3, 2, 6, 7, 0, 6, 2, 0, 4, 6, 1, 7, 5, 1, 3, 7};
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
+    return mesh;
+}
+
 struct Pixel
 {
     int r, g, b, a;
@@ -344,7 +374,11 @@ protected:
 
     // The frame of the two boxes (left on layer 0, right on the excluded
     // layer) under the point light, read back from the camera's texture.
-    std::vector<uint8_t> RenderFrame(int path, int lights = 1)
+    // lightRange 0: a light around the camera, drawn as a quad; otherwise a
+    // light of that range on the left box's face, drawn as a marked volume.
+    // crossesNear: the volume light's volume reaches in front of the near plane.
+    std::vector<uint8_t> RenderFrame(int path, int lights = 1, float lightRange = 0.0f,
+                                     bool crossesNear = false)
     {
         GfxDevice& device = *m_Live->device;
         LiveRenderLoopCamera camera(device, kSize, 3.0f, 60.0f);
@@ -367,8 +401,8 @@ protected:
         }
         LightRecord record;
         record.type = kLightPoint;
-        record.position = Vector3f(0, 0, -3);
-        record.range = 500.0f;
+        record.position = lightRange > 0.0f ? Vector3f(-0.7f, 0, -0.5f) : Vector3f(0, 0, -3);
+        record.range = lightRange > 0.0f ? lightRange : 500.0f;
         record.finalColor = ColorRGBAf(1, 1, 1, 1);
         record.cullingMask = ~(1u << kExcludedLayer);
         record.instanceID = 77;
@@ -376,8 +410,8 @@ protected:
         light.light = LightRecordReference(&record);
         light.lightType = kLightPoint;
         light.cullingMask = record.cullingMask;
-        light.crossesNearPlane = 1;
-        light.crossesFarPlane = 1;
+        light.crossesNearPlane = lightRange > 0.0f ? (crossesNear ? 1 : 0) : 1;
+        light.crossesFarPlane = lightRange > 0.0f ? 0 : 1;
         light.onScreen = 1;
         light.screenRect = Rectf(0, 0, 1, 1);
         if (lights > 0)
@@ -461,6 +495,38 @@ TEST_F(DeferredLive, WithoutTheDeferredCapabilityTheSceneRendersForward)
     EXPECT_EQ(background.g, 64);
     EXPECT_EQ(background.b, 96);
 }
+// A light whose volume lies between the near and far planes is drawn as its
+// mesh after marking the pixels inside it; one whose volume reaches in front
+// of the near plane draws the volume's back faces behind the scene instead.
+// Either way only the box's pixels within the volume are lit, the rest of the
+// box and the background are not.
+TEST_F(DeferredLive, AVolumeLightLightsOnlyTheCoveredPixelsInsideItsVolume)
+{
+    g_Volume = NewVolumeBox();
+    SetDeferredMeshResourceFunc(&VolumeMesh);
+    for (bool crossesNear : {false, true})
+    {
+        const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathDeferred, 1, 0.3f, crossesNear);
+        ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+        const Pixel inside = At(pixels, 8, kSize / 2);
+        EXPECT_GE(inside.r, 240) << crossesNear;
+        EXPECT_NEAR(inside.g, 64, 8) << crossesNear;
+        for (int x : {3, 13})
+        {
+            const Pixel outside = At(pixels, x, kSize / 2);
+            EXPECT_LE(outside.r, 8) << x << " " << crossesNear;
+            EXPECT_LE(outside.g, 8) << x << " " << crossesNear;
+        }
+        const Pixel background = At(pixels, 8, 2);
+        EXPECT_EQ(background.r, 32);
+        EXPECT_EQ(background.g, 64);
+        EXPECT_EQ(background.b, 96);
+    }
+    SetDeferredMeshResourceFunc(nullptr);
+    DeleteObjectLocked(g_Volume);
+    g_Volume = nullptr;
+}
+
 // The pre-pass light buffer starts white for an LDR camera; the light halves
 // it on the covered pixels of its layers, and the final pass shows it.
 TEST_F(DeferredLive, PrePassLightsHalveTheWhiteLightBufferWhereTheyLight)

@@ -15,6 +15,7 @@
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/controls/Button.h"
 #include "managed/ui/controls/Dropdown.h"
+#include "managed/ui/controls/InputField.h"
 #include "managed/ui/controls/StandardControls.h"
 #include "managed/ui/controls/Toggle.h"
 #include "managed/ui/eventsystem/EventSystem.h"
@@ -31,7 +32,9 @@
 #include "runtime/settings/TimeManager.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasManager.h"
+#include "tests/managed/engine/imgui/bridge/RecordingKeyboard.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/managed/ui/TextTestFont.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
@@ -458,6 +461,50 @@ TEST_F(ControlsEndToEnd, ADropdownWhoseTemplateIsItsOwnToggleNeverOpensButKeepsI
     labels->Add(System::String::New("only"));
     dropdown->AddOptions(labels);
     EXPECT_EQ(System::String::ToUtf8(dropdown->get_captionLabel()->get_text()), "only");
+}
+
+TEST_F(ControlsEndToEnd, ATappedIntegerFieldOpensTheKeyboardKeepsWhatItAllowsAndSubmitsWhenDone)
+{
+    using TavroEngine::UI::InputContentKind;
+    using TavroEngine::UI::InputField;
+    RecordingKeyboard keyboard;
+    TextTestFont font;
+    GameObject* root = Place(StandardControls::MakeInputField(StandardControls::Resources{}));
+    auto* field = root->GetComponent<InputField>();
+    field->get_textView()->set_font(font.Managed());
+    field->set_contentKind(InputContentKind::Integer);
+    std::vector<std::string> submitted;
+    static std::vector<std::string>* s_Submitted = nullptr;
+    s_Submitted = &submitted;
+    field->get_onSubmit()->AddListener(pravik::NewDelegate<ScriptAction<System::String*>>(
+        [](System::String* value) { s_Submitted->push_back(System::String::ToUtf8(value)); }));
+    CanvasUpdate();
+    Frame(0.0625);
+
+    Finger(TavroEngine::TouchPhase::Began);
+    Frame(0.0625);
+    EXPECT_EQ(m_System->get_currentSelection(), root);
+    ASSERT_EQ(keyboard.opened.size(), 1u) << "the late update of the press opens the keyboard";
+    EXPECT_EQ(keyboard.opened[0].keyboardType, 4);
+    Finger(TavroEngine::TouchPhase::Ended);
+    Frame(0.0625);
+    EXPECT_EQ(keyboard.opened.size(), 1u) << "the click finds the field editing already";
+
+    for (const char* typed : {"-", "-1", "-12", "-12-"})
+    {
+        keyboard.text = typed;
+        Frame(0.0625);
+    }
+    EXPECT_EQ(System::String::ToUtf8(field->get_textValue()), "-12");
+    EXPECT_EQ(keyboard.text, "-12");
+    EXPECT_EQ(System::String::ToUtf8(field->get_textView()->get_text()), "-12");
+
+    keyboard.done = true;
+    Frame(0.0625);
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_EQ(submitted, std::vector<std::string>{"-12"});
+    s_Submitted = nullptr;
+    Object::DestroyImmediate(root); // before its font goes
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // real font's layout.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +208,51 @@ TEST_F(InputFields, AnyKindsLetTheLineModeFreeAndOthersBecomeCustomWhenItChanges
     EXPECT_EQ(secret->get_inputType(), InputKind::MaskedEntry);
     secret->set_inputType(InputKind::PlainEntry);
     EXPECT_EQ(secret->get_contentKind(), InputContentKind::Custom);
+}
+
+TEST_F(InputFields, ChangingASettingTheKindChoseMakesEveryKindCustomAndTheSameValueChangesNothing)
+{
+    struct Setter
+    {
+        const char* name;
+        // Sets the setting again (step 0) or to another value (step 1).
+        std::function<void(InputField*, int)> set;
+        bool anyKindsKeep;
+    };
+    const Setter setters[] = {
+        {"input type",
+         [](InputField* f, int step)
+         { f->set_inputType(InputKind((int32_t(f->get_inputType()) + step) % 3)); },
+         false},
+        {"keyboard type", [](InputField* f, int step) { f->set_keyboardType(f->get_keyboardType() + step); },
+         false},
+        {"validation",
+         [](InputField* f, int step)
+         { f->set_validation(InputValidation((int32_t(f->get_validation()) + step) % 6)); },
+         false},
+        {"line mode",
+         [](InputField* f, int step)
+         { f->set_lineMode(InputLineMode((int32_t(f->get_lineMode()) + step) % 3)); },
+         true},
+    };
+    for (const Setter& setter : setters)
+        for (int32_t k = 0; k <= int32_t(InputContentKind::Custom); ++k)
+        {
+            const auto kind = InputContentKind(k);
+            InputField* field = MakeField(kind);
+            const InputValidation validation = field->get_validation();
+            setter.set(field, 0);
+            EXPECT_EQ(field->get_contentKind(), kind) << setter.name << " kept, kind " << k;
+            setter.set(field, 1);
+            const bool keeps =
+                setter.anyKindsKeep && (kind == InputContentKind::Any || kind == InputContentKind::Corrected);
+            EXPECT_EQ(field->get_contentKind(), keeps ? kind : InputContentKind::Custom)
+                << setter.name << " changed, kind " << k;
+            if (std::string(setter.name) != "validation")
+            {
+                EXPECT_EQ(field->get_validation(), validation) << "becoming custom applies no settings";
+            }
+        }
 }
 
 TEST_F(InputFields, TheValueSetterKeepsTheLimitWithAndWithoutValidation)
@@ -462,6 +508,7 @@ TEST_F(InputFields, ASelectionIsDrawnInItsColourAndPointsFindTheNearestCharacter
     EXPECT_EQ(field->CharAtPoint(Vector2(rect.get_xMin() - 20.0f, 0.0f)), 0);
     EXPECT_EQ(field->CharAtPoint(Vector2(rect.get_xMax() + 20.0f, 0.0f)), 4)
         << "past the end: after the last";
+    EXPECT_EQ(field->ScreenToLabel(Vector2(5, 5)), Vector2(0, 0)) << "a world canvas without a camera";
 }
 
 } // namespace
