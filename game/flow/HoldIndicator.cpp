@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/plugins/GameMetadata.h"
-#include "game/toolkit2d/sprites/px2dClippedSprite.h"
+#include "managed/ui/graphics/UIImage.h"
 
 namespace game
 {
@@ -11,18 +11,20 @@ namespace game
 void HoldIndicator::SetFillAmount(float value)
 {
     const float clamped = std::clamp(value, 0.0f, 1.0f);
+    // An image given since the last change may still show its own fill: it
+    // is told every time, and marks itself for redrawing only on a change.
+    if (TavroEngine::Object::op_Implicit(image))
+        image->set_fillFraction(clamped);
     if (clamped == fillAmount)
         return;
     fillAmount = clamped;
     ++redraws;
-    if (TavroEngine::Object::op_Implicit(sprite))
-        sprite->SetClipRect(TavroEngine::Rect(0.0f, 0.0f, clamped, 1.0f));
 }
 
 namespace
 {
 pravik::FieldInfo kHoldIndicatorFields[] = {
-    PRAVIK_FIELD(HoldIndicator, sprite, pravik::kFieldPublic),
+    PRAVIK_FIELD(HoldIndicator, image, pravik::kFieldPublic),
     PRAVIK_FIELD(HoldIndicator, fillAmount, pravik::kFieldPrivate),
     PRAVIK_FIELD(HoldIndicator, redraws, pravik::kFieldPrivate),
 };

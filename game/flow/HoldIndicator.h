@@ -1,13 +1,16 @@
 #pragma once
 // HoldIndicator: the fill that shows how long a finger has rested on a
 // tile: an amount clamped to 0..1, redrawn only when it changes, drawn by a
-// clipped sprite that shows the filled share.
+// filled UI image whose sweep shows the filled share.
 #include "managed/engine/core/PravikBehaviour.h"
+
+namespace TavroEngine::UI
+{
+class UIImage;
+}
 
 namespace game
 {
-
-class px2dClippedSprite;
 
 class HoldIndicator : public TavroEngine::PravikBehaviour
 {
@@ -19,7 +22,7 @@ public:
     float get_fillAmount() { return fillAmount; }
     int32_t get_Redraws() { return redraws; }
 
-    px2dClippedSprite* sprite; // may be null: nothing is drawn
+    TavroEngine::UI::UIImage* image; // may be null: nothing is drawn
     float fillAmount;
     int32_t redraws;
 };

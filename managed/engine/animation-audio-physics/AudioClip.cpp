@@ -19,10 +19,10 @@ Binding<bool(AudioClip*, pravik::Array<float>*, int32_t)>
     s_GetData("TavroEngine.AudioClip::GetData(System.Single[],System.Int32)");
 Binding<bool(AudioClip*, pravik::Array<float>*, int32_t)>
     s_SetData("TavroEngine.AudioClip::SetData(System.Single[],System.Int32)");
-Binding<AudioClip*()> s_Construct("TavroEngine.AudioClip::Construct_Internal()");
-Binding<void(AudioClip*, System::String*, int32_t, int32_t, int32_t, bool)>
-    s_Init("TavroEngine.AudioClip::Init_Internal(System.String,System.Int32,System.Int32,System.Int32,"
-           "System.Boolean)");
+Binding<AudioClip*()> s_AudioClipConstruct("TavroEngine.AudioClip::Construct_Internal()");
+Binding<void(AudioClip*, System::String*, int32_t, int32_t, int32_t, bool)> s_AudioClipInit(
+    "TavroEngine.AudioClip::Init_Internal(System.String,System.Int32,System.Int32,System.Int32,"
+    "System.Boolean)");
 Binding<float()> s_GetListenerVolume("TavroEngine.AudioListener::get_volume()");
 
 const pravik::EnumValue kLoadStateNames[] = {{"NotLoaded", 0}, {"Loading", 1}, {"Loaded", 2}, {"Failed", 3}};
@@ -190,13 +190,13 @@ void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
 
 AudioClip* AudioClip::Construct_Internal()
 {
-    return s_Construct();
+    return s_AudioClipConstruct();
 }
 
 void AudioClip::Init_Internal(System::String* name, int32_t lengthSamples, int32_t channels,
                               int32_t frequency, bool stream)
 {
-    s_Init(this, name, lengthSamples, channels, frequency, stream);
+    s_AudioClipInit(this, name, lengthSamples, channels, frequency, stream);
 }
 
 float AudioListener::get_volume()

@@ -15,8 +15,8 @@ using System::Type;
 Binding<GameObject*(GameObject*, String*)> s_CreateGameObject(
     "TavroEngine.GameObject::Internal_CreateGameObject(TavroEngine.GameObject,System.String)");
 Binding<Component*(GameObject*, Type*)> s_GetComponent("TavroEngine.GameObject::GetComponent(System.Type)");
-Binding<Component*(GameObject*, Type*, pravik::IntPtr)>
-    s_GetComponentFastPath("TavroEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+Binding<Component*(GameObject*, Type*, pravik::IntPtr)> s_GameObjectGetComponentFastPath(
+    "TavroEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
 Binding<Component*(GameObject*, Type*, bool)>
     s_GetComponentInChildren("TavroEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)");
 Binding<Component*(GameObject*, Type*)>
@@ -26,20 +26,21 @@ Binding<pravik::Object*(GameObject*, Type*, bool, bool, bool, bool, pravik::Obje
     "System.Boolean,System.Object)");
 Binding<Component*(GameObject*, Type*)>
     s_AddComponentWithType("TavroEngine.GameObject::Internal_AddComponentWithType(System.Type)");
-Binding<Transform*(GameObject*)> s_GetTransform("TavroEngine.GameObject::get_transform()");
+Binding<Transform*(GameObject*)> s_GameObjectGetTransform("TavroEngine.GameObject::get_transform()");
 Binding<int32_t(GameObject*)> s_GetLayer("TavroEngine.GameObject::get_layer()");
 Binding<void(GameObject*, int32_t)> s_SetLayer("TavroEngine.GameObject::set_layer(System.Int32)");
-Binding<void(GameObject*, bool)> s_SetActive("TavroEngine.GameObject::SetActive(System.Boolean)");
+Binding<void(GameObject*, bool)> s_GameObjectSetActive("TavroEngine.GameObject::SetActive(System.Boolean)");
 Binding<bool(GameObject*)> s_GetActiveSelf("TavroEngine.GameObject::get_activeSelf()");
 Binding<bool(GameObject*)> s_GetActiveInHierarchy("TavroEngine.GameObject::get_activeInHierarchy()");
 Binding<String*(GameObject*)> s_GetTag("TavroEngine.GameObject::get_tag()");
 Binding<void(GameObject*, String*)> s_SetTag("TavroEngine.GameObject::set_tag(System.String)");
-Binding<bool(GameObject*, String*)> s_CompareTag("TavroEngine.GameObject::CompareTag(System.String)");
-Binding<void(GameObject*, String*, pravik::Object*, SendMessageOptions)> s_SendMessage(
+Binding<bool(GameObject*, String*)>
+    s_GameObjectCompareTag("TavroEngine.GameObject::CompareTag(System.String)");
+Binding<void(GameObject*, String*, pravik::Object*, SendMessageOptions)> s_GameObjectSendMessage(
     "TavroEngine.GameObject::SendMessage(System.String,System.Object,TavroEngine.SendMessageOptions)");
-Binding<void(GameObject*, String*, pravik::Object*, SendMessageOptions)> s_BroadcastMessage(
+Binding<void(GameObject*, String*, pravik::Object*, SendMessageOptions)> s_GameObjectBroadcastMessage(
     "TavroEngine.GameObject::BroadcastMessage(System.String,System.Object,TavroEngine.SendMessageOptions)");
-Binding<GameObject*(String*)> s_Find("TavroEngine.GameObject::Find(System.String)");
+Binding<GameObject*(String*)> s_GameObjectFind("TavroEngine.GameObject::Find(System.String)");
 
 pravik::MethodInfo kGameObjectMethods[] = {
     PRAVIK_METHOD_AS(".ctor", static_cast<void (GameObject::*)(String*)>(&GameObject::Ctor),
@@ -125,7 +126,7 @@ Component* GameObject::GetComponent(Type* type)
 
 Component* GameObject::GetComponentFastPath(Type* type, pravik::IntPtr slotEnd)
 {
-    return s_GetComponentFastPath(this, type, slotEnd);
+    return s_GameObjectGetComponentFastPath(this, type, slotEnd);
 }
 
 Component* GameObject::GetComponentInChildren(Type* type, bool includeInactive)
@@ -172,7 +173,7 @@ Component* GameObject::Internal_AddComponentWithType(Type* componentType)
 
 Transform* GameObject::get_transform()
 {
-    return s_GetTransform(this);
+    return s_GameObjectGetTransform(this);
 }
 
 int32_t GameObject::get_layer()
@@ -187,7 +188,7 @@ void GameObject::set_layer(int32_t value)
 
 void GameObject::SetActive(bool value)
 {
-    s_SetActive(this, value);
+    s_GameObjectSetActive(this, value);
 }
 
 bool GameObject::get_activeSelf()
@@ -212,22 +213,22 @@ void GameObject::set_tag(String* value)
 
 bool GameObject::CompareTag(String* tag)
 {
-    return s_CompareTag(this, tag);
+    return s_GameObjectCompareTag(this, tag);
 }
 
 void GameObject::SendMessage(String* methodName, pravik::Object* value, SendMessageOptions options)
 {
-    s_SendMessage(this, methodName, value, options);
+    s_GameObjectSendMessage(this, methodName, value, options);
 }
 
 void GameObject::BroadcastMessage(String* methodName, pravik::Object* parameter, SendMessageOptions options)
 {
-    s_BroadcastMessage(this, methodName, parameter, options);
+    s_GameObjectBroadcastMessage(this, methodName, parameter, options);
 }
 
 GameObject* GameObject::Find(String* name)
 {
-    return s_Find(name);
+    return s_GameObjectFind(name);
 }
 
 } // namespace TavroEngine

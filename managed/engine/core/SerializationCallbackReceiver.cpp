@@ -7,11 +7,13 @@ namespace TavroEngine
 
 namespace
 {
-constexpr uint16_t kInterfaceMethod =
+constexpr uint16_t kSerializationCallbackReceiverInterfaceMethod =
     pravik::kMethodPublic | pravik::kMethodVirtual | pravik::kMethodAbstract;
 pravik::MethodInfo kReceiverMethods[] = {
-    PRAVIK_METHOD(ISerializationCallbackReceiver, OnBeforeSerialize, kInterfaceMethod),
-    PRAVIK_METHOD(ISerializationCallbackReceiver, OnAfterDeserialize, kInterfaceMethod),
+    PRAVIK_METHOD(ISerializationCallbackReceiver, OnBeforeSerialize,
+                  kSerializationCallbackReceiverInterfaceMethod),
+    PRAVIK_METHOD(ISerializationCallbackReceiver, OnAfterDeserialize,
+                  kSerializationCallbackReceiverInterfaceMethod),
 };
 } // namespace
 

@@ -12,14 +12,14 @@ namespace TavroEngine
 
 namespace
 {
-Binding<void(Event*, int32_t)> s_Init("TavroEngine.Event::Init(System.Int32)");
-Binding<void(Event*)> s_Cleanup("TavroEngine.Event::Cleanup()");
+Binding<void(Event*, int32_t)> s_EventInit("TavroEngine.Event::Init(System.Int32)");
+Binding<void(Event*)> s_EventCleanup("TavroEngine.Event::Cleanup()");
 Binding<EventType(Event*)> s_GetRawType("TavroEngine.Event::get_rawType()");
 Binding<EventType(Event*)> s_GetType("TavroEngine.Event::get_type()");
 Binding<void(Event*, EventType)> s_SetType("TavroEngine.Event::set_type(TavroEngine.EventType)");
 Binding<EventType(Event*, int32_t)> s_GetTypeForControl("TavroEngine.Event::GetTypeForControl(System.Int32)");
 Binding<void(Event*, Vector2&)>
-    s_GetMousePosition("TavroEngine.Event::Internal_GetMousePosition(TavroEngine.Vector2&)");
+    s_EventGetMousePosition("TavroEngine.Event::Internal_GetMousePosition(TavroEngine.Vector2&)");
 Binding<void(Event*, Vector2&)>
     s_GetMouseDelta("TavroEngine.Event::Internal_GetMouseDelta(TavroEngine.Vector2&)");
 Binding<EventModifiers(Event*)> s_GetModifiers("TavroEngine.Event::get_modifiers()");
@@ -248,11 +248,11 @@ void Event::Finalize()
 
 void Event::Init(int32_t displayIndex)
 {
-    s_Init(this, displayIndex);
+    s_EventInit(this, displayIndex);
 }
 void Event::Cleanup()
 {
-    s_Cleanup(this);
+    s_EventCleanup(this);
 }
 EventType Event::get_rawType()
 {
@@ -272,7 +272,7 @@ EventType Event::GetTypeForControl(int32_t controlID)
 }
 void Event::Internal_GetMousePosition(Vector2& value)
 {
-    s_GetMousePosition(this, value);
+    s_EventGetMousePosition(this, value);
 }
 void Event::Internal_GetMouseDelta(Vector2& value)
 {

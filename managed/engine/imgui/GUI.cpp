@@ -27,7 +27,7 @@ Binding<void(Rect&, Vector2&, Vector2&, bool)> s_ClipPush(
     "System.Boolean)");
 Binding<void()> s_ClipPop("TavroEngine.GUIClip::Pop()");
 Binding<void(bool)> s_SetChanged("TavroEngine.GUI::set_changed(System.Boolean)");
-Binding<bool()> s_GetEnabled("TavroEngine.GUI::get_enabled()");
+Binding<bool()> s_GUIGetEnabled("TavroEngine.GUI::get_enabled()");
 Binding<void(System::String*)> s_SetTooltip("TavroEngine.GUI::Internal_SetTooltip(System.String)");
 Binding<bool()> s_UsePageScrollbars("TavroEngine.GUI::get_usePageScrollbars()");
 Binding<void()> s_RepaintEditorWindow("TavroEngine.GUI::InternalRepaintEditorWindow()");
@@ -45,7 +45,7 @@ Binding<void(int32_t, Rect&, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISk
 
 Binding<TavroEngine::Object*(GUIStyle*)> s_StyleFont("TavroEngine.GUIStyle::GetFontInternal()");
 Binding<bool(TavroEngine::Object*, char16_t)>
-    s_FontHasCharacter("TavroEngine.Font::HasCharacter(System.Char)");
+    s_GUIFontHasCharacter("TavroEngine.Font::HasCharacter(System.Char)");
 
 // The scrollbars' part styles are named after the bar's style with these.
 constexpr const char* kThumbSuffix = "thumb";
@@ -54,8 +54,8 @@ constexpr const char* kRightButtonSuffix = "rightbutton";
 constexpr const char* kUpButtonSuffix = "upbutton";
 constexpr const char* kDownButtonSuffix = "downbutton";
 
-constexpr double kFirstRepeatMilliseconds = 250.0;
-constexpr double kRepeatMilliseconds = 30.0;
+constexpr double kGUIFirstRepeatMilliseconds = 250.0;
+constexpr double kGUIRepeatMilliseconds = 30.0;
 constexpr float kWheelScrollFactor = 20.0f;
 
 System::DateTime SystemLocalNow()
@@ -264,7 +264,7 @@ void GUI::set_changed(bool value)
 }
 bool GUI::get_enabled()
 {
-    return s_GetEnabled();
+    return s_GUIGetEnabled();
 }
 void GUI::set_tooltip(System::String* value)
 {
@@ -725,12 +725,12 @@ bool GUI::ScrollerStepButton(int32_t scrollerId, Rect rect, GUIStyle* style)
     if (first)
     {
         result = true;
-        s_NextScrollStepTime = now.AddMilliseconds(kFirstRepeatMilliseconds);
+        s_NextScrollStepTime = now.AddMilliseconds(kGUIFirstRepeatMilliseconds);
     }
     else if (now >= s_NextScrollStepTime)
     {
         result = true;
-        s_NextScrollStepTime = now.AddMilliseconds(kRepeatMilliseconds);
+        s_NextScrollStepTime = now.AddMilliseconds(kGUIRepeatMilliseconds);
     }
     if (CurrentEvent()->get_type() == EventType::Repaint)
         InternalRepaintEditorWindow();
@@ -1077,7 +1077,7 @@ void GUI::HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content,
             font = pravik::NotNull(get_skin())->get_font();
         // Without any font the engine draws with its built-in one: every
         // character but the composition's placeholder counts as drawable.
-        bool drawable = TavroEngine::Object::op_Implicit(font) ? s_FontHasCharacter(font, c) : c != u'\0';
+        bool drawable = TavroEngine::Object::op_Implicit(font) ? s_GUIFontHasCharacter(font, c) : c != u'\0';
         if (c == u'\n' || drawable)
         {
             editor->Insert(c);

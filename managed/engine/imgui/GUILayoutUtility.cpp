@@ -37,7 +37,7 @@ void EnsureUtility()
     pravik::EnsureClassConstructed(pravik::ClassOf<GUILayoutUtility>());
 }
 
-EventType CurrentType()
+EventType CurrentEventType()
 {
     return pravik::NotNull(Event::get_current())->get_type();
 }
@@ -150,7 +150,7 @@ void StartLayout(GUILayoutState* state, GUILayoutBlock* topLevel)
 void GUILayoutUtility::BeginLayout(int32_t instanceID)
 {
     GUILayoutState* state = SelectLayoutState(instanceID, false);
-    StartLayout(state, CurrentType() == EventType::Layout ? pravik::New<GUILayoutBlock>() : nullptr);
+    StartLayout(state, CurrentEventType() == EventType::Layout ? pravik::New<GUILayoutBlock>() : nullptr);
 }
 
 void GUILayoutUtility::BeginWindowLayout(int32_t windowID, GUIStyle* style,
@@ -158,7 +158,7 @@ void GUILayoutUtility::BeginWindowLayout(int32_t windowID, GUIStyle* style,
 {
     GUILayoutState* state = SelectLayoutState(windowID, true);
     GUILayoutBlock* block = nullptr;
-    if (CurrentType() == EventType::Layout)
+    if (CurrentEventType() == EventType::Layout)
     {
         block = pravik::New<GUILayoutBlock>();
         block->set_style(style);
@@ -241,7 +241,7 @@ GUILayoutBlock* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, pravik::Arra
                                                    System::Type* blockType)
 {
     EnsureUtility();
-    EventType type = CurrentType();
+    EventType type = CurrentEventType();
     GUILayoutBlock* block = nullptr;
     if (IsLayoutOrUsed(type))
     {
@@ -270,7 +270,7 @@ GUILayoutBlock* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, pravik::Arra
 void GUILayoutUtility::EndLayoutGroup()
 {
     EnsureUtility();
-    (void)CurrentType();
+    (void)CurrentEventType();
     s_CurrentState->openBlocks->Pop();
     s_CurrentState->topLevel = s_CurrentState->openBlocks->Peek();
 }
@@ -278,7 +278,7 @@ void GUILayoutUtility::EndLayoutGroup()
 GUILayoutBlock* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type* blockType)
 {
     EnsureUtility();
-    EventType type = CurrentType();
+    EventType type = CurrentEventType();
     GUILayoutBlock* block = nullptr;
     if (IsLayoutOrUsed(type))
     {
@@ -312,7 +312,7 @@ Rect GUILayoutUtility::GetRectForContent(GUIContent* content, GUIStyle* style,
 {
     GUIUtility::RequireGUICallback();
     EnsureUtility();
-    EventType type = CurrentType();
+    EventType type = CurrentEventType();
     if (type == EventType::Layout)
     {
         if (pravik::NotNull(style)->get_heightDependsOnWidth())
@@ -352,7 +352,7 @@ Rect GUILayoutUtility::GetRectForSize(float minWidth, float maxWidth, float minH
                                       GUIStyle* style, pravik::Array<GUILayoutOption*>* options)
 {
     EnsureUtility();
-    EventType type = CurrentType();
+    EventType type = CurrentEventType();
     if (type == EventType::Layout)
     {
         s_CurrentState->topLevel->Add(
@@ -367,7 +367,7 @@ Rect GUILayoutUtility::GetRectForSize(float minWidth, float maxWidth, float minH
 Rect GUILayoutUtility::GetLastRect()
 {
     EnsureUtility();
-    if (IsLayoutOrUsed(CurrentType()))
+    if (IsLayoutOrUsed(CurrentEventType()))
         return s_PlaceholderRect;
     return s_CurrentState->topLevel->GetLastRect();
 }
@@ -400,7 +400,7 @@ Rect GUIGridElement::GetRect(pravik::Array<GUIContent*>* contents, int32_t xCoun
                              pravik::Array<GUILayoutOption*>* options)
 {
     EnsureUtility();
-    EventType type = CurrentType();
+    EventType type = CurrentEventType();
     if (type == EventType::Used)
         return GUILayoutElement::s_PlaceholderRect;
     if (type == EventType::Layout)

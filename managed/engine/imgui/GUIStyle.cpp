@@ -27,9 +27,9 @@ Binding<Texture2D*(GUIStyleState*)>
 Binding<void(GUIStyleState*, Color&)>
     s_StateSetTextColor("TavroEngine.GUIStyleState::INTERNAL_set_textColor(TavroEngine.Color&)");
 
-Binding<void(GUIStyle*)> s_Init("TavroEngine.GUIStyle::Init()");
+Binding<void(GUIStyle*)> s_GUIStyleInit("TavroEngine.GUIStyle::Init()");
 Binding<void(GUIStyle*, GUIStyle*)> s_InitCopy("TavroEngine.GUIStyle::InitCopy(TavroEngine.GUIStyle)");
-Binding<void(GUIStyle*)> s_Cleanup("TavroEngine.GUIStyle::Cleanup()");
+Binding<void(GUIStyle*)> s_GUIStyleCleanup("TavroEngine.GUIStyle::Cleanup()");
 Binding<pravik::Object*(GUIStyle*)>
     s_FontDuringLoading("TavroEngine.GUIStyle::GetFontInternalDuringLoadingThread()");
 Binding<void(pravik::Object*)> s_SetDefaultFont("TavroEngine.GUIStyle::SetDefaultFont(TavroEngine.Font)");
@@ -39,8 +39,8 @@ Binding<void(GUIStyle*, int32_t, Ptr)>
 Binding<Ptr(GUIStyle*, int32_t)> s_GetRectOffsetPtr("TavroEngine.GUIStyle::GetRectOffsetPtr(System.Int32)");
 Binding<void(GUIStyle*, int32_t, Ptr)>
     s_AssignRectOffset("TavroEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)");
-Binding<System::String*(GUIStyle*)> s_GetName("TavroEngine.GUIStyle::get_name()");
-Binding<void(GUIStyle*, System::String*)> s_SetName("TavroEngine.GUIStyle::set_name(System.String)");
+Binding<System::String*(GUIStyle*)> s_GUIStyleGetName("TavroEngine.GUIStyle::get_name()");
+Binding<void(GUIStyle*, System::String*)> s_GUIStyleSetName("TavroEngine.GUIStyle::set_name(System.String)");
 Binding<ImagePosition(GUIStyle*)> s_GetImagePosition("TavroEngine.GUIStyle::get_imagePosition()");
 Binding<void(GUIStyle*, ImagePosition)>
     s_SetImagePosition("TavroEngine.GUIStyle::set_imagePosition(TavroEngine.ImagePosition)");
@@ -342,7 +342,7 @@ void GUIStyle::Finalize()
 void GUIStyle::Init()
 {
     ForgetLayoutOffsets();
-    s_Init(this);
+    s_GUIStyleInit(this);
 }
 void GUIStyle::InitCopy(GUIStyle* other)
 {
@@ -352,7 +352,7 @@ void GUIStyle::InitCopy(GUIStyle* other)
 void GUIStyle::Cleanup()
 {
     ForgetLayoutOffsets();
-    s_Cleanup(this);
+    s_GUIStyleCleanup(this);
 }
 
 void GUIStyle::TakeLayoutOffsets()
@@ -470,11 +470,11 @@ void GUIStyle::AssignRectOffset(int32_t index, pravik::IntPtr source)
 
 System::String* GUIStyle::get_name()
 {
-    return s_GetName(this);
+    return s_GUIStyleGetName(this);
 }
 void GUIStyle::set_name(System::String* value)
 {
-    s_SetName(this, value);
+    s_GUIStyleSetName(this, value);
 }
 ImagePosition GUIStyle::get_imagePosition()
 {

@@ -17,8 +17,8 @@ namespace
 constexpr float kPageStepFactor = 0.9f;
 static_assert(kPageStepFactor == 0x1.ccccccp-1f);
 constexpr float kMinimumThumbHitSize = 12.0f;
-constexpr double kFirstRepeatMilliseconds = 250.0;
-constexpr double kRepeatMilliseconds = 30.0;
+constexpr double kSliderHandlerFirstRepeatMilliseconds = 250.0;
+constexpr double kSliderHandlerRepeatMilliseconds = 30.0;
 
 pravik::FieldInfo kSliderHandlerFields[] = {
     PRAVIK_FIELD(SliderHandler, position, pravik::kFieldPrivate),
@@ -83,7 +83,7 @@ float SliderHandler::HandleMouseDown()
     if (UsesPageSteps())
     {
         DragState()->isDragging = false;
-        GUI::set_nextScrollStepTime(GUI::LocalNow().AddMilliseconds(kFirstRepeatMilliseconds));
+        GUI::set_nextScrollStepTime(GUI::LocalNow().AddMilliseconds(kSliderHandlerFirstRepeatMilliseconds));
         GUI::set_scrollTroughSide(CurrentTroughSide());
         return PageStepValue();
     }
@@ -135,7 +135,7 @@ float SliderHandler::HandleRepaint()
         return currentValue;
     if (CurrentTroughSide() != GUI::get_scrollTroughSide())
         return currentValue;
-    GUI::set_nextScrollStepTime(now.AddMilliseconds(kRepeatMilliseconds));
+    GUI::set_nextScrollStepTime(now.AddMilliseconds(kSliderHandlerRepeatMilliseconds));
     if (UsesPageSteps())
     {
         DragState()->isDragging = false;

@@ -12,16 +12,19 @@ namespace
 using Arguments = TouchScreenKeyboard_InternalConstructorHelperArguments;
 
 Binding<void(TouchScreenKeyboard*, Arguments&, System::String*, System::String*)>
-    s_Construct("TavroEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(TavroEngine."
-                "TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
-Binding<void(TouchScreenKeyboard*)> s_Destroy("TavroEngine.TouchScreenKeyboard::Destroy()");
-Binding<System::String*(TouchScreenKeyboard*)> s_GetText("TavroEngine.TouchScreenKeyboard::get_text()");
+    s_TouchScreenKeyboardConstruct(
+        "TavroEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(TavroEngine."
+        "TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
+Binding<void(TouchScreenKeyboard*)>
+    s_TouchScreenKeyboardDestroy("TavroEngine.TouchScreenKeyboard::Destroy()");
+Binding<System::String*(TouchScreenKeyboard*)>
+    s_TouchScreenKeyboardGetText("TavroEngine.TouchScreenKeyboard::get_text()");
 Binding<void(TouchScreenKeyboard*, System::String*)>
     s_SetText("TavroEngine.TouchScreenKeyboard::set_text(System.String)");
 Binding<void(bool)> s_SetHideInput("TavroEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)");
 Binding<bool(TouchScreenKeyboard*)> s_GetActive("TavroEngine.TouchScreenKeyboard::get_active()");
 Binding<void(TouchScreenKeyboard*, bool)>
-    s_SetActive("TavroEngine.TouchScreenKeyboard::set_active(System.Boolean)");
+    s_TouchScreenKeyboardSetActive("TavroEngine.TouchScreenKeyboard::set_active(System.Boolean)");
 Binding<bool(TouchScreenKeyboard*)> s_GetDone("TavroEngine.TouchScreenKeyboard::get_done()");
 Binding<bool(TouchScreenKeyboard*)> s_GetWasCanceled("TavroEngine.TouchScreenKeyboard::get_wasCanceled()");
 
@@ -132,15 +135,15 @@ TouchScreenKeyboard* TouchScreenKeyboard::Open(System::String* text, TouchScreen
 void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(Arguments& a, System::String* text,
                                                                         System::String* textPlaceholder)
 {
-    s_Construct(this, a, text, textPlaceholder);
+    s_TouchScreenKeyboardConstruct(this, a, text, textPlaceholder);
 }
 void TouchScreenKeyboard::Destroy()
 {
-    s_Destroy(this);
+    s_TouchScreenKeyboardDestroy(this);
 }
 System::String* TouchScreenKeyboard::get_text()
 {
-    return s_GetText(this);
+    return s_TouchScreenKeyboardGetText(this);
 }
 void TouchScreenKeyboard::set_text(System::String* value)
 {
@@ -152,7 +155,7 @@ bool TouchScreenKeyboard::get_active()
 }
 void TouchScreenKeyboard::set_active(bool value)
 {
-    s_SetActive(this, value);
+    s_TouchScreenKeyboardSetActive(this, value);
 }
 bool TouchScreenKeyboard::get_done()
 {

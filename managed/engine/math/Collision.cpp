@@ -73,7 +73,7 @@ pravik::FieldInfo kControllerHitFields[] = {
     PRAVIK_FIELD(ControllerColliderHit, m_MoveLength, pravik::kFieldAssembly),
     PRAVIK_FIELD(ControllerColliderHit, m_Push, pravik::kFieldAssembly),
 };
-constexpr uint32_t kSequential = pravik::kTypePublic | pravik::kTypeSequentialLayout;
+constexpr uint32_t kCollisionSequential = pravik::kTypePublic | pravik::kTypeSequentialLayout;
 
 pravik::Routine EnumerateContacts(pravik::Array<ContactPoint>* contacts)
 {
@@ -85,30 +85,30 @@ pravik::Routine EnumerateContacts(pravik::Array<ContactPoint>* contacts)
 PRAVIK_DEFINE_VALUE_TYPE(ContactPoint, {.image = kEngineImage,
                                         .nameSpace = "TavroEngine",
                                         .name = "ContactPoint",
-                                        .flags = kSequential,
+                                        .flags = kCollisionSequential,
                                         .fields = kContactFields,
                                         .methods = kContactMethods});
 PRAVIK_DEFINE_VALUE_TYPE(ContactPoint2D, {.image = kEngineImage,
                                           .nameSpace = "TavroEngine",
                                           .name = "ContactPoint2D",
-                                          .flags = kSequential,
+                                          .flags = kCollisionSequential,
                                           .fields = kContact2DFields});
 PRAVIK_DEFINE_CLASS(Collision, {.image = kEngineImage,
                                 .nameSpace = "TavroEngine",
                                 .name = "Collision",
-                                .flags = kSequential,
+                                .flags = kCollisionSequential,
                                 .fields = kCollisionFields,
                                 .methods = kCollisionMethods});
 PRAVIK_DEFINE_CLASS(Collision2D, {.image = kEngineImage,
                                   .nameSpace = "TavroEngine",
                                   .name = "Collision2D",
-                                  .flags = kSequential,
+                                  .flags = kCollisionSequential,
                                   .fields = kCollision2DFields,
                                   .methods = kCollision2DMethods});
 PRAVIK_DEFINE_CLASS(ControllerColliderHit, {.image = kEngineImage,
                                             .nameSpace = "TavroEngine",
                                             .name = "ControllerColliderHit",
-                                            .flags = kSequential,
+                                            .flags = kCollisionSequential,
                                             .fields = kControllerHitFields});
 
 Component* Collision::Reporter()

@@ -15,7 +15,7 @@ namespace
 using System::String;
 using StringArray = pravik::Array<String*>;
 
-constexpr const char* kNamespace = "TavroEngine.SocialPlatforms.GameCenter";
+constexpr const char* kGameCenterPlatformNamespace = "TavroEngine.SocialPlatforms.GameCenter";
 constexpr const char* kDescriptionOutOfRangeText = "Game Center: no achievement description has that number.";
 constexpr const char* kNoDescriptionsText = "Game Center: no achievement descriptions came back.";
 constexpr const char* kNoAchievementsText = "Game Center: no achievements came back.";
@@ -188,38 +188,38 @@ pravik::MethodInfo kPlatformMethods[] = {
 } // namespace
 
 PRAVIK_DEFINE_VALUE_TYPE(GcUserProfileData, {.image = kEngineImage,
-                                             .nameSpace = kNamespace,
+                                             .nameSpace = kGameCenterPlatformNamespace,
                                              .name = "GcUserProfileData",
                                              .flags = kRecordFlags,
                                              .fields = kProfileFields,
                                              .methods = kProfileMethods});
 PRAVIK_DEFINE_VALUE_TYPE(GcAchievementDescriptionData, {.image = kEngineImage,
-                                                        .nameSpace = kNamespace,
+                                                        .nameSpace = kGameCenterPlatformNamespace,
                                                         .name = "GcAchievementDescriptionData",
                                                         .flags = kRecordFlags,
                                                         .fields = kDescriptionFields,
                                                         .methods = kDescriptionMethods});
 PRAVIK_DEFINE_VALUE_TYPE(GcAchievementData, {.image = kEngineImage,
-                                             .nameSpace = kNamespace,
+                                             .nameSpace = kGameCenterPlatformNamespace,
                                              .name = "GcAchievementData",
                                              .flags = kRecordFlags,
                                              .fields = kAchievementFields,
                                              .methods = kAchievementMethods});
 PRAVIK_DEFINE_VALUE_TYPE(GcScoreData, {.image = kEngineImage,
-                                       .nameSpace = kNamespace,
+                                       .nameSpace = kGameCenterPlatformNamespace,
                                        .name = "GcScoreData",
                                        .flags = kRecordFlags,
                                        .fields = kScoreFields,
                                        .methods = kScoreMethods});
 PRAVIK_DEFINE_CLASS(GcLeaderboard, {.image = kEngineImage,
-                                    .nameSpace = kNamespace,
+                                    .nameSpace = kGameCenterPlatformNamespace,
                                     .name = "GcLeaderboard",
                                     .flags = pravik::kTypeSealed | pravik::kTypeSequentialLayout,
                                     .fields = kHandleFields,
                                     .methods = kHandleMethods,
                                     .needsFinalizer = true});
 PRAVIK_DEFINE_CLASS(GameCenterPlatform, {.image = kEngineImage,
-                                         .nameSpace = kNamespace,
+                                         .nameSpace = kGameCenterPlatformNamespace,
                                          .name = "GameCenterPlatform",
                                          .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                          .fields = kPlatformFields,

@@ -29,13 +29,13 @@ Binding<bool(NetworkViewID&)>
 Binding<void(NetworkViewID&, NetworkPlayer&)> s_GetOwner(
     "TavroEngine.NetworkViewID::INTERNAL_CALL_Internal_GetOwner(TavroEngine.NetworkViewID&,TavroEngine."
     "NetworkPlayer&)");
-Binding<String*(NetworkViewID&)>
-    s_GetString("TavroEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString(TavroEngine.NetworkViewID&)");
+Binding<String*(NetworkViewID&)> s_NetworkValuesGetString(
+    "TavroEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString(TavroEngine.NetworkViewID&)");
 Binding<bool(NetworkViewID&, NetworkViewID&)> s_Compare(
     "TavroEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare(TavroEngine.NetworkViewID&,TavroEngine."
     "NetworkViewID&)");
 Binding<NetworkView*(NetworkViewID&)>
-    s_Find("TavroEngine.NetworkView::INTERNAL_CALL_Find(TavroEngine.NetworkViewID&)");
+    s_NetworkValuesFind("TavroEngine.NetworkView::INTERNAL_CALL_Find(TavroEngine.NetworkViewID&)");
 Binding<NetworkView*()> s_NullNetworkView("TavroEngine.NetworkMessageInfo::NullNetworkView()");
 
 Binding<bool(BitStream*)> s_IsReading("TavroEngine.BitStream::get_isReading()");
@@ -56,14 +56,14 @@ Binding<void(BitStream*, NetworkViewID&)> s_Serializen(
     "TavroEngine.BitStream::INTERNAL_CALL_Serializen(TavroEngine.BitStream,TavroEngine.NetworkViewID&)");
 Binding<void(BitStream*, String*&)> s_SerializeString("TavroEngine.BitStream::Serialize(System.String&)");
 
-constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
+constexpr uint16_t kNetworkValuesAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
 constexpr uint32_t kValueFlags = pravik::kTypePublic | pravik::kTypeSequentialLayout | pravik::kTypeSealed;
 
 pravik::FieldInfo kPlayerFields[] = {PRAVIK_FIELD(NetworkPlayer, m_Index, pravik::kFieldAssembly)};
 pravik::MethodInfo kPlayerMethods[] = {
-    PRAVIK_METHOD(NetworkPlayer, get_ipAddress, kAccessor),
-    PRAVIK_METHOD(NetworkPlayer, get_port, kAccessor),
-    PRAVIK_METHOD(NetworkPlayer, get_guid, kAccessor),
+    PRAVIK_METHOD(NetworkPlayer, get_ipAddress, kNetworkValuesAccessor),
+    PRAVIK_METHOD(NetworkPlayer, get_port, kNetworkValuesAccessor),
+    PRAVIK_METHOD(NetworkPlayer, get_guid, kNetworkValuesAccessor),
     PRAVIK_METHOD(NetworkPlayer, get_externalIP, kStaticAccessor),
     PRAVIK_METHOD(NetworkPlayer, get_externalPort, kStaticAccessor),
     PRAVIK_METHOD(NetworkPlayer, get_unassigned, kStaticAccessor),
@@ -79,8 +79,8 @@ pravik::FieldInfo kViewIDFields[] = {
 };
 pravik::MethodInfo kViewIDMethods[] = {
     PRAVIK_METHOD(NetworkViewID, get_unassigned, kStaticAccessor),
-    PRAVIK_METHOD(NetworkViewID, get_isMine, kAccessor),
-    PRAVIK_METHOD(NetworkViewID, get_owner, kAccessor),
+    PRAVIK_METHOD(NetworkViewID, get_isMine, kNetworkValuesAccessor),
+    PRAVIK_METHOD(NetworkViewID, get_owner, kNetworkValuesAccessor),
     PRAVIK_METHOD(NetworkViewID, ToString, kOverrideMethod),
     PRAVIK_METHOD(NetworkViewID, Equals, kOverrideMethod),
     PRAVIK_METHOD(NetworkViewID, GetHashCode, kOverrideMethod),
@@ -94,15 +94,15 @@ pravik::FieldInfo kMessageInfoFields[] = {
     PRAVIK_FIELD(NetworkMessageInfo, m_ViewID, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kMessageInfoMethods[] = {
-    PRAVIK_METHOD(NetworkMessageInfo, get_timestamp, kAccessor),
-    PRAVIK_METHOD(NetworkMessageInfo, get_sender, kAccessor),
-    PRAVIK_METHOD(NetworkMessageInfo, get_networkView, kAccessor),
+    PRAVIK_METHOD(NetworkMessageInfo, get_timestamp, kNetworkValuesAccessor),
+    PRAVIK_METHOD(NetworkMessageInfo, get_sender, kNetworkValuesAccessor),
+    PRAVIK_METHOD(NetworkMessageInfo, get_networkView, kNetworkValuesAccessor),
 };
 
 pravik::FieldInfo kBitStreamFields[] = {PRAVIK_FIELD(BitStream, m_Ptr, pravik::kFieldAssembly)};
 pravik::MethodInfo kBitStreamMethods[] = {
-    PRAVIK_METHOD(BitStream, get_isReading, kAccessor),
-    PRAVIK_METHOD(BitStream, get_isWriting, kAccessor),
+    PRAVIK_METHOD(BitStream, get_isReading, kNetworkValuesAccessor),
+    PRAVIK_METHOD(BitStream, get_isWriting, kNetworkValuesAccessor),
 };
 
 pravik::FieldInfo kHostDataFields[] = {
@@ -118,13 +118,13 @@ pravik::FieldInfo kHostDataFields[] = {
     PRAVIK_FIELD(HostData, m_GUID, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kHostDataMethods[] = {
-    PRAVIK_METHOD(HostData, get_useNat, kAccessor),
-    PRAVIK_METHOD(HostData, set_useNat, kAccessor),
-    PRAVIK_METHOD(HostData, get_gameName, kAccessor),
-    PRAVIK_METHOD(HostData, get_ip, kAccessor),
-    PRAVIK_METHOD(HostData, get_port, kAccessor),
-    PRAVIK_METHOD(HostData, get_passwordProtected, kAccessor),
-    PRAVIK_METHOD(HostData, set_passwordProtected, kAccessor),
+    PRAVIK_METHOD(HostData, get_useNat, kNetworkValuesAccessor),
+    PRAVIK_METHOD(HostData, set_useNat, kNetworkValuesAccessor),
+    PRAVIK_METHOD(HostData, get_gameName, kNetworkValuesAccessor),
+    PRAVIK_METHOD(HostData, get_ip, kNetworkValuesAccessor),
+    PRAVIK_METHOD(HostData, get_port, kNetworkValuesAccessor),
+    PRAVIK_METHOD(HostData, get_passwordProtected, kNetworkValuesAccessor),
+    PRAVIK_METHOD(HostData, set_passwordProtected, kNetworkValuesAccessor),
 };
 } // namespace
 
@@ -280,7 +280,7 @@ void NetworkViewID::Internal_GetOwner(NetworkViewID value, NetworkPlayer& player
 
 String* NetworkViewID::Internal_GetString(NetworkViewID value)
 {
-    return s_GetString(value);
+    return s_NetworkValuesGetString(value);
 }
 
 bool NetworkViewID::Internal_Compare(NetworkViewID a, NetworkViewID b)
@@ -290,7 +290,7 @@ bool NetworkViewID::Internal_Compare(NetworkViewID a, NetworkViewID b)
 
 NetworkView* NetworkView::Find(NetworkViewID viewID)
 {
-    return s_Find(viewID);
+    return s_NetworkValuesFind(viewID);
 }
 
 // ---- NetworkMessageInfo --------------------------------------------------------------

@@ -14,12 +14,13 @@ namespace
 {
 using System::String;
 
-constexpr const char* kNamespace = "TavroEngine.SocialPlatforms";
+constexpr const char* kSocialPlatformsNamespace = "TavroEngine.SocialPlatforms";
 constexpr const char* kSeparator = " - ";
 constexpr int32_t kBlankPhotoSide = 32;
-constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
-constexpr uint16_t kAbstractAccessor = kAccessor | pravik::kMethodVirtual | pravik::kMethodAbstract;
-constexpr uint16_t kOverrideAccessor = kAccessor | pravik::kMethodVirtual;
+constexpr uint16_t kSocialPlatformsAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
+constexpr uint16_t kAbstractAccessor =
+    kSocialPlatformsAccessor | pravik::kMethodVirtual | pravik::kMethodAbstract;
+constexpr uint16_t kOverrideAccessor = kSocialPlatformsAccessor | pravik::kMethodVirtual;
 
 // The pieces' own texts one after another; a null piece is skipped.
 String* Joined(std::initializer_list<pravik::Object*> pieces)
@@ -130,9 +131,9 @@ pravik::FieldInfo kAchievementFields[] = {
 };
 pravik::MethodInfo kAchievementMethods[] = {
     PRAVIK_METHOD(Achievement, get_id, kOverrideAccessor),
-    PRAVIK_METHOD(Achievement, set_id, kAccessor),
+    PRAVIK_METHOD(Achievement, set_id, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Achievement, get_percentCompleted, kOverrideAccessor),
-    PRAVIK_METHOD(Achievement, set_percentCompleted, kAccessor),
+    PRAVIK_METHOD(Achievement, set_percentCompleted, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Achievement, get_completed, kOverrideAccessor),
     PRAVIK_METHOD(Achievement, get_hidden, kOverrideAccessor),
     PRAVIK_METHOD(Achievement, get_lastReportedDate, kOverrideAccessor),
@@ -152,7 +153,7 @@ pravik::FieldInfo kDescriptionFields[] = {
 pravik::MethodInfo kDescriptionMethods[] = {
     PRAVIK_METHOD(AchievementDescription, SetImage, pravik::kMethodAssembly),
     PRAVIK_METHOD(AchievementDescription, get_id, kOverrideAccessor),
-    PRAVIK_METHOD(AchievementDescription, set_id, kAccessor),
+    PRAVIK_METHOD(AchievementDescription, set_id, kSocialPlatformsAccessor),
     PRAVIK_METHOD(AchievementDescription, get_title, kOverrideAccessor),
     PRAVIK_METHOD(AchievementDescription, get_image, kOverrideAccessor),
     PRAVIK_METHOD(AchievementDescription, get_achievedDescription, kOverrideAccessor),
@@ -173,9 +174,9 @@ pravik::FieldInfo kScoreFields[] = {
 };
 pravik::MethodInfo kScoreMethods[] = {
     PRAVIK_METHOD(Score, get_leaderboardID, kOverrideAccessor),
-    PRAVIK_METHOD(Score, set_leaderboardID, kAccessor),
+    PRAVIK_METHOD(Score, set_leaderboardID, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Score, get_value, kOverrideAccessor),
-    PRAVIK_METHOD(Score, set_value, kAccessor),
+    PRAVIK_METHOD(Score, set_value, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Score, ToString, kOverrideMethod),
 };
 
@@ -199,99 +200,99 @@ pravik::MethodInfo kLeaderboardMethods[] = {
     PRAVIK_METHOD(Leaderboard, SetTitle, pravik::kMethodAssembly),
     PRAVIK_METHOD(Leaderboard, GetUserFilter, pravik::kMethodAssembly),
     PRAVIK_METHOD(Leaderboard, get_id, kOverrideAccessor),
-    PRAVIK_METHOD(Leaderboard, set_id, kAccessor),
+    PRAVIK_METHOD(Leaderboard, set_id, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Leaderboard, get_userScope, kOverrideAccessor),
-    PRAVIK_METHOD(Leaderboard, set_userScope, kAccessor),
+    PRAVIK_METHOD(Leaderboard, set_userScope, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Leaderboard, get_range, kOverrideAccessor),
-    PRAVIK_METHOD(Leaderboard, set_range, kAccessor),
+    PRAVIK_METHOD(Leaderboard, set_range, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Leaderboard, get_timeScope, kOverrideAccessor),
-    PRAVIK_METHOD(Leaderboard, set_timeScope, kAccessor),
+    PRAVIK_METHOD(Leaderboard, set_timeScope, kSocialPlatformsAccessor),
     PRAVIK_METHOD(Leaderboard, ToString, kOverrideMethod),
 };
 } // namespace
 
 PRAVIK_DEFINE_ENUM(PlayerScope, {.image = kEngineImage,
-                                 .nameSpace = kNamespace,
+                                 .nameSpace = kSocialPlatformsNamespace,
                                  .name = "PlayerScope",
                                  .enumBase = &pravik::ClassOf<int32_t>,
                                  .enumValues = kPlayerScopeNames});
 PRAVIK_DEFINE_ENUM(TimeScope, {.image = kEngineImage,
-                               .nameSpace = kNamespace,
+                               .nameSpace = kSocialPlatformsNamespace,
                                .name = "TimeScope",
                                .enumBase = &pravik::ClassOf<int32_t>,
                                .enumValues = kTimeScopeNames});
 PRAVIK_DEFINE_ENUM(PlayerPresence, {.image = kEngineImage,
-                                    .nameSpace = kNamespace,
+                                    .nameSpace = kSocialPlatformsNamespace,
                                     .name = "PlayerPresence",
                                     .enumBase = &pravik::ClassOf<int32_t>,
                                     .enumValues = kPresenceNames});
 PRAVIK_DEFINE_VALUE_TYPE(Range, {.image = kEngineImage,
-                                 .nameSpace = kNamespace,
+                                 .nameSpace = kSocialPlatformsNamespace,
                                  .name = "Range",
                                  .flags = pravik::kTypePublic | pravik::kTypeSequentialLayout,
                                  .fields = kRangeFields});
 PRAVIK_DEFINE_CLASS(IUserProfile, {.image = kEngineImage,
-                                   .nameSpace = kNamespace,
+                                   .nameSpace = kSocialPlatformsNamespace,
                                    .name = "IUserProfile",
                                    .methods = kUserProfileInterfaceMethods});
 PRAVIK_DEFINE_CLASS(ILocalUser, {.image = kEngineImage,
-                                 .nameSpace = kNamespace,
+                                 .nameSpace = kSocialPlatformsNamespace,
                                  .name = "ILocalUser",
                                  .interfaces = kLocalUserBases,
                                  .methods = kLocalUserInterfaceMethods});
 PRAVIK_DEFINE_CLASS(IAchievement, {.image = kEngineImage,
-                                   .nameSpace = kNamespace,
+                                   .nameSpace = kSocialPlatformsNamespace,
                                    .name = "IAchievement",
                                    .methods = kAchievementInterfaceMethods});
 PRAVIK_DEFINE_CLASS(IAchievementDescription, {.image = kEngineImage,
-                                              .nameSpace = kNamespace,
+                                              .nameSpace = kSocialPlatformsNamespace,
                                               .name = "IAchievementDescription",
                                               .methods = kDescriptionInterfaceMethods});
 PRAVIK_DEFINE_CLASS(IScore, {.image = kEngineImage,
-                             .nameSpace = kNamespace,
+                             .nameSpace = kSocialPlatformsNamespace,
                              .name = "IScore",
                              .methods = kScoreInterfaceMethods});
 PRAVIK_DEFINE_CLASS(ILeaderboard, {.image = kEngineImage,
-                                   .nameSpace = kNamespace,
+                                   .nameSpace = kSocialPlatformsNamespace,
                                    .name = "ILeaderboard",
                                    .methods = kLeaderboardInterfaceMethods});
 PRAVIK_DEFINE_CLASS(UserProfile, {.image = kEngineImage,
-                                  .nameSpace = kNamespace,
+                                  .nameSpace = kSocialPlatformsNamespace,
                                   .name = "UserProfile",
                                   .flags = pravik::kTypePublic,
                                   .interfaces = kUserProfileInterfaces,
                                   .fields = kUserProfileFields,
                                   .methods = kUserProfileMethods});
 PRAVIK_DEFINE_CLASS(LocalUser, {.image = kEngineImage,
-                                .nameSpace = kNamespace,
+                                .nameSpace = kSocialPlatformsNamespace,
                                 .name = "LocalUser",
                                 .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                 .interfaces = kLocalUserInterfaces,
                                 .fields = kLocalUserFields,
                                 .methods = kLocalUserMethods});
 PRAVIK_DEFINE_CLASS(Achievement, {.image = kEngineImage,
-                                  .nameSpace = kNamespace,
+                                  .nameSpace = kSocialPlatformsNamespace,
                                   .name = "Achievement",
                                   .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                   .interfaces = kAchievementInterfaces,
                                   .fields = kAchievementFields,
                                   .methods = kAchievementMethods});
 PRAVIK_DEFINE_CLASS(AchievementDescription, {.image = kEngineImage,
-                                             .nameSpace = kNamespace,
+                                             .nameSpace = kSocialPlatformsNamespace,
                                              .name = "AchievementDescription",
                                              .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                              .interfaces = kDescriptionInterfaces,
                                              .fields = kDescriptionFields,
                                              .methods = kDescriptionMethods});
 PRAVIK_DEFINE_CLASS(Score, {.image = kEngineImage,
-                            .nameSpace = kNamespace,
+                            .nameSpace = kSocialPlatformsNamespace,
                             .name = "Score",
                             .flags = pravik::kTypePublic | pravik::kTypeSealed,
                             .interfaces = kScoreInterfaces,
                             .fields = kScoreFields,
                             .methods = kScoreMethods});
 PRAVIK_DEFINE_CLASS(Leaderboard, {.image = kEngineImage,
-                                  .nameSpace = kNamespace,
+                                  .nameSpace = kSocialPlatformsNamespace,
                                   .name = "Leaderboard",
                                   .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                   .interfaces = kLeaderboardInterfaces,

@@ -17,13 +17,13 @@ Binding<void(Material*, Shader*)> s_CreateWithShader(
 Binding<void(Material*, Material*)> s_CreateWithMaterial(
     "TavroEngine.Material::Internal_CreateWithMaterial(TavroEngine.Material,TavroEngine.Material)");
 Binding<Shader*(Material*)> s_GetShader("TavroEngine.Material::get_shader()");
-Binding<void(Material*, int32_t, Color&)> s_SetColor(
+Binding<void(Material*, int32_t, Color&)> s_MaterialSetColor(
     "TavroEngine.Material::INTERNAL_CALL_SetColor(TavroEngine.Material,System.Int32,TavroEngine.Color&)");
-Binding<void(Material*, int32_t, Color&)> s_GetColor(
+Binding<void(Material*, int32_t, Color&)> s_MaterialGetColor(
     "TavroEngine.Material::INTERNAL_CALL_GetColor(TavroEngine.Material,System.Int32,TavroEngine.Color&)");
 Binding<void(Material*, int32_t, Texture*)>
-    s_SetTexture("TavroEngine.Material::SetTexture(System.Int32,TavroEngine.Texture)");
-Binding<Texture*(Material*, int32_t)> s_GetTexture("TavroEngine.Material::GetTexture(System.Int32)");
+    s_MaterialSetTexture("TavroEngine.Material::SetTexture(System.Int32,TavroEngine.Texture)");
+Binding<Texture*(Material*, int32_t)> s_MaterialGetTexture("TavroEngine.Material::GetTexture(System.Int32)");
 Binding<void(Material*, int32_t, float)>
     s_SetFloat("TavroEngine.Material::SetFloat(System.Int32,System.Single)");
 Binding<bool(Material*, int32_t)> s_HasProperty("TavroEngine.Material::HasProperty(System.Int32)");
@@ -42,11 +42,14 @@ Binding<int32_t(Material*)> s_GetRenderQueue("TavroEngine.Material::get_renderQu
 Binding<void(Material*, String*)> s_EnableKeyword("TavroEngine.Material::EnableKeyword(System.String)");
 Binding<void(Material*, String*)> s_DisableKeyword("TavroEngine.Material::DisableKeyword(System.String)");
 
-constexpr uint16_t kConstructor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
+constexpr uint16_t kMaterialConstructor =
+    kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 pravik::MethodInfo kMaterialMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", static_cast<void (Material::*)(Shader*)>(&Material::Ctor), kConstructor),
-    PRAVIK_METHOD_AS(".ctor", static_cast<void (Material::*)(Material*)>(&Material::Ctor), kConstructor),
+    PRAVIK_METHOD_AS(".ctor", static_cast<void (Material::*)(Shader*)>(&Material::Ctor),
+                     kMaterialConstructor),
+    PRAVIK_METHOD_AS(".ctor", static_cast<void (Material::*)(Material*)>(&Material::Ctor),
+                     kMaterialConstructor),
     PRAVIK_METHOD(Material, get_shader, kAccessorMethod),
     PRAVIK_METHOD(Material, get_color, kAccessorMethod),
     PRAVIK_METHOD(Material, set_color, kAccessorMethod),
@@ -158,7 +161,7 @@ void Material::SetVector(String* name, Vector4 vector)
 
 void Material::SetTexture(int32_t nameID, Texture* texture)
 {
-    s_SetTexture(this, nameID, texture);
+    s_MaterialSetTexture(this, nameID, texture);
 }
 
 void Material::SetTexture(String* name, Texture* texture)
@@ -168,7 +171,7 @@ void Material::SetTexture(String* name, Texture* texture)
 
 Texture* Material::GetTexture(int32_t nameID)
 {
-    return s_GetTexture(this, nameID);
+    return s_MaterialGetTexture(this, nameID);
 }
 
 Texture* Material::GetTexture(String* name)
@@ -252,12 +255,12 @@ void Material::DisableKeyword(String* keyword)
 
 void Material::INTERNAL_CALL_SetColor(Material* self, int32_t nameID, Color& color)
 {
-    s_SetColor(self, nameID, color);
+    s_MaterialSetColor(self, nameID, color);
 }
 
 void Material::INTERNAL_CALL_GetColor(Material* self, int32_t nameID, Color& result)
 {
-    s_GetColor(self, nameID, result);
+    s_MaterialGetColor(self, nameID, result);
 }
 
 void Material::INTERNAL_CALL_SetTextureOffset(Material* self, String* name, Vector2& offset)

@@ -18,7 +18,7 @@ Binding<float(ParticleSystem*)> s_GetStartDelay("TavroEngine.ParticleSystem::get
 Binding<void(ParticleSystem*, int32_t)>
     s_Emit("TavroEngine.ParticleSystem::INTERNAL_CALL_Emit(TavroEngine.ParticleSystem,System.Int32)");
 Binding<void(ParticleSystem*)>
-    s_Clear("TavroEngine.ParticleSystem::Internal_Clear(TavroEngine.ParticleSystem)");
+    s_ParticlesClear("TavroEngine.ParticleSystem::Internal_Clear(TavroEngine.ParticleSystem)");
 Binding<bool(ParticleSystem*)>
     s_IsAlive("TavroEngine.ParticleSystem::Internal_IsAlive(TavroEngine.ParticleSystem)");
 Binding<void(ParticleEmitter*, bool)> s_SetEmit("TavroEngine.ParticleEmitter::set_emit(System.Boolean)");
@@ -123,7 +123,7 @@ bool ParticleSystem::IsAlive(bool withChildren)
 
 bool ParticleSystem::Internal_Clear(ParticleSystem* system)
 {
-    s_Clear(system);
+    s_ParticlesClear(system);
     return false;
 }
 

@@ -15,21 +15,23 @@ using System::String;
 using MaterialArray = pravik::Array<Material*>;
 using TransformArray = pravik::Array<Transform*>;
 
-Binding<void(Renderer*, bool)> s_SetEnabled("TavroEngine.Renderer::set_enabled(System.Boolean)");
+Binding<void(Renderer*, bool)> s_RendererSetEnabled("TavroEngine.Renderer::set_enabled(System.Boolean)");
 Binding<Material*(Renderer*)> s_GetMaterial("TavroEngine.Renderer::get_material()");
-Binding<void(Renderer*, Material*)> s_SetMaterial("TavroEngine.Renderer::set_material(TavroEngine.Material)");
+Binding<void(Renderer*, Material*)>
+    s_RendererSetMaterial("TavroEngine.Renderer::set_material(TavroEngine.Material)");
 Binding<Material*(Renderer*)> s_GetSharedMaterial("TavroEngine.Renderer::get_sharedMaterial()");
 Binding<void(Renderer*, MaterialArray*)>
     s_SetMaterials("TavroEngine.Renderer::set_materials(TavroEngine.Material[])");
 Binding<void(Renderer*, MaterialArray*)>
     s_SetSharedMaterials("TavroEngine.Renderer::set_sharedMaterials(TavroEngine.Material[])");
 Binding<void(Renderer*, Bounds&)>
-    s_GetBounds("TavroEngine.Renderer::INTERNAL_get_bounds(TavroEngine.Bounds&)");
+    s_RendererGetBounds("TavroEngine.Renderer::INTERNAL_get_bounds(TavroEngine.Bounds&)");
 Binding<void(Renderer*, String*)>
     s_SetSortingLayerName("TavroEngine.Renderer::set_sortingLayerName(System.String)");
-Binding<int32_t(Renderer*)> s_GetSortingLayerID("TavroEngine.Renderer::get_sortingLayerID()");
-Binding<int32_t(Renderer*)> s_GetSortingOrder("TavroEngine.Renderer::get_sortingOrder()");
-Binding<void(Renderer*, int32_t)> s_SetSortingOrder("TavroEngine.Renderer::set_sortingOrder(System.Int32)");
+Binding<int32_t(Renderer*)> s_RendererGetSortingLayerID("TavroEngine.Renderer::get_sortingLayerID()");
+Binding<int32_t(Renderer*)> s_RendererGetSortingOrder("TavroEngine.Renderer::get_sortingOrder()");
+Binding<void(Renderer*, int32_t)>
+    s_RendererSetSortingOrder("TavroEngine.Renderer::set_sortingOrder(System.Int32)");
 
 Binding<TransformArray*(SkinnedMeshRenderer*)> s_GetBones("TavroEngine.SkinnedMeshRenderer::get_bones()");
 Binding<void(SkinnedMeshRenderer*, TransformArray*)>
@@ -37,9 +39,10 @@ Binding<void(SkinnedMeshRenderer*, TransformArray*)>
 Binding<SkinQuality(SkinnedMeshRenderer*)> s_GetQuality("TavroEngine.SkinnedMeshRenderer::get_quality()");
 Binding<void(SkinnedMeshRenderer*, SkinQuality)>
     s_SetQuality("TavroEngine.SkinnedMeshRenderer::set_quality(TavroEngine.SkinQuality)");
-Binding<Mesh*(SkinnedMeshRenderer*)> s_GetSharedMesh("TavroEngine.SkinnedMeshRenderer::get_sharedMesh()");
+Binding<Mesh*(SkinnedMeshRenderer*)>
+    s_RendererGetSharedMesh("TavroEngine.SkinnedMeshRenderer::get_sharedMesh()");
 Binding<void(SkinnedMeshRenderer*, Mesh*)>
-    s_SetSharedMesh("TavroEngine.SkinnedMeshRenderer::set_sharedMesh(TavroEngine.Mesh)");
+    s_RendererSetSharedMesh("TavroEngine.SkinnedMeshRenderer::set_sharedMesh(TavroEngine.Mesh)");
 Binding<void(SkinnedMeshRenderer*, Bounds&)>
     s_GetLocalBounds("TavroEngine.SkinnedMeshRenderer::INTERNAL_get_localBounds(TavroEngine.Bounds&)");
 Binding<void(SkinnedMeshRenderer*, Bounds&)>
@@ -49,8 +52,8 @@ Binding<float(SkinnedMeshRenderer*, int32_t)>
 Binding<void(SkinnedMeshRenderer*, int32_t, float)>
     s_SetBlendShapeWeight("TavroEngine.SkinnedMeshRenderer::SetBlendShapeWeight(System.Int32,System.Single)");
 
-Binding<float(TrailRenderer*)> s_GetTime("TavroEngine.TrailRenderer::get_time()");
-Binding<void(TrailRenderer*, float)> s_SetTime("TavroEngine.TrailRenderer::set_time(System.Single)");
+Binding<float(TrailRenderer*)> s_RendererGetTime("TavroEngine.TrailRenderer::get_time()");
+Binding<void(TrailRenderer*, float)> s_RendererSetTime("TavroEngine.TrailRenderer::set_time(System.Single)");
 
 Binding<int32_t(int32_t)>
     s_GetLayerValueFromID("TavroEngine.SortingLayer::GetLayerValueFromID(System.Int32)");
@@ -126,7 +129,7 @@ PRAVIK_DEFINE_VALUE_TYPE(SortingLayer, {.image = kEngineImage,
 
 void Renderer::set_enabled(bool value)
 {
-    s_SetEnabled(this, value);
+    s_RendererSetEnabled(this, value);
 }
 
 Material* Renderer::get_material()
@@ -136,7 +139,7 @@ Material* Renderer::get_material()
 
 void Renderer::set_material(Material* value)
 {
-    s_SetMaterial(this, value);
+    s_RendererSetMaterial(this, value);
 }
 
 Material* Renderer::get_sharedMaterial()
@@ -157,7 +160,7 @@ void Renderer::set_sharedMaterials(MaterialArray* value)
 Bounds Renderer::get_bounds()
 {
     Bounds value{};
-    s_GetBounds(this, value);
+    s_RendererGetBounds(this, value);
     return value;
 }
 
@@ -168,17 +171,17 @@ void Renderer::set_sortingLayerName(String* value)
 
 int32_t Renderer::get_sortingLayerID()
 {
-    return s_GetSortingLayerID(this);
+    return s_RendererGetSortingLayerID(this);
 }
 
 int32_t Renderer::get_sortingOrder()
 {
-    return s_GetSortingOrder(this);
+    return s_RendererGetSortingOrder(this);
 }
 
 void Renderer::set_sortingOrder(int32_t value)
 {
-    s_SetSortingOrder(this, value);
+    s_RendererSetSortingOrder(this, value);
 }
 
 TransformArray* SkinnedMeshRenderer::get_bones()
@@ -203,12 +206,12 @@ void SkinnedMeshRenderer::set_quality(SkinQuality value)
 
 Mesh* SkinnedMeshRenderer::get_sharedMesh()
 {
-    return s_GetSharedMesh(this);
+    return s_RendererGetSharedMesh(this);
 }
 
 void SkinnedMeshRenderer::set_sharedMesh(Mesh* value)
 {
-    s_SetSharedMesh(this, value);
+    s_RendererSetSharedMesh(this, value);
 }
 
 Bounds SkinnedMeshRenderer::get_localBounds()
@@ -235,12 +238,12 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float value)
 
 float TrailRenderer::get_time()
 {
-    return s_GetTime(this);
+    return s_RendererGetTime(this);
 }
 
 void TrailRenderer::set_time(float value)
 {
-    s_SetTime(this, value);
+    s_RendererSetTime(this, value);
 }
 
 int32_t SortingLayer::GetLayerValueFromID(int32_t id)

@@ -9,13 +9,14 @@ namespace TavroEngine
 
 namespace
 {
-Binding<Sprite*(Texture2D*, Rect&, Vector2&, float, uint32_t, SpriteMeshType, Vector4&)> s_Create(
+Binding<Sprite*(Texture2D*, Rect&, Vector2&, float, uint32_t, SpriteMeshType, Vector4&)> s_SpriteCreate(
     "TavroEngine.Sprite::INTERNAL_CALL_Create(TavroEngine.Texture2D,TavroEngine.Rect&,TavroEngine.Vector2&,"
     "System.Single,System.UInt32,TavroEngine.SpriteMeshType,TavroEngine.Vector4&)");
-Binding<void(Sprite*, Bounds&)> s_GetBounds("TavroEngine.Sprite::INTERNAL_get_bounds(TavroEngine.Bounds&)");
-Binding<void(Sprite*, Rect&)> s_GetRect("TavroEngine.Sprite::INTERNAL_get_rect(TavroEngine.Rect&)");
+Binding<void(Sprite*, Bounds&)>
+    s_SpriteGetBounds("TavroEngine.Sprite::INTERNAL_get_bounds(TavroEngine.Bounds&)");
+Binding<void(Sprite*, Rect&)> s_SpriteGetRect("TavroEngine.Sprite::INTERNAL_get_rect(TavroEngine.Rect&)");
 Binding<float(Sprite*)> s_GetPixelsPerUnit("TavroEngine.Sprite::get_pixelsPerUnit()");
-Binding<Texture2D*(Sprite*)> s_GetTexture("TavroEngine.Sprite::get_texture()");
+Binding<Texture2D*(Sprite*)> s_SpriteGetTexture("TavroEngine.Sprite::get_texture()");
 Binding<void(Sprite*, Rect&)>
     s_GetTextureRect("TavroEngine.Sprite::INTERNAL_get_textureRect(TavroEngine.Rect&)");
 Binding<void(Sprite*, Vector4&)> s_GetBorder("TavroEngine.Sprite::INTERNAL_get_border(TavroEngine.Vector4&)");
@@ -100,14 +101,14 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
 Bounds Sprite::get_bounds()
 {
     Bounds value{};
-    s_GetBounds(this, value);
+    s_SpriteGetBounds(this, value);
     return value;
 }
 
 Rect Sprite::get_rect()
 {
     Rect value{};
-    s_GetRect(this, value);
+    s_SpriteGetRect(this, value);
     return value;
 }
 
@@ -118,7 +119,7 @@ float Sprite::get_pixelsPerUnit()
 
 Texture2D* Sprite::get_texture()
 {
-    return s_GetTexture(this);
+    return s_SpriteGetTexture(this);
 }
 
 Rect Sprite::get_textureRect()
@@ -138,7 +139,7 @@ Vector4 Sprite::get_border()
 Sprite* Sprite::INTERNAL_CALL_Create(Texture2D* texture, Rect& rect, Vector2& pivot, float pixelsPerUnit,
                                      uint32_t extrude, SpriteMeshType meshType, Vector4& border)
 {
-    return s_Create(texture, rect, pivot, pixelsPerUnit, extrude, meshType, border);
+    return s_SpriteCreate(texture, rect, pivot, pixelsPerUnit, extrude, meshType, border);
 }
 
 void SpriteRenderer::SetSprite_INTERNAL(Sprite* sprite)

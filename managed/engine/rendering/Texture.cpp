@@ -8,8 +8,8 @@ namespace TavroEngine
 
 namespace
 {
-Binding<int32_t(Texture*)> s_GetWidth("TavroEngine.Texture::Internal_GetWidth(TavroEngine.Texture)");
-Binding<int32_t(Texture*)> s_GetHeight("TavroEngine.Texture::Internal_GetHeight(TavroEngine.Texture)");
+Binding<int32_t(Texture*)> s_TextureGetWidth("TavroEngine.Texture::Internal_GetWidth(TavroEngine.Texture)");
+Binding<int32_t(Texture*)> s_TextureGetHeight("TavroEngine.Texture::Internal_GetHeight(TavroEngine.Texture)");
 Binding<FilterMode(Texture*)> s_GetFilterMode("TavroEngine.Texture::get_filterMode()");
 Binding<void(Texture*, FilterMode)>
     s_SetFilterMode("TavroEngine.Texture::set_filterMode(TavroEngine.FilterMode)");
@@ -98,12 +98,12 @@ void Texture::set_mipMapBias(float value)
 
 int32_t Texture::Internal_GetWidth(Texture* texture)
 {
-    return s_GetWidth(texture);
+    return s_TextureGetWidth(texture);
 }
 
 int32_t Texture::Internal_GetHeight(Texture* texture)
 {
-    return s_GetHeight(texture);
+    return s_TextureGetHeight(texture);
 }
 
 } // namespace TavroEngine

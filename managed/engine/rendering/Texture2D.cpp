@@ -10,10 +10,10 @@ namespace
 {
 using ByteArray = pravik::Array<uint8_t>;
 
-Binding<void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, pravik::IntPtr)>
-    s_Create("TavroEngine.Texture2D::Internal_Create(TavroEngine.Texture2D,System.Int32,System.Int32,"
-             "TavroEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
-Binding<TextureFormat(Texture2D*)> s_GetFormat("TavroEngine.Texture2D::get_format()");
+Binding<void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, pravik::IntPtr)> s_Texture2DCreate(
+    "TavroEngine.Texture2D::Internal_Create(TavroEngine.Texture2D,System.Int32,System.Int32,"
+    "TavroEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
+Binding<TextureFormat(Texture2D*)> s_Texture2DGetFormat("TavroEngine.Texture2D::get_format()");
 Binding<Texture2D*()> s_GetWhiteTexture("TavroEngine.Texture2D::get_whiteTexture()");
 Binding<Texture2D*()> s_GetBlackTexture("TavroEngine.Texture2D::get_blackTexture()");
 Binding<void(Texture2D*, float, float, Color&)> s_GetPixelBilinear(
@@ -36,16 +36,17 @@ Binding<void(Texture2D*, Rect&, int32_t, int32_t, bool)> s_ReadPixels(
 Binding<ByteArray*(Texture2D*)> s_EncodeToPNG("TavroEngine.Texture2D::EncodeToPNG()");
 Binding<ByteArray*(Texture2D*, int32_t)> s_EncodeToJPG("TavroEngine.Texture2D::EncodeToJPG(System.Int32)");
 
-constexpr uint16_t kConstructor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
+constexpr uint16_t kTexture2DConstructor =
+    kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 const pravik::EnumValue kTextureFormatNames[] = {{"Alpha8", 1}, {"RGB24", 3}, {"RGBA32", 4}, {"ARGB32", 5}};
 
 pravik::MethodInfo kTexture2DMethods[] = {
     PRAVIK_METHOD_AS(".ctor", static_cast<void (Texture2D::*)(int32_t, int32_t)>(&Texture2D::Ctor),
-                     kConstructor),
+                     kTexture2DConstructor),
     PRAVIK_METHOD_AS(
         ".ctor", static_cast<void (Texture2D::*)(int32_t, int32_t, TextureFormat, bool)>(&Texture2D::Ctor),
-        kConstructor),
+        kTexture2DConstructor),
     PRAVIK_METHOD(Texture2D, get_format, kAccessorMethod),
     PRAVIK_METHOD(Texture2D, get_whiteTexture, kStaticAccessor),
     PRAVIK_METHOD(Texture2D, get_blackTexture, kStaticAccessor),
@@ -109,7 +110,7 @@ void Texture2D::Ctor(int32_t width, int32_t height, TextureFormat format, bool m
 
 TextureFormat Texture2D::get_format()
 {
-    return s_GetFormat(this);
+    return s_Texture2DGetFormat(this);
 }
 
 Texture2D* Texture2D::get_whiteTexture()
@@ -180,7 +181,7 @@ ByteArray* Texture2D::EncodeToJPG(int32_t quality)
 void Texture2D::Internal_Create(Texture2D* self, int32_t width, int32_t height, TextureFormat format,
                                 bool mipmap, bool linear, pravik::IntPtr nativeTexture)
 {
-    s_Create(self, width, height, format, mipmap, linear, nativeTexture);
+    s_Texture2DCreate(self, width, height, format, mipmap, linear, nativeTexture);
 }
 
 void Texture2D::INTERNAL_CALL_GetPixelBilinear(Texture2D* self, float u, float v, Color& result)

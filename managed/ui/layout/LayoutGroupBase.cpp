@@ -56,7 +56,10 @@ pravik::MethodInfo kGroupMethods[] = {
     PRAVIK_METHOD(LayoutGroupBase, TotalPreferredSize, pravik::kMethodFamily),
     PRAVIK_METHOD(LayoutGroupBase, TotalFlexibleSize, pravik::kMethodFamily),
     PRAVIK_METHOD(LayoutGroupBase, SetAxisTotals, pravik::kMethodFamily),
-    PRAVIK_METHOD(LayoutGroupBase, AlignedStartOffset, pravik::kMethodFamily),
+    PRAVIK_METHOD_AS(
+        "AlignedStartOffset",
+        static_cast<float (LayoutGroupBase::*)(int32_t, float)>(&LayoutGroupBase::AlignedStartOffset),
+        pravik::kMethodFamily),
     PRAVIK_METHOD(LayoutGroupBase, PlaceChildAlongAxis, pravik::kMethodFamily),
     PRAVIK_METHOD(LayoutGroupBase, IsLayoutRoot, pravik::kMethodPrivate),
     PRAVIK_METHOD(LayoutGroupBase, CollectLayoutChildren, pravik::kMethodPrivate),
@@ -113,8 +116,13 @@ float LayoutGroupBase::PaddingAlong(int32_t axis)
 
 float LayoutGroupBase::AlignedStartOffset(int32_t axis, float requiredSpace)
 {
+    return AlignedStartOffset(axis, requiredSpace, SizeAlong(axis));
+}
+
+float LayoutGroupBase::AlignedStartOffset(int32_t axis, float requiredSpace, float groupSize)
+{
     const float required = requiredSpace + PaddingAlong(axis);
-    const float surplus = SizeAlong(axis) - required;
+    const float surplus = groupSize - required;
     const int32_t alignment = static_cast<int32_t>(m_ChildAlignment);
     const float fraction = static_cast<float>(axis == 0 ? alignment % 3 : alignment / 3) * 0.5f;
     const float nearPadding = static_cast<float>(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());

@@ -53,6 +53,9 @@ public:
     // From the left (axis 0) or top (axis 1) edge; the space excludes the
     // padding. Too little room shifts the block out on both sides.
     float AlignedStartOffset(int32_t axis, float requiredSpace);
+    // The same in a group of the given size along the axis, for placing many
+    // children without asking the rect for it each time.
+    float AlignedStartOffset(int32_t axis, float requiredSpace, float groupSize);
     // The child's near edge `position` from the parent's left or top edge.
     void PlaceChildAlongAxis(RectTransform* child, int32_t axis, float position, float size);
     // Nothing above drives this group's rect.

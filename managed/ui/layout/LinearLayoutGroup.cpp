@@ -162,7 +162,8 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(int32_t axis, bool vertical)
             const LayoutAxisSizes sizes = MeasuredSizesOf(i, axis);
             const float space =
                 ClampToRange(inner, sizes.minimum, sizes.flexible > 0.0f ? size : sizes.preferred);
-            PlaceChildAlongAxis(m_LayoutChildren->get_Item(i), axis, AlignedStartOffset(axis, space), space);
+            PlaceChildAlongAxis(m_LayoutChildren->get_Item(i), axis, AlignedStartOffset(axis, space, size),
+                                space);
         }
         return;
     }
@@ -172,7 +173,7 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(int32_t axis, bool vertical)
     const float totalFlexible = TotalFlexibleSize(axis);
     float position = static_cast<float>(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
     if (totalFlexible == 0.0f && totalPreferred < size)
-        position = AlignedStartOffset(axis, totalPreferred - PaddingAlong(axis));
+        position = AlignedStartOffset(axis, totalPreferred - PaddingAlong(axis), size);
     float towardsPreferred = 0.0f;
     if (totalMinimum != totalPreferred)
         towardsPreferred = Mathf::Clamp01((size - totalMinimum) / (totalPreferred - totalMinimum));

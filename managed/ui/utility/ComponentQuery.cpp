@@ -1,9 +1,13 @@
 #include "managed/ui/utility/ComponentQuery.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "managed/ui/utility/SharedListPool.h"
 
@@ -31,25 +35,20 @@ template <typename T> T* AllocateZeroed(uint32_t count)
 
 void ComponentSnapshot::Begin()
 {
-    if (s_Depth++ > 0)
-        return;
     if (s_Kept == nullptr)
         s_Kept = pravik::Array<Component*>::New(1024);
 }
 
 void ComponentSnapshot::End()
 {
-    if (--s_Depth > 0)
-        return;
-    // Nothing is kept alive past the snapshot.
+    // Nothing is kept alive past the snapshot. Only what this one used is
+    // cleared: a rebuild of a few objects costs a few stores here.
     std::memset(static_cast<void*>(s_Kept->Data()), 0, sizeof(Component*) * static_cast<size_t>(s_KeptCount));
     s_KeptCount = 0;
     if (s_Read != nullptr)
         s_Read->Clear();
-    for (std::vector<void*>& parts : s_Parts)
-        parts.clear();
-    if (s_Used > 0)
-        std::memset(s_Slots, 0, sizeof(uint32_t) * s_Capacity);
+    for (uint32_t i = 0; i < s_Used; ++i)
+        s_Slots[s_Entries[i].slot] = 0;
     s_Used = 0;
     s_Last = 0;
 }
@@ -77,7 +76,11 @@ void ComponentSnapshot::Grow()
     s_Slots = slots;
     s_Capacity = capacity;
     for (uint32_t i = 0; i < s_Used; ++i)
-        *Find(s_Entries[i].owner) = i + 1;
+    {
+        uint32_t* slot = Find(s_Entries[i].owner);
+        *slot = i + 1;
+        s_Entries[i].slot = static_cast<uint32_t>(slot - s_Slots);
+    }
 }
 
 ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
@@ -98,11 +101,37 @@ ComponentSnapshot::Entry& ComponentSnapshot::EntryOf(Component* owner)
         const int32_t count = s_Read->get_Count();
         for (int32_t i = 0; i < count; ++i)
             Keep(s_Read->get_Item(i));
-        s_Entries[s_Used] = {owner, start, count, 0, -1};
+        s_Entries[s_Used] = {owner, start, count, 0, -1, static_cast<uint32_t>(slot - s_Slots)};
         *slot = ++s_Used;
     }
     s_Last = *slot - 1;
     return s_Entries[s_Last];
+}
+
+uint16_t ComponentSnapshot::TypeIndexOf(Component* component)
+{
+    pravik::Object* object = pravik::ToObject(component);
+    const std::type_info* type = object != nullptr ? &typeid(*object) : nullptr;
+    if (s_LastType < s_Types.size() && s_Types[s_LastType].type == type)
+        return s_LastType;
+    uint16_t found = 0;
+    if (s_OtherType < s_Types.size() && s_Types[s_OtherType].type == type)
+        found = s_OtherType;
+    else
+    {
+        size_t i = 0;
+        while (i < s_Types.size() && s_Types[i].type != type)
+            ++i;
+        if (i == s_Types.size())
+        {
+            if (s_Types.size() > UINT16_MAX)
+                throw std::length_error("more component types than a layout snapshot tells apart");
+            s_Types.push_back(TypeParts{type, 0, {}});
+        }
+        found = static_cast<uint16_t>(i);
+    }
+    s_OtherType = s_LastType;
+    return s_LastType = found;
 }
 
 void ComponentSnapshot::Keep(Component* component)
@@ -115,16 +144,13 @@ void ComponentSnapshot::Keep(Component* component)
                     sizeof(Component*) * static_cast<size_t>(capacity));
         s_Kept = grown;
     }
+    if (s_KeptTypes.size() <= static_cast<size_t>(s_KeptCount))
+        s_KeptTypes.resize(static_cast<size_t>(s_Kept->Length()));
+    s_KeptTypes[static_cast<size_t>(s_KeptCount)] = TypeIndexOf(component);
     s_Kept->Data()[s_KeptCount++] = component;
 }
 
-ComponentSnapshot::Range ComponentSnapshot::Of(Component* owner)
-{
-    const Entry& entry = EntryOf(owner);
-    return {entry.start, entry.count};
-}
-
-ComponentSnapshot::Range ComponentSnapshot::ChildrenOf(Transform* owner)
+ComponentSnapshot::Range ComponentSnapshot::ReadChildren(Transform* owner)
 {
     Entry& entry = EntryOf(owner);
     if (entry.childCount < 0)

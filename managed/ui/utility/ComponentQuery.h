@@ -68,8 +68,16 @@ public:
     class Scope
     {
     public:
-        Scope() { Begin(); }
-        ~Scope() { End(); }
+        Scope()
+        {
+            if (s_Depth++ == 0)
+                Begin();
+        }
+        ~Scope()
+        {
+            if (--s_Depth == 0)
+                End();
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
     };
@@ -84,28 +92,51 @@ public:
 
     // The components of owner's game object, in component order; read from
     // the engine the first time in a snapshot. A scope must be open.
-    static Range Of(Component* owner);
+    static Range Of(Component* owner)
+    {
+        // The passes walk the tree in the order it was first read.
+        if (s_Last + 1 < s_Used && s_Entries[s_Last + 1].owner == owner)
+        {
+            const Entry& next = s_Entries[++s_Last];
+            return {next.start, next.count};
+        }
+        const Entry& entry = EntryOf(owner);
+        return {entry.start, entry.count};
+    }
     // The child transforms of owner's transform, in sibling order; the same.
-    static Range ChildrenOf(Transform* owner);
+    static Range ChildrenOf(Transform* owner)
+    {
+        // Most often asked right after the object's components.
+        if (s_Last < s_Used && s_Entries[s_Last].owner == owner && s_Entries[s_Last].childCount >= 0)
+            return {s_Entries[s_Last].childStart, s_Entries[s_Last].childCount};
+        return ReadChildren(owner);
+    }
     // A kept component or child: valid until the outermost scope closes
     // (the kept list may grow under a range, never change what it holds).
     static Component* At(int32_t index) { return s_Kept->Data()[index]; }
-    // A kept component's part I, or null when it has none.
+    // A kept component's part I, or null when it has none. Where a part lies
+    // is worked out once per dynamic type and kind, and kept for good: a
+    // type's layout never changes.
     template <typename I> static I* PartAt(int32_t index)
     {
-        const uint32_t kind = KindOf<I>();
-        if (kind >= kKinds)
-            return InterfaceOf<I>(At(index));
-        std::vector<void*>& parts = s_Parts[kind];
-        if (parts.size() <= static_cast<size_t>(index))
-            parts.resize(std::max<size_t>(static_cast<size_t>(s_KeptCount), parts.size() * 2), nullptr);
-        void*& part = parts[static_cast<size_t>(index)];
-        if (part == nullptr)
+        const uint32_t kind = kKindOf<I>;
+        pravik::Object* object = pravik::ToObject(At(index));
+        if (kind >= kKinds || object == nullptr)
+            return InterfaceOf<I>(object);
+        TypeParts& parts = s_Types[s_KeptTypes[static_cast<size_t>(index)]];
+        const uint32_t bit = 1u << kind;
+        if ((parts.known & bit) == 0)
         {
-            I* found = InterfaceOf<I>(At(index));
-            part = found != nullptr ? static_cast<void*>(found) : NoPart();
+            I* found = InterfaceOf<I>(object);
+            parts.offsets[kind] =
+                found != nullptr
+                    ? static_cast<int32_t>(reinterpret_cast<char*>(found) - reinterpret_cast<char*>(object))
+                    : kNoPart;
+            parts.known |= bit;
         }
-        return part == NoPart() ? nullptr : static_cast<I*>(part);
+        return parts.offsets[kind] == kNoPart
+                   ? nullptr
+                   : reinterpret_cast<I*>(reinterpret_cast<char*>(object) + parts.offsets[kind]);
     }
 
     // The components of owner's game object into results, from the
@@ -123,19 +154,26 @@ private:
         int32_t count;
         int32_t childStart;
         int32_t childCount; // -1: not read yet
+        uint32_t slot;      // where the table points at it
     };
     static Entry& EntryOf(Component* owner);
+    static Range ReadChildren(Transform* owner);
     static void Keep(Component* component);
     static uint32_t* Find(Component* owner);
     static void Grow();
 
     static constexpr uint32_t kKinds = 16;
-    template <typename I> static uint32_t KindOf()
+    static constexpr int32_t kNoPart = INT32_MIN;
+    static uint32_t NextKind() { return s_NextKind++; }
+    // Numbered at start-up, before any snapshot is taken.
+    template <typename I> static inline const uint32_t kKindOf = NextKind();
+    struct TypeParts
     {
-        static const uint32_t kind = s_NextKind++;
-        return kind;
-    }
-    static void* NoPart() { return &s_NoPart; }
+        const std::type_info* type;
+        uint32_t known; // the kinds worked out
+        int32_t offsets[kKinds];
+    };
+    static uint16_t TypeIndexOf(Component* component);
 
     static inline int32_t s_Depth = 0;
     // The objects read, in the order they were first asked for: the passes
@@ -154,11 +192,14 @@ private:
     static inline int32_t s_KeptCount = 0;
     static inline ComponentList* s_Read = nullptr; // the engine's answer, copied from
 
-    // Per kind of part, per kept component: the part, NoPart, or null
-    // (not worked out yet). The parts lie inside kept components.
-    static inline std::vector<void*> s_Parts[kKinds];
-    static inline uint32_t s_NextKind = 0;
-    static inline char s_NoPart = 0;
+    // The dynamic types of kept components met so far, and per kept
+    // component the index of its own. A UI has a few dozen at most, and
+    // its objects come in runs of the same few.
+    static inline std::vector<TypeParts> s_Types;
+    static inline uint16_t s_LastType = 0;
+    static inline uint16_t s_OtherType = 0; // the one before, as objects alternate their few types
+    static inline std::vector<uint16_t> s_KeptTypes;
+    static inline uint32_t s_NextKind = 0; // constant-initialised, so set before any kind is numbered
 };
 
 // The components of one object, taken from the snapshot, that implement I
@@ -179,14 +220,15 @@ public:
             if (behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
                 continue;
             if (m_Count == kInline)
-                m_Spill.assign(m_Inline, m_Inline + kInline);
+                m_Spill = new std::vector<int32_t>(m_Inline, m_Inline + kInline);
             if (m_Count >= kInline)
-                m_Spill.push_back(index);
+                m_Spill->push_back(index);
             else
                 m_Inline[m_Count] = index;
             ++m_Count;
         }
     }
+    ~ActiveParts() { delete m_Spill; }
     ActiveParts(const ActiveParts&) = delete;
     ActiveParts& operator=(const ActiveParts&) = delete;
 
@@ -194,7 +236,7 @@ public:
     // Where the part's component lies in the snapshot.
     int32_t IndexAt(int32_t at) const
     {
-        return m_Count > kInline ? m_Spill[static_cast<size_t>(at)] : m_Inline[at];
+        return m_Spill != nullptr ? (*m_Spill)[static_cast<size_t>(at)] : m_Inline[at];
     }
     I* operator[](int32_t at) const { return ComponentSnapshot::PartAt<I>(IndexAt(at)); }
 
@@ -203,7 +245,7 @@ private:
     // collector.
     static constexpr int32_t kInline = 8;
     int32_t m_Inline[kInline];
-    std::vector<int32_t> m_Spill;
+    std::vector<int32_t>* m_Spill = nullptr; // past kInline parts, which is rare
     int32_t m_Count = 0;
 };
 

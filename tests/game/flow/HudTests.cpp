@@ -34,9 +34,15 @@
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/imgui/Touch.h"
+#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
+#include "managed/engine/rendering/Sprite.h"
+#include "managed/engine/rendering/Texture2D.h"
+#include "managed/ui/graphics/UIImage.h"
+#include "managed/ui/graphics/VertexHelper.h"
 #include "runtime/scripting/bindings/TouchBindingHooks.h"
 #include "tests/game/battle/TrapScene.h"
 
@@ -951,6 +957,64 @@ TEST_F(TouchScene, AnOverZoomSpringsBackAndAnUnderZoomStays)
     m_Input->zoom = 0.5f;
     Step(5);
     EXPECT_FLOAT_EQ(m_Input->get_Zoom(), 0.75f);
+}
+
+// The indicator's ring is a filled image swept from the top: while the
+// finger rests, each quarter the fill has reached is drawn.
+TEST_F(TouchScene, AHoldFillsTheRingsImageQuarterByQuarter)
+{
+    auto* types = pravik::Array<System::Type*>::New(1);
+    types->Data()[0] = pravik::Typeof<TavroEngine::RectTransform>();
+    auto* canvasObject = pravik::New<TavroEngine::GameObject>(String::New("Canvas"), types);
+    canvasObject->AddComponent<TavroEngine::Canvas>();
+    auto* ringObject = pravik::New<TavroEngine::GameObject>(String::New("Ring"), types);
+    ringObject->get_transform()->SetParent(canvasObject->get_transform(), false);
+    pravik::As<TavroEngine::RectTransform>(ringObject->get_transform())
+        ->set_sizeDelta(TavroEngine::Vector2(100.0f, 100.0f));
+    auto* texture = pravik::New<TavroEngine::Texture2D>(64, 64);
+    TavroEngine::Sprite* sprite = TavroEngine::Sprite::Create(texture, TavroEngine::Rect(0, 0, 64, 64),
+                                                              TavroEngine::Vector2(0.5f, 0.5f), 100.0f);
+    auto* ring = ringObject->AddComponent<TavroEngine::UI::UIImage>();
+    ring->set_mainSprite(sprite);
+    ring->set_drawMode(TavroEngine::UI::ImageDrawMode::Filled);
+    ring->set_fillKind(TavroEngine::UI::ImageFillKind::Sweep360);
+    m_Input->holdIndicator->image = ring;
+    auto* vertices = pravik::New<TavroEngine::UI::VertexHelper>();
+    auto quadsDrawn = [&]
+    {
+        ring->PopulateGeometry(vertices);
+        EXPECT_EQ(vertices->get_indexCount(), vertices->get_vertexCount() / 4 * 6);
+        return vertices->get_vertexCount() / 4;
+    };
+
+    Tile* tile = m_Board->GetTile(1, 3);
+    Finger(0, tile);
+    std::vector<int32_t> quarters;
+    for (int32_t frame = 0; frame < 40 && tile->spellObject == nullptr; ++frame)
+    {
+        Step();
+        if (!m_Input->holdIndicator->get_gameObject()->get_activeSelf())
+            continue; // the hold has not begun
+        const float fill = m_Input->holdIndicator->get_fillAmount();
+        ASSERT_EQ(ring->get_fillFraction(), fill) << "frame " << frame;
+        if (fill <= 0.0f || fill >= 1.0f)
+            continue;
+        int32_t reached = 0;
+        for (int32_t quarter = 0; quarter < 4; ++quarter)
+            reached += fill * 4.0f - static_cast<float>(quarter) >= 0.001f ? 1 : 0;
+        EXPECT_EQ(quadsDrawn(), reached) << "fill " << fill;
+        if (quarters.empty() || quarters.back() != reached)
+            quarters.push_back(reached);
+    }
+    EXPECT_EQ(quarters, (std::vector<int32_t>{1, 2, 3, 4})) << "the ring filled through every quarter";
+    ASSERT_NE(tile->spellObject, nullptr);
+    EXPECT_EQ(ring->get_fillFraction(), 0.0f) << "emptied once the spell is cast";
+    EXPECT_EQ(quadsDrawn(), 0);
+    Finger(3, tile);
+    Step();
+    TavroEngine::Object::DestroyImmediate(canvasObject);
+    TavroEngine::Object::DestroyImmediate(sprite);
+    TavroEngine::Object::DestroyImmediate(texture);
 }
 
 TEST_F(TouchScene, TheHoldFillIsRedrawnOnlyWhenItChanges)

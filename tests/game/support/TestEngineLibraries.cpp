@@ -14,7 +14,9 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
+#include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/shaders/ShadersLibrary.h"
+#include "runtime/ui/UILibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
@@ -22,11 +24,13 @@
 // their bindings (the rendering ones for sprites, textures, materials and
 // cameras; the physics ones for the sprites' colliders; audio for the sound
 // manager's sources; the web requests for the save plug-in's transfers; the
-// immediate-mode GUI's for the plug-ins' windows),
+// immediate-mode GUI's for the plug-ins' windows; the canvas's for the UI
+// images the hold indicator fills),
 // then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
                             Physics2DStartUp(), RenderingBindingsStartUp(), AudioStartUp(),
                             ParticlesStartUp(), AudioBindingsStartUp(), NetworkWebStartUp(),
                             WebBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
+                            UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             ManagedRuntimeStartUp())

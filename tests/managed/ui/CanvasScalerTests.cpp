@@ -4,12 +4,16 @@
 // canvas put back at disable.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/layout/CanvasScaler.h"
+#include "platform/pravik/Reflection.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/scripting/bindings/ApplicationBindingHooks.h"
 #include "runtime/ui/Canvas.h"
@@ -240,6 +244,47 @@ TEST_F(Scaler, NestedOrMissingCanvasesAreLeftAlone)
     Object::DestroyImmediate(m_Canvas);
     root->Update();
     root->set_enabled(false);
+}
+
+// The ten settings in their order, each with its tooltip word for word.
+TEST(ScalerSettings, TheTenFieldsCarryTheirTooltips)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"scaleMode", "Determines how UI elements in the Canvas are scaled."},
+        {"referencePixelsPerUnit", "If a sprite has this 'Pixels Per Unit' setting, then one pixel in the "
+                                   "sprite will cover one unit in the UI."},
+        {"scaleFactor", "Scales all UI elements in the Canvas by this factor."},
+        {"referenceResolution", "The resolution the UI layout is designed for. If the screen resolution is "
+                                "larger, the UI will be scaled "
+                                "up, and if it's smaller, the UI will be scaled down. This is done in "
+                                "accordance with the Screen Match "
+                                "Mode."},
+        {"screenMatchMode",
+         "A mode used to scale the canvas area if the aspect ratio of the current resolution "
+         "doesn't fit the reference resolution."},
+        {"matchWidthOrHeight",
+         "Determines if the scaling is using the width or height as reference, or a mix in between."},
+        {"physicalUnit", "The physical unit to specify positions and sizes in."},
+        {"fallbackScreenDPI", "The DPI to assume if the screen DPI is not known."},
+        {"defaultSpriteDPI",
+         "The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that "
+         "matches the 'Reference Pixels Per Unit' setting."},
+        {"dynamicPixelsPerUnit",
+         "The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text."},
+    };
+    std::vector<std::string> tooltips;
+    for (const pravik::FieldInfo& field : pravik::ClassOf<CanvasScaler>()->decl.fields)
+    {
+        auto* found =
+            pravik::CreateAttributes(field.attributes, pravik::ClassOf<TavroEngine::TooltipTextAttribute>());
+        if (found != nullptr && found->Length() == 1)
+            tooltips.push_back(static_cast<TavroEngine::TooltipTextAttribute*>(
+                                   static_cast<pravik::Array<pravik::Object*>*>(found)->Data()[0])
+                                   ->tooltip->ToUtf8());
+    }
+    ASSERT_EQ(tooltips.size(), std::size(expected));
+    for (size_t i = 0; i < tooltips.size(); ++i)
+        EXPECT_EQ(tooltips[i], expected[i].second) << expected[i].first;
 }
 
 } // namespace

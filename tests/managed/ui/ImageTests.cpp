@@ -26,6 +26,7 @@
 #include "runtime/ui/CanvasBatchData.h"
 #include "runtime/ui/CanvasManager.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace ImageTests
@@ -365,6 +366,49 @@ TEST_F(Images, LayoutSizesNativeSizeAndAfterLoadRepairs)
     image->set_hitAlphaMinimum(0.5f);
     image->set_mainSprite(nullptr);
     EXPECT_TRUE(image->IsHitLocationValid(Vector2(0.0f, 0.0f), nullptr)) << "only a swapped sprite: a hit";
+}
+
+// The alpha test samples the sprite under the point: a clear left half and
+// an opaque right half, sampled well inside each. A texture that cannot be read answers a hit and says
+// why; so does a sprite with an empty texture rect.
+TEST_F(Images, TheAlphaTestSamplesTheSpriteAndLetsAnUnreadableTextureHit)
+{
+    UIImage* image = MakeImage(100.0f, 100.0f);
+    Sprite* sprite = MakeSprite(8.0f, 8.0f);
+    auto* texture = pravik::As<Texture2D>(sprite->get_texture());
+    auto* pixels = pravik::Array<TavroEngine::Color>::New(64);
+    for (int32_t i = 0; i < 64; ++i)
+        pixels->Data()[i] = TavroEngine::Color(1.0f, 1.0f, 1.0f, i % 8 < 4 ? 0.0f : 1.0f);
+    texture->SetPixels(pixels);
+    texture->Apply(false, false);
+    image->set_mainSprite(sprite);
+    image->set_hitAlphaMinimum(0.5f);
+    auto* corners = pravik::Array<Vector3>::New(4);
+    pravik::As<RectTransform>(image->get_transform())->GetWorldCorners(corners);
+    const Vector3 low = corners->Data()[0], high = corners->Data()[2];
+    auto at = [&](float x, float y)
+    { return Vector2(low.x + (high.x - low.x) * x, low.y + (high.y - low.y) * y); };
+    EXPECT_FALSE(image->IsHitLocationValid(at(0.125f, 0.5f), nullptr)) << "over the clear half";
+    EXPECT_TRUE(image->IsHitLocationValid(at(0.8125f, 0.5f), nullptr)) << "over the opaque half";
+    image->set_hitAlphaMinimum(0.0f);
+    EXPECT_TRUE(image->IsHitLocationValid(at(0.125f, 0.5f), nullptr)) << "any alpha reaches 0";
+
+    image->set_hitAlphaMinimum(0.5f);
+    texture->Apply(false, true);
+    {
+        ReportCapture reports;
+        EXPECT_TRUE(image->IsHitLocationValid(at(0.125f, 0.5f), nullptr));
+        EXPECT_TRUE(reports.Contains("cannot be read for its hit test")) << reports.Console();
+    }
+    Sprite* empty = Sprite::Create(texture, Rect(0, 0, 0, 0), Vector2(0.5f, 0.5f), 100.0f);
+    if (empty != nullptr)
+    {
+        m_Made.push_back(empty);
+        image->set_mainSprite(empty);
+        ReportCapture reports;
+        EXPECT_TRUE(image->IsHitLocationValid(at(0.125f, 0.5f), nullptr)) << "an empty texture rect";
+        EXPECT_EQ(reports.CountContaining("hit test"), 0);
+    }
 }
 
 TEST_F(Images, ARawImageMapsItsUvRectOntoOneQuadAndSizesToItsTexture)

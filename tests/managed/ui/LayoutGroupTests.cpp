@@ -417,5 +417,48 @@ TEST_F(LayoutGroups, AnAspectRatioOfZeroIsClampedPositive)
     EXPECT_TRUE(std::isfinite(rect->get_rect().get_height()));
 }
 
+// A rebuild keeps what it read of each object only while it runs: the next
+// one sees sources added, taken away and disabled, and children added.
+TEST_F(LayoutGroups, EachRebuildSeesTheComponentsAndChildrenAsTheyAreNow)
+{
+    RectTransform* root = MakeRect("column", nullptr, Vector2(100.0f, 300.0f));
+    auto* group = root->get_gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->set_expandChildHeight(false);
+    LayoutElement* first = MakeChild(root, 10.0f, 20.0f, 0.0f);
+    RectTransform* plain = MakeRect("plain", root);
+    LayoutRebuildRequest::RebuildLayoutNow(root);
+    EXPECT_FLOAT_EQ(PlacedOf(plain).top, 20.0f);
+    EXPECT_FLOAT_EQ(PlacedOf(plain).height, 0.0f);
+
+    auto* added = plain->get_gameObject()->AddComponent<LayoutElement>();
+    added->set_preferredHeight(50.0f);
+    LayoutElement* third = MakeChild(root, 5.0f, 30.0f, 0.0f);
+    LayoutRebuildRequest::RebuildLayoutNow(root);
+    EXPECT_FLOAT_EQ(PlacedOf(plain).height, 50.0f) << "an element added since";
+    EXPECT_FLOAT_EQ(PlacedOf(third).top, 70.0f) << "a child added since";
+    EXPECT_FLOAT_EQ(group->PreferredHeight(), 100.0f);
+
+    first->set_enabled(false);
+    LayoutRebuildRequest::RebuildLayoutNow(root);
+    EXPECT_FLOAT_EQ(PlacedOf(first).height, 0.0f) << "a disabled element offers nothing";
+    Object::DestroyImmediate(added);
+    LayoutRebuildRequest::RebuildLayoutNow(root);
+    EXPECT_FLOAT_EQ(PlacedOf(plain).height, 0.0f) << "an element destroyed since";
+    EXPECT_FLOAT_EQ(PlacedOf(third).top, 0.0f);
+    EXPECT_FLOAT_EQ(group->PreferredHeight(), 30.0f);
+}
+
+// Outside a rebuild each measurement reads the object afresh.
+TEST_F(LayoutGroups, AMeasurementOutsideARebuildReadsTheObjectAfresh)
+{
+    RectTransform* rect = MakeRect("alone");
+    EXPECT_EQ(LayoutMeasure::PreferredWidthOf(rect), 0.0f);
+    auto* element = rect->get_gameObject()->AddComponent<LayoutElement>();
+    element->set_preferredWidth(40.0f);
+    EXPECT_EQ(LayoutMeasure::PreferredWidthOf(rect), 40.0f);
+    Object::DestroyImmediate(element);
+    EXPECT_EQ(LayoutMeasure::PreferredWidthOf(rect), 0.0f);
+}
+
 } // namespace
 } // namespace LayoutGroupTests
