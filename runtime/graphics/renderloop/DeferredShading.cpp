@@ -48,7 +48,6 @@ constexpr int kCameraEventAfterFinalPass = 9;
 constexpr uint32_t kClearNothing = 4;
 constexpr uint16_t kNoStaticLightmap = 0xFFFE;
 constexpr int kFormatDefault = 0;
-constexpr int kFormatHalf = 2;
 constexpr int kFormat1010102 = 8;
 constexpr uint32_t kDepthTextureModeDepth = 1;
 constexpr uint32_t kDepthTextureModeDepthNormals = 2;
