@@ -248,6 +248,57 @@ void DelayedCallManager::QueueNextFrameCall(DelayedCallFunction callback, int32_
     call.sequence = ++m_Sequence;
 }
 
+DelayedCallManager::SoonWalk DelayedCallManager::WalkSoonOnly(uint32_t stageMask, double now, int32_t frame,
+                                                              int32_t pass, Container::iterator& it,
+                                                              PassClock& passClock)
+{
+    // The first list neither grows nor moves while a pass runs: what the
+    // pass queues goes to the second, which this pass never runs (it was
+    // all queued in this pass). Nothing queued in the queue can run either,
+    // for the same reason, until a pass runs inside this one: the general
+    // walk then takes over where this one stopped.
+    const uint64_t size = m_Soon.size();
+    DelayedCall* const calls = m_Soon.begin();
+    for (uint64_t soon = 0; soon < size; ++soon)
+    {
+        DelayedCall& call = calls[soon];
+        if (call.callback == nullptr)
+            continue;
+        if (call.time > now)
+            return {soon, true};
+        if ((call.modeFlags & stageMask) == 0 || call.queuedInPass == pass || call.frame > frame)
+            continue;
+        const int32_t instanceID = call.instanceID;
+        const DelayedCallFunction callback = call.callback;
+        const DelayedCallCleanupFunction cleanup = call.cleanup;
+        void* const userData = call.userData;
+        call.callback = nullptr;
+        ++m_SoonGone;
+        m_NextCall = it;
+        if (Object* object = FindLiveObjectByInstanceID(instanceID))
+        {
+            RunningCall running{callback, userData, instanceID, cleanup, false};
+            s_Running = &running;
+            callback(object, userData);
+            s_Running = nullptr;
+            it = m_NextCall;
+            if (running.requeue)
+                Rearm(soon, running, passClock);
+            else if (cleanup != nullptr)
+                cleanup(userData);
+        }
+        else
+        {
+            if (cleanup != nullptr)
+                cleanup(userData);
+            it = m_NextCall;
+        }
+        if (m_NestedPassRan) [[unlikely]]
+            return {soon + 1, false};
+    }
+    return {size, true};
+}
+
 void DelayedCallManager::Update(uint32_t stageMask)
 {
     DelayedCallClock& clock = GetDelayedCallClock();
@@ -270,7 +321,16 @@ void DelayedCallManager::Update(uint32_t stageMask)
 
     Container::iterator it = m_Calls.begin();
     uint64_t soon = 0;
-    for (;;)
+    bool over = false;
+    // Mostly nothing of the queue is due and the list holds routines' steps:
+    // the list alone is walked until a pass runs inside this one.
+    if (takesRequests && (it == m_Calls.end() || it->first > now))
+    {
+        const SoonWalk walk = WalkSoonOnly(stageMask, now, frame, pass, it, passClock);
+        soon = walk.next;
+        over = walk.over;
+    }
+    while (!over)
     {
         const uint64_t soonSize = WalkSize();
         const uint64_t firstSize = m_Soon.size();

@@ -218,6 +218,18 @@ private:
         }
         QueueNextFrameCall(running.callback, running.instanceID, running.userData, running.cleanup);
     }
+    // Where the walk of the first list alone stopped: the next record for
+    // the general walk, or the pass's end.
+    struct SoonWalk
+    {
+        uint64_t next;
+        bool over;
+    };
+    // The outermost pass of the manager in slot 8 while nothing of the queue
+    // was due when it began: runs the first list's records due now in its
+    // order, until a pass runs inside this one.
+    SoonWalk WalkSoonOnly(uint32_t stageMask, double now, int32_t frame, int32_t pass,
+                          Container::iterator& it, PassClock& passClock);
     // Moves the calls re-armed where they stood behind the rest, to the
     // front of the second list, before anything looks at the list's order
     // while the pass still runs.

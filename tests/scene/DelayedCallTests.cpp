@@ -469,4 +469,42 @@ TEST_F(DelayedCallTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
     EXPECT_EQ(plain.cleanups, 1);
     EXPECT_EQ(manager->GetCallCount(), 0);
 }
+
+// A pass inside a callback of the outer pass may queue a call that is due
+// now: the outer pass runs it too, after what was waiting before it.
+TEST_F(DelayedCallTest, ACallAnInnerPassQueuesRunsInTheOuterPass)
+{
+    static Call fresh{"fresh"};
+    fresh.cleanups = 0;
+    Stepper a{"a", 1};
+    Stepper b{"b", 0};
+    Call& outer = NewCall("outer");
+    Call& inner = NewCall("inner");
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &a, &StepperCleanup);
+    QueueDelayedCall(
+        [](Object*, void* userData)
+        {
+            Events().push_back(static_cast<Call*>(userData)->label);
+            GetDelayedCallManager()->Update(kDelayedCallEndOfFrame);
+        },
+        target, &outer, &Cleanup, kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
+    QueueDelayedCall(
+        [](Object* object, void* userData)
+        {
+            Events().push_back(static_cast<Call*>(userData)->label);
+            QueueDelayedCall(&Record, object->GetInstanceID(), &fresh, &Cleanup, kDelayedCallAfterUpdate,
+                             0.0f, 0.0f);
+        },
+        target, &inner, &Cleanup, kDelayedCallEndOfFrame, 0.0f, 0.0f);
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &b, &StepperCleanup);
+    clock.frame = 1;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"a", "outer", "inner", "b", "fresh"}));
+    clock.frame = 2;
+    manager->Update(kDelayedCallAfterUpdate);
+    EXPECT_EQ(Events(), Strings({"a", "outer", "inner", "b", "fresh", "a"}));
+    EXPECT_EQ(manager->GetCallCount(), 0);
+    EXPECT_EQ(a.held + b.held, 0);
+    EXPECT_EQ(outer.cleanups + inner.cleanups + fresh.cleanups, 3);
+}
 } // namespace DelayedCallTests

@@ -177,15 +177,40 @@ void JobQueue::ReleaseWorkers(int count)
         if (fresh <= old)
             return;
     } while (!m_SemaphoreCount.compare_exchange_weak(old, fresh, std::memory_order_acq_rel));
-    for (int32_t i = old; i < fresh; ++i)
-        if (i < 0)
-            m_WorkerSemaphore.Signal();
+    // Each sleeper woken costs the waking thread a system call, which on a
+    // virtual machine can take longer than a small job. The submitter wakes
+    // one; every woken worker passes two of the rest on before it looks for
+    // work, so the wakes spread as a tree over the workers and the submitter
+    // goes back to its own share at once.
+    const int32_t sleepers = (fresh < 0 ? fresh : 0) - old;
+    if (sleepers <= 0)
+        return;
+    if (sleepers > 1)
+        m_WakesOwed.fetch_add(sleepers - 1, std::memory_order_acq_rel);
+    m_WorkerSemaphore.Signal();
+}
+
+void JobQueue::PassOnWakes()
+{
+    for (int passed = 0; passed < 2; ++passed)
+    {
+        int32_t owed = m_WakesOwed.load(std::memory_order_acquire);
+        do
+        {
+            if (owed <= 0)
+                return;
+        } while (!m_WakesOwed.compare_exchange_weak(owed, owed - 1, std::memory_order_acq_rel));
+        m_WorkerSemaphore.Signal();
+    }
 }
 
 void JobQueue::WaitForWork()
 {
     if (m_SemaphoreCount.fetch_sub(1, std::memory_order_acq_rel) <= 0)
+    {
         m_WorkerSemaphore.WaitForSignal();
+        PassOnWakes();
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
@@ -515,6 +540,10 @@ void* JobQueue::WorkerLoop(void* self)
     return nullptr;
 }
 
+// Some microseconds to some tens of them, by the processor's pause: about a
+// small job's length.
+constexpr int kMainThreadSpinsBeforeSleep = 512;
+
 void JobQueue::WaitForGroup(JobGroup* group, uint32_t fence)
 {
     if (group == nullptr)
@@ -535,6 +564,10 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t fence)
     bool done = false;
     if (Low(state.version) == fence - 2 && state.pointer != nullptr)
         done = StartGroup(group, static_cast<JobInfo*>(state.pointer), state.version, 1) == 1;
+    // The main thread out of jobs to help with spins a while before it sleeps:
+    // the group's last jobs are usually a few microseconds from done, and a
+    // sleep costs the last of them a wake and the main thread a reschedule.
+    int spins = m_WorkerCount > 0 ? 0 : kMainThreadSpinsBeforeSleep;
     while (!done)
     {
         state = group->state.Read();
@@ -542,8 +575,9 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t fence)
             break;
         if (RunReadyJob())
             continue;
-        if (!CurrentThreadIsMainThread())
+        if (!CurrentThreadIsMainThread() || spins < kMainThreadSpinsBeforeSleep)
         {
+            ++spins;
             SpinPause();
             continue;
         }

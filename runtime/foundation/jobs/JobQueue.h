@@ -75,6 +75,7 @@ private:
     void EnsureDependencyDone(JobGroup* group);
     void ReleaseWorkers(int count);
     void WaitForWork();
+    void PassOnWakes();
     void WaitForGroup(JobGroup* group, uint32_t fence);
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_Sentinel; }
     static void* WorkerLoop(void* self);
@@ -87,6 +88,7 @@ private:
     Thread** m_Workers = nullptr;
     std::atomic<int32_t> m_SemaphoreCount{0}; // positive: permits; negative: sleeping workers
     Semaphore m_WorkerSemaphore;
+    std::atomic<int32_t> m_WakesOwed{0}; // signals owed to sleepers, passed on by the woken
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_ActiveWorkers{0};
     std::atomic<int32_t> m_Quit{kQuitRun};

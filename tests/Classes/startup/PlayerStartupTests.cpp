@@ -23,6 +23,8 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
@@ -93,6 +95,51 @@ void BeforeAwake(uint32_t, LoadedObjectQueue*, int32_t loadKind)
 void AfterAwake(uint32_t, LoadedObjectQueue*, int32_t loadKind)
 {
     Note("after", loadKind);
+}
+
+// A volume mesh of the deferred paths as the render loop finds it: the
+// player's built-in mesh, closed and convex around `inside` with every front
+// face outwards, each face plane at least `nearestFace` from the point (the
+// spheres hold the whole unit sphere), its bounds as given.
+struct VolumeMesh
+{
+    const char* name;
+    size_t triangles;
+    Vector3f inside;
+    float nearestFace;
+    Vector3f boundsCenter, boundsExtentMin, boundsExtentMax;
+};
+
+void ExpectVolumeMesh(const VolumeMesh& expected)
+{
+    SCOPED_TRACE(expected.name);
+    Mesh* mesh = FindDeferredMeshResource(expected.name);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh, GetBuiltinResourceManager().GetResource(Mesh::kClassID, expected.name));
+    const AABB& bounds = mesh->GetBounds();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(bounds.m_Center[axis], expected.boundsCenter[axis], 1e-4f) << axis;
+        EXPECT_GE(bounds.m_Extent[axis], expected.boundsExtentMin[axis] - 1e-4f) << axis;
+        EXPECT_LE(bounds.m_Extent[axis], expected.boundsExtentMax[axis] + 1e-4f) << axis;
+    }
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->ExtractVertices(positions.data());
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    mesh->GetTriangles(triangles);
+    ASSERT_EQ(triangles.size(), expected.triangles * 3);
+    for (size_t i = 0; i < triangles.size(); i += 3)
+    {
+        const Vector3f& a = positions[triangles[i]];
+        const Vector3f& b = positions[triangles[i + 1]];
+        const Vector3f& c = positions[triangles[i + 2]];
+        const Vector3f normal = Normalize(Cross(b - a, c - a));
+        // Fronts wind clockwise seen from outside: the normal of the winding points out.
+        EXPECT_GE(Dot(normal, a - expected.inside), expected.nearestFace) << "face " << i / 3;
+        // Convex: no corner of the mesh lies outside the face's plane.
+        for (const Vector3f& corner : positions)
+            EXPECT_LE(Dot(normal, corner - a), 1e-4f) << "face " << i / 3;
+    }
 }
 } // namespace
 
@@ -168,6 +215,23 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     const uint16_t text[] = {'A', 'g'};
     EXPECT_TRUE(arial->RequestCharacters(text, 2, 0, 0, nullptr, 1.0f));
     EXPECT_GT(arial->GetCharacterAdvance('A', 0, 0), 0.0f);
+    // The deferred paths' volumes: the probe box of edge 1, the point lights'
+    // spheres and the spot lights' pyramid (apex at the light, base at z = 1).
+    // Filling the default table opened every name, so the render loop's
+    // lookups are not refused.
+    EXPECT_TRUE(GetBuiltinResourceManager().GetAllowAll());
+    const VolumeMesh volumes[] = {
+        {"Cube.fbx", 12, Vector3f(0, 0, 0), 0.5f - 1e-4f, Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f),
+         Vector3f(0.5f, 0.5f, 0.5f)},
+        {"icosahedron.fbx", 20, Vector3f(0, 0, 0), 1.0f, Vector3f(0, 0, 0), Vector3f(1, 1, 1),
+         Vector3f(1.3f, 1.3f, 1.3f)},
+        {"icosphere.fbx", 320, Vector3f(0, 0, 0), 1.0f, Vector3f(0, 0, 0), Vector3f(1, 1, 1),
+         Vector3f(1.05f, 1.05f, 1.05f)},
+        {"pyramid.fbx", 6, Vector3f(0, 0, 0.5f), 0.2f, Vector3f(0, 0, 0.5f), Vector3f(1, 1, 0.5f),
+         Vector3f(1, 1, 0.5f)},
+    };
+    for (const VolumeMesh& volume : volumes)
+        ExpectVolumeMesh(volume);
     EXPECT_EQ(g_SceneEvents, (std::vector<std::string>{"before 2 camera asleep", "after 2 camera awake"}));
     EXPECT_EQ(log.Console().find("Initialize engine version: "),
               log.Console().rfind("Initialize engine version: "));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -293,6 +294,58 @@ TEST(JobQueue, WithoutWorkersWaitingMovesOneDeferredGroupPerCall)
     EXPECT_EQ(counter.load(), 2);
     queue.WaitForJob(second);
     EXPECT_EQ(counter.load(), 3);
+}
+
+// Workers asleep when a list comes in wake one another: the submitter wakes
+// one and the woken pass the rest on. Each job of the list holds its worker
+// until every job has started, which only as many awake workers can do; a
+// wake lost on the way leaves the jobs waiting out their deadline.
+struct Rendezvous
+{
+    std::atomic<int> arrived{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> timedOut{0};
+    int expected = 0;
+};
+
+void MeetTheOthers(void* data)
+{
+    auto& rendezvous = *static_cast<Rendezvous*>(data);
+    rendezvous.arrived.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rendezvous.arrived.load() < rendezvous.expected)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            rendezvous.timedOut.fetch_add(1);
+            break;
+        }
+        Thread::Sleep(0);
+    }
+    rendezvous.finished.fetch_add(1);
+}
+
+TEST(JobQueue, SleepingWorkersAllWakeForAListOfAsManyJobs)
+{
+    constexpr int kWorkers = 4;
+    JobQueue queue(kWorkers, -1, "Test Jobs", "Test Worker");
+    for (int round = 0; round < 5; ++round)
+    {
+        // Long enough for the workers to have gone to sleep.
+        Thread::Sleep(0.02);
+        Rendezvous rendezvous;
+        rendezvous.expected = kWorkers;
+        JobDescription jobs[kWorkers];
+        for (JobDescription& job : jobs)
+            job = JobDescription{MeetTheOthers, &rendezvous};
+        JobHandle handle;
+        queue.SubmitJobList(handle, jobs, kWorkers, JobHandle{}, kJobFlagStartNow);
+        // Not waiting on the handle: a waiting thread would run a job itself.
+        while (rendezvous.finished.load() < kWorkers)
+            Thread::Sleep(0.001);
+        queue.WaitForJob(handle);
+        EXPECT_EQ(rendezvous.timedOut.load(), 0) << "round " << round;
+    }
 }
 
 TEST(JobQueue, ShutdownLeavesReadyJobsUnrun)

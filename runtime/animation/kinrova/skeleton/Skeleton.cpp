@@ -1,6 +1,7 @@
 #include "runtime/animation/kinrova/skeleton/Skeleton.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/animation/kinrova/math/XformLanes.h"
 #include "runtime/animation/kinrova/memory/BlobAllocation.h"
@@ -233,14 +234,16 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
 // Animators sharing an avatar ask for the same skeleton frame after frame, on
 // whichever worker runs them: each thread keeps the last order it built,
 // beside the nodes it was built from, and builds again only when they differ.
+// The nodes are compared whole, as bytes: a block compare costs a fraction of
+// a node-by-node loop over the parents, and a node whose joint axes alone
+// changed only builds the same order again.
 const PoseSchedule& ScheduleFor(const Skeleton& skeleton)
 {
+    static_assert(sizeof(SkeletonNode) == 2 * sizeof(int32_t), "nodes compare as bytes");
     thread_local PoseSchedule schedule;
     const uint32_t count = skeleton.NodeCount();
     const SkeletonNode* nodes = skeleton.nodes.begin();
-    if (schedule.count != count || !std::equal(nodes, nodes + count, schedule.nodes,
-                                               [](const SkeletonNode& a, const SkeletonNode& b)
-                                               { return a.parentIndex == b.parentIndex; }))
+    if (schedule.count != count || std::memcmp(nodes, schedule.nodes, count * sizeof(SkeletonNode)) != 0)
         BuildPoseSchedule(nodes, count, schedule);
     return schedule;
 }

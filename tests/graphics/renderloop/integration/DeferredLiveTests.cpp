@@ -13,11 +13,15 @@
 #include "runtime/graphics/renderloop/RenderLoop.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/LiveRenderLoopCamera.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
+#include "tools/databuilder/SampleDataBuilder.h"
 
 // The deferred shading path on real OpenGL ES (llvmpipe): two cubes written
 // into the G-buffer (one of them on a layer the light excludes), a point
@@ -413,7 +417,26 @@ protected:
         light.crossesNearPlane = lightRange > 0.0f ? (crossesNear ? 1 : 0) : 1;
         light.crossesFarPlane = lightRange > 0.0f ? 0 : 1;
         light.onScreen = 1;
-        light.screenRect = Rectf(0, 0, 1, 1);
+        light.screenRect = Rectf(0, 0, 1, m_LightScreenHeight);
+        if (m_Spot.range > 0.0f)
+        {
+            // A spot light a unit before the left box's face, looking along
+            // +Z at it or (facing away) along -Z; a quarter-turn cone of
+            // half-width 0.3 at a unit's distance.
+            record.type = light.lightType = kLightSpot;
+            record.position = Vector3f(-0.7f, 0, -1.5f);
+            record.range = m_Spot.range;
+            record.spotCotangent = 1.0f / 0.3f;
+            const float facing = m_Spot.facingBox ? 1.0f : -1.0f;
+            record.localToWorld = Matrix4x4f::identity;
+            record.localToWorld.Get(0, 0) = record.localToWorld.Get(2, 2) = facing;
+            record.localToWorld.Get(0, 3) = record.position.x;
+            record.localToWorld.Get(1, 3) = record.position.y;
+            record.localToWorld.Get(2, 3) = record.position.z;
+            InvertMatrixGeneral(record.localToWorld, record.worldToLocal);
+            light.crossesNearPlane = 0;
+            light.crossesFarPlane = 0;
+        }
         if (lights > 0)
             results.lights.lights.push_back(light);
         results.renderPath = path;
@@ -441,6 +464,14 @@ protected:
     }
 
     std::unique_ptr<LiveDevice> m_Live;
+    // The light's height on screen (the volume mesh it picks).
+    float m_LightScreenHeight = 1.0f;
+    // A spot light in place of the point light when its range is positive.
+    struct
+    {
+        float range = 0.0f;
+        bool facingBox = true;
+    } m_Spot;
     bool m_OwnsPool = false;
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
@@ -525,6 +556,82 @@ TEST_F(DeferredLive, AVolumeLightLightsOnlyTheCoveredPixelsInsideItsVolume)
     SetDeferredMeshResourceFunc(nullptr);
     DeleteObjectLocked(g_Volume);
     g_Volume = nullptr;
+}
+
+Mesh* BuiltinVolumeMesh(const char* name)
+{
+    return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
+}
+
+// The same volume light with the player's own volume meshes, read from the
+// built-in resources the data builder writes: the icosphere for a light tall
+// on screen, the icosahedron for a small one. Each holds the light's sphere,
+// so the covered pixels at the light are lit and those beyond it are not;
+// likewise a spot light's pyramid.
+TEST_F(DeferredLive, ThePlayersBuiltinVolumesLightTheCoveredPixelsInsideThem)
+{
+    TemporaryFolder data;
+    std::string error;
+    ASSERT_TRUE(BuildSampleData(data.Path(), error)) << error;
+    CreatePathNamePersistentManager();
+    GetPersistentManager().SetPathRemap("library/tavro default resources",
+                                        (data / "tavro default resources").c_str());
+    InitializeBuiltinResources();
+    SetDeferredMeshResourceFunc(&BuiltinVolumeMesh);
+    for (float screenHeight : {1.0f, 0.2f})
+        for (bool crossesNear : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "height " << screenHeight << " crosses near " << crossesNear);
+            m_LightScreenHeight = screenHeight;
+            const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathDeferred, 1, 0.3f, crossesNear);
+            ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+            const Pixel inside = At(pixels, 8, kSize / 2);
+            EXPECT_GE(inside.r, 240);
+            EXPECT_NEAR(inside.g, 64, 8);
+            for (int x : {3, 13})
+            {
+                const Pixel outside = At(pixels, x, kSize / 2);
+                EXPECT_LE(outside.r, 8) << x;
+                EXPECT_LE(outside.g, 8) << x;
+            }
+            const Pixel background = At(pixels, 8, 2);
+            EXPECT_EQ(background.r, 32);
+            EXPECT_EQ(background.g, 64);
+            EXPECT_EQ(background.b, 96);
+        }
+    m_LightScreenHeight = 1.0f;
+
+    // The spot light's pyramid has its apex at the light and reaches the
+    // range along the light's forward axis: the cone lights the face a unit
+    // ahead, not when the light looks away or its range stops short of it.
+    struct SpotCase
+    {
+        float range;
+        bool facingBox, lit;
+    };
+    for (const SpotCase& spot :
+         {SpotCase{1.5f, true, true}, SpotCase{1.5f, false, false}, SpotCase{0.9f, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "spot range " << spot.range << " facing " << spot.facingBox);
+        m_Spot.range = spot.range;
+        m_Spot.facingBox = spot.facingBox;
+        const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathDeferred, 1, 0.3f);
+        ASSERT_EQ(pixels.size(), size_t(kSize * kSize * 4));
+        const Pixel inside = At(pixels, 8, kSize / 2);
+        if (spot.lit)
+        {
+            EXPECT_GE(inside.r, 240);
+            EXPECT_NEAR(inside.g, 64, 8);
+        }
+        else
+            EXPECT_LE(inside.r, 8);
+        for (int x : {3, 13})
+            EXPECT_LE(At(pixels, x, kSize / 2).r, 8) << x;
+        EXPECT_EQ(At(pixels, 8, 2).r, 32);
+    }
+    m_Spot.range = 0.0f;
+    SetDeferredMeshResourceFunc(nullptr);
+    GetBuiltinResourceManager().UnloadAllResources();
 }
 
 // The pre-pass light buffer starts white for an LDR camera; the light halves
