@@ -21,11 +21,12 @@ template <class T> void Append(std::vector<uint8_t>& bytes, const T& value)
     bytes.insert(bytes.end(), raw, raw + sizeof(T));
 }
 
+// Built from the value's bytes in one step: g++ 12 at -O1 takes an insert into
+// an empty vector for a write past its end.
 template <class T> std::vector<uint8_t> BytesOf(const T& value)
 {
-    std::vector<uint8_t> bytes;
-    Append(bytes, value);
-    return bytes;
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
+    return std::vector<uint8_t>(raw, raw + sizeof(T));
 }
 
 template <class T> std::vector<uint8_t> BytesOf(const std::vector<T>& values)

@@ -258,7 +258,11 @@ template <typename M> void MapPresent(M*& map, Repairs& repairs, const char* nam
     if (map != nullptr)
         return;
     map = pravik::New<M>();
-    repairs.Note(std::string(name) + " was null, now empty");
+    // A named string, copied into the note: g++ 12 at -O1 takes the move of a
+    // short temporary for a copy past its end.
+    std::string note = name;
+    note += " was null, now empty";
+    repairs.Note(note);
 }
 
 // Null values of a map dropped.
