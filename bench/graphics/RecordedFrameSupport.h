@@ -1,0 +1,61 @@
+// What the frame benchmarks on the recording device share: programs that the
+// recording device can make without compiling GLSL, their stored records, and
+// box meshes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "tools/shaderblobs/CompiledProgramWriter.h"
+
+namespace recordedframe
+{
+// They take no values and make the shader supported.
+class RecordedProgram : public GpuProgram
+{
+public:
+    RecordedProgram() { m_Stage = kStageLinked; }
+    const uint8_t* ApplyValues(const GpuProgramParameters&, const uint8_t* buffer, const uint8_t*) override
+    {
+        return buffer;
+    }
+};
+
+inline std::vector<std::unique_ptr<GpuProgram>> g_Programs;
+
+inline GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgramCreateOutput&)
+{
+    return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
+}
+
+// A stored OpenGL ES 3 record of `code`; a vertex stage binds channel 0.
+inline std::vector<uint8_t> RecordProgram(const char* code, bool vertex, std::vector<std::string> keywords)
+{
+    CompiledSubProgram program;
+    program.programType = 4; // OpenGL ES 3
+    program.code = code;
+    if (vertex)
+        program.bindings.push_back({0, 0});
+    program.keywords = std::move(keywords);
+    return WriteCompiledSubProgram(program);
+}
+
+inline Mesh* NewBox(const Vector3f& half)
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(
+            Vector3f((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
+    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
+    const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
+    return mesh;
+}
+} // namespace recordedframe
