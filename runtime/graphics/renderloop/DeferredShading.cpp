@@ -245,6 +245,36 @@ struct GBufferDrawKey
     }
 };
 
+// The run of draws that may join one another: a draw whose key differs from
+// the run's flushes what was batched and sets the per-object state it carries.
+struct GBufferDrawRun
+{
+    bool started = false;
+    GBufferDrawKey key;
+
+    // True when the object starts a new run.
+    bool Join(const RenderObject& object, const Shader* shader, int subShader, DrawBatcher& batcher,
+              GfxDevice& device, PassApplyContext& context)
+    {
+        const VisibleRendererRecord& visible = *object.visibleRenderer;
+        GBufferDrawKey next;
+        next.material = object.material;
+        next.shader = shader;
+        next.customProperties = visible.renderer->GetCustomProperties();
+        next.subShaderWord = uint32_t(subShader) | (object.subShader & kSubShaderMirrored);
+        next.lightmapIndices = object.lightmapIndices;
+        next.lodFade = visible.lodFade;
+        if (started && next.SameAs(key))
+            return false;
+        batcher.Flush();
+        key = next;
+        started = true;
+        SetLODFadeState(device, context, visible.lodFade);
+        SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
+        return true;
+    }
+};
+
 // What differs between the G-buffer pass and the pre-pass normals pass.
 struct SurfacePassOptions
 {
@@ -298,8 +328,7 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
     const Vector3f viewAxis(-view[2], -view[6], -view[10]);
 
     forward.reserve(objects.size() / 16);
-    bool havePrevious = false;
-    GBufferDrawKey previousKey;
+    GBufferDrawRun run;
     const Tintforge::Pass* previousPass = nullptr;
     int previousReference = -1;
     DrawBatcherPass currentPass;
@@ -330,21 +359,7 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
             continue;
         }
 
-        GBufferDrawKey key;
-        key.material = object.material;
-        key.shader = shader;
-        key.customProperties = renderer.GetCustomProperties();
-        key.subShaderWord = uint32_t(subShader) | (object.subShader & kSubShaderMirrored);
-        key.lightmapIndices = object.lightmapIndices;
-        key.lodFade = visible.lodFade;
-        if (!havePrevious || !key.SameAs(previousKey))
-        {
-            batcher.Flush();
-            previousKey = key;
-            havePrevious = true;
-            SetLODFadeState(device, context, visible.lodFade);
-            SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
-        }
+        run.Join(object, shader, subShader, batcher, device, context);
         if (options.lighting)
         {
             lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
@@ -907,8 +922,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
     float cachedSH[27];
     services.GetAmbientSH(cachedSH);
     SetSHParameters(batcher, cachedSH);
-    bool havePrevious = false;
-    GBufferDrawKey previousKey;
+    GBufferDrawRun run;
     int previousPass = -1;
     const Tintforge::Pass* previousPassObject = nullptr;
     DrawBatcherPass currentPass;
@@ -923,22 +937,8 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
             continue;
         const VisibleRendererRecord& visible = *object.visibleRenderer;
         BaseRenderer& renderer = *visible.renderer;
-        GBufferDrawKey key;
-        key.material = object.material;
-        key.shader = shader;
-        key.customProperties = renderer.GetCustomProperties();
-        key.subShaderWord = uint32_t(subShader) | (object.subShader & kSubShaderMirrored);
-        key.lightmapIndices = object.lightmapIndices;
-        key.lodFade = visible.lodFade;
-        if (!havePrevious || !key.SameAs(previousKey))
-        {
-            batcher.Flush();
-            previousKey = key;
-            havePrevious = true;
-            SetLODFadeState(device, context, visible.lodFade);
-            SetOddNegativeScaleSign(device, (object.subShader & kSubShaderMirrored) != 0);
+        if (run.Join(object, shader, subShader, batcher, device, context))
             previousPass = -1;
-        }
         lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
         const Tintforge::SubShader& sub = *form->subShaders[size_t(subShader)];
         for (size_t p = 0; p < sub.passes.size(); ++p)
