@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/managed/UiBenchObjects.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
@@ -82,15 +83,7 @@ ScreenFacts g_ScreenFacts;
 std::vector<int32_t> g_Depths;
 std::vector<std::pair<int32_t, int32_t>> g_Hits; // depth, index
 
-GameObject* MakeRect(const char* name, GameObject* parent)
-{
-    auto* types = pravik::Array<System::Type*>::New(1);
-    types->Data()[0] = pravik::Typeof<RectTransform>();
-    auto* made = pravik::New<GameObject>(System::String::New(name), types);
-    if (parent != nullptr)
-        made->get_transform()->SetParent(parent->get_transform(), false);
-    return made;
-}
+using uibench::MakeRect;
 
 void UpdateCanvases()
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "bench/managed/UiBenchObjects.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
@@ -41,15 +42,7 @@ Selectable* g_Expected = nullptr;
 Selectable* g_Found = nullptr;
 int g_FlatBest = -1;
 
-GameObject* MakeRect(const char* name, GameObject* parent)
-{
-    auto* types = pravik::Array<System::Type*>::New(1);
-    types->Data()[0] = pravik::Typeof<RectTransform>();
-    auto* made = pravik::New<GameObject>(System::String::New(name), types);
-    if (parent != nullptr)
-        made->get_transform()->SetParent(parent->get_transform(), false);
-    return made;
-}
+using uibench::MakeRect;
 
 void SetUp()
 {

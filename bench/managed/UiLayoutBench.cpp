@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/managed/UiBenchObjects.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
@@ -43,15 +44,7 @@ RectTransform* g_Children[kElements];
 float g_Minimum[kElements];
 float g_Preferred[kElements];
 
-GameObject* MakeRect(const char* name, GameObject* parent)
-{
-    auto* types = pravik::Array<System::Type*>::New(1);
-    types->Data()[0] = pravik::Typeof<RectTransform>();
-    auto* made = pravik::New<GameObject>(System::String::New(name), types);
-    if (parent != nullptr)
-        made->get_transform()->SetParent(parent->get_transform(), false);
-    return made;
-}
+using uibench::MakeRect;
 
 void SetUp()
 {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/managed/UiBenchObjects.h"
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
@@ -66,15 +67,7 @@ VertexHelper* g_DirectQuad = nullptr;
 RecordingGfxDevice* g_Device = nullptr;
 bool g_Red = false;
 
-GameObject* MakeRect(const char* name, GameObject* parent)
-{
-    auto* types = pravik::Array<System::Type*>::New(1);
-    types->Data()[0] = pravik::Typeof<RectTransform>();
-    auto* made = pravik::New<GameObject>(System::String::New(name), types);
-    if (parent != nullptr)
-        made->get_transform()->SetParent(parent->get_transform(), false);
-    return made;
-}
+using uibench::MakeRect;
 
 void SetUp()
 {
