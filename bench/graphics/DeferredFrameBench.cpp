@@ -51,18 +51,6 @@ constexpr int kObjects = 1000;
 constexpr int kLights = 16;
 constexpr int kSize = 256;
 
-const char* const kProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
-
 // The surface: forward base and add passes, and a deferred pass.
 const char* const kShader = R"(Shader "Bench/Surface" {
 SubShader {
@@ -121,11 +109,7 @@ SubShader {
 using recordedframe::g_Programs;
 using recordedframe::MakeRecordedProgram;
 using recordedframe::NewBox;
-
-std::vector<uint8_t> Record(bool vertex, std::vector<std::string> keywords = {})
-{
-    return recordedframe::RecordProgram(kProgram, vertex, std::move(keywords));
-}
+using recordedframe::Record;
 
 struct Fixture
 {

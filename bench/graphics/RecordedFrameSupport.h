@@ -32,12 +32,25 @@ inline GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgr
     return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
 }
 
-// A stored OpenGL ES 3 record of `code`; a vertex stage binds channel 0.
-inline std::vector<uint8_t> RecordProgram(const char* code, bool vertex, std::vector<std::string> keywords)
+// The GLSL the records carry: the recording device never compiles it.
+inline const char* const kRecordedProgramCode = R"(#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+#endif
+)";
+
+// A stored OpenGL ES 3 record of a stage; a vertex stage binds channel 0.
+inline std::vector<uint8_t> Record(bool vertex, std::vector<std::string> keywords = {})
 {
     CompiledSubProgram program;
     program.programType = 4; // OpenGL ES 3
-    program.code = code;
+    program.code = kRecordedProgramCode;
     if (vertex)
         program.bindings.push_back({0, 0});
     program.keywords = std::move(keywords);

@@ -47,18 +47,6 @@ namespace
 constexpr int kObjects = 1000;
 constexpr int kSize = 256;
 
-const char* const kProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
-
 // A caster pass and a forward base pass with its shadowed variant.
 const char* const kShader = R"(Shader "Bench/Shadowed" {
 SubShader {
@@ -84,11 +72,7 @@ SubShader {
 using recordedframe::g_Programs;
 using recordedframe::MakeRecordedProgram;
 using recordedframe::NewBox;
-
-std::vector<uint8_t> Record(bool vertex, std::vector<std::string> keywords = {})
-{
-    return recordedframe::RecordProgram(kProgram, vertex, std::move(keywords));
-}
+using recordedframe::Record;
 
 struct Fixture
 {
