@@ -147,11 +147,6 @@ public:
     {
         ::GetDeferredShadowFade(loop, centerAndType, fade);
     }
-    bool UseScreenSpaceShadows() override
-    {
-        const GraphicsSettings* settings = GraphicsSettingsExists();
-        return settings != nullptr && settings->UseScreenSpaceShadows();
-    }
     void* PrepareDeferredShadowMap(RenderLoop& loop, const VisibleLight& light,
                                    const MinMaxAABB& bounds) override
     {

@@ -245,7 +245,7 @@ LightShadow SetupLightShadows(RenderLoop& loop, DeferredLightEntry& entry, int q
             // Directional maps come back collected into screen space; only
             // that texture is kept (the cascaded map went back to the pool).
             const bool cacheIt = targets.forwardReceivesShadows && loop.shadowMapCache != nullptr &&
-                                 (visible.lightType != kLightDirectional || services.UseScreenSpaceShadows());
+                                 (visible.lightType != kLightDirectional || UseScreenSpaceShadows());
             if (cacheIt)
             {
                 record.lightInstanceID = light.instanceID;

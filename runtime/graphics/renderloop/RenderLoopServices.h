@@ -70,7 +70,6 @@ public:
         centerAndType = Vector4f(0, 0, 0, 0);
         fade = Vector4f(0, 0, 0, 0);
     }
-    virtual bool UseScreenSpaceShadows() { return false; }
     // The job that will render the light's shadow map (null: no map).
     virtual void* PrepareDeferredShadowMap(RenderLoop&, const VisibleLight&, const MinMaxAABB&)
     {

@@ -22,13 +22,13 @@ bool BuildHasShadows(bool soft)
         return true;
     return build->hasShadows && (!soft || build->hasSoftShadows);
 }
+} // namespace
 
 bool UseScreenSpaceShadows()
 {
     const GraphicsSettings* settings = GraphicsSettingsExists();
     return settings != nullptr && settings->UseScreenSpaceShadows();
 }
-} // namespace
 
 bool DeviceSupportsShadows()
 {

@@ -14,6 +14,8 @@ bool ShadowsEnabledForLightType(int lightType);
 // The build has soft shadows, the device allows them, the quality level asks
 // for them (2) with a positive shadow distance.
 bool SoftShadowsEnabled();
+// The graphics settings collect directional shadows into screen space.
+bool UseScreenSpaceShadows();
 // The keywords of one light's shadows: the soft and split-sphere variants and
 // exactly one of screen-space, cube and depth (with the native-map variant
 // where the device has it). softAllowed: soft shadows may be read here.

@@ -447,9 +447,7 @@ public:
         rendered = record.texture;
         return record.texture != nullptr;
     }
-    bool UseScreenSpaceShadows() override { return screenSpace; }
 
-    bool screenSpace = true;
     RenderTexture* rendered = nullptr;
 
 private:
@@ -494,7 +492,7 @@ TEST_F(DeferredPathRun, ADirectionalShadowMapIsCachedOrReleasedOnce)
         m_Records[0].type = kLightDirectional;
         m_Records[0].shadowType = kShadowsHard;
         m_Scene.results.lights.lights[0].lightType = kLightDirectional;
-        shadows.screenSpace = c.screenSpace;
+        m_Graphics->GetShaderSettings().useScreenSpaceShadows = c.screenSpace;
         ShadowMapCache cache;
         ReportCapture capture;
         const size_t freeBefore = GetRenderTextureTempPool()->GetFreeList().size();
