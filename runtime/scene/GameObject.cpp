@@ -557,7 +557,9 @@ void GameObject::RunActivationPass(int mode)
 {
     LoadedObjectQueue queue(kMemTempAlloc);
     ActivateRecursively(mode, queue);
-    queue.AwakeAllWithConsistency(kAwakeFromLoadActivation, false);
+    // A deactivation wakes nothing.
+    if (queue.Count() != 0)
+        queue.AwakeAllWithConsistency(kAwakeFromLoadActivation, false);
 }
 
 void GameObject::Activate()
