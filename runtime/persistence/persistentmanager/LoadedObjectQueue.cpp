@@ -136,6 +136,12 @@ void LoadedObjectQueue::Clear()
         queue.clear_dealloc();
 }
 
+void LoadedObjectQueue::ClearKeepingStorage()
+{
+    for (dynamic_array<Entry>& queue : m_Queues)
+        queue.clear();
+}
+
 uint64_t LoadedObjectQueue::Count() const
 {
     uint64_t count = 0;

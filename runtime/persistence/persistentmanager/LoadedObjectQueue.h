@@ -32,6 +32,8 @@ public:
     void Reserve(uint64_t n);
     void Add(Object& object);
     void Clear();
+    // Empties the queues but keeps their storage for the next batch.
+    void ClearKeepingStorage();
     // Under the global object mutex: stamps every object's class ID and
     // inserts it into the instance-ID map, in queue order.
     void RegisterAll();
