@@ -55,6 +55,9 @@ private:
     static int KindOfClassUncached(int32_t classID);
 
     dynamic_array<Entry> m_Queues[kQueueCount];
+    // Bit i: queue i may hold entries. An activation fills one or two
+    // queues of the ten; the wake and the clearing visit only those.
+    uint32_t m_Filled = 0;
 };
 
 // The script execution order of a script behaviour (lower wakes first). The
