@@ -545,8 +545,15 @@ protected:
         {
             if (children > 1 && ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
                 continue;
-            if (ClearlyOverlappingCircles(*shape, fixture.GetBody()->GetTransform()))
+            switch (CirclesClearly(*shape, fixture.GetBody()->GetTransform()))
+            {
+            case kClearlyApart:
+                return false;
+            case kClearlyOverlapping:
                 return true;
+            default:
+                break;
+            }
             b2DistanceInput input;
             input.proxyA.Set(&m_Shape, 0);
             input.proxyB.Set(shape, child);
@@ -592,17 +599,33 @@ private:
                m_Bounds.lowerBound.y - bounds.upperBound.y > reach;
     }
 
-    // Two circles whose centres lie well inside the sum of their radii: a
-    // crowd's own member, and whoever it walks into, without the solver.
-    bool ClearlyOverlappingCircles(const b2Shape& shape, const b2Transform& transform) const
+    // Two circles whose centres lie well inside the sum of their radii (a
+    // crowd's own member, and whoever it walks into) or well beyond it with
+    // the overlap distance (the members beside it, whose boxes meet the
+    // query's), without the solver; only a gap within rounding of the
+    // overlap distance is left to it.
+    enum CircleVerdict
+    {
+        kNotCircles,
+        kClearlyOverlapping,
+        kClearlyApart,
+        kTooClose,
+    };
+    CircleVerdict CirclesClearly(const b2Shape& shape, const b2Transform& transform) const
     {
         if (m_Shape.GetType() != b2Shape::e_circle || shape.GetType() != b2Shape::e_circle)
-            return false;
+            return kNotCircles;
         const auto& query = static_cast<const b2CircleShape&>(m_Shape);
         const auto& circle = static_cast<const b2CircleShape&>(shape);
         const b2Vec2 apart = b2Mul(transform, circle.m_p) - query.m_p;
-        const float inside = query.m_radius + circle.m_radius - (Reach() - kOverlapDistance);
-        return inside > 0 && apart.LengthSquared() < inside * inside;
+        const float room = Reach() - kOverlapDistance;
+        const float radii = query.m_radius + circle.m_radius;
+        const float inside = radii - room;
+        const float squared = apart.LengthSquared();
+        if (inside > 0 && squared < inside * inside)
+            return kClearlyOverlapping;
+        const float beyond = radii + Reach() + room;
+        return squared > beyond * beyond ? kClearlyApart : kTooClose;
     }
 
     const b2Shape& m_Shape;
