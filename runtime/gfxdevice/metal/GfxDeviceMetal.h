@@ -355,7 +355,9 @@ private:
     Matrix4x4f m_ViewInverse;
     float m_ViewDeterminant = 0;
     bool m_ViewInverseValid = false;
-    void WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants, size_t space);
+    // Writes the matrices of the mask's bits at their offsets in the stage's
+    // constants.
+    void WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants);
 };
 
 // The entry points of the shell's Metal frame.
