@@ -199,17 +199,19 @@ void AppendSectionToPlan(MetalStagePlan& plan, const dynamic_array<ValueParamete
     for (size_t i = 0; i < list.size(); ++i)
     {
         const ValueParameter& p = list[i];
-        const uint32_t source = plan.valueBytes + uint32_t(sizeof(uint32_t));
-        plan.words.push_back(uint64_t(plan.valueBytes) | uint64_t(i) << 32);
+        const uint32_t offset = plan.valueBytes;
+        const uint32_t source = offset + uint32_t(sizeof(uint32_t));
         plan.valueBytes = source + uint32_t(ValueBytes(p));
-        if (!written)
+        if (written && IsFloat4(p) && uint64_t(uint32_t(p.location)) + 16 <= space)
+        {
+            plan.copies.push_back(MetalStagePlan::Copy{offset, uint32_t(i), uint32_t(p.location)});
             continue;
-        if (!IsFloat4(p))
+        }
+        plan.words.push_back(MetalStagePlan::Word{offset, uint32_t(i)});
+        if (written && !IsFloat4(p))
             plan.writes.push_back(MetalStagePlan::Write{source, uint32_t(i)});
-        else if (uint64_t(uint32_t(p.location)) + 16 <= space)
-            plan.copies.push_back(MetalStagePlan::Copy{source, uint32_t(p.location)});
     }
-    plan.words.push_back(uint64_t(plan.valueBytes) | uint64_t(kValueBufferTerminator) << 32);
+    plan.words.push_back(MetalStagePlan::Word{plan.valueBytes, kValueBufferTerminator});
     plan.valueBytes += uint32_t(sizeof(uint32_t));
 }
 } // namespace
@@ -371,19 +373,26 @@ const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
                                                    const MetalStagePlan& plan, const uint8_t* buffer)
 {
     // A stream that lists other values than all of them in order (a sheet's
-    // own values) is read by the parameter lists instead.
-    for (const uint64_t word : plan.words)
+    // own values) is read by the parameter lists instead; what was copied
+    // before the difference showed is copied again, the same.
+    for (const MetalStagePlan::Word& word : plan.words)
     {
         uint32_t found;
-        std::memcpy(&found, buffer + uint32_t(word), sizeof(found));
-        if (found != uint32_t(word >> 32))
+        std::memcpy(&found, buffer + word.offset, sizeof(found));
+        if (found != word.expected)
             return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
     }
     if (plan.hasConstantBuffer)
     {
         uint8_t* constants = device->ConstantRing().StageConstants(m_Stage);
         for (const MetalStagePlan::Copy& copy : plan.copies)
-            std::memcpy(constants + copy.dest, buffer + copy.source, 16);
+        {
+            uint32_t found;
+            std::memcpy(&found, buffer + copy.offset, sizeof(found));
+            if (found != copy.expected)
+                return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
+            std::memcpy(constants + copy.dest, buffer + copy.offset + sizeof(found), 16);
+        }
         for (const MetalStagePlan::Write& write : plan.writes)
             WriteValue(parameters.GetConstantBuffers()[0].values[write.index], buffer + write.source,
                        constants, size_t(plan.space));
@@ -652,15 +661,21 @@ inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
     float* om = out.GetPtr();
     const __m128 a0 = _mm_loadu_ps(am), a1 = _mm_loadu_ps(am + 4);
     const __m128 a2 = _mm_loadu_ps(am + 8), a3 = _mm_loadu_ps(am + 12);
-    for (int column = 0; column < 4; ++column)
+    // Written out column by column: the loop's own counting is a fifth of
+    // the work.
+    auto column = [&](int j)
     {
-        const __m128 c = _mm_loadu_ps(bm + 4 * column);
+        const __m128 c = _mm_loadu_ps(bm + 4 * j);
         __m128 r = _mm_mul_ps(a0, _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
         r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
         r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
         r = _mm_add_ps(r, _mm_mul_ps(a3, _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
-        _mm_storeu_ps(om + 4 * column, r);
-    }
+        _mm_storeu_ps(om + 4 * j, r);
+    };
+    column(0);
+    column(1);
+    column(2);
+    column(3);
 #else
     MultiplyMatrices4x4(&a, &b, &out);
 #endif

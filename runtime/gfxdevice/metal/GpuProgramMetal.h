@@ -24,14 +24,23 @@ MetalLibrary* CompileMetalLibrary(const char* source, size_t length);
 // reading the parameter lists.
 struct MetalStagePlan
 {
-    // A value written into the first constant buffer from its place in the
-    // stream: float4 values are copied as they are, the rest (by their
-    // index in that buffer's list) written by their parameter.
+    // An index word that must hold the expected word: a section's
+    // terminator, or a value the stage does not copy as it is.
+    struct Word
+    {
+        uint32_t offset;
+        uint32_t expected;
+    };
+    // A float4 of the first constant buffer: its index word, then its bytes
+    // copied as they are to dest.
     struct Copy
     {
-        uint32_t source;
+        uint32_t offset;
+        uint32_t expected;
         uint32_t dest;
     };
+    // Any other value of the first constant buffer (by its index in that
+    // buffer's list), written by its parameter from the bytes at source.
     struct Write
     {
         uint32_t source;
@@ -45,8 +54,7 @@ struct MetalStagePlan
     uint32_t valueBytes = 0;  // of the value sections, terminators included
     uint32_t builtinMask = 0; // bit i: built-in matrix i is written, at builtinOffsets[i]
     uint32_t builtinOffsets[kBuiltinPerObjectMatrixCount] = {};
-    // Each index word: its place in the low half, the expected word above.
-    dynamic_array<uint64_t> words = dynamic_array<uint64_t>(kMemShader);
+    dynamic_array<Word> words = dynamic_array<Word>(kMemShader);
     dynamic_array<Copy> copies = dynamic_array<Copy>(kMemShader);
     dynamic_array<Write> writes = dynamic_array<Write>(kMemShader);
 };
