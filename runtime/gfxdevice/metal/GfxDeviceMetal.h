@@ -271,6 +271,7 @@ private:
     // Programs of stages 1-5 (0 unused) and their parameters.
     GpuProgramMetal* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
+    uint32_t m_StagesWithPrograms = 0; // bit s: m_Programs[s] is set
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;

@@ -465,6 +465,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         if (m_Programs[stage] == program)
         {
+            m_StagesWithPrograms &= ~(1u << stage);
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
         }
@@ -477,21 +478,32 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
 {
     EnsureRenderPassMetal();
     m_ConstantRing.StartBlock();
+    uint32_t bound = 0, withParameters = 0;
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
-        m_Programs[stage] = static_cast<GpuProgramMetal*>(programs[stage]);
-        m_Parameters[stage] = parameters[stage];
-        if (m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr &&
-            !m_Parameters[stage]->GetConstantBuffers().empty())
-            m_ConstantRing.ReserveStage(stage, size_t(m_Parameters[stage]->GetConstantBuffers()[0].size));
+        GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
+        const GpuProgramParameters* stageParameters = parameters[stage];
+        m_Programs[stage] = program;
+        m_Parameters[stage] = stageParameters;
+        if (program == nullptr)
+            continue;
+        bound |= 1u << stage;
+        if (stageParameters == nullptr)
+            continue;
+        withParameters |= 1u << stage;
+        if (!stageParameters->GetConstantBuffers().empty())
+            m_ConstantRing.ReserveStage(stage, size_t(stageParameters->GetConstantBuffers()[0].size));
     }
+    m_StagesWithPrograms = bound;
     m_ConstantRing.FinishReservation();
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
-        if (m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr &&
-            parameterValues[stage] != nullptr)
+    for (uint32_t stages = withParameters; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        if (parameterValues[stage] != nullptr)
             // The prepared stream has no length of its own; its sections end
             // with terminators the reader stops at.
             m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], parameterValues[stage], nullptr);
+    }
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -756,11 +768,10 @@ void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassMetal();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
     {
+        const int stage = __builtin_ctz(stages);
         GpuProgramMetal* program = m_Programs[stage];
-        if (program == nullptr)
-            continue;
         if (const GpuProgramParameters* parameters = m_Parameters[stage])
         {
             // Where the stage's matrices go, worked out once for its
