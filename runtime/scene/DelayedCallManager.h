@@ -247,8 +247,9 @@ private:
     // The outermost pass of the manager in slot 8 while nothing of the queue
     // was due when it began: runs the first list's records due now in its
     // order, until a pass runs inside this one.
-    SoonWalk WalkSoonOnly(uint32_t stageMask, double now, int32_t frame, int32_t pass,
-                          Container::iterator& it, PassClock& passClock);
+    [[gnu::always_inline]] inline SoonWalk WalkSoonOnly(uint32_t stageMask, double now, int32_t frame,
+                                                        int32_t pass, Container::iterator& it,
+                                                        PassClock& passClock);
     // Moves the calls re-armed where they stood behind the rest, to the
     // front of the second list, before anything looks at the list's order
     // while the pass still runs.
