@@ -238,18 +238,28 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
 template <bool kPassQueues> [[gnu::always_inline]] inline bool Coroutine::RunStep(Coroutine* coroutine)
 {
     StepDepth depth;
-    coroutine->AddReference();
+    // A step the frame's pass runs through StepForPass is held by its wait's
+    // reference, which the pass gives up only after the step (the wait's
+    // record left the list before the step, so no cancel reaches it); any
+    // other step holds a reference of its own.
+    if constexpr (!kPassQueues)
+        coroutine->AddReference();
     // The routine object is the record's until its last reference goes,
-    // which the step's own reference holds off: it is the same after the step.
+    // which the step's reference holds off: it is the same after the step.
     pravik::RoutineObject* const routine = coroutine->m_Routine;
     const StepOutcome outcome = g_StepDepth == 1 && routine != nullptr
                                     ? StepRoutineDirectly(routine, InstanceIDOf(coroutine->m_Behaviour))
                                     : InvokeManagedMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
                                                             InstanceIDOf(coroutine->m_Behaviour));
-    int32_t noted = coroutine->m_RefCount;
-    Release(coroutine);
-    // Nothing but this step held the record (it is gone now), or the step threw.
-    if (noted == 1 || outcome == StepOutcome::kThrew)
+    if constexpr (!kPassQueues)
+    {
+        int32_t noted = coroutine->m_RefCount;
+        Release(coroutine);
+        // Nothing but this step held the record: it is gone now.
+        if (noted == 1)
+            return false;
+    }
+    if (outcome == StepOutcome::kThrew)
         return false;
 
     if (outcome == StepOutcome::kEnded)
