@@ -89,6 +89,15 @@ public:
     Unit* followTarget;
     bool following;
     bool oddFrame;
+    px2dBaseSprite* spunSprite; // whose transform spunTransform is
+    TavroEngine::Transform* spunTransform;
+
+private:
+    TavroEngine::Transform* SpriteTransform();
+    // SetHeight in two halves: the new height (false when nothing changed)
+    // and the scale for the height as it stands.
+    bool StoreHeight(float h);
+    void ShowHeight();
 };
 
 } // namespace game

@@ -136,10 +136,21 @@ void DebrisSprite::SetAlpha(float alpha)
 
 void DebrisSprite::SetHeight(float h)
 {
+    if (StoreHeight(h))
+        ShowHeight();
+}
+
+bool DebrisSprite::StoreHeight(float h)
+{
     if (gravity == 0.0f || h == height)
-        return;
+        return false;
     height = h;
-    const float s = std::clamp(h + 1.0f, 0.0f, 3.0f);
+    return true;
+}
+
+void DebrisSprite::ShowHeight()
+{
+    const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
     if (Live(sprite))
         sprite->SetScale(Vector3(s, s, s));
 }
@@ -219,7 +230,10 @@ void DebrisSprite::Update()
     if (gravity != 0.0f)
     {
         verticalSpeed += gravity * dt;
-        SetHeight(height + verticalSpeed * dt);
+        // A landing frame moves the height below the floor and back to it:
+        // the sprite is rescaled once, for where the height ends, as each
+        // rescale rebuilds its mesh.
+        bool rescaled = StoreHeight(height + verticalSpeed * dt);
         if (height <= 0.0f && !sunk)
         {
             Tile* under = TileAt(get_Position());
@@ -230,11 +244,13 @@ void DebrisSprite::Update()
             }
             else
             {
-                SetHeight(0.0f);
+                rescaled = StoreHeight(0.0f) || rescaled;
                 if (velocity.get_magnitude() == 0.0f)
                     gravity = 0.0f;
             }
         }
+        if (rescaled)
+            ShowHeight();
         if (shown)
             sprite->SetSortingOrder(height > kHighAbove ? kHighSortingOrder : kLowSortingOrder);
     }
