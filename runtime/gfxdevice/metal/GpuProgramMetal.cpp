@@ -553,7 +553,7 @@ const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
 
 namespace
 {
-void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
+__attribute__((always_inline)) inline void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
 {
 #if TAVRO_KERNELS_SSE
     __m128 c0 = _mm_loadu_ps(m.GetPtr()), c1 = _mm_loadu_ps(m.GetPtr() + 4);
@@ -585,7 +585,7 @@ inline bool IsSingular(float det)
 // for the inversion a moving object costs each draw. The inverse's rows are
 // the cross products of the part's columns over the determinant, which it
 // returns.
-float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+__attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 {
     const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
     float* o = out.GetPtr();
@@ -665,7 +665,7 @@ float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 // out = a * b, summed per lane in the order MultiplyMatrices4x4 sums
 // (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are the same;
 // inline, as a moving object's draw makes three of them.
-inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+__attribute__((always_inline)) inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
 #if TAVRO_KERNELS_SSE
     const float* am = a.GetPtr();
