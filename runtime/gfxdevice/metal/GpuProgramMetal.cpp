@@ -19,6 +19,7 @@
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 #if TAVRO_KERNELS_SSE
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -620,8 +621,11 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
     _mm_storeu_ps(o, r0);
     _mm_storeu_ps(o + 4, r1);
     _mm_storeu_ps(o + 8, r2);
-    _mm_storeu_ps(o + 12, _mm_xor_ps(t, _mm_set1_ps(-0.0f)));
-    o[15] = 1.0f;
+    // The last column's 1 goes in with the others: a float stored over the
+    // column would stall the draw's read of it.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
+                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
     return det;
 #else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
