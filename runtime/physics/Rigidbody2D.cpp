@@ -369,6 +369,9 @@ void Rigidbody2D::UpdateConstraints(bool destroying)
 {
     if (m_Body == nullptr)
         return;
+    // Every teleport comes here: a body held by nothing has nothing to redo.
+    if (m_Constraints == 0 && m_XJoint == nullptr && m_YJoint == nullptr && !m_Body->IsFixedRotation())
+        return;
     b2World* world = GetBox2DWorld();
     bool fixed = (m_Constraints & kFreezeRotation) != 0;
     if (m_Body->IsFixedRotation() != fixed)
