@@ -224,8 +224,9 @@ void SpriteParticle::Update()
         colour.a += 2.0f * dt * fadeRate;
         sprite->SetColor(colour);
     }
-    MoveHorizontal(dt);
-    MoveVertical(dt);
+    Vector2 next(0.0f, 0.0f);
+    const bool moved = MoveHorizontal(dt, next);
+    MoveVertical(dt, moved, next);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }
@@ -244,7 +245,7 @@ TavroEngine::Transform* SpriteParticle::SpriteTransform()
     return spunTransform;
 }
 
-void SpriteParticle::MoveHorizontal(float dt)
+bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
 {
     const float speed = velocity.get_magnitude();
     // A particle at rest keeps its zero velocity (no 0 / 0).
@@ -252,8 +253,8 @@ void SpriteParticle::MoveHorizontal(float dt)
         velocity = velocity * std::max(0.0f, (speed - friction * dt) / speed);
     velocity = velocity + acceleration * dt;
     if (velocity.get_sqrMagnitude() < 1e-10f)
-        return;
-    Vector2 next = get_Position() + velocity * dt;
+        return false;
+    next = get_Position() + velocity * dt;
     if (bounce)
     {
         Tile* tile = SpriteParticleTileAt(next);
@@ -273,20 +274,24 @@ void SpriteParticle::MoveHorizontal(float dt)
             }
         }
     }
-    set_Position(next.x, next.y);
+    return true;
 }
 
-void SpriteParticle::MoveVertical(float dt)
+void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
 {
     if (verticalAcceleration == 0.0f)
+    {
+        if (moved)
+            set_Position(next.x, next.y);
         return;
+    }
     verticalSpeed += verticalAcceleration * dt;
     // A sliding particle dips below the floor and lands back on it every
     // frame: its transform is rescaled once, for where the height ends.
     bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
     {
-        Tile* tile = SpriteParticleTileAt(get_Position());
+        Tile* tile = SpriteParticleTileAt(moved ? next : get_Position());
         if (tile != nullptr && tile->isPit)
         {
             inPit = true;
@@ -300,7 +305,17 @@ void SpriteParticle::MoveVertical(float dt)
                 verticalAcceleration = 0.0f;
         }
     }
-    if (rescaled)
+    if (moved && rescaled)
+    {
+        // The position as set_Position writes it (no kind of particle
+        // moves otherwise), with the scale, in one write.
+        const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
+        CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, next.y + depthOffset),
+                                                    Vector3(s, s, s));
+    }
+    else if (moved)
+        set_Position(next.x, next.y);
+    else if (rescaled)
         ShowHeight();
     SetSortingOrder(height > 0.5f ? 11 : 9);
 }

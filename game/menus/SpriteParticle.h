@@ -59,8 +59,10 @@ public:
     void SetHeight(float h);
     void Despawn();
     void Update();
-    void MoveHorizontal(float dt);
-    void MoveVertical(float dt);
+    // The ground motion: false when the particle stays, else its next place,
+    // which MoveVertical writes together with the height's scale.
+    bool MoveHorizontal(float dt, Vector2& next);
+    void MoveVertical(float dt, bool moved, Vector2 next);
 
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);

@@ -20,56 +20,6 @@ ActiveGameObjectLists* g_ActiveLists = nullptr;
 dynamic_array<ClassMessageHandlers>* g_HandlerTables = nullptr;
 int32_t g_HighestComponentClassID = -1;
 
-// Activation passes nest: a component woken by one may switch other objects.
-// Each depth keeps its queue between passes, emptied but not freed, as pooled
-// objects and menus switch many times a frame. Main thread only, as
-// activation is.
-struct ActivationQueues
-{
-    dynamic_array<LoadedObjectQueue*> byDepth{kMemBaseObject};
-    uint64_t depth = 0;
-};
-ActivationQueues* g_ActivationQueues = nullptr;
-
-class ActivationQueueLease
-{
-public:
-    ActivationQueueLease()
-    {
-        if (g_ActivationQueues == nullptr)
-            g_ActivationQueues = TavroNew<ActivationQueues>(kMemBaseObject);
-        m_Queues = g_ActivationQueues;
-        if (m_Queues->depth == m_Queues->byDepth.size())
-            m_Queues->byDepth.push_back(TavroNew<LoadedObjectQueue>(kMemBaseObject, kMemBaseObject));
-        m_Queue = m_Queues->byDepth[m_Queues->depth++];
-    }
-    ~ActivationQueueLease()
-    {
-        // Emptied even when a wake threw, so the next pass of this depth
-        // starts clean.
-        m_Queue->ClearKeepingStorage();
-        --m_Queues->depth;
-    }
-    ActivationQueueLease(const ActivationQueueLease&) = delete;
-    ActivationQueueLease& operator=(const ActivationQueueLease&) = delete;
-
-    LoadedObjectQueue& Queue() { return *m_Queue; }
-
-private:
-    ActivationQueues* m_Queues;
-    LoadedObjectQueue* m_Queue;
-};
-
-void DestroyActivationQueues()
-{
-    if (g_ActivationQueues == nullptr)
-        return;
-    for (LoadedObjectQueue* queue : g_ActivationQueues->byDepth)
-        TavroDelete(queue, kMemBaseObject);
-    TavroDelete(g_ActivationQueues, kMemBaseObject);
-    g_ActivationQueues = nullptr;
-}
-
 void CreateActiveLists()
 {
     if (g_ActiveLists == nullptr)
@@ -85,7 +35,6 @@ void GameObjectClassCleanup()
 {
     TavroDelete(g_ActiveLists, kMemBaseObject);
     g_ActiveLists = nullptr;
-    DestroyActivationQueues();
     TavroDelete(g_HandlerTables, kMemPermanent);
     g_HandlerTables = nullptr;
     DestroyMessageHandlerRegistry();
@@ -606,8 +555,7 @@ void GameObject::ActivateRecursively(int mode, LoadedObjectQueue& queue)
 
 void GameObject::RunActivationPass(int mode)
 {
-    ActivationQueueLease lease;
-    LoadedObjectQueue& queue = lease.Queue();
+    LoadedObjectQueue queue(kMemTempAlloc);
     ActivateRecursively(mode, queue);
     // A deactivation wakes nothing.
     if (queue.Count() != 0)

@@ -84,8 +84,7 @@ TEST_F(GameObjectTest, ActivationStartedFromAnAwakeOfTheSameObjectIsRefused)
 }
 
 // A wake that switches another object runs that object's pass inside its
-// own; each pass wakes only its own objects, and the next passes start from
-// empty queues.
+// own; each pass wakes only its own objects, and a deactivation wakes none.
 TEST_F(GameObjectTest, AWakeThatSwitchesAnotherObjectRunsAPassOfItsOwn)
 {
     static GameObject* s_Other = nullptr;

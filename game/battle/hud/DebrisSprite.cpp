@@ -196,9 +196,15 @@ void DebrisSprite::Update()
         spin *= 0.96f;
         friction += 0.1f;
     }
-    // 3. Spin: 1 degree a second or less does not turn the piece.
-    if (spin > 1.0f)
-        CachedTransform()->Rotate(0.0f, 0.0f, spin * dt);
+    // 3. Spin: 1 degree a second or less does not turn the piece. The turn
+    // is Rotate's own (the local rotation, then the step about z), written
+    // with the motion's new place below.
+    const bool turning = spin > 1.0f;
+    TavroEngine::Quaternion turned{};
+    if (turning)
+        turned = TavroEngine::Quaternion::op_Multiply(
+            CachedTransform()->get_localRotation(),
+            TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, spin * dt));
     // 4. Friction.
     const float speed = velocity.get_magnitude();
     velocity = velocity.get_normalized() * std::clamp(speed - friction * dt, 0.0f, kSpeedLimit);
@@ -224,8 +230,14 @@ void DebrisSprite::Update()
                 velocity.y *= kBounce;
             }
         }
-        set_Position(p.x, p.y);
+        // As set_Position writes the place (no kind of piece moves otherwise).
+        if (turning)
+            CachedTransform()->SetLocalPositionAndRotation(Vector3(p.x, p.y, p.y + depthOffset), turned);
+        else
+            set_Position(p.x, p.y);
     }
+    else if (turning)
+        CachedTransform()->set_localRotation(turned);
     // 6. Height under gravity, landing and sinking.
     if (gravity != 0.0f)
     {

@@ -388,16 +388,6 @@ struct FlatCells
     }
 };
 
-// StepDirection over every cell of a computation. The neighbours are read
-// from copies of the distances and counts on a border of unreachable cells,
-// which never win a step, so that no neighbour is bounds-tested; the few
-// cells beside an exit take StepDirection's own way.
-//
-// StepDirection keeps the first neighbour in its order that is nearer than
-// the best so far or, where the cell's two pairs of sides are equally
-// blocked, as near with fewer blocked neighbours: the first of the least in
-// (distance, blocked neighbours where the pairs tie). Each neighbour is that
-// as one key, with its place in the order last, and the least key wins.
 // The counts of blocked neighbours on the border the distances have.
 void BorderCounts(int32_t rows, int32_t columns, const DistanceCells& counts, std::vector<int32_t>& into)
 {
@@ -412,9 +402,17 @@ void BorderCounts(int32_t rows, int32_t columns, const DistanceCells& counts, st
     }
 }
 
-// `bordered` and `borderedAll`: the distances and the counts of blocked
-// neighbours on a border of unreachable cells that count nothing (as the
-// spread leaves its distances).
+// StepDirection over every cell of a computation. The neighbours are read
+// from the distances and counts on a border of unreachable cells that count
+// nothing (`bordered`, as the spread leaves its distances, and
+// `borderedAll`), which never win a step, so that no neighbour is
+// bounds-tested; the few cells beside an exit take StepDirection's own way.
+//
+// StepDirection keeps the first neighbour in its order that is nearer than
+// the best so far or, where the cell's two pairs of sides are equally
+// blocked, as near with fewer blocked neighbours: the first of the least in
+// (distance, blocked neighbours where the pairs tie). Each neighbour is that
+// as one key, with its place in the order last, and the least key wins.
 void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells, const int32_t* bordered,
               const int32_t* borderedAll)
 {

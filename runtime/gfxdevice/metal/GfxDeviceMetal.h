@@ -301,8 +301,10 @@ private:
         const VertexDeclarationMetal* declaration;
         const DeviceBlendState* blend;
         const DeviceDepthState* depth;
-        ChannelMask channelMask;
-        uint32_t streamStrides; // the key's four stride bytes
+        // The channel mask, and the key's four stride bytes above it: one
+        // word, made in a register, as two narrow stores read back as one
+        // wide load stall the draw.
+        uint64_t maskAndStrides;
     };
     PipelineInputsMetal m_LastPipelineInputs = {};
     bool m_LastPipelineInputsValid = false;

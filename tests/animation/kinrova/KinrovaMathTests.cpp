@@ -26,6 +26,19 @@ TEST(KinrovaMath, TheReciprocalSquareRootIsWithinAFewUnitsAndZeroNormalisesToZer
     const float4 zero = Normalize(Zero4());
     ExpectNear4(zero, Zero4(), 0.0f, "zero vector");
     EXPECT_EQ(Sqrt(0.0f), 0.0f);
+    // Lengths whose square is below the smallest normal float start the
+    // steps from a guess far too small, which each step raises: the result
+    // must stay finite (no direction to speak of, but no NaN or infinity).
+    for (float tiny : {1e-19f, 1e-20f, 1e-22f, 1e-30f})
+    {
+        const float4 v = Normalize(float4{tiny, -tiny, 0, 0});
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE(std::isfinite(v[i])) << tiny << " lane " << i;
+        }
+        EXPECT_LE(Dot(v, v), 1.0f + 1e-6f) << tiny;
+        EXPECT_TRUE(std::isfinite(Rsqrt(tiny * tiny))) << tiny;
+    }
 }
 
 TEST(KinrovaMath, TheApproximationsStayCloseToTheLibrary)

@@ -17,15 +17,19 @@ inline float4 QuatConj(float4 q)
 }
 
 // a ⊗ b: xyz = a.w b.xyz + b.w a.xyz + a.xyz × b.xyz, w = a.w b.w - a.xyz · b.xyz.
+// The four terms are added in pairs, (1 + 2) + (3 + 4): two additions deep
+// instead of three, on the path from a parent's rotation to its child's. The
+// signs go with b's lanes (a sign change is exact either way), which a walk
+// down a skeleton has at hand before the parent's rotation is done.
 inline float4 QuatMul(float4 a, float4 b)
 {
     const float4 ax = __builtin_shufflevector(a, a, 0, 0, 0, 0);
     const float4 ay = __builtin_shufflevector(a, a, 1, 1, 1, 1);
     const float4 az = __builtin_shufflevector(a, a, 2, 2, 2, 2);
     const float4 aw = __builtin_shufflevector(a, a, 3, 3, 3, 3);
-    return aw * b + ax * __builtin_shufflevector(b, b, 3, 2, 1, 0) * float4{1, -1, 1, -1} +
-           ay * __builtin_shufflevector(b, b, 2, 3, 0, 1) * float4{1, 1, -1, -1} +
-           az * __builtin_shufflevector(b, b, 1, 0, 3, 2) * float4{-1, 1, 1, -1};
+    return (aw * b + ax * (__builtin_shufflevector(b, b, 3, 2, 1, 0) * float4{1, -1, 1, -1})) +
+           (ay * (__builtin_shufflevector(b, b, 2, 3, 0, 1) * float4{1, 1, -1, -1}) +
+            az * (__builtin_shufflevector(b, b, 1, 0, 3, 2) * float4{-1, 1, 1, -1}));
 }
 
 // v rotated by the unit quaternion q; lane w of v is carried along.

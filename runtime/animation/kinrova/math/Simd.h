@@ -84,28 +84,45 @@ inline bool SignBit(float x)
     return (bits >> 31) != 0;
 }
 
+// The reciprocal square root is worked out halved, z = y / 2, and doubled
+// at the end (both exact). A Newton-Raphson step y (1.5 - (x/2) y²) is then
+// z' = 1.5 z - (2x z)(z z): the two inner products do not wait on each
+// other, three operations deep instead of four, and a chain of normalised
+// products (a skeleton walked from its root) waits on three steps a node.
+// Halved, z z stays finite where the guess starts near 1e19 and the steps
+// raise it by half each (x = 0 or below the smallest normal float); lengths
+// above about 4e18 (x past 2e37) lose the result instead.
+inline float4 RsqrtHalfStep(float4 z, float4 twice)
+{
+    return Splat(1.5f) * z - (twice * z) * (z * z);
+}
+
 // The estimate: a bit-level guess (3.4 % off) improved once, which leaves it
-// about 0.2 % off, as close as a hardware estimate is.
-inline float4 RsqrtEstimate(float4 x)
+// about 0.2 % off, as close as a hardware estimate is; halved, as above.
+inline float4 RsqrtHalfEstimate(float4 x)
 {
     uint4 bits;
     std::memcpy(&bits, &x, sizeof(bits));
-    bits = uint4{0x5F375A86u, 0x5F375A86u, 0x5F375A86u, 0x5F375A86u} - (bits >> 1);
-    float4 y;
-    std::memcpy(&y, &bits, sizeof(y));
-    return y * (Splat(1.5f) - Splat(0.5f) * x * y * y);
+    // 0x5F375A86 with its exponent one lower: the guess halved.
+    bits = uint4{0x5EB75A86u, 0x5EB75A86u, 0x5EB75A86u, 0x5EB75A86u} - (bits >> 1);
+    float4 z;
+    std::memcpy(&z, &bits, sizeof(z));
+    return RsqrtHalfStep(z, x + x);
 }
 
-// Reciprocal square root: the estimate and two Newton-Raphson steps. Zero
-// gives a large finite value, so that normalising a zero vector yields zero
-// rather than NaN.
+// Half the reciprocal square root: the estimate and two Newton-Raphson steps.
+inline float4 RsqrtHalf(float4 x)
+{
+    const float4 twice = x + x;
+    return RsqrtHalfStep(RsqrtHalfStep(RsqrtHalfEstimate(x), twice), twice);
+}
+
+// Reciprocal square root. Zero gives a large finite value, so that
+// normalising a zero vector yields zero rather than NaN.
 inline float4 Rsqrt(float4 x)
 {
-    float4 y = RsqrtEstimate(x);
-    const float4 half = Splat(0.5f) * x;
-    y = y * (Splat(1.5f) - half * y * y);
-    y = y * (Splat(1.5f) - half * y * y);
-    return y;
+    const float4 z = RsqrtHalf(x);
+    return z + z;
 }
 inline float Rsqrt(float x)
 {
@@ -118,10 +135,11 @@ inline float Sqrt(float x)
     return x == 0.0f ? 0.0f : x * Rsqrt(x);
 }
 
-// v scaled by the reciprocal square root of dot(v, v) over all four lanes.
+// v scaled by the reciprocal square root of dot(v, v) over all four lanes;
+// v is doubled, beside the root's steps, rather than the halved root after.
 inline float4 Normalize(float4 v)
 {
-    return v * Rsqrt(Dot4(v, v));
+    return (v + v) * RsqrtHalf(Dot4(v, v));
 }
 // Length of lanes x, y, z.
 inline float Length3(float4 v)

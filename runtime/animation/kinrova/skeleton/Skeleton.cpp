@@ -181,54 +181,119 @@ void ComputeGlobalPoseInOrder(const Skeleton& skeleton, const SkeletonPose& loca
     }
 }
 
-// Skeletons up to this size are walked depth by depth.
+// Skeletons up to this size are walked by a schedule.
 constexpr uint32_t kScheduledNodes = 1024;
+// A group of three nodes takes four slots (the last repeated): at most four
+// slots for every three nodes.
+constexpr uint32_t kScheduledSlots = kScheduledNodes / 3 * 4 + 4;
+constexpr uint16_t kNoNode = 0xFFFF;
 
-// The depth-by-depth order of a skeleton's nodes: levelEnd[d] is where depth
-// d + 1 starts in order (depth 0 holds the roots past node 0), parent[k] is
-// order[k]'s parent.
+// The order of a skeleton's nodes as slots: first the roots placed as they
+// stand, then steps, step s made of groups[s] groups of four slots and then
+// singles[s] slots taken one by one. A slot holds the byte offsets of its
+// node and of the node's parent into a pose's transforms, so that the walk
+// adds them to the poses without scaling an index.
 struct PoseSchedule
 {
     uint32_t count = 0;
-    uint32_t deepest = 0;
+    uint32_t steps = 0;
+    uint32_t roots = 0;
     SkeletonNode nodes[kScheduledNodes];
-    uint16_t levelEnd[kScheduledNodes + 1];
-    uint16_t order[kScheduledNodes];
-    uint16_t parent[kScheduledNodes];
+    uint8_t groups[kScheduledNodes];
+    uint8_t singles[kScheduledNodes];
+    uint16_t node[kScheduledSlots];
+    uint16_t parent[kScheduledSlots];
+    // The build's own lists, kept here rather than on a worker's stack.
+    uint16_t height[kScheduledNodes];
+    uint16_t firstChild[kScheduledNodes];
+    uint16_t nextSibling[kScheduledNodes];
+    uint16_t nextReady[kScheduledNodes];
+    uint16_t readyHead[kScheduledNodes];
 };
+static_assert(kScheduledNodes * sizeof(Xform) <= 65536, "offsets fit their slots");
 
+// Nodes whose parents are done are ready; each step takes the four ready
+// nodes with the longest way down to a leaf (three, with the last repeated),
+// or one or two one by one when no more are ready: the nodes on the longest
+// chain go first, and the others fill the groups around them, so a level of
+// one or two nodes rarely costs a step of its own. A step's nodes make their
+// children ready only for the steps after it.
 void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& schedule)
 {
     schedule.count = count;
     std::copy(nodes, nodes + count, schedule.nodes);
-    uint16_t depth[kScheduledNodes];
-    uint16_t* levelEnd = schedule.levelEnd;
-    std::fill(levelEnd, levelEnd + count + 1, uint16_t(0));
-    uint16_t deepest = 0;
-    depth[0] = 0;
-    // Most nodes follow their parent: its depth is then still at hand.
-    uint16_t previous = 0;
-    for (uint32_t i = 1; i < count; ++i)
+    uint16_t* height = schedule.height;
+    uint16_t* firstChild = schedule.firstChild;
+    uint16_t* nextSibling = schedule.nextSibling;
+    uint16_t* nextReady = schedule.nextReady;
+    uint16_t* readyHead = schedule.readyHead;
+    std::fill(height, height + count, uint16_t(0));
+    std::fill(firstChild, firstChild + count, kNoNode);
+    std::fill(readyHead, readyHead + count, kNoNode);
+    for (uint32_t i = count; i-- > 1;)
     {
         const int32_t parent = nodes[i].parentIndex;
-        const uint16_t own = !HasEarlierParent(parent, i) ? uint16_t(0)
-                             : uint32_t(parent) == i - 1  ? uint16_t(previous + 1)
-                                                          : uint16_t(depth[parent] + 1);
-        depth[i] = previous = own;
-        deepest = std::max(deepest, own);
-        ++levelEnd[own + 1];
+        if (!HasEarlierParent(parent, i))
+            continue;
+        height[parent] = std::max(height[parent], uint16_t(height[i] + 1));
+        nextSibling[i] = firstChild[parent];
+        firstChild[parent] = uint16_t(i);
     }
-    for (uint32_t d = 1; d <= deepest; ++d)
-        levelEnd[d + 1] = uint16_t(levelEnd[d + 1] + levelEnd[d]);
-    // levelEnd[d] is now where depth d starts among the nodes past node 0;
-    // placing each node moves it on to where depth d ends.
-    for (uint32_t i = 1; i < count; ++i)
+    auto offset = [](uint32_t index) { return uint16_t(index * sizeof(Xform)); };
+    uint32_t ready = 0;
+    uint32_t top = 0;
+    auto childrenReady = [&](uint32_t node)
     {
-        const uint16_t k = levelEnd[depth[i]]++;
-        schedule.order[k] = uint16_t(i);
-        schedule.parent[k] = depth[i] == 0 ? uint16_t(0) : uint16_t(nodes[i].parentIndex);
+        for (uint16_t child = firstChild[node]; child != kNoNode; child = nextSibling[child])
+        {
+            nextReady[child] = readyHead[height[child]];
+            readyHead[height[child]] = child;
+            top = std::max(top, uint32_t(height[child]));
+            ++ready;
+        }
+    };
+    uint32_t slot = 0;
+    childrenReady(0);
+    for (uint32_t i = 1; i < count; ++i)
+        if (!HasEarlierParent(nodes[i].parentIndex, i))
+        {
+            schedule.node[slot] = schedule.parent[slot] = offset(i);
+            ++slot;
+            childrenReady(i);
+        }
+    schedule.roots = slot;
+    // The highest height among the ready never rises: a step takes the
+    // highest, and their children stand lower.
+    uint32_t step = 0;
+    while (ready != 0)
+    {
+        const uint32_t take = std::min(ready, 4u);
+        uint16_t taken[4];
+        for (uint32_t k = 0; k < take; ++k)
+        {
+            while (readyHead[top] == kNoNode)
+                --top;
+            const uint16_t own = readyHead[top];
+            readyHead[top] = nextReady[own];
+            taken[k] = own;
+            schedule.node[slot] = offset(own);
+            schedule.parent[slot] = offset(uint32_t(nodes[own].parentIndex));
+            ++slot;
+        }
+        ready -= take;
+        if (take == 3)
+        {
+            schedule.node[slot] = schedule.node[slot - 1];
+            schedule.parent[slot] = schedule.parent[slot - 1];
+            ++slot;
+        }
+        schedule.groups[step] = take >= 3 ? 1 : 0;
+        schedule.singles[step] = take >= 3 ? 0 : uint8_t(take);
+        ++step;
+        for (uint32_t k = 0; k < take; ++k)
+            childrenReady(taken[k]);
     }
-    schedule.deepest = deepest;
+    schedule.steps = step;
 }
 
 // Animators sharing an avatar ask for the same skeleton frame after frame, on
@@ -247,11 +312,20 @@ const PoseSchedule& ScheduleFor(const Skeleton& skeleton)
         BuildPoseSchedule(nodes, count, schedule);
     return schedule;
 }
+
+inline const Xform& At(const Xform* pose, uint16_t offset)
+{
+    return *reinterpret_cast<const Xform*>(reinterpret_cast<const char*>(pose) + offset);
+}
+inline Xform& At(Xform* pose, uint16_t offset)
+{
+    return *reinterpret_cast<Xform*>(reinterpret_cast<char*>(pose) + offset);
+}
 } // namespace
 
-// Nodes of one depth never depend on each other, so the walk goes depth by
-// depth and multiplies four nodes at a time; a chain of products each
-// waiting on its parent's normalisation would otherwise set the pace.
+// Nodes whose parents are done never depend on each other, so the walk
+// multiplies four of them at a time; a chain of products each waiting on its
+// parent's normalisation would otherwise set the pace.
 void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
 {
     global[0] = local[0];
@@ -260,29 +334,21 @@ void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, Skel
         return ComputeGlobalPoseInOrder(skeleton, local, global, count);
 
     const PoseSchedule& schedule = ScheduleFor(skeleton);
-    const uint16_t* order = schedule.order;
+    const uint16_t* node = schedule.node;
     const uint16_t* parent = schedule.parent;
     Xform* out = global.transforms.begin();
     const Xform* in = local.transforms.begin();
-    uint32_t k = 0;
-    for (; k < schedule.levelEnd[0]; ++k)
-        out[order[k]] = in[order[k]];
-    for (uint32_t d = 1; d <= schedule.deepest; ++d)
+    for (uint32_t k = 0; k < schedule.roots; ++k, ++node)
+        At(out, *node) = At(in, *node);
+    parent += schedule.roots;
+    for (uint32_t step = 0; step < schedule.steps; ++step)
     {
-        const uint32_t end = schedule.levelEnd[d];
-        for (; k + 3 <= end; k += 4)
-        {
-            // Three nodes left repeat the last in the fourth lane, which
-            // writes the same bits twice.
-            const uint32_t k3 = k + (k + 4 <= end ? 3 : 2);
-            XformMulFour(out[parent[k]], out[parent[k + 1]], out[parent[k + 2]], out[parent[k3]],
-                         in[order[k]], in[order[k + 1]], in[order[k + 2]], in[order[k3]], out[order[k]],
-                         out[order[k + 1]], out[order[k + 2]], out[order[k3]]);
-        }
-        k = std::min(k, end);
-        // One or two nodes left cost less one by one than a transposed group.
-        for (; k < end; ++k)
-            out[order[k]] = XformMul(out[parent[k]], in[order[k]]);
+        for (uint32_t g = schedule.groups[step]; g != 0; --g, node += 4, parent += 4)
+            XformMulFour(At(out, parent[0]), At(out, parent[1]), At(out, parent[2]), At(out, parent[3]),
+                         At(in, node[0]), At(in, node[1]), At(in, node[2]), At(in, node[3]), At(out, node[0]),
+                         At(out, node[1]), At(out, node[2]), At(out, node[3]));
+        for (uint32_t n = schedule.singles[step]; n != 0; --n, ++node, ++parent)
+            At(out, *node) = XformMul(At(out, *parent), At(in, *node));
     }
 }
 
