@@ -27,6 +27,10 @@ pravik::FieldInfo kObjectFields[] = {
     PRAVIK_FIELD(Object, m_CachedPtr, pravik::kFieldPrivate),
 };
 
+pravik::FieldInfo kHandleHeldFields[] = {
+    PRAVIK_FIELD(HandleHeld, m_Slot, pravik::kFieldPrivate),
+};
+
 pravik::MethodInfo kStackTraceMethods[] = {
     PRAVIK_METHOD(StackTraceUtility, ExtractStackTrace, kStatic),
     PRAVIK_METHOD(StackTraceUtility, PostprocessStacktrace, kStatic),
@@ -63,6 +67,10 @@ PRAVIK_DEFINE_CLASS(PravikBehaviour,
 PRAVIK_DEFINE_CLASS(TextAsset, {.image = kEngine, .nameSpace = "TavroEngine", .name = "TextAsset"});
 PRAVIK_DEFINE_CLASS(GameObject, {.image = kEngine, .nameSpace = "TavroEngine", .name = "GameObject"});
 PRAVIK_DEFINE_CLASS(Collision, {.image = kEngine, .nameSpace = "TavroEngine", .name = "Collision"});
+PRAVIK_DEFINE_CLASS(HandleHeld, {.image = kEngine,
+                                 .nameSpace = "TavroEngine",
+                                 .name = "HandleHeld",
+                                 .fields = kHandleHeldFields});
 PRAVIK_DEFINE_CLASS(TavroException, {.image = kEngine, .nameSpace = "TavroEngine", .name = "TavroException"});
 PRAVIK_DEFINE_CLASS(StackTraceUtility, {.image = kEngine,
                                         .nameSpace = "TavroEngine",

@@ -66,6 +66,16 @@ class Collision : public pravik::Object
     PRAVIK_OBJECT(Collision, pravik::Object)
 };
 
+// Kept by a native GC-handle slot, whose address the first field holds: that
+// field is what makes the class fit for the slot, since the address is
+// written at byte 16 whatever the class's size.
+class HandleHeld : public pravik::Object
+{
+    PRAVIK_OBJECT(HandleHeld, pravik::Object)
+public:
+    pravik::IntPtr m_Slot;
+};
+
 class TavroException : public System::Exception
 {
     PRAVIK_OBJECT(TavroException, System::Exception)

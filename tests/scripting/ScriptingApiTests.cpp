@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,15 +185,18 @@ TEST(ScriptingStrings, ConversionKeepsEveryCharacterAndEmbeddedZeros)
 
 TEST(ScriptingHandles, AHandleSlotKeepsItsObjectAndRenewsACollectedOne)
 {
-    ScriptingClassPtr klass = ClassOf<TavroEngine::Collision>();
+    ScriptingClassPtr klass = ClassOf<TavroEngine::HandleHeld>();
+    // The slot's address goes to byte 16 of any class: one without a field
+    // there has it written over the next block of the heap.
+    ASSERT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldFromName(klass, "m_Slot")), 16u);
+    ASSERT_GE(ScriptingClassGetInstanceSize(klass), static_cast<int32_t>(16 + sizeof(void*)));
     EXPECT_EQ(ScriptingGetOrCreateHandleObject(nullptr, klass), nullptr);
     ScriptingGCHandle slot = 0;
     ScriptingObjectPtr first = ScriptingGetOrCreateHandleObject(&slot, klass);
     ASSERT_NE(first, nullptr);
     EXPECT_NE(slot, 0u);
-    ScriptingGCHandle* stored = nullptr;
-    std::memcpy(&stored, reinterpret_cast<char*>(first) + 16, sizeof(stored));
-    EXPECT_EQ(stored, &slot);
+    EXPECT_EQ(static_cast<TavroEngine::HandleHeld*>(ToPravik(first))->m_Slot.m_value,
+              static_cast<void*>(&slot));
     EXPECT_EQ(ScriptingGetOrCreateHandleObject(&slot, klass), first);
 
     // A slot whose handle no longer has a target gets a new object and handle.
