@@ -471,12 +471,13 @@ int PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_
         for (int64_t local : locals)
             largest = std::max(largest, local);
         int64_t start = int64_t(m_Remapper->GetHighestInstanceID()) + 2;
-        int64_t end = start + 2 * largest;
         // Local identifiers are 64-bit; a range that would not fit the 32-bit
-        // instance IDs falls back to one mapping per object.
+        // instance IDs falls back to one mapping per object. The end is worked
+        // out only once it fits, as a damaged file's identifier can overflow it.
         bool fits = largest <= (int64_t(INT32_MAX) - start) / 2;
         if (fits)
         {
+            int64_t end = start + 2 * largest;
             m_Remapper->SetHighestInstanceID(int32_t(end));
             m_Remapper->SetPreallocatedRange(int32_t(start), int32_t(end), index);
             usedRange = true;
