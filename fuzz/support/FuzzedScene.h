@@ -57,8 +57,16 @@ public:
         for (const auto& entry : *GetInstanceIDMap())
             if (m_Baseline.count(entry.first) == 0)
                 left.push_back(entry.second);
+        // Every deletion step runs before anything is freed, as a destroy's
+        // batch does: a step can walk to another leftover (a canvas's release
+        // walks its children), which must still be there.
+        {
+            ObjectMapLock lock;
+            for (Object* object : left)
+                PrepareObjectForDeletion(object);
+        }
         for (Object* object : left)
-            DeleteObjectLocked(object);
+            DestructAndFreeObject(object);
         GetPersistentManager().ForgetInstanceIDsOfPath(m_Path);
     }
 

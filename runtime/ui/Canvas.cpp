@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -152,6 +153,12 @@ void Canvas::ReleaseOnMainThread()
     // it) leaves the canvas list and its parent as a disabled one does:
     // nothing may keep its address.
     SyncManagerMembership(false);
+    // Nor may a canvas it is still the parent of (one that outlives it, for
+    // the same reason) go on naming it.
+    for (Canvas* child : m_ChildCanvases)
+        if (child != nullptr && child->m_ParentCanvas == this)
+            child->m_ParentCanvas = nullptr;
+    m_ChildCanvases.clear();
     m_Instructions.Release();
     ReleaseBatchData(*this);
     m_IntermediateRenderers.clear();
@@ -467,8 +474,11 @@ int32_t Canvas::GetDepthCellSize()
     if (rect == nullptr)
         return 120;
     const Vector2f size = rect->GetSizeDelta();
-    const int32_t cell = int32_t(std::max(size.x, size.y) * GetEffectiveBucketSize());
-    return cell <= 1 ? 1 : cell;
+    const float cell = std::max(size.x, size.y) * GetEffectiveBucketSize();
+    // A size past the integers (or NaN, from damaged data) does not convert.
+    if (!(cell >= 2.0f))
+        return 1;
+    return cell < 2147483520.0f ? int32_t(cell) : std::numeric_limits<int32_t>::max();
 }
 
 Matrix4x4f Canvas::GetReferenceMatrix()
