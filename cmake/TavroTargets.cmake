@@ -267,6 +267,18 @@ function(tavro_test name)
   endif()
 endfunction()
 
+# tavro_test_program(<program>)
+# A test program its folder makes itself (sources and links of its own)
+# compiles as tavro_test's do: in batches of TAVRO_TEST_UNITY_BATCH, with the
+# larger compiler heap and the shared precompiled GoogleTest header, rather
+# than file by file, each parsing GoogleTest again.
+function(tavro_test_program target)
+  set_target_properties(${target} PROPERTIES TAVRO_UNITY_BATCH ${TAVRO_TEST_UNITY_BATCH})
+  tavro_unity(${target})
+  tavro_test_compiler_heap(${target})
+  tavro_test_pch(${target})
+endfunction()
+
 # tavro_test_compiler_heap(<target>)
 # A batch of test sources grows g++'s heap past 400 MB, and at its default floor
 # (128 MB) the compiler's collector runs again and again over it: a tenth of

@@ -467,18 +467,23 @@ namespace
 // Everything a build price reads, down to the collections' change counts:
 // while all of it holds, the price last worked out from it holds too. A
 // collection replaced or changed in place, a record's field edited, a
-// level, a mode or a count of traps changed each end it.
-struct PriceInputs
+// level, a mode or a count of traps changed each end it. What every kind's
+// price reads (the world) is kept apart from what only one kind's reads.
+struct KindPriceInputs
 {
-    DataRepository* repository;
     TrapInfo* info;
     int32_t basePrice;
     TrapType parent;
-    void* lines;
-    int32_t linesVersion;
     TrapUpgradeInfo* line;
     void* values;
     int32_t valuesVersion;
+};
+
+struct WorldPriceInputs
+{
+    DataRepository* repository;
+    void* lines;
+    int32_t linesVersion;
     GameFlowManager* flow;
     int32_t freeBarricades;
     FieldManager* board;
@@ -506,21 +511,34 @@ template <typename Map> bool SameMap(Map* map, void* at, int32_t version)
     return map == at && (map == nullptr || map->m_Version == version);
 }
 
-PriceInputs ReadPriceInputs(TrapType kind, TrapInfo* info)
+KindPriceInputs ReadKindPriceInputs(TrapType kind, TrapInfo* info)
 {
-    PriceInputs in{};
-    in.repository = DataRepository::Instance;
+    KindPriceInputs in{};
     in.info = info;
     in.basePrice = info->price;
     in.parent = info->parentTrap;
-    auto* lines = in.repository->trapUpgrades;
-    ReadMap(lines, in.lines, in.linesVersion);
-    if (lines != nullptr)
+    if (auto* lines = DataRepository::Instance->trapUpgrades)
     {
         lines->TryGetValue(in.parent == TrapType::None ? kind : in.parent, &in.line);
         if (in.line != nullptr)
             ReadMap(in.line->values, in.values, in.valuesVersion);
     }
+    return in;
+}
+
+// The kind's part of its inputs still as read. The line found in the map of
+// upgrade lines is the same while that map is (the world's part).
+bool KindStillHolds(const KindPriceInputs& in, TrapInfo* info)
+{
+    return in.info == info && in.basePrice == info->price && in.parent == info->parentTrap &&
+           (in.line == nullptr || SameMap(in.line->values, in.values, in.valuesVersion));
+}
+
+WorldPriceInputs ReadWorldPriceInputs()
+{
+    WorldPriceInputs in{};
+    in.repository = DataRepository::Instance;
+    ReadMap(in.repository->trapUpgrades, in.lines, in.linesVersion);
     in.flow = GameFlowManager::s_Instance;
     in.freeBarricades = in.flow != nullptr ? in.flow->get_FreeBarricadeCount() : 0;
     in.board = FieldManager::Instance;
@@ -541,15 +559,11 @@ PriceInputs ReadPriceInputs(TrapType kind, TrapInfo* info)
     return in;
 }
 
-// ReadPriceInputs(kind, info) == in, read only as far as the first
-// difference. An unchanged map of upgrade lines holds the same line.
-bool StillHolds(const PriceInputs& in, TrapInfo* info)
+// ReadWorldPriceInputs() == in, read only as far as the first difference.
+bool WorldStillHolds(const WorldPriceInputs& in)
 {
     DataRepository* repository = DataRepository::Instance;
-    if (in.repository != repository || in.info != info || in.basePrice != info->price ||
-        in.parent != info->parentTrap || !SameMap(repository->trapUpgrades, in.lines, in.linesVersion))
-        return false;
-    if (in.line != nullptr && !SameMap(in.line->values, in.values, in.valuesVersion))
+    if (in.repository != repository || !SameMap(repository->trapUpgrades, in.lines, in.linesVersion))
         return false;
     GameFlowManager* flow = GameFlowManager::s_Instance;
     if (in.flow != flow || (flow != nullptr && flow->get_FreeBarricadeCount() != in.freeBarricades))
@@ -573,16 +587,56 @@ bool StillHolds(const PriceInputs& in, TrapInfo* info)
            in.overrideLevel == UserDataManager::OverrideUpgradeLevel;
 }
 
+// The world as last read, and a count that moves on whenever it was found
+// changed: a price worked out under one count holds while the count stays.
+// Within a run of price reads the world is checked once, until a price is
+// worked out again (working one out may change what it reads).
+struct PriceWorld
+{
+    WorldPriceInputs inputs;
+    uint64_t stamp;
+    int32_t runDepth;
+    bool checkedInRun;
+};
+PriceWorld s_PriceWorld{{}, 1, 0, false};
+
+uint64_t CurrentWorldStamp()
+{
+    PriceWorld& world = s_PriceWorld;
+    if (world.runDepth > 0 && world.checkedInRun)
+        return world.stamp;
+    if (!WorldStillHolds(world.inputs))
+    {
+        world.inputs = ReadWorldPriceInputs();
+        ++world.stamp;
+    }
+    world.checkedInRun = world.runDepth > 0;
+    return world.stamp;
+}
+
 // The last price worked out for each kind, with what it read (statics are
 // traced, so a remembered object is never another one at its address).
 struct PriceMemo
 {
     bool valid;
     int32_t price;
-    PriceInputs inputs;
+    uint64_t worldStamp;
+    KindPriceInputs inputs;
 };
 PriceMemo s_PriceMemos[kTrapTypeCount];
 } // namespace
+
+DataRepository::PriceReadRun::PriceReadRun()
+{
+    if (s_PriceWorld.runDepth++ == 0)
+        s_PriceWorld.checkedInRun = false;
+}
+
+DataRepository::PriceReadRun::~PriceReadRun()
+{
+    if (--s_PriceWorld.runDepth == 0)
+        s_PriceWorld.checkedInRun = false;
+}
 
 int32_t DataRepository::RememberedPrice(TrapType kind, TrapInfo* info)
 {
@@ -590,13 +644,16 @@ int32_t DataRepository::RememberedPrice(TrapType kind, TrapInfo* info)
     if (info == nullptr || index < 0 || index >= kTrapTypeCount)
         return BuildPrice(kind, info, 0);
     PriceMemo& memo = s_PriceMemos[index];
-    if (memo.valid && StillHolds(memo.inputs, info))
+    if (memo.valid && KindStillHolds(memo.inputs, info) && memo.worldStamp == CurrentWorldStamp())
         return memo.price;
     // Kept only once it is worked out: a read that throws leaves nothing.
     memo.valid = false;
+    s_PriceWorld.checkedInRun = false;
     memo.price = BuildPrice(kind, info, 0);
     // Read after the price: working it out may add a missing level entry.
-    memo.inputs = ReadPriceInputs(kind, info);
+    s_PriceWorld.checkedInRun = false;
+    memo.worldStamp = CurrentWorldStamp();
+    memo.inputs = ReadKindPriceInputs(kind, info);
     memo.valid = true;
     return memo.price;
 }

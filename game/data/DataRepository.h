@@ -76,6 +76,18 @@ public:
     static int32_t GetTrapPrice(TrapType kind);
     // GetTrapPrice with the kind's record already found (GetTrapInfo).
     static int32_t GetTrapPriceFor(TrapType kind, TrapInfo* info);
+    // While one is alive, the prices read share one check of what every
+    // kind's price depends on (the repository, the flow, the board, the
+    // player's upgrades and modes): for a run of reads between which none of
+    // that changes, as a menu's cards are priced one after another.
+    class PriceReadRun
+    {
+    public:
+        PriceReadRun();
+        ~PriceReadRun();
+        PriceReadRun(const PriceReadRun&) = delete;
+        PriceReadRun& operator=(const PriceReadRun&) = delete;
+    };
     static int32_t GetTrapPriceBefore(TrapType kind);
     static int32_t GetTrapTierPrice(TrapType kind, int32_t tier);
     static float GetUpgradePriceFactor(TrapType kind);

@@ -154,10 +154,21 @@ void SpriteParticle::FadeOutFrom(float duration, float startAge)
 
 void SpriteParticle::SetHeight(float h)
 {
+    if (StoreHeight(h))
+        ShowHeight();
+}
+
+bool SpriteParticle::StoreHeight(float h)
+{
     if (verticalAcceleration == 0.0f || h == height)
-        return;
+        return false;
     height = h;
-    const float s = std::clamp(h + 1.0f, 0.0f, 3.0f);
+    return true;
+}
+
+void SpriteParticle::ShowHeight()
+{
+    const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
     CachedTransform()->set_localScale(Vector3(s, s, s));
 }
 
@@ -204,7 +215,7 @@ void SpriteParticle::Update()
             friction += 0.1f;
         }
         if (spin > 1.0f)
-            pravik::NotNull(sprite)->get_transform()->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+            SpriteTransform()->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
     }
     else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
     {
@@ -213,13 +224,28 @@ void SpriteParticle::Update()
         colour.a += 2.0f * dt * fadeRate;
         sprite->SetColor(colour);
     }
-    MoveHorizontal(dt);
-    MoveVertical(dt);
+    Vector2 next(0.0f, 0.0f);
+    const bool moved = MoveHorizontal(dt, next);
+    MoveVertical(dt, moved, next);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }
 
-void SpriteParticle::MoveHorizontal(float dt)
+// A component keeps its transform for life, so the sprite's is asked for
+// once per sprite; a destroyed sprite still raises as it would through the
+// asking, and a replaced transform is asked for again.
+TavroEngine::Transform* SpriteParticle::SpriteTransform()
+{
+    px2dBaseSprite* shown = pravik::NotNull(sprite);
+    if (shown != spunSprite || !Object::op_Implicit(shown) || !Object::op_Implicit(spunTransform))
+    {
+        spunTransform = shown->get_transform();
+        spunSprite = shown;
+    }
+    return spunTransform;
+}
+
+bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
 {
     const float speed = velocity.get_magnitude();
     // A particle at rest keeps its zero velocity (no 0 / 0).
@@ -227,8 +253,8 @@ void SpriteParticle::MoveHorizontal(float dt)
         velocity = velocity * std::max(0.0f, (speed - friction * dt) / speed);
     velocity = velocity + acceleration * dt;
     if (velocity.get_sqrMagnitude() < 1e-10f)
-        return;
-    Vector2 next = get_Position() + velocity * dt;
+        return false;
+    next = get_Position() + velocity * dt;
     if (bounce)
     {
         Tile* tile = SpriteParticleTileAt(next);
@@ -248,18 +274,24 @@ void SpriteParticle::MoveHorizontal(float dt)
             }
         }
     }
-    set_Position(next.x, next.y);
+    return true;
 }
 
-void SpriteParticle::MoveVertical(float dt)
+void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
 {
     if (verticalAcceleration == 0.0f)
+    {
+        if (moved)
+            set_Position(next.x, next.y);
         return;
+    }
     verticalSpeed += verticalAcceleration * dt;
-    SetHeight(height + verticalSpeed * dt);
+    // A sliding particle dips below the floor and lands back on it every
+    // frame: its transform is rescaled once, for where the height ends.
+    bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
     {
-        Tile* tile = SpriteParticleTileAt(get_Position());
+        Tile* tile = SpriteParticleTileAt(moved ? next : get_Position());
         if (tile != nullptr && tile->isPit)
         {
             inPit = true;
@@ -268,11 +300,23 @@ void SpriteParticle::MoveVertical(float dt)
         }
         else
         {
-            SetHeight(0.0f);
+            rescaled = StoreHeight(0.0f) || rescaled;
             if (velocity.get_magnitude() == 0.0f)
                 verticalAcceleration = 0.0f;
         }
     }
+    if (moved && rescaled)
+    {
+        // The position as set_Position writes it (no kind of particle
+        // moves otherwise), with the scale, in one write.
+        const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
+        CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, next.y + depthOffset),
+                                                    Vector3(s, s, s));
+    }
+    else if (moved)
+        set_Position(next.x, next.y);
+    else if (rescaled)
+        ShowHeight();
     SetSortingOrder(height > 0.5f ? 11 : 9);
 }
 
@@ -307,6 +351,8 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, followTarget, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, following, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, oddFrame, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, spunSprite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteParticle, spunTransform, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 
 pravik::MethodInfo kParticleMethods[] = {

@@ -59,8 +59,10 @@ public:
     void SetHeight(float h);
     void Despawn();
     void Update();
-    void MoveHorizontal(float dt);
-    void MoveVertical(float dt);
+    // The ground motion: false when the particle stays, else its next place,
+    // which MoveVertical writes together with the height's scale.
+    bool MoveHorizontal(float dt, Vector2& next);
+    void MoveVertical(float dt, bool moved, Vector2 next);
 
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
@@ -89,6 +91,15 @@ public:
     Unit* followTarget;
     bool following;
     bool oddFrame;
+    px2dBaseSprite* spunSprite; // whose transform spunTransform is
+    TavroEngine::Transform* spunTransform;
+
+private:
+    TavroEngine::Transform* SpriteTransform();
+    // SetHeight in two halves: the new height (false when nothing changed)
+    // and the scale for the height as it stands.
+    bool StoreHeight(float h);
+    void ShowHeight();
 };
 
 } // namespace game

@@ -449,6 +449,28 @@ inline void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buf
     METAL_LOG("%s offset %zu index %u", call, offset, index);
 }
 
+// The bound buffer stays held by the command buffer: only the offset moves.
+template <bool Vertex>
+inline void SetBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
+{
+    const char* call = Vertex ? "setVertexBufferOffset" : "setFragmentBufferOffset";
+    if (encoder == nullptr || encoder->ended)
+    {
+        RenderEncoderUsable(encoder, call);
+        return;
+    }
+    const MetalBuffer* buffer = nullptr;
+    if (index < uint32_t(MetalDrawRecord::kBufferSlots))
+        buffer = (Vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index];
+    if (buffer == nullptr || offset >= buffer->bytes.size())
+    {
+        METAL_LOG("%s refused: offset %zu index %u", call, offset, index);
+        return;
+    }
+    (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets)[index] = offset;
+    METAL_LOG("%s offset %zu index %u", call, offset, index);
+}
+
 void SetTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture, uint32_t index, bool vertex)
 {
     const char* call = vertex ? "setVertexTexture" : "setFragmentTexture";
@@ -476,6 +498,18 @@ void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, con
                                          size_t offset, uint32_t index)
 {
     SetBuffer<false>(encoder, buffer, offset, index);
+}
+
+void MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
+                                             uint32_t index)
+{
+    SetBufferOffset<true>(encoder, offset, index);
+}
+
+void MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
+                                               uint32_t index)
+{
+    SetBufferOffset<false>(encoder, offset, index);
 }
 
 void MetalRenderEncoderSetVertexTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,

@@ -439,6 +439,12 @@ void MetalRenderEncoderSetVertexBuffer(MetalRenderCommandEncoder* encoder, const
                                        size_t offset, uint32_t index);
 void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer,
                                          size_t offset, uint32_t index);
+// A new offset into the buffer already bound at the index: refused when none
+// is bound there or the offset is past its end.
+void MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
+                                             uint32_t index);
+void MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
+                                               uint32_t index);
 void MetalRenderEncoderSetVertexTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,
                                         uint32_t index);
 void MetalRenderEncoderSetFragmentTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,

@@ -1,6 +1,7 @@
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "runtime/gfxdevice/FastPropertyName.h"
@@ -315,6 +316,8 @@ void GpuProgramParameters::PrepareForUse()
     }
     std::sort(m_NameKeys.begin(), m_NameKeys.end(),
               [](uint64_t a, uint64_t b) { return int32_t(uint32_t(a)) < int32_t(uint32_t(b)); });
+    static std::atomic<uint64_t> preparations{0};
+    m_PreparedSerial = preparations.fetch_add(1, std::memory_order_relaxed) + 1;
     m_State = kStateReady;
 }
 

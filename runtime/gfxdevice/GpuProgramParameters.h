@@ -250,6 +250,11 @@ public:
     dynamic_array<int32_t>& GetAtomicCounterBindings() { return m_AtomicCounterBindings; }
     const BuiltinMatrixParameter* GetBuiltinMatrices() const { return m_BuiltinMatrices; }
     State GetState() const { return m_State; }
+    // A number no other preparation in the process had (0 before the first):
+    // a device that keeps work derived from these lists knows by it, with the
+    // state still ready, that the lists are those it derived the work from,
+    // even when another object later takes this one's address.
+    uint64_t GetPreparedSerial() const { return m_PreparedSerial; }
     // The value parameter of a name key's list and position, or null.
     const ValueParameter* FindValue(int32_t name) const;
 
@@ -270,6 +275,7 @@ private:
     dynamic_array<int32_t> m_AtomicCounterBindings = dynamic_array<int32_t>(kMemShader);
     BuiltinMatrixParameter m_BuiltinMatrices[kBuiltinPerObjectMatrixCount];
     State m_State = kStateEmpty;
+    uint64_t m_PreparedSerial = 0;
 };
 
 // Reads a texture section and hands its bindings to the device's SetTextures

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/foundation/containers/inline_dynamic_array.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -159,7 +160,7 @@ int32_t Physics2D_INTERNAL_CALL_OverlapCircleNonAlloc(const Vector2f* point, flo
                                                       ScriptingArrayPtr results, int32_t layerMask,
                                                       float minDepth, float maxDepth)
 {
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    inline_dynamic_array<Collider2D*, 16> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapCircleAll(*point, radius, uint32_t(layerMask), minDepth, maxDepth, colliders);
     const uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
     WriteWrappers(results, colliders, count);
@@ -172,7 +173,7 @@ int32_t Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f* pointA, cons
                                                     ScriptingArrayPtr results, int32_t layerMask,
                                                     float minDepth, float maxDepth)
 {
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    inline_dynamic_array<Collider2D*, 16> colliders(kMemTempAlloc);
     PhysicsQuery2D::OverlapAreaAll(*pointA, *pointB, uint32_t(layerMask), minDepth, maxDepth, colliders);
     const uint32_t count = std::min(uint32_t(colliders.size()), ScriptingArrayLength(results));
     WriteWrappers(results, colliders, count);

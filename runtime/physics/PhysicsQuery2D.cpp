@@ -16,6 +16,7 @@
 #include <box2d/b2_time_of_impact.h>
 #include <box2d/b2_world.h>
 
+#include "runtime/foundation/containers/inline_dynamic_array.h"
 #include "runtime/physics/Box2DTunables.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Physics2DSettings.h"
@@ -197,9 +198,8 @@ public:
         // After a step the whole grid is read again at the next query.
         if (m_World == nullptr || m_Version != g_WorldVersion || m_StepVersion != g_StepVersion)
             return;
-        const auto found = std::lower_bound(m_Bodies.begin(), m_Bodies.end(), &body,
-                                            [](const BodyEntries& a, const b2Body* b) { return a.body < b; });
-        if (found == m_Bodies.end() || found->body != &body)
+        const BodyEntries* found = FindBody(&body);
+        if (found == nullptr)
         {
             ++g_WorldVersion;
             return;
@@ -217,6 +217,7 @@ public:
         m_Buckets.clear_dealloc();
         m_Wide.clear_dealloc();
         m_Bodies.clear_dealloc();
+        m_Spans.clear_dealloc();
     }
 
 private:
@@ -238,13 +239,38 @@ private:
         uint32_t stamp;
         bool wide;
     };
-    // A body's children are the entries first up to last, in a list by the
-    // body's address (only ever searched, never walked in that order).
+    // A body's children are the entries first up to last, in a table of
+    // open addresses by the body's address (only ever looked up, never
+    // walked: every unit of a crowd looks itself up once a frame).
     struct BodyEntries
     {
         const b2Body* body;
         int32 first, last;
     };
+    static size_t Slot(const b2Body* body, size_t mask)
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(body)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+    const BodyEntries* FindBody(const b2Body* body) const
+    {
+        const size_t mask = m_Bodies.size() - 1;
+        for (size_t slot = Slot(body, mask);; slot = (slot + 1) & mask)
+        {
+            const BodyEntries& entry = m_Bodies[slot];
+            if (entry.body == body)
+                return &entry;
+            if (entry.body == nullptr)
+                return nullptr;
+        }
+    }
+    void AddBody(const BodyEntries& added)
+    {
+        const size_t mask = m_Bodies.size() - 1;
+        size_t slot = Slot(added.body, mask);
+        while (m_Bodies[slot].body != nullptr)
+            slot = (slot + 1) & mask;
+        m_Bodies[slot] = added;
+    }
 
     // The child's box read again and its cells changed where it moved to
     // others; false where it grew too wide for them (the next query builds
@@ -253,7 +279,7 @@ private:
     {
         Entry& entry = m_Entries[size_t(index)];
         entry.box = entry.fixture->GetAABB(entry.child);
-        if (entry.wide)
+        if (entry.wide || StillSpans(entry.box, entry.span))
             return true;
         Span span;
         if (!SpanOf(entry.box, span) || Cells(span) > kMostCells)
@@ -290,6 +316,21 @@ private:
             report(entry.fixture);
     }
 
+    // Whether a box still covers just the cells it did: most children move
+    // within their cells from one step to the next. The same cells as SpanOf
+    // finds (scaling by a power of two is exact, and so are the cell numbers
+    // as floats this near), without its floors.
+    static bool StillSpans(const b2AABB& box, const Span& span)
+    {
+        constexpr int32 kExact = 1 << 23;
+        if (!(span.x0 > -kExact && span.y0 > -kExact && span.x1 < kExact && span.y1 < kExact))
+            return false;
+        const float x0 = box.lowerBound.x * kCellScale, y0 = box.lowerBound.y * kCellScale;
+        const float x1 = box.upperBound.x * kCellScale, y1 = box.upperBound.y * kCellScale;
+        return float(span.x0) <= x0 && x0 < float(span.x0 + 1) && float(span.y0) <= y0 &&
+               y0 < float(span.y0 + 1) && float(span.x1) <= x1 && x1 < float(span.x1 + 1) &&
+               float(span.y1) <= y1 && y1 < float(span.y1 + 1);
+    }
     // The cells a box covers; false for a box off the number line or too far.
     static bool SpanOf(const b2AABB& box, Span& span)
     {
@@ -348,7 +389,7 @@ private:
         m_StepVersion = g_StepVersion;
         m_Entries.clear();
         m_Wide.clear();
-        m_Bodies.clear();
+        m_Spans.clear();
         for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
         {
             if (!body->IsEnabled())
@@ -359,10 +400,17 @@ private:
                 for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
                     m_Entries.push_back(Entry{fixture->GetAABB(child), const_cast<b2Fixture*>(fixture), child,
                                               Span{0, 0, 0, 0}, 0, false});
-            m_Bodies.push_back(BodyEntries{body, first, int32(m_Entries.size())});
+            m_Spans.push_back(BodyEntries{body, first, int32(m_Entries.size())});
         }
-        std::sort(m_Bodies.begin(), m_Bodies.end(),
-                  [](const BodyEntries& a, const BodyEntries& b) { return a.body < b.body; });
+        // At most half the slots taken, so that a search ends soon at an
+        // empty one.
+        size_t slots = 64;
+        while (slots < 2 * m_Spans.size())
+            slots *= 2;
+        m_Bodies.resize_initialized(slots, BodyEntries{nullptr, 0, 0});
+        std::fill(m_Bodies.begin(), m_Bodies.end(), BodyEntries{nullptr, 0, 0});
+        for (const BodyEntries& added : m_Spans)
+            AddBody(added);
         // Twice as many buckets as children at least; kept (and their room)
         // from one build to the next.
         size_t buckets = 256;
@@ -390,7 +438,8 @@ private:
     dynamic_array<Entry> m_Entries{kMemPhysics2D};
     dynamic_array<dynamic_array<int32>> m_Buckets{kMemPhysics2D};
     dynamic_array<int32> m_Wide{kMemPhysics2D};
-    dynamic_array<BodyEntries> m_Bodies{kMemPhysics2D};
+    dynamic_array<BodyEntries> m_Bodies{kMemPhysics2D}; // the table
+    dynamic_array<BodyEntries> m_Spans{kMemPhysics2D};  // what the last build found, in the world's order
 };
 
 OverlapGrid2D& TheOverlapGrid()
@@ -417,7 +466,11 @@ public:
         const b2Vec2 margin(kGridMargin, kGridMargin);
         box.lowerBound -= margin;
         box.upperBound += margin;
-        if (!TheOverlapGrid().Visit(world, box, [this](b2Fixture* fixture) { ReportFixture(fixture); }))
+        // The grid's boxes are the children's own, not the broad phase's
+        // padded ones, so what meets them mostly lies within reach: the
+        // bounds test before the filter would only read the shape and the
+        // body a second time.
+        if (!TheOverlapGrid().Visit(world, box, [this](b2Fixture* fixture) { Report(fixture); }))
             world.QueryAABB(this, GetBounds());
         SortByDepth(m_Found, out);
         return int(out.size());
@@ -426,12 +479,8 @@ public:
     {
         // The library's own bounds first: the filter reads the collider and
         // its game object, far off in memory, for what is mostly out of reach.
-        if (!MayOverlap(*fixture))
-            return true;
-        float depth;
-        Collider2D* collider = m_Filter.Accept(fixture, depth);
-        if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
-            m_Found.push_back(ColliderAtDepth{collider, depth});
+        if (MayOverlap(*fixture))
+            Report(fixture);
         return true;
     }
 
@@ -442,8 +491,17 @@ protected:
     virtual bool Overlaps(const b2Fixture& fixture) const = 0;
 
 private:
+    void Report(b2Fixture* fixture)
+    {
+        float depth;
+        Collider2D* collider = m_Filter.Accept(fixture, depth);
+        if (collider != nullptr && !Contains(m_Found, collider) && Overlaps(*fixture))
+            m_Found.push_back(ColliderAtDepth{collider, depth});
+    }
+
     FixtureFilter m_Filter;
-    dynamic_array<ColliderAtDepth> m_Found;
+    // A query mostly finds a handful: room for them without an allocation.
+    inline_dynamic_array<ColliderAtDepth, 16> m_Found;
 };
 
 class OverlapPointQuery2D final : public OverlapQuery2D
@@ -502,8 +560,15 @@ protected:
         {
             if (children > 1 && ClearlyApart(*shape, fixture.GetBody()->GetTransform(), child))
                 continue;
-            if (ClearlyOverlappingCircles(*shape, fixture.GetBody()->GetTransform()))
+            switch (CirclesClearly(*shape, fixture.GetBody()->GetTransform()))
+            {
+            case kClearlyApart:
+                return false;
+            case kClearlyOverlapping:
                 return true;
+            default:
+                break;
+            }
             b2DistanceInput input;
             input.proxyA.Set(&m_Shape, 0);
             input.proxyB.Set(shape, child);
@@ -549,17 +614,33 @@ private:
                m_Bounds.lowerBound.y - bounds.upperBound.y > reach;
     }
 
-    // Two circles whose centres lie well inside the sum of their radii: a
-    // crowd's own member, and whoever it walks into, without the solver.
-    bool ClearlyOverlappingCircles(const b2Shape& shape, const b2Transform& transform) const
+    // Two circles whose centres lie well inside the sum of their radii (a
+    // crowd's own member, and whoever it walks into) or well beyond it with
+    // the overlap distance (the members beside it, whose boxes meet the
+    // query's), without the solver; only a gap within rounding of the
+    // overlap distance is left to it.
+    enum CircleVerdict
+    {
+        kNotCircles,
+        kClearlyOverlapping,
+        kClearlyApart,
+        kTooClose,
+    };
+    CircleVerdict CirclesClearly(const b2Shape& shape, const b2Transform& transform) const
     {
         if (m_Shape.GetType() != b2Shape::e_circle || shape.GetType() != b2Shape::e_circle)
-            return false;
+            return kNotCircles;
         const auto& query = static_cast<const b2CircleShape&>(m_Shape);
         const auto& circle = static_cast<const b2CircleShape&>(shape);
         const b2Vec2 apart = b2Mul(transform, circle.m_p) - query.m_p;
-        const float inside = query.m_radius + circle.m_radius - (Reach() - kOverlapDistance);
-        return inside > 0 && apart.LengthSquared() < inside * inside;
+        const float room = Reach() - kOverlapDistance;
+        const float radii = query.m_radius + circle.m_radius;
+        const float inside = radii - room;
+        const float squared = apart.LengthSquared();
+        if (inside > 0 && squared < inside * inside)
+            return kClearlyOverlapping;
+        const float beyond = radii + Reach() + room;
+        return squared > beyond * beyond ? kClearlyApart : kTooClose;
     }
 
     const b2Shape& m_Shape;

@@ -192,6 +192,7 @@ void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanc
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
+    call.step = nullptr;
     call.instanceID = instanceID;
     call.modeFlags = modeFlags;
     call.queuedInPass = m_PassCounter;
@@ -219,13 +220,15 @@ void DelayedCallManager::QueueCall(DelayedCallFunction callback, int32_t instanc
 }
 
 void DelayedCallManager::QueueNextFrameCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
-                                            DelayedCallCleanupFunction cleanup)
+                                            DelayedCallCleanupFunction cleanup, DelayedCallStepFunction step)
 {
     DelayedCallClock& clock = GetDelayedCallClock();
     const double time = clock.GetFrameTime();
     const DelayedCall* last = SoonBack();
     if (last != nullptr && time < last->time)
     {
+        // The queue runs its records through their callbacks; a step that
+        // asks to run again through the pass takes its step form back then.
         QueueCall(callback, instanceID, userData, cleanup, kDelayedCallFrameTime | kDelayedCallNextFrame,
                   0.0f, 0.0f);
         return;
@@ -240,6 +243,7 @@ void DelayedCallManager::QueueNextFrameCall(DelayedCallFunction callback, int32_
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
+    call.step = step;
     call.instanceID = instanceID;
     call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
     call.queuedInPass = m_PassCounter;
@@ -259,29 +263,55 @@ DelayedCallManager::SoonWalk DelayedCallManager::WalkSoonOnly(uint32_t stageMask
     // walk then takes over where this one stopped.
     const uint64_t size = m_Soon.size();
     DelayedCall* const calls = m_Soon.begin();
+    // The queue's next record, kept current in m_NextCall while a callback
+    // runs (a cancel may erase it).
+    Container::iterator next = it;
     for (uint64_t soon = 0; soon < size; ++soon)
     {
         DelayedCall& call = calls[soon];
         if (call.callback == nullptr)
             continue;
         if (call.time > now)
+        {
+            it = next;
             return {soon, true};
+        }
         if ((call.modeFlags & stageMask) == 0 || call.queuedInPass == pass || call.frame > frame)
             continue;
         const int32_t instanceID = call.instanceID;
         const DelayedCallFunction callback = call.callback;
         const DelayedCallCleanupFunction cleanup = call.cleanup;
+        const DelayedCallStepFunction step = call.step;
         void* const userData = call.userData;
         call.callback = nullptr;
         ++m_SoonGone;
-        m_NextCall = it;
-        if (Object* object = FindLiveObjectByInstanceID(instanceID))
+        m_NextCall = next;
+        Object* const object = FindLiveObjectByInstanceID(instanceID);
+        if (object != nullptr && step != nullptr) [[likely]]
         {
-            RunningCall running{callback, userData, instanceID, cleanup, false};
+            const bool again = step(object, userData);
+            next = m_NextCall;
+            if (again)
+            {
+                // Where it stood, as Rearm puts it, without the handshake's record.
+                if (!m_NestedPassRan && m_SoonNext.empty() && call.callback == nullptr &&
+                    (m_Rearmed != 0 || m_Soon.back().time <= passClock.FrameTime()))
+                    RearmInPlace(call, soon, callback, step, passClock);
+                else
+                    QueueNextFrameCall(callback, instanceID, userData, cleanup, step);
+            }
+            else if (cleanup != nullptr)
+            {
+                cleanup(userData);
+            }
+        }
+        else if (object != nullptr)
+        {
+            RunningCall running{callback, userData, instanceID, cleanup, step, false};
             s_Running = &running;
             callback(object, userData);
             s_Running = nullptr;
-            it = m_NextCall;
+            next = m_NextCall;
             if (running.requeue)
                 Rearm(soon, running, passClock);
             else if (cleanup != nullptr)
@@ -291,11 +321,15 @@ DelayedCallManager::SoonWalk DelayedCallManager::WalkSoonOnly(uint32_t stageMask
         {
             if (cleanup != nullptr)
                 cleanup(userData);
-            it = m_NextCall;
+            next = m_NextCall;
         }
         if (m_NestedPassRan) [[unlikely]]
+        {
+            it = next;
             return {soon + 1, false};
+        }
     }
+    it = next;
     return {size, true};
 }
 
@@ -360,6 +394,7 @@ void DelayedCallManager::Update(uint32_t stageMask)
             const int32_t instanceID = call.instanceID;
             const DelayedCallFunction callback = call.callback;
             const DelayedCallCleanupFunction cleanup = call.cleanup;
+            const DelayedCallStepFunction step = call.step;
             void* const userData = call.userData;
             call.callback = nullptr;
             ++m_SoonGone;
@@ -369,11 +404,18 @@ void DelayedCallManager::Update(uint32_t stageMask)
             m_NextCall = it;
             if (Object* object = FindLiveObjectByInstanceID(instanceID))
             {
-                RunningCall running{callback, userData, instanceID, cleanup, false};
-                if (takesRequests)
-                    s_Running = &running;
-                callback(object, userData);
-                s_Running = nullptr;
+                RunningCall running{callback, userData, instanceID, cleanup, step, false};
+                if (takesRequests && step != nullptr)
+                {
+                    running.requeue = step(object, userData);
+                }
+                else
+                {
+                    if (takesRequests)
+                        s_Running = &running;
+                    callback(object, userData);
+                    s_Running = nullptr;
+                }
                 if (running.requeue)
                 {
                     Rearm(soon - 1, running, passClock);

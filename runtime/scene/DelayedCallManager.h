@@ -12,6 +12,11 @@ class Object;
 using DelayedCallFunction = void (*)(Object* object, void* userData);
 using DelayedCallCleanupFunction = void (*)(void* userData);
 using DelayedCallMatchFunction = bool (*)(void* userData, void* matchData);
+// A call's other form for the passes that take requests to queue it again:
+// it runs the call and answers true for exactly the runs after which the
+// call would have asked RequeueRunningCall to queue it again, so the pass
+// re-queues it without the handshake.
+using DelayedCallStepFunction = bool (*)(Object* object, void* userData);
 
 // Mode flags of a delayed call: its time base, the stages it runs in and options.
 enum DelayedCallModeFlags : uint32_t
@@ -65,9 +70,11 @@ public:
                    float repeatRate);
     // QueueCall with the frame time, the next frame, no delay and no repeat:
     // what a routine's step that waits for the next frame queues, spared the
-    // general mode's branches.
+    // general mode's branches. With a step form, the outermost pass of the
+    // manager in slot 8 runs the call through it while the call stays in the
+    // list (cancels and look-ups still know it by its callback).
     void QueueNextFrameCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
-                            DelayedCallCleanupFunction cleanup);
+                            DelayedCallCleanupFunction cleanup, DelayedCallStepFunction step = nullptr);
     // The list's call that the outermost pass of the manager in slot 8 is
     // running now.
     struct RunningCall
@@ -76,6 +83,7 @@ public:
         void* userData;
         int32_t instanceID;
         DelayedCallCleanupFunction cleanup;
+        DelayedCallStepFunction step;
         bool requeue;
     };
     // Asked by a call of the list while the outermost pass of the manager in
@@ -85,13 +93,15 @@ public:
     // have queued it then, and the reference the running call held passes to
     // the queued one, so its clean-up does not run now. False, with nothing
     // done, for any other call: the caller queues its continuation itself.
+    // The queued call takes the step form given here.
     static bool RequeueRunningCall(DelayedCallFunction callback, int32_t instanceID, void* userData,
-                                   DelayedCallCleanupFunction cleanup)
+                                   DelayedCallCleanupFunction cleanup, DelayedCallStepFunction step = nullptr)
     {
         RunningCall* running = s_Running;
         if (running == nullptr || running->userData != userData || running->callback != callback ||
             running->instanceID != instanceID || running->cleanup != cleanup || running->requeue)
             return false;
+        running->step = step;
         running->requeue = true;
         return true;
     }
@@ -115,6 +125,7 @@ private:
         void* userData;
         DelayedCallFunction callback;
         DelayedCallCleanupFunction cleanup;
+        DelayedCallStepFunction step; // null in the queue; see QueueNextFrameCall
         int32_t instanceID;
         uint32_t modeFlags;
         int32_t queuedInPass;
@@ -202,21 +213,29 @@ private:
             // still names the call (a list record never repeats).
             if (call.callback == nullptr && inOrder)
             {
-                call.time = time;
-                call.frame = clock.nextFrame;
-                call.callback = running.callback;
-                call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
-                const int32_t pass = m_PassCounter;
-                call.queuedInPass = pass;
-                call.sequence = ++m_Sequence;
-                --m_SoonGone;
-                ++m_Rearmed;
-                m_LastRearmed = index;
-                m_RearmPass = pass;
+                RearmInPlace(call, index, running.callback, running.step, clock);
                 return;
             }
         }
-        QueueNextFrameCall(running.callback, running.instanceID, running.userData, running.cleanup);
+        QueueNextFrameCall(running.callback, running.instanceID, running.userData, running.cleanup,
+                           running.step);
+    }
+    // Rearm's own work once it found the record may stay where it stands.
+    void RearmInPlace(DelayedCall& call, uint64_t index, DelayedCallFunction callback,
+                      DelayedCallStepFunction step, PassClock& clock)
+    {
+        call.time = clock.FrameTime();
+        call.frame = clock.nextFrame;
+        call.callback = callback;
+        call.step = step;
+        call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
+        const int32_t pass = m_PassCounter;
+        call.queuedInPass = pass;
+        call.sequence = ++m_Sequence;
+        --m_SoonGone;
+        ++m_Rearmed;
+        m_LastRearmed = index;
+        m_RearmPass = pass;
     }
     // Where the walk of the first list alone stopped: the next record for
     // the general walk, or the pass's end.
@@ -228,8 +247,9 @@ private:
     // The outermost pass of the manager in slot 8 while nothing of the queue
     // was due when it began: runs the first list's records due now in its
     // order, until a pass runs inside this one.
-    SoonWalk WalkSoonOnly(uint32_t stageMask, double now, int32_t frame, int32_t pass,
-                          Container::iterator& it, PassClock& passClock);
+    [[gnu::always_inline]] inline SoonWalk WalkSoonOnly(uint32_t stageMask, double now, int32_t frame,
+                                                        int32_t pass, Container::iterator& it,
+                                                        PassClock& passClock);
     // Moves the calls re-armed where they stood behind the rest, to the
     // front of the second list, before anything looks at the list's order
     // while the pass still runs.

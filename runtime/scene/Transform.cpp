@@ -659,6 +659,41 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     NotifyChanged(kPositionRotationScaleChanged);
 }
 
+// An object that moves and grows (or turns) in one frame tells its
+// receivers once, not once per value.
+void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3f& scale)
+{
+    const bool moved = !(position == m_LocalPosition);
+    const bool scaled = !(scale == m_LocalScale);
+    if (!moved && !scaled)
+        return;
+    if (moved)
+        m_LocalPosition = position;
+    if (!scaled)
+    {
+        LocalValuesChanged();
+        NotifyChanged(kPositionChanged);
+        return;
+    }
+    m_LocalScale = scale;
+    ClassifyScale();
+    NotifyChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    const bool moved = !(position == m_LocalPosition);
+    const bool turned = !(rotation == m_LocalRotation);
+    if (!moved && !turned)
+        return;
+    if (moved)
+        m_LocalPosition = position;
+    if (turned)
+        m_LocalRotation = rotation;
+    LocalValuesChanged();
+    NotifyChanged((moved ? uint32_t(kPositionChanged) : 0u) | (turned ? uint32_t(kRotationChanged) : 0u));
+}
+
 void Transform::SetLocalPositionDeferred(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) > 1e-10f)

@@ -103,6 +103,10 @@ public:
     void SetLocalEulerAngles(const Vector3f& degrees, RotationOrder order);
     Vector3f GetLocalEulerAngles(RotationOrder order) const;
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // Both values as the single setters store them (an equal one is left
+    // as it is), with one change notice for what changed.
+    void SetLocalPositionAndScale(const Vector3f& position, const Vector3f& scale);
+    void SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);

@@ -232,33 +232,44 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
     return remembered < 2 ? nullptr : coroutine;
 }
 
-// Inline in Run and in Continue, through which the frame's pass resumes
-// every waiting step.
-[[gnu::always_inline]] inline void Coroutine::RunStep(Coroutine* coroutine)
+// Inline in Run, Continue and StepForPass, through which the frame's pass
+// resumes every waiting step. With kPassQueues the step is the frame pass's
+// own run of its record, which queues it again when the answer is true.
+template <bool kPassQueues> [[gnu::always_inline]] inline bool Coroutine::RunStep(Coroutine* coroutine)
 {
     StepDepth depth;
-    coroutine->AddReference();
+    // A step the frame's pass runs through StepForPass is held by its wait's
+    // reference, which the pass gives up only after the step (the wait's
+    // record left the list before the step, so no cancel reaches it); any
+    // other step holds a reference of its own.
+    if constexpr (!kPassQueues)
+        coroutine->AddReference();
     // The routine object is the record's until its last reference goes,
-    // which the step's own reference holds off: it is the same after the step.
+    // which the step's reference holds off: it is the same after the step.
     pravik::RoutineObject* const routine = coroutine->m_Routine;
     const StepOutcome outcome = g_StepDepth == 1 && routine != nullptr
                                     ? StepRoutineDirectly(routine, InstanceIDOf(coroutine->m_Behaviour))
                                     : InvokeManagedMoveNext(coroutine->m_Enumerator, coroutine->m_MoveNext,
                                                             InstanceIDOf(coroutine->m_Behaviour));
-    int32_t noted = coroutine->m_RefCount;
-    Release(coroutine);
-    // Nothing but this step held the record (it is gone now), or the step threw.
-    if (noted == 1 || outcome == StepOutcome::kThrew)
-        return;
+    if constexpr (!kPassQueues)
+    {
+        int32_t noted = coroutine->m_RefCount;
+        Release(coroutine);
+        // Nothing but this step held the record: it is gone now.
+        if (noted == 1)
+            return false;
+    }
+    if (outcome == StepOutcome::kThrew)
+        return false;
 
     if (outcome == StepOutcome::kEnded)
     {
         Ended(coroutine);
-        return;
+        return false;
     }
     PravikBehaviour* const behaviour = coroutine->m_Behaviour;
     if (behaviour == nullptr)
-        return;
+        return false;
 
     ScriptingObjectPtr value;
     if (routine != nullptr)
@@ -271,7 +282,7 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
         const CurrentValue current =
             InvokeCurrent(coroutine->m_Enumerator, coroutine->m_Current, behaviour->GetInstanceID());
         if (!current.read)
-            return;
+            return false;
         value = current.value;
     }
     if (value == nullptr)
@@ -279,17 +290,20 @@ Coroutine* Coroutine::Create(PravikBehaviour& behaviour, ScriptingObjectPtr enum
         // Most steps wait for the next frame. A step that the frame's pass
         // runs hands its reference on to the pass, which queues the step
         // again once it returns.
+        if constexpr (kPassQueues)
+            return true;
         if (!DelayedCallManager::RequeueRunningCall(&Continue, behaviour->GetInstanceID(), coroutine,
-                                                    &Release))
+                                                    &Release, &StepForPass))
             coroutine->QueueNextFrame();
-        return;
+        return false;
     }
     coroutine->ProcessYieldedValue(value);
+    return false;
 }
 
 void Coroutine::Run(Coroutine* coroutine)
 {
-    RunStep(coroutine);
+    RunStep<false>(coroutine);
 }
 
 void Coroutine::Ended(Coroutine* coroutine)
@@ -395,7 +409,7 @@ void Coroutine::QueueNextFrame()
     // The manager's short form for a step that waits for the next frame.
     AddReference();
     if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->QueueNextFrameCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release);
+        manager->QueueNextFrameCall(&Continue, InstanceIDOf(m_Behaviour), this, &Release, &StepForPass);
     else
         Release(this);
 }
@@ -405,10 +419,19 @@ void Coroutine::Continue(Object* object, void* userData)
     Coroutine* coroutine = static_cast<Coroutine*>(userData);
     if (object != nullptr && object == coroutine->m_Behaviour) [[likely]]
     {
-        RunStep(coroutine);
+        RunStep<false>(coroutine);
         return;
     }
     ReportMessage("Coroutine continue failure", 0, "", 0, kLogModeError, 0);
+}
+
+bool Coroutine::StepForPass(Object* object, void* userData)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    if (object != nullptr && object == coroutine->m_Behaviour) [[likely]]
+        return RunStep<true>(coroutine);
+    ReportMessage("Coroutine continue failure", 0, "", 0, kLogModeError, 0);
+    return false;
 }
 
 void Coroutine::Release(void* userData)

@@ -36,6 +36,10 @@ public:
     static void Run(Coroutine* coroutine);
     // The continuation of every wait (delayed-call form).
     static void Continue(Object* object, void* userData);
+    // Continue as the frame's pass runs a step that waited for the next
+    // frame: true when the step waits for the next frame again, which the
+    // pass then queues with the reference the step held.
+    static bool StepForPass(Object* object, void* userData);
     // +1 for a native holder that must outlive a call.
     static void Retain(Coroutine* coroutine) { coroutine->AddReference(); }
     // -1; at 0 the coroutine has finished. Also the clean-up of every wait.
@@ -83,8 +87,8 @@ private:
     void AddReference() { ++m_RefCount; }
     // Queues the continuation with the mode and delay of the wait.
     void QueueContinuation(uint32_t modeFlags, float delaySeconds);
-    // Run's body.
-    static void RunStep(Coroutine* coroutine);
+    // Run's body; see StepForPass for kPassQueues.
+    template <bool kPassQueues> static bool RunStep(Coroutine* coroutine);
     // The continuation of a step that yielded null.
     void QueueNextFrame();
     void ProcessYieldedValue(ScriptingObjectPtr value);

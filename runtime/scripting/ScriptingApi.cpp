@@ -18,15 +18,6 @@ char* FieldAddress(ScriptingObjectPtr object, int32_t offset)
 
 // ---- managed engine objects ---------------------------------------------------
 
-void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object)
-{
-    if (object == nullptr)
-        return nullptr;
-    void* pointer;
-    std::memcpy(&pointer, FieldAddress(object, kScriptingObjectCachedPtrOffset), sizeof(pointer));
-    return pointer;
-}
-
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, void* pointer)
 {
     std::memcpy(FieldAddress(object, kScriptingObjectCachedPtrOffset), &pointer, sizeof(pointer));
@@ -62,16 +53,6 @@ ScriptingObjectPtr ScriptingNewWrapperForClassID(int32_t classID)
 }
 
 // ---- arrays -------------------------------------------------------------------
-
-uint32_t ScriptingArrayLength(ScriptingArrayPtr array)
-{
-    return array != nullptr ? uint32_t(pravik_array_length(array)) : 0;
-}
-
-uint32_t ScriptingArrayLengthNonNull(ScriptingArrayPtr array)
-{
-    return uint32_t(pravik_array_length(array));
-}
 
 ScriptingArrayPtr ScriptingNewArray(ScriptingClassPtr elementClass, int32_t, uint32_t length)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
@@ -23,7 +24,16 @@
 constexpr int32_t kScriptingObjectInstanceIDOffset = 16;
 constexpr int32_t kScriptingObjectCachedPtrOffset = 24;
 
-void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object); // null-safe (null)
+// Read by every instance binding before it does anything: inline.
+inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object) // null-safe (null)
+{
+    if (object == nullptr)
+        return nullptr;
+    void* pointer;
+    std::memcpy(&pointer, reinterpret_cast<const char*>(object) + kScriptingObjectCachedPtrOffset,
+                sizeof(pointer));
+    return pointer;
+}
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, void* pointer);
 int32_t ScriptingObjectGetInstanceID(ScriptingObjectPtr object); // null-safe (0)
 void ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int32_t instanceID);
@@ -66,8 +76,19 @@ uint32_t ScriptingCheckNotNullHandle(uint32_t handle);
 int ScriptingFormatExceptionMessage(char* buffer, const char* format, va_list arguments);
 
 // ---- arrays -------------------------------------------------------------------
-uint32_t ScriptingArrayLength(ScriptingArrayPtr array); // null-safe (0)
-uint32_t ScriptingArrayLengthNonNull(ScriptingArrayPtr array);
+// The element count, an unsigned 32-bit value at byte 24 of an array; read
+// by every binding that takes one, so inline.
+constexpr int32_t kScriptingArrayLengthOffset = 24;
+inline uint32_t ScriptingArrayLengthNonNull(ScriptingArrayPtr array)
+{
+    uint32_t length;
+    std::memcpy(&length, reinterpret_cast<const char*>(array) + kScriptingArrayLengthOffset, sizeof(length));
+    return length;
+}
+inline uint32_t ScriptingArrayLength(ScriptingArrayPtr array) // null-safe (0)
+{
+    return array != nullptr ? ScriptingArrayLengthNonNull(array) : 0;
+}
 // Element index at 32 + index * elementSize; no bounds check.
 inline void* ScriptingArrayElementPtr(ScriptingArrayPtr array, uint32_t index, int32_t elementSize)
 {

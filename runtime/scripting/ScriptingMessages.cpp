@@ -45,9 +45,10 @@ bool BroadcastMessageToGameObject(GameObject& gameObject, const char* name, Scri
 {
     int32_t gameObjectID = gameObject.GetInstanceID();
     bool called = SendMessageToGameObject(gameObject, name, value, options);
-    GameObject* self = LiveGameObject(gameObjectID);
+    // Only a receiver's code can have destroyed the object.
+    GameObject* self = called ? LiveGameObject(gameObjectID) : &gameObject;
     Transform* transform = self != nullptr ? self->FindTransform() : nullptr;
-    if (transform == nullptr)
+    if (transform == nullptr || transform->GetChildCount() == 0)
         return called;
     dynamic_array<int32_t> children(kMemTempAlloc);
     children.reserve(uint64_t(transform->GetChildCount()));

@@ -389,36 +389,77 @@ void StepperCleanup(void* userData)
     g_StepperCleanups.push_back(stepper->label);
 }
 
-void Step(Object* object, void* userData)
+// A stepper's run; true when it wants to run again next frame.
+bool RunStepper(Object* object, Stepper* stepper)
 {
-    auto* stepper = static_cast<Stepper*>(userData);
     Events().push_back(stepper->label);
     if (Call* once = std::exchange(stepper->queueOnce, nullptr))
         GetDelayedCallManager()->QueueNextFrameCall(&Record, object->GetInstanceID(), once, &Cleanup);
-    if (--stepper->runsLeft < 0)
-        return;
-    if (DelayedCallManager::RequeueRunningCall(&Step, object->GetInstanceID(), userData, &StepperCleanup))
-        return;
-    ++stepper->held;
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, object->GetInstanceID(), userData, &StepperCleanup);
+    return --stepper->runsLeft >= 0;
 }
+
+// The step form of Step: it answers where Step asks.
+bool StepAnswering(Object* object, void* userData)
+{
+    return RunStepper(object, static_cast<Stepper*>(userData));
+}
+
+// Whether steppers are queued with their step form.
+DelayedCallStepFunction g_StepForm = nullptr;
+
+void Step(Object* object, void* userData)
+{
+    if (!RunStepper(object, static_cast<Stepper*>(userData)))
+        return;
+    if (DelayedCallManager::RequeueRunningCall(&Step, object->GetInstanceID(), userData, &StepperCleanup,
+                                               g_StepForm))
+        return;
+    ++static_cast<Stepper*>(userData)->held;
+    GetDelayedCallManager()->QueueNextFrameCall(&Step, object->GetInstanceID(), userData, &StepperCleanup,
+                                                g_StepForm);
+}
+
+// The stepper tests run with both forms of the call: the passes' order and
+// clean-ups are the same whether a step asks to be queued again or answers.
+class SteppingTest : public DelayedCallTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        DelayedCallTest::SetUp();
+        g_StepForm = GetParam() ? &StepAnswering : nullptr;
+    }
+    void TearDown() override
+    {
+        g_StepForm = nullptr;
+        DelayedCallTest::TearDown();
+    }
+    void QueueStepper(Stepper& stepper)
+    {
+        GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &stepper, &StepperCleanup, g_StepForm);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, SteppingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Answering" : "Asking"; });
 } // namespace
 
 // Calls that run again frame after frame keep the order in which they would
 // have been queued behind everything else: after a call of another stage
 // that the pass left, and around a call queued while the pass ran; each ends
 // with every reference it held given back.
-TEST_F(DelayedCallTest, CallsRunAgainInTheOrderTheyAreQueued)
+TEST_P(SteppingTest, CallsRunAgainInTheOrderTheyAreQueued)
 {
     Call& end = NewCall("end");
     Call& late = NewCall("late");
     Stepper a{"a", 2};
     Stepper c{"c", 2, 1, &late};
     Stepper b{"b", 2};
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &a, &StepperCleanup);
+    QueueStepper(a);
     Queue(end, 0.0f, 0.0f, kDelayedCallEndOfFrame);
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &c, &StepperCleanup);
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &b, &StepperCleanup);
+    QueueStepper(c);
+    QueueStepper(b);
     clock.frame = 1;
     manager->Update(kDelayedCallAfterUpdate);
     EXPECT_EQ(Events(), Strings({"a", "c", "b"}));
@@ -441,13 +482,13 @@ TEST_F(DelayedCallTest, CallsRunAgainInTheOrderTheyAreQueued)
 // A call that cancels others while the pass runs cleans them up in the order
 // they would run, whether they were queued again in this pass or wait from
 // before it; a pass inside a callback runs what is due in that order too.
-TEST_F(DelayedCallTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
+TEST_P(SteppingTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
 {
     Stepper a{"a", 5};
     Stepper b{"b", 5};
     Stepper canceller{"cancel"};
     Call& plain = NewCall("plain");
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &a, &StepperCleanup);
+    QueueStepper(a);
     QueueDelayedCall(
         [](Object* object, void* userData)
         {
@@ -458,7 +499,7 @@ TEST_F(DelayedCallTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
         },
         target, &canceller, nullptr, kDelayedCallAfterUpdate | kDelayedCallNextFrame, 0.0f, 0.0f);
     Queue(plain, 0.0f, 0.0f, kDelayedCallEndOfFrame);
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &b, &StepperCleanup);
+    QueueStepper(b);
     g_StepperCleanups.clear();
     clock.frame = 1;
     manager->Update(kDelayedCallAfterUpdate);
@@ -472,7 +513,7 @@ TEST_F(DelayedCallTest, CancelsAndInnerPassesSeeCallsThatRunAgainInTheirOrder)
 
 // A pass inside a callback of the outer pass may queue a call that is due
 // now: the outer pass runs it too, after what was waiting before it.
-TEST_F(DelayedCallTest, ACallAnInnerPassQueuesRunsInTheOuterPass)
+TEST_P(SteppingTest, ACallAnInnerPassQueuesRunsInTheOuterPass)
 {
     static Call fresh{"fresh"};
     fresh.cleanups = 0;
@@ -480,7 +521,7 @@ TEST_F(DelayedCallTest, ACallAnInnerPassQueuesRunsInTheOuterPass)
     Stepper b{"b", 0};
     Call& outer = NewCall("outer");
     Call& inner = NewCall("inner");
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &a, &StepperCleanup);
+    QueueStepper(a);
     QueueDelayedCall(
         [](Object*, void* userData)
         {
@@ -496,7 +537,7 @@ TEST_F(DelayedCallTest, ACallAnInnerPassQueuesRunsInTheOuterPass)
                              0.0f, 0.0f);
         },
         target, &inner, &Cleanup, kDelayedCallEndOfFrame, 0.0f, 0.0f);
-    GetDelayedCallManager()->QueueNextFrameCall(&Step, target, &b, &StepperCleanup);
+    QueueStepper(b);
     clock.frame = 1;
     manager->Update(kDelayedCallAfterUpdate);
     EXPECT_EQ(Events(), Strings({"a", "outer", "inner", "b", "fresh"}));

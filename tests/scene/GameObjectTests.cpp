@@ -83,6 +83,34 @@ TEST_F(GameObjectTest, ActivationStartedFromAnAwakeOfTheSameObjectIsRefused)
     EXPECT_FALSE(go.IsActivationInProgress());
 }
 
+// A wake that switches another object runs that object's pass inside its
+// own; each pass wakes only its own objects, and a deactivation wakes none.
+TEST_F(GameObjectTest, AWakeThatSwitchesAnotherObjectRunsAPassOfItsOwn)
+{
+    static GameObject* s_Other = nullptr;
+    GameObject& first = MakeRecordedObject("A");
+    GameObject& other = MakeRecordedObject("B");
+    GameObject& later = MakeRecordedObject("C");
+    s_Other = &other;
+    for (GameObject* each : {&first, &other, &later})
+        each->SetActive(false);
+    ClearEvents();
+    static_cast<Recorder*>(first.GetComponentAt(1))->onLoadedHook = [](Recorder&)
+    { s_Other->SetActive(true); };
+
+    first.SetActive(true);
+    EXPECT_EQ(Events(), Strings({"A:awake 8", "B:awake 8"}));
+    EXPECT_TRUE(other.IsActive());
+
+    ClearEvents();
+    other.SetActive(false);
+    later.SetActive(true);
+    first.SetActive(false);
+    first.SetActive(true);
+    EXPECT_EQ(Events(), Strings({"B:deactivate 0", "C:awake 8", "A:deactivate 0", "A:awake 8"}));
+    s_Other = nullptr;
+}
+
 TEST_F(GameObjectTest, ComponentRemovedDuringDeactivationIsNotVisited)
 {
     GameObject& go = MakeRecordedObject("A");

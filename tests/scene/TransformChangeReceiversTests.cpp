@@ -2,6 +2,7 @@
 // through the receivers the object keeps: they must stay exactly the
 // components the plain walk over the component list would reach, in its
 // order, whatever changes the list or the registry between or during writes.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,72 @@ TEST_F(TransformChangeReceiversTest, EveryChangeOfTheComponentListIsSeenByTheNex
     // An entry whose component is gone is passed over, as the walk passes it.
     go.GetComponentContainerInternal()[1].component = nullptr;
     EXPECT_EQ(Write(go), Heard(0));
+}
+
+// Two local values written together are one notice naming what changed; a
+// value equal to the one held is left as it is, and two such are no notice.
+TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOfWhatChanged)
+{
+    struct Case
+    {
+        const char* name;
+        void (*write)(Transform& t);
+        std::vector<std::string> heard;
+    };
+    const Quaternionf held = NormalizeSafeRotation(Quaternionf(0, 0, 0.3f, 1));
+    const Case cases[] = {
+        {"position and scale",
+         [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(5, 6, 7), Vector3f(2, 2, 2)); },
+         {"changed 0xB"}},
+        {"position alone of the two",
+         [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(5, 6, 7), t.GetLocalScale()); },
+         {"changed 0x1"}},
+        {"scale alone of the two",
+         [](Transform& t) { t.SetLocalPositionAndScale(t.GetLocalPosition(), Vector3f(1, 3, 1)); },
+         {"changed 0xB"}},
+        {"position and rotation",
+         [](Transform& t) {
+             t.SetLocalPositionAndRotation(Vector3f(5, 6, 7),
+                                           NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0x3"}},
+        {"rotation alone of the two",
+         [](Transform& t) {
+             t.SetLocalPositionAndRotation(t.GetLocalPosition(),
+                                           NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0x2"}},
+        {"the values held",
+         [](Transform& t) { t.SetLocalPositionAndScale(t.GetLocalPosition(), t.GetLocalScale()); },
+         {}},
+        {"the values held, with the rotation",
+         [](Transform& t) { t.SetLocalPositionAndRotation(t.GetLocalPosition(), t.GetLocalRotation()); },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeRecordedObject(c.name);
+        Transform& transform = TransformOf(go);
+        transform.SetLocalTRS(Vector3f(1, 2, 3), held, Vector3f(1, 1, 1));
+        ClearEvents();
+        c.write(transform);
+        std::vector<std::string> heard;
+        for (const std::string& event : EventsOf(go.GetName()))
+            if (event.rfind("changed", 0) == 0)
+                heard.push_back(event);
+        EXPECT_EQ(heard, c.heard) << c.name;
+    }
+
+    // An equal value keeps the bits it has: -0 stays where +0 is written.
+    GameObject& go = MakeRecordedObject("signed zero");
+    Transform& transform = TransformOf(go);
+    transform.SetLocalPosition(Vector3f(-0.0f, 1, 1));
+    transform.SetLocalPositionAndScale(Vector3f(0.0f, 1, 1), Vector3f(2, 2, 2));
+    EXPECT_TRUE(std::signbit(transform.GetLocalPosition().x));
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(2, 2, 2));
+    transform.SetLocalPositionAndRotation(Vector3f(0.0f, 1, 1), held);
+    EXPECT_TRUE(std::signbit(transform.GetLocalPosition().x));
+    EXPECT_EQ(transform.GetLocalRotation(), held);
 }
 
 // A receiver that adds or removes components while it hears a notice: the

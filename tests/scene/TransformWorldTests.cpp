@@ -248,6 +248,15 @@ TEST_F(TransformWorldTest, EveryLocalStoreRebuildsTheCachedLocalMatrix)
          }},
         {"SetLocalTRS", [](Transform& t, Transform&)
          { t.SetLocalTRS(Vector3f(4, 0, 1), Quaternionf(0, 0.5f, 0, 1), Vector3f(1, 2, 1)); }},
+        {"SetLocalPositionAndScale",
+         [](Transform& t, Transform&) { t.SetLocalPositionAndScale(Vector3f(4, 0, 1), Vector3f(1, 2, 1)); }},
+        {"SetLocalPositionAndScale, the position alone",
+         [](Transform& t, Transform&) { t.SetLocalPositionAndScale(Vector3f(4, 0, 1), t.GetLocalScale()); }},
+        {"SetLocalPositionAndRotation",
+         [](Transform& t, Transform&) {
+             t.SetLocalPositionAndRotation(Vector3f(4, 0, 1),
+                                           NormalizeSafeRotation(Quaternionf(0, 0.5f, 0, 1)));
+         }},
         {"SetLocalEulerAngles",
          [](Transform& t, Transform&) { t.SetLocalEulerAngles(Vector3f(10, 20, 30), {}); }},
         {"SetPosition", [](Transform& t, Transform&) { t.SetPosition(Vector3f(-3, 1, 0)); }},

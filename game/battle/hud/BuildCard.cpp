@@ -140,7 +140,12 @@ void BuildCard::SetTrapFor(int32_t index, int32_t gold)
     ShowTrap(index, true, gold);
 }
 
-void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold)
+void BuildCard::SetTrapFor(int32_t index, TrapInfo* info, int32_t gold)
+{
+    ShowTrap(index, true, gold, info);
+}
+
+void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known)
 {
     trapIndex = index;
     spellIndex = kNoSpell;
@@ -155,7 +160,7 @@ void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold)
         HidePrice();
         return;
     }
-    TrapInfo* info = DataRepository::GetTrapInfo(TrapType(index));
+    TrapInfo* info = known != nullptr ? known : DataRepository::GetTrapInfo(TrapType(index));
     if (info == nullptr)
         ResetColours();
     pravik::NotNull(info);

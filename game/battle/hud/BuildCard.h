@@ -52,6 +52,8 @@ public:
     void SetTrap(int32_t trapIndex);
     // SetTrap, then the colours of the price against the gold.
     void SetTrapFor(int32_t trapIndex, int32_t gold);
+    // SetTrapFor with the kind's record already found (DataRepository.GetTrapInfo).
+    void SetTrapFor(int32_t trapIndex, TrapInfo* info, int32_t gold);
     void SetSpell(int32_t spellIndex);
     void SetBonus(int32_t bonusIndex);
     void SetOwner(HudController* hud) { owner = hud; }
@@ -117,7 +119,7 @@ public:
     bool colouredWhite;
 
 protected:
-    void ShowTrap(int32_t index, bool againstGold, int32_t gold);
+    void ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known = nullptr);
     void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
     void ShowPrice(int32_t price);
     void ShowAffordability(int32_t price, int32_t gold);

@@ -188,6 +188,8 @@ void BuildMenu::Ctor()
     ringCount = -1;
     offeredKinds = pravik::New<List<int32_t>>();
     collectedKinds = pravik::New<List<int32_t>>();
+    collectedInfos = pravik::New<List<TrapInfo*>>();
+    offeredInfos = pravik::New<List<TrapInfo*>>();
     cards = pravik::New<List<BuildCard*>>();
     cardObjects = pravik::New<List<TavroEngine::GameObject*>>();
     cardTransforms = pravik::New<List<TavroEngine::Transform*>>();
@@ -245,18 +247,14 @@ bool BuildMenu::PassesProgression(pravik::Object* condition)
 List<int32_t>* BuildMenu::CollectKinds(Tile* on)
 {
     auto* kept = pravik::New<List<int32_t>>();
-    CollectKindsInto(kept, on);
+    CollectKindsInto(kept, nullptr, on);
     return kept;
 }
 
-bool BuildMenu::IsFloorKind(int32_t kind, bool& floor)
+void BuildMenu::RefreshFloorBits()
 {
     // The table is read as bits, made again whenever it is replaced or changed.
-    if (FloorKinds == nullptr)
-        return false;
-    if (kind < 0 || kind >= 32)
-        return FloorKinds->TryGetValue(kind, &floor);
-    if (floorBitsOf != FloorKinds || floorBitsVersion != FloorKinds->m_Version)
+    if (FloorKinds != nullptr && (floorBitsOf != FloorKinds || floorBitsVersion != FloorKinds->m_Version))
     {
         floorBitsOf = FloorKinds;
         floorBitsVersion = FloorKinds->m_Version;
@@ -270,14 +268,25 @@ bool BuildMenu::IsFloorKind(int32_t kind, bool& floor)
         floorListedBits = int32_t(listed);
         floorStandBits = int32_t(onFloor);
     }
+}
+
+bool BuildMenu::IsFloorKind(int32_t kind, bool& floor)
+{
+    // The bits are those of the table as RefreshFloorBits last saw it.
+    if (FloorKinds == nullptr)
+        return false;
+    if (kind < 0 || kind >= 32)
+        return FloorKinds->TryGetValue(kind, &floor);
     const uint32_t bit = 1u << kind;
     floor = (uint32_t(floorStandBits) & bit) != 0;
     return (uint32_t(floorListedBits) & bit) != 0;
 }
 
-void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
+void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos, Tile* on)
 {
     kept->Clear();
+    if (keptInfos != nullptr)
+        keptInfos->Clear();
     FieldManager* board = FieldManager::Instance;
     if (on == nullptr || !Live(board))
         return;
@@ -300,6 +309,8 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
         return;
     GameGlobals::EnsureConstructed();
 
+    // Nothing the candidates' checks do changes the floor table.
+    RefreshFloorBits();
     // What the neighbours allow is looked at only for a kind that asks.
     int32_t enclosure = -1; // bit 0: no side walkable, bit 1: no neighbour walkable
     int32_t openGroundNear = -1;
@@ -316,10 +327,16 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
         if (!table->TryGetValue(TrapType(kind), &info) || info == nullptr ||
             !PassesProgression(info->unlockCondition))
             return;
+        auto keep = [&]
+        {
+            kept->Add(kind);
+            if (keptInfos != nullptr)
+                keptInfos->Add(info);
+        };
         if (tileClass == 0)
         {
             if (floor)
-                kept->Add(kind);
+                keep();
             return;
         }
         if (floor)
@@ -339,7 +356,7 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, Tile* on)
             if (openGroundNear == 0)
                 return;
         }
-        kept->Add(kind);
+        keep();
     };
     bool barricadeDropped = false;
     if (loadout != nullptr)
@@ -370,12 +387,15 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         faderZoom = zoom;
     }
     tile = on;
-    CollectKindsInto(collectedKinds, on);
+    CollectKindsInto(collectedKinds, collectedInfos, on);
     if (collectedKinds->get_Count() == 0)
         return;
     offeredKinds->Clear();
     for (int32_t kind : *collectedKinds)
         offeredKinds->Add(kind);
+    offeredInfos->Clear();
+    for (TrapInfo* info : *collectedInfos)
+        offeredInfos->Add(info);
     // The tutorial's steps of opening the menu count only once it opens.
     for (int32_t step : kOpenSteps)
         TutorialController::CompleteStep(step);
@@ -448,6 +468,8 @@ void BuildMenu::LayOutRing(int32_t gold)
             ringPositions->Data()[i] = RingPosition(i, n);
         ringCount = n;
     }
+    // Nothing a price reads changes while the cards are set up.
+    DataRepository::PriceReadRun prices;
     for (int32_t i = std::min(n, cards->get_Count()) - 1; i >= 0; --i)
     {
         BuildCard* card = cards->get_Item(i);
@@ -456,7 +478,13 @@ void BuildMenu::LayOutRing(int32_t gold)
         // Mostly shown already by the last opening: the read is the cheaper call.
         if (TavroEngine::GameObject* shown = cardObjects->get_Item(i); !shown->get_activeSelf())
             shown->SetActive(true);
-        card->SetTrapFor(offeredKinds->get_Item(i), gold);
+        // The record the collection found for the kind, while it is that
+        // kind's; the card looks it up otherwise.
+        const int32_t kind = offeredKinds->get_Item(i);
+        TrapInfo* info = i < offeredInfos->get_Count() ? offeredInfos->get_Item(i) : nullptr;
+        if (info != nullptr && int32_t(info->index) != kind)
+            info = nullptr;
+        card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
         cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
     }
@@ -747,6 +775,8 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, ringFade, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, backdropFade, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, collectedKinds, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, collectedInfos, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, offeredInfos, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closePending, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, closeWaited, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, ringPositions, pravik::kFieldPrivate | pravik::kFieldNotSerialized),

@@ -31,6 +31,7 @@ class BuildCard;
 class SpriteFader;
 class Tile;
 class TrapActionButton;
+class TrapInfo;
 class px2dBaseSprite;
 
 // One of the menu's animations on real frame time: a sine ease of a
@@ -156,6 +157,9 @@ public:
     MenuEase* backdropFade;
     // What the last tap's tile takes, before it replaces the offered kinds.
     System::Collections::Generic::List<int32_t>* collectedKinds;
+    // The records of the collected and of the offered kinds, in their order.
+    System::Collections::Generic::List<TrapInfo*>* collectedInfos;
+    System::Collections::Generic::List<TrapInfo*>* offeredInfos;
     bool closePending;
     float closeWaited;
     // The ring positions of the last count laid out (the array may be
@@ -176,7 +180,10 @@ public:
     float faderZoom;
 
 private:
-    void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept, Tile* tile);
+    // keptInfos (or null) gets each kept kind's record.
+    void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept,
+                          System::Collections::Generic::List<TrapInfo*>* keptInfos, Tile* tile);
+    void RefreshFloorBits();
     bool IsFloorKind(int32_t kind, bool& floor);
     void LayOutRing(int32_t gold);
     void HideCards();

@@ -136,10 +136,21 @@ void DebrisSprite::SetAlpha(float alpha)
 
 void DebrisSprite::SetHeight(float h)
 {
+    if (StoreHeight(h))
+        ShowHeight();
+}
+
+bool DebrisSprite::StoreHeight(float h)
+{
     if (gravity == 0.0f || h == height)
-        return;
+        return false;
     height = h;
-    const float s = std::clamp(h + 1.0f, 0.0f, 3.0f);
+    return true;
+}
+
+void DebrisSprite::ShowHeight()
+{
+    const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
     if (Live(sprite))
         sprite->SetScale(Vector3(s, s, s));
 }
@@ -185,9 +196,15 @@ void DebrisSprite::Update()
         spin *= 0.96f;
         friction += 0.1f;
     }
-    // 3. Spin: 1 degree a second or less does not turn the piece.
-    if (spin > 1.0f)
-        CachedTransform()->Rotate(0.0f, 0.0f, spin * dt);
+    // 3. Spin: 1 degree a second or less does not turn the piece. The turn
+    // is Rotate's own (the local rotation, then the step about z), written
+    // with the motion's new place below.
+    const bool turning = spin > 1.0f;
+    TavroEngine::Quaternion turned{};
+    if (turning)
+        turned = TavroEngine::Quaternion::op_Multiply(
+            CachedTransform()->get_localRotation(),
+            TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, spin * dt));
     // 4. Friction.
     const float speed = velocity.get_magnitude();
     velocity = velocity.get_normalized() * std::clamp(speed - friction * dt, 0.0f, kSpeedLimit);
@@ -213,13 +230,22 @@ void DebrisSprite::Update()
                 velocity.y *= kBounce;
             }
         }
-        set_Position(p.x, p.y);
+        // As set_Position writes the place (no kind of piece moves otherwise).
+        if (turning)
+            CachedTransform()->SetLocalPositionAndRotation(Vector3(p.x, p.y, p.y + depthOffset), turned);
+        else
+            set_Position(p.x, p.y);
     }
+    else if (turning)
+        CachedTransform()->set_localRotation(turned);
     // 6. Height under gravity, landing and sinking.
     if (gravity != 0.0f)
     {
         verticalSpeed += gravity * dt;
-        SetHeight(height + verticalSpeed * dt);
+        // A landing frame moves the height below the floor and back to it:
+        // the sprite is rescaled once, for where the height ends, as each
+        // rescale rebuilds its mesh.
+        bool rescaled = StoreHeight(height + verticalSpeed * dt);
         if (height <= 0.0f && !sunk)
         {
             Tile* under = TileAt(get_Position());
@@ -230,11 +256,13 @@ void DebrisSprite::Update()
             }
             else
             {
-                SetHeight(0.0f);
+                rescaled = StoreHeight(0.0f) || rescaled;
                 if (velocity.get_magnitude() == 0.0f)
                     gravity = 0.0f;
             }
         }
+        if (rescaled)
+            ShowHeight();
         if (shown)
             sprite->SetSortingOrder(height > kHighAbove ? kHighSortingOrder : kLowSortingOrder);
     }

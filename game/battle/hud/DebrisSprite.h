@@ -73,6 +73,10 @@ public:
 private:
     void ReturnToPool();
     void SetAlpha(float alpha);
+    // SetHeight in two halves: the new height (false when nothing changed)
+    // and the sprite's scale for the height as it stands.
+    bool StoreHeight(float h);
+    void ShowHeight();
 };
 
 } // namespace game

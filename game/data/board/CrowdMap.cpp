@@ -28,6 +28,9 @@ bool CrowdMap::s_OverflowReported = false;
 CrowdMap::CellEntry CrowdMap::s_ByCell[CrowdMap::kReportCapacity];
 int32_t CrowdMap::s_ByCellCount = 0;
 bool CrowdMap::s_ByCellStale = true;
+int32_t CrowdMap::s_RowStarts[CrowdMap::kMostRows + 1];
+int64_t CrowdMap::s_FirstRow = 0;
+int32_t CrowdMap::s_RowCount = 0;
 
 namespace
 {
@@ -248,6 +251,19 @@ void CrowdMap::SortReadHalfByCell()
               });
     s_ByCellCount = kept;
     s_ByCellStale = false;
+    s_RowCount = 0;
+    if (kept == 0 || s_ByCell[kept - 1].row - s_ByCell[0].row >= kMostRows)
+        return;
+    s_FirstRow = s_ByCell[0].row;
+    s_RowCount = int32_t(s_ByCell[kept - 1].row - s_FirstRow) + 1;
+    int32_t at = 0;
+    for (int32_t row = 0; row < s_RowCount; ++row)
+    {
+        s_RowStarts[row] = at;
+        while (at < kept && s_ByCell[at].row == s_FirstRow + row)
+            ++at;
+    }
+    s_RowStarts[s_RowCount] = kept;
 }
 
 Vector2 CrowdMap::SeparationAt(float x, float y)
@@ -267,6 +283,14 @@ Vector2 CrowdMap::SeparationAt(float x, float y)
     int32_t found = 0;
     for (int64_t row = int64_t(qRow) - 1; row <= int64_t(qRow) + 1; ++row)
     {
+        // With the rows' starts, the search is over one row.
+        if (s_RowCount > 0)
+        {
+            if (row < s_FirstRow || row >= s_FirstRow + s_RowCount)
+                continue;
+            begin = s_ByCell + s_RowStarts[row - s_FirstRow];
+            end = s_ByCell + s_RowStarts[row - s_FirstRow + 1];
+        }
         const CellEntry* at = std::partition_point(
             begin, end,
             [row, x](const CellEntry& entry)

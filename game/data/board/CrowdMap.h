@@ -125,6 +125,14 @@ private:
     static CellEntry s_ByCell[kReportCapacity];
     static int32_t s_ByCellCount;
     static bool s_ByCellStale;
+    // Where each row's reports begin in s_ByCell, for rows s_FirstRow up to
+    // s_FirstRow + s_RowCount - 1 (and one past the last); no rows where the
+    // reports spread over more than kMostRows (then a query searches them
+    // all).
+    static constexpr int32_t kMostRows = 256;
+    static int32_t s_RowStarts[kMostRows + 1];
+    static int64_t s_FirstRow;
+    static int32_t s_RowCount;
     static void SortReadHalfByCell();
 };
 

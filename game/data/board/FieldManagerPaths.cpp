@@ -157,18 +157,16 @@ void CountBlocked(int32_t rows, int32_t columns, const CellKinds& kinds, bool fr
 // and asks one thing of the cell it reaches.
 std::vector<int32_t> s_Reached; // the bordered distances
 std::vector<int32_t> s_EntryCost;
-void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
-            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance,
-            const std::vector<uint8_t>* insideArea = nullptr)
+
+// Each bordered cell's cost of entry for a spread (0: never entered).
+void EntryCosts(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
+                int32_t excluded, const uint8_t* inside, std::vector<int32_t>& entryCosts)
 {
     const int32_t wide = columns + 2;
-    const size_t cells = size_t(rows) * size_t(columns), bordered = size_t(rows + 2) * size_t(wide);
     const uint8_t* walk = kinds.walk.data();
     const uint8_t* rail = kinds.rail.data();
-    const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
-    s_EntryCost.assign(bordered, 0);
-    s_Reached.assign(bordered, PathNode::kUnreachable);
-    int32_t* entryCost = s_EntryCost.data();
+    entryCosts.assign(size_t(rows + 2) * size_t(wide), 0);
+    int32_t* entryCost = entryCosts.data();
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
@@ -186,7 +184,21 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
             entryCost[(r + 1) * wide + c + 1] = cost;
         }
     }
-    s_Queued.assign(bordered, 0);
+}
+
+// The spread over entry costs already worked out; the bordered distances
+// stay in s_Reached till the next spread.
+void SpreadOver(int32_t rows, int32_t columns, const std::vector<int32_t>& entryCosts,
+                const std::vector<int32_t>& targets, std::vector<int32_t>& distance)
+{
+    const int32_t wide = columns + 2;
+    const size_t cells = size_t(rows) * size_t(columns), bordered = size_t(rows + 2) * size_t(wide);
+    const int32_t* entryCost = entryCosts.data();
+    s_Reached.assign(bordered, PathNode::kUnreachable);
+    // A spread leaves every flag down (each cell taken from the ring lowers
+    // its own), so only a board of another size clears them.
+    if (s_Queued.size() != bordered)
+        s_Queued.assign(bordered, 0);
     s_Open.resize(cells + 1);
     int32_t* open = s_Open.data();
     const size_t ring = cells + 1;
@@ -236,6 +248,15 @@ void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea,
     for (int32_t r = 0; r < rows; ++r)
         std::copy(at + (r + 1) * wide + 1, at + (r + 1) * wide + 1 + columns,
                   distance.begin() + ptrdiff_t(r) * columns);
+}
+
+void Spread(int32_t rows, int32_t columns, const CellKinds& kinds, bool hasArea, bool restricted,
+            int32_t excluded, const std::vector<int32_t>& targets, std::vector<int32_t>& distance,
+            const std::vector<uint8_t>* insideArea = nullptr)
+{
+    const uint8_t* inside = insideArea != nullptr ? insideArea->data() : kinds.inside.data();
+    EntryCosts(rows, columns, kinds, hasArea, restricted, excluded, inside, s_EntryCost);
+    SpreadOver(rows, columns, s_EntryCost, targets, distance);
 }
 
 std::vector<int32_t> TargetCells(FieldManager* board, List<Tile*>* targets)
@@ -367,31 +388,36 @@ struct FlatCells
     }
 };
 
+// The counts of blocked neighbours on the border the distances have.
+void BorderCounts(int32_t rows, int32_t columns, const DistanceCells& counts, std::vector<int32_t>& into)
+{
+    const int32_t wide = columns + 2;
+    into.assign(size_t(rows + 2) * size_t(wide), 0);
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        const size_t from = size_t(r) * size_t(columns), to = size_t(r + 1) * size_t(wide) + 1;
+        std::copy(counts.blockedAll.begin() + ptrdiff_t(from),
+                  counts.blockedAll.begin() + ptrdiff_t(from + size_t(columns)),
+                  into.begin() + ptrdiff_t(to));
+    }
+}
+
 // StepDirection over every cell of a computation. The neighbours are read
-// from copies of the distances and counts on a border of unreachable cells,
-// which never win a step, so that no neighbour is bounds-tested; the few
-// cells beside an exit take StepDirection's own way.
+// from the distances and counts on a border of unreachable cells that count
+// nothing (`bordered`, as the spread leaves its distances, and
+// `borderedAll`), which never win a step, so that no neighbour is
+// bounds-tested; the few cells beside an exit take StepDirection's own way.
 //
 // StepDirection keeps the first neighbour in its order that is nearer than
 // the best so far or, where the cell's two pairs of sides are equally
 // blocked, as near with fewer blocked neighbours: the first of the least in
 // (distance, blocked neighbours where the pairs tie). Each neighbour is that
 // as one key, with its place in the order last, and the least key wins.
-void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
+void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells, const int32_t* bordered,
+              const int32_t* borderedAll)
 {
     const int32_t rows = flow->rows, columns = flow->columns, wide = columns + 2;
     Vector2* into = flow->cells->Data();
-    static std::vector<int32_t> bordered, borderedAll; // main thread only: kept for their room
-    bordered.assign(size_t(rows + 2) * size_t(wide), PathNode::kUnreachable);
-    borderedAll.assign(size_t(rows + 2) * size_t(wide), 0);
-    for (int32_t r = 0; r < rows; ++r)
-    {
-        const size_t from = size_t(r) * size_t(columns), to = size_t(r + 1) * size_t(wide) + 1;
-        std::copy(cells.distance + from, cells.distance + from + size_t(columns),
-                  bordered.begin() + ptrdiff_t(to));
-        std::copy(cells.blockedAll + from, cells.blockedAll + from + size_t(columns),
-                  borderedAll.begin() + ptrdiff_t(to));
-    }
     // StepDirection's two orders of the neighbours: offsets in the bordered
     // copies, and the step each gives.
     struct Order
@@ -406,8 +432,8 @@ void FillFlow(FlowField* flow, int32_t targetNumber, const FlatCells& cells)
     };
     // Distances reach kUnreachable (65536) at most, counts 8: a key fits.
     constexpr int32_t kCountBits = 4, kPlaceBits = 2;
-    const int32_t* distance = bordered.data();
-    const int32_t* blockedAll = borderedAll.data();
+    const int32_t* distance = bordered;
+    const int32_t* blockedAll = borderedAll;
     for (int32_t r = 0; r < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
@@ -570,20 +596,34 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
     for (auto entry : *checkpointAreas)
         entry.value->ResolveTarget();
     const size_t cellCount = size_t(rows) * size_t(columns);
-    // Every cell's exit number, and whether an exit is among its neighbours.
+    // Every cell's exit number, and whether an exit is among its neighbours;
+    // each pass's cells, read in the same visit of the tiles.
     static std::vector<int32_t> endNumber;
     static std::vector<uint8_t> nearEnd;
+    static CellKinds passKinds[2]; // main thread only: kept for their room
+    static DistanceCells passCounts[2];
     endNumber.assign(cellCount, -1);
     nearEnd.assign(cellCount, 0);
+    for (CellKinds& kinds : passKinds)
+    {
+        kinds.walk.assign(cellCount, 0);
+        kinds.rail.assign(cellCount, 0);
+    }
     for (int32_t r = 0; r < rows; ++r)
     {
         List<Tile*>* line = grid->get_Item(r);
         for (int32_t c = 0; c < columns; ++c)
         {
             Tile* tile = line->get_Item(c);
-            if (tile == nullptr || !tile->isRouteEndpoint)
+            if (tile == nullptr)
                 continue;
-            endNumber[size_t(NodeIndex(r, c))] = tile->endPointNumber;
+            const size_t i = size_t(NodeIndex(r, c));
+            passKinds[0].walk[i] = tile->IsBlocked(false);
+            passKinds[1].walk[i] = tile->IsBlocked(true);
+            passKinds[0].rail[i] = passKinds[1].rail[i] = tile->type == Tile::kRail;
+            if (!tile->isRouteEndpoint)
+                continue;
+            endNumber[i] = tile->endPointNumber;
             for (int32_t k = 0; k < 8; ++k)
             {
                 const int32_t nr = r + kNeighbourRowSteps[k], nc = c + kNeighbourColumnSteps[k];
@@ -592,16 +632,15 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
             }
         }
     }
-    // Each pass's cells and their counts (the same for every computation of
-    // the pass: none restricts or excludes).
-    static CellKinds passKinds[2]; // main thread only: kept for their room
-    static DistanceCells passCounts[2];
+    // Each class's counts, the costs of entry of its legs without an area,
+    // and its counts on the distances' border (the same for every
+    // computation of the class: none restricts or excludes).
+    static std::vector<int32_t> classCosts[2], classBorderCounts[2];
     int32_t passClass[2] = {0, 1};
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         if (pass == 1 ? !flying : !ground)
             continue;
-        ReadCells(this, pass == 1, nullptr, passKinds[pass]);
         if (pass == 1 && ground && passKinds[1].walk == passKinds[0].walk)
         {
             passClass[1] = 0;
@@ -609,6 +648,8 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         }
         passCounts[pass].Resize(cellCount);
         CountBlocked(rows, columns, passKinds[pass], true, -1, passCounts[pass]);
+        EntryCosts(rows, columns, passKinds[pass], false, false, -1, nullptr, classCosts[pass]);
+        BorderCounts(rows, columns, passCounts[pass], classBorderCounts[pass]);
     }
     // Two fields (flow and shortcuts) a leg, at most two legs a route, two passes.
     SpareFields spare(8 * routes->get_Count());
@@ -648,24 +689,24 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         fields->targetNumber = targetNumber;
         fields->counts = &passCounts[cellClass];
         fields->distance.resize(cellCount);
-        const std::vector<uint8_t>* inside = nullptr;
         if (area != nullptr)
         {
             // The area only prices the cells outside it: the counts stay the pass's.
             s_Inside.resize(cellCount);
             for (int32_t i = 0; i < int32_t(cellCount); ++i)
                 s_Inside[size_t(i)] = area->Contains(i / columns, i % columns);
-            inside = &s_Inside;
+            EntryCosts(rows, columns, passKinds[cellClass], true, false, -1, s_Inside.data(), s_EntryCost);
         }
-        Spread(rows, columns, passKinds[cellClass], area != nullptr, false, -1, fields->targets,
-               fields->distance, inside);
+        SpreadOver(rows, columns, area != nullptr ? s_EntryCost : classCosts[cellClass], fields->targets,
+                   fields->distance);
         fields->flow = spare.Next(rows, columns);
         FillFlow(fields->flow, targetNumber,
-                 FlatCells{fields->distance.data(), fields->counts, &endNumber, &nearEnd, columns});
+                 FlatCells{fields->distance.data(), fields->counts, &endNumber, &nearEnd, columns},
+                 s_Reached.data(), classBorderCounts[cellClass].data());
         if (area != nullptr && area->target != nullptr)
             fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
         fields->shortcuts = spare.Next(rows, columns);
-        FlowShortcuts::BuildInto(fields->flow, fields->shortcuts);
+        FlowShortcuts::BuildAfter(fields->flow, fields->shortcuts, !made.empty());
         made.push_back(std::move(fields));
         return last = made.back().get();
     };

@@ -3,6 +3,7 @@
 // sequencer, and the fades the manager runs for callers' sources.
 #include <cmath>
 
+#include "game/plugins/sound/SongLength.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Random.h"
@@ -38,32 +39,6 @@ float RemainingLength(AudioSource* source)
         return 0.0f;
     return float(clip->get_samples() - source->get_timeSamples()) / float(clip->get_frequency());
 }
-
-// RemainingLength asked every frame of a song: a clip's sample count and
-// rate are fixed once it has them (a clip still loading reports 0 and is
-// asked again), so only the source's clip and position are read each time.
-class SongLength
-{
-public:
-    float Remaining(AudioSource* source)
-    {
-        AudioClip* clip = Object::op_Implicit(source) ? source->get_clip() : nullptr;
-        if (!Object::op_Implicit(clip))
-            return 0.0f;
-        if (clip != m_Clip || m_Samples <= 0 || m_Frequency <= 0)
-        {
-            m_Clip = clip;
-            m_Samples = clip->get_samples();
-            m_Frequency = clip->get_frequency();
-        }
-        return float(m_Samples - source->get_timeSamples()) / float(m_Frequency);
-    }
-
-private:
-    AudioClip* m_Clip = nullptr; // held by the routine's frame: never a new clip at its address
-    int32_t m_Samples = 0;
-    int32_t m_Frequency = 0;
-};
 
 float WholeLength(AudioSource* source)
 {
@@ -692,7 +667,7 @@ pravik::Routine SoundManager::SequencePlaylist(LevelPlaylist* playlist)
                 if (!holdCurrentSong)
                 {
                     bool stopped = !songSource->get_isPlaying() && !paused && !songSource->get_mute();
-                    over = stopped || (!pauses && songLength.Remaining(songSource) <= activeFadeDuration);
+                    over = stopped || (!pauses && songLength.AtMost(songSource, activeFadeDuration));
                 }
                 if (over || skipRequested)
                     break;

@@ -21,6 +21,11 @@ Binding<void(Transform*, Vector3&)>
     s_GetLocalPosition("TavroEngine.Transform::INTERNAL_get_localPosition(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
     s_SetLocalPosition("TavroEngine.Transform::INTERNAL_set_localPosition(TavroEngine.Vector3&)");
+Binding<void(Transform*, Vector3&, Vector3&)> s_SetLocalPositionAndScale(
+    "TavroEngine.Transform::INTERNAL_SetLocalPositionAndScale(TavroEngine.Vector3&,TavroEngine.Vector3&)");
+Binding<void(Transform*, Vector3&, Quaternion&)>
+    s_SetLocalPositionAndRotation("TavroEngine.Transform::INTERNAL_SetLocalPositionAndRotation(TavroEngine."
+                                  "Vector3&,TavroEngine.Quaternion&)");
 Binding<void(Transform*, Vector3&)>
     s_GetLocalEulerAngles("TavroEngine.Transform::INTERNAL_get_localEulerAngles(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
@@ -93,6 +98,8 @@ pravik::MethodInfo kTransformMethods[] = {
     PRAVIK_METHOD(Transform, set_localRotation, kAccessorMethod),
     PRAVIK_METHOD(Transform, get_localScale, kAccessorMethod),
     PRAVIK_METHOD(Transform, set_localScale, kAccessorMethod),
+    PRAVIK_METHOD(Transform, SetLocalPositionAndScale, kPublicMethod),
+    PRAVIK_METHOD(Transform, SetLocalPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, get_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, set_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, get_parentInternal, pravik::kMethodAssembly | pravik::kMethodSpecialName),
@@ -233,6 +240,16 @@ Vector3 Transform::get_localScale()
 void Transform::set_localScale(Vector3 value)
 {
     s_SetLocalScale(this, value);
+}
+
+void Transform::SetLocalPositionAndScale(Vector3 position, Vector3 scale)
+{
+    s_SetLocalPositionAndScale(this, position, scale);
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation)
+{
+    s_SetLocalPositionAndRotation(this, position, rotation);
 }
 
 void Transform::set_parent(Transform* value)

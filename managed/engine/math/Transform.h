@@ -59,6 +59,10 @@ public:
     void set_localRotation(Quaternion value);
     Vector3 get_localScale();
     void set_localScale(Vector3 value);
+    // Both local values at once, each stored as its own setter stores it,
+    // with one change notice.
+    void SetLocalPositionAndScale(Vector3 position, Vector3 scale);
+    void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
     Transform* get_parent() { return get_parentInternal(); }
     // Warns first when this is exactly a TavroEngine.RectTransform; re-parents
     // in every case (null: to the scene root), keeping the world position.

@@ -7,6 +7,7 @@
 // the first declared field is the static default capacity.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/pravik/Array.h"
@@ -104,8 +105,10 @@ public:
     bool Contains(T item) const { return IndexOf(item) >= 0; }
     void Clear()
     {
+        // Zeroed as Array.Clear would, straight on the typed storage: menus
+        // and pools clear their short lists many times a frame.
         if (_size > 0)
-            System::Array::Clear(_items, 0, _size);
+            std::memset(static_cast<void*>(_items->Data()), 0, sizeof(T) * size_t(_size));
         _size = 0;
         ++_version;
     }

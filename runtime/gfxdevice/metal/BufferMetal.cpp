@@ -129,6 +129,7 @@ void MetalConstantBufferRing::Release()
     }
     m_Contents = nullptr;
     m_CopyPending = false;
+    ForgetBindings();
 }
 
 void MetalConstantBufferRing::Advance()
@@ -155,6 +156,7 @@ void MetalConstantBufferRing::TakeBuffer()
     }
     m_Stamps[m_Index] = frame;
     m_Contents = static_cast<uint8_t*>(MetalBufferContents(m_Buffers[m_Index]));
+    ForgetBindings();
     m_BlockBase = 0;
     m_CopyPending = false; // its source is in the buffer let go of
 }
@@ -191,10 +193,22 @@ void MetalConstantBufferRing::BindStage(int stage, MetalRenderCommandEncoder* en
     if (m_CopyPending)
         MakeCopy();
     MetalBuffer* buffer = m_Buffers[m_Index];
-    if (stage == 1)
-        MetalRenderEncoderSetVertexBuffer(encoder, buffer, m_BlockBase + m_StageOffsets[1], 0);
+    const bool vertex = stage == 1;
+    const size_t offset = m_BlockBase + m_StageOffsets[vertex ? 1 : 2];
+    const MetalBuffer*& bound = m_BoundBuffers[vertex ? 0 : 1];
+    if (buffer == bound && buffer != nullptr)
+    {
+        if (vertex)
+            MetalRenderEncoderSetVertexBufferOffset(encoder, offset, 0);
+        else
+            MetalRenderEncoderSetFragmentBufferOffset(encoder, offset, 0);
+        return;
+    }
+    if (vertex)
+        MetalRenderEncoderSetVertexBuffer(encoder, buffer, offset, 0);
     else
-        MetalRenderEncoderSetFragmentBuffer(encoder, buffer, m_BlockBase + m_StageOffsets[2], 0);
+        MetalRenderEncoderSetFragmentBuffer(encoder, buffer, offset, 0);
+    bound = buffer;
 }
 
 void MetalConstantBufferRing::CommitBlock()

@@ -78,6 +78,8 @@ public:
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
     void BindStage(int stage, MetalRenderCommandEncoder* encoder);
+    // A new encoder has nothing bound: its first binds name the buffer.
+    void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
     void CommitBlock();
     uint8_t* StageConstants(int stage)
     {
@@ -106,6 +108,9 @@ private:
     uint8_t* m_Contents = nullptr;
     int m_Index = 0;
     uint32_t m_Stamps[4] = {};
+    // The buffer bound at index 0 of the vertex and the fragment stage in
+    // the current encoder: while it stays, a draw moves only the offset.
+    const MetalBuffer* m_BoundBuffers[2] = {};
 };
 
 // A copy of the channel layout a declaration was made for; equal layouts

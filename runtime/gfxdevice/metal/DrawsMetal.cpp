@@ -125,10 +125,11 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     inputs.declaration = layout;
     inputs.blend = m_BlendState;
     inputs.depth = m_DepthState;
-    inputs.channelMask = channelMask;
-    inputs.streamStrides = 0;
+    uint32_t streamStrides = 0;
     for (int s = 0; s < streamCount; ++s)
-        inputs.streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
+        streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
+    static_assert(sizeof(ChannelMask) <= sizeof(uint32_t), "the mask fits the word's low half");
+    inputs.maskAndStrides = uint64_t(uint32_t(channelMask)) | uint64_t(streamStrides) << 32;
 
     // Draw after draw asks for the same pipeline: when nothing the key is
     // made of changed, the last pipeline is taken as it is.
@@ -136,8 +137,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     const PipelineInputsMetal& last = m_LastPipelineInputs;
     if (m_LastPipelineInputsValid && inputs.vertexProgram == last.vertexProgram &&
         inputs.fragmentProgram == last.fragmentProgram && inputs.declaration == last.declaration &&
-        inputs.blend == last.blend && inputs.depth == last.depth && inputs.channelMask == last.channelMask &&
-        inputs.streamStrides == last.streamStrides)
+        inputs.blend == last.blend && inputs.depth == last.depth &&
+        inputs.maskAndStrides == last.maskAndStrides)
         pipeline = m_LastPipeline;
     else
     {
@@ -154,7 +155,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
                 : MaskBindings(channelMask);
         std::memcpy(&key.bindings, &bindings, sizeof(bindings));
         for (int s = 0; s < 4; ++s)
-            key.streamStrides[s] = uint8_t(inputs.streamStrides >> (8 * s));
+            key.streamStrides[s] = uint8_t(streamStrides >> (8 * s));
         std::memcpy(key.colorFormats, m_TargetColorFormats, sizeof(key.colorFormats));
         key.depthFormat = m_TargetDepthFormat;
         key.stencilFormat = m_TargetStencilFormat;

@@ -406,6 +406,7 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float clear
         depthRules(pass.stencilAttachment, kGfxClearStencil);
     }
     g_Metal.encoder = MetalCommandBufferRenderCommandEncoder(g_Metal.commandBuffer, pass);
+    m_ConstantRing.ForgetBindings();
     g_Metal.passOpen = true;
     ApplyViewport();
     ApplyScissor();

@@ -271,6 +271,7 @@ private:
     // Programs of stages 1-5 (0 unused) and their parameters.
     GpuProgramMetal* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
+    uint32_t m_StagesWithPrograms = 0; // bit s: m_Programs[s] is set
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;
@@ -300,8 +301,10 @@ private:
         const VertexDeclarationMetal* declaration;
         const DeviceBlendState* blend;
         const DeviceDepthState* depth;
-        ChannelMask channelMask;
-        uint32_t streamStrides; // the key's four stride bytes
+        // The channel mask, and the key's four stride bytes above it: one
+        // word, made in a register, as two narrow stores read back as one
+        // wide load stall the draw.
+        uint64_t maskAndStrides;
     };
     PipelineInputsMetal m_LastPipelineInputs = {};
     bool m_LastPipelineInputsValid = false;
@@ -355,7 +358,9 @@ private:
     Matrix4x4f m_ViewInverse;
     float m_ViewDeterminant = 0;
     bool m_ViewInverseValid = false;
-    void WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants, size_t space);
+    // Writes the matrices of the mask's bits at their offsets in the stage's
+    // constants.
+    void WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants);
 };
 
 // The entry points of the shell's Metal frame.

@@ -19,6 +19,7 @@
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 #if TAVRO_KERNELS_SSE
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -103,6 +104,30 @@ inline bool IsFloat4(const ValueParameter& p)
     return (signature & 0x00FFFFFFFFFFFFFFull) == kFloat4 && p.arraySize <= 1;
 }
 
+// Writes one value that is not a plain float4 (its bytes at value, 16 or 64
+// of them) into the stage's constants, converted by its type; nothing when it
+// falls outside the stage's space.
+void WriteValue(const ValueParameter& p, const uint8_t* value, uint8_t* constants, size_t space)
+{
+    const bool wide = p.isMatrix != 0 || p.arraySize > 1;
+    const size_t valueBytes = wide ? 64 : 16;
+    const bool matrix = p.rows != 1;
+    const int components = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
+    const size_t bytes = size_t(components) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
+    if (p.location < 0 || size_t(p.location) + bytes > space)
+        return;
+    uint8_t* dest = constants + p.location;
+    // Floats go in as they are, in copies of fixed size.
+    if (p.type == kShaderParamFloat && (wide || !matrix))
+    {
+        std::memcpy(dest, value, bytes);
+        return;
+    }
+    float converted[16] = {};
+    std::memcpy(converted, value, valueBytes);
+    WriteMetalConstant(dest, p.type, matrix, p.columns, converted);
+}
+
 // Writes the first constant buffer's values of a stream into the stage's
 // constants; false when the stream runs short or names no parameter.
 template <bool Bounded>
@@ -131,28 +156,64 @@ bool WriteConstantValues(ValueCursor<Bounded>& cursor, const dynamic_array<Value
             cursor.at += 16;
             continue;
         }
-        const bool wide = p.isMatrix != 0 || p.arraySize > 1;
-        const size_t valueBytes = wide ? 64 : 16;
+        const size_t valueBytes = ValueBytes(p);
         if (!cursor.Has(valueBytes))
             return false;
-        const uint8_t* value = cursor.at;
+        WriteValue(p, cursor.at, constants, space);
         cursor.at += valueBytes;
-        const bool matrix = p.rows != 1;
-        const int components = matrix ? 16 : std::clamp<int>(p.columns, 1, 4);
-        const size_t bytes = size_t(components) * (p.type == 2 ? 1 : p.type == 3 || p.type == 4 ? 2 : 4);
-        if (p.location < 0 || size_t(p.location) + bytes > space)
-            continue;
-        uint8_t* dest = constants + p.location;
-        // Floats go in as they are, in copies of fixed size.
-        if (p.type == kShaderParamFloat && (wide || !matrix))
+    }
+}
+
+// The sections after the values: the texture bindings (handed to the device
+// when there are any) and the buffers, which this device does not bind.
+template <bool Bounded>
+const uint8_t* ApplyTextureAndBufferSections(ValueCursor<Bounded>& cursor, GfxDeviceMetal* device,
+                                             ShaderStage stage)
+{
+    uint32_t count = 0;
+    if (!cursor.Word(count))
+        return cursor.at;
+    if (!cursor.Has(size_t(count) * sizeof(TextureBinding)))
+        return cursor.at;
+    const uint8_t* bindings = cursor.at;
+    cursor.at += size_t(count) * sizeof(TextureBinding);
+    if (count > 0 && device != nullptr)
+    {
+        dynamic_array<TextureBinding> list(kMemTempAlloc);
+        list.resize_uninitialized(count);
+        std::memcpy(list.data(), bindings, size_t(count) * sizeof(TextureBinding));
+        device->SetTextures(stage, int(count), list.data());
+    }
+    uint32_t word = 0;
+    while (cursor.Word(word) && word != kValueBufferTerminator)
+        if (cursor.Has(sizeof(uint32_t)))
+            cursor.at += sizeof(uint32_t);
+    return cursor.at;
+}
+
+// Adds one value section (each value in list order, then the terminator)
+// at the plan's end; its values are written when it is the first constant
+// buffer's.
+void AppendSectionToPlan(MetalStagePlan& plan, const dynamic_array<ValueParameter>& list, bool written,
+                         size_t space)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const ValueParameter& p = list[i];
+        const uint32_t offset = plan.valueBytes;
+        const uint32_t source = offset + uint32_t(sizeof(uint32_t));
+        plan.valueBytes = source + uint32_t(ValueBytes(p));
+        if (written && IsFloat4(p) && uint64_t(uint32_t(p.location)) + 16 <= space)
         {
-            std::memcpy(dest, value, bytes);
+            plan.copies.push_back(MetalStagePlan::Copy{offset, uint32_t(i), uint32_t(p.location)});
             continue;
         }
-        float converted[16] = {};
-        std::memcpy(converted, value, valueBytes);
-        WriteMetalConstant(dest, p.type, matrix, p.columns, converted);
+        plan.words.push_back(MetalStagePlan::Word{offset, uint32_t(i)});
+        if (written && !IsFloat4(p))
+            plan.writes.push_back(MetalStagePlan::Write{source, uint32_t(i)});
     }
+    plan.words.push_back(MetalStagePlan::Word{plan.valueBytes, kValueBufferTerminator});
+    plan.valueBytes += uint32_t(sizeof(uint32_t));
 }
 } // namespace
 
@@ -274,25 +335,77 @@ const uint8_t* GpuProgramMetal::ApplyValuesFrom(GfxDeviceMetal* device,
                                  size_t(constantBuffers[0].size)))
             return cursor.at;
     }
-    uint32_t count = 0;
-    if (!cursor.Word(count))
-        return cursor.at;
-    if (!cursor.Has(size_t(count) * sizeof(TextureBinding)))
-        return cursor.at;
-    const uint8_t* bindings = cursor.at;
-    cursor.at += size_t(count) * sizeof(TextureBinding);
-    if (count > 0 && device != nullptr)
+    return ApplyTextureAndBufferSections(cursor, device, ShaderStage(m_Stage));
+}
+
+uint32_t MetalBuiltinTargets(const BuiltinMatrixParameter* records, size_t space,
+                             uint32_t offsets[kBuiltinPerObjectMatrixCount])
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
     {
-        dynamic_array<TextureBinding> list(kMemTempAlloc);
-        list.resize_uninitialized(count);
-        std::memcpy(list.data(), bindings, size_t(count) * sizeof(TextureBinding));
-        device->SetTextures(ShaderStage(m_Stage), int(count), list.data());
+        offsets[i] = uint32_t(records[i].location);
+        if (uint64_t(uint32_t(records[i].location)) + 64 <= space)
+            mask |= 1u << i;
     }
-    uint32_t word = 0;
-    while (cursor.Word(word) && word != kValueBufferTerminator)
-        if (cursor.Has(sizeof(uint32_t)))
-            cursor.at += sizeof(uint32_t);
-    return cursor.at;
+    return mask;
+}
+
+void GpuProgramMetal::BuildPlan(const GpuProgramParameters& parameters, int32_t space)
+{
+    m_Plan.parameters = &parameters;
+    m_Plan.serial = parameters.GetPreparedSerial();
+    m_Plan.space = space;
+    const size_t bytes = size_t(std::max(space, 0));
+    const dynamic_array<ConstantBufferParameter>& buffers = parameters.GetConstantBuffers();
+    m_Plan.hasConstantBuffer = !buffers.empty();
+    m_Plan.builtinMask = MetalBuiltinTargets(parameters.GetBuiltinMatrices(), bytes, m_Plan.builtinOffsets);
+    m_Plan.valueBytes = 0;
+    m_Plan.words.clear();
+    m_Plan.copies.clear();
+    m_Plan.writes.clear();
+    AppendSectionToPlan(m_Plan, parameters.GetValues(), false, bytes);
+    for (size_t b = 0; b < buffers.size(); ++b)
+        AppendSectionToPlan(m_Plan, buffers[b].values, b == 0, bytes);
+}
+
+const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
+                                                   const GpuProgramParameters& parameters,
+                                                   const MetalStagePlan& plan, const uint8_t* buffer)
+{
+    // A stream that lists other values than all of them in order (a sheet's
+    // own values) is read by the parameter lists instead; what was copied
+    // before the difference showed is copied again, the same.
+    for (const MetalStagePlan::Word& word : plan.words)
+    {
+        uint32_t found;
+        std::memcpy(&found, buffer + word.offset, sizeof(found));
+        if (found != word.expected)
+            return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
+    }
+    if (plan.hasConstantBuffer)
+    {
+        uint8_t* constants = device->ConstantRing().StageConstants(m_Stage);
+        for (const MetalStagePlan::Copy& copy : plan.copies)
+        {
+            uint32_t found;
+            std::memcpy(&found, buffer + copy.offset, sizeof(found));
+            if (found != copy.expected)
+                return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
+            std::memcpy(constants + copy.dest, buffer + copy.offset + sizeof(found), 16);
+        }
+        for (const MetalStagePlan::Write& write : plan.writes)
+            WriteValue(parameters.GetConstantBuffers()[0].values[write.index], buffer + write.source,
+                       constants, size_t(plan.space));
+    }
+    const uint8_t* at = buffer + plan.valueBytes;
+    // Most draws bind no textures and no buffers.
+    uint64_t empty;
+    std::memcpy(&empty, at, sizeof(empty));
+    if (empty == uint64_t(kValueBufferTerminator) << 32)
+        return at + sizeof(empty);
+    ValueCursor<false> cursor{at, nullptr};
+    return ApplyTextureAndBufferSections(cursor, device, ShaderStage(m_Stage));
 }
 
 const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& parameters, const uint8_t* buffer,
@@ -306,8 +419,12 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
 const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
                                               const uint8_t* buffer, const uint8_t* end)
 {
-    return end == nullptr ? ApplyValuesFrom<false>(device, parameters, buffer, end)
-                          : ApplyValuesFrom<true>(device, parameters, buffer, end);
+    if (end != nullptr)
+        return ApplyValuesFrom<true>(device, parameters, buffer, end);
+    if (device != nullptr)
+        if (const MetalStagePlan* plan = PlanFor(parameters))
+            return ApplyPlannedValues(device, parameters, *plan, buffer);
+    return ApplyValuesFrom<false>(device, parameters, buffer, end);
 }
 
 // ---- the device's program and matrix slots ----
@@ -349,6 +466,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         if (m_Programs[stage] == program)
         {
+            m_StagesWithPrograms &= ~(1u << stage);
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
         }
@@ -361,21 +479,32 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
 {
     EnsureRenderPassMetal();
     m_ConstantRing.StartBlock();
+    uint32_t bound = 0, withParameters = 0;
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
-        m_Programs[stage] = static_cast<GpuProgramMetal*>(programs[stage]);
-        m_Parameters[stage] = parameters[stage];
-        if (m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr &&
-            !m_Parameters[stage]->GetConstantBuffers().empty())
-            m_ConstantRing.ReserveStage(stage, size_t(m_Parameters[stage]->GetConstantBuffers()[0].size));
+        GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
+        const GpuProgramParameters* stageParameters = parameters[stage];
+        m_Programs[stage] = program;
+        m_Parameters[stage] = stageParameters;
+        if (program == nullptr)
+            continue;
+        bound |= 1u << stage;
+        if (stageParameters == nullptr)
+            continue;
+        withParameters |= 1u << stage;
+        if (!stageParameters->GetConstantBuffers().empty())
+            m_ConstantRing.ReserveStage(stage, size_t(stageParameters->GetConstantBuffers()[0].size));
     }
+    m_StagesWithPrograms = bound;
     m_ConstantRing.FinishReservation();
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
-        if (m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr &&
-            parameterValues[stage] != nullptr)
+    for (uint32_t stages = withParameters; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        if (parameterValues[stage] != nullptr)
             // The prepared stream has no length of its own; its sections end
             // with terminators the reader stops at.
             m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], parameterValues[stage], nullptr);
+    }
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -425,7 +554,7 @@ const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
 
 namespace
 {
-void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
+__attribute__((always_inline)) inline void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
 {
 #if TAVRO_KERNELS_SSE
     __m128 c0 = _mm_loadu_ps(m.GetPtr()), c1 = _mm_loadu_ps(m.GetPtr() + 4);
@@ -457,7 +586,7 @@ inline bool IsSingular(float det)
 // for the inversion a moving object costs each draw. The inverse's rows are
 // the cross products of the part's columns over the determinant, which it
 // returns.
-float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+__attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 {
     const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
     float* o = out.GetPtr();
@@ -492,8 +621,11 @@ float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
     _mm_storeu_ps(o, r0);
     _mm_storeu_ps(o + 4, r1);
     _mm_storeu_ps(o + 8, r2);
-    _mm_storeu_ps(o + 12, _mm_xor_ps(t, _mm_set1_ps(-0.0f)));
-    o[15] = 1.0f;
+    // The last column's 1 goes in with the others: a float stored over the
+    // column would stall the draw's read of it.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
+                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
     return det;
 #else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
@@ -533,50 +665,66 @@ float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
     return det;
 #endif
 }
+
+// out = a * b, summed per lane in the order MultiplyMatrices4x4 sums
+// (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are the same;
+// inline, as a moving object's draw makes three of them.
+__attribute__((always_inline)) inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+#if TAVRO_KERNELS_SSE
+    const float* am = a.GetPtr();
+    const float* bm = b.GetPtr();
+    float* om = out.GetPtr();
+    const __m128 a0 = _mm_loadu_ps(am), a1 = _mm_loadu_ps(am + 4);
+    const __m128 a2 = _mm_loadu_ps(am + 8), a3 = _mm_loadu_ps(am + 12);
+    // Written out column by column: the loop's own counting is a fifth of
+    // the work.
+    auto column = [&](int j)
+    {
+        const __m128 c = _mm_loadu_ps(bm + 4 * j);
+        __m128 r = _mm_mul_ps(a0, _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
+        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+        r = _mm_add_ps(r, _mm_mul_ps(a3, _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
+        _mm_storeu_ps(om + 4 * j, r);
+    };
+    column(0);
+    column(1);
+    column(2);
+    column(3);
+#else
+    MultiplyMatrices4x4(&a, &b, &out);
+#endif
+}
 } // namespace
 
 // Each built-in matrix is computed when a draw first needs it after the
 // world, view or projection changed, so draws that share them share the
 // inversions too.
-void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records, uint8_t* constants,
-                                          size_t space)
+void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
 {
     if ((m_MatrixDirty & 3) != 0)
     {
-        MultiplyMatrices4x4(&m_ViewMatrix, &m_WorldMatrix, &m_WorldViewMatrix);
+        Multiply(m_ViewMatrix, m_WorldMatrix, m_WorldViewMatrix);
         m_WorldViewDirty = false;
         if ((m_MatrixDirty & 2) != 0)
             m_ViewInverseValid = false;
         m_MatrixDirty = 0;
         m_BuiltinsValid = 0;
     }
-    // A stage that reads none of them (every location -1) has nothing to
-    // write.
-    int32_t unused = -1;
-    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
-        unused &= records[i].location;
-    if (unused == -1)
-        return;
-    // Where each goes, or null when the program does not read it (a
-    // location outside the stage's space, negative ones too, writes nothing).
-    uint8_t* dest[kBuiltinPerObjectMatrixCount];
-    for (int i = 0; i < kBuiltinPerObjectMatrixCount; ++i)
-        dest[i] =
-            uint64_t(uint32_t(records[i].location)) + 64 <= space ? constants + records[i].location : nullptr;
-    if (dest[0] != nullptr)
+    if ((mask & 1u) != 0)
     {
         if ((m_BuiltinsValid & 1u) == 0)
         {
-            MultiplyMatrices4x4(&m_BuiltinParams.matrices[kShaderMatProj], &m_WorldViewMatrix,
-                                &m_Builtins[0]);
+            Multiply(m_BuiltinParams.matrices[kShaderMatProj], m_WorldViewMatrix, m_Builtins[0]);
             m_BuiltinsValid |= 1u;
         }
-        std::memcpy(dest[0], m_Builtins[0].GetPtr(), 64);
+        std::memcpy(constants + offsets[0], m_Builtins[0].GetPtr(), 64);
     }
-    if (dest[1] != nullptr)
-        std::memcpy(dest[1], m_WorldViewMatrix.GetPtr(), 64);
-    if (dest[2] != nullptr)
-        std::memcpy(dest[2], m_WorldMatrix.GetPtr(), 64);
+    if ((mask & 2u) != 0)
+        std::memcpy(constants + offsets[1], m_WorldViewMatrix.GetPtr(), 64);
+    if ((mask & 4u) != 0)
+        std::memcpy(constants + offsets[2], m_WorldMatrix.GetPtr(), 64);
     // The world's inverse, all zeros when singular.
     auto worldInverse = [&]
     {
@@ -586,14 +734,14 @@ void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records,
             m_BuiltinsValid |= 8u;
         }
     };
-    if (dest[3] != nullptr)
+    if ((mask & 8u) != 0)
     {
         worldInverse();
-        std::memcpy(dest[3], m_Builtins[3].GetPtr(), 64);
+        std::memcpy(constants + offsets[3], m_Builtins[3].GetPtr(), 64);
     }
-    if (dest[4] != nullptr)
-        WriteTransposed(dest[4], m_WorldViewMatrix);
-    if (dest[5] != nullptr)
+    if ((mask & 16u) != 0)
+        WriteTransposed(constants + offsets[4], m_WorldViewMatrix);
+    if ((mask & 32u) != 0)
     {
         if ((m_BuiltinsValid & 32u) == 0)
         {
@@ -613,10 +761,10 @@ void GfxDeviceMetal::WriteBuiltinMatrices(const BuiltinMatrixParameter* records,
             else if (IsSingular(m_WorldDeterminant) || IsSingular(m_ViewDeterminant))
                 InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
             else
-                MultiplyMatrices4x4(&m_Builtins[3], &m_ViewInverse, &m_Builtins[5]);
+                Multiply(m_Builtins[3], m_ViewInverse, m_Builtins[5]);
             m_BuiltinsValid |= 32u;
         }
-        WriteTransposed(dest[5], m_Builtins[5]);
+        WriteTransposed(constants + offsets[5], m_Builtins[5]);
     }
 }
 
@@ -624,18 +772,30 @@ void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassMetal();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
     {
-        if (m_Programs[stage] == nullptr)
-            continue;
+        const int stage = __builtin_ctz(stages);
+        GpuProgramMetal* program = m_Programs[stage];
         if (const GpuProgramParameters* parameters = m_Parameters[stage])
         {
-            const BuiltinMatrixParameter* records = parameters->GetBuiltinMatrices();
-            uint8_t* constants = m_ConstantRing.StageConstants(stage);
-            const size_t space = parameters->GetConstantBuffers().empty()
-                                     ? 0
-                                     : size_t(parameters->GetConstantBuffers()[0].size);
-            WriteBuiltinMatrices(records, constants, space);
+            // Where the stage's matrices go, worked out once for its
+            // parameters (every draw while they change).
+            uint32_t mask, offsetsOfChanged[kBuiltinPerObjectMatrixCount];
+            const uint32_t* offsets = offsetsOfChanged;
+            if (const MetalStagePlan* plan = program->PlanFor(*parameters))
+            {
+                mask = plan->builtinMask;
+                offsets = plan->builtinOffsets;
+            }
+            else
+            {
+                const dynamic_array<ConstantBufferParameter>& buffers = parameters->GetConstantBuffers();
+                mask = MetalBuiltinTargets(parameters->GetBuiltinMatrices(),
+                                           buffers.empty() ? 0 : size_t(buffers[0].size), offsetsOfChanged);
+            }
+            // A stage that reads none of them has nothing to write.
+            if (mask != 0)
+                WriteBuiltinMatrices(mask, offsets, m_ConstantRing.StageConstants(stage));
         }
         m_ConstantRing.BindStage(stage, encoder);
     }

@@ -267,7 +267,13 @@ FlareManager::FlareManager()
     FlareTextureName();
 }
 
-FlareManager::~FlareManager() = default;
+// The flares' material is a hidden object that only the manager names: it goes
+// with the manager (after the player's shutdown has destroyed every object it
+// names nothing any more).
+FlareManager::~FlareManager()
+{
+    DestroyObjectUnchecked(m_Material.Get());
+}
 
 FlareManager& GetFlareManager()
 {

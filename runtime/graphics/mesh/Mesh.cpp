@@ -454,7 +454,12 @@ void Mesh::SendToUsers(const MessageIdentifier& message)
     {
         ListNode<Object>* next = node->next;
         if (Object* user = node->GetData())
-            registry->SendMessage(user, user->GetClassID(), message.messageID, data);
+        {
+            // The stamped class saves a virtual call per user on every edit;
+            // an object not yet given an ID has none stamped.
+            const int32_t classID = user->GetStampedClassID();
+            registry->SendMessage(user, classID != 0 ? classID : user->GetClassID(), message.messageID, data);
+        }
         node = next;
     }
 }

@@ -378,7 +378,9 @@ void GenerateOutline(int textureWidth, int textureHeight, ReadPixels readPixels,
                 return;
             }
             pixels.resize_uninitialized(uint64_t(w) * uint64_t(h));
-            for (int row = 0; row < h; ++row)
+            // A rectangle no pixel wide has no rows to copy (and no storage
+            // to copy them into).
+            for (int row = 0; w > 0 && row < h; ++row)
                 std::memcpy(pixels.data() + uint64_t(row) * uint64_t(w),
                             whole.data() + uint64_t(y0 + row) * uint64_t(textureWidth) + uint64_t(x0),
                             size_t(w) * sizeof(ColorRGBA));

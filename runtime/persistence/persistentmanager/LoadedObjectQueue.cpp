@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -127,20 +128,30 @@ void LoadedObjectQueue::Reserve(uint64_t n)
 void LoadedObjectQueue::Add(Object& object)
 {
     int32_t classID = object.GetClassID();
-    m_Queues[KindOfClass(classID)].push_back(Entry{&object, object.GetInstanceID(), classID});
+    const int kind = KindOfClass(classID);
+    m_Queues[kind].push_back(Entry{&object, object.GetInstanceID(), classID});
+    m_Filled |= 1u << kind;
 }
 
 void LoadedObjectQueue::Clear()
 {
     for (dynamic_array<Entry>& queue : m_Queues)
         queue.clear_dealloc();
+    m_Filled = 0;
+}
+
+void LoadedObjectQueue::ClearKeepingStorage()
+{
+    for (uint32_t filled = m_Filled; filled != 0; filled &= filled - 1)
+        m_Queues[std::countr_zero(filled)].clear();
+    m_Filled = 0;
 }
 
 uint64_t LoadedObjectQueue::Count() const
 {
     uint64_t count = 0;
-    for (const dynamic_array<Entry>& queue : m_Queues)
-        count += queue.size();
+    for (uint32_t filled = m_Filled; filled != 0; filled &= filled - 1)
+        count += m_Queues[std::countr_zero(filled)].size();
     return count;
 }
 
@@ -170,6 +181,10 @@ void LoadedObjectQueue::AwakeAllWithConsistency(int mode, bool check)
 {
     for (int index = 0; index < kQueueCount; ++index)
     {
+        // A wake may add to a queue of this batch: the bits are read again
+        // for every queue.
+        if ((m_Filled & (1u << index)) == 0)
+            continue;
         dynamic_array<Entry>& queue = m_Queues[index];
         if (index == 9)
             SortByExecutionOrder(queue);

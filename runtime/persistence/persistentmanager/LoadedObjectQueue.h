@@ -32,6 +32,8 @@ public:
     void Reserve(uint64_t n);
     void Add(Object& object);
     void Clear();
+    // Empties the queues but keeps their storage for the next batch.
+    void ClearKeepingStorage();
     // Under the global object mutex: stamps every object's class ID and
     // inserts it into the instance-ID map, in queue order.
     void RegisterAll();
@@ -53,6 +55,9 @@ private:
     static int KindOfClassUncached(int32_t classID);
 
     dynamic_array<Entry> m_Queues[kQueueCount];
+    // Bit i: queue i may hold entries. An activation fills one or two
+    // queues of the ten; the wake and the clearing visit only those.
+    uint32_t m_Filled = 0;
 };
 
 // The script execution order of a script behaviour (lower wakes first). The

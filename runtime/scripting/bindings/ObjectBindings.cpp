@@ -1,6 +1,7 @@
 // Natives of the managed TavroEngine.Object, TavroEngine.Component and
 // TavroEngine.GameObject.
 #include <cstring>
+#include <optional>
 
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
@@ -87,6 +88,41 @@ ScriptingObjectPtr FastPath(GameObject* gameObject, ScriptingObjectPtr type, voi
 
 using GameObjectOfReceiver = GameObject& (*)(ScriptingObjectPtr self);
 
+// A message's name as the sends take it. Names are short ASCII words sent
+// over and over (a pool's put-away notice goes with every despawn): such a
+// name is copied to the stack, only a longer or wider one is converted.
+class MessageName
+{
+public:
+    explicit MessageName(ScriptingStringPtr name)
+    {
+        const int32_t length = name != nullptr ? pravik_string_length(name) : 0;
+        if (length < int32_t(sizeof m_Short))
+        {
+            const char16_t* chars = length > 0 ? pravik_string_chars(name) : nullptr;
+            int32_t i = 0;
+            for (; i < length && chars[i] != 0 && chars[i] < 0x80; ++i)
+                m_Short[i] = char(chars[i]);
+            if (i == length)
+            {
+                m_Short[i] = '\0';
+                m_Text = m_Short;
+                return;
+            }
+        }
+        m_Text = m_Long.emplace(ScriptingStringToUTF8(&name)).c_str();
+    }
+    MessageName(const MessageName&) = delete;
+    MessageName& operator=(const MessageName&) = delete;
+
+    const char* c_str() const { return m_Text; }
+
+private:
+    char m_Short[64];
+    std::optional<EngineString> m_Long;
+    const char* m_Text = nullptr;
+};
+
 template <GameObjectOfReceiver GameObjectOf>
 int32_t CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
@@ -98,7 +134,7 @@ template <GameObjectOfReceiver GameObjectOf>
 void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int32_t options)
 {
     GameObject& gameObject = GameObjectOf(self);
-    SendMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+    SendMessageToGameObject(gameObject, MessageName(name).c_str(), value, options);
 }
 
 template <GameObjectOfReceiver GameObjectOf>
@@ -106,7 +142,7 @@ void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, Scriptin
                       int32_t options)
 {
     GameObject& gameObject = GameObjectOf(self);
-    BroadcastMessageToGameObject(gameObject, ScriptingStringToUTF8(&name).c_str(), value, options);
+    BroadcastMessageToGameObject(gameObject, MessageName(name).c_str(), value, options);
 }
 
 // ---- Object
@@ -266,7 +302,7 @@ void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr na
                                   int32_t options)
 {
     GameObject& owner = OwnerOf(self);
-    SendMessageUpwardsFromGameObject(owner, ScriptingStringToUTF8(&name).c_str(), value, options);
+    SendMessageUpwardsFromGameObject(owner, MessageName(name).c_str(), value, options);
 }
 
 const ScriptingBindingEntry kComponentBindings[] = {

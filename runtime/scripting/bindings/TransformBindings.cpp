@@ -45,6 +45,16 @@ void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const Vector3
 {
     Self(self).SetLocalPosition(*value);
 }
+void Transform_INTERNAL_SetLocalPositionAndScale(ScriptingObjectPtr self, const Vector3f* position,
+                                                 const Vector3f* scale)
+{
+    Self(self).SetLocalPositionAndScale(*position, *scale);
+}
+void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, const Vector3f* position,
+                                                    const Quaternionf* rotation)
+{
+    Self(self).SetLocalPositionAndRotation(*position, *rotation);
+}
 void Transform_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* out)
 {
     *out = Self(self).GetLocalEulerAngles(kBindingEulerOrder);
@@ -153,6 +163,8 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_set_position),
     TAVRO_BINDING(Transform, INTERNAL_get_localPosition),
     TAVRO_BINDING(Transform, INTERNAL_set_localPosition),
+    TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndScale),
+    TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_get_rotation),

@@ -130,11 +130,9 @@ TEST_F(CrowdMapTest, SeparationWeighsNeighboursInsideTheBoxAndTheCellReach)
     EXPECT_FLOAT_EQ(CrowdMap::SeparationAt(1.0f, 1.0f).x, 1.0f);
 }
 
-// A dense crowd over cell borders, both sides of zero (where truncation
-// makes one cell of two): the separation is the sum over every report in
-// report order, to the last bit, as the units' steering and the replays
-// depend on it.
-TEST_F(CrowdMapTest, SeparationInACrowdIsTheSumOverEveryReportInReportOrderToTheBit)
+// The separation at 300 points of a crowd of 400 random reports and a few on
+// borders, against the sum over every report in report order.
+static void CheckSeparationIsTheSumOverEveryReport(bool infinities)
 {
     uint32_t draw = 12345;
     auto next = [&draw](float low, float high)
@@ -151,8 +149,11 @@ TEST_F(CrowdMapTest, SeparationInACrowdIsTheSumOverEveryReportInReportOrderToThe
             reports.emplace_back(at, at);
     // And points off the number line, which pull nobody.
     const float nan = std::nanf(""), inf = INFINITY;
-    for (Vector2 odd : {Vector2(nan, 0.1f), Vector2(0.1f, nan), Vector2(inf, 0.1f), Vector2(0.1f, -inf)})
+    for (Vector2 odd : {Vector2(nan, 0.1f), Vector2(0.1f, nan)})
         reports.push_back(odd);
+    if (infinities)
+        for (Vector2 odd : {Vector2(inf, 0.1f), Vector2(0.1f, -inf)})
+            reports.push_back(odd);
     for (const Vector2& r : reports)
         CrowdMap::ReportPosition(0.06f, r.x, r.y);
     CrowdMap::SwapBuffers();
@@ -178,6 +179,21 @@ TEST_F(CrowdMapTest, SeparationInACrowdIsTheSumOverEveryReportInReportOrderToThe
         pulled += v.x != 0.0f || v.y != 0.0f ? 1 : 0;
     }
     EXPECT_GT(pulled, 250) << "the crowd is dense enough to pull nearly everywhere";
+}
+
+// A dense crowd over cell borders, both sides of zero (where truncation
+// makes one cell of two): the separation is the sum over every report in
+// report order, to the last bit, as the units' steering and the replays
+// depend on it; with reports at infinity too, whose rows lie too far apart
+// for a table of the rows.
+TEST_F(CrowdMapTest, SeparationInACrowdIsTheSumOverEveryReportInReportOrderToTheBit)
+{
+    for (const bool infinities : {false, true})
+    {
+        SCOPED_TRACE(infinities ? "with reports at infinity" : "finite reports");
+        CrowdMap::Reset();
+        CheckSeparationIsTheSumOverEveryReport(infinities);
+    }
 }
 
 TEST_F(CrowdMapTest, ReportsPastTheCapacityAreDroppedAndLoggedOnceAStage)

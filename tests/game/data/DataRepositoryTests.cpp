@@ -332,6 +332,38 @@ TEST_F(PricedTraps, APriceAskedAgainFollowsEachStateItReadsOnce)
     UserDataManager::OverrideUpgradeLevel = 0;
 }
 
+// A menu prices its cards in one run of reads: what every kind's price reads
+// is checked once a run, what only one kind's reads on every read, and a
+// price worked out inside the run (which may add a level entry) leaves the
+// later reads of the run right.
+TEST_F(PricedTraps, ARunOfPriceReadsAnswersAsSingleReadsDo)
+{
+    SetLevel(TrapType::Crossbow, 1);
+    {
+        DataRepository::PriceReadRun run;
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), 200);
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Spikes), 250) << "worked out inside the run";
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), 200);
+        DataRepository::GetTrapInfo(TrapType::Crossbow)->price = 300;
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), 300) << "the kind's own record";
+        {
+            DataRepository::PriceReadRun nested;
+            EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Spikes), 250);
+        }
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), 300);
+    }
+    // Between runs the shared state changes: the next run sees it.
+    SetLevel(TrapType::Turrets, 3);
+    SetLevel(TrapType::Spikes, 5);
+    {
+        DataRepository::PriceReadRun run;
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Spikes), 200);
+        EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), 300);
+    }
+    SetLevel(TrapType::Crossbow, 3);
+    EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), 280) << "outside a run";
+}
+
 TEST_F(PricedTraps, BarricadesAreFreeWhileFreeOnesRemainAndNeverCarryTheSurcharge)
 {
     SetPlaced(TrapType::Barricade, 9);

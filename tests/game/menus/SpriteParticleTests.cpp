@@ -104,6 +104,42 @@ TEST_F(Particles, ANegativeSpinNeverTurnsTheSprite)
     EXPECT_EQ(p->sprite->get_transform()->get_localEulerAngles().z, 0.0f);
 }
 
+// A frame that dips a sliding particle below the floor lands it back on it:
+// the scale is the floor's, not the dip's, in the same frame.
+TEST_F(Particles, ASlidingParticleThatDipsBelowTheFloorEndsTheFrameOnItAtScaleOne)
+{
+    SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(2, 0), 0.001f, 0.0f, 0.0f, -5.0f, 10);
+    p->slideOnGround = true;
+    p->GrowTo(2.0f, 5.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        Step(0.02);
+        EXPECT_EQ(p->get_Height(), 0.0f) << "frame " << i;
+        EXPECT_EQ(p->CachedTransform()->get_localScale(), Vector3(1, 1, 1)) << "frame " << i;
+    }
+    EXPECT_GT(p->get_X(), 0.6f) << "it slides on";
+}
+
+// The turn goes to whichever sprite the particle shows, even one it takes
+// up after spinning another.
+TEST_F(Particles, TheSpinTurnsTheSpriteTheParticleShowsNowAfterItTakesUpAnother)
+{
+    SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+    SpriteParticle* other = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+    p->SetSpin(90.0f);
+    for (int i = 0; i < 4; ++i)
+        Step(0.02);
+    TavroEngine::Transform* first = p->sprite->get_transform();
+    const float firstTurn = first->get_localEulerAngles().z;
+    EXPECT_GT(firstTurn, 0.0f);
+    ASSERT_EQ(other->sprite->get_transform()->get_localEulerAngles().z, 0.0f);
+    p->sprite = other->sprite;
+    for (int i = 0; i < 4; ++i)
+        Step(0.02);
+    EXPECT_GT(other->sprite->get_transform()->get_localEulerAngles().z, 0.0f);
+    EXPECT_EQ(first->get_localEulerAngles().z, firstTurn) << "the sprite it left keeps its turn";
+}
+
 TEST_F(Particles, WithTheGameStoppedTheTouchMarkerStillFadesOnRealTime)
 {
     SetTimeScale(0.0f);

@@ -105,7 +105,7 @@ TEST(GpuSkinningGLES, BoneCountsPadAndChooseTheirMethod)
     EXPECT_FALSE(UniformTFMethodCanHold(88));
 
     TransformFeedbackSkinPoseBuffer pose(*recorded.device);
-    std::vector<Matrix4x4f> bones(200, Matrix4x4f::identity);
+    std::vector<Matrix4x4f> bones(400, Matrix4x4f::identity);
     pose.Update(bones.data(), 8);
     EXPECT_EQ(pose.GetBoneCount(), 8);
     EXPECT_EQ(pose.GetMethod()->GetKind(), TFMethod::kUniformArray);

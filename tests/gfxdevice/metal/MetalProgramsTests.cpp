@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "runtime/foundation/math/Quaternionf.h"
@@ -313,6 +315,125 @@ TEST(MetalProgramsTest, ADrawWithoutNewProgramsStartsFromThePreviousDrawsConstan
     EXPECT_EQ(std::memcmp(first.vertexBuffers[0]->bytes.data() + first.vertexOffsets[0] + 32, tint, 16), 0);
     EXPECT_EQ(std::memcmp(second.vertexBuffers[0]->bytes.data() + second.vertexOffsets[0] + 32, tint, 16), 0);
     EXPECT_EQ(std::memcmp(third.vertexBuffers[0]->bytes.data() + third.vertexOffsets[0] + 32, other, 16), 0);
+    t.EndFrame();
+}
+
+namespace
+{
+// A prepared stream of float4 values of the first constant buffer, listed by
+// index in the given order; value i is (10 + i) in every component.
+std::vector<uint8_t> Float4Stream(const std::vector<uint32_t>& indices)
+{
+    std::vector<uint8_t> out;
+    auto word = [&](uint32_t w)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&w);
+        out.insert(out.end(), bytes, bytes + 4);
+    };
+    word(kValueBufferTerminator);
+    for (uint32_t index : indices)
+    {
+        word(index);
+        const float v = 10.0f + float(index);
+        const float value[4] = {v, v, v, v};
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(value);
+        out.insert(out.end(), bytes, bytes + sizeof(value));
+    }
+    word(kValueBufferTerminator);
+    word(0);
+    word(kValueBufferTerminator);
+    return out;
+}
+
+float DrawnVertexFloat(int32_t offset)
+{
+    float v;
+    std::memcpy(&v, DrawnVertexConstants() + offset, sizeof(v));
+    return v;
+}
+} // namespace
+
+// Streams list every value in order when the device prepares them, but any
+// order or a part of the values is a stream too: each value lands where its
+// own parameter says, also after the parameters are prepared anew or their
+// buffer shrinks.
+TEST(MetalProgramsTest, ValuesLandByTheirOwnIndicesWhateverTheStreamLists)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    GpuProgramParameters& p = draw.vertexParameters;
+    p.AddValueParameter("_PlanA", 0, kShaderParamFloat, 4, 0, nullptr);
+    p.AddValueParameter("_PlanB", 16, kShaderParamFloat, 4, 0, nullptr);
+    p.AddValueParameter("_PlanC", 32, kShaderParamFloat, 4, 0, nullptr);
+    p.PrepareForUse();
+    struct Case
+    {
+        std::vector<uint32_t> indices;
+        bool addValue; // another value at 48 and the parameters prepared again first
+        int32_t size;  // of the constant buffer
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, false, 256},   {{2, 0}, false, 256},    {{1}, false, 256},
+        {{0, 1, 2}, false, 256},   {{2, 1, 0}, false, 256}, {{0, 1, 2, 3}, true, 256},
+        {{0, 1, 2, 3}, false, 32}, {{3, 1}, false, 256},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.addValue)
+        {
+            p.AddValueParameter("_PlanD", 48, kShaderParamFloat, 4, 0, nullptr);
+            p.PrepareForUse();
+        }
+        p.GetConstantBuffers()[0].size = c.size;
+        const std::vector<uint8_t> stream = Float4Stream(c.indices);
+        ASSERT_LE(stream.size(), sizeof(draw.vertexValues));
+        std::memcpy(draw.vertexValues, stream.data(), stream.size());
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        const dynamic_array<ValueParameter>& list = p.GetConstantBuffers()[0].values;
+        for (uint32_t index = 0; index < list.size(); ++index)
+        {
+            const int32_t location = list[index].location;
+            const bool listed = std::find(c.indices.begin(), c.indices.end(), index) != c.indices.end();
+            const float value = 10.0f + float(index);
+            // What the stream does not list keeps what the block held; what
+            // falls outside the buffer is not written.
+            if (!listed)
+                continue;
+            if (location + 16 <= c.size)
+                EXPECT_EQ(DrawnVertexFloat(location), value)
+                    << "index " << index << " of " << c.indices.size();
+            else
+                EXPECT_NE(DrawnVertexFloat(location), value)
+                    << "index " << index << " of " << c.indices.size();
+        }
+    }
+    t.EndFrame();
+}
+
+// Parameters made again in the same place (a shader reloaded) are new ones to
+// the program, however alike their lists look.
+TEST(MetalProgramsTest, ParametersMadeAgainInTheSamePlaceAreReadAfresh)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    std::optional<GpuProgramParameters> parameters;
+    for (const int32_t location : {0, 64, 128})
+    {
+        parameters.emplace();
+        parameters->AddConstantBuffer("Values", 256, 0);
+        parameters->AddValueParameter("_Moved", location, kShaderParamFloat, 4, 0, nullptr);
+        parameters->PrepareForUse();
+        const std::vector<uint8_t> stream = Float4Stream({0});
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &*parameters};
+        const uint8_t* streams[kShaderStageCount] = {nullptr, stream.data()};
+        t.device->SetShaders(programs, params, streams);
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        EXPECT_EQ(DrawnVertexFloat(location), 10.0f) << "at " << location;
+    }
     t.EndFrame();
 }
 

@@ -26,6 +26,9 @@
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
+namespace ProbeLightingLiveTests
+{
+
 // A cube lit by the scene's light probes on real OpenGL ES (Mesa llvmpipe
 // through headless EGL): the forward base pass hands the probes' harmonics
 // to a shader that shows their constant term.
@@ -183,3 +186,5 @@ TEST_F(ProbeLightingLive, ACubeLitByProbesShowsTheirColourAndWithoutThemTheAmbie
     m_Camera->StandaloneRender(0, nullptr, nullptr);
     ExpectCentre(0, 0, 0, "not using probes");
 }
+
+} // namespace ProbeLightingLiveTests

@@ -48,6 +48,9 @@
 #include "tests/support/gfx/StoredShaderFixture.h"
 #include "tools/gidata/GIFixtureWriter.h"
 
+namespace RealtimeGILiveTests
+{
+
 // Realtime GI end to end on real OpenGL ES (Mesa llvmpipe through headless
 // EGL): the floor-and-wall system's albedo drawn through its renderer's META
 // pass, solved with a light by the wall, and the floor drawn by a camera
@@ -639,3 +642,5 @@ TEST_F(RealtimeGILive, TheOverlayDrawsTheInspectedRenderersUVsOverThePanel)
     EXPECT_NEAR(centre[2], 93, 3);
     EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
 }
+
+} // namespace RealtimeGILiveTests

@@ -32,6 +32,9 @@
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
+namespace ShadowsLiveTests
+{
+
 // A directional light's shadow on real OpenGL ES (Mesa llvmpipe through
 // headless EGL): a cube above a plane throws its shadow beside itself (the
 // light comes in at 45 degrees), and the plane's receiver shader reads black
@@ -423,3 +426,5 @@ TEST_F(ShadowsLive, TheCubesShadowIsBlackOnThePlaneAndTheRestWhiteFromTheMapAndF
     Render();
     EXPECT_GE(PlaneAt(2.25f, 0.0f), 247) << "no shadows";
 }
+
+} // namespace ShadowsLiveTests

@@ -94,6 +94,9 @@ protected:
     {
         for (int32_t handle : m_Handles)
             GetFlareManager().DeleteFlare(handle);
+        // The manager, and the material it made for this test's shaders, go
+        // while the engine still runs; the next test starts a manager afresh.
+        DestroyFlareManager();
         SetPhysXRaycast(nullptr);
     }
 

@@ -24,16 +24,12 @@ struct GUIVertex
 };
 static_assert(sizeof(GUIVertex) == 24, "a GUI vertex is 24 bytes");
 
-// The built-in GUI shader, kept for the process: the default material made
-// from it outlives every test.
-Shader* BuiltinGUIShader()
+// The built-in GUI shader of the running test. Its passes' device states are
+// made by the device it loads on, and each test has a recording device of its
+// own, so each test loads it again (see ~GUITextureTest).
+Shader*& BuiltinGUIShader()
 {
-    static Shader* shader = []
-    {
-        const std::vector<uint8_t> record =
-            StoredProgramRecord("#version 300 es\nvoid main() {}\n", {}, {"_MainTex"});
-        return LoadStoredShader(kPlainGUITextureShaderSource, {record, record});
-    }();
+    static Shader* shader = nullptr;
     return shader;
 }
 
@@ -48,11 +44,20 @@ protected:
     GUITextureTest()
     {
         m_Caps.Get().npotSupport = 0;
+        const std::vector<uint8_t> record =
+            StoredProgramRecord("#version 300 es\nvoid main() {}\n", {}, {"_MainTex"});
+        BuiltinGUIShader() = LoadStoredShader(kPlainGUITextureShaderSource, {record, record});
         SetShaderResourceFunc(&BuiltinResource);
         m_Texture = MakeTexture(64, 32);
     }
     ~GUITextureTest() override
     {
+        // The default material goes with the shader it was made from, so that
+        // the next test's draws make it again from that test's shader rather
+        // than apply states its device never made.
+        DestroyObjectUnchecked(GetDefaultGUITextureMaterial());
+        DestroyObjectUnchecked(BuiltinGUIShader());
+        BuiltinGUIShader() = nullptr;
         SetShaderResourceFunc(nullptr);
         for (Object* object : m_Objects)
             DestroyObjectUnchecked(object);

@@ -206,6 +206,56 @@ TEST_F(Physics2DQueryTest, OverlapsFindWhatTheWorldHoldsAfterEveryMoveAndChange)
     EXPECT_EQ(found.size(), 2u);
 }
 
+// A crowd set along by more than its members' size each frame, each member asking about its new
+// place before the next moves: every query finds the one member there, with
+// more bodies than the grid's table of bodies first makes room for and a
+// member added and one removed between frames.
+TEST_F(Physics2DQueryTest, OverlapsFollowACrowdSetAlongBetweenQueries)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    struct Member
+    {
+        Transform* transform;
+        Collider2D* collider;
+        Vector3f at;
+    };
+    std::vector<Member> crowd;
+    auto add = [&](const Vector3f& at)
+    {
+        Rigidbody2D& body = BoxBody(at, Vector2f(0.1f, 0.1f));
+        crowd.push_back(Member{body.GetGameObject().FindTransform(),
+                               body.GetGameObject().QueryComponent<BoxCollider2D>(), at});
+    };
+    for (int i = 0; i < 150; ++i)
+        add(Vector3f(float(i % 15) * 0.5f, float(i / 15) * 0.5f, 0));
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    using List = std::vector<Collider2D*>;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        if (frame == 3)
+        {
+            add(Vector3f(-2, -2, 0));
+            crowd.front().collider->SetEnabled(false);
+            crowd.erase(crowd.begin());
+        }
+        Step(1);
+        for (size_t i = 0; i < crowd.size(); ++i)
+        {
+            Member& member = crowd[i];
+            member.at = member.transform->GetPosition() + Vector3f(0.3f, 0.1f, 0);
+            member.transform->SetPosition(member.at);
+            PhysicsQuery2D::OverlapCircleAll(Vector2f(member.at.x, member.at.y), 0.01f, kAll, -INFINITY,
+                                             INFINITY, found);
+            ASSERT_EQ(Colliders(found), List{member.collider}) << "frame " << frame << ", member " << i;
+        }
+        // The place each member left is empty.
+        const Member& last = crowd.back();
+        PhysicsQuery2D::OverlapCircleAll(Vector2f(last.at.x - 0.3f, last.at.y - 0.1f), 0.01f, kAll, -INFINITY,
+                                         INFINITY, found);
+        EXPECT_EQ(Colliders(found), List{}) << "frame " << frame;
+    }
+}
+
 TEST_F(Physics2DQueryTest, CircleOverlapsTouchWithinTheToleranceAndShrinkToPoints)
 {
     BoxCollider2D& box = StaticBox(Vector3f(0, 0, 0), Vector2f(2, 2));

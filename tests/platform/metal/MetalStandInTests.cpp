@@ -186,6 +186,12 @@ TEST_F(MetalStandInTest, DrawsAreRecordedWithTheirStateAndCheckedAgainstTheirBuf
     MetalRenderEncoderSetVertexBuffer(encoder, vertices, 16, 1);
     MetalRenderEncoderSetVertexBuffer(encoder, vertices, 64, 2);             // past the end
     MetalRenderEncoderSetScissorRect(encoder, MetalScissorRect{4, 4, 8, 1}); // outside the target
+    // Offsets move only in a buffer bound at the index, and stay inside it.
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 8, 1);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 64, 1);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 0, 2);
+    MetalRenderEncoderSetFragmentBufferOffset(encoder, 0, 0);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 16, 1);
     MetalRenderEncoderDrawIndexedPrimitives(encoder, kMTLPrimitiveTypeTriangle, 6, kMTLIndexTypeUInt16,
                                             indexBuffer, 0);
     MetalRenderEncoderDrawIndexedPrimitives(encoder, kMTLPrimitiveTypeTriangle, 6, kMTLIndexTypeUInt16,
@@ -205,6 +211,9 @@ TEST_F(MetalStandInTest, DrawsAreRecordedWithTheirStateAndCheckedAgainstTheirBuf
     EXPECT_EQ(MetalCountCalls("drawIndexedPrimitives refused"), 1);
     EXPECT_EQ(MetalCountCalls("setVertexBuffer refused"), 1);
     EXPECT_EQ(MetalCountCalls("setScissorRect refused"), 1);
+    EXPECT_EQ(MetalCountCalls("setVertexBufferOffset refused"), 2);
+    EXPECT_EQ(MetalCountCalls("setFragmentBufferOffset refused"), 1);
+    EXPECT_EQ(MetalCountCalls("setVertexBufferOffset offset 8 index 1"), 1);
 
     MetalRelease(encoder);
     MetalRelease(buffer);

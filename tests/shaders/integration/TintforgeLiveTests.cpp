@@ -16,6 +16,9 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/LiveDevice.h"
 
+namespace TintforgeLiveTests
+{
+
 // A converted Tintforge pass on real OpenGL ES (Mesa llvmpipe through headless
 // EGL), in the ES 3 and the desktop-core context: its state set and variants
 // chosen by keywords, bound as pass application binds them, draw a triangle
@@ -171,3 +174,5 @@ TEST(TintforgeLive, ConvertedPassDrawsOnDesktopCore)
 {
     DrawConvertedPass(17);
 }
+
+} // namespace TintforgeLiveTests

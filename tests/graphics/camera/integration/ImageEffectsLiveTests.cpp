@@ -27,6 +27,9 @@
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
+namespace ImageEffectsLiveTests
+{
+
 // A camera's image effect on real OpenGL ES (Mesa llvmpipe through headless
 // EGL): a red cube on black, drawn into the effects' texture, comes out of a
 // filter that blits it through an inverting material as a cyan cube on white.
@@ -261,3 +264,5 @@ TEST_F(ImageEffectsLive, AnInvertingFilterInvertsTheFrame)
     }
 }
 } // namespace
+
+} // namespace ImageEffectsLiveTests
