@@ -176,20 +176,24 @@ void AnimatorsOnWorkersBesideOneThread(benchmark::State& state)
     UseWorkers(workers);
     Scene::Frame();
     constexpr int kStretch = 4;
-    // A game's workers live as long as it runs: each side's first frame after
-    // the switch (fresh threads' caches, stacks and pose orders) is not timed.
+    // A game's workers live as long as it runs: each side's first frames
+    // after the switch (fresh threads' caches, stacks and pose orders) are not
+    // timed. Fresh workers take some four frames to settle, at up to three
+    // times a settled frame's length at first.
+    constexpr int kSettlingFrames = 8;
+    auto settle = [] { timed_beside::TimeStretch(kSettlingFrames, Scene::Frame); };
     timed_beside::Alternate(
         state, kStretch, "one_thread_ns",
         [&]
         {
             UseWorkers(workers);
-            Scene::Frame();
+            settle();
             return timed_beside::TimeStretch(kStretch, frame);
         },
         [&]
         {
             UseWorkers(0);
-            Scene::Frame();
+            settle();
             return timed_beside::TimeStretch(kStretch, frame);
         });
     state.counters["workers"] = workers;

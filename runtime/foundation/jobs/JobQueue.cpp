@@ -1,6 +1,7 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unistd.h>
 
 #include "runtime/foundation/containers/dynamic_array.h"
@@ -516,16 +517,46 @@ bool JobQueue::ExecuteOneMainThreadJob()
     return true;
 }
 
+// A worker out of work keeps looking this long before it sleeps. A frame's
+// job groups come a few main-thread steps apart, each some tens to a couple of
+// hundred microseconds; a sleeping worker costs the next group a wake, which
+// on a virtual machine reaches the first worker some 50 microseconds late and
+// the last, down the tree of passed-on wakes, later still, while the main
+// thread runs the group's first jobs alone.
+constexpr std::chrono::microseconds kWorkerLookBeforeSleep{150};
+// Pauses between two looks at the clock.
+constexpr int kWorkerSpinsPerClockRead = 64;
+
 void* JobQueue::WorkerLoop(void* self)
 {
     JobQueue* queue = static_cast<JobQueue*>(self);
     queue->m_ActiveWorkers.fetch_add(1, std::memory_order_acq_rel);
+    // When this worker last ran a job; spins count pauses since the clock was
+    // last read.
+    auto lastWork = std::chrono::steady_clock::now();
+    int spins = 0;
     while (queue->m_Quit.load(std::memory_order_acquire) != kQuitNow)
     {
         if (queue->RunReadyJob() || queue->StartQueuedGroup())
+        {
+            spins = -1;
             continue;
+        }
         if (queue->m_Quit.load(std::memory_order_acquire) == kQuitWhenIdle)
             break;
+        if (spins < 0)
+        {
+            lastWork = std::chrono::steady_clock::now();
+            spins = 0;
+        }
+        if (++spins < kWorkerSpinsPerClockRead)
+        {
+            SpinPause();
+            continue;
+        }
+        spins = 0;
+        if (std::chrono::steady_clock::now() - lastWork < kWorkerLookBeforeSleep)
+            continue;
         if (queue->m_PendingJobs.load(std::memory_order_acquire) <
             queue->m_ActiveWorkers.load(std::memory_order_acquire))
         {
