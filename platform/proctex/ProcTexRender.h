@@ -26,11 +26,11 @@ struct ProgramInputs
 float LatticeValue(uint32_t x, uint32_t y, uint32_t seed);
 // The seed of a noise node from the "$randomseed" value and the node's salt.
 uint32_t NoiseSeed(int32_t randomSeed, uint32_t salt);
-// A value in [0, 1] as a byte, rounded; a NaN (which no comparison clamps)
-// is 0, as for a negative value, rather than a conversion with no defined result.
+// A value in [0, 1] as a byte, rounded. A NaN, which a package's values can
+// produce, reads as 0: converting it to an integer is undefined.
 inline uint8_t ToByte(float value)
 {
-    value = value > 0.0f ? (value > 1.0f ? 1.0f : value) : 0.0f;
+    value = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
     return uint8_t(value * 255.0f + 0.5f);
 }
 

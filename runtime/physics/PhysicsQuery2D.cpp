@@ -279,7 +279,7 @@ private:
     {
         Entry& entry = m_Entries[size_t(index)];
         entry.box = entry.fixture->GetAABB(entry.child);
-        if (entry.wide)
+        if (entry.wide || StillSpans(entry.box, entry.span))
             return true;
         Span span;
         if (!SpanOf(entry.box, span) || Cells(span) > kMostCells)
@@ -316,6 +316,21 @@ private:
             report(entry.fixture);
     }
 
+    // Whether a box still covers just the cells it did: most children move
+    // within their cells from one step to the next. The same cells as SpanOf
+    // finds (scaling by a power of two is exact, and so are the cell numbers
+    // as floats this near), without its floors.
+    static bool StillSpans(const b2AABB& box, const Span& span)
+    {
+        constexpr int32 kExact = 1 << 23;
+        if (!(span.x0 > -kExact && span.y0 > -kExact && span.x1 < kExact && span.y1 < kExact))
+            return false;
+        const float x0 = box.lowerBound.x * kCellScale, y0 = box.lowerBound.y * kCellScale;
+        const float x1 = box.upperBound.x * kCellScale, y1 = box.upperBound.y * kCellScale;
+        return float(span.x0) <= x0 && x0 < float(span.x0 + 1) && float(span.y0) <= y0 &&
+               y0 < float(span.y0 + 1) && float(span.x1) <= x1 && x1 < float(span.x1 + 1) &&
+               float(span.y1) <= y1 && y1 < float(span.y1 + 1);
+    }
     // The cells a box covers; false for a box off the number line or too far.
     static bool SpanOf(const b2AABB& box, Span& span)
     {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_wheel_joint.h>
 #include <box2d/b2_world.h>
@@ -55,6 +57,106 @@ bool IsFiniteVector2D(const b2Vec2& v)
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// The proxies a moved proxy's new box meets (itself left out).
+struct Neighbours2D
+{
+    static constexpr int32 kMost = 64;
+    int32 self;
+    int32 count;
+    bool full;
+    int32 found[kMost];
+
+    bool QueryCallback(int32 proxyId)
+    {
+        if (proxyId == self)
+            return true;
+        if (count == kMost)
+        {
+            full = true;
+            return false;
+        }
+        found[count++] = proxyId;
+        return true;
+    }
+};
+
+// The broad phase's tree is its first member, and the class is of standard
+// layout (all its members are private), so the two share an address.
+b2DynamicTree& TreeOfBroadPhase(b2BroadPhase& broadPhase)
+{
+    static_assert(std::is_standard_layout_v<b2BroadPhase>);
+    return reinterpret_cast<b2DynamicTree&>(broadPhase);
+}
+
+// Moves a proxy to a new box and pairs it at once with the proxies that box
+// meets, as the library would at the next step: every one of them without a
+// contact with it is offered to the contact manager (which asks the filter
+// and makes the contact). The library's own way offers every one, and the
+// manager walks the contact list of one body of each pair to see whether the
+// pair is known: for a crowd's member, a dozen lists the frame's other work
+// has pushed out of the caches, for neighbours mostly paired long ago. Here
+// the moved body's own list is walked once for the pairs it has, and each
+// pair offered walks that list again, still in the cache. A proxy already
+// waiting for its pairs (touched, or moved by the library), or one with more
+// neighbours or contacts than are kept here, goes the library's way.
+void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture, int32 child, int32 proxyId,
+                            const b2AABB& box)
+{
+    b2BroadPhase& broadPhase = contacts.m_broadPhase;
+    b2DynamicTree& tree = TreeOfBroadPhase(broadPhase);
+    if (tree.WasMoved(proxyId))
+    {
+        broadPhase.MoveProxy(proxyId, box, b2Vec2_zero);
+        return;
+    }
+    if (!tree.MoveProxy(proxyId, box, b2Vec2_zero))
+        return;
+    Neighbours2D query{proxyId, 0, false, {}};
+    tree.Query(&query, tree.GetFatAABB(proxyId));
+    // The children this one has a contact with.
+    constexpr int32 kMostPaired = 64;
+    const b2FixtureProxy* paired[kMostPaired];
+    int32 pairedCount = 0;
+    bool fits = !query.full;
+    for (const b2ContactEdge* edge = fixture.GetBody()->GetContactList(); edge != nullptr && fits;
+         edge = edge->next)
+    {
+        const b2Contact* contact = edge->contact;
+        const b2Fixture* other = nullptr;
+        int32 otherChild = 0;
+        if (contact->GetFixtureA() == &fixture && contact->GetChildIndexA() == child)
+        {
+            other = contact->GetFixtureB();
+            otherChild = contact->GetChildIndexB();
+        }
+        else if (contact->GetFixtureB() == &fixture && contact->GetChildIndexB() == child)
+        {
+            other = contact->GetFixtureA();
+            otherChild = contact->GetChildIndexA();
+        }
+        if (other == nullptr)
+            continue;
+        if (pairedCount == kMostPaired)
+            fits = false;
+        else
+            paired[pairedCount++] = &reinterpret_cast<const b2FixtureProxy&>(other->GetAABB(otherChild));
+    }
+    if (!fits)
+    {
+        // The tree has marked it moved: the buffer takes it to the next step.
+        broadPhase.TouchProxy(proxyId);
+        return;
+    }
+    tree.ClearMoved(proxyId);
+    void* moved = tree.GetUserData(proxyId);
+    for (int32 i = 0; i < query.count; ++i)
+    {
+        const auto* neighbour = static_cast<const b2FixtureProxy*>(tree.GetUserData(query.found[i]));
+        if (std::find(paired, paired + pairedCount, neighbour) == paired + pairedCount)
+            contacts.AddPair(const_cast<b2FixtureProxy*>(neighbour), moved);
+    }
+}
+
 // A body set to a new position gets a new padded box in the broad phase only
 // once its own box leaves the old one, and then one centred on it; a body set
 // a little further every frame (a unit walking) leaves that box after a few
@@ -76,7 +178,8 @@ void LeadProxiesTo(b2Body& body, const b2Vec2& position)
     const b2Vec2 lead(std::clamp(b2_aabbMultiplier * move.x, -pad, pad),
                       std::clamp(b2_aabbMultiplier * move.y, -pad, pad));
     // The contact manager is the world's own; the world hands it out const.
-    b2BroadPhase& broadPhase = const_cast<b2BroadPhase&>(body.GetWorld()->GetContactManager().m_broadPhase);
+    auto& contacts = const_cast<b2ContactManager&>(body.GetWorld()->GetContactManager());
+    b2BroadPhase& broadPhase = contacts.m_broadPhase;
     const b2Transform to(position, body.GetTransform().q);
     for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
     {
@@ -94,7 +197,7 @@ void LeadProxiesTo(b2Body& body, const b2Vec2& position)
             b2AABB ahead;
             ahead.lowerBound = box.lowerBound + lead;
             ahead.upperBound = box.upperBound + lead;
-            broadPhase.MoveProxy(proxy.proxyId, ahead, b2Vec2_zero);
+            MoveProxyPairingAtOnce(contacts, *fixture, child, proxy.proxyId, ahead);
         }
     }
 }

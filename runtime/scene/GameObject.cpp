@@ -1,6 +1,7 @@
 #include "runtime/scene/GameObject.h"
 
 #include <cstring>
+#include <optional>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
@@ -20,6 +21,72 @@ ActiveGameObjectLists* g_ActiveLists = nullptr;
 dynamic_array<ClassMessageHandlers>* g_HandlerTables = nullptr;
 int32_t g_HighestComponentClassID = -1;
 
+// Activation passes nest: a component woken by one may switch other objects.
+// Each depth keeps its queue between passes, emptied but not freed, as pooled
+// objects and menus switch many times a frame. Main thread only, as
+// activation is.
+struct ActivationQueues
+{
+    dynamic_array<LoadedObjectQueue*> byDepth{kMemBaseObject};
+    uint64_t depth = 0;
+};
+ActivationQueues* g_ActivationQueues = nullptr;
+// Kept only while the class is set up: a pass run after its clean-up (objects
+// destroyed as the engine shuts down) takes a queue of its own.
+bool g_KeepActivationQueues = false;
+
+void DestroyActivationQueues();
+
+class ActivationQueueLease
+{
+public:
+    ActivationQueueLease()
+    {
+        if (!g_KeepActivationQueues)
+        {
+            m_Own.emplace(kMemTempAlloc);
+            m_Queue = &*m_Own;
+            return;
+        }
+        if (g_ActivationQueues == nullptr)
+            g_ActivationQueues = TavroNew<ActivationQueues>(kMemBaseObject);
+        m_Queues = g_ActivationQueues;
+        if (m_Queues->depth == m_Queues->byDepth.size())
+            m_Queues->byDepth.push_back(TavroNew<LoadedObjectQueue>(kMemBaseObject, kMemBaseObject));
+        m_Queue = m_Queues->byDepth[m_Queues->depth++];
+    }
+    ~ActivationQueueLease()
+    {
+        if (m_Own)
+            return;
+        // Emptied even when a wake threw, so the next pass of this depth
+        // starts clean.
+        m_Queue->ClearKeepingStorage();
+        // A clean-up that came during this pass left the queues to it.
+        if (--m_Queues->depth == 0 && !g_KeepActivationQueues)
+            DestroyActivationQueues();
+    }
+    ActivationQueueLease(const ActivationQueueLease&) = delete;
+    ActivationQueueLease& operator=(const ActivationQueueLease&) = delete;
+
+    LoadedObjectQueue& Queue() { return *m_Queue; }
+
+private:
+    ActivationQueues* m_Queues = nullptr;
+    LoadedObjectQueue* m_Queue = nullptr;
+    std::optional<LoadedObjectQueue> m_Own;
+};
+
+void DestroyActivationQueues()
+{
+    if (g_ActivationQueues == nullptr || g_ActivationQueues->depth != 0)
+        return;
+    for (LoadedObjectQueue* queue : g_ActivationQueues->byDepth)
+        TavroDelete(queue, kMemBaseObject);
+    TavroDelete(g_ActivationQueues, kMemBaseObject);
+    g_ActivationQueues = nullptr;
+}
+
 void CreateActiveLists()
 {
     if (g_ActiveLists == nullptr)
@@ -29,12 +96,15 @@ void CreateActiveLists()
 void GameObjectClassInitialize()
 {
     CreateActiveLists();
+    g_KeepActivationQueues = true;
 }
 
 void GameObjectClassCleanup()
 {
     TavroDelete(g_ActiveLists, kMemBaseObject);
     g_ActiveLists = nullptr;
+    g_KeepActivationQueues = false;
+    DestroyActivationQueues();
     TavroDelete(g_HandlerTables, kMemPermanent);
     g_HandlerTables = nullptr;
     DestroyMessageHandlerRegistry();
@@ -555,7 +625,8 @@ void GameObject::ActivateRecursively(int mode, LoadedObjectQueue& queue)
 
 void GameObject::RunActivationPass(int mode)
 {
-    LoadedObjectQueue queue(kMemTempAlloc);
+    ActivationQueueLease lease;
+    LoadedObjectQueue& queue = lease.Queue();
     ActivateRecursively(mode, queue);
     // A deactivation wakes nothing.
     if (queue.Count() != 0)

@@ -706,7 +706,7 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         if (area != nullptr && area->target != nullptr)
             fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
         fields->shortcuts = spare.Next(rows, columns);
-        FlowShortcuts::BuildInto(fields->flow, fields->shortcuts);
+        FlowShortcuts::BuildAfter(fields->flow, fields->shortcuts, !made.empty());
         made.push_back(std::move(fields));
         return last = made.back().get();
     };

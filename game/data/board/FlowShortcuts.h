@@ -42,6 +42,11 @@ public:
     // The same table written into `table`, a field of the flow's size (the
     // board's recomputation reuses the tables of the one before).
     static void BuildInto(FlowField* flow, FlowField* table);
+    // BuildInto. With afterLast the build before this one is taken to be of
+    // a field that mostly steps as this one does (the next leg of one
+    // recomputation), and what it found is kept for the cells whose lines
+    // the two fields leave alike; the table is the same either way.
+    static void BuildAfter(FlowField* flow, FlowField* table, bool afterLast);
     // Whether the cell line from the first cell to the second crosses no cell
     // without flow, never cutting a corner (its end cell is not tested).
     static bool IsLineOpen(int32_t column0, int32_t row0, int32_t column1, int32_t row1);

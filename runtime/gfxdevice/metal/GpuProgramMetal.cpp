@@ -19,6 +19,7 @@
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 #if TAVRO_KERNELS_SSE
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -553,7 +554,7 @@ const Matrix4x4f& GfxDeviceMetal::GetDeviceProjectionMatrix() const
 
 namespace
 {
-void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
+__attribute__((always_inline)) inline void WriteTransposed(uint8_t* dest, const Matrix4x4f& m)
 {
 #if TAVRO_KERNELS_SSE
     __m128 c0 = _mm_loadu_ps(m.GetPtr()), c1 = _mm_loadu_ps(m.GetPtr() + 4);
@@ -585,7 +586,7 @@ inline bool IsSingular(float det)
 // for the inversion a moving object costs each draw. The inverse's rows are
 // the cross products of the part's columns over the determinant, which it
 // returns.
-float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+__attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 {
     const float* m = in.GetPtr(); // column-major: element (row, column) at column * 4 + row
     float* o = out.GetPtr();
@@ -620,8 +621,11 @@ float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
     _mm_storeu_ps(o, r0);
     _mm_storeu_ps(o + 4, r1);
     _mm_storeu_ps(o + 8, r2);
-    _mm_storeu_ps(o + 12, _mm_xor_ps(t, _mm_set1_ps(-0.0f)));
-    o[15] = 1.0f;
+    // The last column's 1 goes in with the others: a float stored over the
+    // column would stall the draw's read of it.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
+                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
     return det;
 #else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
@@ -665,7 +669,7 @@ float InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 // out = a * b, summed per lane in the order MultiplyMatrices4x4 sums
 // (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are the same;
 // inline, as a moving object's draw makes three of them.
-inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+__attribute__((always_inline)) inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
 #if TAVRO_KERNELS_SSE
     const float* am = a.GetPtr();

@@ -3,9 +3,11 @@
 // and the drawing's piece choices, edge layer and wall rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/board/FieldManager.h"
@@ -519,6 +521,113 @@ TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
                 ExpectVector(table->Get(r, c), expected.x, expected.y,
                              "field " + std::to_string(field) + " cell " + std::to_string(r) + "," +
                                  std::to_string(c));
+            }
+        }
+    }
+}
+
+// A flow toward one target cell around the walls given, as a board's is:
+// each cell with a way steps to its first neighbour one nearer.
+FlowField* FlowToward(int32_t rows, int32_t columns, const std::vector<uint8_t>& wall, int32_t target)
+{
+    const int32_t cells = rows * columns;
+    std::vector<int32_t> distance(size_t(cells), -1), open = {target};
+    distance[size_t(target)] = 0;
+    const std::pair<int32_t, int32_t> steps[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (size_t head = 0; head < open.size(); ++head)
+    {
+        const int32_t r = open[head] / columns, c = open[head] % columns;
+        for (auto [dr, dc] : steps)
+        {
+            const int32_t nr = r + dr, nc = c + dc, n = nr * columns + nc;
+            if (nr < 0 || nc < 0 || nr >= rows || nc >= columns || wall[size_t(n)] ||
+                distance[size_t(n)] >= 0)
+                continue;
+            distance[size_t(n)] = distance[size_t(open[head])] + 1;
+            open.push_back(n);
+        }
+    }
+    auto* flow = pravik::New<FlowField>(rows, columns);
+    for (int32_t i = 0; i < cells; ++i)
+    {
+        const int32_t r = i / columns, c = i % columns;
+        for (auto [dr, dc] : steps)
+        {
+            const int32_t nr = r + dr, nc = c + dc;
+            if (distance[size_t(i)] > 0 && nr >= 0 && nc >= 0 && nr < rows && nc < columns &&
+                distance[size_t(nr * columns + nc)] == distance[size_t(i)] - 1)
+            {
+                flow->Set(r, c, Vector2(float(dc), float(dr)));
+                break;
+            }
+        }
+    }
+    return flow;
+}
+
+// The legs of one recomputation: a build after the build of a field like its
+// own keeps of it only what still holds. After the same walls toward another
+// target, with a few walls moved, after a field of another size, or before
+// one that steps anywhere (circles, steps off the board), its table is the
+// plain cell walk's.
+TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
+{
+    std::mt19937 random(13);
+    for (int pair = 0; pair < 300; ++pair)
+    {
+        const int32_t rows = 2 + int32_t(random() % 30), columns = 2 + int32_t(random() % 40);
+        auto walls = [&](int32_t r, int32_t c)
+        {
+            std::vector<uint8_t> wall(size_t(r * c));
+            for (uint8_t& w : wall)
+                w = random() % 5 == 0;
+            return wall;
+        };
+        std::vector<uint8_t> wall = walls(rows, columns);
+        const int32_t first = int32_t(random() % uint32_t(rows * columns));
+        const int32_t second = int32_t(random() % uint32_t(rows * columns));
+        wall[size_t(first)] = wall[size_t(second)] = 0;
+        FlowShortcuts::Build(FlowToward(rows, columns, wall, first));
+
+        const int32_t kind = pair % 4;
+        int32_t nextRows = rows, nextColumns = columns;
+        if (kind == 1)
+        {
+            for (int moved = 0; moved < 3; ++moved)
+                wall[random() % wall.size()] ^= 1;
+            wall[size_t(second)] = 0;
+        }
+        else if (kind == 2)
+        {
+            nextColumns = columns + 1;
+            wall = walls(nextRows, nextColumns);
+        }
+        FlowField* next = nullptr;
+        if (kind == 3)
+        {
+            next = pravik::New<FlowField>(rows, columns);
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < columns; ++c)
+                    if (random() % 5 != 0)
+                        next->Set(
+                            r, c,
+                            Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+        }
+        else
+        {
+            const int32_t target = std::min(second, nextRows * nextColumns - 1);
+            wall[size_t(target)] = 0;
+            next = FlowToward(nextRows, nextColumns, wall, target);
+        }
+        auto* table = pravik::New<FlowField>(nextRows, nextColumns);
+        FlowShortcuts::BuildAfter(next, table, true);
+        for (int32_t r = 0; r < nextRows; ++r)
+        {
+            for (int32_t c = 0; c < nextColumns; ++c)
+            {
+                const Vector2 expected = PlainShortcut(next, r, c);
+                ASSERT_TRUE(table->Get(r, c).x == expected.x && table->Get(r, c).y == expected.y)
+                    << "pair " << pair << " cell " << r << "," << c;
             }
         }
     }

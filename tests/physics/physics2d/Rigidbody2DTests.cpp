@@ -260,3 +260,81 @@ TEST_F(Physics2DTest, AShortMoveOfTheTransformLeadsTheBroadPhaseBoxAlongItAndAJu
         touching = touching || edge->contact->IsTouching();
     EXPECT_TRUE(touching);
 }
+
+namespace
+{
+// The contacts of a body with another, and whether their padded boxes meet.
+int ContactsBetween(const b2Body& body, const b2Body& other)
+{
+    int count = 0;
+    for (const b2ContactEdge* edge = body.GetContactList(); edge != nullptr; edge = edge->next)
+        count += edge->other == &other ? 1 : 0;
+    return count;
+}
+bool PaddedBoxesMeet(const b2Body& a, const b2Body& b)
+{
+    return b2TestOverlap(PaddedBox(*a.GetFixtureList()), PaddedBox(*b.GetFixtureList()));
+}
+} // namespace
+
+// A body walked along by its transform, frame after frame, past a row of
+// bodies: after every step it has one contact with each body whose padded box
+// meets its own, and never two; none with a body on a layer the matrix
+// separates from its own, and one as soon as its box is renewed once the
+// matrix joins the layers again, while the boxes still meet, as when the
+// library pairs it at the step.
+TEST_F(Physics2DTest, AWalkedBodyIsPairedOnceWithEachBodyItsBoxMeetsAndTheFilterIsAskedAgain)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Rigidbody2D& walker = BoxBody(Vector3f(0, 0, 0), Vector2f(0.1f, 0.1f), "walker");
+    walker.GetGameObject().SetLayer(8);
+    // As the game's units are: a teleport then refilters nothing, so only
+    // the pairing of its renewed box can make a pair the filter turned down.
+    walker.GetGameObject().QueryComponent<BoxCollider2D>()->SetUsedByEffector(true);
+    std::vector<Rigidbody2D*> row;
+    for (int i = 0; i < 5; ++i)
+        row.push_back(&BoxBody(Vector3f(0.5f + 0.5f * float(i), 0.25f, 0), Vector2f(0.1f, 0.1f), "row"));
+    Rigidbody2D& separated = *row[2]; // at x = 1.5
+    separated.GetGameObject().SetLayer(9);
+    m_Settings->SetLayerCollisionMask(8, ~(1u << 9));
+    m_Settings->SetLayerCollisionMask(9, ~(1u << 8));
+    Transform& transform = *walker.GetGameObject().FindTransform();
+    Step(1);
+
+    bool metSeparated = false, pairedAgain = false;
+    for (int i = 1; i <= 150; ++i)
+    {
+        const float x = 0.02f * float(i);
+        // Joined again while the walker's box meets the separated body's.
+        if (i == 65)
+        {
+            ASSERT_TRUE(PaddedBoxesMeet(*walker.GetBody(), *separated.GetBody())) << "at " << x;
+            m_Settings->SetLayerCollisionMask(8, ~0u);
+            m_Settings->SetLayerCollisionMask(9, ~0u);
+        }
+        transform.SetPosition(Vector3f(x, 0, 0));
+        Step(1);
+        for (Rigidbody2D* other : row)
+        {
+            const b2Body& body = *walker.GetBody();
+            const int contacts = ContactsBetween(body, *other->GetBody());
+            ASSERT_LE(contacts, 1) << "at " << x;
+            const bool meet = PaddedBoxesMeet(body, *other->GetBody());
+            if (other == &separated && i < 65)
+            {
+                metSeparated = metSeparated || meet;
+                ASSERT_EQ(contacts, 0) << "separated, at " << x;
+            }
+            else if (other == &separated && i < 80)
+            {
+                pairedAgain = pairedAgain || contacts == 1;
+            }
+            else if (meet)
+            {
+                ASSERT_EQ(contacts, 1) << "at " << x;
+            }
+        }
+    }
+    EXPECT_TRUE(metSeparated);
+    EXPECT_TRUE(pairedAgain) << "the filter is asked again when the walker's box is renewed";
+}

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -372,6 +373,19 @@ TEST_F(ProcTexTest, FullMipChainFollowsTheTopLevel)
     EXPECT_EQ(m_Delivered.back().result.mipmaps, 0) << "0 stands for the full chain";
     EXPECT_EQ(proctex::MipChainBytes(8, 8, 4), size_t(4 * (64 + 16 + 4 + 1)));
     EXPECT_EQ(pixels[(64 + 16 + 4) * 4], 128) << "the 1 x 1 level averages the grey";
+}
+
+TEST(ProcTexBytes, ValuesClampToTheByteRangeAndNanReadsAsZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        uint8_t byte;
+    } cases[] = {{0.0f, 0},   {1.0f, 255}, {0.5f, 128}, {-3.0f, 0},
+                 {7.0f, 255}, {-inf, 0},   {inf, 255},  {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(proctex::ToByte(c.value), c.byte) << c.value;
 }
 
 TEST_F(ProcTexTest, CallsOutOfOrderOrWithWrongValuesFail)
