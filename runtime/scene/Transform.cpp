@@ -177,25 +177,9 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
 }
 INSTANTIATE_OBJECT_TRANSFER(Transform)
 
-bool Transform::IsStray() const
-{
-    const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject == nullptr || gameObject->FindTransform() != this;
-}
-
 void Transform::ReleaseOnMainThread()
 {
     Super::ReleaseOnMainThread();
-    // A destroy walks a hierarchy through its game objects' transforms, so
-    // across a transform that is not its game object's (only damaged data
-    // makes one) the two sides of a link need not go together: the link goes,
-    // rather than go on naming this one once freed.
-    const bool stray = IsStray();
-    for (Transform* child : m_Children)
-        if (child != nullptr && child->m_Father == this && (stray || child->IsStray()))
-            child->m_Father = nullptr;
-    if (m_Father != nullptr && (stray || m_Father->IsStray()))
-        m_Father->RemoveChildPointer(this);
     if (m_Father == nullptr)
         RemoveFromSceneRoots(*this);
 }

@@ -67,9 +67,6 @@ public:
 
     // ---- hierarchy
     Transform* GetParent() const { return m_Father; }
-    // Not its game object's transform (or without one): only damaged data
-    // makes one, and a destroy's walk through game objects never reaches it.
-    bool IsStray() const;
     bool SetParent(Transform* father, uint32_t flags = kWorldPositionStays);
     int GetChildCount() const { return int(m_Children.size()); }
     Transform* GetChild(int index) const { return m_Children[uint64_t(index)]; }
