@@ -430,6 +430,18 @@ TEST(FlowShortcutsTable, ShortcutsRunStraightAlongTheFlowAndNeverCutACorner)
     ExpectVector(FlowShortcuts::Build(edge)->Get(0, 0), -1.0f, 0.0f, "off the board");
 }
 
+// A field of steps in any direction (off the board too, at its edges), and
+// about one cell in five without flow.
+FlowField* RandomSteps(int32_t rows, int32_t columns, std::mt19937& random)
+{
+    auto* flow = pravik::New<FlowField>(rows, columns);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            if (random() % 5 != 0)
+                flow->Set(r, c, Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+    return flow;
+}
+
 // The build answers its line tests from counts of the cells without flow;
 // on random fields with holes and steps in all eight directions its table
 // is the one the plain cell walk of IsLineOpen gives.
@@ -446,18 +458,14 @@ TEST(FlowShortcutsTable, TheBuildsTableIsTheOneThePlainLineWalkGives)
         const int32_t rows = 1 + int32_t(random() % (toTarget ? 30 : 14));
         const int32_t columns =
             field % 40 == 39 ? 65 + int32_t(random() % 10) : 1 + int32_t(random() % (toTarget ? 30 : 14));
-        auto* flow = pravik::New<FlowField>(rows, columns);
+        FlowField* flow = nullptr;
         if (!toTarget)
         {
-            for (int32_t r = 0; r < rows; ++r)
-                for (int32_t c = 0; c < columns; ++c)
-                    if (random() % 5 != 0)
-                        flow->Set(
-                            r, c,
-                            Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+            flow = RandomSteps(rows, columns, random);
         }
         else
         {
+            flow = pravik::New<FlowField>(rows, columns);
             const int32_t cells = rows * columns;
             std::vector<uint8_t> wall(static_cast<size_t>(cells));
             for (uint8_t& w : wall)
@@ -605,13 +613,7 @@ TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
         FlowField* next = nullptr;
         if (kind == 3)
         {
-            next = pravik::New<FlowField>(rows, columns);
-            for (int32_t r = 0; r < rows; ++r)
-                for (int32_t c = 0; c < columns; ++c)
-                    if (random() % 5 != 0)
-                        next->Set(
-                            r, c,
-                            Vector2(float(int32_t(random() % 3) - 1), float(int32_t(random() % 3) - 1)));
+            next = RandomSteps(rows, columns, random);
         }
         else
         {
