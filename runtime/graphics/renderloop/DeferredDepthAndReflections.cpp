@@ -51,21 +51,8 @@ int32_t Property(int32_t& cached, const char* name)
 RenderTexture* Temporary(const RenderLoop& loop, int depthFormat, int format, int readWrite, uint32_t flags,
                          const char* name)
 {
-    RenderTextureTempPool* pool = GetRenderTextureTempPool();
-    if (pool == nullptr)
-        return nullptr;
-    RenderTexture* texture = pool->GetTemporary(loop.cameraPixelRect.width, loop.cameraPixelRect.height,
-                                                depthFormat, format, flags, readWrite, 1);
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName(name);
-    texture->SetFilterMode(0);
-    if (RenderTexture::EnsureCreated(texture) == nullptr)
-    {
-        pool->ReleaseTemporary(texture);
-        return nullptr;
-    }
-    return texture;
+    return GetDeferredTemporary(loop.cameraPixelRect.width, loop.cameraPixelRect.height, depthFormat, format,
+                                flags, readWrite, name);
 }
 
 Material* CombineMaterial()

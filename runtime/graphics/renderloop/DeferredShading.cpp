@@ -33,6 +33,7 @@
 #include "runtime/persistence/blobs/ShaderKeywordMap.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/ColorSpaceConversion.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/Shader.h"
@@ -88,17 +89,6 @@ void SetBuiltinVector(const char* name, int& cached, const Vector4f& value)
         GetGfxDevice().GetBuiltinParamValues().GetVector(cached) = value;
 }
 
-float SRGBToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    if (c == 1.0f)
-        return 1.0f;
-    return std::pow(c, 2.2f);
-}
-
 // At the camera's pixel size (the size the pool would take for -1 from the
 // current camera).
 // The shadow fade values ("tavro_LightmapFade" as (F.x, F.y, 1, 1), or F
@@ -115,28 +105,15 @@ Vector4f SetFadeAndAmbient(RenderLoop& loop, bool wholeFade)
                      wholeFade ? fade : Vector4f(fade.x, fade.y, 1.0f, 1.0f));
     ColorRGBAf ambient = services.GetAmbientColor();
     if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
-        ambient =
-            ColorRGBAf(SRGBToLinear(ambient.r), SRGBToLinear(ambient.g), SRGBToLinear(ambient.b), ambient.a);
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
+                             GammaToLinearSpace(ambient.b), ambient.a);
     SetBuiltinVector("tavro_Ambient", s_Ambient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     return fade;
 }
 
 RenderTexture* GetTemporaryTarget(const RectInt& pixels, int format, int readWrite, const char* name)
 {
-    RenderTextureTempPool* pool = GetRenderTextureTempPool();
-    if (pool == nullptr)
-        return nullptr;
-    RenderTexture* texture = pool->GetTemporary(pixels.width, pixels.height, 0, format, 0, readWrite, 1);
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName(name);
-    texture->SetFilterMode(0);
-    if (RenderTexture::EnsureCreated(texture) == nullptr)
-    {
-        pool->ReleaseTemporary(texture);
-        return nullptr;
-    }
-    return texture;
+    return GetDeferredTemporary(pixels.width, pixels.height, 0, format, 0, readWrite, name);
 }
 
 // The camera target's surfaces (null target: the back buffer's).
@@ -152,6 +129,20 @@ RenderSurface* TargetDepthSurface(RenderTexture* target)
 bool ClearsColor(uint32_t clearFlags)
 {
     return clearFlags == 1 || clearFlags == 2;
+}
+
+// The subshader an object draws with on a render path: the one it chose, or
+// the path's own where it left the choice for later; -1 where its shader has
+// no such subshader. form is the shader's parsed form (null without one).
+int PathSubShader(const RenderObject& object, int renderPath, const Tintforge::ParsedShader*& form)
+{
+    form = object.shader != nullptr ? object.shader->GetParsedForm() : nullptr;
+    if (form == nullptr)
+        return -1;
+    int subShader = object.subShader & 0x7FFF;
+    if (subShader == kSubShaderChosenLater)
+        subShader = form->pathSubShader[renderPath];
+    return subShader >= 0 && subShader < int(form->subShaders.size()) ? subShader : -1;
 }
 
 // No baked lighting: no static lightmap, and light probes do not light it.
@@ -347,11 +338,9 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
         }
 
         Shader* shader = object.shader;
-        const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
-        int subShader = object.subShader & 0x7FFF;
-        if (subShader == kSubShaderChosenLater)
-            subShader = form != nullptr ? form->pathSubShader[options.renderPath] : -1;
-        if (form == nullptr || subShader < 0 || subShader >= int(form->subShaders.size()))
+        const Tintforge::ParsedShader* form = nullptr;
+        const int subShader = PathSubShader(object, options.renderPath, form);
+        if (subShader < 0)
         {
             forward.push_back(object);
             if (receives && !beyondShadows)
@@ -499,6 +488,25 @@ uint32_t GetLayersExcludedByLights(const uint32_t* cullingMasks, int count)
         any = true;
     }
     return any ? ~all : 0;
+}
+
+RenderTexture* GetDeferredTemporary(int width, int height, int depthFormat, int format, uint32_t flags,
+                                    int readWrite, const char* name)
+{
+    RenderTextureTempPool* pool = GetRenderTextureTempPool();
+    if (pool == nullptr)
+        return nullptr;
+    RenderTexture* texture = pool->GetTemporary(width, height, depthFormat, format, flags, readWrite, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    if (RenderTexture::EnsureCreated(texture) == nullptr)
+    {
+        pool->ReleaseTemporary(texture);
+        return nullptr;
+    }
+    return texture;
 }
 
 int DeferredSupportedFormat(int wanted)
@@ -929,11 +937,9 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
     for (const RenderObject& object : objects)
     {
         Shader* shader = object.shader;
-        const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
-        int subShader = object.subShader & 0x7FFF;
-        if (subShader == kSubShaderChosenLater)
-            subShader = form != nullptr ? form->pathSubShader[Tintforge::kRenderPathPrePass] : -1;
-        if (form == nullptr || subShader < 0 || subShader >= int(form->subShaders.size()))
+        const Tintforge::ParsedShader* form = nullptr;
+        const int subShader = PathSubShader(object, Tintforge::kRenderPathPrePass, form);
+        if (subShader < 0)
             continue;
         const VisibleRendererRecord& visible = *object.visibleRenderer;
         BaseRenderer& renderer = *visible.renderer;
@@ -991,11 +997,9 @@ RenderTexture* RenderLoop::RenderBasePassDepth(RenderLoop& loop, dynamic_array<R
     for (const RenderObject& object : objects)
     {
         Shader* shader = object.shader;
-        const Tintforge::ParsedShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
-        int subShader = object.subShader & 0x7FFF;
-        if (subShader == kSubShaderChosenLater)
-            subShader = form != nullptr ? form->pathSubShader[Tintforge::kRenderPathPrePass] : -1;
-        if (form == nullptr || subShader < 0 || subShader >= int(form->subShaders.size()))
+        const Tintforge::ParsedShader* form = nullptr;
+        const int subShader = PathSubShader(object, Tintforge::kRenderPathPrePass, form);
+        if (subShader < 0)
             continue;
         const VisibleRendererRecord& visible = *object.visibleRenderer;
         SetLODFadeState(device, context, visible.lodFade);

@@ -119,6 +119,11 @@ int DeferredLightPassMode(const VisibleLight& light);
 // back to 0 where the device cannot render it).
 int DeferredSupportedFormat(int wanted);
 
+// A temporary render texture of the deferred paths, named, point-filtered and
+// created; null (and nothing kept) where the pool cannot give or create one.
+RenderTexture* GetDeferredTemporary(int width, int height, int depthFormat, int format, uint32_t flags,
+                                    int readWrite, const char* name);
+
 // The built-in meshes of the light and probe volumes ("icosphere.fbx",
 // "icosahedron.fbx", "pyramid.fbx", "Cube.fbx"), which the player's built-in
 // resources hold; the player installs the lookup at start-up. Null without.
