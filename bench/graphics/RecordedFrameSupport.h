@@ -1,6 +1,7 @@
 // What the frame benchmarks on the recording device share: programs that the
 // recording device can make without compiling GLSL, their stored records, and
-// box meshes.
+// box meshes, and the device itself installed with the capabilities the frames
+// use.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,11 @@
 #include <vector>
 
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
 
 namespace recordedframe
@@ -71,4 +75,47 @@ inline Mesh* NewBox(const Vector3f& half)
     mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
     return mesh;
 }
+// The recording device, without its log or kept draws, installed as the
+// current and the real device with OpenGL ES 3 capabilities: render textures
+// and cubemaps, native depth textures and shadow maps, 512 MB of video memory.
+// Restore puts back what Install replaced and drops the programs made since.
+struct InstalledDevice
+{
+    RecordingGfxDevice* device = nullptr;
+    GfxDevice* previousReal = nullptr;
+    float savedVideoMemory = 0.0f;
+
+    void Install()
+    {
+        device = new RecordingGfxDevice();
+        device->SetLogging(false);
+        device->SetKeepDraws(false);
+        SetCurrentGfxDevice(device);
+        previousReal = GetRealGfxDevice();
+        SetRealGfxDevice(device);
+        SetGlslGpuProgramMaker(&MakeRecordedProgram);
+        GraphicsCapabilities& caps = GetGraphicsCapabilities();
+        caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.hasNativeDepthTexture =
+            caps.hasNativeShadowMaps = true;
+        caps.npotRenderTextureSupport = 2;
+        caps.gles.glesLevel = 2;
+        caps.gles.shaderPlatformTokenCount = 1;
+        caps.gles.shaderPlatformTokens[0] = "gles3 ";
+        caps.maxRenderTextureSize = 4096;
+        caps.supportsRenderTextureFormat[3] = 1;
+        savedVideoMemory = caps.videoMemoryMB;
+        caps.videoMemoryMB = 512.0f;
+    }
+
+    void Restore()
+    {
+        GetGraphicsCapabilities().videoMemoryMB = savedVideoMemory;
+        SetGlslGpuProgramMaker(nullptr);
+        SetRealGfxDevice(previousReal);
+        SetCurrentGfxDevice(nullptr);
+        delete device;
+        device = nullptr;
+        g_Programs.clear();
+    }
+};
 } // namespace recordedframe

@@ -69,18 +69,14 @@ SubShader {
 }
 })";
 
-using recordedframe::g_Programs;
-using recordedframe::MakeRecordedProgram;
 using recordedframe::NewBox;
 using recordedframe::Record;
 
 struct Fixture
 {
-    RecordingGfxDevice* device = nullptr;
-    GfxDevice* previousReal = nullptr;
+    recordedframe::InstalledDevice gfx;
     std::unique_ptr<ScopedTestScreen> screen;
     std::unique_ptr<ScopedQualityLevel> quality;
-    float savedVideoMemory = 0.0f;
     std::vector<Object*> assets;
     std::vector<GameObject*> objects;
     Camera* camera = nullptr;
@@ -94,24 +90,7 @@ void SetUp()
     CreateJobQueueWithWorkers(4);
     g_Fixture = new Fixture();
     Fixture& f = *g_Fixture;
-    f.device = new RecordingGfxDevice();
-    f.device->SetLogging(false);
-    f.device->SetKeepDraws(false);
-    SetCurrentGfxDevice(f.device);
-    f.previousReal = GetRealGfxDevice();
-    SetRealGfxDevice(f.device);
-    SetGlslGpuProgramMaker(&MakeRecordedProgram);
-    GraphicsCapabilities& caps = GetGraphicsCapabilities();
-    caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.hasNativeDepthTexture =
-        caps.hasNativeShadowMaps = true;
-    caps.npotRenderTextureSupport = 2;
-    caps.gles.glesLevel = 2;
-    caps.gles.shaderPlatformTokenCount = 1;
-    caps.gles.shaderPlatformTokens[0] = "gles3 ";
-    caps.maxRenderTextureSize = 4096;
-    caps.supportsRenderTextureFormat[3] = 1;
-    f.savedVideoMemory = caps.videoMemoryMB;
-    caps.videoMemoryMB = 512.0f;
+    f.gfx.Install();
     f.screen = std::make_unique<ScopedTestScreen>(kSize, kSize);
     f.quality = std::make_unique<ScopedQualityLevel>();
     f.quality->Level().shadows = 1;
@@ -168,10 +147,10 @@ void SetUp()
     for (int shadowed = 0; shadowed < 2; ++shadowed)
     {
         f.light.shadowType = shadowed != 0 ? kShadowsHard : kShadowsNone;
-        f.device->GetFrameStats().ResetFrame();
+        f.gfx.device->GetFrameStats().ResetFrame();
         f.camera->StandaloneRender(0, nullptr, nullptr);
         RenderTexture::SetActive(nullptr);
-        draws[shadowed] = f.device->GetFrameStats().GetCounters().drawCalls;
+        draws[shadowed] = f.gfx.device->GetFrameStats().GetCounters().drawCalls;
     }
     if (!shader->IsSupported() || draws[0] == 0 || draws[1] <= draws[0])
     {
@@ -188,14 +167,9 @@ void TearDown()
         DestroyGameObjectHierarchy(*object);
     for (auto it = f.assets.rbegin(); it != f.assets.rend(); ++it)
         DestroyObjectUnchecked(*it);
-    GetGraphicsCapabilities().videoMemoryMB = f.savedVideoMemory;
     f.quality.reset();
     f.screen.reset();
-    SetGlslGpuProgramMaker(nullptr);
-    SetRealGfxDevice(f.previousReal);
-    SetCurrentGfxDevice(nullptr);
-    delete f.device;
-    g_Programs.clear();
+    f.gfx.Restore();
     delete g_Fixture;
     g_Fixture = nullptr;
     DestroyJobQueue();
