@@ -6,6 +6,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -15,7 +16,27 @@ GameObject* LiveGameObject(int32_t instanceID)
 }
 } // namespace
 
-bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value, int)
+void ScriptMessageName::Convert()
+{
+    ScriptingStringPtr name = m_Script;
+    const int32_t length = name != nullptr ? pravik_string_length(name) : 0;
+    if (length < int32_t(sizeof m_Short))
+    {
+        const char16_t* chars = length > 0 ? pravik_string_chars(name) : nullptr;
+        int32_t i = 0;
+        for (; i < length && chars[i] != 0 && chars[i] < 0x80; ++i)
+            m_Short[i] = char(chars[i]);
+        if (i == length)
+        {
+            m_Short[i] = '\0';
+            m_Text = m_Short;
+            return;
+        }
+    }
+    m_Text = m_Long.emplace(ScriptingStringToUTF8(&name)).c_str();
+}
+
+bool SendMessageToGameObject(GameObject& gameObject, ScriptMessageName& name, ScriptingObjectPtr value, int)
 {
     if (!gameObject.IsActive() || gameObject.GetComponentCount() == 0)
         return false;
@@ -29,7 +50,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* name, Scripting
         PravikBehaviour* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethodHandle method = behaviour->FindMethod(name);
+        ScriptingMethodHandle method = behaviour->FindMethod(name.c_str());
         if (!method)
             continue;
         behaviour->CallMethodStartCoroutine(method, value);
@@ -40,7 +61,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* name, Scripting
     return called;
 }
 
-bool BroadcastMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
+bool BroadcastMessageToGameObject(GameObject& gameObject, ScriptMessageName& name, ScriptingObjectPtr value,
                                   int options)
 {
     int32_t gameObjectID = gameObject.GetInstanceID();
@@ -61,8 +82,8 @@ bool BroadcastMessageToGameObject(GameObject& gameObject, const char* name, Scri
     return called;
 }
 
-bool SendMessageUpwardsFromGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
-                                      int options)
+bool SendMessageUpwardsFromGameObject(GameObject& gameObject, ScriptMessageName& name,
+                                      ScriptingObjectPtr value, int options)
 {
     bool called = false;
     int32_t currentID = gameObject.GetInstanceID();

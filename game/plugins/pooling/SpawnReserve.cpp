@@ -94,7 +94,7 @@ void SpawnReserve::Ctor()
     prefabs = pravik::New<PrefabDictionary>();
     prefabPools = pravik::New<System::Collections::Generic::List<PrefabPool*>>();
     spawnedInstances = pravik::New<PrefabPool::TransformList>();
-    m_SpawnGenerations = pravik::New<System::Collections::Generic::Dictionary<Transform*, int32_t>>();
+    m_SpawnGenerations = pravik::New<System::Collections::Generic::List<int32_t>>();
 }
 
 void SpawnReserve::Info(const std::string& text)
@@ -211,15 +211,23 @@ System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* SpawnRes
 
 void SpawnReserve::MarkSpawned(Transform* instance)
 {
-    m_SpawnGenerations->set_Item(instance, ++m_NextGeneration);
     spawnedInstances->Add(instance);
+    m_SpawnGenerations->Add(++m_NextGeneration);
+}
+
+void SpawnReserve::ForgetSpawned(Transform* instance)
+{
+    const int32_t at = spawnedInstances->IndexOf(instance);
+    if (at < 0)
+        return;
+    spawnedInstances->RemoveAt(at);
+    m_SpawnGenerations->RemoveAt(at);
 }
 
 int32_t SpawnReserve::GenerationOf(Transform* instance)
 {
-    int32_t generation = 0;
-    m_SpawnGenerations->TryGetValue(instance, &generation);
-    return generation;
+    const int32_t at = spawnedInstances->IndexOf(instance);
+    return at >= 0 ? m_SpawnGenerations->get_Item(at) : 0;
 }
 
 Transform* SpawnReserve::Spawn(Transform* prefab, Vector3 position, Quaternion rotation, Transform* parent)
@@ -388,11 +396,11 @@ void SpawnReserve::Despawn(Transform* instance)
 {
     for (PrefabPool* prefabPool : *prefabPools)
     {
-        if (prefabPool->spawnedList->Contains(instance))
+        const int32_t at = prefabPool->spawnedList->IndexOf(instance);
+        if (at >= 0)
         {
-            prefabPool->DespawnInstance(instance, true);
-            spawnedInstances->Remove(instance);
-            m_SpawnGenerations->Remove(instance);
+            prefabPool->DespawnAt(at, true);
+            ForgetSpawned(instance);
             return;
         }
         if (prefabPool->despawnedList->Contains(instance))
