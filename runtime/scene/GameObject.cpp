@@ -646,8 +646,10 @@ bool GameObject::RunLeafActivationPass(int mode)
     else
     {
         bool old = m_HierarchyActiveCache != 0;
-        m_HierarchyActiveCache = 255;
-        state = IsActive();
+        // Switched off itself, it is off whatever its father is: the state
+        // IsActive would find and cache, without the walk up.
+        m_HierarchyActiveCache = m_IsActive == 0 ? 0 : 255;
+        state = m_IsActive != 0 && IsActive();
         changed = old != state;
     }
     if (!changed)
@@ -706,8 +708,12 @@ bool GameObject::RunLeafActivationPass(int mode)
 
 void GameObject::RunActivationPass(int mode)
 {
-    if (RunLeafActivationPass(mode))
-        return;
+    if (!RunLeafActivationPass(mode))
+        RunQueuedActivationPass(mode);
+}
+
+void GameObject::RunQueuedActivationPass(int mode)
+{
     ActivationQueueLease lease;
     LoadedObjectQueue& queue = lease.Queue();
     ActivateRecursively(mode, queue);

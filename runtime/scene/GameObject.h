@@ -154,6 +154,8 @@ private:
     // as the queued pass but nothing queued; false (nothing done) for any
     // other object.
     bool RunLeafActivationPass(int mode);
+    // Apart, so that a leaf's pass does not set up the queue's frame.
+    [[gnu::noinline]] void RunQueuedActivationPass(int mode);
     static constexpr int kLeafWakeCapacity = 8;
     void RemoveEntryNoNotify(int index);
     void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }

@@ -14,6 +14,11 @@ GameObject* LiveGameObject(int32_t instanceID)
 {
     return dynamic_object_cast<GameObject>(FindLiveObjectByInstanceID(instanceID));
 }
+
+// The children's part of a broadcast, apart so that a broadcast to an object
+// without children (a pooled instance's put-away notice) sets up no list.
+[[gnu::noinline]] bool BroadcastMessageToChildren(Transform& transform, ScriptMessageName& name,
+                                                  ScriptingObjectPtr value, int options);
 } // namespace
 
 void ScriptMessageName::Convert()
@@ -71,16 +76,26 @@ bool BroadcastMessageToGameObject(GameObject& gameObject, ScriptMessageName& nam
     Transform* transform = self != nullptr ? self->FindTransform() : nullptr;
     if (transform == nullptr || transform->GetChildCount() == 0)
         return called;
+    return BroadcastMessageToChildren(*transform, name, value, options) || called;
+}
+
+namespace
+{
+bool BroadcastMessageToChildren(Transform& transform, ScriptMessageName& name, ScriptingObjectPtr value,
+                                int options)
+{
+    bool called = false;
     dynamic_array<int32_t> children(kMemTempAlloc);
-    children.reserve(uint64_t(transform->GetChildCount()));
-    for (int i = 0; i < transform->GetChildCount(); ++i)
-        if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
+    children.reserve(uint64_t(transform.GetChildCount()));
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        if (GameObject* child = transform.GetChild(i)->GetGameObjectPtr())
             children.push_back(child->GetInstanceID());
     for (int32_t childID : children)
         if (GameObject* child = LiveGameObject(childID))
             called |= BroadcastMessageToGameObject(*child, name, value, options);
     return called;
 }
+} // namespace
 
 bool SendMessageUpwardsFromGameObject(GameObject& gameObject, ScriptMessageName& name,
                                       ScriptingObjectPtr value, int options)

@@ -232,15 +232,33 @@ int32_t SpawnReserve::GenerationOf(Transform* instance)
 
 Transform* SpawnReserve::Spawn(Transform* prefab, Vector3 position, Quaternion rotation, Transform* parent)
 {
-    GameObject* prefabObject = pravik::NotNull(prefab)->get_gameObject();
     Transform* instance = nullptr;
     PrefabPool* found = nullptr;
-    for (PrefabPool* prefabPool : *prefabPools)
-        if (prefabPool->prefabObject == prefabObject)
+    if (TavroEngine::Object::op_Implicit(prefab))
+    {
+        // A prefab pool's prefab object is its prefab's game object, and a
+        // live transform's game object never changes: the transform alone
+        // names the prefab pool, without asking the engine for the object.
+        for (int32_t i = 0, count = prefabPools->get_Count(); i < count; ++i)
         {
-            found = prefabPool;
-            break;
+            PrefabPool* prefabPool = prefabPools->get_Item(i);
+            if (prefabPool->prefab == prefab && prefabPool->prefabObject != nullptr)
+            {
+                found = prefabPool;
+                break;
+            }
         }
+    }
+    else
+    {
+        GameObject* prefabObject = pravik::NotNull(prefab)->get_gameObject();
+        for (PrefabPool* prefabPool : *prefabPools)
+            if (prefabPool->prefabObject == prefabObject)
+            {
+                found = prefabPool;
+                break;
+            }
+    }
     if (found != nullptr)
     {
         instance = found->SpawnInstance(position, rotation);
@@ -394,8 +412,11 @@ ParticleEmitter* SpawnReserve::Spawn(ParticleEmitter* prefab, Vector3 position, 
 
 void SpawnReserve::Despawn(Transform* instance)
 {
-    for (PrefabPool* prefabPool : *prefabPools)
+    // By index: nothing here changes the list, and a put-away is the pool's
+    // hot path.
+    for (int32_t i = 0, count = prefabPools->get_Count(); i < count; ++i)
     {
+        PrefabPool* prefabPool = prefabPools->get_Item(i);
         const int32_t at = prefabPool->spawnedList->IndexOf(instance);
         if (at >= 0)
         {

@@ -77,15 +77,17 @@ int LoadedObjectQueue::KindOfClass(int32_t classID)
     // The table's answer for a class never changes once the class table is
     // built: remembered per class, since every activation asks it of every
     // component.
+    // A remembered answer was checked against the registry when it was
+    // stored: it is read before the registry is asked anything.
     static std::atomic<int8_t> s_Known[kKnownKinds] = {};
-    const bool cacheable =
-        classID >= 0 && classID < kKnownKinds && classID < GetObjectRegistry().GetClassCount();
-    if (cacheable)
+    if (classID >= 0 && classID < kKnownKinds)
     {
         int8_t known = s_Known[classID].load(std::memory_order_relaxed);
         if (known != 0)
             return known - 1;
     }
+    const bool cacheable =
+        classID >= 0 && classID < kKnownKinds && classID < GetObjectRegistry().GetClassCount();
     int kind = KindOfClassUncached(classID);
     if (cacheable)
         s_Known[classID].store(int8_t(kind + 1), std::memory_order_relaxed);
