@@ -26,14 +26,29 @@ TavroEngine::Vector2 FlowField::Get(int32_t row, int32_t col)
 {
     if (!Contains(row, col))
         pravik::ThrowIndexOutOfRange();
-    return cells->Data()[size_t(row) * size_t(columns) + size_t(col)];
+    const size_t cell = size_t(row) * size_t(columns) + size_t(col);
+    if (m_Unfilled > 0)
+        FillCell(cell);
+    return cells->Data()[cell];
 }
 
 void FlowField::Set(int32_t row, int32_t col, TavroEngine::Vector2 value)
 {
     if (!Contains(row, col))
         pravik::ThrowIndexOutOfRange();
-    cells->Data()[size_t(row) * size_t(columns) + size_t(col)] = value;
+    const size_t cell = size_t(row) * size_t(columns) + size_t(col);
+    if (m_Unfilled > 0)
+    {
+        // What is set stands: the entry is no longer to be worked out.
+        uint64_t& word = m_Lines->Data()[size_t(rows) + size_t(columns) + (cell >> 6)];
+        const uint64_t bit = uint64_t(1) << (cell & 63);
+        if ((word & bit) != 0)
+        {
+            word &= ~bit;
+            --m_Unfilled;
+        }
+    }
+    cells->Data()[cell] = value;
 }
 
 bool FlowField::HasFlow(int32_t row, int32_t col)
@@ -264,10 +279,11 @@ const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines 
 // with the walk that asks: a line of a few minor steps reads its runs from
 // the table, a longer one works them out as the walk of EachRun does.
 const uint64_t* s_RunMasks = nullptr;
-[[gnu::always_inline]] inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+// The same on any field's bits (`rowBits`, `columnBits`: its cells without
+// flow), both ends on the board.
+[[gnu::always_inline]] inline bool IsLineOpenOnBits(const uint64_t* rowBits, const uint64_t* columnBits,
+                                                    int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (!s_HasBits)
-        return IsLineOpenByRuns(x0, y0, x1, y1);
     const int32_t adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
     const bool steep = adx < ady;
     if (steep)
@@ -284,7 +300,7 @@ const uint64_t* s_RunMasks = nullptr;
     if (dX == 0)
         return true; // the start is the end
     const int32_t yStep = y0 < y1 ? 1 : -1;
-    const uint64_t* lines = (steep ? s_ColumnBits.data() : s_RowBits.data()) + y0;
+    const uint64_t* lines = (steep ? columnBits : rowBits) + y0;
     uint64_t crossed = 0;
     if (dY < kMaskLines)
     {
@@ -315,6 +331,13 @@ const uint64_t* s_RunMasks = nullptr;
     }
     crossed |= (lines[yStep * dY] >> x0) & ((uint64_t(1) << dX) - (uint64_t(1) << from));
     return crossed == 0;
+}
+
+[[gnu::always_inline]] inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (!s_HasBits)
+        return IsLineOpenByRuns(x0, y0, x1, y1);
+    return IsLineOpenOnBits(s_RowBits.data(), s_ColumnBits.data(), x0, y0, x1, y1);
 }
 
 // The same answer, first from the rectangle the line spans: none of its
@@ -449,6 +472,104 @@ template <bool Narrow> int32_t WalkTheWay(const Forest& forest, int32_t depth)
 }
 } // namespace
 
+void FlowShortcuts::BuildOnAsk(FlowField* flow, FlowField* table)
+{
+    if (pravik::NotNull(table)->rows != pravik::NotNull(flow)->rows || table->columns != flow->columns)
+        pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
+    if (flow->rows > kBitSpan || flow->columns > kBitSpan)
+    {
+        BuildInto(flow, table);
+        return;
+    }
+    s_Flow = flow;
+    s_Rows = flow->rows;
+    s_Columns = flow->columns;
+    s_RunMasks = RunMasks().data();
+    const int32_t rows = s_Rows, columns = s_Columns, count = rows * columns;
+    const size_t words = size_t(rows) + size_t(columns) + (size_t(count) + 63) / 64;
+    if (table->m_Next == nullptr || table->m_Next->Length() != size_t(count))
+        table->m_Next = pravik::Array<int32_t>::New(uint32_t(count));
+    if (table->m_Lines == nullptr || table->m_Lines->Length() != words)
+        table->m_Lines = pravik::Array<uint64_t>::New(uint32_t(words));
+    uint64_t* rowBits = table->m_Lines->Data();
+    uint64_t* columnBits = rowBits + rows;
+    uint64_t* unfilled = columnBits + columns;
+    std::fill(rowBits, rowBits + words, 0);
+    const TavroEngine::Vector2* steps = flow->cells->Data();
+    TavroEngine::Vector2* shortcuts = table->cells->Data();
+    int32_t* next = table->m_Next->Data();
+    // IsLineOpen reads the cells with flow of the field built last.
+    s_HasFlow.resize(size_t(count));
+    uint8_t* hasFlow = s_HasFlow.data();
+    int32_t left = 0;
+    for (int32_t r = 0, i = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c, ++i)
+        {
+            next[i] = -1;
+            hasFlow[i] =
+                TavroEngine::Vector2::op_Equality(steps[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
+            if (!hasFlow[i])
+            {
+                rowBits[r] |= uint64_t(1) << c;
+                columnBits[c] |= uint64_t(1) << r;
+                shortcuts[i] = TavroEngine::Vector2(0.0f, 0.0f);
+                continue;
+            }
+            const int32_t f = r + CellStep(steps[i].y), k = c + CellStep(steps[i].x);
+            if (f < 0 || k < 0 || f >= rows || k >= columns)
+            {
+                // A first step off the board is the shortcut.
+                shortcuts[i] = TavroEngine::Vector2(float(k), float(f));
+                continue;
+            }
+            next[i] = f * columns + k;
+            unfilled[i >> 6] |= uint64_t(1) << (i & 63);
+            ++left;
+        }
+    }
+    table->m_Unfilled = left;
+}
+
+void FlowField::FillCell(size_t cell)
+{
+    uint64_t* rowBits = m_Lines->Data();
+    uint64_t* columnBits = rowBits + rows;
+    uint64_t& word = columnBits[size_t(columns) + (cell >> 6)];
+    const uint64_t bit = uint64_t(1) << (cell & 63);
+    if ((word & bit) == 0)
+        return;
+    word &= ~bit;
+    --m_Unfilled;
+    // Build's walk: along the flow from the first step, the last cell before
+    // the first line that is not open, bounded, as a flow without a circle
+    // passes each cell once at most.
+    const int32_t* next = m_Next->Data();
+    const int32_t h = int32_t(cell) / columns, j = int32_t(cell) % columns;
+    int32_t best = next[cell];
+    for (int32_t at = best, steps = rows * columns; steps-- > 0;)
+    {
+        if (!IsLineOpenOnBits(rowBits, columnBits, j, h, at % columns, at / columns))
+            break;
+        best = at;
+        at = next[at];
+        if (at < 0)
+            break;
+    }
+    cells->Data()[cell] = TavroEngine::Vector2(float(best % columns), float(best / columns));
+}
+
+void FlowField::FillAll()
+{
+    if (m_Unfilled == 0)
+        return;
+    const size_t count = size_t(rows) * size_t(columns);
+    const uint64_t* unfilled = m_Lines->Data() + size_t(rows) + size_t(columns);
+    for (size_t word = 0; word * 64 < count; ++word)
+        for (uint64_t bits = unfilled[word]; bits != 0; bits &= bits - 1)
+            FillCell(word * 64 + size_t(__builtin_ctzll(bits)));
+}
+
 void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
 {
     BuildAfter(flow, table, false);
@@ -461,6 +582,7 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
     s_Columns = flow->columns;
     if (pravik::NotNull(table)->rows != s_Rows || table->columns != s_Columns)
         pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
+    table->StopFilling();
     const TavroEngine::Vector2* cells = flow->cells->Data();
     TavroEngine::Vector2* shortcuts = table->cells->Data();
     const int32_t rows = s_Rows, columns = s_Columns, count = s_Rows * s_Columns;
