@@ -27,7 +27,7 @@ TavroEngine::Vector2 FlowField::Get(int32_t row, int32_t col)
     if (!Contains(row, col))
         pravik::ThrowIndexOutOfRange();
     const size_t cell = size_t(row) * size_t(columns) + size_t(col);
-    if (m_Unfilled > 0)
+    if (m_Unfilled > 0 && (UnfilledWord(cell) & UnfilledBit(cell)) != 0)
         FillCell(cell);
     return cells->Data()[cell];
 }
@@ -37,16 +37,11 @@ void FlowField::Set(int32_t row, int32_t col, TavroEngine::Vector2 value)
     if (!Contains(row, col))
         pravik::ThrowIndexOutOfRange();
     const size_t cell = size_t(row) * size_t(columns) + size_t(col);
-    if (m_Unfilled > 0)
+    // What is set stands: the entry is no longer to be worked out.
+    if (m_Unfilled > 0 && (UnfilledWord(cell) & UnfilledBit(cell)) != 0)
     {
-        // What is set stands: the entry is no longer to be worked out.
-        uint64_t& word = m_Lines->Data()[size_t(rows) + size_t(columns) + (cell >> 6)];
-        const uint64_t bit = uint64_t(1) << (cell & 63);
-        if ((word & bit) != 0)
-        {
-            word &= ~bit;
-            --m_Unfilled;
-        }
+        UnfilledWord(cell) &= ~UnfilledBit(cell);
+        --m_Unfilled;
     }
     cells->Data()[cell] = value;
 }
@@ -533,23 +528,48 @@ void FlowShortcuts::BuildOnAsk(FlowField* flow, FlowField* table)
 
 void FlowField::FillCell(size_t cell)
 {
-    uint64_t* rowBits = m_Lines->Data();
-    uint64_t* columnBits = rowBits + rows;
-    uint64_t& word = columnBits[size_t(columns) + (cell >> 6)];
-    const uint64_t bit = uint64_t(1) << (cell & 63);
-    if ((word & bit) == 0)
-        return;
-    word &= ~bit;
+    const uint64_t* rowBits = m_Lines->Data();
+    const uint64_t* columnBits = rowBits + rows;
+    UnfilledWord(cell) &= ~UnfilledBit(cell);
     --m_Unfilled;
     // Build's walk: along the flow from the first step, the last cell before
     // the first line that is not open, bounded, as a flow without a circle
     // passes each cell once at most.
+    //
+    // A line stays inside the box of its two ends, which the box of every
+    // cell walked so far holds: while that box holds no cell without flow,
+    // each line is open without a test. It grows a step at a time, so
+    // keeping it costs a read of a row or column of bits where it grows.
     const int32_t* next = m_Next->Data();
     const int32_t h = int32_t(cell) / columns, j = int32_t(cell) % columns;
+    int32_t row0 = h, row1 = h, col0 = j, col1 = j;
+    bool clear = true; // the box holds no cell without flow
+    // Bits col0..col1 of a row, rows row0..row1 of a column (2 << 63 wraps to the right bits).
+    auto span = [](int32_t from, int32_t to) { return (uint64_t(2) << to) - (uint64_t(1) << from); };
     int32_t best = next[cell];
     for (int32_t at = best, steps = rows * columns; steps-- > 0;)
     {
-        if (!IsLineOpenOnBits(rowBits, columnBits, j, h, at % columns, at / columns))
+        const int32_t f = at / columns, k = at % columns;
+        if (clear)
+        {
+            const int32_t newRow0 = std::min(row0, f), newRow1 = std::max(row1, f);
+            const int32_t newCol0 = std::min(col0, k), newCol1 = std::max(col1, k);
+            uint64_t crossed = 0;
+            for (int32_t r = newRow0; r < row0; ++r)
+                crossed |= rowBits[r] & span(newCol0, newCol1);
+            for (int32_t r = row1 + 1; r <= newRow1; ++r)
+                crossed |= rowBits[r] & span(newCol0, newCol1);
+            for (int32_t c = newCol0; c < col0; ++c)
+                crossed |= columnBits[c] & span(newRow0, newRow1);
+            for (int32_t c = col1 + 1; c <= newCol1; ++c)
+                crossed |= columnBits[c] & span(newRow0, newRow1);
+            row0 = newRow0;
+            row1 = newRow1;
+            col0 = newCol0;
+            col1 = newCol1;
+            clear = crossed == 0;
+        }
+        if (!clear && !IsLineOpenOnBits(rowBits, columnBits, j, h, k, f))
             break;
         best = at;
         at = next[at];
@@ -565,6 +585,7 @@ void FlowField::FillAll()
         return;
     const size_t count = size_t(rows) * size_t(columns);
     const uint64_t* unfilled = m_Lines->Data() + size_t(rows) + size_t(columns);
+    // FillCell clears only the bit of its own cell.
     for (size_t word = 0; word * 64 < count; ++word)
         for (uint64_t bits = unfilled[word]; bits != 0; bits &= bits - 1)
             FillCell(word * 64 + size_t(__builtin_ctzll(bits)));

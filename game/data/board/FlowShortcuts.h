@@ -41,7 +41,13 @@ public:
 
 private:
     friend class FlowShortcuts;
+    // Works out an entry still to be worked out.
     void FillCell(size_t cell);
+    uint64_t& UnfilledWord(size_t cell)
+    {
+        return m_Lines->Data()[size_t(rows) + size_t(columns) + (cell >> 6)];
+    }
+    static uint64_t UnfilledBit(size_t cell) { return uint64_t(1) << (cell & 63); }
 
     // What the entries still to be worked out read, taken from the flow when
     // the table was made, so that the flow may be written again meanwhile:
