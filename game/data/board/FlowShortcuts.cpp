@@ -385,9 +385,6 @@ struct Frame
     // one cell at a time, the same way as this cell's own step (0: its step
     // is not such a step).
     int32_t straight;
-    // How many cells from here toward the root step as they did in the
-    // build before (0: this one does not).
-    int32_t unchanged;
 };
 struct Forest
 {
@@ -399,26 +396,6 @@ struct Forest
     std::vector<uint8_t> reached;
 };
 Forest s_Forest; // main thread only: kept for its room
-
-// What a build on a board's bits found, for a build after it of a field that
-// mostly steps as its one did (the next leg of one recomputation): for each
-// cell reached from a root, how many steps from it lies the first ancestor
-// whose line is closed (0: none, or not kept) and its shortcut cell. A cell
-// whose cells up to that ancestor step as they did, with no cell in reach of
-// those lines gaining or losing flow, has the lines it had and so the same
-// shortcut.
-struct Found
-{
-    bool valid = false;
-    int32_t rows = 0, columns = 0;
-    std::vector<int32_t> rowStep, columnStep;
-    std::vector<uint8_t> hasFlow;
-    std::vector<uint64_t> rowBits; // the cells without flow
-    std::vector<int32_t> closedAt, answer;
-};
-Found s_Found[2]; // [0]: the build before; [1]: the one running
-// [r0 * 64 + r1]: the cells of rows r0..r1 whose flow came or went since the build before.
-std::vector<uint64_t> s_ChangedRows;
 
 // The walk of the cell way[depth] over way[depth - 1] .. way[0]: the
 // farthest cell before the first line that is not open, or its first step.
@@ -593,11 +570,6 @@ void FlowField::FillAll()
 
 void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
 {
-    BuildAfter(flow, table, false);
-}
-
-void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast)
-{
     s_Flow = pravik::NotNull(flow);
     s_Rows = flow->rows;
     s_Columns = flow->columns;
@@ -643,26 +615,6 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
     CountCellsWithoutFlow();
     s_RunMasks = RunMasks().data();
     const bool narrow = s_AreaStride == kNarrowStride;
-    Found& before = s_Found[0];
-    Found& now = s_Found[1];
-    const bool keep = s_HasBits;
-    const bool reuse = afterLast && keep && before.valid && before.rows == rows && before.columns == columns;
-    if (reuse)
-    {
-        s_ChangedRows.resize(size_t(kBitSpan) * size_t(kBitSpan));
-        for (int32_t r0 = 0; r0 < rows; ++r0)
-        {
-            uint64_t changed = 0;
-            for (int32_t r1 = r0; r1 < rows; ++r1)
-                s_ChangedRows[size_t((r0 << 6) | r1)] = changed |=
-                    s_RowBits[size_t(r1)] ^ before.rowBits[size_t(r1)];
-        }
-    }
-    if (keep)
-    {
-        now.closedAt.assign(size_t(count), 0);
-        now.answer.resize(size_t(count));
-    }
     forest.way.resize(size_t(count));
     forest.runBox.resize(size_t(count));
     forest.reached.assign(size_t(count), 0);
@@ -684,7 +636,7 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
             if (firstChild[root] < 0)
                 continue;
             int32_t depth = 0;
-            way[0] = Frame{root, firstChild[root], rootRow, rootColumn, 0, 0};
+            way[0] = Frame{root, firstChild[root], rootRow, rootColumn, 0};
             runBox[0] = Box{rootRow, rootColumn, rootRow, rootColumn};
             while (depth >= 0)
             {
@@ -705,15 +657,8 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
                 const bool unit = std::abs(dr) + std::abs(dc) == 1;
                 const bool same =
                     depth >= 2 && dr == rowStep[size_t(top.cell)] && dc == columnStep[size_t(top.cell)];
-                const bool unchanged = reuse && before.hasFlow[size_t(child)] &&
-                                       before.rowStep[size_t(child)] == dr &&
-                                       before.columnStep[size_t(child)] == dc;
-                way[depth] = Frame{child,
-                                   firstChild[child],
-                                   row,
-                                   col,
-                                   unit ? 1 + (same ? top.straight : 0) : 0,
-                                   unchanged ? top.unchanged + 1 : 0};
+                way[depth] =
+                    Frame{child, firstChild[child], row, col, unit ? 1 + (same ? top.straight : 0) : 0};
                 if ((depth & (kRun - 1)) == 0)
                     runBox[depth] = Box{row, col, row, col};
                 else
@@ -722,40 +667,10 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
                     runBox[depth] = Box{std::min(below.row0, row), std::min(below.col0, col),
                                         std::max(below.row1, row), std::max(below.col1, col)};
                 }
-                const int32_t closedBefore = reuse ? before.closedAt[size_t(child)] : 0;
-                if (closedBefore > 0 && way[depth].unchanged >= closedBefore)
-                {
-                    // The box of the cell and its ancestors up to the closed line,
-                    // from the runs that hold them.
-                    Box b = runBox[depth];
-                    for (int32_t d = (depth & ~(kRun - 1)) - 1; d >= depth - closedBefore;
-                         d = (d & ~(kRun - 1)) - 1)
-                    {
-                        const Box& run = runBox[d];
-                        b = Box{std::min(b.row0, run.row0), std::min(b.col0, run.col0),
-                                std::max(b.row1, run.row1), std::max(b.col1, run.col1)};
-                    }
-                    if ((s_ChangedRows[size_t((b.row0 << 6) | b.row1)] &
-                         ((uint64_t(2) << b.col1) - (uint64_t(1) << b.col0))) == 0)
-                    {
-                        const int32_t answer = before.answer[size_t(child)];
-                        now.closedAt[size_t(child)] = closedBefore;
-                        now.answer[size_t(child)] = answer;
-                        shortcuts[child] =
-                            TavroEngine::Vector2(float(answer % columns), float(answer / columns));
-                        continue;
-                    }
-                }
                 const int32_t best =
                     narrow ? WalkTheWay<true>(forest, depth) : WalkTheWay<false>(forest, depth);
                 const Frame& at = way[best >= 0 ? best : depth - 1];
                 shortcuts[child] = TavroEngine::Vector2(float(at.col), float(at.row));
-                if (keep && best != 0)
-                {
-                    // The line closed at best - 1, or at once (the first step is then the shortcut).
-                    now.closedAt[size_t(child)] = best > 0 ? depth - best + 1 : 1;
-                    now.answer[size_t(child)] = at.cell;
-                }
             }
         }
     }
@@ -781,17 +696,6 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
         }
         shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
     }
-    now.valid = keep;
-    if (keep)
-    {
-        now.rows = rows;
-        now.columns = columns;
-        now.rowStep.assign(rowStep.begin(), rowStep.end());
-        now.columnStep.assign(columnStep.begin(), columnStep.end());
-        now.hasFlow.assign(s_HasFlow.begin(), s_HasFlow.end());
-        now.rowBits.assign(s_RowBits.begin(), s_RowBits.end());
-    }
-    std::swap(s_Found[0], s_Found[1]);
 }
 
 bool FlowShortcuts::IsLineOpen(int32_t x0, int32_t y0, int32_t x1, int32_t y1)

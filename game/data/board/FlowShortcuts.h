@@ -68,11 +68,6 @@ public:
     // The same table written into `table`, a field of the flow's size (the
     // board's recomputation reuses the tables of the one before).
     static void BuildInto(FlowField* flow, FlowField* table);
-    // BuildInto. With afterLast the build before this one is taken to be of
-    // a field that mostly steps as this one does (the next leg of one
-    // recomputation), and what it found is kept for the cells whose lines
-    // the two fields leave alike; the table is the same either way.
-    static void BuildAfter(FlowField* flow, FlowField* table, bool afterLast);
     // The same table, each entry worked out when it is first read (a board's
     // units ask for few of its cells between two recomputations), on boards
     // of up to 64 cells a side; a larger one is built at once. The static

@@ -657,12 +657,13 @@ FlowField* FlowToward(int32_t rows, int32_t columns, const std::vector<uint8_t>&
     return flow;
 }
 
-// The legs of one recomputation: a build after the build of a field like its
-// own keeps of it only what still holds. After the same walls toward another
-// target, with a few walls moved, after a field of another size, or before
-// one that steps anywhere (circles, steps off the board), its table is the
-// plain cell walk's.
-TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
+// A recomputation builds into the tables of the one before, which may still
+// be filling as they are read: a build into a table after the build of a
+// field like its own (the same walls toward another target, with a few
+// walls moved), of a field of another size, or before one that steps
+// anywhere (circles, steps off the board), with the table filling from the
+// first field where it is its size, leaves the plain cell walk's table.
+TEST(FlowShortcutsTable, ABuildIntoATableAfterAnotherLeavesThePlainWalksTable)
 {
     std::mt19937 random(13);
     for (int pair = 0; pair < 300; ++pair)
@@ -679,7 +680,8 @@ TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
         const int32_t first = int32_t(random() % uint32_t(rows * columns));
         const int32_t second = int32_t(random() % uint32_t(rows * columns));
         wall[size_t(first)] = wall[size_t(second)] = 0;
-        FlowShortcuts::Build(FlowToward(rows, columns, wall, first));
+        FlowField* before = FlowToward(rows, columns, wall, first);
+        FlowShortcuts::Build(before);
 
         const int32_t kind = pair % 4;
         int32_t nextRows = rows, nextColumns = columns;
@@ -706,7 +708,13 @@ TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
             next = FlowToward(nextRows, nextColumns, wall, target);
         }
         auto* table = pravik::New<FlowField>(nextRows, nextColumns);
-        FlowShortcuts::BuildAfter(next, table, true);
+        if (kind != 2)
+        {
+            FlowShortcuts::BuildOnAsk(before, table);
+            table->Get(0, 0);
+        }
+        FlowShortcuts::BuildInto(next, table);
+        EXPECT_FALSE(table->IsFilling()) << pair;
         for (int32_t r = 0; r < nextRows; ++r)
         {
             for (int32_t c = 0; c < nextColumns; ++c)
