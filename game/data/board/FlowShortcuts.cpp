@@ -459,8 +459,9 @@ void FlowShortcuts::BuildOnAsk(FlowField* flow, FlowField* table)
     s_RunMasks = RunMasks().data();
     const int32_t rows = s_Rows, columns = s_Columns, count = rows * columns;
     const size_t words = size_t(rows) + size_t(columns) + (size_t(count) + 63) / 64;
-    if (table->m_Next == nullptr || table->m_Next->Length() != size_t(count))
-        table->m_Next = pravik::Array<int32_t>::New(uint32_t(count));
+    const size_t places = size_t(rows) * size_t(kBitSpan);
+    if (table->m_Next == nullptr || table->m_Next->Length() != places)
+        table->m_Next = pravik::Array<int32_t>::New(uint32_t(places));
     if (table->m_Lines == nullptr || table->m_Lines->Length() != words)
         table->m_Lines = pravik::Array<uint64_t>::New(uint32_t(words));
     uint64_t* rowBits = table->m_Lines->Data();
@@ -478,7 +479,8 @@ void FlowShortcuts::BuildOnAsk(FlowField* flow, FlowField* table)
     {
         for (int32_t c = 0; c < columns; ++c, ++i)
         {
-            next[i] = -1;
+            const int32_t place = r * kBitSpan + c;
+            next[place] = -1;
             hasFlow[i] =
                 TavroEngine::Vector2::op_Equality(steps[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
             if (!hasFlow[i])
@@ -495,7 +497,7 @@ void FlowShortcuts::BuildOnAsk(FlowField* flow, FlowField* table)
                 shortcuts[i] = TavroEngine::Vector2(float(k), float(f));
                 continue;
             }
-            next[i] = f * columns + k;
+            next[place] = f * kBitSpan + k;
             unfilled[i >> 6] |= uint64_t(1) << (i & 63);
             ++left;
         }
@@ -519,14 +521,15 @@ void FlowField::FillCell(size_t cell)
     // keeping it costs a read of a row or column of bits where it grows.
     const int32_t* next = m_Next->Data();
     const int32_t h = int32_t(cell) / columns, j = int32_t(cell) % columns;
+    static_assert(kBitSpan == 64, "a place is its row shifted by 6 and its column");
     int32_t row0 = h, row1 = h, col0 = j, col1 = j;
     bool clear = true; // the box holds no cell without flow
     // Bits col0..col1 of a row, rows row0..row1 of a column (2 << 63 wraps to the right bits).
     auto span = [](int32_t from, int32_t to) { return (uint64_t(2) << to) - (uint64_t(1) << from); };
-    int32_t best = next[cell];
+    int32_t best = next[h * kBitSpan + j];
     for (int32_t at = best, steps = rows * columns; steps-- > 0;)
     {
-        const int32_t f = at / columns, k = at % columns;
+        const int32_t f = at >> 6, k = at & 63;
         if (clear)
         {
             const int32_t newRow0 = std::min(row0, f), newRow1 = std::max(row1, f);
@@ -553,7 +556,7 @@ void FlowField::FillCell(size_t cell)
         if (at < 0)
             break;
     }
-    cells->Data()[cell] = TavroEngine::Vector2(float(best % columns), float(best / columns));
+    cells->Data()[cell] = TavroEngine::Vector2(float(best & 63), float(best >> 6));
 }
 
 void FlowField::FillAll()

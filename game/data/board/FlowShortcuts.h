@@ -52,8 +52,9 @@ private:
     // What the entries still to be worked out read, taken from the flow when
     // the table was made, so that the flow may be written again meanwhile:
     // each cell's next cell along the flow (-1 where a walk ends: no flow, or
-    // a step off the board), and as bits the cells without flow of each row,
-    // then of each column, then the cells still to be worked out.
+    // a step off the board), both as row * 64 + column, and as bits the cells
+    // without flow of each row, then of each column, then the cells still to
+    // be worked out (by cell index).
     pravik::Array<int32_t>* m_Next = nullptr;
     pravik::Array<uint64_t>* m_Lines = nullptr;
     int32_t m_Unfilled = 0; // 0: every entry of `cells` stands
