@@ -623,7 +623,7 @@ void GameObject::ActivateRecursively(int mode, LoadedObjectQueue& queue)
     m_ActivationInProgress = 0;
 }
 
-bool GameObject::RunLeafActivationPass(int mode)
+inline bool GameObject::RunLeafActivationPass(int mode)
 {
     Transform* transform = FindTransform();
     if ((transform != nullptr && transform->GetChildCount() != 0) || GetComponentCount() > kLeafWakeCapacity)

@@ -153,7 +153,7 @@ private:
     // kLeafWakeCapacity components, with the same effects in the same order
     // as the queued pass but nothing queued; false (nothing done) for any
     // other object.
-    bool RunLeafActivationPass(int mode);
+    [[gnu::always_inline]] inline bool RunLeafActivationPass(int mode);
     // Apart, so that a leaf's pass does not set up the queue's frame.
     [[gnu::noinline]] void RunQueuedActivationPass(int mode);
     static constexpr int kLeafWakeCapacity = 8;
