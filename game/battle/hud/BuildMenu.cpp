@@ -282,8 +282,16 @@ bool BuildMenu::IsFloorKind(int32_t kind, bool& floor)
     return (uint32_t(floorListedBits) & bit) != 0;
 }
 
-void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos, Tile* on)
+void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos, Tile* on,
+                                 CollectionInputs* read)
 {
+    // Valid only once the collection has run through: one that throws
+    // leaves nothing to reuse.
+    if (read != nullptr)
+    {
+        read->valid = false;
+        read->offered = false;
+    }
     kept->Clear();
     if (keptInfos != nullptr)
         keptInfos->Clear();
@@ -301,22 +309,66 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         loadout = unlocks->GetLoadout();
     const bool barricadeInLoadout = loadout != nullptr && loadout->Contains(TrapType(kBarricade));
     GameFlowManager* flow = GameFlowManager::s_Instance;
-    const bool freeBarricade = !barricadeInLoadout && Live(flow) && flow->get_FreeBarricadeCount() > 0;
-    const int32_t tileClass = Live(on->trap) ? 1 : on->type;
-    const bool dropBarricade =
-        tileClass == 0 && (barricadeInLoadout || freeBarricade) && !board->CanBlockCell(row, col);
+    if (!Live(flow))
+        flow = nullptr;
+    const bool freeBarricade = !barricadeInLoadout && flow != nullptr && flow->get_FreeBarricadeCount() > 0;
+    Trap* trap = Live(on->trap) ? on->trap : nullptr;
+    const int32_t tileClass = trap != nullptr ? 1 : on->type;
+    // Whether the barricade would close the routes off depends on the whole
+    // board: a collection that asks is not kept.
+    const bool asksToBlock = tileClass == 0 && (barricadeInLoadout || freeBarricade);
+    const bool dropBarricade = asksToBlock && !board->CanBlockCell(row, col);
+    if (read != nullptr)
+    {
+        read->tile = on;
+        read->trap = trap;
+        read->tileType = on->type;
+        read->row = row;
+        read->col = col;
+        read->board = board;
+        read->loadout = loadout;
+        read->loadoutVersion = loadout != nullptr ? loadout->_version : 0;
+        read->flow = flow;
+        read->freeBarricades = flow != nullptr ? flow->get_FreeBarricadeCount() : 0;
+        read->candidates = 0;
+        read->neighbourhood = false;
+    }
     if (tileClass != 0 && tileClass != 1)
+    {
+        if (read != nullptr && !asksToBlock)
+            read->valid = true;
         return;
+    }
     GameGlobals::EnsureConstructed();
 
     // Nothing the candidates' checks do changes the floor table.
     RefreshFloorBits();
+    if (read != nullptr)
+    {
+        read->locks = GameGlobals::progressionLocks;
+        read->floorTable = FloorKinds;
+        read->floorVersion = FloorKinds != nullptr ? FloorKinds->m_Version : 0;
+        DataRepository* data = DataRepository::Instance;
+        read->table = data != nullptr ? data->traps : nullptr;
+        read->tableVersion = data != nullptr && data->traps != nullptr ? data->traps->m_Version : 0;
+        if (tileClass == 1)
+            ReadNeighbourhood(*read, board, row, col);
+    }
     // What the neighbours allow is looked at only for a kind that asks.
     int32_t enclosure = -1; // bit 0: no side walkable, bit 1: no neighbour walkable
     int32_t openGroundNear = -1;
     decltype(DataRepository::GetTrapTable()) table = nullptr;
+    int32_t candidate = 0;
     auto consider = [&](int32_t kind)
     {
+        const int32_t slot = candidate++;
+        const bool noted = read != nullptr && slot < CollectionInputs::kMostCandidates;
+        if (noted)
+        {
+            read->infos[slot] = nullptr;
+            read->conditions[slot] = nullptr;
+            read->traits[slot] = CollectionInputs::kUnread;
+        }
         bool floor = false;
         if (!IsFloorKind(kind, floor))
             return;
@@ -324,8 +376,24 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         if (table == nullptr)
             table = DataRepository::GetTrapTable();
         TrapInfo* info = nullptr;
-        if (!table->TryGetValue(TrapType(kind), &info) || info == nullptr ||
-            !PassesProgression(info->unlockCondition))
+        if (!table->TryGetValue(TrapType(kind), &info))
+            info = nullptr;
+        if (noted)
+        {
+            read->traits[slot] = 0;
+            read->infos[slot] = info;
+        }
+        if (info == nullptr)
+            return;
+        const bool passes = PassesProgression(info->unlockCondition);
+        if (noted)
+        {
+            read->conditions[slot] = info->unlockCondition;
+            read->traits[slot] = uint8_t((info->direction ? CollectionInputs::kDirection : 0) |
+                                         (info->positionInput ? CollectionInputs::kPositionInput : 0) |
+                                         (passes ? CollectionInputs::kPasses : 0));
+        }
+        if (!passes)
             return;
         auto keep = [&]
         {
@@ -372,6 +440,127 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         }
     if (freeBarricade && !dropBarricade)
         consider(kBarricade);
+    if (read != nullptr && !asksToBlock && candidate <= CollectionInputs::kMostCandidates)
+    {
+        read->candidates = candidate;
+        read->valid = true;
+    }
+}
+
+namespace
+{
+// The eight neighbours the neighbour rules look at.
+constexpr int32_t kNearSteps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
+uint32_t NearBits(Tile* near)
+{
+    if (near == nullptr)
+        return 0;
+    return (near->walkable ? 1u : 0u) | (near->isPit ? 2u : 0u) | (near->hasGate ? 4u : 0u) |
+           (near->type == Tile::kFloor || near->type == Tile::kRail ? 8u : 0u);
+}
+
+// The row's list of the grid, where GetTile would take it from (null off the grid).
+List<Tile*>* GridLine(FieldManager* board, int32_t row)
+{
+    List<List<Tile*>*>* grid = board->grid;
+    if (grid == nullptr || row < 0 || row >= board->rows || row >= grid->get_Count())
+        return nullptr;
+    return grid->get_Item(row);
+}
+} // namespace
+
+void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col)
+{
+    read.neighbourhood = true;
+    read.grid = board->grid;
+    read.gridVersion = board->grid != nullptr ? board->grid->_version : 0;
+    read.rows = board->rows;
+    read.columns = board->columns;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        List<Tile*>* line = GridLine(board, row - 1 + i);
+        read.lines[i] = line;
+        read.lineVersions[i] = line != nullptr ? line->_version : 0;
+    }
+    read.nearBits = 0;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        Tile* near = board->GetTile(row + kNearSteps[i][0], col + kNearSteps[i][1]);
+        read.near[i] = near;
+        read.nearBits |= NearBits(near) << (4 * i);
+    }
+}
+
+bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board)
+{
+    // The same grid, rows and sizes give GetTile the same neighbours.
+    List<List<Tile*>*>* grid = board->grid;
+    if (read.grid != grid || (grid != nullptr && grid->_version != read.gridVersion) ||
+        read.rows != board->rows || read.columns != board->columns)
+        return false;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* line = static_cast<List<Tile*>*>(read.lines[i]);
+        if (line != nullptr && line->_version != read.lineVersions[i])
+            return false;
+    }
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < 8; ++i)
+        bits |= NearBits(read.near[i]) << (4 * i);
+    return bits == read.nearBits;
+}
+
+bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
+{
+    if (!read.valid || on == nullptr || read.tile != on || on->row != read.row || on->col != read.col ||
+        on->type != read.tileType)
+        return false;
+    FieldManager* board = FieldManager::Instance;
+    if (board != read.board || !Live(board))
+        return false;
+    if ((Live(on->trap) ? on->trap : nullptr) != read.trap)
+        return false;
+    UserDataManager::get_Instance();
+    UserUnlocks::Loadout* loadout = nullptr;
+    if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
+        loadout = unlocks->GetLoadout();
+    if (loadout != read.loadout || (loadout != nullptr && loadout->_version != read.loadoutVersion))
+        return false;
+    GameFlowManager* flow = GameFlowManager::s_Instance;
+    if (!Live(flow))
+        flow = nullptr;
+    if (flow != read.flow || (flow != nullptr && flow->get_FreeBarricadeCount() != read.freeBarricades))
+        return false;
+    const int32_t tileClass = read.trap != nullptr ? 1 : read.tileType;
+    if (tileClass != 0 && tileClass != 1)
+        return true;
+
+    GameGlobals::EnsureConstructed();
+    if (GameGlobals::progressionLocks != read.locks || FloorKinds != read.floorTable ||
+        (FloorKinds != nullptr && FloorKinds->m_Version != read.floorVersion))
+        return false;
+    DataRepository* data = DataRepository::Instance;
+    auto* table = data != nullptr ? data->traps : nullptr;
+    if (table != read.table || (table != nullptr && table->m_Version != read.tableVersion))
+        return false;
+    for (int32_t slot = 0; slot < read.candidates; ++slot)
+    {
+        TrapInfo* info = read.infos[slot];
+        if (read.traits[slot] == CollectionInputs::kUnread || info == nullptr)
+            continue;
+        if (info->unlockCondition != read.conditions[slot])
+            return false;
+        const uint8_t passes = read.traits[slot] & CollectionInputs::kPasses;
+        if (read.locks && info->unlockCondition != nullptr &&
+            (PassesProgression(info->unlockCondition) ? CollectionInputs::kPasses : 0) != passes)
+            return false;
+        if (uint8_t((info->direction ? CollectionInputs::kDirection : 0) |
+                    (info->positionInput ? CollectionInputs::kPositionInput : 0) | passes) !=
+            read.traits[slot])
+            return false;
+    }
+    return tileClass != 1 || (read.neighbourhood && NeighbourhoodStillHolds(read, board));
 }
 
 void BuildMenu::Open(Tile* on, int32_t gold)
@@ -387,15 +576,23 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         faderZoom = zoom;
     }
     tile = on;
-    CollectKindsInto(collectedKinds, collectedInfos, on);
+    // Nothing the last collection read has changed: the kinds it found stand.
+    if (!CollectionStillHolds(collectedFrom, on))
+        CollectKindsInto(collectedKinds, collectedInfos, on, &collectedFrom);
     if (collectedKinds->get_Count() == 0)
         return;
-    offeredKinds->Clear();
-    for (int32_t kind : *collectedKinds)
-        offeredKinds->Add(kind);
-    offeredInfos->Clear();
-    for (TrapInfo* info : *collectedInfos)
-        offeredInfos->Add(info);
+    // Only an opening fills the offered kinds: those of the same collection
+    // are there already.
+    if (!collectedFrom.valid || !collectedFrom.offered)
+    {
+        offeredKinds->Clear();
+        for (int32_t kind : *collectedKinds)
+            offeredKinds->Add(kind);
+        offeredInfos->Clear();
+        for (TrapInfo* info : *collectedInfos)
+            offeredInfos->Add(info);
+        collectedFrom.offered = collectedFrom.valid;
+    }
     // The tutorial's steps of opening the menu count only once it opens.
     for (int32_t step : kOpenSteps)
         TutorialController::CompleteStep(step);
