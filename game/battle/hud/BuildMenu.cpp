@@ -186,6 +186,8 @@ void BuildMenu::Ctor()
     CardScale = 1.5f;
     PendingKind = kNoTrap;
     ringCount = -1;
+    laidOutCount = -1;
+    laidOutCards = -1;
     offeredKinds = pravik::New<List<int32_t>>();
     collectedKinds = pravik::New<List<int32_t>>();
     collectedInfos = pravik::New<List<TrapInfo*>>();
@@ -625,11 +627,19 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         cardEases->Add(ease);
     }
     HideArrows();
+    // Only the menu shows, hides and places its cards: as the last layout
+    // left them while no card was made since (else each is asked). Unknown
+    // until this layout is through.
+    const int32_t total = cards->get_Count();
+    const int32_t laidOut = laidOutCards == total ? laidOutCount : -1;
+    laidOutCards = -1;
     // The cards this opening shows stay active; only the rest go.
-    for (int32_t i = offeredKinds->get_Count(); i < cards->get_Count(); ++i)
-        if (TavroEngine::GameObject* unused = cardObjects->get_Item(i); unused->get_activeSelf())
-            unused->SetActive(false);
-    LayOutRing(gold);
+    for (int32_t i = offeredKinds->get_Count(); i < total; ++i)
+        if (laidOut < 0 ? cardObjects->get_Item(i)->get_activeSelf() : i < laidOut)
+            cardObjects->get_Item(i)->SetActive(false);
+    LayOutRing(gold, laidOut);
+    laidOutCount = offeredKinds->get_Count();
+    laidOutCards = total;
     if (Live(cardRoot))
         cardRootEase->PopIn(cardRoot);
 
@@ -654,7 +664,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
-void BuildMenu::LayOutRing(int32_t gold)
+void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
 {
     const int32_t n = offeredKinds->get_Count();
     if (n != ringCount)
@@ -671,17 +681,21 @@ void BuildMenu::LayOutRing(int32_t gold)
     {
         BuildCard* card = cards->get_Item(i);
         TavroEngine::Transform* placed = cardTransforms->get_Item(i);
-        placed->set_localPosition(ringPositions->Data()[i]);
-        // Mostly shown already by the last opening: the read is the cheaper call.
-        if (TavroEngine::GameObject* shown = cardObjects->get_Item(i); !shown->get_activeSelf())
-            shown->SetActive(true);
+        // A card of the last layout of as many cards stands at its place.
+        if (laidOut != n)
+            placed->set_localPosition(ringPositions->Data()[i]);
+        if (laidOut < 0 ? !cardObjects->get_Item(i)->get_activeSelf() : i >= laidOut)
+            cardObjects->get_Item(i)->SetActive(true);
         // The record the collection found for the kind, while it is that
         // kind's; the card looks it up otherwise.
         const int32_t kind = offeredKinds->get_Item(i);
         TrapInfo* info = i < offeredInfos->get_Count() ? offeredInfos->get_Item(i) : nullptr;
         if (info != nullptr && int32_t(info->index) != kind)
             info = nullptr;
-        card->SetTrapFor(kind, info, gold);
+        // A card that shows the kind at its price in its colours keeps all.
+        if (info == nullptr ||
+            !card->ShowsTrapFor(kind, info, DataRepository::GetTrapPriceFor(TrapType(kind), info), gold))
+            card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
         cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
     }
@@ -986,6 +1000,8 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, arrowsHidden, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, laidOutCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, laidOutCards, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),

@@ -178,6 +178,10 @@ public:
     // The arrows array all hidden by HideArrows and not shown since.
     pravik::Array<TavroEngine::GameObject*>* arrowsHiddenOf;
     bool arrowsHidden;
+    // The last layout's count of cards shown, and of cards there were
+    // (-1 while unknown): it showed and placed the first, hid the rest.
+    int32_t laidOutCount;
+    int32_t laidOutCards;
     // The fader the last opening scaled, and to which zoom.
     SpriteFader* faderScaled;
     float faderZoom;
@@ -238,7 +242,9 @@ private:
     static bool NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board);
     void RefreshFloorBits();
     bool IsFloorKind(int32_t kind, bool& floor);
-    void LayOutRing(int32_t gold);
+    // laidOut: the count of cards the last layout showed, its cards as it
+    // left them; -1 when unknown.
+    void LayOutRing(int32_t gold, int32_t laidOut);
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();

@@ -232,11 +232,20 @@ TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNo
     } openings[] = {
         {"the gold covers the price", [] {}, price, {0, 4, 7, 10}, price, white, white},
         {"one gold short", [] {}, price - 1, {0, 4, 7, 10}, price, grey, red},
+        {"one gold short again", [] {}, price - 1, {0, 4, 7, 10}, price, grey, red},
+        {"the gold covers it again", [] {}, price, {0, 4, 7, 10}, price, white, white},
         {"the base price doubled", [info] { info->price *= 2; }, 100000, {0, 4, 7, 10}, -1, white, white},
         {"kind 10 no longer a floor kind",
          [this] { m_Menu->FloorKinds->set_Item(10, false); },
          100000,
          {0, 4, 7},
+         -1,
+         white,
+         white},
+        {"kind 10 a floor kind again",
+         [this] { m_Menu->FloorKinds->set_Item(10, true); },
+         100000,
+         {0, 4, 7, 10},
          -1,
          white,
          white},
@@ -254,6 +263,17 @@ TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNo
         EXPECT_EQ(card->primaryIcon->GetColor(), opening.icon) << opening.change;
         EXPECT_EQ(card->secondaryIcon->GetColor(), opening.icon) << opening.change;
         EXPECT_EQ(card->priceText->GetColor(), opening.text) << opening.change;
+        // Each card shown stands at its place on the ring; the rest are hidden.
+        const int32_t n = int32_t(opening.offered.size());
+        for (int32_t i = 0; i < m_Menu->cards->get_Count(); ++i)
+        {
+            ASSERT_EQ(Card(i)->get_gameObject()->get_activeSelf(), i < n) << opening.change << " card " << i;
+            if (i >= n)
+                continue;
+            const Vector3 at = Card(i)->get_transform()->get_localPosition();
+            EXPECT_EQ(at, BuildMenu::RingPosition(i, n)) << opening.change << " card " << i;
+            EXPECT_EQ(Card(i)->get_TrapIndex(), opening.offered[size_t(i)]) << opening.change;
+        }
         m_Menu->Close(true);
     }
     EXPECT_GT(game::DataRepository::GetTrapPrice(TrapType(4)), price);
