@@ -454,7 +454,7 @@ namespace
 // The eight neighbours the neighbour rules look at.
 constexpr int32_t kNearSteps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
-uint32_t NearBits(Tile* near)
+inline uint32_t NearBits(Tile* near)
 {
     if (near == nullptr)
         return 0;
