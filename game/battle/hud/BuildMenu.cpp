@@ -645,15 +645,16 @@ void BuildMenu::Open(Tile* on, int32_t gold)
 
     if (Live(sellOption))
     {
+        KeepSellParts();
         if (Live(on->trap))
         {
-            sellOption->get_gameObject()->SetActive(true);
+            ShowSellOption(true);
             sellOption->Setup(int32_t(on->trap->kind), -1, nullptr, on->trap);
-            sellOption->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
-            StartScale(sellEase, sellOption, CardScale, 0.3f);
+            sellTransform->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+            sellEase->Scale(sellTransform, CardScale, 0.3f);
         }
         else
-            sellOption->get_gameObject()->SetActive(false);
+            ShowSellOption(false);
     }
     StartFade(ringFade, ringSprite, 1.0f, 0.1f);
     if (Live(fader))
@@ -677,19 +678,29 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
     }
     // Nothing a price reads changes while the cards are set up.
     DataRepository::PriceReadRun prices;
-    for (int32_t i = std::min(n, cards->get_Count()) - 1; i >= 0; --i)
+    const int32_t shown = std::min(n, cards->get_Count());
+    if (shown <= 0)
+        return;
+    // The card lists hold one entry per card, the offered ones one per kind.
+    BuildCard** shownCards = cards->_items->Data();
+    TavroEngine::Transform** placed = cardTransforms->_items->Data();
+    TavroEngine::GameObject** objects = cardObjects->_items->Data();
+    MenuEase** eases = cardEases->_items->Data();
+    const int32_t* kinds = offeredKinds->_items->Data();
+    const int32_t infoCount = offeredInfos->get_Count();
+    TrapInfo** infos = infoCount > 0 ? offeredInfos->_items->Data() : nullptr;
+    for (int32_t i = shown - 1; i >= 0; --i)
     {
-        BuildCard* card = cards->get_Item(i);
-        TavroEngine::Transform* placed = cardTransforms->get_Item(i);
+        BuildCard* card = shownCards[i];
         // A card of the last layout of as many cards stands at its place.
         if (laidOut != n)
-            placed->set_localPosition(ringPositions->Data()[i]);
-        if (laidOut < 0 ? !cardObjects->get_Item(i)->get_activeSelf() : i >= laidOut)
-            cardObjects->get_Item(i)->SetActive(true);
+            placed[i]->set_localPosition(ringPositions->Data()[i]);
+        if (laidOut < 0 ? !objects[i]->get_activeSelf() : i >= laidOut)
+            objects[i]->SetActive(true);
         // The record the collection found for the kind, while it is that
         // kind's; the card looks it up otherwise.
-        const int32_t kind = offeredKinds->get_Item(i);
-        TrapInfo* info = i < offeredInfos->get_Count() ? offeredInfos->get_Item(i) : nullptr;
+        const int32_t kind = kinds[i];
+        TrapInfo* info = i < infoCount ? infos[i] : nullptr;
         if (info != nullptr && int32_t(info->index) != kind)
             info = nullptr;
         // A card that shows the kind at its price in its colours keeps all.
@@ -697,7 +708,7 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
             !card->ShowsTrapFor(kind, info, DataRepository::GetTrapPriceFor(TrapType(kind), info), gold))
             card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
-        cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
+        eases[i]->Scale(placed[i], CardScale, 0.3f);
     }
 }
 
@@ -714,10 +725,31 @@ void BuildMenu::HideArrows()
     arrowsHiddenOf = directionArrows;
 }
 
-void BuildMenu::StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds)
+void BuildMenu::StartScale(MenuEase* ease, TavroEngine::Transform* target, float scale, float seconds)
 {
     if (Live(target))
-        ease->Scale(target->get_transform(), scale, seconds);
+        ease->Scale(target, scale, seconds);
+}
+
+void BuildMenu::KeepSellParts()
+{
+    if (sellPartsOf == sellOption)
+        return;
+    sellPartsOf = sellOption;
+    sellObject = sellOption->get_gameObject();
+    sellTransform = sellOption->get_transform();
+    sellShownKnown = false;
+}
+
+void BuildMenu::ShowSellOption(bool shown)
+{
+    // Only the menu shows and hides its sell option: the state it last set
+    // stands.
+    if (sellShownKnown && sellShown == shown)
+        return;
+    sellObject->SetActive(shown);
+    sellShown = shown;
+    sellShownKnown = true;
 }
 
 void BuildMenu::StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds)
@@ -730,8 +762,9 @@ void BuildMenu::StopEases()
 {
     // A pop-in runs on; the scale eases and fades of an earlier opening or
     // close stop where they are.
-    for (MenuEase* ease : *cardEases)
-        ease->Stop();
+    MenuEase** eases = cardEases->get_Count() > 0 ? cardEases->_items->Data() : nullptr;
+    for (int32_t i = cardEases->get_Count() - 1; i >= 0; --i)
+        eases[i]->Stop();
     for (MenuEase* ease : {cardRootEase, arrowRootEase})
         if (ease->IsScaling())
             ease->Stop();
@@ -811,10 +844,18 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
 
 void BuildMenu::HideCards()
 {
+    // The lists hold one entry per card.
+    MenuEase** eases = cardEases->_items != nullptr ? cardEases->_items->Data() : nullptr;
+    TavroEngine::Transform** placed =
+        cardTransforms->_items != nullptr ? cardTransforms->_items->Data() : nullptr;
     for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
-        cardEases->get_Item(i)->Scale(cardTransforms->get_Item(i), 0.0f, 0.15f);
-    if (Live(sellOption) && sellOption->get_gameObject()->get_activeSelf())
-        StartScale(sellEase, sellOption, 0.0f, 0.15f);
+        eases[i]->Scale(placed[i], 0.0f, 0.15f);
+    if (Live(sellOption))
+    {
+        KeepSellParts();
+        if (sellShownKnown ? sellShown : sellObject->get_activeSelf())
+            sellEase->Scale(sellTransform, 0.0f, 0.15f);
+    }
 }
 
 void BuildMenu::ShowDirectionArrows()
@@ -1001,6 +1042,11 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, laidOutCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellPartsOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellTransform, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellShown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellShownKnown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, laidOutCards, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {

@@ -182,6 +182,13 @@ public:
     // (-1 while unknown): it showed and placed the first, hid the rest.
     int32_t laidOutCount;
     int32_t laidOutCards;
+    // The sell option the parts are of, and whether it is shown as the menu
+    // last set it (while sellShownKnown).
+    TrapActionButton* sellPartsOf;
+    TavroEngine::GameObject* sellObject;
+    TavroEngine::Transform* sellTransform;
+    bool sellShown;
+    bool sellShownKnown;
     // The fader the last opening scaled, and to which zoom.
     SpriteFader* faderScaled;
     float faderZoom;
@@ -248,7 +255,10 @@ private:
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();
-    void StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds);
+    void StartScale(MenuEase* ease, TavroEngine::Transform* target, float scale, float seconds);
+    // The sell option's object and transform, read once for the option.
+    void KeepSellParts();
+    void ShowSellOption(bool shown);
     void StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds);
     void StopEases();
     void StepEases(float dt);
