@@ -307,7 +307,8 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
     // off loses the first barricade among them.
     UserDataManager::get_Instance();
     UserUnlocks::Loadout* loadout = nullptr;
-    if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks != nullptr)
         loadout = unlocks->GetLoadout();
     const bool barricadeInLoadout = loadout != nullptr && loadout->Contains(TrapType(kBarricade));
     GameFlowManager* flow = GameFlowManager::s_Instance;
@@ -330,6 +331,12 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         read->board = board;
         read->loadout = loadout;
         read->loadoutVersion = loadout != nullptr ? loadout->_version : 0;
+        read->unlocks = unlocks;
+        read->plainLoadout = unlocks != nullptr ? unlocks->loadout : nullptr;
+        read->limitedLoadout = unlocks != nullptr ? unlocks->limitedLoadout : nullptr;
+        read->modes = unlocks != nullptr ? unlocks->ActiveModes : nullptr;
+        read->modesVersion =
+            unlocks != nullptr && unlocks->ActiveModes != nullptr ? unlocks->ActiveModes->m_Version : 0;
         read->flow = flow;
         read->freeBarricades = flow != nullptr ? flow->get_FreeBarricadeCount() : 0;
         read->candidates = 0;
@@ -524,10 +531,16 @@ bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
     if ((Live(on->trap) ? on->trap : nullptr) != read.trap)
         return false;
     UserDataManager::get_Instance();
-    UserUnlocks::Loadout* loadout = nullptr;
-    if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
-        loadout = unlocks->GetLoadout();
-    if (loadout != read.loadout || (loadout != nullptr && loadout->_version != read.loadoutVersion))
+    // The same unlocks with the same lists and modes pick the same list.
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks != read.unlocks ||
+        (unlocks != nullptr &&
+         (unlocks->loadout != read.plainLoadout || unlocks->limitedLoadout != read.limitedLoadout ||
+          unlocks->ActiveModes != read.modes ||
+          (unlocks->ActiveModes != nullptr && unlocks->ActiveModes->m_Version != read.modesVersion))))
+        return false;
+    auto* loadout = static_cast<UserUnlocks::Loadout*>(read.loadout);
+    if (loadout != nullptr && loadout->_version != read.loadoutVersion)
         return false;
     GameFlowManager* flow = GameFlowManager::s_Instance;
     if (!Live(flow))

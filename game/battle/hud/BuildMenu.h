@@ -211,6 +211,13 @@ private:
         FieldManager* board;
         pravik::Object* loadout; // the load-out in use, and its change count
         int32_t loadoutVersion;
+        // What picks the load-out in use: the player's unlocks, their two
+        // lists, and their modes with its change count.
+        pravik::Object* unlocks;
+        pravik::Object* plainLoadout;
+        pravik::Object* limitedLoadout;
+        pravik::Object* modes;
+        int32_t modesVersion;
         GameFlowManager* flow; // null when it was not live
         int32_t freeBarricades;
         bool locks;

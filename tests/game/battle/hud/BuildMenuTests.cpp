@@ -378,6 +378,7 @@ TEST_F(BuildMenuTest, AReopeningOffersWhatAFreshMenuDoesAfterAnyChangeOfWhatTheC
         gate->level = 999;
         gate->stage = String::New("s3");
         m_Flow->freeBarricades = 0;
+        game::UserDataManager::get_Unlocks()->SetModeActive(game::ModeType::LimitedLoadout, false);
     };
     struct Row
     {
@@ -405,6 +406,18 @@ TEST_F(BuildMenuTest, AReopeningOffersWhatAFreshMenuDoesAfterAnyChangeOfWhatTheC
          },
          {5, 1, 3},
          {3, 5}},
+        {"the limited load-out's mode turns on",
+         3,
+         2,
+         []
+         {
+             auto* limited = pravik::New<game::UserUnlocks::Loadout>();
+             limited->Add(TrapType(1));
+             game::UserDataManager::get_Unlocks()->set_LimitedLoadout(limited);
+         },
+         [] { game::UserDataManager::get_Unlocks()->SetModeActive(game::ModeType::LimitedLoadout, true); },
+         {5, 1, 3},
+         {1}},
         {"a kind's record leaves the game data",
          3,
          2,
@@ -555,6 +568,7 @@ TEST_F(BuildMenuTest, AReopeningOffersWhatAFreshMenuDoesAfterAnyChangeOfWhatTheC
         Advance(0.1);
     }
     game::UserDataManager::set_CurrentStage(nullptr);
+    game::UserDataManager::get_Unlocks()->SetModeActive(game::ModeType::LimitedLoadout, false);
 }
 
 TEST_F(BuildMenuTest, TheProgressionGateOffersALockedKindOnlyOnTheStageThatUnlocksIt)
