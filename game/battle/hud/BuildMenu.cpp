@@ -559,20 +559,20 @@ bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
     auto* table = data != nullptr ? data->traps : nullptr;
     if (table != read.table || (table != nullptr && table->m_Version != read.tableVersion))
         return false;
+    // A candidate not looked up, or without a record, has no record here.
     for (int32_t slot = 0; slot < read.candidates; ++slot)
     {
         TrapInfo* info = read.infos[slot];
-        if (read.traits[slot] == CollectionInputs::kUnread || info == nullptr)
+        if (info == nullptr)
             continue;
-        if (info->unlockCondition != read.conditions[slot])
+        const uint8_t traits = read.traits[slot];
+        pravik::Object* condition = read.conditions[slot];
+        if (info->unlockCondition != condition ||
+            uint8_t(uint8_t(info->direction) | uint8_t(uint8_t(info->positionInput) << 1)) !=
+                (traits & (CollectionInputs::kDirection | CollectionInputs::kPositionInput)))
             return false;
-        const uint8_t passes = read.traits[slot] & CollectionInputs::kPasses;
-        if (read.locks && info->unlockCondition != nullptr &&
-            (PassesProgression(info->unlockCondition) ? CollectionInputs::kPasses : 0) != passes)
-            return false;
-        if (uint8_t((info->direction ? CollectionInputs::kDirection : 0) |
-                    (info->positionInput ? CollectionInputs::kPositionInput : 0) | passes) !=
-            read.traits[slot])
+        if (read.locks && condition != nullptr &&
+            PassesProgression(condition) != ((traits & CollectionInputs::kPasses) != 0))
             return false;
     }
     return tileClass != 1 || (read.neighbourhood && NeighbourhoodStillHolds(read, board));
