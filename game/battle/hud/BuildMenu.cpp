@@ -620,7 +620,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     // nor shrink and fade what this opening grows.
     closePending = false;
     StopEases();
-    get_gameObject()->SetActive(true);
+    MenuObject()->SetActive(true);
     if (Live(anchor))
         anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
 
@@ -847,7 +847,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
     tile = on;
     PendingKind = kind;
     closePending = false;
-    get_gameObject()->SetActive(true);
+    MenuObject()->SetActive(true);
     if (Live(anchor))
         anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
     HideArrows();
@@ -1000,7 +1000,7 @@ void BuildMenu::FinishClose()
     StopEases();
     cardRootEase->Stop();
     arrowRootEase->Stop();
-    get_gameObject()->SetActive(false);
+    MenuObject()->SetActive(false);
     for (TavroEngine::Transform* each : {anchor, cardRoot, arrowRoot})
         if (Live(each))
             SetUniformScale(each, 1.0f);
@@ -1054,6 +1054,7 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, arrowsHidden, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, menuObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, laidOutCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, sellPartsOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, sellObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),

@@ -97,7 +97,7 @@ public:
 
     void Ctor();
 
-    bool IsOpen() { return get_gameObject()->get_activeSelf(); }
+    bool IsOpen() { return MenuObject()->get_activeSelf(); }
     void Open(Tile* tile, int32_t gold);
     void OpenDirectionPicker(Tile* tile, int32_t kind);
     void Close(bool restoreSpeed);
@@ -189,11 +189,20 @@ public:
     TavroEngine::Transform* sellTransform;
     bool sellShown;
     bool sellShownKnown;
+    // The menu's own game object, looked up once: a component keeps its
+    // object for life.
+    TavroEngine::GameObject* menuObject;
     // The fader the last opening scaled, and to which zoom.
     SpriteFader* faderScaled;
     float faderZoom;
 
 private:
+    TavroEngine::GameObject* MenuObject()
+    {
+        if (menuObject == nullptr)
+            menuObject = get_gameObject();
+        return menuObject;
+    }
     // Everything a collection read that can change what it finds, so that
     // an opening over which none of it changed keeps the kinds it found.
     // Native, not a field: a copy of the menu starts without it and collects
