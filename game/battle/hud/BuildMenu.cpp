@@ -621,8 +621,10 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     closePending = false;
     StopEases();
     MenuObject()->SetActive(true);
+    // Where the tile stands, read once: nothing an opening does moves it.
+    const TavroEngine::Vector2 at = on->get_Position();
     if (Live(anchor))
-        anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
+        anchor->set_localPosition(Vector3(at.x, at.y, Depth));
 
     while (Live(cardPrefab) && cards->get_Count() < offeredKinds->get_Count())
     {
@@ -674,7 +676,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         fader->FadeTo(1.0f, 0.3f);
     StartFade(backdropFade, backdrop, 0.6f, 0.3f);
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
-        hud->cameraRig->FocusOn(on->get_X(), on->get_Y());
+        hud->cameraRig->FocusOn(at.x, at.y);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
