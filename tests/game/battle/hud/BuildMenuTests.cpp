@@ -558,11 +558,14 @@ TEST_F(BuildMenuTest, AReopeningOffersWhatAFreshMenuDoesAfterAnyChangeOfWhatTheC
         EXPECT_EQ(Offered(), row.then);
         EXPECT_EQ(CardKinds(m_Menu), row.then);
         EXPECT_EQ(Collect(tile), row.then);
+        const bool sells = TavroEngine::Object::op_Implicit(tile->trap);
+        EXPECT_EQ(m_Menu->sellOption->get_gameObject()->get_activeSelf(), sells && !row.then.empty());
         BuildMenu* fresh = MakeMenu();
         fresh->FloorKinds = m_Menu->FloorKinds;
         fresh->Open(tile, 100000);
         EXPECT_EQ(Offered(fresh), row.then);
         EXPECT_EQ(CardKinds(fresh), row.then);
+        EXPECT_EQ(fresh->sellOption->get_gameObject()->get_activeSelf(), sells && !row.then.empty());
         fresh->Close(true);
         m_Menu->Close(true);
         Advance(0.1);
