@@ -675,6 +675,12 @@ int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
         if (const PriceMemo& memo = s_PriceMemos[index];
             memo.valid && memo.worldStamp == s_PriceWorld.stamp && KindStillHolds(memo.inputs, info))
             return memo.price;
+    // Apart, so that the remembered answer above takes no frame of its own.
+    return WorkedOutTrapPriceFor(kind, info);
+}
+
+int32_t DataRepository::WorkedOutTrapPriceFor(TrapType kind, TrapInfo* info)
+{
     if (NoRepository("GetTrapPrice"))
         return 0;
     return RememberedPrice(kind, info);
