@@ -54,15 +54,15 @@ public:
     void SetTrapFor(int32_t trapIndex, int32_t gold);
     // SetTrapFor with the kind's record already found (DataRepository.GetTrapInfo).
     void SetTrapFor(int32_t trapIndex, TrapInfo* info, int32_t gold);
-    // Whether SetTrapFor(trapIndex, info, gold) at that price would leave the
+    // Whether SetTrapFor(index, info, gold) at that price would leave the
     // card as it stands: the same kind and record, the price showing, and
     // the colours of that price against the gold.
-    bool ShowsTrapFor(int32_t trapIndex, TrapInfo* info, int32_t price, int32_t gold)
+    bool ShowsTrapFor(int32_t index, TrapInfo* info, int32_t price, int32_t gold)
     {
-        return info != nullptr && trapIndex == this->trapIndex && info == trapInfo &&
-               spellIndex == kNoSpell && bonusIndex == kNoBonus && price == shownPrice &&
-               price != kNoPriceShown && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
-               colouredPrice == priceText && (price > gold ? colouredShort : colouredWhite);
+        return info != nullptr && index == trapIndex && info == trapInfo && spellIndex == kNoSpell &&
+               bonusIndex == kNoBonus && price == shownPrice && price != kNoPriceShown &&
+               colouredIcon == primaryIcon && colouredShadow == secondaryIcon && colouredPrice == priceText &&
+               (price > gold ? colouredShort : colouredWhite);
     }
     void SetSpell(int32_t spellIndex);
     void SetBonus(int32_t bonusIndex);
