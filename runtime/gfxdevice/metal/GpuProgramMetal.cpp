@@ -399,11 +399,18 @@ const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
                        constants, size_t(plan.space));
     }
     const uint8_t* at = buffer + plan.valueBytes;
-    // Most draws bind no textures and no buffers.
+    // Most draws bind no textures and no buffers: their streams are kept,
+    // so that the next draw's same bytes need no writing. (One that binds
+    // textures is read again, as binding them is part of reading it.)
     uint64_t empty;
     std::memcpy(&empty, at, sizeof(empty));
     if (empty == uint64_t(kValueBufferTerminator) << 32)
+    {
+        if (plan.hasConstantBuffer)
+            device->KeepStageValues(m_Stage, parameters, plan.serial, plan.space, buffer,
+                                    plan.valueBytes + uint32_t(sizeof(empty)));
         return at + sizeof(empty);
+    }
     ValueCursor<false> cursor{at, nullptr};
     return ApplyTextureAndBufferSections(cursor, device, ShaderStage(m_Stage));
 }
@@ -419,6 +426,9 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
 const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
                                               const uint8_t* buffer, const uint8_t* end)
 {
+    // Only the plan's own reading of a whole stream keeps it (below).
+    if (device != nullptr)
+        device->ForgetStageValues(m_Stage);
     if (end != nullptr)
         return ApplyValuesFrom<true>(device, parameters, buffer, end);
     if (device != nullptr)
@@ -463,6 +473,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     if (program == nullptr)
         return;
     ForgetPipelineInputs(); // a later program may take its address
+    ForgetAllStageValues();
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         if (m_Programs[stage] == program)
         {
@@ -473,13 +484,39 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
 
+void GfxDeviceMetal::KeepStageValues(int stage, const GpuProgramParameters& parameters, uint64_t serial,
+                                     int32_t space, const uint8_t* stream, uint32_t bytes)
+{
+    if (stage <= 0 || stage >= kShaderStageCount)
+        return;
+    StageValuesMetal& kept = m_StageValues[stage];
+    kept.parameters = &parameters;
+    kept.serial = serial;
+    kept.space = space;
+    kept.stream.resize_uninitialized(bytes);
+    std::memcpy(kept.stream.data(), stream, bytes);
+    kept.bytes = bytes;
+}
+
+bool GfxDeviceMetal::SameStageValues(int stage, const GpuProgramParameters& parameters,
+                                     const uint8_t* stream) const
+{
+    const StageValuesMetal& kept = m_StageValues[stage];
+    // The bytes compared are those the plan reads of a stream it takes.
+    return kept.bytes != 0 && kept.parameters == &parameters &&
+           kept.serial == parameters.GetPreparedSerial() &&
+           parameters.GetState() == GpuProgramParameters::kStateReady &&
+           kept.space == parameters.GetConstantBuffers()[0].size &&
+           std::memcmp(stream, kept.stream.data(), kept.bytes) == 0;
+}
+
 void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const GpuProgramParameters* const parameters[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
 {
     EnsureRenderPassMetal();
-    m_ConstantRing.StartBlock();
-    uint32_t bound = 0, withParameters = 0;
+    uint32_t bound = 0, withParameters = 0, reserved = 0;
+    size_t sizes[kShaderStageCount] = {};
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
@@ -493,17 +530,29 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
             continue;
         withParameters |= 1u << stage;
         if (!stageParameters->GetConstantBuffers().empty())
-            m_ConstantRing.ReserveStage(stage, size_t(stageParameters->GetConstantBuffers()[0].size));
+        {
+            reserved |= 1u << stage;
+            sizes[stage] = size_t(stageParameters->GetConstantBuffers()[0].size);
+        }
     }
     m_StagesWithPrograms = bound;
-    m_ConstantRing.FinishReservation();
+    // Draw after draw binds the same programs with the same values: the new
+    // block is then the last one's copy, and a stage whose stream has the
+    // bytes its constants were written from is left as it is.
+    const bool copied = m_ConstantRing.ReserveBlock(reserved, sizes);
+    if (!copied)
+        ForgetAllStageValues();
     for (uint32_t stages = withParameters; stages != 0; stages &= stages - 1)
     {
         const int stage = __builtin_ctz(stages);
-        if (parameterValues[stage] != nullptr)
-            // The prepared stream has no length of its own; its sections end
-            // with terminators the reader stops at.
-            m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], parameterValues[stage], nullptr);
+        const uint8_t* values = parameterValues[stage];
+        if (values == nullptr)
+            continue;
+        if (copied && (reserved & (1u << stage)) != 0 && SameStageValues(stage, *m_Parameters[stage], values))
+            continue;
+        // The prepared stream has no length of its own; its sections end
+        // with terminators the reader stops at.
+        m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
     }
 }
 
@@ -512,6 +561,7 @@ void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
     const ShaderPropertyLookup* lookup = GetPropertySheetLookup(sheet);
     if (lookup == nullptr)
         return;
+    ForgetAllStageValues(); // the sheet's values go over the streams'
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
@@ -525,7 +575,10 @@ void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
 
 void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    GfxDevice::SetWorldMatrix(matrix);
+    // What the base device does, inline: every draw of a moving object
+    // comes through here.
+    m_WorldMatrix = matrix;
+    m_WorldViewDirty = true;
     m_MatrixDirty |= 1;
 }
 
@@ -540,6 +593,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_ProjectionPassedIn = matrix;
     GfxDevice::SetProjectionMatrix(matrix);
     m_BuiltinsValid &= ~1u;
+    m_BuiltinsMoved &= ~1u;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
@@ -580,6 +634,46 @@ inline bool IsSingular(float det)
     return double(det * det) < 1e-25;
 }
 
+#if TAVRO_KERNELS_SSE
+// The affine inverse's last column from its first three (c0-c2, each ending
+// in 0) and the translation of the matrix inverted (m[12]-m[14]): minus the
+// translation carried through the inverse, then the 1. It is all that
+// changes when only the translation does.
+__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
+                                                                   __m128 c2, float* o)
+{
+    const __m128 t =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), c0), _mm_mul_ps(_mm_set1_ps(m[13]), c1)),
+                   _mm_mul_ps(_mm_set1_ps(m[14]), c2));
+    // The last column's 1 goes in with the others: a float stored over the
+    // column would stall the draw's read of it.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
+                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+}
+#else
+__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, float* o)
+{
+    const float tx = m[12], ty = m[13], tz = m[14];
+    for (int row = 0; row < 3; ++row)
+        o[12 + row] = -(tx * o[row] + ty * o[4 + row] + tz * o[8 + row]);
+    o[15] = 1.0f;
+}
+#endif
+
+// Only the translation of an inverted matrix moved: the inverse's first three
+// columns stay, its last is worked out again, bit for bit as InvertAffine
+// works it out. The caller knows the matrix is not singular.
+__attribute__((always_inline)) inline void MoveInverseTranslation(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    float* o = out.GetPtr();
+#if TAVRO_KERNELS_SSE
+    StoreInverseTranslation(in.GetPtr(), _mm_loadu_ps(o), _mm_loadu_ps(o + 4), _mm_loadu_ps(o + 8), o);
+#else
+    StoreInverseTranslation(in.GetPtr(), o);
+#endif
+}
+
 // The affine inverse (the 3 x 3 part inverted, the translation carried
 // through it), all zeros when the 3 x 3 part is singular: the inverse
 // InvertMatrixAffine gives, with a plain determinant, in straight-line code
@@ -615,17 +709,10 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
     r2 = _mm_mul_ps(inv, r2);
     __m128 zero = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(r0, r1, r2, zero); // rows into the output's columns, each ending in 0
-    const __m128 t =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), r0), _mm_mul_ps(_mm_set1_ps(m[13]), r1)),
-                   _mm_mul_ps(_mm_set1_ps(m[14]), r2));
     _mm_storeu_ps(o, r0);
     _mm_storeu_ps(o + 4, r1);
     _mm_storeu_ps(o + 8, r2);
-    // The last column's 1 goes in with the others: a float stored over the
-    // column would stall the draw's read of it.
-    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
-                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+    StoreInverseTranslation(m, r0, r1, r2, o);
     return det;
 #else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
@@ -644,71 +731,138 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
                 r12 = inv * (m10 * m02 - m00 * m12);
     const float r20 = inv * (m10 * m21 - m20 * m11), r21 = inv * (m20 * m01 - m00 * m21),
                 r22 = inv * (m00 * m11 - m10 * m01);
-    const float tx = m[12], ty = m[13], tz = m[14];
-    const float result[16] = {r00,
-                              r10,
-                              r20,
-                              0.0f,
-                              r01,
-                              r11,
-                              r21,
-                              0.0f,
-                              r02,
-                              r12,
-                              r22,
-                              0.0f,
-                              -(tx * r00 + ty * r01 + tz * r02),
-                              -(tx * r10 + ty * r11 + tz * r12),
-                              -(tx * r20 + ty * r21 + tz * r22),
-                              1.0f};
-    std::memcpy(o, result, sizeof(result));
+    const float columns[12] = {r00, r10, r20, 0.0f, r01, r11, r21, 0.0f, r02, r12, r22, 0.0f};
+    std::memcpy(o, columns, sizeof(columns));
+    StoreInverseTranslation(m, o);
     return det;
 #endif
 }
 
-// out = a * b, summed per lane in the order MultiplyMatrices4x4 sums
-// (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are the same;
-// inline, as a moving object's draw makes three of them.
+// Column j of a * b, summed per lane in the order MultiplyMatrices4x4 sums
+// (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are those of
+// the whole product's column; a draw whose object only moved works out the
+// last column alone. The first three terms are kept apart (`FirstTerms`) for
+// a product whose left factor's last column is all that moves.
+__attribute__((always_inline)) inline void MultiplyColumn(const Matrix4x4f& a, const Matrix4x4f& b, int j,
+                                                          Matrix4x4f& out)
+{
+    const float* am = a.GetPtr();
+    const float* bc = b.GetPtr() + 4 * j;
+    float* oc = out.GetPtr() + 4 * j;
+#if TAVRO_KERNELS_SSE
+    const __m128 c = _mm_loadu_ps(bc);
+    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 12), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
+    _mm_storeu_ps(oc, r);
+#else
+    for (int row = 0; row < 4; ++row)
+        oc[row] = am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2] + am[12 + row] * bc[3];
+#endif
+}
+
+// out = a * b, column by column (the loop's own counting is a fifth of the
+// work); inline, as a moving object's draw makes three of them.
 __attribute__((always_inline)) inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    MultiplyColumn(a, b, 0, out);
+    MultiplyColumn(a, b, 1, out);
+    MultiplyColumn(a, b, 2, out);
+    MultiplyColumn(a, b, 3, out);
+}
+
+// The first three terms of every column of a * b: what stays of the product
+// while only a's last column moves.
+__attribute__((always_inline)) inline void MultiplyFirstTerms(const Matrix4x4f& a, const Matrix4x4f& b,
+                                                              Matrix4x4f& terms)
+{
+    const float* am = a.GetPtr();
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* bc = b.GetPtr() + 4 * j;
+        float* oc = terms.GetPtr() + 4 * j;
+#if TAVRO_KERNELS_SSE
+        const __m128 c = _mm_loadu_ps(bc);
+        __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+        _mm_storeu_ps(oc, r);
+#else
+        for (int row = 0; row < 4; ++row)
+            oc[row] = am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2];
+#endif
+    }
+}
+
+// a * b from the first terms of its columns and a's last column: the bits of
+// Multiply (a, b).
+__attribute__((always_inline)) inline void MultiplyLastTerm(const Matrix4x4f& terms, const Matrix4x4f& a,
+                                                            const Matrix4x4f& b, Matrix4x4f& out)
+{
+    const float* a3 = a.GetPtr() + 12;
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* tc = terms.GetPtr() + 4 * j;
+        float* oc = out.GetPtr() + 4 * j;
+        const float b3 = b.GetPtr()[4 * j + 3];
+#if TAVRO_KERNELS_SSE
+        _mm_storeu_ps(oc, _mm_add_ps(_mm_loadu_ps(tc), _mm_mul_ps(_mm_loadu_ps(a3), _mm_set1_ps(b3))));
+#else
+        for (int row = 0; row < 4; ++row)
+            oc[row] = tc[row] + a3[row] * b3;
+#endif
+    }
+}
+
+// Whether two matrices share their first three columns bit for bit: then
+// everything worked out from those columns alone still holds.
+__attribute__((always_inline)) inline bool SameFirstColumns(const Matrix4x4f& a, const Matrix4x4f& b)
 {
 #if TAVRO_KERNELS_SSE
     const float* am = a.GetPtr();
     const float* bm = b.GetPtr();
-    float* om = out.GetPtr();
-    const __m128 a0 = _mm_loadu_ps(am), a1 = _mm_loadu_ps(am + 4);
-    const __m128 a2 = _mm_loadu_ps(am + 8), a3 = _mm_loadu_ps(am + 12);
-    // Written out column by column: the loop's own counting is a fifth of
-    // the work.
-    auto column = [&](int j)
-    {
-        const __m128 c = _mm_loadu_ps(bm + 4 * j);
-        __m128 r = _mm_mul_ps(a0, _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
-        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
-        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
-        r = _mm_add_ps(r, _mm_mul_ps(a3, _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
-        _mm_storeu_ps(om + 4 * j, r);
-    };
-    column(0);
-    column(1);
-    column(2);
-    column(3);
+    const __m128i d0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(am)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bm)));
+    const __m128i d1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(am + 4)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bm + 4)));
+    const __m128i d2 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(am + 8)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bm + 8)));
+    const __m128i any = _mm_or_si128(_mm_or_si128(d0, d1), d2);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
 #else
-    MultiplyMatrices4x4(&a, &b, &out);
+    return std::memcmp(a.GetPtr(), b.GetPtr(), 48) == 0;
 #endif
 }
 } // namespace
 
 // Each built-in matrix is computed when a draw first needs it after the
 // world, view or projection changed, so draws that share them share the
-// inversions too.
+// inversions too. When only the world's translation moved since the last
+// computation (the first three columns are the same bits), only the
+// matrices' parts that depend on it are worked out again: the last columns
+// of the model-view, its product with the projection and the world's
+// inverse, and the last term of the model-view's inverse; the rest keeps
+// its bits, so the result is the full computation's.
 void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
 {
     if ((m_MatrixDirty & 3) != 0)
     {
-        Multiply(m_ViewMatrix, m_WorldMatrix, m_WorldViewMatrix);
+        if (m_MatrixDirty == 1 && m_WorldColumnsKnown && SameFirstColumns(m_WorldMatrix, m_WorldColumns))
+        {
+            MultiplyColumn(m_ViewMatrix, m_WorldMatrix, 3, m_WorldViewMatrix);
+            m_BuiltinsMoved |= m_BuiltinsValid;
+        }
+        else
+        {
+            Multiply(m_ViewMatrix, m_WorldMatrix, m_WorldViewMatrix);
+            if ((m_MatrixDirty & 2) != 0)
+                m_ViewInverseValid = false;
+            m_WorldColumns = m_WorldMatrix;
+            m_WorldColumnsKnown = true;
+            m_BuiltinsMoved = 0;
+        }
         m_WorldViewDirty = false;
-        if ((m_MatrixDirty & 2) != 0)
-            m_ViewInverseValid = false;
         m_MatrixDirty = 0;
         m_BuiltinsValid = 0;
     }
@@ -716,7 +870,11 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
     {
         if ((m_BuiltinsValid & 1u) == 0)
         {
-            Multiply(m_BuiltinParams.matrices[kShaderMatProj], m_WorldViewMatrix, m_Builtins[0]);
+            const Matrix4x4f& projection = m_BuiltinParams.matrices[kShaderMatProj];
+            if ((m_BuiltinsMoved & 1u) != 0)
+                MultiplyColumn(projection, m_WorldViewMatrix, 3, m_Builtins[0]);
+            else
+                Multiply(projection, m_WorldViewMatrix, m_Builtins[0]);
             m_BuiltinsValid |= 1u;
         }
         std::memcpy(constants + offsets[0], m_Builtins[0].GetPtr(), 64);
@@ -725,14 +883,17 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
         std::memcpy(constants + offsets[1], m_WorldViewMatrix.GetPtr(), 64);
     if ((mask & 4u) != 0)
         std::memcpy(constants + offsets[2], m_WorldMatrix.GetPtr(), 64);
-    // The world's inverse, all zeros when singular.
+    // The world's inverse, all zeros when singular (and then while it only
+    // moves).
     auto worldInverse = [&]
     {
-        if ((m_BuiltinsValid & 8u) == 0)
-        {
+        if ((m_BuiltinsValid & 8u) != 0)
+            return;
+        if ((m_BuiltinsMoved & 8u) == 0)
             m_WorldDeterminant = InvertAffine(m_WorldMatrix, m_Builtins[3]);
-            m_BuiltinsValid |= 8u;
-        }
+        else if (!IsSingular(m_WorldDeterminant))
+            MoveInverseTranslation(m_WorldMatrix, m_Builtins[3]);
+        m_BuiltinsValid |= 8u;
     };
     if ((mask & 8u) != 0)
     {
@@ -756,12 +917,20 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
                 m_ViewDeterminant = InvertAffine(m_ViewMatrix, m_ViewInverse);
                 m_ViewInverseValid = true;
             }
+            const bool moved = (m_BuiltinsMoved & 32u) != 0;
             if (IsSingular(m_WorldDeterminant * m_ViewDeterminant))
                 std::memset(m_Builtins[5].GetPtr(), 0, 64);
             else if (IsSingular(m_WorldDeterminant) || IsSingular(m_ViewDeterminant))
                 InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
             else
-                Multiply(m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+            {
+                // Only the world inverse's last column moves with the
+                // world's translation: the first three terms of each column
+                // stay.
+                if (!moved)
+                    MultiplyFirstTerms(m_Builtins[3], m_ViewInverse, m_InverseFirstTerms);
+                MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+            }
             m_BuiltinsValid |= 32u;
         }
         WriteTransposed(constants + offsets[5], m_Builtins[5]);
