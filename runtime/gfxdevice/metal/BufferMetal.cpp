@@ -163,7 +163,6 @@ void MetalConstantBufferRing::TakeBuffer()
 
 void MetalConstantBufferRing::StartBlock()
 {
-    m_ReservedStages = ~0u;
     // A copy not yet made is not needed: the new block takes its place,
     // which no draw was given.
     if (m_CopyPending)
@@ -187,26 +186,6 @@ void MetalConstantBufferRing::FinishReservation()
     m_BlockSize = (m_BlockSize + kAlignment - 1) / kAlignment * kAlignment;
     if (m_BlockBase + m_BlockSize > kBufferSize)
         TakeBuffer();
-}
-
-bool MetalConstantBufferRing::ReserveBlock(uint32_t stages, const size_t bytes[6])
-{
-    stages &= 0x3Eu;
-    // A pending copy has the place and layout of the block committed before
-    // it, which the reservation would give it again.
-    if (m_CopyPending && stages == m_ReservedStages &&
-        std::memcmp(bytes, m_ReservedBytes, sizeof(m_ReservedBytes)) == 0)
-        return true;
-    StartBlock();
-    for (uint32_t rest = stages; rest != 0; rest &= rest - 1)
-    {
-        const int stage = __builtin_ctz(rest);
-        ReserveStage(stage, bytes[stage]);
-    }
-    FinishReservation();
-    m_ReservedStages = stages;
-    std::memcpy(m_ReservedBytes, bytes, sizeof(m_ReservedBytes));
-    return false;
 }
 
 void MetalConstantBufferRing::BindStage(int stage, MetalRenderCommandEncoder* encoder)

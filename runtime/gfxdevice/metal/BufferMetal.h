@@ -77,12 +77,6 @@ public:
     void StartBlock();
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
-    // The three above for the stages of the mask (bit s: stage s reserves
-    // bytes[s]). When the block committed last was reserved with the same
-    // stages and sizes, the new block stays that block's copy (made when
-    // first touched) and the answer is true: what did not change since needs
-    // no writing.
-    bool ReserveBlock(uint32_t stages, const size_t bytes[6]);
     void BindStage(int stage, MetalRenderCommandEncoder* encoder);
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
@@ -110,10 +104,6 @@ private:
     bool m_CopyPending = false;
     size_t m_StageOffsets[6] = {};
     size_t m_BlockSize = 0;
-    // What the current block was reserved with by ReserveBlock (no stage
-    // can be ~0u, the mask of blocks reserved otherwise).
-    uint32_t m_ReservedStages = ~0u;
-    size_t m_ReservedBytes[6] = {};
     MetalBuffer* m_Buffers[4] = {};
     uint8_t* m_Contents = nullptr;
     int m_Index = 0;

@@ -229,32 +229,6 @@ public:
 
     MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
 
-    // The prepared value stream a stage's constants were last written from
-    // by its plan, while the constants hold just that: a later SetShaders
-    // whose block is a copy of theirs, for the same parameters and a stream
-    // of the same bytes, has nothing to write for the stage.
-    struct StageValuesMetal
-    {
-        const GpuProgramParameters* parameters = nullptr;
-        uint64_t serial = 0; // the parameters' preparation
-        int32_t space = 0;   // the first constant buffer's size
-        uint32_t bytes = 0;  // of the stream kept; 0 while none is
-        dynamic_array<uint8_t> stream = dynamic_array<uint8_t>(kMemGfxDevice);
-    };
-    // The stage's constants were written from this stream of `bytes` bytes.
-    void KeepStageValues(int stage, const GpuProgramParameters& parameters, uint64_t serial, int32_t space,
-                         const uint8_t* stream, uint32_t bytes);
-    // The stage's constants were written otherwise.
-    void ForgetStageValues(int stage)
-    {
-        if (stage > 0 && stage < kShaderStageCount)
-            m_StageValues[stage].bytes = 0;
-    }
-    void ForgetAllStageValues()
-    {
-        for (StageValuesMetal& kept : m_StageValues)
-            kept.bytes = 0;
-    }
     MetalTextureEntry* FindTextureEntry(TextureID texture) const;
     void RegisterTexture(TextureID texture, MetalTexture* metalTexture, bool markExternal);
     void UnregisterTexture(TextureID texture);
@@ -299,8 +273,6 @@ private:
     GpuProgramMetal* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
     uint32_t m_StagesWithPrograms = 0; // bit s: m_Programs[s] is set
-    StageValuesMetal m_StageValues[kShaderStageCount];
-    bool SameStageValues(int stage, const GpuProgramParameters& parameters, const uint8_t* stream) const;
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;

@@ -191,6 +191,50 @@ const uint8_t* ApplyTextureAndBufferSections(ValueCursor<Bounded>& cursor, GfxDe
     return cursor.at;
 }
 
+// A float4 in a prepared stream: its index word and its 16 bytes.
+constexpr uint32_t kStreamFloat4Bytes = 20;
+
+// Not 0 when a run's index words are not expected, expected + 1, ...: four
+// at a time, the differences gathered without a branch.
+inline uint32_t RunWordsDiffer(const uint8_t* words, uint32_t expected, uint32_t count)
+{
+    auto word = [](const uint8_t* at)
+    {
+        uint32_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return w;
+    };
+    uint32_t difference = 0, k = 0;
+    for (; k + 4 <= count; k += 4, words += 4 * kStreamFloat4Bytes)
+        difference |= (word(words) ^ (expected + k)) |
+                      (word(words + kStreamFloat4Bytes) ^ (expected + k + 1)) |
+                      (word(words + 2 * kStreamFloat4Bytes) ^ (expected + k + 2)) |
+                      (word(words + 3 * kStreamFloat4Bytes) ^ (expected + k + 3));
+    for (; k < count; ++k, words += kStreamFloat4Bytes)
+        difference |= word(words) ^ (expected + k);
+    return difference;
+}
+
+// Copies a run's values (each after its index word) to consecutive float4s,
+// four at a time. The count is the caller's local: the stores may alias
+// anything, so a count read through a reference would be read again after
+// each one.
+inline void CopyRun(const uint8_t* from, uint8_t* to, uint32_t count)
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4, from += 4 * kStreamFloat4Bytes, to += 64)
+    {
+        uint8_t values[64];
+        std::memcpy(values, from, 16);
+        std::memcpy(values + 16, from + kStreamFloat4Bytes, 16);
+        std::memcpy(values + 32, from + 2 * kStreamFloat4Bytes, 16);
+        std::memcpy(values + 48, from + 3 * kStreamFloat4Bytes, 16);
+        std::memcpy(to, values, 64);
+    }
+    for (; k < count; ++k, from += kStreamFloat4Bytes, to += 16)
+        std::memcpy(to, from, 16);
+}
+
 // Adds one value section (each value in list order, then the terminator)
 // at the plan's end; its values are written when it is the first constant
 // buffer's.
@@ -205,7 +249,17 @@ void AppendSectionToPlan(MetalStagePlan& plan, const dynamic_array<ValueParamete
         plan.valueBytes = source + uint32_t(ValueBytes(p));
         if (written && IsFloat4(p) && uint64_t(uint32_t(p.location)) + 16 <= space)
         {
-            plan.copies.push_back(MetalStagePlan::Copy{offset, uint32_t(i), uint32_t(p.location)});
+            if (!plan.copies.empty())
+            {
+                MetalStagePlan::Copy& run = plan.copies.back();
+                if (run.offset + kStreamFloat4Bytes * run.count == offset && run.expected + run.count == i &&
+                    run.dest + 16 * run.count == uint32_t(p.location))
+                {
+                    ++run.count;
+                    continue;
+                }
+            }
+            plan.copies.push_back(MetalStagePlan::Copy{offset, uint32_t(i), uint32_t(p.location), 1});
             continue;
         }
         plan.words.push_back(MetalStagePlan::Word{offset, uint32_t(i)});
@@ -367,6 +421,31 @@ void GpuProgramMetal::BuildPlan(const GpuProgramParameters& parameters, int32_t 
     AppendSectionToPlan(m_Plan, parameters.GetValues(), false, bytes);
     for (size_t b = 0; b < buffers.size(); ++b)
         AppendSectionToPlan(m_Plan, buffers[b].values, b == 0, bytes);
+    m_Plan.oneRun = buffers.size() == 1 && parameters.GetValues().empty() && m_Plan.words.size() == 2 &&
+                    m_Plan.copies.size() == 1 && m_Plan.writes.empty();
+}
+
+// The two terminators, the run's index words and the empty texture and
+// buffer sections checked at once, then the run copied; null when any
+// differs (nothing written then).
+__attribute__((always_inline)) inline const uint8_t*
+GpuProgramMetal::ApplyOneRun(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer)
+{
+    const MetalStagePlan::Copy run = plan.copies[0];
+    const uint32_t valueBytes = plan.valueBytes;
+    uint32_t first, last;
+    uint64_t sections;
+    std::memcpy(&first, buffer, sizeof(first));
+    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
+    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
+    const uint64_t difference = uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator) |
+                                         RunWordsDiffer(buffer + run.offset, run.expected, run.count)) |
+                                (sections ^ (uint64_t(kValueBufferTerminator) << 32));
+    if (difference != 0)
+        return nullptr;
+    CopyRun(buffer + run.offset + sizeof(uint32_t), device->ConstantRing().StageConstants(m_Stage) + run.dest,
+            run.count);
+    return buffer + valueBytes + sizeof(sections);
 }
 
 const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
@@ -374,8 +453,8 @@ const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
                                                    const MetalStagePlan& plan, const uint8_t* buffer)
 {
     // A stream that lists other values than all of them in order (a sheet's
-    // own values) is read by the parameter lists instead; what was copied
-    // before the difference showed is copied again, the same.
+    // own values) is read by the parameter lists instead, before anything
+    // is copied.
     for (const MetalStagePlan::Word& word : plan.words)
     {
         uint32_t found;
@@ -385,32 +464,27 @@ const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
     }
     if (plan.hasConstantBuffer)
     {
+        // The runs' index words are all checked before any value goes in.
+        const MetalStagePlan::Copy* runs = plan.copies.data();
+        const size_t runCount = plan.copies.size();
+        uint32_t difference = 0;
+        for (size_t r = 0; r < runCount; ++r)
+            difference |= RunWordsDiffer(buffer + runs[r].offset, runs[r].expected, runs[r].count);
+        if (difference != 0)
+            return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
         uint8_t* constants = device->ConstantRing().StageConstants(m_Stage);
-        for (const MetalStagePlan::Copy& copy : plan.copies)
-        {
-            uint32_t found;
-            std::memcpy(&found, buffer + copy.offset, sizeof(found));
-            if (found != copy.expected)
-                return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
-            std::memcpy(constants + copy.dest, buffer + copy.offset + sizeof(found), 16);
-        }
+        for (size_t r = 0; r < runCount; ++r)
+            CopyRun(buffer + runs[r].offset + sizeof(uint32_t), constants + runs[r].dest, runs[r].count);
         for (const MetalStagePlan::Write& write : plan.writes)
             WriteValue(parameters.GetConstantBuffers()[0].values[write.index], buffer + write.source,
                        constants, size_t(plan.space));
     }
     const uint8_t* at = buffer + plan.valueBytes;
-    // Most draws bind no textures and no buffers: their streams are kept,
-    // so that the next draw's same bytes need no writing. (One that binds
-    // textures is read again, as binding them is part of reading it.)
+    // Most draws bind no textures and no buffers.
     uint64_t empty;
     std::memcpy(&empty, at, sizeof(empty));
     if (empty == uint64_t(kValueBufferTerminator) << 32)
-    {
-        if (plan.hasConstantBuffer)
-            device->KeepStageValues(m_Stage, parameters, plan.serial, plan.space, buffer,
-                                    plan.valueBytes + uint32_t(sizeof(empty)));
         return at + sizeof(empty);
-    }
     ValueCursor<false> cursor{at, nullptr};
     return ApplyTextureAndBufferSections(cursor, device, ShaderStage(m_Stage));
 }
@@ -426,14 +500,16 @@ const uint8_t* GpuProgramMetal::ApplyValues(const GpuProgramParameters& paramete
 const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
                                               const uint8_t* buffer, const uint8_t* end)
 {
-    // Only the plan's own reading of a whole stream keeps it (below).
-    if (device != nullptr)
-        device->ForgetStageValues(m_Stage);
     if (end != nullptr)
         return ApplyValuesFrom<true>(device, parameters, buffer, end);
     if (device != nullptr)
         if (const MetalStagePlan* plan = PlanFor(parameters))
+        {
+            if (plan->oneRun)
+                if (const uint8_t* after = ApplyOneRun(device, *plan, buffer))
+                    return after;
             return ApplyPlannedValues(device, parameters, *plan, buffer);
+        }
     return ApplyValuesFrom<false>(device, parameters, buffer, end);
 }
 
@@ -473,7 +549,6 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     if (program == nullptr)
         return;
     ForgetPipelineInputs(); // a later program may take its address
-    ForgetAllStageValues();
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         if (m_Programs[stage] == program)
         {
@@ -484,39 +559,13 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
 
-void GfxDeviceMetal::KeepStageValues(int stage, const GpuProgramParameters& parameters, uint64_t serial,
-                                     int32_t space, const uint8_t* stream, uint32_t bytes)
-{
-    if (stage <= 0 || stage >= kShaderStageCount)
-        return;
-    StageValuesMetal& kept = m_StageValues[stage];
-    kept.parameters = &parameters;
-    kept.serial = serial;
-    kept.space = space;
-    kept.stream.resize_uninitialized(bytes);
-    std::memcpy(kept.stream.data(), stream, bytes);
-    kept.bytes = bytes;
-}
-
-bool GfxDeviceMetal::SameStageValues(int stage, const GpuProgramParameters& parameters,
-                                     const uint8_t* stream) const
-{
-    const StageValuesMetal& kept = m_StageValues[stage];
-    // The bytes compared are those the plan reads of a stream it takes.
-    return kept.bytes != 0 && kept.parameters == &parameters &&
-           kept.serial == parameters.GetPreparedSerial() &&
-           parameters.GetState() == GpuProgramParameters::kStateReady &&
-           kept.space == parameters.GetConstantBuffers()[0].size &&
-           std::memcmp(stream, kept.stream.data(), kept.bytes) == 0;
-}
-
 void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const GpuProgramParameters* const parameters[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
 {
     EnsureRenderPassMetal();
-    uint32_t bound = 0, withParameters = 0, reserved = 0;
-    size_t sizes[kShaderStageCount] = {};
+    m_ConstantRing.StartBlock();
+    uint32_t bound = 0, withParameters = 0;
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
@@ -530,29 +579,22 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
             continue;
         withParameters |= 1u << stage;
         if (!stageParameters->GetConstantBuffers().empty())
-        {
-            reserved |= 1u << stage;
-            sizes[stage] = size_t(stageParameters->GetConstantBuffers()[0].size);
-        }
+            m_ConstantRing.ReserveStage(stage, size_t(stageParameters->GetConstantBuffers()[0].size));
     }
     m_StagesWithPrograms = bound;
-    // Draw after draw binds the same programs with the same values: the new
-    // block is then the last one's copy, and a stage whose stream has the
-    // bytes its constants were written from is left as it is.
-    const bool copied = m_ConstantRing.ReserveBlock(reserved, sizes);
-    if (!copied)
-        ForgetAllStageValues();
+    m_ConstantRing.FinishReservation();
     for (uint32_t stages = withParameters; stages != 0; stages &= stages - 1)
     {
         const int stage = __builtin_ctz(stages);
         const uint8_t* values = parameterValues[stage];
         if (values == nullptr)
             continue;
-        if (copied && (reserved & (1u << stage)) != 0 && SameStageValues(stage, *m_Parameters[stage], values))
-            continue;
+        GpuProgramMetal* program = m_Programs[stage];
         // The prepared stream has no length of its own; its sections end
         // with terminators the reader stops at.
-        m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
+        const MetalStagePlan* plan = program->PlanFor(*m_Parameters[stage]);
+        if (plan == nullptr || !plan->oneRun || program->ApplyOneRun(this, *plan, values) == nullptr)
+            program->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
     }
 }
 
@@ -561,7 +603,6 @@ void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
     const ShaderPropertyLookup* lookup = GetPropertySheetLookup(sheet);
     if (lookup == nullptr)
         return;
-    ForgetAllStageValues(); // the sheet's values go over the streams'
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
         if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
