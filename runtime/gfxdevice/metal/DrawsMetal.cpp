@@ -196,9 +196,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         MetalRenderEncoderSetRenderPipelineState(encoder, pipeline);
         m_BoundPipeline = pipeline;
     }
-    ApplyDepthStencilMetal(encoder, hasDepth, hasStencil);
-    ApplyRasterStateMetal(encoder);
-    RebindTexturesMetal();
+    // Each is mostly clean: checked here, without a call.
+    if (m_DepthStencilDirty)
+        ApplyDepthStencilMetal(encoder, hasDepth, hasStencil);
+    if (m_RasterDirty)
+        ApplyRasterStateMetal(encoder);
+    if (m_TexturesDirty)
+        RebindTexturesMetal();
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
     MarkUsed(indexBuffer, frame);

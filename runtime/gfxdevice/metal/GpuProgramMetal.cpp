@@ -926,7 +926,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
         std::memcpy(constants + offsets[2], m_WorldMatrix.GetPtr(), 64);
     // The world's inverse, all zeros when singular (and then while it only
     // moves).
-    auto worldInverse = [&]
+    auto worldInverse = [&]() __attribute__((always_inline))
     {
         if ((m_BuiltinsValid & 8u) != 0)
             return;
