@@ -199,7 +199,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     // Each is mostly clean: checked here, without a call.
     if (m_DepthStencilDirty)
         ApplyDepthStencilMetal(encoder, hasDepth, hasStencil);
-    if (m_RasterDirty)
+    if (m_RasterDirty && m_RasterState != nullptr)
         ApplyRasterStateMetal(encoder);
     if (m_TexturesDirty)
         RebindTexturesMetal();

@@ -272,7 +272,8 @@ private:
     // Programs of stages 1-5 (0 unused) and their parameters.
     GpuProgramMetal* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
-    uint32_t m_StagesWithPrograms = 0; // bit s: m_Programs[s] is set
+    uint32_t m_StagesWithPrograms = 0;   // bit s: m_Programs[s] is set
+    uint32_t m_StagesWithParameters = 0; // bit s: m_Parameters[s] too
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;

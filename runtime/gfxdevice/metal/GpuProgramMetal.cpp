@@ -553,6 +553,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         if (m_Programs[stage] == program)
         {
             m_StagesWithPrograms &= ~(1u << stage);
+            m_StagesWithParameters &= ~(1u << stage);
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
         }
@@ -565,25 +566,38 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
 {
     EnsureRenderPassMetal();
     m_ConstantRing.StartBlock();
-    uint32_t bound = 0, withParameters = 0;
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    // Draw after draw binds the programs and parameters bound already: the
+    // stages they fill stand as they were found.
+    static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
+                      sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
+                  "the bound programs and parameters compare as arrays");
+    if (std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) != 0 ||
+        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) != 0)
     {
-        GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
-        const GpuProgramParameters* stageParameters = parameters[stage];
-        m_Programs[stage] = program;
-        m_Parameters[stage] = stageParameters;
-        if (program == nullptr)
-            continue;
-        bound |= 1u << stage;
-        if (stageParameters == nullptr)
-            continue;
-        withParameters |= 1u << stage;
-        if (!stageParameters->GetConstantBuffers().empty())
-            m_ConstantRing.ReserveStage(stage, size_t(stageParameters->GetConstantBuffers()[0].size));
+        uint32_t bound = 0, withParameters = 0;
+        for (int stage = 1; stage < kShaderStageCount; ++stage)
+        {
+            GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
+            m_Programs[stage] = program;
+            m_Parameters[stage] = parameters[stage];
+            if (program == nullptr)
+                continue;
+            bound |= 1u << stage;
+            if (parameters[stage] != nullptr)
+                withParameters |= 1u << stage;
+        }
+        m_StagesWithPrograms = bound;
+        m_StagesWithParameters = withParameters;
     }
-    m_StagesWithPrograms = bound;
+    for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        const dynamic_array<ConstantBufferParameter>& buffers = m_Parameters[stage]->GetConstantBuffers();
+        if (!buffers.empty())
+            m_ConstantRing.ReserveStage(stage, size_t(buffers[0].size));
+    }
     m_ConstantRing.FinishReservation();
-    for (uint32_t stages = withParameters; stages != 0; stages &= stages - 1)
+    for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
     {
         const int stage = __builtin_ctz(stages);
         const uint8_t* values = parameterValues[stage];
