@@ -14,6 +14,9 @@ const uint32_t kPrimitiveTypes[] = {
 
 int PrimitivesOf(int topology, int n)
 {
+    // Most draws are triangle lists: no jump through the table for them.
+    if (topology == kPrimitiveTriangles)
+        return n / 3;
     switch (topology)
     {
     case kPrimitiveTriangles:
