@@ -530,10 +530,10 @@ TEST(MetalProgramsTest, AMovingWorldGivesTheBitsOfAFullComputation)
     t.EndFrame();
 }
 
-// A draw whose stream has the bytes the last block's values came from keeps
-// that block's copy; any other writing of the values makes the next draw
-// read its stream again.
-TEST(MetalProgramsTest, ValuesOfTheLastBlockAreKeptOnlyWhileTheirStreamIsTheSame)
+// Each draw's values come from the stream it binds, whatever the stream held
+// at the draw before (the same buffer, changed in place), whatever was written
+// into the block meanwhile, and in a new frame.
+TEST(MetalProgramsTest, EachDrawTakesItsValuesFromTheStreamItBinds)
 {
     MetalTestDevice t;
     t.StartFrame();
