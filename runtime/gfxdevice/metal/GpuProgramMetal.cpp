@@ -235,6 +235,38 @@ inline void CopyRun(const uint8_t* from, uint8_t* to, uint32_t count)
         std::memcpy(to, from, 16);
 }
 
+// CopyRun and RunWordsDiffer in one pass, for constants that hold nothing
+// yet: the values go in as their words are read.
+inline uint32_t CopyRunReadingWords(const uint8_t* words, uint8_t* to, uint32_t expected, uint32_t count)
+{
+    auto word = [](const uint8_t* at)
+    {
+        uint32_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return w;
+    };
+    uint32_t difference = 0, k = 0;
+    for (; k + 4 <= count; k += 4, words += 4 * kStreamFloat4Bytes, to += 64)
+    {
+        difference |= (word(words) ^ (expected + k)) |
+                      (word(words + kStreamFloat4Bytes) ^ (expected + k + 1)) |
+                      (word(words + 2 * kStreamFloat4Bytes) ^ (expected + k + 2)) |
+                      (word(words + 3 * kStreamFloat4Bytes) ^ (expected + k + 3));
+        uint8_t values[64];
+        std::memcpy(values, words + 4, 16);
+        std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
+        std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
+        std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
+        std::memcpy(to, values, 64);
+    }
+    for (; k < count; ++k, words += kStreamFloat4Bytes, to += 16)
+    {
+        difference |= word(words) ^ (expected + k);
+        std::memcpy(to, words + 4, 16);
+    }
+    return difference;
+}
+
 // Adds one value section (each value in list order, then the terminator)
 // at the plan's end; its values are written when it is the first constant
 // buffer's.
@@ -448,6 +480,28 @@ GpuProgramMetal::ApplyOneRun(GfxDeviceMetal* device, const MetalStagePlan& plan,
     return buffer + valueBytes + sizeof(sections);
 }
 
+// ApplyOneRun into a block that SetShaders has just started: what it holds
+// is not a draw's yet, so the run goes in as its words are checked, and a
+// stream that is not the plan's one run is read again from the start by the
+// caller, over what went in.
+__attribute__((always_inline)) inline bool GpuProgramMetal::ApplyOneRunToNewBlock(GfxDeviceMetal* device,
+                                                                                  const MetalStagePlan& plan,
+                                                                                  const uint8_t* buffer)
+{
+    const MetalStagePlan::Copy run = plan.copies[0];
+    const uint32_t valueBytes = plan.valueBytes;
+    uint32_t first, last;
+    uint64_t sections;
+    std::memcpy(&first, buffer, sizeof(first));
+    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
+    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
+    const uint32_t words =
+        CopyRunReadingWords(buffer + run.offset, device->ConstantRing().StageConstants(m_Stage) + run.dest,
+                            run.expected, run.count);
+    return (uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator) | words) |
+            (sections ^ (uint64_t(kValueBufferTerminator) << 32))) == 0;
+}
+
 const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
                                                    const GpuProgramParameters& parameters,
                                                    const MetalStagePlan& plan, const uint8_t* buffer)
@@ -607,7 +661,7 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         // The prepared stream has no length of its own; its sections end
         // with terminators the reader stops at.
         const MetalStagePlan* plan = program->PlanFor(*m_Parameters[stage]);
-        if (plan == nullptr || !plan->oneRun || program->ApplyOneRun(this, *plan, values) == nullptr)
+        if (plan == nullptr || !plan->oneRun || !program->ApplyOneRunToNewBlock(this, *plan, values))
             program->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
     }
 }

@@ -88,6 +88,10 @@ public:
     // A stream of the plan's one run (plan.oneRun) into the device's
     // constants; null, with nothing written, when the stream is not one.
     const uint8_t* ApplyOneRun(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer);
+    // The same into a block SetShaders has just started (its constants hold
+    // nothing a draw was given): false, with values written, when the
+    // stream is not one; the caller reads it again then.
+    bool ApplyOneRunToNewBlock(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer);
 
     // The plan for these parameters, made anew when they are not those of the
     // last one; null while they are not prepared (changed since).
