@@ -364,6 +364,16 @@ private:
     // The first three terms of each column of the model-view's inverse as a
     // product (the world's inverse times the view's).
     Matrix4x4f m_InverseFirstTerms;
+    bool m_WorldSingular = false; // with m_WorldDeterminant
+    // How the model-view's inverse was last found: all zeros, inverted
+    // itself, or as the product.
+    enum ModelViewInverseKind : uint8_t
+    {
+        kModelViewInverseZero,
+        kModelViewInverseOwn,
+        kModelViewInverseProduct,
+    };
+    ModelViewInverseKind m_ModelViewInverseKind = kModelViewInverseZero;
     float m_WorldDeterminant = 0; // of the world's 3 x 3 part, with m_Builtins[3]
     // The view's affine inverse and determinant, kept until the view changes.
     Matrix4x4f m_ViewInverse;

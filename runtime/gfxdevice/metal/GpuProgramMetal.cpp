@@ -999,8 +999,11 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
         if ((m_BuiltinsValid & 8u) != 0)
             return;
         if ((m_BuiltinsMoved & 8u) == 0)
+        {
             m_WorldDeterminant = InvertAffine(m_WorldMatrix, m_Builtins[3]);
-        else if (!IsSingular(m_WorldDeterminant))
+            m_WorldSingular = IsSingular(m_WorldDeterminant);
+        }
+        else if (!m_WorldSingular)
             MoveInverseTranslation(m_WorldMatrix, m_Builtins[3]);
         m_BuiltinsValid |= 8u;
     };
@@ -1026,19 +1029,32 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
                 m_ViewDeterminant = InvertAffine(m_ViewMatrix, m_ViewInverse);
                 m_ViewInverseValid = true;
             }
+            // While the world only moves, the determinants stay and so does
+            // the way the inverse was found.
             const bool moved = (m_BuiltinsMoved & 32u) != 0;
-            if (IsSingular(m_WorldDeterminant * m_ViewDeterminant))
+            if (moved && m_ModelViewInverseKind == kModelViewInverseProduct)
+                MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+            else if (moved && m_ModelViewInverseKind == kModelViewInverseZero)
+            {
+            }
+            else if (IsSingular(m_WorldDeterminant * m_ViewDeterminant))
+            {
                 std::memset(m_Builtins[5].GetPtr(), 0, 64);
+                m_ModelViewInverseKind = kModelViewInverseZero;
+            }
             else if (IsSingular(m_WorldDeterminant) || IsSingular(m_ViewDeterminant))
+            {
                 InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+                m_ModelViewInverseKind = kModelViewInverseOwn;
+            }
             else
             {
                 // Only the world inverse's last column moves with the
                 // world's translation: the first three terms of each column
                 // stay.
-                if (!moved)
-                    MultiplyFirstTerms(m_Builtins[3], m_ViewInverse, m_InverseFirstTerms);
+                MultiplyFirstTerms(m_Builtins[3], m_ViewInverse, m_InverseFirstTerms);
                 MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+                m_ModelViewInverseKind = kModelViewInverseProduct;
             }
             m_BuiltinsValid |= 32u;
         }

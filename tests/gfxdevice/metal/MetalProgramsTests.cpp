@@ -497,6 +497,8 @@ TEST(MetalProgramsTest, AMovingWorldGivesTheBitsOfAFullComputation)
         {"singular world", Vector3f(1, 1, -1), Vector3f(1, 0, 1)},
         {"singular view", Vector3f(1, 0, 1), Vector3f(2, 0.5f, 1.5f)},
         {"both singular", Vector3f(0, 1, 1), Vector3f(1, 1, 0)},
+        // Too small a world to invert alone, but not with the view.
+        {"world singular alone", Vector3f(1000, 1000, -1000), Vector3f(1e-5f, 1e-5f, 1e-5f)},
     };
     for (const Case& c : cases)
     {
