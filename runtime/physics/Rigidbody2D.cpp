@@ -166,7 +166,7 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
 // (so the box still holds the body, and keeps its size: the pairs it finds
 // stay as many), and the body walks through it nearly twice as long. The
 // setting of the transform that follows finds its box holding it.
-void LeadProxiesTo(b2Body& body, const b2Vec2& position)
+void LeadProxiesTo2D(b2Body& body, const b2Vec2& position)
 {
     const b2Vec2 move = position - body.GetPosition();
     const float pad = b2_aabbExtension;
@@ -202,6 +202,123 @@ void LeadProxiesTo(b2Body& body, const b2Vec2& position)
     }
 }
 
+// ---- moving a body at its own angle
+//
+// The library sets a body's origin only through SetTransform, which turns it
+// anew and finds each child's box twice (for the pose before and after, one
+// and the same here), and the lead above finds it a third time: for a crowd
+// walked by its transforms, most of what a step of each member costs the
+// physics. A move that keeps the body's angle finds each box once below and
+// makes the library's changes in its order: the lead, the origin and the
+// sweep, each child's box and its move in the broad phase, the world's flag
+// for new contacts. The origin, the sweep and the flag are the library's
+// private state, reached through pointers to them taken in the explicit
+// instantiations below (which the language exempts from access checks).
+template <class Tag> struct PrivateMember2D
+{
+    static inline typename Tag::Type pointer = nullptr;
+};
+template <class Tag, typename Tag::Type Member> struct ExposedMember2D
+{
+    static inline const bool exposed = (PrivateMember2D<Tag>::pointer = Member, true);
+};
+struct BodyOrigin2D
+{
+    using Type = b2Transform b2Body::*;
+};
+struct BodySweep2D
+{
+    using Type = b2Sweep b2Body::*;
+};
+struct WorldNewContacts2D
+{
+    using Type = bool b2World::*;
+};
+template struct ExposedMember2D<BodyOrigin2D, &b2Body::m_xf>;
+template struct ExposedMember2D<BodySweep2D, &b2Body::m_sweep>;
+template struct ExposedMember2D<WorldNewContacts2D, &b2World::m_newContacts>;
+
+// Whether the broad phase leaves a child's padded box as it is when the child
+// moves, without turning, to box: the padded box still holds it and is not
+// too large for it (the library renews one larger than the new box padded
+// five times over, with the same sums in the same order).
+bool KeepsBroadPhaseBox(const b2AABB& padded, const b2AABB& box)
+{
+    const b2Vec2 pad(b2_aabbExtension, b2_aabbExtension);
+    const b2Vec2 huge = 4.0f * pad;
+    b2AABB largest;
+    largest.lowerBound = (box.lowerBound - pad) - huge;
+    largest.upperBound = (box.upperBound + pad) + huge;
+    return padded.Contains(box) && largest.Contains(padded);
+}
+
+// As MoveBody2DAtItsAngle; false also for a disabled body and one with more
+// children than are kept here.
+bool MoveBodyAtItsAngle2D(b2Body& body, const b2Vec2& position, float angle)
+{
+    b2Transform& origin = body.*PrivateMember2D<BodyOrigin2D>::pointer;
+    const b2Rot rotation(angle);
+    if (rotation.s != origin.q.s || rotation.c != origin.q.c || !body.IsEnabled() ||
+        body.GetWorld()->IsLocked())
+        return false;
+    constexpr int32 kMostChildren = 8;
+    b2FixtureProxy* proxies[kMostChildren];
+    b2AABB boxes[kMostChildren];
+    int32 count = 0;
+    const b2Transform to(position, rotation);
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        const b2Shape* shape = fixture->GetShape();
+        const int32 children = shape->GetChildCount();
+        if (count + children > kMostChildren)
+            return false;
+        for (int32 child = 0; child < children; ++child, ++count)
+        {
+            // A fixture's box is the first member of its proxy.
+            proxies[count] = &reinterpret_cast<b2FixtureProxy&>(const_cast<b2AABB&>(fixture->GetAABB(child)));
+            shape->ComputeAABB(&boxes[count], to, child);
+        }
+    }
+    // The contact manager is the world's own; the world hands it out const.
+    auto& contacts = const_cast<b2ContactManager&>(body.GetWorld()->GetContactManager());
+    b2BroadPhase& broadPhase = contacts.m_broadPhase;
+    const b2Vec2 move = position - body.GetPosition();
+    const float pad = b2_aabbExtension;
+    if (std::fabs(move.x) <= pad && std::fabs(move.y) <= pad)
+    {
+        const b2Vec2 lead(std::clamp(b2_aabbMultiplier * move.x, -pad, pad),
+                          std::clamp(b2_aabbMultiplier * move.y, -pad, pad));
+        for (int32 i = 0; i < count; ++i)
+        {
+            if (broadPhase.GetFatAABB(proxies[i]->proxyId).Contains(boxes[i]))
+                continue;
+            b2AABB ahead;
+            ahead.lowerBound = boxes[i].lowerBound + lead;
+            ahead.upperBound = boxes[i].upperBound + lead;
+            MoveProxyPairingAtOnce(contacts, *proxies[i]->fixture, proxies[i]->childIndex,
+                                   proxies[i]->proxyId, ahead);
+        }
+    }
+    b2Sweep& sweep = body.*PrivateMember2D<BodySweep2D>::pointer;
+    origin.q = rotation;
+    origin.p = position;
+    sweep.c = b2Mul(origin, sweep.localCenter);
+    sweep.a = angle;
+    sweep.c0 = sweep.c;
+    sweep.a0 = angle;
+    for (int32 i = 0; i < count; ++i)
+    {
+        // The box of the pose before and after, and the move between them,
+        // as the library finds them.
+        proxies[i]->aabb.Combine(boxes[i], boxes[i]);
+        const b2Vec2 displacement = boxes[i].GetCenter() - boxes[i].GetCenter();
+        if (!KeepsBroadPhaseBox(broadPhase.GetFatAABB(proxies[i]->proxyId), proxies[i]->aabb))
+            broadPhase.MoveProxy(proxies[i]->proxyId, proxies[i]->aabb, displacement);
+    }
+    body.GetWorld()->*PrivateMember2D<WorldNewContacts2D>::pointer = true;
+    return true;
+}
+
 Transform* TransformOfRigidbody2D(const Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
@@ -222,6 +339,16 @@ float FixedTimeStep2D()
 
 IMPLEMENT_OBJECT_CLASS(Rigidbody2D, &InitializeRigidbody2D, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody2D)
+
+void LeadBody2DTo(b2Body& body, const b2Vec2& position)
+{
+    LeadProxiesTo2D(body, position);
+}
+
+bool MoveBody2DAtItsAngle(b2Body& body, const b2Vec2& position, float angle)
+{
+    return MoveBodyAtItsAngle2D(body, position, angle);
+}
 
 float Angle2DOfRotation(const Quaternionf& rotation)
 {
@@ -856,9 +983,12 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
     {
         if (IsFiniteVector2D(newPosition) && std::isfinite(newAngle))
         {
-            if (teleport && !rotationChanged)
-                LeadProxiesTo(*m_Body, newPosition);
-            m_Body->SetTransform(newPosition, newAngle);
+            if (!teleport || rotationChanged || !MoveBodyAtItsAngle2D(*m_Body, newPosition, newAngle))
+            {
+                if (teleport && !rotationChanged)
+                    LeadProxiesTo2D(*m_Body, newPosition);
+                m_Body->SetTransform(newPosition, newAngle);
+            }
             PhysicsQuery2D::BodyMoved(*m_Body);
         }
         RefilterColliders();

@@ -95,8 +95,13 @@ void Unit::Steer(Vector2 direction)
     if (!fixedFacing)
     {
         heading->Add(v.get_normalized() * sense);
-        const Vector2 h = heading->get_Value();
-        SetZRotation(visual, std::atan2(h.y, h.x) * kUnitMovementDegrees + 90.0f);
+        // The angle is for the picture alone: a unit without one keeps its
+        // heading and skips the arc tangent.
+        if (visual != nullptr)
+        {
+            const Vector2 h = heading->get_Value();
+            SetZRotation(visual, std::atan2(h.y, h.x) * kUnitMovementDegrees + 90.0f);
+        }
     }
     velocity = v;
 }
