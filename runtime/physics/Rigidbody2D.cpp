@@ -992,7 +992,9 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
             PhysicsQuery2D::BodyMoved(*m_Body);
         }
         RefilterColliders();
-        UpdateConstraints(false);
+        // Every teleport comes here: a body held by nothing skips the call.
+        if (m_Constraints != 0 || m_XJoint != nullptr || m_YJoint != nullptr || m_Body->IsFixedRotation())
+            UpdateConstraints(false);
     }
     if (messagesOn)
     {
