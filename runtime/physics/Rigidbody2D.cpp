@@ -254,14 +254,14 @@ bool KeepsBroadPhaseBox(const b2AABB& padded, const b2AABB& box)
 
 // As MoveBody2DAtItsAngle; false also for a disabled body and one with more
 // children than are kept here.
-bool MoveBodyAtItsAngle2D(b2Body& body, const b2Vec2& position, float angle)
+template <int32 kMostChildren>
+bool MoveBodyAtItsAngleWithin2D(b2Body& body, const b2Vec2& position, float angle)
 {
     b2Transform& origin = body.*PrivateMember2D<BodyOrigin2D>::pointer;
     const b2Rot rotation(angle);
     if (rotation.s != origin.q.s || rotation.c != origin.q.c || !body.IsEnabled() ||
         body.GetWorld()->IsLocked())
         return false;
-    constexpr int32 kMostChildren = 8;
     b2FixtureProxy* proxies[kMostChildren];
     b2AABB boxes[kMostChildren];
     int32 count = 0;
@@ -317,6 +317,15 @@ bool MoveBodyAtItsAngle2D(b2Body& body, const b2Vec2& position, float angle)
     }
     body.GetWorld()->*PrivateMember2D<WorldNewContacts2D>::pointer = true;
     return true;
+}
+
+bool MoveBodyAtItsAngle2D(b2Body& body, const b2Vec2& position, float angle)
+{
+    // Most bodies (a crowd's every member) hold one child: its own loops.
+    const b2Fixture* first = body.GetFixtureList();
+    if (first != nullptr && first->GetNext() == nullptr && first->GetShape()->GetChildCount() == 1)
+        return MoveBodyAtItsAngleWithin2D<1>(body, position, angle);
+    return MoveBodyAtItsAngleWithin2D<8>(body, position, angle);
 }
 
 Transform* TransformOfRigidbody2D(const Component& component)
