@@ -57,13 +57,15 @@ bool IsFiniteVector2D(const b2Vec2& v)
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// The proxies a moved proxy's new box meets (itself left out).
+// The proxies a moved proxy's new box meets (itself left out); the first
+// count of found are set.
 struct Neighbours2D
 {
     static constexpr int32 kMost = 64;
+    explicit Neighbours2D(int32 moved) : self(moved) {}
     int32 self;
-    int32 count;
-    bool full;
+    int32 count = 0;
+    bool full = false;
     int32 found[kMost];
 
     bool QueryCallback(int32 proxyId)
@@ -79,6 +81,42 @@ struct Neighbours2D
         return true;
     }
 };
+
+// Stamps by broad-phase proxy id: the proxies a moved child has a contact
+// with carry the stamp of its move, so that each neighbour is told paired or
+// not by one read. Main thread only, as every move of a body.
+class PairedStamps2D
+{
+public:
+    void Begin()
+    {
+        if (++m_Current == 0)
+        {
+            std::fill(m_Stamps.begin(), m_Stamps.end(), 0u);
+            m_Current = 1;
+        }
+    }
+    void Mark(int32 proxyId)
+    {
+        if (size_t(proxyId) >= m_Stamps.size())
+            m_Stamps.resize_initialized(std::max(size_t(proxyId) + 1, 2 * m_Stamps.size()), 0u);
+        m_Stamps[size_t(proxyId)] = m_Current;
+    }
+    bool Marked(int32 proxyId) const
+    {
+        return size_t(proxyId) < m_Stamps.size() && m_Stamps[size_t(proxyId)] == m_Current;
+    }
+
+private:
+    dynamic_array<uint32_t> m_Stamps{kMemPhysics2D};
+    uint32_t m_Current = 0;
+};
+
+PairedStamps2D& ThePairedStamps2D()
+{
+    static PairedStamps2D stamps;
+    return stamps;
+}
 
 // The broad phase's tree is its first member, and the class is of standard
 // layout (all its members are private), so the two share an address.
@@ -111,11 +149,12 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
     }
     if (!tree.MoveProxy(proxyId, box, b2Vec2_zero))
         return;
-    Neighbours2D query{proxyId, 0, false, {}};
+    Neighbours2D query(proxyId);
     tree.Query(&query, tree.GetFatAABB(proxyId));
-    // The children this one has a contact with.
+    // The children this one has a contact with, marked by their proxies' ids.
     constexpr int32 kMostPaired = 64;
-    const b2FixtureProxy* paired[kMostPaired];
+    PairedStamps2D& paired = ThePairedStamps2D();
+    paired.Begin();
     int32 pairedCount = 0;
     bool fits = !query.full;
     for (const b2ContactEdge* edge = fixture.GetBody()->GetContactList(); edge != nullptr && fits;
@@ -137,9 +176,14 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
         if (other == nullptr)
             continue;
         if (pairedCount == kMostPaired)
+        {
             fits = false;
+        }
         else
-            paired[pairedCount++] = &reinterpret_cast<const b2FixtureProxy&>(other->GetAABB(otherChild));
+        {
+            ++pairedCount;
+            paired.Mark(reinterpret_cast<const b2FixtureProxy&>(other->GetAABB(otherChild)).proxyId);
+        }
     }
     if (!fits)
     {
@@ -150,11 +194,8 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
     tree.ClearMoved(proxyId);
     void* moved = tree.GetUserData(proxyId);
     for (int32 i = 0; i < query.count; ++i)
-    {
-        const auto* neighbour = static_cast<const b2FixtureProxy*>(tree.GetUserData(query.found[i]));
-        if (std::find(paired, paired + pairedCount, neighbour) == paired + pairedCount)
-            contacts.AddPair(const_cast<b2FixtureProxy*>(neighbour), moved);
-    }
+        if (!paired.Marked(query.found[i]))
+            contacts.AddPair(tree.GetUserData(query.found[i]), moved);
 }
 
 // A body set to a new position gets a new padded box in the broad phase only
