@@ -362,6 +362,12 @@ bool MoveBodyAtItsAngleWithin2D(b2Body& body, const b2Vec2& position, float angl
 
 bool MoveBodyAtItsAngle2D(b2Body& body, const b2Vec2& position, float angle)
 {
+    // The pointers are set while the program starts; a move before then
+    // takes the library's way.
+    if (PrivateMember2D<BodyOrigin2D>::pointer == nullptr ||
+        PrivateMember2D<BodySweep2D>::pointer == nullptr ||
+        PrivateMember2D<WorldNewContacts2D>::pointer == nullptr)
+        return false;
     // Most bodies (a crowd's every member) hold one child: its own loops.
     const b2Fixture* first = body.GetFixtureList();
     if (first != nullptr && first->GetNext() == nullptr && first->GetShape()->GetChildCount() == 1)
