@@ -57,6 +57,52 @@ bool IsFiniteVector2D(const b2Vec2& v)
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+// The library's private state that the moves below read and write, reached
+// through pointers to the members taken in the explicit instantiations here
+// (which the language exempts from access checks).
+template <class Tag> struct PrivateMember2D
+{
+    static inline typename Tag::Type pointer = nullptr;
+};
+template <class Tag, typename Tag::Type Member> struct ExposedMember2D
+{
+    static inline const bool exposed = (PrivateMember2D<Tag>::pointer = Member, true);
+};
+struct BodyOrigin2D
+{
+    using Type = b2Transform b2Body::*;
+};
+struct BodySweep2D
+{
+    using Type = b2Sweep b2Body::*;
+};
+struct WorldNewContacts2D
+{
+    using Type = bool b2World::*;
+};
+template struct ExposedMember2D<BodyOrigin2D, &b2Body::m_xf>;
+template struct ExposedMember2D<BodySweep2D, &b2Body::m_sweep>;
+template struct ExposedMember2D<WorldNewContacts2D, &b2World::m_newContacts>;
+struct TreeRoot2D
+{
+    using Type = int32 b2DynamicTree::*;
+};
+struct TreeNodes2D
+{
+    using Type = b2TreeNode* b2DynamicTree::*;
+};
+template struct ExposedMember2D<TreeRoot2D, &b2DynamicTree::m_root>;
+template struct ExposedMember2D<TreeNodes2D, &b2DynamicTree::m_nodes>;
+
+// b2TestOverlap's answer without its branches: in a crowd the boxes of the
+// tree's nodes meet a query's or not about as often.
+bool BoxesMeet2D(const b2AABB& a, const b2AABB& b)
+{
+    const b2Vec2 d1 = b.lowerBound - a.upperBound;
+    const b2Vec2 d2 = a.lowerBound - b.upperBound;
+    return !((d1.x > 0.0f) | (d1.y > 0.0f) | (d2.x > 0.0f) | (d2.y > 0.0f));
+}
+
 // The proxies a moved proxy's new box meets (itself left out); the first
 // count of found are set.
 struct Neighbours2D
@@ -68,6 +114,11 @@ struct Neighbours2D
     bool full = false;
     int32 found[kMost];
 
+    void Restart()
+    {
+        count = 0;
+        full = false;
+    }
     bool QueryCallback(int32 proxyId)
     {
         if (proxyId == self)
@@ -81,6 +132,52 @@ struct Neighbours2D
         return true;
     }
 };
+
+// The tree's Query into a callback (QueryCallback as the library calls it,
+// and Restart): the same walk of its nodes in the same order, so the proxies
+// come in its order, with a stack of fixed size and the tests without
+// branches. Where that stack would overflow, the callback starts again and
+// the library's own Query runs.
+template <class Callback>
+void QueryTreeInItsOrder(const b2DynamicTree& tree, const b2AABB& box, Callback& out)
+{
+    // The pointers are set while the program starts.
+    if (PrivateMember2D<TreeNodes2D>::pointer == nullptr || PrivateMember2D<TreeRoot2D>::pointer == nullptr)
+    {
+        tree.Query(&out, box);
+        return;
+    }
+    const b2TreeNode* nodes = tree.*PrivateMember2D<TreeNodes2D>::pointer;
+    constexpr int32 kStack = 256;
+    int32 stack[kStack];
+    int32 count = 0;
+    stack[count++] = tree.*PrivateMember2D<TreeRoot2D>::pointer;
+    while (count > 0)
+    {
+        const int32 id = stack[--count];
+        if (id == b2_nullNode)
+            continue;
+        const b2TreeNode& node = nodes[id];
+        if (!BoxesMeet2D(node.aabb, box))
+            continue;
+        if (node.IsLeaf())
+        {
+            if (!out.QueryCallback(id))
+                return;
+        }
+        else if (count + 2 > kStack)
+        {
+            out.Restart();
+            tree.Query(&out, box);
+            return;
+        }
+        else
+        {
+            stack[count++] = node.child1;
+            stack[count++] = node.child2;
+        }
+    }
+}
 
 // Stamps by broad-phase proxy id: the proxies a moved child has a contact
 // with carry the stamp of its move, so that each neighbour is told paired or
@@ -150,7 +247,7 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
     if (!tree.MoveProxy(proxyId, box, b2Vec2_zero))
         return;
     Neighbours2D query(proxyId);
-    tree.Query(&query, tree.GetFatAABB(proxyId));
+    QueryTreeInItsOrder(tree, tree.GetFatAABB(proxyId), query);
     // The children this one has a contact with, marked by their proxies' ids.
     constexpr int32 kMostPaired = 64;
     PairedStamps2D& paired = ThePairedStamps2D();
@@ -253,31 +350,7 @@ void LeadProxiesTo2D(b2Body& body, const b2Vec2& position)
 // makes the library's changes in its order: the lead, the origin and the
 // sweep, each child's box and its move in the broad phase, the world's flag
 // for new contacts. The origin, the sweep and the flag are the library's
-// private state, reached through pointers to them taken in the explicit
-// instantiations below (which the language exempts from access checks).
-template <class Tag> struct PrivateMember2D
-{
-    static inline typename Tag::Type pointer = nullptr;
-};
-template <class Tag, typename Tag::Type Member> struct ExposedMember2D
-{
-    static inline const bool exposed = (PrivateMember2D<Tag>::pointer = Member, true);
-};
-struct BodyOrigin2D
-{
-    using Type = b2Transform b2Body::*;
-};
-struct BodySweep2D
-{
-    using Type = b2Sweep b2Body::*;
-};
-struct WorldNewContacts2D
-{
-    using Type = bool b2World::*;
-};
-template struct ExposedMember2D<BodyOrigin2D, &b2Body::m_xf>;
-template struct ExposedMember2D<BodySweep2D, &b2Body::m_sweep>;
-template struct ExposedMember2D<WorldNewContacts2D, &b2World::m_newContacts>;
+// private state, reached through the pointers taken above.
 
 // Whether the broad phase leaves a child's padded box as it is when the child
 // moves, without turning, to box: the padded box still holds it and is not
@@ -395,6 +468,26 @@ float FixedTimeStep2D()
 
 IMPLEMENT_OBJECT_CLASS(Rigidbody2D, &InitializeRigidbody2D, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody2D)
+
+int32_t QueryTreeInItsOrder2D(const b2DynamicTree& tree, const b2AABB& box, int32_t* ids, int32_t most)
+{
+    struct Found
+    {
+        int32_t* ids;
+        int32_t most;
+        int32_t count = 0;
+        void Restart() { count = 0; }
+        bool QueryCallback(int32 id)
+        {
+            if (count == most)
+                return false;
+            ids[count++] = id;
+            return true;
+        }
+    } found{ids, most};
+    QueryTreeInItsOrder(tree, box, found);
+    return found.count;
+}
 
 void LeadBody2DTo(b2Body& body, const b2Vec2& position)
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_joint.h>
 #include <box2d/b2_polygon_shape.h>
 
@@ -475,4 +476,72 @@ TEST(MoveBody2DAtItsAngleTest, RefusesATurnedOrDisabledBodyAndLeavesItAlone)
     EXPECT_FALSE(
         MoveBody2DAtItsAngle(disabled, disabled.GetPosition() + b2Vec2(0.01f, 0), disabled.GetAngle()));
     EXPECT_EQ(StateOf(twin), disabledState);
+}
+
+namespace
+{
+// The ids the tree's own Query reports, in its order.
+struct TreeQueryOrder
+{
+    std::vector<int32_t> ids;
+    bool QueryCallback(int32 id)
+    {
+        ids.push_back(id);
+        return true;
+    }
+};
+} // namespace
+
+// A tree of a few hundred padded boxes, grown, moved and shrunk as a crowd's
+// are: every query box meets the same proxies in the same order as the
+// tree's own Query, and a walk capped at a count stops there.
+TEST(QueryTreeInItsOrder2DTest, MeetsTheProxiesTheTreesQueryMeetsInItsOrder)
+{
+    b2DynamicTree tree;
+    std::vector<int32_t> proxies;
+    uint32_t state = 12345;
+    auto next = [&state](float low, float high)
+    {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * float(state >> 8) / float(1u << 24);
+    };
+    auto boxAt = [](float x, float y, float half)
+    {
+        b2AABB box;
+        box.lowerBound.Set(x - half, y - half);
+        box.upperBound.Set(x + half, y + half);
+        return box;
+    };
+    for (int i = 0; i < 400; ++i)
+        proxies.push_back(tree.CreateProxy(boxAt(next(0, 8), next(0, 5), next(0.03f, 0.2f)), nullptr));
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t i = 0; i < proxies.size(); i += 3)
+            tree.MoveProxy(proxies[i], boxAt(next(0, 8), next(0, 5), 0.06f), b2Vec2(next(-0.1f, 0.1f), 0));
+        for (size_t i = round; i < proxies.size(); i += 17)
+        {
+            tree.DestroyProxy(proxies[i]);
+            proxies[i] = tree.CreateProxy(boxAt(next(0, 8), next(0, 5), 0.06f), nullptr);
+        }
+        int met = 0;
+        for (int q = 0; q < 200; ++q)
+        {
+            const b2AABB box = boxAt(next(-0.5f, 8.5f), next(-0.5f, 5.5f), next(0.0f, 0.6f));
+            TreeQueryOrder expected;
+            tree.Query(&expected, box);
+            std::vector<int32_t> found(proxies.size());
+            const int32_t count = QueryTreeInItsOrder2D(tree, box, found.data(), int32_t(found.size()));
+            found.resize(size_t(count));
+            ASSERT_EQ(found, expected.ids) << "round " << round << ", query " << q;
+            met += count > 1 ? 1 : 0;
+            if (count > 2)
+            {
+                int32_t capped[2] = {-1, -1};
+                ASSERT_EQ(QueryTreeInItsOrder2D(tree, box, capped, 2), 2);
+                EXPECT_EQ(capped[0], expected.ids[0]);
+                EXPECT_EQ(capped[1], expected.ids[1]);
+            }
+        }
+        EXPECT_GT(met, 50) << "most queries meet several boxes";
+    }
 }
