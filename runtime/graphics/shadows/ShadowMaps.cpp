@@ -195,9 +195,12 @@ void ComputeCasterBounds(ShadowMapJobHeader& header)
         return;
     }
     MinMaxAABB outside = EmptyCasterBounds();
+    // Four planes a step, as renderer culling tests them.
+    SIMDPlaneBlock blocks[2];
+    const int planeCount = PrepareSIMDPlanes(header.cullData.cameraPlanes, 6, blocks);
     for (const ShadowCasterPart& part : header.casterParts)
     {
-        if (IntersectAABBFrustum(*part.worldBounds, header.cullData.cameraPlanes))
+        if (IntersectAABBSIMDPlanes(*part.worldBounds, blocks, planeCount))
             GrowBounds(header.casterBounds, *part.worldBounds);
         else
             GrowBounds(outside, *part.worldBounds);
