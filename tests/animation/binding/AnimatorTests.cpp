@@ -153,15 +153,19 @@ TEST_F(AnimatorTest, WithoutAvatarItBindsItsOwnTransformAndFollowsItsMoves)
     animator.OnTransformChanged(kPositionChanged);
     EXPECT_EQ(x.t[0], 7.0f);
 
-    // Every change notice unbinds and tells the listeners first.
+    // Every change notice unbinds and tells the listeners first. The
+    // listener counts into this test's frame: it leaves before the frame
+    // does, or the tear-down's unbinding would write into a dead frame.
     int cleared = 0;
-    animator.AddEvent([](void* count, Object*, int type) { *static_cast<int*>(count) += type == 3; },
-                      &cleared);
+    const ObjectEventCallback count = [](void* counter, Object*, int type)
+    { *static_cast<int*>(counter) += type == 3; };
+    animator.AddEvent(count, &cleared);
     MessageData data;
     SendMessageToObject(&animator, kOnDidModifyAvatar, data);
     EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(cleared, 1);
     EXPECT_TRUE(animator.PrepareForUpdate());
+    animator.RemoveEvent(count, &cleared);
 }
 
 TEST_F(AnimatorTest, TheAvatarRootIsTheTransformWhoseChildrenMatchTheSkeleton)
