@@ -208,6 +208,10 @@ public:
     // Slow motion eases the time scale on real time, a step each Update.
     void StartTimeEase(float target, float seconds);
     void StepTimeEase(float dt);
+    // The same from a scale just read (`now`), answering the scale in force
+    // after the step: a caller that reads it next need not ask again.
+    float StartTimeEaseFrom(float now, float target, float seconds);
+    float StepTimeEaseFrom(float dt, float now);
     void TogglePause();
     void SetPaused(bool hold);
     // A red flash of the screen overlay over the duration (none without an
