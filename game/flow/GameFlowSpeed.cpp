@@ -36,6 +36,11 @@ float GameFlowManager::PitchForScale(float scale)
 
 void GameFlowManager::SetSpeedMode(int32_t mode, float value)
 {
+    SetSpeedModeStepped(mode, value, std::numeric_limits<float>::quiet_NaN());
+}
+
+void GameFlowManager::SetSpeedModeStepped(int32_t mode, float value, float frameStep)
+{
     if (stageEnded)
         return;
     timeEaseRunning = false;
@@ -61,8 +66,8 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
         scale = TavroEngine::Time::get_timeScale();
         scaleKnown = true;
         if (scale != 0.0f)
-            scale = mode == 3 ? StartTimeEaseFrom(scale, kSlowMotionScale, 1.0f)
-                              : StartTimeEaseFrom(scale, chosenSpeed, 0.3f);
+            scale = mode == 3 ? StartTimeEaseFrom(scale, kSlowMotionScale, 1.0f, frameStep)
+                              : StartTimeEaseFrom(scale, chosenSpeed, 0.3f, frameStep);
         break;
     case 5:
         TavroEngine::Time::set_timeScale(1.0f);
@@ -78,10 +83,11 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
 
 void GameFlowManager::StartTimeEase(float target, float seconds)
 {
-    StartTimeEaseFrom(TavroEngine::Time::get_timeScale(), target, seconds);
+    StartTimeEaseFrom(TavroEngine::Time::get_timeScale(), target, seconds,
+                      std::numeric_limits<float>::quiet_NaN());
 }
 
-float GameFlowManager::StartTimeEaseFrom(float now, float target, float seconds)
+float GameFlowManager::StartTimeEaseFrom(float now, float target, float seconds, float frameStep)
 {
     // Eased in Update, on real time, from the scale in force; the first step
     // is taken now.
@@ -90,7 +96,8 @@ float GameFlowManager::StartTimeEaseFrom(float now, float target, float seconds)
     timeEaseSeconds = seconds;
     timeEaseElapsed = 0.0f;
     timeEaseRunning = true;
-    return StepTimeEaseFrom(TavroEngine::Time::get_unscaledDeltaTime(), now);
+    return StepTimeEaseFrom(std::isnan(frameStep) ? TavroEngine::Time::get_unscaledDeltaTime() : frameStep,
+                            now);
 }
 
 void GameFlowManager::StepTimeEase(float dt)
