@@ -205,9 +205,16 @@ public:
     // 2 the chosen speed `value`, 3 slow motion on, 4 slow motion off,
     // 5 reset to 1; every request is ignored once the result is settled.
     void SetSpeedMode(int32_t mode, float value);
+    // The same with the frame's real time step as the caller read it (NaN:
+    // read where an ease needs it).
+    void SetSpeedModeStepped(int32_t mode, float value, float frameStep);
     // Slow motion eases the time scale on real time, a step each Update.
     void StartTimeEase(float target, float seconds);
     void StepTimeEase(float dt);
+    // The same from a scale just read (`now`), answering the scale in force
+    // after the step: a caller that reads it next need not ask again.
+    float StartTimeEaseFrom(float now, float target, float seconds, float frameStep);
+    float StepTimeEaseFrom(float dt, float now);
     void TogglePause();
     void SetPaused(bool hold);
     // A red flash of the screen overlay over the duration (none without an

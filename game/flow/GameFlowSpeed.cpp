@@ -1,5 +1,8 @@
 // The game speed and the pause of GameFlowManager: every pace of the stage
 // is a time scale set here; the sound's pitch follows below normal speed.
+#include <cmath>
+#include <limits>
+
 #include "game/battle/units/Unit.h"
 #include "game/data/board/Route.h"
 #include "game/flow/GameFlowManager.h"
@@ -33,9 +36,17 @@ float GameFlowManager::PitchForScale(float scale)
 
 void GameFlowManager::SetSpeedMode(int32_t mode, float value)
 {
+    SetSpeedModeStepped(mode, value, std::numeric_limits<float>::quiet_NaN());
+}
+
+void GameFlowManager::SetSpeedModeStepped(int32_t mode, float value, float frameStep)
+{
     if (stageEnded)
         return;
     timeEaseRunning = false;
+    // The scale in force once the mode is set, where the mode read it.
+    float scale = 0.0f;
+    bool scaleKnown = false;
     switch (mode)
     {
     case 0:
@@ -50,14 +61,13 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
         TavroEngine::Time::set_timeScale(value);
         break;
     case 3:
-        slowMotion = true;
-        if (TavroEngine::Time::get_timeScale() != 0.0f)
-            StartTimeEase(kSlowMotionScale, 1.0f);
-        break;
     case 4:
-        slowMotion = false;
-        if (TavroEngine::Time::get_timeScale() != 0.0f)
-            StartTimeEase(chosenSpeed, 0.3f);
+        slowMotion = mode == 3;
+        scale = TavroEngine::Time::get_timeScale();
+        scaleKnown = true;
+        if (scale != 0.0f)
+            scale = mode == 3 ? StartTimeEaseFrom(scale, kSlowMotionScale, 1.0f, frameStep)
+                              : StartTimeEaseFrom(scale, chosenSpeed, 0.3f, frameStep);
         break;
     case 5:
         TavroEngine::Time::set_timeScale(1.0f);
@@ -65,7 +75,7 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
     default:
         break;
     }
-    if (TavroEngine::Time::get_timeScale() >= 1.0f)
+    if ((scaleKnown ? scale : TavroEngine::Time::get_timeScale()) >= 1.0f)
         GameSound::SetPitch(1.0f);
     if (HudController* shown = Hud())
         shown->RefreshSpeedToggle();
@@ -73,32 +83,53 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
 
 void GameFlowManager::StartTimeEase(float target, float seconds)
 {
+    StartTimeEaseFrom(TavroEngine::Time::get_timeScale(), target, seconds,
+                      std::numeric_limits<float>::quiet_NaN());
+}
+
+float GameFlowManager::StartTimeEaseFrom(float now, float target, float seconds, float frameStep)
+{
     // Eased in Update, on real time, from the scale in force; the first step
     // is taken now.
-    timeEaseStart = TavroEngine::Time::get_timeScale();
+    timeEaseStart = now;
     timeEaseTarget = target;
     timeEaseSeconds = seconds;
     timeEaseElapsed = 0.0f;
     timeEaseRunning = true;
-    StepTimeEase(TavroEngine::Time::get_unscaledDeltaTime());
+    return StepTimeEaseFrom(std::isnan(frameStep) ? TavroEngine::Time::get_unscaledDeltaTime() : frameStep,
+                            now);
 }
 
 void GameFlowManager::StepTimeEase(float dt)
+{
+    // A scale not read (NaN) equals nothing: the step writes and reads back.
+    StepTimeEaseFrom(dt, std::numeric_limits<float>::quiet_NaN());
+}
+
+float GameFlowManager::StepTimeEaseFrom(float dt, float now)
 {
     if (timeEaseElapsed < timeEaseSeconds)
     {
         timeEaseElapsed = TavroEngine::Mathf::Clamp(timeEaseElapsed + dt, 0.0f, timeEaseSeconds);
         const float h = std::sin(std::sin(timeEaseElapsed / timeEaseSeconds * 1.57f) * 1.57f);
-        TavroEngine::Time::set_timeScale(timeEaseStart + h * (timeEaseTarget - timeEaseStart));
-        const float scale = TavroEngine::Time::get_timeScale();
+        const float eased = timeEaseStart + h * (timeEaseTarget - timeEaseStart);
+        // The scale in force again is no change: the time keeps it as it is.
+        float scale = now;
+        if (eased != now)
+        {
+            TavroEngine::Time::set_timeScale(eased);
+            scale = TavroEngine::Time::get_timeScale();
+        }
         if (scale <= 1.0f)
             GameSound::SetPitch(PitchForScale(scale));
-        return;
+        return scale;
     }
     timeEaseRunning = false;
     TavroEngine::Time::set_timeScale(timeEaseTarget);
-    GameSound::SetPitch(PitchForScale(TavroEngine::Time::get_timeScale()));
+    const float scale = TavroEngine::Time::get_timeScale();
+    GameSound::SetPitch(PitchForScale(scale));
     RefreshToggle();
+    return scale;
 }
 
 void GameFlowManager::TogglePause()

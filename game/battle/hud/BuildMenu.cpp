@@ -129,14 +129,14 @@ void MenuEase::Fade(px2dBaseSprite* sprite, float alpha, float length)
     Begin(nullptr, sprite, sprite->GetColor().a, alpha, length);
 }
 
-void MenuEase::PopIn(TavroEngine::Transform* transform)
+void MenuEase::PopIn(TavroEngine::Transform* transform, float frameStep)
 {
     scaled = transform;
     faded = nullptr;
     phase = kRising;
     // The rise takes its first step in the frame it starts, from 0: the
     // step's write is the only one.
-    elapsed = TavroEngine::Mathf::Clamp(Time::get_unscaledDeltaTime(), 0.0f, kPopInSeconds);
+    elapsed = TavroEngine::Mathf::Clamp(frameStep, 0.0f, kPopInSeconds);
     from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
     Write(from);
 }
@@ -582,6 +582,9 @@ void BuildMenu::Open(Tile* on, int32_t gold)
 {
     if (on == nullptr)
         return;
+    // The real time step of the frame, read once for every ease this
+    // opening starts (each takes its first step now).
+    const float frameStep = Time::get_unscaledDeltaTime();
     const float zoom = CameraZoom();
     // Only the menu scales its fader: the same zoom again writes nothing.
     if (Live(fader) && (faderScaled != fader || faderZoom != zoom))
@@ -613,7 +616,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         TutorialController::CompleteStep(step);
 
     if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
-        flow->SetSpeedMode(3, 1.0f);
+        flow->SetSpeedModeStepped(3, 1.0f, frameStep);
     if (HudController* hud = HudController::Instance; Live(hud))
         hud->RefreshSpeedToggle();
     // A close still running from a moment ago must not hide this opening,
@@ -656,7 +659,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     laidOutCount = offeredKinds->get_Count();
     laidOutCards = total;
     if (Live(cardRoot))
-        cardRootEase->PopIn(cardRoot);
+        cardRootEase->PopIn(cardRoot, frameStep);
 
     if (Live(sellOption))
     {
@@ -673,10 +676,10 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     }
     StartFade(ringFade, ringSprite, 1.0f, 0.1f);
     if (Live(fader))
-        fader->FadeTo(1.0f, 0.3f);
+        fader->FadeToStepped(1.0f, 0.3f, frameStep);
     StartFade(backdropFade, backdrop, 0.6f, 0.3f);
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
-        hud->cameraRig->FocusOn(at.x, at.y);
+        hud->cameraRig->FocusOnStepped(at.x, at.y, frameStep);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
@@ -877,7 +880,7 @@ void BuildMenu::ShowDirectionArrows()
 {
     HideCards();
     if (Live(arrowRoot))
-        arrowRootEase->PopIn(arrowRoot);
+        arrowRootEase->PopIn(arrowRoot, Time::get_unscaledDeltaTime());
     const int32_t row = tile->get_Row(), col = tile->get_Col();
     const int32_t walls =
         Live(FieldManager::Instance) ? FieldManager::Instance->GetNeighbourMask(row, col) : 0;
@@ -923,13 +926,15 @@ void BuildMenu::Close(bool restoreSpeed)
         StartScale(arrowRootEase, arrowRoot, 0.0f, 0.15f);
     StartFade(ringFade, ringSprite, 0.0f, 0.1f);
     StartFade(backdropFade, backdrop, 0.0f, 0.3f);
+    // The frame's real time step, read once for the fade and the speed.
+    const float frameStep = Time::get_unscaledDeltaTime();
     if (Live(fader))
-        fader->FadeTo(0.0f, 0.1f);
+        fader->FadeToStepped(0.0f, 0.1f, frameStep);
     closePending = true;
     closeWaited = 0.0f;
     if (restoreSpeed)
         if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
-            flow->SetSpeedMode(4, 1.0f);
+            flow->SetSpeedModeStepped(4, 1.0f, frameStep);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 

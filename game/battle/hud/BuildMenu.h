@@ -59,7 +59,8 @@ public:
     bool Step(float dt);
     void Scale(TavroEngine::Transform* transform, float scale, float seconds);
     void Fade(px2dBaseSprite* sprite, float alpha, float seconds);
-    void PopIn(TavroEngine::Transform* transform);
+    // The first step of the rise is the frame's real time step (`frameStep`).
+    void PopIn(TavroEngine::Transform* transform, float frameStep);
     void Stop() { phase = kIdle; }
     bool IsScaling() { return phase == kEasing && scaled != nullptr; }
 

@@ -2,6 +2,7 @@
 #include "game/plugins/Live.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/TrapPanel.h"
@@ -64,6 +65,11 @@ void FieldCamera::Setup(float width, float height, float top, float bottom, floa
 
 void FieldCamera::Pan(float dx, float dy)
 {
+    PanOnFrame(dx, dy, std::numeric_limits<float>::quiet_NaN());
+}
+
+void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
+{
     const float paddedWidth = levelSize.x + 2.0f * kPadX;
     const float paddedHeight = levelSize.y + 2.0f * kPadY;
     const float vw = kViewWidth / zoom;
@@ -87,7 +93,8 @@ void FieldCamera::Pan(float dx, float dy)
         edgeAllowance.x = kMenuAllowance;
     else
     {
-        edgeAllowance.x -= edgeAllowance.x * 0.4f * 60.0f * Time::get_unscaledDeltaTime();
+        edgeAllowance.x -= edgeAllowance.x * 0.4f * 60.0f *
+                           (std::isnan(frameStep) ? Time::get_unscaledDeltaTime() : frameStep);
         if (edgeAllowance.x < 0.005f)
             edgeAllowance.x = 0.0f;
     }
@@ -141,6 +148,11 @@ bool FieldCamera::IsUiOpen()
 
 void FieldCamera::FocusOn(float x, float y)
 {
+    FocusOnStepped(x, y, Time::get_unscaledDeltaTime());
+}
+
+void FieldCamera::FocusOnStepped(float x, float y, float frameStep)
+{
     // Stepped in Update: the build menu asks for it on every opening, and
     // the last request decides where the view goes.
     isMoving = true;
@@ -153,16 +165,24 @@ void FieldCamera::FocusOn(float x, float y)
         moveEnd.y = moveStart.y;
     moveElapsed = 0.0f;
     moveRunning = true;
-    StepMove(Time::get_unscaledDeltaTime());
+    StepMoveOnFrame(frameStep, frameStep);
 }
 
 void FieldCamera::Update()
 {
     if (moveRunning)
-        StepMove(Time::get_unscaledDeltaTime());
+    {
+        const float frameStep = Time::get_unscaledDeltaTime();
+        StepMoveOnFrame(frameStep, frameStep);
+    }
 }
 
 void FieldCamera::StepMove(float dt)
+{
+    StepMoveOnFrame(dt, std::numeric_limits<float>::quiet_NaN());
+}
+
+void FieldCamera::StepMoveOnFrame(float dt, float frameStep)
 {
     if (moveElapsed >= kMoveSeconds)
     {
@@ -174,7 +194,7 @@ void FieldCamera::StepMove(float dt)
     const float f = std::sin(std::sin(moveElapsed / kMoveSeconds * 1.57f) * 1.57f);
     position.x = moveStart.x * (1.0f - f) + moveEnd.x * f;
     position.y = moveStart.y * (1.0f - f) + moveEnd.y * f;
-    Pan(0.0f, 0.0f);
+    PanOnFrame(0.0f, 0.0f, frameStep);
 }
 
 void FieldCamera::StartGlide(Vector2 velocity)

@@ -66,6 +66,8 @@ public:
     static bool IsUiOpen();
 
     void FocusOn(float x, float y);
+    // The same with the frame's real time step as the caller read it.
+    void FocusOnStepped(float x, float y, float frameStep);
     void StartGlide(TavroEngine::Vector2 velocity);
     void StopGlide();
     void ToggleZoom();
@@ -106,6 +108,10 @@ public:
     void StepMove(float dt);
 
 private:
+    // StepMove and Pan with the frame's real time step known (NaN: not
+    // read yet, the pan reads it if it needs it).
+    void StepMoveOnFrame(float dt, float frameStep);
+    void PanOnFrame(float dx, float dy, float frameStep);
     void StartFlash(TavroEngine::Color colour, float peak);
     void SetVignetteScale(float z);
 };

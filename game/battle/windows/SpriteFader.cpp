@@ -24,6 +24,11 @@ void SetAlpha(px2dBaseSprite* sprite, float alpha)
 
 void SpriteFader::FadeTo(float alpha, float duration)
 {
+    FadeToStepped(alpha, duration, TavroEngine::Time::get_unscaledDeltaTime());
+}
+
+void SpriteFader::FadeToStepped(float alpha, float duration, float frameStep)
+{
     fading = true;
     if (alpha == 1.0f)
         sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
@@ -33,7 +38,7 @@ void SpriteFader::FadeTo(float alpha, float duration)
     fadeSeconds = duration;
     fadeElapsed = 0.0f;
     fadeRunning = true;
-    StepFade(TavroEngine::Time::get_unscaledDeltaTime());
+    StepFade(frameStep);
 }
 
 void SpriteFader::StopFade()

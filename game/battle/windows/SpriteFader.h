@@ -24,6 +24,8 @@ public:
     // where the sprite ends. It steps in the frame's Update, so that a menu
     // fading in and out again and again makes nothing new.
     void FadeTo(float alpha, float duration);
+    // The same with the frame's real time step as the caller read it.
+    void FadeToStepped(float alpha, float duration, float frameStep);
     // The running fade stands where it is (the pulse stays held).
     void StopFade();
     void StartPulse();

@@ -3,6 +3,9 @@
 // the result is settled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/data/board/Route.h"
 #include "game/flow/GameSound.h"
 #include "managed/engine/core/Time.h"
@@ -78,6 +81,50 @@ TEST_F(GameSpeedTest, SlowMotionEasesInOverASecondAndOutToTheChosenSpeed)
     RunFor(0.4, 0.05);
     EXPECT_FLOAT_EQ(Time::get_timeScale(), 2.0f);
     EXPECT_FLOAT_EQ(game::GameSound::GetPitch(), 1.0f);
+}
+
+TEST_F(GameSpeedTest, ASwitchTakesItsFirstStepAtOnceFromTheScaleInForce)
+{
+    // Slow motion on and off from a speed of 2, and each again once its
+    // ease is through (the scale then stays exactly as it is).
+    struct Case
+    {
+        int32_t mode;
+        bool settleSlowMotionFirst;
+        float target;
+        float seconds;
+    };
+    const Case cases[] = {
+        {3, false, 0.2f, 1.0f},
+        {3, true, 0.2f, 1.0f},
+        {4, true, 2.0f, 0.3f},
+        {4, false, 2.0f, 0.3f},
+    };
+    for (const Case& c : cases)
+    {
+        m_Stage->SetSpeedMode(2, 2.0f);
+        if (c.settleSlowMotionFirst)
+        {
+            m_Stage->SetSpeedMode(3, 1.0f);
+            RunFor(1.2, 0.05);
+        }
+        const float start = Time::get_timeScale();
+        const float dt = Time::get_unscaledDeltaTime();
+        game::GameSound::SetPitch(0.5f);
+        const int32_t refreshes = m_Hud->toggleRefreshes;
+        m_Stage->SetSpeedMode(c.mode, 1.0f);
+        const float h = std::sin(std::sin(std::min(dt, c.seconds) / c.seconds * 1.57f) * 1.57f);
+        const float expected = start + h * (c.target - start);
+        EXPECT_EQ(Time::get_timeScale(), expected) << c.mode << " " << c.settleSlowMotionFirst;
+        EXPECT_FLOAT_EQ(game::GameSound::GetPitch(),
+                        expected >= 1.0f ? 1.0f : GameFlowManager::PitchForScale(expected))
+            << c.mode << " " << c.settleSlowMotionFirst;
+        EXPECT_EQ(m_Hud->toggleRefreshes, refreshes + 1);
+        // The ease runs to its end and refreshes the toggle there.
+        RunFor(c.seconds + 0.2, 0.05);
+        EXPECT_FLOAT_EQ(Time::get_timeScale(), c.target) << c.mode << " " << c.settleSlowMotionFirst;
+        EXPECT_GT(m_Hud->toggleRefreshes, refreshes + 1);
+    }
 }
 
 TEST_F(GameSpeedTest, ANewModeStopsAnEaseInProgress)
