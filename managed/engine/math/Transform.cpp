@@ -26,6 +26,9 @@ Binding<void(Transform*, Vector3&, Vector3&)> s_SetLocalPositionAndScale(
 Binding<void(Transform*, Vector3&, Quaternion&)>
     s_SetLocalPositionAndRotation("TavroEngine.Transform::INTERNAL_SetLocalPositionAndRotation(TavroEngine."
                                   "Vector3&,TavroEngine.Quaternion&)");
+Binding<void(Transform*, Vector3&, Quaternion&)>
+    s_SetPositionAndRotation("TavroEngine.Transform::INTERNAL_SetPositionAndRotation(TavroEngine.Vector3&,"
+                             "TavroEngine.Quaternion&)");
 Binding<void(Transform*, Vector3&)>
     s_GetLocalEulerAngles("TavroEngine.Transform::INTERNAL_get_localEulerAngles(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
@@ -100,6 +103,7 @@ pravik::MethodInfo kTransformMethods[] = {
     PRAVIK_METHOD(Transform, set_localScale, kAccessorMethod),
     PRAVIK_METHOD(Transform, SetLocalPositionAndScale, kPublicMethod),
     PRAVIK_METHOD(Transform, SetLocalPositionAndRotation, kPublicMethod),
+    PRAVIK_METHOD(Transform, SetPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, get_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, set_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, get_parentInternal, pravik::kMethodAssembly | pravik::kMethodSpecialName),
@@ -250,6 +254,11 @@ void Transform::SetLocalPositionAndScale(Vector3 position, Vector3 scale)
 void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation)
 {
     s_SetLocalPositionAndRotation(this, position, rotation);
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation)
+{
+    s_SetPositionAndRotation(this, position, rotation);
 }
 
 void Transform::set_parent(Transform* value)

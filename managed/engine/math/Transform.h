@@ -63,6 +63,9 @@ public:
     // with one change notice.
     void SetLocalPositionAndScale(Vector3 position, Vector3 scale);
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
+    // The world position and rotation, as set_position then set_rotation
+    // store them, with one change notice.
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
     Transform* get_parent() { return get_parentInternal(); }
     // Warns first when this is exactly a TavroEngine.RectTransform; re-parents
     // in every case (null: to the scene root), keeping the world position.

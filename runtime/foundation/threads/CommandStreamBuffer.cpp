@@ -1,5 +1,7 @@
 #include "runtime/foundation/threads/CommandStreamBuffer.h"
 
+#include <sched.h>
+
 #include <ctime>
 
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -11,6 +13,16 @@ namespace
 uint32_t RoundUp(uint32_t value, uint32_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
+}
+
+// Whether the calling thread, and the threads it starts, may run on one
+// processor only: the other side of a stream can then make no progress
+// while this one spins.
+bool OnOneProcessorOnly()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) == 1;
 }
 
 uint64_t NowNanoseconds()
@@ -33,6 +45,10 @@ void CommandStreamBuffer::Create(Mode mode, uint32_t size)
     {
         m_ProducerSemaphore = TavroNew<Semaphore>(kMemUtility);
         m_ConsumerSemaphore = TavroNew<Semaphore>(kMemUtility);
+        // On one processor a side that spins only keeps the other, which
+        // would end the wait, from running: it sleeps at once.
+        if (OnOneProcessorOnly())
+            m_SpinCount = 0;
     }
     ResetPositions();
 }
@@ -93,20 +109,22 @@ void CommandStreamBuffer::Wake(std::atomic<uint32_t>& waiting, Semaphore* semaph
         semaphore->Signal();
 }
 
+// A publication is one sequentially consistent store: it releases what was
+// written (or read) before it, and it stays ordered before the load of the
+// other side's sleep flag in Wake, as that side's store of its flag stays
+// before its load of this position. Either the sleeper sees the position or
+// the publisher sees the flag; no fence around the store adds to that, and
+// every unit published would pay for two.
 void CommandStreamBuffer::PublishWritePosition()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_PublishedWritePosition.store(m_WriteBase + m_WritePosition, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_ConsumerSemaphore != nullptr)
         Wake(m_ConsumerWaiting, m_ConsumerSemaphore);
 }
 
 void CommandStreamBuffer::PublishReadPosition()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_PublishedReadPosition.store(m_ReadBase + m_ReadPosition, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_ProducerSemaphore != nullptr)
         Wake(m_ProducerWaiting, m_ProducerSemaphore);
 }

@@ -77,10 +77,37 @@ public:
     void StartBlock();
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
-    void BindStage(int stage, MetalRenderCommandEncoder* encoder);
+    void BindStage(int stage, MetalRenderCommandEncoder* encoder)
+    {
+        // Most draws only move the offset of the buffer bound already.
+        if (!m_CopyPending)
+        {
+            const int side = stage == 1 ? 0 : 1;
+            const MetalBuffer* buffer = m_Buffers[m_Index];
+            if (buffer == m_BoundBuffers[side] && buffer != nullptr)
+            {
+                MoveStageOffset(side, m_BlockBase + m_StageOffsets[side + 1], encoder);
+                return;
+            }
+        }
+        BindStageBuffer(stage, encoder);
+    }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
-    void CommitBlock();
+    void CommitBlock()
+    {
+        // Most blocks leave room for the next one behind them: only a flag
+        // and the bases move.
+        const size_t n = m_BlockSize;
+        if (n != 0 && m_Contents != nullptr && !m_CopyPending && m_BlockBase + 2 * n <= kBufferSize)
+        {
+            m_CopySource = m_BlockBase;
+            m_BlockBase += n;
+            m_CopyPending = true;
+            return;
+        }
+        CommitBlockElsewhere();
+    }
     uint8_t* StageConstants(int stage)
     {
         if (m_CopyPending)
@@ -96,6 +123,9 @@ public:
 
 private:
     void MakeCopy();
+    void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
+    void CommitBlockElsewhere();
+    static void MoveStageOffset(int side, size_t offset, MetalRenderCommandEncoder* encoder);
 
     MetalDevice* m_Device = nullptr;
     size_t m_BlockBase = 0;
