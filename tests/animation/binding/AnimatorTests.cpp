@@ -154,14 +154,18 @@ TEST_F(AnimatorTest, WithoutAvatarItBindsItsOwnTransformAndFollowsItsMoves)
     EXPECT_EQ(x.t[0], 7.0f);
 
     // Every change notice unbinds and tells the listeners first.
+    // The listener leaves before the count it writes goes out of scope: the
+    // animator tells its listeners again when the scene is torn down.
     int cleared = 0;
-    animator.AddEvent([](void* count, Object*, int type) { *static_cast<int*>(count) += type == 3; },
-                      &cleared);
+    const ObjectEventCallback countClears = [](void* count, Object*, int type)
+    { *static_cast<int*>(count) += type == 3; };
+    animator.AddEvent(countClears, &cleared);
     MessageData data;
     SendMessageToObject(&animator, kOnDidModifyAvatar, data);
     EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(cleared, 1);
     EXPECT_TRUE(animator.PrepareForUpdate());
+    animator.RemoveEvent(countClears, &cleared);
 }
 
 TEST_F(AnimatorTest, TheAvatarRootIsTheTransformWhoseChildrenMatchTheSkeleton)
