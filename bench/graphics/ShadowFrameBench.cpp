@@ -14,6 +14,7 @@
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
@@ -183,6 +184,9 @@ void Frame(benchmark::State& state, int shadowType)
     {
         f.camera->StandaloneRender(0, nullptr, nullptr);
         RenderTexture::SetActive(nullptr);
+        // Each frame ends as the player ends it: the next one reuses the
+        // dynamic geometry buffers instead of growing new ones.
+        f.gfx.device->DynamicVBOFrameEnd(uint16_t(AdvanceDynamicVBOFrame()));
     }
 }
 

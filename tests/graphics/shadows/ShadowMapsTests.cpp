@@ -190,6 +190,42 @@ TEST_F(ShadowMapSetup, ADirectionalLightFramesItsCastersAndTheirShadowsOnTheRece
         EXPECT_EQ(header.worldToShadow[k], header.worldToShadow[0]) << "unused cascades repeat the first";
 }
 
+// A directional light frames the casters the camera sees (a box touching a
+// plane counts as seen); with none seen, it frames all of them.
+TEST_F(ShadowMapSetup, ADirectionalLightsCasterBoundsHoldTheCastersTheCameraSees)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> centers;
+        Vector3f min, max;
+    };
+    const Case cases[] = {
+        {"one seen, one far outside", {{0, 0, 0}, {10, 0, 0}}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {"one touching the right plane", {{0, 0, 0}, {1.5f, 0, 0}}, {-0.5f, -0.5f, -0.5f}, {2, 0.5f, 0.5f}},
+        {"one just past the top plane",
+         {{0, 0, 0}, {0, 1.51f, 0}},
+         {-0.5f, -0.5f, -0.5f},
+         {0.5f, 0.5f, 0.5f}},
+        {"none seen", {{10, 0, 0}, {0, 0, -10}}, {-0.5f, -0.5f, -10.5f}, {10.5f, 0.5f, 0.5f}},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        ShadowMapJobHeader& header = NewHeader(kLightDirectional);
+        // The camera sees the box from -1 to 1 on every axis.
+        const Plane planes[6] = {{1, 0, 0, 1},  {-1, 0, 0, 1}, {0, 1, 0, 1},
+                                 {0, -1, 0, 1}, {0, 0, 1, 1},  {0, 0, -1, 1}};
+        for (int i = 0; i < 6; ++i)
+            header.cullData.cameraPlanes[i] = planes[i];
+        for (const Vector3f& center : c.centers)
+            Caster("box" + std::to_string(index++), center).AddAsRenderNode(header.nodes, -1, -1, -1);
+        ShadowMapSetupJob(&header);
+        EXPECT_EQ(header.casterBounds.m_Min, c.min) << c.name;
+        EXPECT_EQ(header.casterBounds.m_Max, c.max) << c.name;
+    }
+}
+
 // Casters whose materials switch shaders back and forth, some sharing one, each
 // take their own shader's caster pass; a material without one adds no entry.
 TEST_F(ShadowMapSetup, EachCasterMaterialTakesTheCasterPassOfItsOwnShader)
