@@ -481,6 +481,11 @@ void Mesh::MarkModified(ChannelMask changedChannels, bool indicesChanged)
 void Mesh::NotifyBoundsChanged()
 {
     SendToUsers(kOnDidModifyMeshBounds);
+    NotifyListenersOfBounds();
+}
+
+void Mesh::NotifyListenersOfBounds()
+{
     for (ListNode<MeshListener>* node = m_Listeners.first();
          node != nullptr && node != m_Listeners.end_node();)
     {

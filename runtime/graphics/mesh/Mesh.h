@@ -133,6 +133,9 @@ public:
 
     // ---- editing (MeshEditing.cpp)
     void SetVertices(const Vector3f* positions, uint32_t count);
+    // SetVertices then SetBounds, with one notice to the users for both when
+    // the vertex count stays (the positions are written where they lie).
+    void SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds);
     void SetNormals(const Vector3f* normals, uint32_t count);
     void SetTangents(const float* tangents, uint32_t count);
     void SetUvs(int set, const float* values, int dimension, uint32_t count);
@@ -218,6 +221,7 @@ public:
     bool ValidateLoadedGeometry();
 
 private:
+    void NotifyListenersOfBounds();
     template <class TransferFunction> void TransferGeometry(TransferFunction& transfer);
     template <class TransferFunction> void TransferLegacyVertices(TransferFunction& transfer);
     void SwapIndexBytes();

@@ -79,6 +79,32 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     }
 }
 
+// Sprites and other dynamic geometry rewrite their positions and bounds
+// together every few frames without changing the vertex count: the renderer
+// and the collision cache hear of it once, not once per value.
+void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds)
+{
+    StrideIterator<Vector3f> out{nullptr, 0};
+    if (positions != nullptr && count != 0 && count == GetVertexCount() && m_SharedData->GetRefCount() == 1)
+        out = GetChannelStrideIterator<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3);
+    if (out.IsNull())
+    {
+        SetVertices(positions, count);
+        SetBounds(bounds);
+        return;
+    }
+    for (uint32_t v = 0; v < count; ++v)
+        out[v] = positions[v];
+    m_LocalAABB = bounds;
+    m_MeshStateFlags |= kVerticesDirty;
+    m_CollisionMeshes.MarkMeshModified();
+    m_BoneBounds.clear_dealloc();
+    // The one notice stands for both: every user that reacts to new bounds
+    // reacts to a modification the same way.
+    SendToUsers(kOnDidModifyMesh);
+    NotifyListenersOfBounds();
+}
+
 namespace
 {
 // Adds (or re-formats) a float channel and copies the values in, or removes it.

@@ -221,3 +221,79 @@ TEST_F(MeshEditingTest, RecalculatedNormalsFaceAwayFromTheWinding)
     ASSERT_FALSE(normals.IsNull());
     EXPECT_EQ(normals[0], Vector3f(0, 0, -1));
 }
+
+namespace MeshEditingTests
+{
+class CountingListener : public MeshListener
+{
+public:
+    void OnMeshBoundsChanged(Mesh&) override { ++boundsChanges; }
+    void OnMeshDestroyed(Mesh&) override {}
+    int boundsChanges = 0;
+};
+
+std::vector<Vector3f> Positions(uint32_t n, float offset)
+{
+    std::vector<Vector3f> positions(n);
+    for (uint32_t i = 0; i < n; ++i)
+        positions[i] = Vector3f(float(i) + offset, offset, -offset);
+    return positions;
+}
+
+bool VerticesDirty(const Mesh& mesh)
+{
+    return (mesh.GetStateFlags() & Mesh::kVerticesDirty) != 0;
+}
+} // namespace MeshEditingTests
+
+TEST_F(MeshEditingTest, PositionsAndBoundsOfAnUnchangedCountAreWrittenInPlaceWithOneNotice)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count;
+        bool shared;
+        bool copied;
+        int boundsNotices;
+    };
+    // A changed count or a payload someone else holds takes the general path:
+    // the positions, then the bounds, each told apart.
+    const Row rows[] = {
+        {"same count", 4, false, false, 1},
+        {"grown", 6, false, false, 2},
+        {"held elsewhere", 4, true, true, 1},
+    };
+    const AABB given(Vector3f(5, 6, 7), Vector3f(1, 2, 3));
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 4, false);
+        mesh->UploadToDevice();
+        ASSERT_FALSE(VerticesDirty(*mesh)) << row.what;
+        CountingListener listener;
+        mesh->AddListener(listener);
+        SharedMeshData* held = row.shared ? mesh->AcquireSharedMeshData() : nullptr;
+        const SharedMeshData* before = &mesh->GetSharedData();
+
+        const std::vector<Vector3f> positions = Positions(row.count, 0.5f);
+        mesh->SetVerticesAndBounds(positions.data(), row.count, given);
+
+        EXPECT_EQ(mesh->GetVertexCount(), row.count) << row.what;
+        std::vector<Vector3f> read(row.count);
+        mesh->ExtractVertices(read.data());
+        EXPECT_EQ(read, positions) << row.what;
+        EXPECT_EQ(mesh->GetBounds(), given) << row.what << ": the given bounds, read right after";
+        EXPECT_EQ(&mesh->GetSharedData() != before, row.copied) << row.what;
+        EXPECT_TRUE(VerticesDirty(*mesh)) << row.what << ": the device copy is refreshed";
+        EXPECT_EQ(listener.boundsChanges, row.boundsNotices) << row.what;
+        if (held != nullptr)
+        {
+            StrideIterator<Vector3f> old =
+                held->vertexData.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+            EXPECT_EQ(old[3], Vector3f(3, 6, 9)) << row.what << ": the holder keeps its positions";
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+        listener.meshListenerNode.RemoveFromList();
+    }
+}
