@@ -22,6 +22,8 @@ uint32_t MakeRendererSortingKey(int32_t layerValue, int32_t order)
 
 void BaseRenderer::RefreshTransformInfoIfDirty()
 {
+    // The marks of writes whose notices wait are set first.
+    FlushTransformNoticesIfAny();
     if (m_TransformDirty || m_BoundsDirty)
     {
         UpdateTransformInfo();

@@ -13,6 +13,7 @@
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/Transform.h"
 #include "runtime/settings/QualitySettings.h"
 
 namespace
@@ -415,6 +416,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 
 AABB SkinnedMeshRenderer::GetLocalBounds()
 {
+    FlushTransformNoticesIfAny();
     if (m_TransformDirty || m_BoundsDirty)
     {
         UpdateTransformInfo();
