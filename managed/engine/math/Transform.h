@@ -63,6 +63,10 @@ public:
     // with one change notice.
     void SetLocalPositionAndScale(Vector3 position, Vector3 scale);
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
+    // The local position set and the transform turned about its own axes in
+    // one write, as set_localPosition then Rotate(eulerAngles) would leave
+    // it, with one change notice.
+    void MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles);
     Transform* get_parent() { return get_parentInternal(); }
     // Warns first when this is exactly a TavroEngine.RectTransform; re-parents
     // in every case (null: to the scene root), keeping the world position.
