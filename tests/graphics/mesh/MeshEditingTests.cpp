@@ -297,3 +297,41 @@ TEST_F(MeshEditingTest, PositionsAndBoundsOfAnUnchangedCountAreWrittenInPlaceWit
         listener.meshListenerNode.RemoveFromList();
     }
 }
+
+TEST_F(MeshEditingTest, ColoursOfAnUnchangedChannelAreWrittenWhereTheyLieAndAHeldPayloadIsCopiedFirst)
+{
+    using namespace MeshEditingTests;
+    for (const bool shared : {false, true})
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 3, false);
+        mesh->UploadToDevice();
+        ASSERT_FALSE(VerticesDirty(*mesh));
+        CountingListener listener;
+        mesh->AddListener(listener);
+        SharedMeshData* held = shared ? mesh->AcquireSharedMeshData() : nullptr;
+        const SharedMeshData* before = &mesh->GetSharedData();
+
+        const std::vector<ColorRGBA> colors = {ColorRGBA(9, 8, 7, 6), ColorRGBA(5, 4, 3, 2),
+                                               ColorRGBA(1, 0, 1, 0)};
+        mesh->SetColors32(colors.data(), 3);
+
+        std::vector<ColorRGBA> read(3);
+        mesh->GetColors32(read.data());
+        EXPECT_EQ(read, colors) << shared;
+        EXPECT_EQ(&mesh->GetSharedData() != before, shared);
+        EXPECT_TRUE(VerticesDirty(*mesh)) << shared;
+        EXPECT_EQ(listener.boundsChanges, 0) << shared << ": colours leave the bounds alone";
+        std::vector<Vector3f> positions(3);
+        mesh->ExtractVertices(positions.data());
+        EXPECT_EQ(positions[2], Vector3f(2, 4, 6)) << shared << ": the other channels stay";
+        if (held != nullptr)
+        {
+            StrideIterator<ColorRGBA> old =
+                held->vertexData.MakeStrideIterator<ColorRGBA>(kVertexChannelColor);
+            EXPECT_EQ(old[0], ColorRGBA(0, 255, 7, 255));
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+        listener.meshListenerNode.RemoveFromList();
+    }
+}
