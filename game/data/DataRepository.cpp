@@ -667,6 +667,20 @@ int32_t DataRepository::GetTrapPrice(TrapType kind)
 
 int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
 {
+    // Within a run whose world is checked already, a remembered price whose
+    // kind still holds is RememberedPrice's answer without its calls.
+    const int32_t index = int32_t(kind);
+    if (Instance != nullptr && info != nullptr && index >= 0 && index < kTrapTypeCount &&
+        s_PriceWorld.runDepth > 0 && s_PriceWorld.checkedInRun)
+        if (const PriceMemo& memo = s_PriceMemos[index];
+            memo.valid && memo.worldStamp == s_PriceWorld.stamp && KindStillHolds(memo.inputs, info))
+            return memo.price;
+    // Apart, so that the remembered answer above takes no frame of its own.
+    return WorkedOutTrapPriceFor(kind, info);
+}
+
+int32_t DataRepository::WorkedOutTrapPriceFor(TrapType kind, TrapInfo* info)
+{
     if (NoRepository("GetTrapPrice"))
         return 0;
     return RememberedPrice(kind, info);

@@ -116,6 +116,8 @@ private:
     // BuildPrice without an offset, remembered per kind until anything it
     // reads changes (the build menu asks for every card on every opening).
     static int32_t RememberedPrice(TrapType kind, TrapInfo* info);
+    // GetTrapPriceFor past its remembered answer.
+    [[gnu::noinline]] static int32_t WorkedOutTrapPriceFor(TrapType kind, TrapInfo* info);
     // The price value of the kind's upgrade line (its group's when it has
     // one); false when none applies.
     static bool FindPriceValue(TrapType kind, float& value);

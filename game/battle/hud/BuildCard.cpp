@@ -121,6 +121,7 @@ void BuildCard::ResetColours()
         colouredPrice == priceText)
         return;
     colouredWhite = true;
+    colouredShort = false;
     colouredIcon = primaryIcon;
     colouredShadow = secondaryIcon;
     colouredPrice = priceText;
@@ -239,7 +240,16 @@ void BuildCard::ShowAffordability(int32_t price, int32_t gold)
 {
     if (price > gold)
     {
+        // Only the card colours its icons and price: the same shades again
+        // write nothing.
+        if (colouredShort && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
+            colouredPrice == priceText)
+            return;
         colouredWhite = false;
+        colouredShort = true;
+        colouredIcon = primaryIcon;
+        colouredShadow = secondaryIcon;
+        colouredPrice = priceText;
         primaryIcon->SetColor(kUnaffordableIcon);
         secondaryIcon->SetColor(kUnaffordableIcon);
         if (Live(priceText))
@@ -428,6 +438,7 @@ pravik::FieldInfo kBuildCardFields[] = {
     PRAVIK_FIELD(BuildCard, colouredShadow, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildCard, colouredPrice, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildCard, colouredWhite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, colouredShort, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_CTOR(BuildCard, kPublicMethod),

@@ -54,6 +54,16 @@ public:
     void SetTrapFor(int32_t trapIndex, int32_t gold);
     // SetTrapFor with the kind's record already found (DataRepository.GetTrapInfo).
     void SetTrapFor(int32_t trapIndex, TrapInfo* info, int32_t gold);
+    // Whether SetTrapFor(index, info, gold) at that price would leave the
+    // card as it stands: the same kind and record, the price showing, and
+    // the colours of that price against the gold.
+    bool ShowsTrapFor(int32_t index, TrapInfo* info, int32_t price, int32_t gold)
+    {
+        return info != nullptr && index == trapIndex && info == trapInfo && spellIndex == kNoSpell &&
+               bonusIndex == kNoBonus && price == shownPrice && price != kNoPriceShown &&
+               colouredIcon == primaryIcon && colouredShadow == secondaryIcon && colouredPrice == priceText &&
+               (price > gold ? colouredShort : colouredWhite);
+    }
     void SetSpell(int32_t spellIndex);
     void SetBonus(int32_t bonusIndex);
     void SetOwner(HudController* hud) { owner = hud; }
@@ -111,12 +121,14 @@ public:
     // to (a clone's text is another, so it looks its own up).
     px2dTextMesh* priceTextOwnerOf;
     TavroEngine::GameObject* priceTextObject;
-    // The icons and price text last coloured white by the card, not coloured
-    // since (colouredWhite).
+    // The icons and price text last coloured by the card, white
+    // (colouredWhite) or as a price above the gold (colouredShort), and not
+    // coloured since.
     px2dBaseSprite* colouredIcon;
     px2dBaseSprite* colouredShadow;
     px2dTextMesh* colouredPrice;
     bool colouredWhite;
+    bool colouredShort;
 
 protected:
     void ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known = nullptr);

@@ -186,6 +186,8 @@ void BuildMenu::Ctor()
     CardScale = 1.5f;
     PendingKind = kNoTrap;
     ringCount = -1;
+    laidOutCount = -1;
+    laidOutCards = -1;
     offeredKinds = pravik::New<List<int32_t>>();
     collectedKinds = pravik::New<List<int32_t>>();
     collectedInfos = pravik::New<List<TrapInfo*>>();
@@ -282,8 +284,16 @@ bool BuildMenu::IsFloorKind(int32_t kind, bool& floor)
     return (uint32_t(floorListedBits) & bit) != 0;
 }
 
-void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos, Tile* on)
+void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos, Tile* on,
+                                 CollectionInputs* read)
 {
+    // Valid only once the collection has run through: one that throws
+    // leaves nothing to reuse.
+    if (read != nullptr)
+    {
+        read->valid = false;
+        read->offered = false;
+    }
     kept->Clear();
     if (keptInfos != nullptr)
         keptInfos->Clear();
@@ -297,26 +307,77 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
     // off loses the first barricade among them.
     UserDataManager::get_Instance();
     UserUnlocks::Loadout* loadout = nullptr;
-    if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks != nullptr)
         loadout = unlocks->GetLoadout();
     const bool barricadeInLoadout = loadout != nullptr && loadout->Contains(TrapType(kBarricade));
     GameFlowManager* flow = GameFlowManager::s_Instance;
-    const bool freeBarricade = !barricadeInLoadout && Live(flow) && flow->get_FreeBarricadeCount() > 0;
-    const int32_t tileClass = Live(on->trap) ? 1 : on->type;
-    const bool dropBarricade =
-        tileClass == 0 && (barricadeInLoadout || freeBarricade) && !board->CanBlockCell(row, col);
+    if (!Live(flow))
+        flow = nullptr;
+    const bool freeBarricade = !barricadeInLoadout && flow != nullptr && flow->get_FreeBarricadeCount() > 0;
+    Trap* trap = Live(on->trap) ? on->trap : nullptr;
+    const int32_t tileClass = trap != nullptr ? 1 : on->type;
+    // Whether the barricade would close the routes off depends on the whole
+    // board: a collection that asks is not kept.
+    const bool asksToBlock = tileClass == 0 && (barricadeInLoadout || freeBarricade);
+    const bool dropBarricade = asksToBlock && !board->CanBlockCell(row, col);
+    if (read != nullptr)
+    {
+        read->tile = on;
+        read->trap = trap;
+        read->tileType = on->type;
+        read->row = row;
+        read->col = col;
+        read->board = board;
+        read->loadout = loadout;
+        read->loadoutVersion = loadout != nullptr ? loadout->_version : 0;
+        read->unlocks = unlocks;
+        read->plainLoadout = unlocks != nullptr ? unlocks->loadout : nullptr;
+        read->limitedLoadout = unlocks != nullptr ? unlocks->limitedLoadout : nullptr;
+        read->modes = unlocks != nullptr ? unlocks->ActiveModes : nullptr;
+        read->modesVersion =
+            unlocks != nullptr && unlocks->ActiveModes != nullptr ? unlocks->ActiveModes->m_Version : 0;
+        read->flow = flow;
+        read->freeBarricades = flow != nullptr ? flow->get_FreeBarricadeCount() : 0;
+        read->candidates = 0;
+        read->neighbourhood = false;
+    }
     if (tileClass != 0 && tileClass != 1)
+    {
+        if (read != nullptr && !asksToBlock)
+            read->valid = true;
         return;
+    }
     GameGlobals::EnsureConstructed();
 
     // Nothing the candidates' checks do changes the floor table.
     RefreshFloorBits();
+    if (read != nullptr)
+    {
+        read->locks = GameGlobals::progressionLocks;
+        read->floorTable = FloorKinds;
+        read->floorVersion = FloorKinds != nullptr ? FloorKinds->m_Version : 0;
+        DataRepository* data = DataRepository::Instance;
+        read->table = data != nullptr ? data->traps : nullptr;
+        read->tableVersion = data != nullptr && data->traps != nullptr ? data->traps->m_Version : 0;
+        if (tileClass == 1)
+            ReadNeighbourhood(*read, board, row, col);
+    }
     // What the neighbours allow is looked at only for a kind that asks.
     int32_t enclosure = -1; // bit 0: no side walkable, bit 1: no neighbour walkable
     int32_t openGroundNear = -1;
     decltype(DataRepository::GetTrapTable()) table = nullptr;
+    int32_t candidate = 0;
     auto consider = [&](int32_t kind)
     {
+        const int32_t slot = candidate++;
+        const bool noted = read != nullptr && slot < CollectionInputs::kMostCandidates;
+        if (noted)
+        {
+            read->infos[slot] = nullptr;
+            read->conditions[slot] = nullptr;
+            read->traits[slot] = CollectionInputs::kUnread;
+        }
         bool floor = false;
         if (!IsFloorKind(kind, floor))
             return;
@@ -324,8 +385,24 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         if (table == nullptr)
             table = DataRepository::GetTrapTable();
         TrapInfo* info = nullptr;
-        if (!table->TryGetValue(TrapType(kind), &info) || info == nullptr ||
-            !PassesProgression(info->unlockCondition))
+        if (!table->TryGetValue(TrapType(kind), &info))
+            info = nullptr;
+        if (noted)
+        {
+            read->traits[slot] = 0;
+            read->infos[slot] = info;
+        }
+        if (info == nullptr)
+            return;
+        const bool passes = PassesProgression(info->unlockCondition);
+        if (noted)
+        {
+            read->conditions[slot] = info->unlockCondition;
+            read->traits[slot] = uint8_t((info->direction ? CollectionInputs::kDirection : 0) |
+                                         (info->positionInput ? CollectionInputs::kPositionInput : 0) |
+                                         (passes ? CollectionInputs::kPasses : 0));
+        }
+        if (!passes)
             return;
         auto keep = [&]
         {
@@ -372,6 +449,133 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         }
     if (freeBarricade && !dropBarricade)
         consider(kBarricade);
+    if (read != nullptr && !asksToBlock && candidate <= CollectionInputs::kMostCandidates)
+    {
+        read->candidates = candidate;
+        read->valid = true;
+    }
+}
+
+namespace
+{
+// The eight neighbours the neighbour rules look at.
+constexpr int32_t kNearSteps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
+inline uint32_t NearBits(Tile* near)
+{
+    if (near == nullptr)
+        return 0;
+    return (near->walkable ? 1u : 0u) | (near->isPit ? 2u : 0u) | (near->hasGate ? 4u : 0u) |
+           (near->type == Tile::kFloor || near->type == Tile::kRail ? 8u : 0u);
+}
+
+// The row's list of the grid, where GetTile would take it from (null off the grid).
+List<Tile*>* GridLine(FieldManager* board, int32_t row)
+{
+    List<List<Tile*>*>* grid = board->grid;
+    if (grid == nullptr || row < 0 || row >= board->rows || row >= grid->get_Count())
+        return nullptr;
+    return grid->get_Item(row);
+}
+} // namespace
+
+void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col)
+{
+    read.neighbourhood = true;
+    read.grid = board->grid;
+    read.gridVersion = board->grid != nullptr ? board->grid->_version : 0;
+    read.rows = board->rows;
+    read.columns = board->columns;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        List<Tile*>* line = GridLine(board, row - 1 + i);
+        read.lines[i] = line;
+        read.lineVersions[i] = line != nullptr ? line->_version : 0;
+    }
+    read.nearBits = 0;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        Tile* near = board->GetTile(row + kNearSteps[i][0], col + kNearSteps[i][1]);
+        read.near[i] = near;
+        read.nearBits |= NearBits(near) << (4 * i);
+    }
+}
+
+bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board)
+{
+    // The same grid, rows and sizes give GetTile the same neighbours.
+    List<List<Tile*>*>* grid = board->grid;
+    if (read.grid != grid || (grid != nullptr && grid->_version != read.gridVersion) ||
+        read.rows != board->rows || read.columns != board->columns)
+        return false;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* line = static_cast<List<Tile*>*>(read.lines[i]);
+        if (line != nullptr && line->_version != read.lineVersions[i])
+            return false;
+    }
+    uint32_t bits = 0;
+    for (int32_t i = 0; i < 8; ++i)
+        bits |= NearBits(read.near[i]) << (4 * i);
+    return bits == read.nearBits;
+}
+
+bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
+{
+    if (!read.valid || on == nullptr || read.tile != on || on->row != read.row || on->col != read.col ||
+        on->type != read.tileType)
+        return false;
+    FieldManager* board = FieldManager::Instance;
+    if (board != read.board || !Live(board))
+        return false;
+    if ((Live(on->trap) ? on->trap : nullptr) != read.trap)
+        return false;
+    UserDataManager::get_Instance();
+    // The same unlocks with the same lists and modes pick the same list.
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    if (unlocks != read.unlocks ||
+        (unlocks != nullptr &&
+         (unlocks->loadout != read.plainLoadout || unlocks->limitedLoadout != read.limitedLoadout ||
+          unlocks->ActiveModes != read.modes ||
+          (unlocks->ActiveModes != nullptr && unlocks->ActiveModes->m_Version != read.modesVersion))))
+        return false;
+    auto* loadout = static_cast<UserUnlocks::Loadout*>(read.loadout);
+    if (loadout != nullptr && loadout->_version != read.loadoutVersion)
+        return false;
+    GameFlowManager* flow = GameFlowManager::s_Instance;
+    if (!Live(flow))
+        flow = nullptr;
+    if (flow != read.flow || (flow != nullptr && flow->get_FreeBarricadeCount() != read.freeBarricades))
+        return false;
+    const int32_t tileClass = read.trap != nullptr ? 1 : read.tileType;
+    if (tileClass != 0 && tileClass != 1)
+        return true;
+
+    GameGlobals::EnsureConstructed();
+    if (GameGlobals::progressionLocks != read.locks || FloorKinds != read.floorTable ||
+        (FloorKinds != nullptr && FloorKinds->m_Version != read.floorVersion))
+        return false;
+    DataRepository* data = DataRepository::Instance;
+    auto* table = data != nullptr ? data->traps : nullptr;
+    if (table != read.table || (table != nullptr && table->m_Version != read.tableVersion))
+        return false;
+    // A candidate not looked up, or without a record, has no record here.
+    for (int32_t slot = 0; slot < read.candidates; ++slot)
+    {
+        TrapInfo* info = read.infos[slot];
+        if (info == nullptr)
+            continue;
+        const uint8_t traits = read.traits[slot];
+        pravik::Object* condition = read.conditions[slot];
+        if (info->unlockCondition != condition ||
+            uint8_t(uint8_t(info->direction) | uint8_t(uint8_t(info->positionInput) << 1)) !=
+                (traits & (CollectionInputs::kDirection | CollectionInputs::kPositionInput)))
+            return false;
+        if (read.locks && condition != nullptr &&
+            PassesProgression(condition) != ((traits & CollectionInputs::kPasses) != 0))
+            return false;
+    }
+    return tileClass != 1 || (read.neighbourhood && NeighbourhoodStillHolds(read, board));
 }
 
 void BuildMenu::Open(Tile* on, int32_t gold)
@@ -387,15 +591,23 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         faderZoom = zoom;
     }
     tile = on;
-    CollectKindsInto(collectedKinds, collectedInfos, on);
+    // Nothing the last collection read has changed: the kinds it found stand.
+    if (!CollectionStillHolds(collectedFrom, on))
+        CollectKindsInto(collectedKinds, collectedInfos, on, &collectedFrom);
     if (collectedKinds->get_Count() == 0)
         return;
-    offeredKinds->Clear();
-    for (int32_t kind : *collectedKinds)
-        offeredKinds->Add(kind);
-    offeredInfos->Clear();
-    for (TrapInfo* info : *collectedInfos)
-        offeredInfos->Add(info);
+    // Only an opening fills the offered kinds: those of the same collection
+    // are there already.
+    if (!collectedFrom.valid || !collectedFrom.offered)
+    {
+        offeredKinds->Clear();
+        for (int32_t kind : *collectedKinds)
+            offeredKinds->Add(kind);
+        offeredInfos->Clear();
+        for (TrapInfo* info : *collectedInfos)
+            offeredInfos->Add(info);
+        collectedFrom.offered = collectedFrom.valid;
+    }
     // The tutorial's steps of opening the menu count only once it opens.
     for (int32_t step : kOpenSteps)
         TutorialController::CompleteStep(step);
@@ -408,9 +620,11 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     // nor shrink and fade what this opening grows.
     closePending = false;
     StopEases();
-    get_gameObject()->SetActive(true);
+    MenuObject()->SetActive(true);
+    // Where the tile stands, read once: nothing an opening does moves it.
+    const TavroEngine::Vector2 at = on->get_Position();
     if (Live(anchor))
-        anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
+        anchor->set_localPosition(Vector3(at.x, at.y, Depth));
 
     while (Live(cardPrefab) && cards->get_Count() < offeredKinds->get_Count())
     {
@@ -428,36 +642,45 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         cardEases->Add(ease);
     }
     HideArrows();
+    // Only the menu shows, hides and places its cards: as the last layout
+    // left them while no card was made since (else each is asked). Unknown
+    // until this layout is through.
+    const int32_t total = cards->get_Count();
+    const int32_t laidOut = laidOutCards == total ? laidOutCount : -1;
+    laidOutCards = -1;
     // The cards this opening shows stay active; only the rest go.
-    for (int32_t i = offeredKinds->get_Count(); i < cards->get_Count(); ++i)
-        if (TavroEngine::GameObject* unused = cardObjects->get_Item(i); unused->get_activeSelf())
-            unused->SetActive(false);
-    LayOutRing(gold);
+    for (int32_t i = offeredKinds->get_Count(); i < total; ++i)
+        if (laidOut < 0 ? cardObjects->get_Item(i)->get_activeSelf() : i < laidOut)
+            cardObjects->get_Item(i)->SetActive(false);
+    LayOutRing(gold, laidOut);
+    laidOutCount = offeredKinds->get_Count();
+    laidOutCards = total;
     if (Live(cardRoot))
         cardRootEase->PopIn(cardRoot);
 
     if (Live(sellOption))
     {
+        KeepSellParts();
         if (Live(on->trap))
         {
-            sellOption->get_gameObject()->SetActive(true);
+            ShowSellOption(true);
             sellOption->Setup(int32_t(on->trap->kind), -1, nullptr, on->trap);
-            sellOption->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
-            StartScale(sellEase, sellOption, CardScale, 0.3f);
+            sellTransform->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
+            sellEase->Scale(sellTransform, CardScale, 0.3f);
         }
         else
-            sellOption->get_gameObject()->SetActive(false);
+            ShowSellOption(false);
     }
     StartFade(ringFade, ringSprite, 1.0f, 0.1f);
     if (Live(fader))
         fader->FadeTo(1.0f, 0.3f);
     StartFade(backdropFade, backdrop, 0.6f, 0.3f);
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
-        hud->cameraRig->FocusOn(on->get_X(), on->get_Y());
+        hud->cameraRig->FocusOn(at.x, at.y);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
-void BuildMenu::LayOutRing(int32_t gold)
+void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
 {
     const int32_t n = offeredKinds->get_Count();
     if (n != ringCount)
@@ -470,23 +693,37 @@ void BuildMenu::LayOutRing(int32_t gold)
     }
     // Nothing a price reads changes while the cards are set up.
     DataRepository::PriceReadRun prices;
-    for (int32_t i = std::min(n, cards->get_Count()) - 1; i >= 0; --i)
+    const int32_t shown = std::min(n, cards->get_Count());
+    if (shown <= 0)
+        return;
+    // The card lists hold one entry per card, the offered ones one per kind.
+    BuildCard** shownCards = cards->_items->Data();
+    TavroEngine::Transform** placed = cardTransforms->_items->Data();
+    TavroEngine::GameObject** objects = cardObjects->_items->Data();
+    MenuEase** eases = cardEases->_items->Data();
+    const int32_t* kinds = offeredKinds->_items->Data();
+    const int32_t infoCount = offeredInfos->get_Count();
+    TrapInfo** infos = infoCount > 0 ? offeredInfos->_items->Data() : nullptr;
+    for (int32_t i = shown - 1; i >= 0; --i)
     {
-        BuildCard* card = cards->get_Item(i);
-        TavroEngine::Transform* placed = cardTransforms->get_Item(i);
-        placed->set_localPosition(ringPositions->Data()[i]);
-        // Mostly shown already by the last opening: the read is the cheaper call.
-        if (TavroEngine::GameObject* shown = cardObjects->get_Item(i); !shown->get_activeSelf())
-            shown->SetActive(true);
+        BuildCard* card = shownCards[i];
+        // A card of the last layout of as many cards stands at its place.
+        if (laidOut != n)
+            placed[i]->set_localPosition(ringPositions->Data()[i]);
+        if (laidOut < 0 ? !objects[i]->get_activeSelf() : i >= laidOut)
+            objects[i]->SetActive(true);
         // The record the collection found for the kind, while it is that
         // kind's; the card looks it up otherwise.
-        const int32_t kind = offeredKinds->get_Item(i);
-        TrapInfo* info = i < offeredInfos->get_Count() ? offeredInfos->get_Item(i) : nullptr;
+        const int32_t kind = kinds[i];
+        TrapInfo* info = i < infoCount ? infos[i] : nullptr;
         if (info != nullptr && int32_t(info->index) != kind)
             info = nullptr;
-        card->SetTrapFor(kind, info, gold);
+        // A card that shows the kind at its price in its colours keeps all.
+        if (info == nullptr ||
+            !card->ShowsTrapFor(kind, info, DataRepository::GetTrapPriceFor(TrapType(kind), info), gold))
+            card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
-        cardEases->get_Item(i)->Scale(placed, CardScale, 0.3f);
+        eases[i]->Scale(placed[i], CardScale, 0.3f);
     }
 }
 
@@ -503,10 +740,31 @@ void BuildMenu::HideArrows()
     arrowsHiddenOf = directionArrows;
 }
 
-void BuildMenu::StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds)
+void BuildMenu::StartScale(MenuEase* ease, TavroEngine::Transform* target, float scale, float seconds)
 {
     if (Live(target))
-        ease->Scale(target->get_transform(), scale, seconds);
+        ease->Scale(target, scale, seconds);
+}
+
+void BuildMenu::KeepSellParts()
+{
+    if (sellPartsOf == sellOption)
+        return;
+    sellPartsOf = sellOption;
+    sellObject = sellOption->get_gameObject();
+    sellTransform = sellOption->get_transform();
+    sellShownKnown = false;
+}
+
+void BuildMenu::ShowSellOption(bool shown)
+{
+    // Only the menu shows and hides its sell option: the state it last set
+    // stands.
+    if (sellShownKnown && sellShown == shown)
+        return;
+    sellObject->SetActive(shown);
+    sellShown = shown;
+    sellShownKnown = true;
 }
 
 void BuildMenu::StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds)
@@ -519,8 +777,9 @@ void BuildMenu::StopEases()
 {
     // A pop-in runs on; the scale eases and fades of an earlier opening or
     // close stop where they are.
-    for (MenuEase* ease : *cardEases)
-        ease->Stop();
+    MenuEase** eases = cardEases->get_Count() > 0 ? cardEases->_items->Data() : nullptr;
+    for (int32_t i = cardEases->get_Count() - 1; i >= 0; --i)
+        eases[i]->Stop();
     for (MenuEase* ease : {cardRootEase, arrowRootEase})
         if (ease->IsScaling())
             ease->Stop();
@@ -590,7 +849,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
     tile = on;
     PendingKind = kind;
     closePending = false;
-    get_gameObject()->SetActive(true);
+    MenuObject()->SetActive(true);
     if (Live(anchor))
         anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
     HideArrows();
@@ -600,10 +859,18 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
 
 void BuildMenu::HideCards()
 {
+    // The lists hold one entry per card.
+    MenuEase** eases = cardEases->_items != nullptr ? cardEases->_items->Data() : nullptr;
+    TavroEngine::Transform** placed =
+        cardTransforms->_items != nullptr ? cardTransforms->_items->Data() : nullptr;
     for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
-        cardEases->get_Item(i)->Scale(cardTransforms->get_Item(i), 0.0f, 0.15f);
-    if (Live(sellOption) && sellOption->get_gameObject()->get_activeSelf())
-        StartScale(sellEase, sellOption, 0.0f, 0.15f);
+        eases[i]->Scale(placed[i], 0.0f, 0.15f);
+    if (Live(sellOption))
+    {
+        KeepSellParts();
+        if (sellShownKnown ? sellShown : sellObject->get_activeSelf())
+            sellEase->Scale(sellTransform, 0.0f, 0.15f);
+    }
 }
 
 void BuildMenu::ShowDirectionArrows()
@@ -735,7 +1002,7 @@ void BuildMenu::FinishClose()
     StopEases();
     cardRootEase->Stop();
     arrowRootEase->Stop();
-    get_gameObject()->SetActive(false);
+    MenuObject()->SetActive(false);
     for (TavroEngine::Transform* each : {anchor, cardRoot, arrowRoot})
         if (Live(each))
             SetUniformScale(each, 1.0f);
@@ -789,6 +1056,14 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, arrowsHidden, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, menuObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, laidOutCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellPartsOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellTransform, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellShown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, sellShownKnown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, laidOutCards, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildMenuMethods[] = {
     PRAVIK_CTOR(BuildMenu, kPublicMethod),

@@ -28,8 +28,11 @@ namespace game
 {
 
 class BuildCard;
+class FieldManager;
+class GameFlowManager;
 class SpriteFader;
 class Tile;
+class Trap;
 class TrapActionButton;
 class TrapInfo;
 class px2dBaseSprite;
@@ -94,7 +97,7 @@ public:
 
     void Ctor();
 
-    bool IsOpen() { return get_gameObject()->get_activeSelf(); }
+    bool IsOpen() { return MenuObject()->get_activeSelf(); }
     void Open(Tile* tile, int32_t gold);
     void OpenDirectionPicker(Tile* tile, int32_t kind);
     void Close(bool restoreSpeed);
@@ -175,21 +178,103 @@ public:
     // The arrows array all hidden by HideArrows and not shown since.
     pravik::Array<TavroEngine::GameObject*>* arrowsHiddenOf;
     bool arrowsHidden;
+    // The last layout's count of cards shown, and of cards there were
+    // (-1 while unknown): it showed and placed the first, hid the rest.
+    int32_t laidOutCount;
+    int32_t laidOutCards;
+    // The sell option the parts are of, and whether it is shown as the menu
+    // last set it (while sellShownKnown).
+    TrapActionButton* sellPartsOf;
+    TavroEngine::GameObject* sellObject;
+    TavroEngine::Transform* sellTransform;
+    bool sellShown;
+    bool sellShownKnown;
+    // The menu's own game object, looked up once: a component keeps its
+    // object for life.
+    TavroEngine::GameObject* menuObject;
     // The fader the last opening scaled, and to which zoom.
     SpriteFader* faderScaled;
     float faderZoom;
 
 private:
-    // keptInfos (or null) gets each kept kind's record.
+    TavroEngine::GameObject* MenuObject()
+    {
+        if (menuObject == nullptr)
+            menuObject = get_gameObject();
+        return menuObject;
+    }
+    // Everything a collection read that can change what it finds, so that
+    // an opening over which none of it changed keeps the kinds it found.
+    // Native, not a field: a copy of the menu starts without it and collects
+    // afresh.
+    struct CollectionInputs
+    {
+        static constexpr int32_t kMostCandidates = 32;
+        static constexpr uint8_t kUnread = 0xff;
+        static constexpr uint8_t kDirection = 1, kPositionInput = 2, kPasses = 4;
+        bool valid;
+        bool offered; // the offered kinds are this collection's
+        Tile* tile;
+        Trap* trap; // the tile's trap while it lived, else null
+        int32_t tileType, row, col;
+        FieldManager* board;
+        pravik::Object* loadout; // the load-out in use, and its change count
+        int32_t loadoutVersion;
+        // What picks the load-out in use: the player's unlocks, their two
+        // lists, and their modes with its change count.
+        pravik::Object* unlocks;
+        pravik::Object* plainLoadout;
+        pravik::Object* limitedLoadout;
+        pravik::Object* modes;
+        int32_t modesVersion;
+        GameFlowManager* flow; // null when it was not live
+        int32_t freeBarricades;
+        bool locks;
+        pravik::Object* floorTable; // read as bits by RefreshFloorBits
+        int32_t floorVersion;
+        pravik::Object* table; // the game data's trap records, and their change count
+        int32_t tableVersion;
+        // Each candidate's record as the collection looked it up (null when
+        // absent), what it read of it (kUnread: nothing), and its gate.
+        int32_t candidates;
+        TrapInfo* infos[kMostCandidates];
+        pravik::Object* conditions[kMostCandidates];
+        uint8_t traits[kMostCandidates];
+        // A wall or trap tile's eight neighbours, the grid that held them
+        // (and the three rows about the tile), and four bits each of what
+        // the neighbour rules read: walkable, pit, gate, floor or rail.
+        bool neighbourhood;
+        pravik::Object* grid;
+        int32_t gridVersion, rows, columns;
+        pravik::Object* lines[3];
+        int32_t lineVersions[3];
+        Tile* near[8];
+        uint32_t nearBits;
+    };
+    // What the last opening's collection read.
+    CollectionInputs collectedFrom;
+
+    // keptInfos (or null) gets each kept kind's record; read (or null)
+    // what the collection read, valid only where it can be checked again.
     void CollectKindsInto(System::Collections::Generic::List<int32_t>* kept,
-                          System::Collections::Generic::List<TrapInfo*>* keptInfos, Tile* tile);
+                          System::Collections::Generic::List<TrapInfo*>* keptInfos, Tile* tile,
+                          CollectionInputs* read = nullptr);
+    // Whether a collection on the tile now would read what `read` holds.
+    bool CollectionStillHolds(const CollectionInputs& read, Tile* tile);
+    static void ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col);
+    static bool NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board);
     void RefreshFloorBits();
     bool IsFloorKind(int32_t kind, bool& floor);
-    void LayOutRing(int32_t gold);
+    // laidOut: the count of cards the last layout showed, its cards as it
+    // left them; -1 when unknown.
+    void LayOutRing(int32_t gold, int32_t laidOut);
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();
-    void StartScale(MenuEase* ease, TavroEngine::Component* target, float scale, float seconds);
+    void StartScale(MenuEase* ease, TavroEngine::Transform* target, float scale, float seconds);
+    // The sell option's object and transform, read once for the option.
+    void KeepSellParts();
+    void ShowSellOption(bool shown);
     void StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds);
     void StopEases();
     void StepEases(float dt);

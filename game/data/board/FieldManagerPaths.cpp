@@ -498,7 +498,10 @@ public:
             FlowField* field = m_Fields->get_Item(m_Next++);
             if (field->rows == rows && field->columns == columns && field->cells != nullptr &&
                 field->cells->Length() == size_t(rows) * size_t(columns))
+            {
+                field->StopFilling();
                 return field;
+            }
         }
         auto* field = pravik::New<FlowField>(rows, columns);
         m_Fields->Add(field);
@@ -706,7 +709,7 @@ void FieldManager::RecomputePaths(bool ground, bool flying)
         if (area != nullptr && area->target != nullptr)
             fields->flow->Set(area->target->row, area->target->col, Vector2::get_zero());
         fields->shortcuts = spare.Next(rows, columns);
-        FlowShortcuts::BuildAfter(fields->flow, fields->shortcuts, !made.empty());
+        FlowShortcuts::BuildOnAsk(fields->flow, fields->shortcuts);
         made.push_back(std::move(fields));
         return last = made.back().get();
     };

@@ -26,14 +26,24 @@ TavroEngine::Vector2 FlowField::Get(int32_t row, int32_t col)
 {
     if (!Contains(row, col))
         pravik::ThrowIndexOutOfRange();
-    return cells->Data()[size_t(row) * size_t(columns) + size_t(col)];
+    const size_t cell = size_t(row) * size_t(columns) + size_t(col);
+    if (m_Unfilled > 0 && (UnfilledWord(cell) & UnfilledBit(cell)) != 0)
+        FillCell(cell);
+    return cells->Data()[cell];
 }
 
 void FlowField::Set(int32_t row, int32_t col, TavroEngine::Vector2 value)
 {
     if (!Contains(row, col))
         pravik::ThrowIndexOutOfRange();
-    cells->Data()[size_t(row) * size_t(columns) + size_t(col)] = value;
+    const size_t cell = size_t(row) * size_t(columns) + size_t(col);
+    // What is set stands: the entry is no longer to be worked out.
+    if (m_Unfilled > 0 && (UnfilledWord(cell) & UnfilledBit(cell)) != 0)
+    {
+        UnfilledWord(cell) &= ~UnfilledBit(cell);
+        --m_Unfilled;
+    }
+    cells->Data()[cell] = value;
 }
 
 bool FlowField::HasFlow(int32_t row, int32_t col)
@@ -264,10 +274,11 @@ const std::vector<uint64_t>& RunMasks() // [(dX * kMaskLines + dY) * kMaskLines 
 // with the walk that asks: a line of a few minor steps reads its runs from
 // the table, a longer one works them out as the walk of EachRun does.
 const uint64_t* s_RunMasks = nullptr;
-[[gnu::always_inline]] inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+// The same on any field's bits (`rowBits`, `columnBits`: its cells without
+// flow), both ends on the board.
+[[gnu::always_inline]] inline bool IsLineOpenOnBits(const uint64_t* rowBits, const uint64_t* columnBits,
+                                                    int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (!s_HasBits)
-        return IsLineOpenByRuns(x0, y0, x1, y1);
     const int32_t adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
     const bool steep = adx < ady;
     if (steep)
@@ -284,7 +295,7 @@ const uint64_t* s_RunMasks = nullptr;
     if (dX == 0)
         return true; // the start is the end
     const int32_t yStep = y0 < y1 ? 1 : -1;
-    const uint64_t* lines = (steep ? s_ColumnBits.data() : s_RowBits.data()) + y0;
+    const uint64_t* lines = (steep ? columnBits : rowBits) + y0;
     uint64_t crossed = 0;
     if (dY < kMaskLines)
     {
@@ -315,6 +326,13 @@ const uint64_t* s_RunMasks = nullptr;
     }
     crossed |= (lines[yStep * dY] >> x0) & ((uint64_t(1) << dX) - (uint64_t(1) << from));
     return crossed == 0;
+}
+
+[[gnu::always_inline]] inline bool IsLineOpenByBits(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    if (!s_HasBits)
+        return IsLineOpenByRuns(x0, y0, x1, y1);
+    return IsLineOpenOnBits(s_RowBits.data(), s_ColumnBits.data(), x0, y0, x1, y1);
 }
 
 // The same answer, first from the rectangle the line spans: none of its
@@ -367,9 +385,6 @@ struct Frame
     // one cell at a time, the same way as this cell's own step (0: its step
     // is not such a step).
     int32_t straight;
-    // How many cells from here toward the root step as they did in the
-    // build before (0: this one does not).
-    int32_t unchanged;
 };
 struct Forest
 {
@@ -381,26 +396,6 @@ struct Forest
     std::vector<uint8_t> reached;
 };
 Forest s_Forest; // main thread only: kept for its room
-
-// What a build on a board's bits found, for a build after it of a field that
-// mostly steps as its one did (the next leg of one recomputation): for each
-// cell reached from a root, how many steps from it lies the first ancestor
-// whose line is closed (0: none, or not kept) and its shortcut cell. A cell
-// whose cells up to that ancestor step as they did, with no cell in reach of
-// those lines gaining or losing flow, has the lines it had and so the same
-// shortcut.
-struct Found
-{
-    bool valid = false;
-    int32_t rows = 0, columns = 0;
-    std::vector<int32_t> rowStep, columnStep;
-    std::vector<uint8_t> hasFlow;
-    std::vector<uint64_t> rowBits; // the cells without flow
-    std::vector<int32_t> closedAt, answer;
-};
-Found s_Found[2]; // [0]: the build before; [1]: the one running
-// [r0 * 64 + r1]: the cells of rows r0..r1 whose flow came or went since the build before.
-std::vector<uint64_t> s_ChangedRows;
 
 // The walk of the cell way[depth] over way[depth - 1] .. way[0]: the
 // farthest cell before the first line that is not open, or its first step.
@@ -449,18 +444,141 @@ template <bool Narrow> int32_t WalkTheWay(const Forest& forest, int32_t depth)
 }
 } // namespace
 
-void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
+void FlowShortcuts::BuildOnAsk(FlowField* flow, FlowField* table)
 {
-    BuildAfter(flow, table, false);
+    if (pravik::NotNull(table)->rows != pravik::NotNull(flow)->rows || table->columns != flow->columns)
+        pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
+    if (flow->rows > kBitSpan || flow->columns > kBitSpan)
+    {
+        BuildInto(flow, table);
+        return;
+    }
+    s_Flow = flow;
+    s_Rows = flow->rows;
+    s_Columns = flow->columns;
+    s_RunMasks = RunMasks().data();
+    const int32_t rows = s_Rows, columns = s_Columns, count = rows * columns;
+    const size_t words = size_t(rows) + size_t(columns) + (size_t(count) + 63) / 64;
+    const size_t places = size_t(rows) * size_t(kBitSpan);
+    if (table->m_Next == nullptr || table->m_Next->Length() != places)
+        table->m_Next = pravik::Array<int32_t>::New(uint32_t(places));
+    if (table->m_Lines == nullptr || table->m_Lines->Length() != words)
+        table->m_Lines = pravik::Array<uint64_t>::New(uint32_t(words));
+    uint64_t* rowBits = table->m_Lines->Data();
+    uint64_t* columnBits = rowBits + rows;
+    uint64_t* unfilled = columnBits + columns;
+    std::fill(rowBits, rowBits + words, 0);
+    const TavroEngine::Vector2* steps = flow->cells->Data();
+    TavroEngine::Vector2* shortcuts = table->cells->Data();
+    int32_t* next = table->m_Next->Data();
+    // IsLineOpen reads the cells with flow of the field built last.
+    s_HasFlow.resize(size_t(count));
+    uint8_t* hasFlow = s_HasFlow.data();
+    int32_t left = 0;
+    for (int32_t r = 0, i = 0; r < rows; ++r)
+    {
+        for (int32_t c = 0; c < columns; ++c, ++i)
+        {
+            const int32_t place = r * kBitSpan + c;
+            next[place] = -1;
+            hasFlow[i] =
+                TavroEngine::Vector2::op_Equality(steps[i], TavroEngine::Vector2::get_zero()) ? 0 : 1;
+            if (!hasFlow[i])
+            {
+                rowBits[r] |= uint64_t(1) << c;
+                columnBits[c] |= uint64_t(1) << r;
+                shortcuts[i] = TavroEngine::Vector2(0.0f, 0.0f);
+                continue;
+            }
+            const int32_t f = r + CellStep(steps[i].y), k = c + CellStep(steps[i].x);
+            if (f < 0 || k < 0 || f >= rows || k >= columns)
+            {
+                // A first step off the board is the shortcut.
+                shortcuts[i] = TavroEngine::Vector2(float(k), float(f));
+                continue;
+            }
+            next[place] = f * kBitSpan + k;
+            unfilled[i >> 6] |= uint64_t(1) << (i & 63);
+            ++left;
+        }
+    }
+    table->m_Unfilled = left;
 }
 
-void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast)
+void FlowField::FillCell(size_t cell)
+{
+    const uint64_t* rowBits = m_Lines->Data();
+    const uint64_t* columnBits = rowBits + rows;
+    UnfilledWord(cell) &= ~UnfilledBit(cell);
+    --m_Unfilled;
+    // Build's walk: along the flow from the first step, the last cell before
+    // the first line that is not open, bounded, as a flow without a circle
+    // passes each cell once at most.
+    //
+    // A line stays inside the box of its two ends, which the box of every
+    // cell walked so far holds: while that box holds no cell without flow,
+    // each line is open without a test. It grows a step at a time, so
+    // keeping it costs a read of a row or column of bits where it grows.
+    const int32_t* next = m_Next->Data();
+    const int32_t h = int32_t(cell) / columns, j = int32_t(cell) % columns;
+    static_assert(kBitSpan == 64, "a place is its row shifted by 6 and its column");
+    int32_t row0 = h, row1 = h, col0 = j, col1 = j;
+    bool clear = true; // the box holds no cell without flow
+    // Bits col0..col1 of a row, rows row0..row1 of a column (2 << 63 wraps to the right bits).
+    auto span = [](int32_t from, int32_t to) { return (uint64_t(2) << to) - (uint64_t(1) << from); };
+    int32_t best = next[h * kBitSpan + j];
+    for (int32_t at = best, steps = rows * columns; steps-- > 0;)
+    {
+        const int32_t f = at >> 6, k = at & 63;
+        if (clear)
+        {
+            const int32_t newRow0 = std::min(row0, f), newRow1 = std::max(row1, f);
+            const int32_t newCol0 = std::min(col0, k), newCol1 = std::max(col1, k);
+            uint64_t crossed = 0;
+            for (int32_t r = newRow0; r < row0; ++r)
+                crossed |= rowBits[r] & span(newCol0, newCol1);
+            for (int32_t r = row1 + 1; r <= newRow1; ++r)
+                crossed |= rowBits[r] & span(newCol0, newCol1);
+            for (int32_t c = newCol0; c < col0; ++c)
+                crossed |= columnBits[c] & span(newRow0, newRow1);
+            for (int32_t c = col1 + 1; c <= newCol1; ++c)
+                crossed |= columnBits[c] & span(newRow0, newRow1);
+            row0 = newRow0;
+            row1 = newRow1;
+            col0 = newCol0;
+            col1 = newCol1;
+            clear = crossed == 0;
+        }
+        if (!clear && !IsLineOpenOnBits(rowBits, columnBits, j, h, k, f))
+            break;
+        best = at;
+        at = next[at];
+        if (at < 0)
+            break;
+    }
+    cells->Data()[cell] = TavroEngine::Vector2(float(best & 63), float(best >> 6));
+}
+
+void FlowField::FillAll()
+{
+    if (m_Unfilled == 0)
+        return;
+    const size_t count = size_t(rows) * size_t(columns);
+    const uint64_t* unfilled = m_Lines->Data() + size_t(rows) + size_t(columns);
+    // FillCell clears only the bit of its own cell.
+    for (size_t word = 0; word * 64 < count; ++word)
+        for (uint64_t bits = unfilled[word]; bits != 0; bits &= bits - 1)
+            FillCell(word * 64 + size_t(__builtin_ctzll(bits)));
+}
+
+void FlowShortcuts::BuildInto(FlowField* flow, FlowField* table)
 {
     s_Flow = pravik::NotNull(flow);
     s_Rows = flow->rows;
     s_Columns = flow->columns;
     if (pravik::NotNull(table)->rows != s_Rows || table->columns != s_Columns)
         pravik::ThrowArgument("The shortcut table is not the size of its flow field.", "table");
+    table->StopFilling();
     const TavroEngine::Vector2* cells = flow->cells->Data();
     TavroEngine::Vector2* shortcuts = table->cells->Data();
     const int32_t rows = s_Rows, columns = s_Columns, count = s_Rows * s_Columns;
@@ -500,26 +618,6 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
     CountCellsWithoutFlow();
     s_RunMasks = RunMasks().data();
     const bool narrow = s_AreaStride == kNarrowStride;
-    Found& before = s_Found[0];
-    Found& now = s_Found[1];
-    const bool keep = s_HasBits;
-    const bool reuse = afterLast && keep && before.valid && before.rows == rows && before.columns == columns;
-    if (reuse)
-    {
-        s_ChangedRows.resize(size_t(kBitSpan) * size_t(kBitSpan));
-        for (int32_t r0 = 0; r0 < rows; ++r0)
-        {
-            uint64_t changed = 0;
-            for (int32_t r1 = r0; r1 < rows; ++r1)
-                s_ChangedRows[size_t((r0 << 6) | r1)] = changed |=
-                    s_RowBits[size_t(r1)] ^ before.rowBits[size_t(r1)];
-        }
-    }
-    if (keep)
-    {
-        now.closedAt.assign(size_t(count), 0);
-        now.answer.resize(size_t(count));
-    }
     forest.way.resize(size_t(count));
     forest.runBox.resize(size_t(count));
     forest.reached.assign(size_t(count), 0);
@@ -541,7 +639,7 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
             if (firstChild[root] < 0)
                 continue;
             int32_t depth = 0;
-            way[0] = Frame{root, firstChild[root], rootRow, rootColumn, 0, 0};
+            way[0] = Frame{root, firstChild[root], rootRow, rootColumn, 0};
             runBox[0] = Box{rootRow, rootColumn, rootRow, rootColumn};
             while (depth >= 0)
             {
@@ -562,15 +660,8 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
                 const bool unit = std::abs(dr) + std::abs(dc) == 1;
                 const bool same =
                     depth >= 2 && dr == rowStep[size_t(top.cell)] && dc == columnStep[size_t(top.cell)];
-                const bool unchanged = reuse && before.hasFlow[size_t(child)] &&
-                                       before.rowStep[size_t(child)] == dr &&
-                                       before.columnStep[size_t(child)] == dc;
-                way[depth] = Frame{child,
-                                   firstChild[child],
-                                   row,
-                                   col,
-                                   unit ? 1 + (same ? top.straight : 0) : 0,
-                                   unchanged ? top.unchanged + 1 : 0};
+                way[depth] =
+                    Frame{child, firstChild[child], row, col, unit ? 1 + (same ? top.straight : 0) : 0};
                 if ((depth & (kRun - 1)) == 0)
                     runBox[depth] = Box{row, col, row, col};
                 else
@@ -579,40 +670,10 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
                     runBox[depth] = Box{std::min(below.row0, row), std::min(below.col0, col),
                                         std::max(below.row1, row), std::max(below.col1, col)};
                 }
-                const int32_t closedBefore = reuse ? before.closedAt[size_t(child)] : 0;
-                if (closedBefore > 0 && way[depth].unchanged >= closedBefore)
-                {
-                    // The box of the cell and its ancestors up to the closed line,
-                    // from the runs that hold them.
-                    Box b = runBox[depth];
-                    for (int32_t d = (depth & ~(kRun - 1)) - 1; d >= depth - closedBefore;
-                         d = (d & ~(kRun - 1)) - 1)
-                    {
-                        const Box& run = runBox[d];
-                        b = Box{std::min(b.row0, run.row0), std::min(b.col0, run.col0),
-                                std::max(b.row1, run.row1), std::max(b.col1, run.col1)};
-                    }
-                    if ((s_ChangedRows[size_t((b.row0 << 6) | b.row1)] &
-                         ((uint64_t(2) << b.col1) - (uint64_t(1) << b.col0))) == 0)
-                    {
-                        const int32_t answer = before.answer[size_t(child)];
-                        now.closedAt[size_t(child)] = closedBefore;
-                        now.answer[size_t(child)] = answer;
-                        shortcuts[child] =
-                            TavroEngine::Vector2(float(answer % columns), float(answer / columns));
-                        continue;
-                    }
-                }
                 const int32_t best =
                     narrow ? WalkTheWay<true>(forest, depth) : WalkTheWay<false>(forest, depth);
                 const Frame& at = way[best >= 0 ? best : depth - 1];
                 shortcuts[child] = TavroEngine::Vector2(float(at.col), float(at.row));
-                if (keep && best != 0)
-                {
-                    // The line closed at best - 1, or at once (the first step is then the shortcut).
-                    now.closedAt[size_t(child)] = best > 0 ? depth - best + 1 : 1;
-                    now.answer[size_t(child)] = at.cell;
-                }
             }
         }
     }
@@ -638,17 +699,6 @@ void FlowShortcuts::BuildAfter(FlowField* flow, FlowField* table, bool afterLast
         }
         shortcuts[i] = TavroEngine::Vector2(float(bestColumn), float(bestRow));
     }
-    now.valid = keep;
-    if (keep)
-    {
-        now.rows = rows;
-        now.columns = columns;
-        now.rowStep.assign(rowStep.begin(), rowStep.end());
-        now.columnStep.assign(columnStep.begin(), columnStep.end());
-        now.hasFlow.assign(s_HasFlow.begin(), s_HasFlow.end());
-        now.rowBits.assign(s_RowBits.begin(), s_RowBits.end());
-    }
-    std::swap(s_Found[0], s_Found[1]);
 }
 
 bool FlowShortcuts::IsLineOpen(int32_t x0, int32_t y0, int32_t x1, int32_t y1)

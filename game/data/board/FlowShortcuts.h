@@ -27,10 +27,37 @@ public:
     bool Contains(int32_t row, int32_t col) { return row >= 0 && col >= 0 && row < rows && col < columns; }
     // No flow: the squared length below the engine's vector equality bound.
     bool HasFlow(int32_t row, int32_t col);
+    // A shortcut table made by FlowShortcuts::BuildOnAsk works out an entry
+    // the first time Get reads it. FillAll works out the entries left, for a
+    // reader of `cells` itself; StopFilling forgets them (the field is about
+    // to be written anew).
+    void FillAll();
+    bool IsFilling() const { return m_Unfilled > 0; }
+    void StopFilling() { m_Unfilled = 0; }
 
     int32_t rows;
     int32_t columns;
     pravik::Array<TavroEngine::Vector2>* cells;
+
+private:
+    friend class FlowShortcuts;
+    // Works out an entry still to be worked out.
+    void FillCell(size_t cell);
+    uint64_t& UnfilledWord(size_t cell)
+    {
+        return m_Lines->Data()[size_t(rows) + size_t(columns) + (cell >> 6)];
+    }
+    static uint64_t UnfilledBit(size_t cell) { return uint64_t(1) << (cell & 63); }
+
+    // What the entries still to be worked out read, taken from the flow when
+    // the table was made, so that the flow may be written again meanwhile:
+    // each cell's next cell along the flow (-1 where a walk ends: no flow, or
+    // a step off the board), both as row * 64 + column, and as bits the cells
+    // without flow of each row, then of each column, then the cells still to
+    // be worked out (by cell index).
+    pravik::Array<int32_t>* m_Next = nullptr;
+    pravik::Array<uint64_t>* m_Lines = nullptr;
+    int32_t m_Unfilled = 0; // 0: every entry of `cells` stands
 };
 
 class FlowShortcuts final : public pravik::Object
@@ -42,11 +69,11 @@ public:
     // The same table written into `table`, a field of the flow's size (the
     // board's recomputation reuses the tables of the one before).
     static void BuildInto(FlowField* flow, FlowField* table);
-    // BuildInto. With afterLast the build before this one is taken to be of
-    // a field that mostly steps as this one does (the next leg of one
-    // recomputation), and what it found is kept for the cells whose lines
-    // the two fields leave alike; the table is the same either way.
-    static void BuildAfter(FlowField* flow, FlowField* table, bool afterLast);
+    // The same table, each entry worked out when it is first read (a board's
+    // units ask for few of its cells between two recomputations), on boards
+    // of up to 64 cells a side; a larger one is built at once. The static
+    // state is left as Build leaves it.
+    static void BuildOnAsk(FlowField* flow, FlowField* table);
     // Whether the cell line from the first cell to the second crosses no cell
     // without flow, never cutting a corner (its end cell is not tested).
     static bool IsLineOpen(int32_t column0, int32_t row0, int32_t column1, int32_t row1);

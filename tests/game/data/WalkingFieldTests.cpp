@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -263,9 +264,11 @@ TEST_F(WalkingFields, EveryStoredFieldIsTheOneItsOwnDistanceComputationGives)
                     }
                 }
                 FlowField* table = FlowShortcuts::Build(flow);
+                const int32_t columns = m_Board->get_Columns();
                 for (int32_t i = 0; i < int32_t(table->cells->Length()); ++i)
-                    ExpectVector(shortcuts->get_Item(leg)->cells->Data()[i], table->cells->Data()[i].x,
-                                 table->cells->Data()[i].y, where + " shortcut " + std::to_string(i));
+                    ExpectVector(shortcuts->get_Item(leg)->Get(i / columns, i % columns),
+                                 table->cells->Data()[i].x, table->cells->Data()[i].y,
+                                 where + " shortcut " + std::to_string(i));
             }
         }
     }
@@ -316,39 +319,47 @@ Vector2 PlainShortcut(FlowField* flow, int32_t r, int32_t c)
 // the step direction of its own distance computation, cell by cell, and
 // every stored shortcut the plain walk's, on boards up to 64 columns wide
 // and on one wider.
+// A layout of the size the game plays, 24 rows: walled round, walls,
+// abysses and rails strewn inside, four entrances and three exits.
+std::string RandomBoardLayout(std::mt19937& random, int32_t columns)
+{
+    const int32_t rows = 24;
+    std::vector<std::string> text(size_t(rows), std::string(size_t(columns), '0'));
+    for (int32_t r = 1; r < rows - 1; ++r)
+    {
+        for (int32_t c = 2; c < columns - 2; ++c)
+        {
+            const uint32_t roll = random() % 100;
+            text[size_t(r)][size_t(c)] = roll < 14 ? '1' : roll < 20 ? '2' : '0';
+        }
+        if (random() % 3 == 0)
+        {
+            const size_t c = 3 + random() % uint32_t(columns - 8);
+            text[size_t(r)].replace(c, 2, "66");
+        }
+    }
+    for (int32_t c = 0; c < columns; ++c)
+        text[0][size_t(c)] = text[size_t(rows - 1)][size_t(c)] = '1';
+    for (int32_t r = 0; r < rows; ++r)
+        text[size_t(r)][0] = text[size_t(r)][size_t(columns - 1)] = '1';
+    const char entrances[] = "abcd", exits[] = "789";
+    for (int32_t i = 0; i < 4; ++i)
+        text[size_t(3 + 5 * i)][0] = entrances[i];
+    for (int32_t i = 0; i < 3; ++i)
+        text[size_t(5 + 6 * i)][size_t(columns - 1)] = exits[i];
+    std::string json = R"({"route": [["a", "7"], ["b", "7"], ["c", "8"], ["d", "9"]], "field": [)";
+    for (size_t i = 0; i < text.size(); ++i)
+        json += (i ? ",\"" : "\"") + text[i] + "\"";
+    return json + "]}";
+}
+
 TEST_F(WalkingFields, RandomBoardsStoreTheStepDirectionsAndThePlainWalksShortcuts)
 {
     std::mt19937 random(11);
     for (int32_t board = 0; board < 6; ++board)
     {
         const int32_t rows = 24, columns = board == 5 ? 70 : 40;
-        std::vector<std::string> text(size_t(rows), std::string(size_t(columns), '0'));
-        for (int32_t r = 1; r < rows - 1; ++r)
-        {
-            for (int32_t c = 2; c < columns - 2; ++c)
-            {
-                const uint32_t roll = random() % 100;
-                text[size_t(r)][size_t(c)] = roll < 14 ? '1' : roll < 20 ? '2' : '0';
-            }
-            if (random() % 3 == 0)
-            {
-                const size_t c = 3 + random() % uint32_t(columns - 8);
-                text[size_t(r)].replace(c, 2, "66");
-            }
-        }
-        for (int32_t c = 0; c < columns; ++c)
-            text[0][size_t(c)] = text[size_t(rows - 1)][size_t(c)] = '1';
-        for (int32_t r = 0; r < rows; ++r)
-            text[size_t(r)][0] = text[size_t(r)][size_t(columns - 1)] = '1';
-        const char entrances[] = "abcd", exits[] = "789";
-        for (int32_t i = 0; i < 4; ++i)
-            text[size_t(3 + 5 * i)][0] = entrances[i];
-        for (int32_t i = 0; i < 3; ++i)
-            text[size_t(5 + 6 * i)][size_t(columns - 1)] = exits[i];
-        std::string json = R"({"route": [["a", "7"], ["b", "7"], ["c", "8"], ["d", "9"]], "field": [)";
-        for (size_t i = 0; i < text.size(); ++i)
-            json += (i ? ",\"" : "\"") + text[i] + "\"";
-        ASSERT_TRUE(BuildLayout(json + "]}")) << board;
+        ASSERT_TRUE(BuildLayout(RandomBoardLayout(random, columns))) << board;
         for (bool flying : {false, true})
         {
             for (auto entry : *m_Board->get_Routes())
@@ -378,6 +389,79 @@ TEST_F(WalkingFields, RandomBoardsStoreTheStepDirectionsAndThePlainWalksShortcut
                         ASSERT_TRUE(shortcuts->Get(r, c).x == shortcut.x &&
                                     shortcuts->Get(r, c).y == shortcut.y)
                             << where << r << "," << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Units read the shortcut tables a cell at a time, and a recomputation
+// writes its fields over the ones it replaces: with a part of every table
+// read, cells walled or opened and the paths recomputed for both classes or
+// for one, every stored flow is its step directions and every stored
+// shortcut the one the build gives, on random boards of up to 64 columns.
+TEST_F(WalkingFields, ShortcutsReadBetweenRecomputationsAreTheBuildsOnesAfterEach)
+{
+    std::mt19937 random(23);
+    for (int32_t board = 0; board < 6; ++board)
+    {
+        const int32_t rows = 24, columns = 14 + 10 * board;
+        ASSERT_TRUE(BuildLayout(RandomBoardLayout(random, columns))) << board;
+        for (int32_t round = 0; round < 4; ++round)
+        {
+            // A part of each table read, as units would, and the board changed.
+            for (bool flying : {false, true})
+                for (auto entry : *(flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints))
+                    for (int32_t asked = 0; asked < rows * columns / 3; ++asked)
+                        entry.value->get_Item(0)->Get(int32_t(random() % uint32_t(rows)),
+                                                      int32_t(random() % uint32_t(columns)));
+            for (int32_t changed = 0; changed < 3; ++changed)
+            {
+                Tile* tile = m_Board->GetTile(1 + int32_t(random() % uint32_t(rows - 2)),
+                                              2 + int32_t(random() % uint32_t(columns - 4)));
+                tile->walkable = !tile->walkable;
+                tile->walkableFlying = tile->walkable || random() % 2 == 0;
+            }
+            // The flyers' fields stay those of the board before the change
+            // when only the ground's are recomputed.
+            const bool flyersToo = round != 2;
+            m_Board->RecomputePaths(true, flyersToo);
+            const std::string where = "board " + std::to_string(board) + " round " + std::to_string(round);
+            for (bool flying : {false, true})
+            {
+                for (auto entry : *m_Board->get_Routes())
+                {
+                    game::Route* route = entry.value;
+                    FlowField* flow = (flying ? m_Board->flyingFlow : m_Board->groundFlow)
+                                          ->get_Item(route->number)
+                                          ->get_Item(0);
+                    FlowField* shortcuts = (flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints)
+                                               ->get_Item(route->number)
+                                               ->get_Item(0);
+                    m_Board->BuildDistanceField(route->endTiles, flying, FieldManager::kNoCell,
+                                                FieldManager::kNoCell, nullptr, false);
+                    const bool current = !flying || flyersToo;
+                    for (int32_t r = 0; r < rows; ++r)
+                    {
+                        for (int32_t c = 0; c < columns; ++c)
+                        {
+                            const Vector2 step = m_Board->GetStepDirection(r, c, route->endMarker);
+                            const Vector2 stored = flow->Get(r, c);
+                            ASSERT_TRUE(!current || (stored.x == step.x && stored.y == step.y))
+                                << where << (flying ? " flying" : " ground") << " flow " << r << "," << c;
+                        }
+                    }
+                    FlowField* built = FlowShortcuts::Build(flow);
+                    for (int32_t r = 0; r < rows; ++r)
+                    {
+                        for (int32_t c = 0; c < columns; ++c)
+                        {
+                            const Vector2 expected = built->Get(r, c);
+                            ASSERT_TRUE(shortcuts->Get(r, c).x == expected.x &&
+                                        shortcuts->Get(r, c).y == expected.y)
+                                << where << (flying ? " flying" : " ground") << " shortcut " << r << "," << c;
+                        }
                     }
                 }
             }
@@ -573,12 +657,13 @@ FlowField* FlowToward(int32_t rows, int32_t columns, const std::vector<uint8_t>&
     return flow;
 }
 
-// The legs of one recomputation: a build after the build of a field like its
-// own keeps of it only what still holds. After the same walls toward another
-// target, with a few walls moved, after a field of another size, or before
-// one that steps anywhere (circles, steps off the board), its table is the
-// plain cell walk's.
-TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
+// A recomputation builds into the tables of the one before, which may still
+// be filling as they are read: a build into a table after the build of a
+// field like its own (the same walls toward another target, with a few
+// walls moved), of a field of another size, or before one that steps
+// anywhere (circles, steps off the board), with the table filling from the
+// first field where it is its size, leaves the plain cell walk's table.
+TEST(FlowShortcutsTable, ABuildIntoATableAfterAnotherLeavesThePlainWalksTable)
 {
     std::mt19937 random(13);
     for (int pair = 0; pair < 300; ++pair)
@@ -595,7 +680,8 @@ TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
         const int32_t first = int32_t(random() % uint32_t(rows * columns));
         const int32_t second = int32_t(random() % uint32_t(rows * columns));
         wall[size_t(first)] = wall[size_t(second)] = 0;
-        FlowShortcuts::Build(FlowToward(rows, columns, wall, first));
+        FlowField* before = FlowToward(rows, columns, wall, first);
+        FlowShortcuts::Build(before);
 
         const int32_t kind = pair % 4;
         int32_t nextRows = rows, nextColumns = columns;
@@ -622,7 +708,13 @@ TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
             next = FlowToward(nextRows, nextColumns, wall, target);
         }
         auto* table = pravik::New<FlowField>(nextRows, nextColumns);
-        FlowShortcuts::BuildAfter(next, table, true);
+        if (kind != 2)
+        {
+            FlowShortcuts::BuildOnAsk(before, table);
+            table->Get(0, 0);
+        }
+        FlowShortcuts::BuildInto(next, table);
+        EXPECT_FALSE(table->IsFilling()) << pair;
         for (int32_t r = 0; r < nextRows; ++r)
         {
             for (int32_t c = 0; c < nextColumns; ++c)
@@ -631,6 +723,85 @@ TEST(FlowShortcutsTable, ABuildAfterAnotherKeepsOnlyWhatStillHolds)
                 ASSERT_TRUE(table->Get(r, c).x == expected.x && table->Get(r, c).y == expected.y)
                     << "pair " << pair << " cell " << r << "," << c;
             }
+        }
+    }
+}
+
+// A table filled as it is read holds the build's entries whatever is asked
+// first, however the flow is written after it was made; an entry set in it
+// stands; FillAll leaves them all in `cells`; the line test reads the field
+// as after a build. On random fields up to 64 cells a side, and on one
+// wider, which is built at once.
+TEST(FlowShortcutsTable, ATableFilledAsItIsReadHoldsTheBuildsEntries)
+{
+    std::mt19937 random(17);
+    for (int field = 0; field < 300; ++field)
+    {
+        const int32_t rows = field == 0 ? 64 : 1 + int32_t(random() % 40);
+        const int32_t columns = field == 0 ? 64 : field == 1 ? 70 : 1 + int32_t(random() % 64);
+        const int32_t cells = rows * columns;
+        FlowField* flow = nullptr;
+        if (field % 2 == 0)
+        {
+            flow = RandomSteps(rows, columns, random);
+        }
+        else
+        {
+            std::vector<uint8_t> wall(static_cast<size_t>(cells));
+            for (uint8_t& w : wall)
+                w = random() % 5 == 0;
+            const int32_t target = int32_t(random() % uint32_t(cells));
+            wall[size_t(target)] = 0;
+            flow = FlowToward(rows, columns, wall, target);
+        }
+        const std::string where = "field " + std::to_string(field) + " cell ";
+        FlowField* built = FlowShortcuts::Build(flow);
+        std::vector<std::array<int32_t, 4>> lines(20);
+        std::vector<bool> open;
+        for (auto& line : lines)
+        {
+            line = {int32_t(random() % uint32_t(columns)), int32_t(random() % uint32_t(rows)),
+                    int32_t(random() % uint32_t(columns)), int32_t(random() % uint32_t(rows))};
+            open.push_back(FlowShortcuts::IsLineOpen(line[0], line[1], line[2], line[3]));
+        }
+        FlowShortcuts::Build(RandomSteps(rows, columns, random));
+
+        auto* table = pravik::New<FlowField>(rows, columns);
+        FlowShortcuts::BuildOnAsk(flow, table);
+        // Cells without flow, or stepping off the board, have their entries at once.
+        bool walks = false;
+        for (int32_t i = 0; i < cells; ++i)
+        {
+            const int32_t r = i / columns, c = i % columns;
+            const Vector2 d = flow->Get(r, c);
+            walks = walks || (flow->HasFlow(r, c) && flow->Contains(r + int32_t(d.y), c + int32_t(d.x)));
+        }
+        EXPECT_EQ(table->IsFilling(), columns <= 64 && walks) << field;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(FlowShortcuts::IsLineOpen(lines[i][0], lines[i][1], lines[i][2], lines[i][3]), open[i])
+                << "field " << field << " line " << i;
+        for (int32_t i = 0; i < cells; ++i)
+            flow->Set(i / columns, i % columns, Vector2(1.0f, 0.0f));
+        std::vector<int32_t> order(static_cast<size_t>(cells));
+        for (int32_t i = 0; i < cells; ++i)
+            order[size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        const int32_t set = order[0];
+        table->Set(set / columns, set % columns, Vector2(-5.0f, -5.0f));
+        for (size_t k = 1; k < order.size() / 2; ++k)
+        {
+            const int32_t i = order[k];
+            const Vector2 expected = built->cells->Data()[i];
+            const Vector2 asked = table->Get(i / columns, i % columns);
+            ASSERT_TRUE(asked.x == expected.x && asked.y == expected.y) << where << i;
+        }
+        table->FillAll();
+        EXPECT_FALSE(table->IsFilling()) << field;
+        for (int32_t i = 0; i < cells; ++i)
+        {
+            const Vector2 expected = i == set ? Vector2(-5.0f, -5.0f) : built->cells->Data()[i];
+            const Vector2 stored = table->cells->Data()[i];
+            ASSERT_TRUE(stored.x == expected.x && stored.y == expected.y) << where << i;
         }
     }
 }

@@ -73,7 +73,8 @@ protected:
             info->positionInput = false;
             info->unlockCondition = nullptr;
         }
-        MakeMenu();
+        m_Menu = MakeMenu();
+        m_BuildHud->buildMenu = m_Menu;
         m_Camera->Setup(1.2f, 1.2f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     void TearDown() override
@@ -82,29 +83,29 @@ protected:
         game::TutorialController::ResetState();
         BuildUiScene::TearDown();
     }
-    void MakeMenu()
+    BuildMenu* MakeMenu()
     {
         TavroEngine::GameObject* root = MakeGameObject("BuildMenu");
-        m_Menu = root->AddComponent<BuildMenu>();
-        m_Menu->anchor = MakeGameObject("Anchor", root)->get_transform();
-        m_Menu->cardRoot = MakeGameObject("Cards", root)->get_transform();
-        m_Menu->arrowRoot = MakeGameObject("Arrows", root)->get_transform();
-        m_Menu->directionArrows = pravik::Array<TavroEngine::GameObject*>::New(4);
+        BuildMenu* menu = root->AddComponent<BuildMenu>();
+        menu->anchor = MakeGameObject("Anchor", root)->get_transform();
+        menu->cardRoot = MakeGameObject("Cards", root)->get_transform();
+        menu->arrowRoot = MakeGameObject("Arrows", root)->get_transform();
+        menu->directionArrows = pravik::Array<TavroEngine::GameObject*>::New(4);
         for (int i = 0; i < 4; ++i)
-            m_Menu->directionArrows->Data()[i] =
-                MakeGameObject(("Arrow" + std::to_string(i)).c_str(), m_Menu->arrowRoot->get_gameObject());
-        m_Menu->backdrop = Sprite("Backdrop", root);
-        m_Menu->ringSprite = Sprite("RingSprite", root);
+            menu->directionArrows->Data()[i] =
+                MakeGameObject(("Arrow" + std::to_string(i)).c_str(), menu->arrowRoot->get_gameObject());
+        menu->backdrop = Sprite("Backdrop", root);
+        menu->ringSprite = Sprite("RingSprite", root);
         game::px2dBaseSprite* shade = Sprite("Fader", root);
-        m_Menu->fader = shade->get_gameObject()->AddComponent<game::SpriteFader>();
-        m_Menu->fader->sprite = shade;
+        menu->fader = shade->get_gameObject()->AddComponent<game::SpriteFader>();
+        menu->fader->sprite = shade;
         TavroEngine::GameObject* sell = MakeGameObject("Sell", root);
         auto* button = sell->AddComponent<game::TrapActionButton>();
         button->icon = Sprite("SellIcon", sell);
         button->secondIcon = Sprite("SellIcon2", sell);
         button->priceText = Text("SellPrice", sell);
         button->secondPriceText = Text("SellPrice2", sell);
-        m_Menu->sellOption = button;
+        menu->sellOption = button;
 
         TavroEngine::GameObject* card = MakeGameObject("card_1", m_Library->get_gameObject());
         auto* shown = card->AddComponent<BuildCard>();
@@ -114,9 +115,9 @@ protected:
         shown->priceText = Text("Price", card);
         shown->secondPriceText = Text("PriceShadow", card);
         shown->emptyTrapSpriteName = String::New("a");
-        m_Menu->cardPrefab = card;
+        menu->cardPrefab = card;
         root->SetActive(false);
-        m_BuildHud->buildMenu = m_Menu;
+        return menu;
     }
     void Loadout(std::initializer_list<int32_t> kinds)
     {
@@ -125,12 +126,23 @@ protected:
             list->Add(TrapType(kind));
         game::UserDataManager::get_Unlocks()->SetLoadout(list);
     }
-    std::vector<int32_t> Offered()
+    std::vector<int32_t> Offered() { return Offered(m_Menu); }
+    static std::vector<int32_t> Offered(BuildMenu* menu)
     {
         std::vector<int32_t> kinds;
-        if (m_Menu->IsOpen())
-            for (int32_t kind : *m_Menu->offeredKinds)
+        if (menu->IsOpen())
+            for (int32_t kind : *menu->offeredKinds)
                 kinds.push_back(kind);
+        return kinds;
+    }
+    // The kinds the menu's active cards show, in card order.
+    static std::vector<int32_t> CardKinds(BuildMenu* menu)
+    {
+        std::vector<int32_t> kinds;
+        if (menu->IsOpen())
+            for (BuildCard* card : *menu->cards)
+                if (card->get_gameObject()->get_activeSelf())
+                    kinds.push_back(card->get_TrapIndex());
         return kinds;
     }
     std::vector<int32_t> Collect(Tile* tile)
@@ -220,11 +232,20 @@ TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNo
     } openings[] = {
         {"the gold covers the price", [] {}, price, {0, 4, 7, 10}, price, white, white},
         {"one gold short", [] {}, price - 1, {0, 4, 7, 10}, price, grey, red},
+        {"one gold short again", [] {}, price - 1, {0, 4, 7, 10}, price, grey, red},
+        {"the gold covers it again", [] {}, price, {0, 4, 7, 10}, price, white, white},
         {"the base price doubled", [info] { info->price *= 2; }, 100000, {0, 4, 7, 10}, -1, white, white},
         {"kind 10 no longer a floor kind",
          [this] { m_Menu->FloorKinds->set_Item(10, false); },
          100000,
          {0, 4, 7},
+         -1,
+         white,
+         white},
+        {"kind 10 a floor kind again",
+         [this] { m_Menu->FloorKinds->set_Item(10, true); },
+         100000,
+         {0, 4, 7, 10},
          -1,
          white,
          white},
@@ -242,6 +263,17 @@ TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNo
         EXPECT_EQ(card->primaryIcon->GetColor(), opening.icon) << opening.change;
         EXPECT_EQ(card->secondaryIcon->GetColor(), opening.icon) << opening.change;
         EXPECT_EQ(card->priceText->GetColor(), opening.text) << opening.change;
+        // Each card shown stands at its place on the ring; the rest are hidden.
+        const int32_t n = int32_t(opening.offered.size());
+        for (int32_t i = 0; i < m_Menu->cards->get_Count(); ++i)
+        {
+            ASSERT_EQ(Card(i)->get_gameObject()->get_activeSelf(), i < n) << opening.change << " card " << i;
+            if (i >= n)
+                continue;
+            const Vector3 at = Card(i)->get_transform()->get_localPosition();
+            EXPECT_EQ(at, BuildMenu::RingPosition(i, n)) << opening.change << " card " << i;
+            EXPECT_EQ(Card(i)->get_TrapIndex(), opening.offered[size_t(i)]) << opening.change;
+        }
         m_Menu->Close(true);
     }
     EXPECT_GT(game::DataRepository::GetTrapPrice(TrapType(4)), price);
@@ -310,6 +342,236 @@ TEST_F(BuildMenuTest, AWallTakesWallKindsByItsNeighbours)
     m_Menu->Open(m_Board->GetTile(4, 4), 100000);
     EXPECT_FALSE(m_Menu->IsOpen());
     EXPECT_FALSE(m_Flow->get_SlowMotion());
+}
+
+// A reopening over the same tile keeps what the last collection found only
+// while nothing it read has changed: after any one change between two
+// openings, the reused menu offers and shows what a menu made afresh does.
+TEST_F(BuildMenuTest, AReopeningOffersWhatAFreshMenuDoesAfterAnyChangeOfWhatTheCollectionReads)
+{
+    game::TrapInfo* walled = game::DataRepository::GetTrapInfo(TrapType(5));
+    game::TrapInfo* turned = game::DataRepository::GetTrapInfo(TrapType(1));
+    game::TrapInfo* placed = game::DataRepository::GetTrapInfo(TrapType(3));
+    auto* gate = pravik::New<game::UnlockCondition>();
+    auto* here = pravik::New<game::StageInfo>();
+    here->uniqueID = String::New("s7");
+    auto* unlocking = pravik::New<game::StageInfo>();
+    unlocking->uniqueID = String::New("s3");
+    // The first text row is the top: floor at (2, 1) to (2, 3); the wall at
+    // (3, 2) stands above the middle one, the wall at (3, 0) beside it on a
+    // diagonal only.
+    auto reset = [&]
+    {
+        ASSERT_TRUE(BuildBoard({"11111", "11111", "10001", "11111", "11111"}));
+        Loadout({0, 5, 1, 3});
+        auto* table = game::DataRepository::GetTrapTable();
+        for (game::TrapInfo* info : {walled, turned, placed})
+        {
+            table->set_Item(info->index, info);
+            info->direction = info == turned;
+            info->positionInput = info == placed;
+            info->unlockCondition = nullptr;
+        }
+        m_Menu->FloorKinds->set_Item(5, false);
+        game::GameGlobals::progressionLocks = false;
+        game::UserDataManager::set_CurrentStage(here);
+        gate->level = 999;
+        gate->stage = String::New("s3");
+        m_Flow->freeBarricades = 0;
+        game::UserDataManager::get_Unlocks()->SetModeActive(game::ModeType::LimitedLoadout, false);
+    };
+    struct Row
+    {
+        const char* change;
+        int32_t row, col;
+        std::function<void()> before; // after the reset, before the first opening
+        std::function<void()> apply;
+        std::vector<int32_t> first, then;
+    };
+    const Row rows[] = {
+        {"nothing", 3, 2, [] {}, [] {}, {5, 1, 3}, {5, 1, 3}},
+        {"a kind joins the load-out",
+         3,
+         2,
+         [] {},
+         [] { game::UserDataManager::get_Unlocks()->GetLoadout()->Add(TrapType(6)); },
+         {5, 1, 3},
+         {5, 1, 3, 6}},
+        {"another load-out",
+         3,
+         2,
+         [] {},
+         [this] {
+             Loadout({3, 5});
+         },
+         {5, 1, 3},
+         {3, 5}},
+        {"the limited load-out's mode turns on",
+         3,
+         2,
+         []
+         {
+             auto* limited = pravik::New<game::UserUnlocks::Loadout>();
+             limited->Add(TrapType(1));
+             game::UserDataManager::get_Unlocks()->set_LimitedLoadout(limited);
+         },
+         [] { game::UserDataManager::get_Unlocks()->SetModeActive(game::ModeType::LimitedLoadout, true); },
+         {5, 1, 3},
+         {1}},
+        {"a kind's record leaves the game data",
+         3,
+         2,
+         [] {},
+         [] { game::DataRepository::GetTrapTable()->Remove(TrapType(5)); },
+         {5, 1, 3},
+         {1, 3}},
+        {"a kind turns directional", 3, 0, [] {}, [walled] { walled->direction = true; }, {5, 3}, {3}},
+        {"a kind asks for a position",
+         3,
+         2,
+         [this]
+         {
+             // Walkable, but no open ground.
+             for (int32_t col = 1; col <= 3; ++col)
+                 m_Board->GetTile(2, col)->type = Tile::kAbyss;
+         },
+         [walled] { walled->positionInput = true; },
+         {5, 1},
+         {1}},
+        {"the floor table",
+         3,
+         2,
+         [] {},
+         [this] { m_Menu->FloorKinds->set_Item(5, true); },
+         {5, 1, 3},
+         {1, 3}},
+        {"the gate turns on",
+         3,
+         2,
+         [&] { walled->unlockCondition = gate; },
+         [] { game::GameGlobals::progressionLocks = true; },
+         {5, 1, 3},
+         {1, 3}},
+        {"the stage that unlocks the kind",
+         3,
+         2,
+         [&]
+         {
+             walled->unlockCondition = gate;
+             game::GameGlobals::progressionLocks = true;
+         },
+         [&] { game::UserDataManager::set_CurrentStage(unlocking); },
+         {1, 3},
+         {5, 1, 3}},
+        {"the gate's condition met",
+         3,
+         2,
+         [&]
+         {
+             walled->unlockCondition = gate;
+             gate->stage = nullptr;
+             game::GameGlobals::progressionLocks = true;
+         },
+         [&] { gate->level = 0; },
+         {1, 3},
+         {5, 1, 3}},
+        {"another gate",
+         3,
+         2,
+         [&]
+         {
+             walled->unlockCondition = gate;
+             game::GameGlobals::progressionLocks = true;
+         },
+         [&] { walled->unlockCondition = nullptr; },
+         {1, 3},
+         {5, 1, 3}},
+        {"the side below no longer walkable",
+         3,
+         2,
+         [] {},
+         [this] { m_Board->GetTile(2, 2)->walkable = false; },
+         {5, 1, 3},
+         {5, 3}},
+        {"a gate on the side below",
+         3,
+         2,
+         [] {},
+         [this] { m_Board->GetTile(2, 2)->hasGate = true; },
+         {5, 1, 3},
+         {5, 3}},
+        {"the only floor near turned to a pit",
+         3,
+         0,
+         [] {},
+         [this]
+         {
+             Tile* near = m_Board->GetTile(2, 1);
+             near->type = Tile::kAbyss;
+             near->walkable = false;
+             near->isPit = true;
+         },
+         {5, 3},
+         {5}},
+        {"the side below replaced by a wall",
+         3,
+         2,
+         [] {},
+         [this] { m_Board->CreateTile(2, 2, Tile::kWall, true); },
+         {5, 1, 3},
+         {5, 3}},
+        {"the tile made floor",
+         3,
+         2,
+         [] {},
+         [this] { m_Board->GetTile(3, 2)->type = Tile::kFloor; },
+         {5, 1, 3},
+         {0}},
+        {"a trap built on the floor",
+         2,
+         2,
+         [] {},
+         [this] { ASSERT_NE(Place(2, 2), nullptr); },
+         {0},
+         {5, 1, 3}},
+        {"the floor's trap destroyed",
+         2,
+         2,
+         [this] { ASSERT_NE(Place(2, 2), nullptr); },
+         [this] { TavroEngine::Object::DestroyImmediate(m_Board->GetTile(2, 2)->trap->get_gameObject()); },
+         {5, 1, 3},
+         {0}},
+        {"a free barricade on the floor", 2, 2, [] {}, [this] { m_Flow->freeBarricades = 1; }, {0}, {0, 2}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        reset();
+        row.before();
+        Tile* tile = m_Board->GetTile(row.row, row.col);
+        m_Menu->Open(tile, 100000);
+        ASSERT_EQ(Offered(), row.first);
+        m_Menu->Close(true);
+        row.apply();
+        tile = m_Board->GetTile(row.row, row.col);
+        m_Menu->Open(tile, 100000);
+        EXPECT_EQ(Offered(), row.then);
+        EXPECT_EQ(CardKinds(m_Menu), row.then);
+        EXPECT_EQ(Collect(tile), row.then);
+        const bool sells = TavroEngine::Object::op_Implicit(tile->trap);
+        EXPECT_EQ(m_Menu->sellOption->get_gameObject()->get_activeSelf(), sells && !row.then.empty());
+        BuildMenu* fresh = MakeMenu();
+        fresh->FloorKinds = m_Menu->FloorKinds;
+        fresh->Open(tile, 100000);
+        EXPECT_EQ(Offered(fresh), row.then);
+        EXPECT_EQ(CardKinds(fresh), row.then);
+        EXPECT_EQ(fresh->sellOption->get_gameObject()->get_activeSelf(), sells && !row.then.empty());
+        fresh->Close(true);
+        m_Menu->Close(true);
+        Advance(0.1);
+    }
+    game::UserDataManager::set_CurrentStage(nullptr);
+    game::UserDataManager::get_Unlocks()->SetModeActive(game::ModeType::LimitedLoadout, false);
 }
 
 TEST_F(BuildMenuTest, TheProgressionGateOffersALockedKindOnlyOnTheStageThatUnlocksIt)
