@@ -375,7 +375,8 @@ inline bool HasHeldTransformNotices()
 {
     return transform_notice_detail::g_HeldCount.load(std::memory_order_relaxed) != 0;
 }
-// The held notices sent when there are any (the common case: a test).
+// Sends the held notices when there are any; most calls find none and cost
+// one load.
 inline void FlushTransformNoticesIfAny()
 {
     if (HasHeldTransformNotices())
