@@ -6,6 +6,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/scene/Transform.h"
 
@@ -132,8 +133,9 @@ void RendererScene::ProcessPendingRemovals()
 
 void RendererScene::UpdateDirtyBounds()
 {
-    // Held transform notices mark their renderers' nodes before the walk.
+    // Held transform and mesh notices mark their renderers' nodes before the walk.
     FlushTransformNoticesIfAny();
+    FlushMeshNoticesIfAny();
     // By index: a bounds read that sends a notice held meanwhile marks more.
     for (uint64_t i = 0; i < m_DirtyHandles.size(); ++i)
     {

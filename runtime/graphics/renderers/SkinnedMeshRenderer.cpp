@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/BlendshapePropertyBinding.h"
 #include "runtime/graphics/renderers/MeshDrawing.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
@@ -417,6 +418,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 AABB SkinnedMeshRenderer::GetLocalBounds()
 {
     FlushTransformNoticesIfAny();
+    FlushMeshNoticesIfAny();
     if (m_TransformDirty || m_BoundsDirty)
     {
         UpdateTransformInfo();

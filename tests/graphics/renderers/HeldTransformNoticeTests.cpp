@@ -1,6 +1,7 @@
-// A write to the transform of an object whose only receivers are renderers
-// holds its notice until something reads what the notice marks: every such
-// reader sees the write, and objects with other receivers hear at once.
+// A write to the transform of an object whose only receivers are renderers,
+// or an edit of a mesh only renderers use, holds its notice until something
+// reads what the notice marks: every such reader sees the change, and objects
+// with other receivers hear at once.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -203,4 +204,62 @@ TEST_F(HeldTransformNoticeTest, AnObjectDestroyedWithAHeldNoticeLeavesNothingToS
     kept->GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Center, Vector3f(0, 7, 0));
     EXPECT_FALSE(HasHeldTransformNotices());
+}
+
+TEST_F(HeldTransformNoticeTest, AMeshEditsNoticeWaitsForTheNextBoundsReadOfItsRenderers)
+{
+    MeshRenderer* renderer = NewDrawnQuad("grown");
+    const Vector3f grown[4] = {Vector3f(-2, -2, 0), Vector3f(2, -2, 0), Vector3f(2, 2, 0),
+                               Vector3f(-2, 2, 0)};
+    const ColorRGBA colours[4] = {};
+    struct Row
+    {
+        const char* what;
+        std::function<void()> edit;
+        Vector3f extent;
+    };
+    const Row rows[] = {
+        {"positions and bounds",
+         [&] { m_Quad->SetVerticesAndBounds(grown, 4, AABB(Vector3f::zero, Vector3f(2, 2, 0))); },
+         Vector3f(2, 2, 0)},
+        {"bounds", [&] { m_Quad->SetBounds(AABB(Vector3f::zero, Vector3f(3, 1, 0))); }, Vector3f(3, 1, 0)},
+        {"colours", [&] { m_Quad->SetColors32(colours, 4); }, Vector3f(3, 1, 0)},
+    };
+    for (const Row& row : rows)
+    {
+        row.edit();
+        EXPECT_TRUE(m_Quad->HasHeldNotice()) << row.what;
+        AABB bounds;
+        renderer->GetWorldAABB(bounds);
+        EXPECT_FALSE(m_Quad->HasHeldNotice()) << row.what;
+        EXPECT_EQ(bounds.m_Extent, row.extent) << row.what;
+        GetRendererScene().UpdateDirtyBounds();
+        EXPECT_EQ(GetRendererScene().GetBounds()[renderer->GetSceneHandle()].m_Extent, row.extent)
+            << row.what;
+    }
+
+    // A renderer that starts to use the mesh: the held notice went to the
+    // users the edit had, first.
+    m_Quad->SetBounds(AABB(Vector3f::zero, Vector3f(4, 4, 0)));
+    ASSERT_TRUE(m_Quad->HasHeldNotice());
+    MeshRenderer* second = NewDrawnQuad("second");
+    EXPECT_FALSE(m_Quad->HasHeldNotice());
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Extent, Vector3f(4, 4, 0));
+    second->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Extent, Vector3f(4, 4, 0));
+}
+
+TEST_F(HeldTransformNoticeTest, AMeshDestroyedWithAHeldNoticeLeavesNothingToSend)
+{
+    MeshRenderer* renderer = NewDrawnQuad("bare");
+    m_Quad->SetBounds(AABB(Vector3f::zero, Vector3f(5, 5, 0)));
+    ASSERT_TRUE(m_Quad->HasHeldNotice());
+    DestroyObjectWithChecks(m_Quad, true);
+    m_Quad = nullptr;
+    FlushMeshNotices();
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    AABB bounds;
+    renderer->GetWorldAABB(bounds); // no notice of the gone mesh reaches it
 }
