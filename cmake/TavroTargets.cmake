@@ -50,6 +50,37 @@ function(_tavro_unity target)
         list(APPEND members ${path})
       endif()
     endforeach()
+    # Sources that share a heavy header's instantiations (a folder sets the
+    # same TAVRO_UNITY_GROUP on them) make a batch of their own, so that the
+    # compiler instantiates that header's templates once rather than once a
+    # batch; each leaves a gap in the batch it had, as a source that compiles
+    # alone does.
+    set(groups "")
+    set(grouped "")
+    foreach(path ${members})
+      get_source_file_property(group ${path} TAVRO_UNITY_GROUP)
+      if(group AND path IN_LIST batchable)
+        list(APPEND groups ${group})
+        list(APPEND group_${group} ${path})
+        list(APPEND grouped ${path})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES groups)
+    foreach(group ${groups})
+      set(content "")
+      foreach(path ${group_${group}})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        string(APPEND content "#include \"${relative}\"\n")
+        list(APPEND batched ${path})
+      endforeach()
+      set(file ${folder}/${group}.${extension})
+      _tavro_unity_write(${file} "${content}")
+      list(APPEND written ${file})
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND extension STREQUAL "cpp")
+        set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+      endif()
+      unset(group_${group})
+    endforeach()
     list(LENGTH members count)
     if(count LESS 2)
       continue()
@@ -69,7 +100,7 @@ function(_tavro_unity target)
     foreach(path ${members})
       math(EXPR index "${position} / ${size}")
       math(EXPR position "${position} + 1")
-      if(path IN_LIST batchable)
+      if(path IN_LIST batchable AND NOT path IN_LIST grouped)
         file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
         string(APPEND content_${index} "#include \"${relative}\"\n")
         math(EXPR taken_${index} "${taken_${index}} + 1")
@@ -297,10 +328,12 @@ endfunction()
 # precompiled header is about 90 MB). The programs share one made by
 # the target tavro_test_pch, with their compile flags; a program whose flags would make
 # the compiler refuse it fails the build (-Winvalid-pch with -Werror), never
-# quietly parses the header again. Only g++ builds take it: the clang tree
-# builds no test program but the fuzz targets.
+# quietly parses the header again (clang refuses a header made with other
+# flags outright). In the clang tree only the leak-checked programs take it
+# (tavro_enable_asan): the sanitizers of its other programs differ from one
+# to the next.
 function(tavro_test_pch target)
-  if(NOT TAVRO_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(NOT TAVRO_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" OR TAVRO_FUZZ)
     return()
   endif()
   # glibc's headers read _REENTRANT, which SDL's flags define for every program
@@ -313,7 +346,7 @@ endfunction()
 # The target whose precompiled header the test programs share (see
 # tavro_test_pch); the top-level CMakeLists.txt makes it before the test folders.
 function(tavro_make_test_pch)
-  if(NOT TAVRO_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(NOT TAVRO_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     return()
   endif()
   set(source ${CMAKE_BINARY_DIR}/tavro_test_pch.cpp)
@@ -434,6 +467,9 @@ function(tavro_enable_asan target)
     get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     if(pch)
       set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM tavro_test_pch_asan)
+    elseif(TAVRO_FUZZ AND TARGET tavro_test_pch_asan)
+      target_compile_definitions(${target} PRIVATE _REENTRANT)
+      target_precompile_headers(${target} REUSE_FROM tavro_test_pch_asan)
     endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY TAVRO_ASAN_TESTS "${target}\t$<TARGET_FILE:${target}>\n")

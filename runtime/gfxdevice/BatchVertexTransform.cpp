@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include "runtime/foundation/math/KernelPath.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/VertexTransform.h"
+
+#if TAVRO_KERNELS_SSE
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -113,7 +118,17 @@ int CopyBatchIndices(uint16_t* destination, const uint16_t* source, int count, i
         out[1] = uint16_t(source[0] + rebase);
         out += 2;
     }
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if TAVRO_KERNELS_SSE
+    // Eight indices a step: 16-bit lanes wrap as the narrowing below does.
+    const __m128i offset = _mm_set1_epi16(int16_t(uint16_t(rebase)));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(values, offset));
+    }
+#endif
+    for (; i < count; ++i)
         out[i] = uint16_t(source[i] + rebase);
     out += count;
     if (strip && (count & 1) != 0)

@@ -491,6 +491,13 @@ void Collider2D::OnTransformChanged(uint32_t flags)
     constexpr uint32_t kMovedOnly = kPositionChanged | kChangedThroughAncestor;
     if ((flags & ~kMovedOnly) == 0)
     {
+        // Most often the shapes are on the body of the object's own
+        // Rigidbody2D, which the body names: no search of the components.
+        const b2Body* shapeBody = GetShapeBody();
+        if (const Rigidbody2D* owner = RigidbodyOwningBody(shapeBody);
+            owner != nullptr && owner->GetGameObjectPtr() == gameObject && owner->GetBody() == shapeBody &&
+            gameObject->IsActive())
+            return;
         Rigidbody2D* holder = nullptr;
         if (ActiveRigidbody2DOn(*gameObject, nullptr, holder) && holder->GetBody() == GetShapeBody())
             return;

@@ -442,10 +442,20 @@ private:
     dynamic_array<BodyEntries> m_Spans{kMemPhysics2D};  // what the last build found, in the world's order
 };
 
-OverlapGrid2D& TheOverlapGrid()
+// Made at its first use; every moved body and every query after reads it
+// through a plain pointer rather than the guard of a local static.
+OverlapGrid2D* g_OverlapGrid = nullptr;
+
+[[gnu::noinline]] OverlapGrid2D& MakeOverlapGrid()
 {
     static OverlapGrid2D grid;
+    g_OverlapGrid = &grid;
     return grid;
+}
+
+inline OverlapGrid2D& TheOverlapGrid()
+{
+    return g_OverlapGrid != nullptr ? *g_OverlapGrid : MakeOverlapGrid();
 }
 
 // ---- overlaps

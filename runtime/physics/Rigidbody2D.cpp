@@ -57,15 +57,68 @@ bool IsFiniteVector2D(const b2Vec2& v)
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// The proxies a moved proxy's new box meets (itself left out).
+// The library's private state that the moves below read and write, reached
+// through pointers to the members taken in the explicit instantiations here
+// (which the language exempts from access checks).
+template <class Tag> struct PrivateMember2D
+{
+    static inline typename Tag::Type pointer = nullptr;
+};
+template <class Tag, typename Tag::Type Member> struct ExposedMember2D
+{
+    static inline const bool exposed = (PrivateMember2D<Tag>::pointer = Member, true);
+};
+struct BodyOrigin2D
+{
+    using Type = b2Transform b2Body::*;
+};
+struct BodySweep2D
+{
+    using Type = b2Sweep b2Body::*;
+};
+struct WorldNewContacts2D
+{
+    using Type = bool b2World::*;
+};
+template struct ExposedMember2D<BodyOrigin2D, &b2Body::m_xf>;
+template struct ExposedMember2D<BodySweep2D, &b2Body::m_sweep>;
+template struct ExposedMember2D<WorldNewContacts2D, &b2World::m_newContacts>;
+struct TreeRoot2D
+{
+    using Type = int32 b2DynamicTree::*;
+};
+struct TreeNodes2D
+{
+    using Type = b2TreeNode* b2DynamicTree::*;
+};
+template struct ExposedMember2D<TreeRoot2D, &b2DynamicTree::m_root>;
+template struct ExposedMember2D<TreeNodes2D, &b2DynamicTree::m_nodes>;
+
+// b2TestOverlap's answer without its branches: in a crowd the boxes of the
+// tree's nodes meet a query's or not about as often.
+bool BoxesMeet2D(const b2AABB& a, const b2AABB& b)
+{
+    const b2Vec2 d1 = b.lowerBound - a.upperBound;
+    const b2Vec2 d2 = a.lowerBound - b.upperBound;
+    return !((d1.x > 0.0f) | (d1.y > 0.0f) | (d2.x > 0.0f) | (d2.y > 0.0f));
+}
+
+// The proxies a moved proxy's new box meets (itself left out); the first
+// count of found are set.
 struct Neighbours2D
 {
     static constexpr int32 kMost = 64;
+    explicit Neighbours2D(int32 moved) : self(moved) {}
     int32 self;
-    int32 count;
-    bool full;
+    int32 count = 0;
+    bool full = false;
     int32 found[kMost];
 
+    void Restart()
+    {
+        count = 0;
+        full = false;
+    }
     bool QueryCallback(int32 proxyId)
     {
         if (proxyId == self)
@@ -79,6 +132,88 @@ struct Neighbours2D
         return true;
     }
 };
+
+// The tree's Query into a callback (QueryCallback as the library calls it,
+// and Restart): the same walk of its nodes in the same order, so the proxies
+// come in its order, with a stack of fixed size and the tests without
+// branches. Where that stack would overflow, the callback starts again and
+// the library's own Query runs.
+template <class Callback>
+void QueryTreeInItsOrder(const b2DynamicTree& tree, const b2AABB& box, Callback& out)
+{
+    // The pointers are set while the program starts.
+    if (PrivateMember2D<TreeNodes2D>::pointer == nullptr || PrivateMember2D<TreeRoot2D>::pointer == nullptr)
+    {
+        tree.Query(&out, box);
+        return;
+    }
+    const b2TreeNode* nodes = tree.*PrivateMember2D<TreeNodes2D>::pointer;
+    constexpr int32 kStack = 256;
+    int32 stack[kStack];
+    int32 count = 0;
+    stack[count++] = tree.*PrivateMember2D<TreeRoot2D>::pointer;
+    while (count > 0)
+    {
+        const int32 id = stack[--count];
+        if (id == b2_nullNode)
+            continue;
+        const b2TreeNode& node = nodes[id];
+        if (!BoxesMeet2D(node.aabb, box))
+            continue;
+        if (node.IsLeaf())
+        {
+            if (!out.QueryCallback(id))
+                return;
+        }
+        else if (count + 2 > kStack)
+        {
+            out.Restart();
+            tree.Query(&out, box);
+            return;
+        }
+        else
+        {
+            stack[count++] = node.child1;
+            stack[count++] = node.child2;
+        }
+    }
+}
+
+// Stamps by broad-phase proxy id: the proxies a moved child has a contact
+// with carry the stamp of its move, so that each neighbour is told paired or
+// not by one read. Main thread only, as every move of a body.
+class PairedStamps2D
+{
+public:
+    void Begin()
+    {
+        if (++m_Current == 0)
+        {
+            std::fill(m_Stamps.begin(), m_Stamps.end(), 0u);
+            m_Current = 1;
+        }
+    }
+    void Mark(int32 proxyId)
+    {
+        if (size_t(proxyId) >= m_Stamps.size())
+            m_Stamps.resize_initialized(std::max(size_t(proxyId) + 1, 2 * m_Stamps.size()), 0u);
+        m_Stamps[size_t(proxyId)] = m_Current;
+    }
+    bool Marked(int32 proxyId) const
+    {
+        return size_t(proxyId) < m_Stamps.size() && m_Stamps[size_t(proxyId)] == m_Current;
+    }
+
+private:
+    dynamic_array<uint32_t> m_Stamps{kMemPhysics2D};
+    uint32_t m_Current = 0;
+};
+
+PairedStamps2D& ThePairedStamps2D()
+{
+    static PairedStamps2D stamps;
+    return stamps;
+}
 
 // The broad phase's tree is its first member, and the class is of standard
 // layout (all its members are private), so the two share an address.
@@ -111,11 +246,12 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
     }
     if (!tree.MoveProxy(proxyId, box, b2Vec2_zero))
         return;
-    Neighbours2D query{proxyId, 0, false, {}};
-    tree.Query(&query, tree.GetFatAABB(proxyId));
-    // The children this one has a contact with.
+    Neighbours2D query(proxyId);
+    QueryTreeInItsOrder(tree, tree.GetFatAABB(proxyId), query);
+    // The children this one has a contact with, marked by their proxies' ids.
     constexpr int32 kMostPaired = 64;
-    const b2FixtureProxy* paired[kMostPaired];
+    PairedStamps2D& paired = ThePairedStamps2D();
+    paired.Begin();
     int32 pairedCount = 0;
     bool fits = !query.full;
     for (const b2ContactEdge* edge = fixture.GetBody()->GetContactList(); edge != nullptr && fits;
@@ -137,9 +273,14 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
         if (other == nullptr)
             continue;
         if (pairedCount == kMostPaired)
+        {
             fits = false;
+        }
         else
-            paired[pairedCount++] = &reinterpret_cast<const b2FixtureProxy&>(other->GetAABB(otherChild));
+        {
+            ++pairedCount;
+            paired.Mark(reinterpret_cast<const b2FixtureProxy&>(other->GetAABB(otherChild)).proxyId);
+        }
     }
     if (!fits)
     {
@@ -150,11 +291,8 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
     tree.ClearMoved(proxyId);
     void* moved = tree.GetUserData(proxyId);
     for (int32 i = 0; i < query.count; ++i)
-    {
-        const auto* neighbour = static_cast<const b2FixtureProxy*>(tree.GetUserData(query.found[i]));
-        if (std::find(paired, paired + pairedCount, neighbour) == paired + pairedCount)
-            contacts.AddPair(const_cast<b2FixtureProxy*>(neighbour), moved);
-    }
+        if (!paired.Marked(query.found[i]))
+            contacts.AddPair(tree.GetUserData(query.found[i]), moved);
 }
 
 // A body set to a new position gets a new padded box in the broad phase only
@@ -166,7 +304,7 @@ void MoveProxyPairingAtOnce(b2ContactManager& contacts, const b2Fixture& fixture
 // (so the box still holds the body, and keeps its size: the pairs it finds
 // stay as many), and the body walks through it nearly twice as long. The
 // setting of the transform that follows finds its box holding it.
-void LeadProxiesTo(b2Body& body, const b2Vec2& position)
+void LeadProxiesTo2D(b2Body& body, const b2Vec2& position)
 {
     const b2Vec2 move = position - body.GetPosition();
     const float pad = b2_aabbExtension;
@@ -202,6 +340,114 @@ void LeadProxiesTo(b2Body& body, const b2Vec2& position)
     }
 }
 
+// ---- moving a body at its own angle
+//
+// The library sets a body's origin only through SetTransform, which turns it
+// anew and finds each child's box twice (for the pose before and after, one
+// and the same here), and the lead above finds it a third time: for a crowd
+// walked by its transforms, most of what a step of each member costs the
+// physics. A move that keeps the body's angle finds each box once below and
+// makes the library's changes in its order: the lead, the origin and the
+// sweep, each child's box and its move in the broad phase, the world's flag
+// for new contacts. The origin, the sweep and the flag are the library's
+// private state, reached through the pointers taken above.
+
+// Whether the broad phase leaves a child's padded box as it is when the child
+// moves, without turning, to box: the padded box still holds it and is not
+// too large for it (the library renews one larger than the new box padded
+// five times over, with the same sums in the same order).
+bool KeepsBroadPhaseBox(const b2AABB& padded, const b2AABB& box)
+{
+    const b2Vec2 pad(b2_aabbExtension, b2_aabbExtension);
+    const b2Vec2 huge = 4.0f * pad;
+    b2AABB largest;
+    largest.lowerBound = (box.lowerBound - pad) - huge;
+    largest.upperBound = (box.upperBound + pad) + huge;
+    return padded.Contains(box) && largest.Contains(padded);
+}
+
+// As MoveBody2DAtItsAngle; false also for a disabled body and one with more
+// children than are kept here.
+template <int32 kMostChildren>
+bool MoveBodyAtItsAngleWithin2D(b2Body& body, const b2Vec2& position, float angle)
+{
+    b2Transform& origin = body.*PrivateMember2D<BodyOrigin2D>::pointer;
+    const b2Rot rotation(angle);
+    if (rotation.s != origin.q.s || rotation.c != origin.q.c || !body.IsEnabled() ||
+        body.GetWorld()->IsLocked())
+        return false;
+    b2FixtureProxy* proxies[kMostChildren];
+    b2AABB boxes[kMostChildren];
+    int32 count = 0;
+    const b2Transform to(position, rotation);
+    for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        const b2Shape* shape = fixture->GetShape();
+        const int32 children = shape->GetChildCount();
+        if (count + children > kMostChildren)
+            return false;
+        for (int32 child = 0; child < children; ++child, ++count)
+        {
+            // A fixture's box is the first member of its proxy.
+            proxies[count] = &reinterpret_cast<b2FixtureProxy&>(const_cast<b2AABB&>(fixture->GetAABB(child)));
+            shape->ComputeAABB(&boxes[count], to, child);
+        }
+    }
+    // The contact manager is the world's own; the world hands it out const.
+    auto& contacts = const_cast<b2ContactManager&>(body.GetWorld()->GetContactManager());
+    b2BroadPhase& broadPhase = contacts.m_broadPhase;
+    const b2Vec2 move = position - body.GetPosition();
+    const float pad = b2_aabbExtension;
+    if (std::fabs(move.x) <= pad && std::fabs(move.y) <= pad)
+    {
+        const b2Vec2 lead(std::clamp(b2_aabbMultiplier * move.x, -pad, pad),
+                          std::clamp(b2_aabbMultiplier * move.y, -pad, pad));
+        for (int32 i = 0; i < count; ++i)
+        {
+            if (broadPhase.GetFatAABB(proxies[i]->proxyId).Contains(boxes[i]))
+                continue;
+            b2AABB ahead;
+            ahead.lowerBound = boxes[i].lowerBound + lead;
+            ahead.upperBound = boxes[i].upperBound + lead;
+            MoveProxyPairingAtOnce(contacts, *proxies[i]->fixture, proxies[i]->childIndex,
+                                   proxies[i]->proxyId, ahead);
+        }
+    }
+    b2Sweep& sweep = body.*PrivateMember2D<BodySweep2D>::pointer;
+    origin.q = rotation;
+    origin.p = position;
+    sweep.c = b2Mul(origin, sweep.localCenter);
+    sweep.a = angle;
+    sweep.c0 = sweep.c;
+    sweep.a0 = angle;
+    for (int32 i = 0; i < count; ++i)
+    {
+        // The box of the pose before and after, and the move between them,
+        // as the library finds them.
+        proxies[i]->aabb.Combine(boxes[i], boxes[i]);
+        const b2Vec2 displacement = boxes[i].GetCenter() - boxes[i].GetCenter();
+        if (!KeepsBroadPhaseBox(broadPhase.GetFatAABB(proxies[i]->proxyId), proxies[i]->aabb))
+            broadPhase.MoveProxy(proxies[i]->proxyId, proxies[i]->aabb, displacement);
+    }
+    body.GetWorld()->*PrivateMember2D<WorldNewContacts2D>::pointer = true;
+    return true;
+}
+
+bool MoveBodyAtItsAngle2D(b2Body& body, const b2Vec2& position, float angle)
+{
+    // The pointers are set while the program starts; a move before then
+    // takes the library's way.
+    if (PrivateMember2D<BodyOrigin2D>::pointer == nullptr ||
+        PrivateMember2D<BodySweep2D>::pointer == nullptr ||
+        PrivateMember2D<WorldNewContacts2D>::pointer == nullptr)
+        return false;
+    // Most bodies (a crowd's every member) hold one child: its own loops.
+    const b2Fixture* first = body.GetFixtureList();
+    if (first != nullptr && first->GetNext() == nullptr && first->GetShape()->GetChildCount() == 1)
+        return MoveBodyAtItsAngleWithin2D<1>(body, position, angle);
+    return MoveBodyAtItsAngleWithin2D<8>(body, position, angle);
+}
+
 Transform* TransformOfRigidbody2D(const Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
@@ -222,6 +468,36 @@ float FixedTimeStep2D()
 
 IMPLEMENT_OBJECT_CLASS(Rigidbody2D, &InitializeRigidbody2D, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody2D)
+
+int32_t QueryTreeInItsOrder2D(const b2DynamicTree& tree, const b2AABB& box, int32_t* ids, int32_t most)
+{
+    struct Found
+    {
+        int32_t* ids;
+        int32_t most;
+        int32_t count = 0;
+        void Restart() { count = 0; }
+        bool QueryCallback(int32 id)
+        {
+            if (count == most)
+                return false;
+            ids[count++] = id;
+            return true;
+        }
+    } found{ids, most};
+    QueryTreeInItsOrder(tree, box, found);
+    return found.count;
+}
+
+void LeadBody2DTo(b2Body& body, const b2Vec2& position)
+{
+    LeadProxiesTo2D(body, position);
+}
+
+bool MoveBody2DAtItsAngle(b2Body& body, const b2Vec2& position, float angle)
+{
+    return MoveBodyAtItsAngle2D(body, position, angle);
+}
 
 float Angle2DOfRotation(const Quaternionf& rotation)
 {
@@ -856,13 +1132,18 @@ void Rigidbody2D::OnTransformChanged(uint32_t flags)
     {
         if (IsFiniteVector2D(newPosition) && std::isfinite(newAngle))
         {
-            if (teleport && !rotationChanged)
-                LeadProxiesTo(*m_Body, newPosition);
-            m_Body->SetTransform(newPosition, newAngle);
+            if (!teleport || rotationChanged || !MoveBodyAtItsAngle2D(*m_Body, newPosition, newAngle))
+            {
+                if (teleport && !rotationChanged)
+                    LeadProxiesTo2D(*m_Body, newPosition);
+                m_Body->SetTransform(newPosition, newAngle);
+            }
             PhysicsQuery2D::BodyMoved(*m_Body);
         }
         RefilterColliders();
-        UpdateConstraints(false);
+        // Every teleport comes here: a body held by nothing skips the call.
+        if (m_Constraints != 0 || m_XJoint != nullptr || m_YJoint != nullptr || m_Body->IsFixedRotation())
+            UpdateConstraints(false);
     }
     if (messagesOn)
     {

@@ -626,7 +626,96 @@ void GameObject::ActivateRecursively(int mode, LoadedObjectQueue& queue)
     m_ActivationInProgress = 0;
 }
 
+inline bool GameObject::RunLeafActivationPass(int mode)
+{
+    Transform* transform = FindTransform();
+    if ((transform != nullptr && transform->GetChildCount() != 0) || GetComponentCount() > kLeafWakeCapacity)
+        return false;
+    if (m_ActivationInProgress)
+    {
+        ReportMessage("GameObject is already being activated or deactivated.", 0, "", __LINE__, kLogModeError,
+                      GetInstanceID());
+        return true;
+    }
+    m_ActivationInProgress = 1;
+
+    bool state;
+    bool changed;
+    if (m_HierarchyActiveCache == 255)
+    {
+        state = IsActive();
+        changed = true;
+    }
+    else
+    {
+        bool old = m_HierarchyActiveCache != 0;
+        // Switched off itself, it is off whatever its father is: the state
+        // IsActive would find and cache, without the walk up.
+        m_HierarchyActiveCache = m_IsActive == 0 ? 0 : 255;
+        state = m_IsActive != 0 && IsActive();
+        changed = old != state;
+    }
+    if (!changed)
+    {
+        m_ActivationInProgress = 0;
+        return true;
+    }
+    if (!state)
+    {
+        // Each OnDisable may add or remove components: the count is read again at every step.
+        for (int i = 0; i < GetComponentCount(); ++i)
+            if (Component* component = GetComponentAt(i))
+                component->Deactivate(mode);
+        m_ActiveListNode.RemoveFromList();
+        m_ActivationInProgress = 0;
+        return true;
+    }
+
+    // The wake order of the pass's queue: by kind, first come first within a
+    // kind. Nothing here runs a component's code, so the list stays as it is.
+    LoadedObjectQueue::Entry woken[kLeafWakeCapacity];
+    int kinds[kLeafWakeCapacity];
+    int count = 0;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        Component* component = GetComponentAt(i);
+        if (component == nullptr)
+            continue;
+        component->SetGameObjectInternal(this);
+        const int32_t classID = component->GetClassID();
+        const int kind = LoadedObjectQueue::KindOfClass(classID);
+        int at = count++;
+        for (; at > 0 && kinds[at - 1] > kind; --at)
+        {
+            woken[at] = woken[at - 1];
+            kinds[at] = kinds[at - 1];
+        }
+        woken[at] = LoadedObjectQueue::Entry{component, component->GetInstanceID(), classID};
+        kinds[at] = kind;
+    }
+    UpdateActiveListMembership();
+    m_ActivationInProgress = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        // The behaviours' order is read when their turn comes, after the
+        // kinds before them woke, as the queue reads it.
+        if (kinds[i] == LoadedObjectQueue::kBehaviourQueue &&
+            (i == 0 || kinds[i - 1] != LoadedObjectQueue::kBehaviourQueue))
+            SortByExecutionOrder(woken + i, uint64_t(count - i));
+        if (Object* object = FindLiveObjectByInstanceID(woken[i].instanceID))
+            object->OnLoaded(kAwakeFromLoadActivation);
+    }
+    return true;
+}
+
 void GameObject::RunActivationPass(int mode)
+{
+    if (!RunLeafActivationPass(mode))
+        RunQueuedActivationPass(mode);
+}
+
+void GameObject::RunQueuedActivationPass(int mode)
 {
     ActivationQueueLease lease;
     LoadedObjectQueue& queue = lease.Queue();

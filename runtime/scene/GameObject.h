@@ -158,6 +158,14 @@ public:
 
 private:
     void RunActivationPass(int mode);
+    // The pass of a game object without children and with at most
+    // kLeafWakeCapacity components, with the same effects in the same order
+    // as the queued pass but nothing queued; false (nothing done) for any
+    // other object.
+    [[gnu::always_inline]] inline bool RunLeafActivationPass(int mode);
+    // Apart, so that a leaf's pass does not set up the queue's frame.
+    [[gnu::noinline]] void RunQueuedActivationPass(int mode);
+    static constexpr int kLeafWakeCapacity = 8;
     void RemoveEntryNoNotify(int index);
     void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }
     // Finds the receivers again (or walks the whole list) and delivers.

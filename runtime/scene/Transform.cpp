@@ -223,12 +223,14 @@ void Transform::OnLoaded(int awakeMode)
         ClassifyScale();
         NotifyChanged(kPositionRotationScaleChanged | kChangedByLayoutOrLoad);
     }
-    if (m_SceneRootNode.IsLinked())
+    // Only a root joins a scene's roots: a child (every pooled instance under
+    // its group, woken at each hand-out) asks for no scene.
+    if (m_SceneRootNode.IsLinked() || m_Father != nullptr)
         return;
     SceneRootList* scene = GetIntegratingSceneRoots();
     if (scene == nullptr)
         scene = GetActiveSceneRoots();
-    if (m_Father == nullptr && scene != nullptr && !IsPersistent())
+    if (scene != nullptr && !IsPersistent())
         AddRootTransform(*scene, *this);
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 namespace
 {
@@ -13,9 +14,34 @@ GameObject* LiveGameObject(int32_t instanceID)
 {
     return dynamic_object_cast<GameObject>(FindLiveObjectByInstanceID(instanceID));
 }
+
+// The children's part of a broadcast, apart so that a broadcast to an object
+// without children (a pooled instance's put-away notice) sets up no list.
+[[gnu::noinline]] bool BroadcastMessageToChildren(Transform& transform, ScriptMessageName& name,
+                                                  ScriptingObjectPtr value, int options);
 } // namespace
 
-bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value, int)
+void ScriptMessageName::Convert()
+{
+    ScriptingStringPtr name = m_Script;
+    const int32_t length = name != nullptr ? pravik_string_length(name) : 0;
+    if (length < int32_t(sizeof m_Short))
+    {
+        const char16_t* chars = length > 0 ? pravik_string_chars(name) : nullptr;
+        int32_t i = 0;
+        for (; i < length && chars[i] != 0 && chars[i] < 0x80; ++i)
+            m_Short[i] = char(chars[i]);
+        if (i == length)
+        {
+            m_Short[i] = '\0';
+            m_Text = m_Short;
+            return;
+        }
+    }
+    m_Text = m_Long.emplace(ScriptingStringToUTF8(&name)).c_str();
+}
+
+bool SendMessageToGameObject(GameObject& gameObject, ScriptMessageName& name, ScriptingObjectPtr value, int)
 {
     if (!gameObject.IsActive() || gameObject.GetComponentCount() == 0)
         return false;
@@ -29,7 +55,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* name, Scripting
         PravikBehaviour* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
             continue;
-        ScriptingMethodHandle method = behaviour->FindMethod(name);
+        ScriptingMethodHandle method = behaviour->FindMethod(name.c_str());
         if (!method)
             continue;
         behaviour->CallMethodStartCoroutine(method, value);
@@ -40,7 +66,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* name, Scripting
     return called;
 }
 
-bool BroadcastMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
+bool BroadcastMessageToGameObject(GameObject& gameObject, ScriptMessageName& name, ScriptingObjectPtr value,
                                   int options)
 {
     int32_t gameObjectID = gameObject.GetInstanceID();
@@ -50,19 +76,29 @@ bool BroadcastMessageToGameObject(GameObject& gameObject, const char* name, Scri
     Transform* transform = self != nullptr ? self->FindTransform() : nullptr;
     if (transform == nullptr || transform->GetChildCount() == 0)
         return called;
+    return BroadcastMessageToChildren(*transform, name, value, options) || called;
+}
+
+namespace
+{
+bool BroadcastMessageToChildren(Transform& transform, ScriptMessageName& name, ScriptingObjectPtr value,
+                                int options)
+{
+    bool called = false;
     dynamic_array<int32_t> children(kMemTempAlloc);
-    children.reserve(uint64_t(transform->GetChildCount()));
-    for (int i = 0; i < transform->GetChildCount(); ++i)
-        if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
+    children.reserve(uint64_t(transform.GetChildCount()));
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        if (GameObject* child = transform.GetChild(i)->GetGameObjectPtr())
             children.push_back(child->GetInstanceID());
     for (int32_t childID : children)
         if (GameObject* child = LiveGameObject(childID))
             called |= BroadcastMessageToGameObject(*child, name, value, options);
     return called;
 }
+} // namespace
 
-bool SendMessageUpwardsFromGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr value,
-                                      int options)
+bool SendMessageUpwardsFromGameObject(GameObject& gameObject, ScriptMessageName& name,
+                                      ScriptingObjectPtr value, int options)
 {
     bool called = false;
     int32_t currentID = gameObject.GetInstanceID();

@@ -93,6 +93,20 @@ TEST(BatchVertexTransform, IndicesAreRebasedAndStripsStitched)
         {"odd strip repeats its last index", {}, {0, 1, 2}, 0, 0, true, {0, 1, 2, 2}},
         {"later odd strip", {9}, {2, 3, 4}, 2, 10, true, {9, 10, 10, 11, 12, 12}},
         {"empty source writes nothing", {}, {}, 0, 0, true, {}},
+        {"long list rebased down in steps and a tail",
+         {},
+         {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118},
+         100,
+         3,
+         false,
+         {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+        {"long later strip",
+         {7},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         0,
+         8,
+         true,
+         {7, 8, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16}},
     };
     for (const IndexCase& c : cases)
     {

@@ -49,6 +49,40 @@ TEST_F(ScriptBehaviour, AnInactiveGameObjectWakesItsBehavioursWhenItIsActivated)
               (Events{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"}));
 }
 
+// An object without children switches without the activation queue; with a
+// child it goes through the queue. Either way its behaviours wake by
+// execution order, not by their place on the object, and switching off and
+// on again reaches each once.
+TEST_F(ScriptBehaviour, BehavioursWakeByExecutionOrderWithOrWithoutChildren)
+{
+    for (bool withChild : {false, true})
+    {
+        SCOPED_TRACE(withChild ? "with a child" : "without children");
+        GameObject& holder = MakeGameObject(withChild ? "holder with child" : "holder");
+        if (withChild)
+            SetParent(MakeGameObject("child"), holder);
+        holder.Deactivate(kNormalDeactivate);
+        Add<game::Walker>(holder);
+        PravikBehaviour* hero = Add<game::Hero>(holder);
+        PravikScript* heroScript = DynamicCastToScript(InstanceIDToObject(hero->GetScriptInstanceID()));
+        ASSERT_NE(heroScript, nullptr);
+        heroScript->SetExecutionOrder(-5);
+        // The walker's own mark tells its wake from the hero's.
+        game::Walker::AwakeHook() = [](game::Walker* walker) { game::Note(walker, "walker"); };
+        ManagedEvents().clear();
+        holder.Activate();
+        game::Walker::AwakeHook() = nullptr;
+        heroScript->SetExecutionOrder(0);
+        EXPECT_EQ(EventsOf(holder.GetName()), (Events{"Awake", "OnEnable", "Awake", "walker", "OnEnable"}));
+
+        ManagedEvents().clear();
+        holder.SetActive(false);
+        holder.SetActive(true);
+        EXPECT_EQ(EventsOf(holder.GetName()), (Events{"OnDisable", "OnEnable", "OnEnable"}));
+        EXPECT_TRUE(holder.IsActive());
+    }
+}
+
 TEST_F(ScriptBehaviour, DisablingCallsOnDisableAndEnablingAgainNeverAwakesTwice)
 {
     GameObject& hero = MakeGameObject("hero");

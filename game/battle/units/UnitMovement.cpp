@@ -95,8 +95,13 @@ void Unit::Steer(Vector2 direction)
     if (!fixedFacing)
     {
         heading->Add(v.get_normalized() * sense);
-        const Vector2 h = heading->get_Value();
-        SetZRotation(visual, std::atan2(h.y, h.x) * kUnitMovementDegrees + 90.0f);
+        // The angle is for the picture alone: a unit without one keeps its
+        // heading and skips the arc tangent.
+        if (visual != nullptr)
+        {
+            const Vector2 h = heading->get_Value();
+            SetZRotation(visual, std::atan2(h.y, h.x) * kUnitMovementDegrees + 90.0f);
+        }
     }
     velocity = v;
 }
@@ -159,8 +164,13 @@ Vector2 Unit::AvoidColliders(TavroEngine::CircleCollider2D* collider, Vector2 wa
     Vector2 push = Vector2::get_zero();
     for (int32_t i = 0; i < found; ++i)
     {
-        auto* other = pravik::As<TavroEngine::CircleCollider2D>(s_PushOutResults->Data()[i]);
-        if (other == nullptr || other == collider || !Live(other))
+        // The unit's own circle is nearly always among the hits: it is passed
+        // over before the cast.
+        TavroEngine::Collider2D* hit = s_PushOutResults->Data()[i];
+        if (hit == collider)
+            continue;
+        auto* other = pravik::As<TavroEngine::CircleCollider2D>(hit);
+        if (other == nullptr || !Live(other))
             continue;
         TavroEngine::Rigidbody2D* otherBody = other->get_attachedRigidbody();
         const Vector2 o = Live(otherBody) ? otherBody->get_position()

@@ -169,8 +169,8 @@ Transform* PrefabPool::SpawnInstance(Vector3 position, Quaternion rotation)
         if (get_logMessages())
             Debug::Log(PrefabPoolText(Subject() + "at the limit, taking back the oldest instance " +
                                       PrefabPoolNameOf(oldest)));
-        DespawnInstance(oldest);
-        pravik::NotNull(spawnPool)->spawnedInstances->Remove(oldest);
+        DespawnAt(0, true);
+        pravik::NotNull(spawnPool)->ForgetSpawned(oldest);
     }
     if (despawnedList->get_Count() == 0)
         return SpawnNew(position, rotation);
@@ -189,8 +189,7 @@ Transform* PrefabPool::SpawnInstance(Vector3 position, Quaternion rotation)
     spawnedList->Add(instance);
     if (get_logMessages())
         Debug::Log(PrefabPoolText(Subject() + "reusing " + PrefabPoolNameOf(instance)));
-    instance->set_position(position);
-    instance->set_rotation(rotation);
+    instance->SetPositionAndRotation(position, rotation);
     PoolObjectUtils::SetActive(instance->get_gameObject(), true);
     return instance;
 }
@@ -240,9 +239,28 @@ void PrefabPool::NameInstance(Transform* instance)
 
 bool PrefabPool::DespawnInstance(Transform* instance, bool sendNotification)
 {
+    const int32_t at = spawnedList->IndexOf(instance);
+    if (at >= 0)
+        return DespawnAt(at, sendNotification);
+    // Not in use: put away all the same.
     if (get_logMessages())
         Debug::Log(PrefabPoolText(Subject() + "putting away " + PrefabPoolNameOf(instance)));
-    spawnedList->Remove(instance);
+    PutAway(instance, sendNotification);
+    return true;
+}
+
+bool PrefabPool::DespawnAt(int32_t index, bool sendNotification)
+{
+    Transform* instance = spawnedList->get_Item(index);
+    if (get_logMessages())
+        Debug::Log(PrefabPoolText(Subject() + "putting away " + PrefabPoolNameOf(instance)));
+    spawnedList->RemoveAt(index);
+    PutAway(instance, sendNotification);
+    return true;
+}
+
+void PrefabPool::PutAway(Transform* instance, bool sendNotification)
+{
     despawnedList->Add(instance);
     GameObject* gameObject = pravik::NotNull(instance)->get_gameObject();
     if (sendNotification)
@@ -261,7 +279,6 @@ bool PrefabPool::DespawnInstance(Transform* instance, bool sendNotification)
         cullingRunning = true;
         pravik::NotNull(spawnPool)->StartCoroutine(CullDespawned());
     }
-    return true;
 }
 
 void PrefabPool::AddUnpooled(Transform* instance, bool despawn)

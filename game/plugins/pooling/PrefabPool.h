@@ -39,6 +39,8 @@ public:
     TavroEngine::Transform* SpawnNew();
     bool DespawnInstance(TavroEngine::Transform* instance, bool sendNotification);
     bool DespawnInstance(TavroEngine::Transform* instance) { return DespawnInstance(instance, true); }
+    // DespawnInstance of the spawned list's entry at index.
+    bool DespawnAt(int32_t index, bool sendNotification);
     void AddUnpooled(TavroEngine::Transform* instance, bool despawn);
     void PreloadInstances();
     bool Contains(TavroEngine::Transform* instance);
@@ -82,6 +84,9 @@ public:
 private:
     void SetDefaults();
     void NameInstance(TavroEngine::Transform* instance);
+    // A put-away once the instance left the spawned list: into the
+    // despawned list, the notice, the switch off, the cull check.
+    void PutAway(TavroEngine::Transform* instance, bool sendNotification);
     // "Pool <pool>, prefab <prefab>: " for every message of this prefab pool.
     std::string Subject();
 };

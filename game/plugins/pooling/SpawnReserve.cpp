@@ -94,7 +94,7 @@ void SpawnReserve::Ctor()
     prefabs = pravik::New<PrefabDictionary>();
     prefabPools = pravik::New<System::Collections::Generic::List<PrefabPool*>>();
     spawnedInstances = pravik::New<PrefabPool::TransformList>();
-    m_SpawnGenerations = pravik::New<System::Collections::Generic::Dictionary<Transform*, int32_t>>();
+    m_SpawnGenerations = pravik::New<System::Collections::Generic::List<int32_t>>();
 }
 
 void SpawnReserve::Info(const std::string& text)
@@ -211,28 +211,54 @@ System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* SpawnRes
 
 void SpawnReserve::MarkSpawned(Transform* instance)
 {
-    m_SpawnGenerations->set_Item(instance, ++m_NextGeneration);
     spawnedInstances->Add(instance);
+    m_SpawnGenerations->Add(++m_NextGeneration);
+}
+
+void SpawnReserve::ForgetSpawned(Transform* instance)
+{
+    const int32_t at = spawnedInstances->IndexOf(instance);
+    if (at < 0)
+        return;
+    spawnedInstances->RemoveAt(at);
+    m_SpawnGenerations->RemoveAt(at);
 }
 
 int32_t SpawnReserve::GenerationOf(Transform* instance)
 {
-    int32_t generation = 0;
-    m_SpawnGenerations->TryGetValue(instance, &generation);
-    return generation;
+    const int32_t at = spawnedInstances->IndexOf(instance);
+    return at >= 0 ? m_SpawnGenerations->get_Item(at) : 0;
 }
 
 Transform* SpawnReserve::Spawn(Transform* prefab, Vector3 position, Quaternion rotation, Transform* parent)
 {
-    GameObject* prefabObject = pravik::NotNull(prefab)->get_gameObject();
     Transform* instance = nullptr;
     PrefabPool* found = nullptr;
-    for (PrefabPool* prefabPool : *prefabPools)
-        if (prefabPool->prefabObject == prefabObject)
+    if (TavroEngine::Object::op_Implicit(prefab))
+    {
+        // A prefab pool's prefab object is its prefab's game object, and a
+        // live transform's game object never changes: the transform alone
+        // names the prefab pool, without asking the engine for the object.
+        for (int32_t i = 0, count = prefabPools->get_Count(); i < count; ++i)
         {
-            found = prefabPool;
-            break;
+            PrefabPool* prefabPool = prefabPools->get_Item(i);
+            if (prefabPool->prefab == prefab && prefabPool->prefabObject != nullptr)
+            {
+                found = prefabPool;
+                break;
+            }
         }
+    }
+    else
+    {
+        GameObject* prefabObject = pravik::NotNull(prefab)->get_gameObject();
+        for (PrefabPool* prefabPool : *prefabPools)
+            if (prefabPool->prefabObject == prefabObject)
+            {
+                found = prefabPool;
+                break;
+            }
+    }
     if (found != nullptr)
     {
         instance = found->SpawnInstance(position, rotation);
@@ -386,13 +412,16 @@ ParticleEmitter* SpawnReserve::Spawn(ParticleEmitter* prefab, Vector3 position, 
 
 void SpawnReserve::Despawn(Transform* instance)
 {
-    for (PrefabPool* prefabPool : *prefabPools)
+    // By index: nothing here changes the list, and a put-away is the pool's
+    // hot path.
+    for (int32_t i = 0, count = prefabPools->get_Count(); i < count; ++i)
     {
-        if (prefabPool->spawnedList->Contains(instance))
+        PrefabPool* prefabPool = prefabPools->get_Item(i);
+        const int32_t at = prefabPool->spawnedList->IndexOf(instance);
+        if (at >= 0)
         {
-            prefabPool->DespawnInstance(instance, true);
-            spawnedInstances->Remove(instance);
-            m_SpawnGenerations->Remove(instance);
+            prefabPool->DespawnAt(at, true);
+            ForgetSpawned(instance);
             return;
         }
         if (prefabPool->despawnedList->Contains(instance))

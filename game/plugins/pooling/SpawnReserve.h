@@ -116,9 +116,13 @@ public:
     Transform* m_Group;
     // Each hand-out of an instance gets a new number, so a timed despawn
     // meant for one use ends quietly once the instance was put away and
-    // handed out again.
-    System::Collections::Generic::Dictionary<Transform*, int32_t>* m_SpawnGenerations;
+    // handed out again. Kept beside spawnedInstances, entry for entry: a
+    // hand-out and a put-away each move one entry of each list.
+    System::Collections::Generic::List<int32_t>* m_SpawnGenerations;
     int32_t m_NextGeneration;
+
+    // An instance that leaves use: out of spawnedInstances with its number.
+    void ForgetSpawned(Transform* instance);
 
 private:
     // Whether the instance is still in the use that had this generation.

@@ -59,6 +59,15 @@ public:
         TavroEngine::AudioClip* clip = Object::op_Implicit(source) ? source->get_clip() : nullptr;
         if (!Object::op_Implicit(clip))
             return 0.0f <= seconds;
+        return AtMost(clip, source->get_timeSamples(), seconds);
+    }
+
+    // The same of a source whose clip (not null) and position are read already.
+    bool AtMost(TavroEngine::AudioClip* clip, int32_t position, float seconds)
+    {
+        using TavroEngine::Object;
+        if (!Object::op_Implicit(clip))
+            return 0.0f <= seconds;
         if (clip != m_Clip || m_Samples <= 0 || m_Frequency <= 0)
         {
             m_Clip = clip;
@@ -66,7 +75,7 @@ public:
             m_Frequency = clip->get_frequency();
             m_BoundKnown = false;
         }
-        const int32_t left = m_Samples - source->get_timeSamples();
+        const int32_t left = m_Samples - position;
         if (m_Frequency <= 0)
             return LeftAtMost(left, m_Frequency, seconds);
         // The same bits, the same bound (a NaN never equals itself: found again).

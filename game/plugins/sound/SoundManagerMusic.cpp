@@ -666,8 +666,14 @@ pravik::Routine SoundManager::SequencePlaylist(LevelPlaylist* playlist)
                 bool over = false;
                 if (!holdCurrentSong)
                 {
-                    bool stopped = !songSource->get_isPlaying() && !paused && !songSource->get_mute();
-                    over = stopped || (!pauses && songLength.AtMost(songSource, activeFadeDuration));
+                    // The three reads of the source in one call; none has an
+                    // effect, so reading all where the test needs fewer
+                    // changes nothing.
+                    AudioClip* playing = nullptr;
+                    int32_t position = 0;
+                    bool stopped =
+                        !songSource->ReadPlayback(playing, position) && !paused && !songSource->get_mute();
+                    over = stopped || (!pauses && songLength.AtMost(playing, position, activeFadeDuration));
                 }
                 if (over || skipRequested)
                     break;

@@ -61,6 +61,8 @@ Binding<AudioRolloffMode(AudioSource*)> s_GetRolloffMode("TavroEngine.AudioSourc
 Binding<void(AudioSource*, AudioRolloffMode)>
     s_SetRolloffMode("TavroEngine.AudioSource::set_rolloffMode(TavroEngine.AudioRolloffMode)");
 Binding<bool(AudioSource*)> s_GetIsPlaying("TavroEngine.AudioSource::get_isPlaying()");
+Binding<bool(AudioSource*, AudioClip*&, int32_t&)> s_ReadPlayback(
+    "TavroEngine.AudioSource::INTERNAL_CALL_ReadPlayback(TavroEngine.AudioClip&,System.Int32&)");
 Binding<void(AudioSource*, uint64_t)> s_Play("TavroEngine.AudioSource::Play(System.UInt64)");
 Binding<void(AudioSource*, float)> s_PlayDelayed("TavroEngine.AudioSource::PlayDelayed(System.Single)");
 Binding<void(AudioSource*, double)> s_PlayScheduled("TavroEngine.AudioSource::PlayScheduled(System.Double)");
@@ -371,6 +373,11 @@ void AudioSource::set_rolloffMode(AudioRolloffMode value)
 bool AudioSource::get_isPlaying()
 {
     return s_GetIsPlaying(this);
+}
+
+bool AudioSource::ReadPlayback(AudioClip*& clip, int32_t& timeSamples)
+{
+    return s_ReadPlayback(this, clip, timeSamples);
 }
 
 void AudioSource::Play()

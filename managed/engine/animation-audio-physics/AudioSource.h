@@ -83,6 +83,10 @@ public:
     AudioRolloffMode get_rolloffMode();
     void set_rolloffMode(AudioRolloffMode value);
     bool get_isPlaying();
+    // get_isPlaying, with get_clip and get_timeSamples into clip and
+    // timeSamples, in one call into the engine: what a player of songs reads
+    // of its source every frame.
+    bool ReadPlayback(AudioClip*& clip, int32_t& timeSamples);
 
     // No delay and no warning.
     void Play();

@@ -26,6 +26,9 @@ Binding<void(Transform*, Vector3&, Vector3&)> s_SetLocalPositionAndScale(
 Binding<void(Transform*, Vector3&, Quaternion&)>
     s_SetLocalPositionAndRotation("TavroEngine.Transform::INTERNAL_SetLocalPositionAndRotation(TavroEngine."
                                   "Vector3&,TavroEngine.Quaternion&)");
+Binding<void(Transform*, Vector3&, Quaternion&)>
+    s_SetPositionAndRotation("TavroEngine.Transform::INTERNAL_SetPositionAndRotation(TavroEngine.Vector3&,"
+                             "TavroEngine.Quaternion&)");
 Binding<void(Transform*, Vector3&)>
     s_RotateLocally("TavroEngine.Transform::INTERNAL_CALL_RotateLocally(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&, Vector3&)> s_MoveAndRotateLocally(
@@ -105,6 +108,7 @@ pravik::MethodInfo kTransformMethods[] = {
     PRAVIK_METHOD(Transform, SetLocalPositionAndScale, kPublicMethod),
     PRAVIK_METHOD(Transform, SetLocalPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, MoveAndRotate, kPublicMethod),
+    PRAVIK_METHOD(Transform, SetPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, get_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, set_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, get_parentInternal, pravik::kMethodAssembly | pravik::kMethodSpecialName),
@@ -255,6 +259,11 @@ void Transform::SetLocalPositionAndScale(Vector3 position, Vector3 scale)
 void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation)
 {
     s_SetLocalPositionAndRotation(this, position, rotation);
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation)
+{
+    s_SetPositionAndRotation(this, position, rotation);
 }
 
 void Transform::set_parent(Transform* value)

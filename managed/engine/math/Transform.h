@@ -67,6 +67,9 @@ public:
     // one write, as set_localPosition then Rotate(eulerAngles) would leave
     // it, with one change notice.
     void MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles);
+    // The world position and rotation, as set_position then set_rotation
+    // store them, with one change notice.
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
     Transform* get_parent() { return get_parentInternal(); }
     // Warns first when this is exactly a TavroEngine.RectTransform; re-parents
     // in every case (null: to the scene root), keeping the world position.

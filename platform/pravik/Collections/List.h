@@ -188,7 +188,9 @@ private:
                 "Index was out of range. Must be non-negative and less than the size of the collection.");
         }
     }
-    void Grow(int32_t needed)
+    // Out of line: an add that has room (nearly every one) stays a few
+    // instructions without the allocation's frame.
+    [[gnu::noinline]] void Grow(int32_t needed)
     {
         int32_t capacity = get_Capacity() == 0 ? DefaultCapacity : get_Capacity() * 2;
         if (capacity < needed)

@@ -76,6 +76,18 @@ int32_t AudioSource_get_isPlaying(ScriptingObjectPtr self)
     return Self(self).IsPlaying();
 }
 
+// get_isPlaying, get_clip and get_timeSamples of one source in one call.
+int32_t AudioSource_INTERNAL_CALL_ReadPlayback(ScriptingObjectPtr self, ScriptingObjectPtr* clip,
+                                               int32_t* timeSamples)
+{
+    AudioSource& source = Self(self);
+    const bool playing = source.IsPlaying();
+    AudioClip* native = source.GetClip();
+    *clip = native != nullptr ? ScriptingWrapperForObject(native) : nullptr;
+    *timeSamples = int32_t(source.GetTimeSamples());
+    return playing;
+}
+
 // A null or destroyed clip plays nothing and raises nothing.
 void AudioSource_PlayOneShot(ScriptingObjectPtr self, ScriptingObjectPtr clip, float volumeScale)
 {
@@ -196,6 +208,7 @@ const ScriptingBindingEntry kAudioSourceBindings[] = {
     TAVRO_BINDING(AudioSource, Stop),
     TAVRO_BINDING(AudioSource, INTERNAL_CALL_Pause),
     TAVRO_BINDING(AudioSource, get_isPlaying),
+    TAVRO_BINDING(AudioSource, INTERNAL_CALL_ReadPlayback),
     TAVRO_BINDING(AudioSource, PlayOneShot),
     AUDIO_SOURCE_ACCESSORS(loop),
     AUDIO_SOURCE_ACCESSORS(ignoreListenerVolume),

@@ -1,6 +1,9 @@
 #include "runtime/foundation/startup/EngineStartUp.h"
 
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -18,8 +21,21 @@ namespace
 bool g_JobQueueStarted = false;
 }
 
+void ConfigureProcessHeap()
+{
+#if defined(__GLIBC__)
+    // Setting the trim threshold also fixes the map threshold, which would
+    // otherwise rise on its own as large blocks come and go: it is set too.
+    mallopt(M_MMAP_THRESHOLD, kProcessHeapMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kProcessHeapTrimThreshold);
+    // A thread's heap that empties is kept only while the pad asks for it.
+    mallopt(M_TOP_PAD, kProcessHeapTopPad);
+#endif
+}
+
 bool StartEngine(const EngineStartUpOptions& options)
 {
+    ConfigureProcessHeap();
     SetMainThreadID(pthread_self());
     GetMemoryManager().ThreadInitialize(0);
     ExecuteStaticInitializations();

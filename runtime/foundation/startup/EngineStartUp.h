@@ -28,8 +28,22 @@ struct EngineStartUpOptions
     bool startJobQueue = false;
 };
 
-// Starts the engine on the calling thread, which becomes the main thread: its
-// memory services, the static initializations, the command line, the job
+// The C library's heap keeps what the program frees, on the main thread's
+// heap and on every other thread's, for the program to take again, rather
+// than handing the pages back and faulting them in anew: blocks up to
+// 32 MiB come from the heap, whose free top is trimmed only above 256 MiB,
+// and each growth takes 64 MiB more. A frame on the software GL driver
+// takes and frees some 64 KiB per draw, tens of MiB a frame, which the
+// library's own thresholds gave back and took again every frame (on the
+// render thread's heap most). Done first at start-up; a program whose memory
+// matters more than its frames calls nothing else to undo it (glibc only).
+void ConfigureProcessHeap();
+constexpr int kProcessHeapMapThreshold = 32 << 20;
+constexpr int kProcessHeapTrimThreshold = 256 << 20;
+constexpr int kProcessHeapTopPad = 64 << 20;
+
+// Starts the engine on the calling thread, which becomes the main thread: the
+// process heap's settings, its memory services, the static initializations, the command line, the job
 // queue when asked, every class of the class table (each declaration held
 // against its row), the class hierarchy, the message handlers, the global
 // manager table and the classes' initializers. False, after reporting why,

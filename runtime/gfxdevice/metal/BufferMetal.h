@@ -77,7 +77,21 @@ public:
     void StartBlock();
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
-    void BindStage(int stage, MetalRenderCommandEncoder* encoder);
+    void BindStage(int stage, MetalRenderCommandEncoder* encoder)
+    {
+        // Most draws only move the offset of the buffer bound already.
+        if (!m_CopyPending)
+        {
+            const int side = stage == 1 ? 0 : 1;
+            const MetalBuffer* buffer = m_Buffers[m_Index];
+            if (buffer == m_BoundBuffers[side] && buffer != nullptr)
+            {
+                MoveStageOffset(side, m_BlockBase + m_StageOffsets[side + 1], encoder);
+                return;
+            }
+        }
+        BindStageBuffer(stage, encoder);
+    }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
     void CommitBlock();
@@ -96,6 +110,8 @@ public:
 
 private:
     void MakeCopy();
+    void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
+    static void MoveStageOffset(int side, size_t offset, MetalRenderCommandEncoder* encoder);
 
     MetalDevice* m_Device = nullptr;
     size_t m_BlockBase = 0;

@@ -14,6 +14,9 @@ const uint32_t kPrimitiveTypes[] = {
 
 int PrimitivesOf(int topology, int n)
 {
+    // Most draws are triangle lists: no jump through the table for them.
+    if (topology == kPrimitiveTriangles)
+        return n / 3;
     switch (topology)
     {
     case kPrimitiveTriangles:
@@ -196,9 +199,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         MetalRenderEncoderSetRenderPipelineState(encoder, pipeline);
         m_BoundPipeline = pipeline;
     }
-    ApplyDepthStencilMetal(encoder, hasDepth, hasStencil);
-    ApplyRasterStateMetal(encoder);
-    RebindTexturesMetal();
+    // Each is mostly clean: checked here, without a call.
+    if (m_DepthStencilDirty)
+        ApplyDepthStencilMetal(encoder, hasDepth, hasStencil);
+    if (m_RasterDirty && m_RasterState != nullptr)
+        ApplyRasterStateMetal(encoder);
+    if (m_TexturesDirty)
+        RebindTexturesMetal();
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
     MarkUsed(indexBuffer, frame);

@@ -228,6 +228,7 @@ public:
     }
 
     MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
+
     MetalTextureEntry* FindTextureEntry(TextureID texture) const;
     void RegisterTexture(TextureID texture, MetalTexture* metalTexture, bool markExternal);
     void UnregisterTexture(TextureID texture);
@@ -271,7 +272,8 @@ private:
     // Programs of stages 1-5 (0 unused) and their parameters.
     GpuProgramMetal* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
-    uint32_t m_StagesWithPrograms = 0; // bit s: m_Programs[s] is set
+    uint32_t m_StagesWithPrograms = 0;   // bit s: m_Programs[s] is set
+    uint32_t m_StagesWithParameters = 0; // bit s: m_Parameters[s] too
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;
@@ -353,6 +355,25 @@ private:
     // i is up to date).
     Matrix4x4f m_Builtins[6];
     uint32_t m_BuiltinsValid = 0;
+    // Bit i: matrix i was computed for a world with the first three columns
+    // of m_WorldColumns and the view and projection of now, so only its
+    // parts that follow the world's translation are out of date.
+    uint32_t m_BuiltinsMoved = 0;
+    Matrix4x4f m_WorldColumns; // the world of the last full computation
+    bool m_WorldColumnsKnown = false;
+    // The first three terms of each column of the model-view's inverse as a
+    // product (the world's inverse times the view's).
+    Matrix4x4f m_InverseFirstTerms;
+    bool m_WorldSingular = false; // with m_WorldDeterminant
+    // How the model-view's inverse was last found: all zeros, inverted
+    // itself, or as the product.
+    enum ModelViewInverseKind : uint8_t
+    {
+        kModelViewInverseZero,
+        kModelViewInverseOwn,
+        kModelViewInverseProduct,
+    };
+    ModelViewInverseKind m_ModelViewInverseKind = kModelViewInverseZero;
     float m_WorldDeterminant = 0; // of the world's 3 x 3 part, with m_Builtins[3]
     // The view's affine inverse and determinant, kept until the view changes.
     Matrix4x4f m_ViewInverse;

@@ -191,6 +191,82 @@ const uint8_t* ApplyTextureAndBufferSections(ValueCursor<Bounded>& cursor, GfxDe
     return cursor.at;
 }
 
+// A float4 in a prepared stream: its index word and its 16 bytes.
+constexpr uint32_t kStreamFloat4Bytes = 20;
+
+// Not 0 when a run's index words are not expected, expected + 1, ...: four
+// at a time, the differences gathered without a branch.
+inline uint32_t RunWordsDiffer(const uint8_t* words, uint32_t expected, uint32_t count)
+{
+    auto word = [](const uint8_t* at)
+    {
+        uint32_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return w;
+    };
+    uint32_t difference = 0, k = 0;
+    for (; k + 4 <= count; k += 4, words += 4 * kStreamFloat4Bytes)
+        difference |= (word(words) ^ (expected + k)) |
+                      (word(words + kStreamFloat4Bytes) ^ (expected + k + 1)) |
+                      (word(words + 2 * kStreamFloat4Bytes) ^ (expected + k + 2)) |
+                      (word(words + 3 * kStreamFloat4Bytes) ^ (expected + k + 3));
+    for (; k < count; ++k, words += kStreamFloat4Bytes)
+        difference |= word(words) ^ (expected + k);
+    return difference;
+}
+
+// Copies a run's values (each after its index word) to consecutive float4s,
+// four at a time. The count is the caller's local: the stores may alias
+// anything, so a count read through a reference would be read again after
+// each one.
+inline void CopyRun(const uint8_t* from, uint8_t* to, uint32_t count)
+{
+    uint32_t k = 0;
+    for (; k + 4 <= count; k += 4, from += 4 * kStreamFloat4Bytes, to += 64)
+    {
+        uint8_t values[64];
+        std::memcpy(values, from, 16);
+        std::memcpy(values + 16, from + kStreamFloat4Bytes, 16);
+        std::memcpy(values + 32, from + 2 * kStreamFloat4Bytes, 16);
+        std::memcpy(values + 48, from + 3 * kStreamFloat4Bytes, 16);
+        std::memcpy(to, values, 64);
+    }
+    for (; k < count; ++k, from += kStreamFloat4Bytes, to += 16)
+        std::memcpy(to, from, 16);
+}
+
+// CopyRun and RunWordsDiffer in one pass, for constants that hold nothing
+// yet: the values go in as their words are read.
+inline uint32_t CopyRunReadingWords(const uint8_t* words, uint8_t* to, uint32_t expected, uint32_t count)
+{
+    auto word = [](const uint8_t* at)
+    {
+        uint32_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return w;
+    };
+    uint32_t difference = 0, k = 0;
+    for (; k + 4 <= count; k += 4, words += 4 * kStreamFloat4Bytes, to += 64)
+    {
+        difference |= (word(words) ^ (expected + k)) |
+                      (word(words + kStreamFloat4Bytes) ^ (expected + k + 1)) |
+                      (word(words + 2 * kStreamFloat4Bytes) ^ (expected + k + 2)) |
+                      (word(words + 3 * kStreamFloat4Bytes) ^ (expected + k + 3));
+        uint8_t values[64];
+        std::memcpy(values, words + 4, 16);
+        std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
+        std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
+        std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
+        std::memcpy(to, values, 64);
+    }
+    for (; k < count; ++k, words += kStreamFloat4Bytes, to += 16)
+    {
+        difference |= word(words) ^ (expected + k);
+        std::memcpy(to, words + 4, 16);
+    }
+    return difference;
+}
+
 // Adds one value section (each value in list order, then the terminator)
 // at the plan's end; its values are written when it is the first constant
 // buffer's.
@@ -205,7 +281,17 @@ void AppendSectionToPlan(MetalStagePlan& plan, const dynamic_array<ValueParamete
         plan.valueBytes = source + uint32_t(ValueBytes(p));
         if (written && IsFloat4(p) && uint64_t(uint32_t(p.location)) + 16 <= space)
         {
-            plan.copies.push_back(MetalStagePlan::Copy{offset, uint32_t(i), uint32_t(p.location)});
+            if (!plan.copies.empty())
+            {
+                MetalStagePlan::Copy& run = plan.copies.back();
+                if (run.offset + kStreamFloat4Bytes * run.count == offset && run.expected + run.count == i &&
+                    run.dest + 16 * run.count == uint32_t(p.location))
+                {
+                    ++run.count;
+                    continue;
+                }
+            }
+            plan.copies.push_back(MetalStagePlan::Copy{offset, uint32_t(i), uint32_t(p.location), 1});
             continue;
         }
         plan.words.push_back(MetalStagePlan::Word{offset, uint32_t(i)});
@@ -367,6 +453,53 @@ void GpuProgramMetal::BuildPlan(const GpuProgramParameters& parameters, int32_t 
     AppendSectionToPlan(m_Plan, parameters.GetValues(), false, bytes);
     for (size_t b = 0; b < buffers.size(); ++b)
         AppendSectionToPlan(m_Plan, buffers[b].values, b == 0, bytes);
+    m_Plan.oneRun = buffers.size() == 1 && parameters.GetValues().empty() && m_Plan.words.size() == 2 &&
+                    m_Plan.copies.size() == 1 && m_Plan.writes.empty();
+}
+
+// The two terminators, the run's index words and the empty texture and
+// buffer sections checked at once, then the run copied; null when any
+// differs (nothing written then).
+__attribute__((always_inline)) inline const uint8_t*
+GpuProgramMetal::ApplyOneRun(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer)
+{
+    const MetalStagePlan::Copy run = plan.copies[0];
+    const uint32_t valueBytes = plan.valueBytes;
+    uint32_t first, last;
+    uint64_t sections;
+    std::memcpy(&first, buffer, sizeof(first));
+    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
+    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
+    const uint64_t difference = uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator) |
+                                         RunWordsDiffer(buffer + run.offset, run.expected, run.count)) |
+                                (sections ^ (uint64_t(kValueBufferTerminator) << 32));
+    if (difference != 0)
+        return nullptr;
+    CopyRun(buffer + run.offset + sizeof(uint32_t), device->ConstantRing().StageConstants(m_Stage) + run.dest,
+            run.count);
+    return buffer + valueBytes + sizeof(sections);
+}
+
+// ApplyOneRun into a block that SetShaders has just started: what it holds
+// is not a draw's yet, so the run goes in as its words are checked, and a
+// stream that is not the plan's one run is read again from the start by the
+// caller, over what went in.
+__attribute__((always_inline)) inline bool GpuProgramMetal::ApplyOneRunToNewBlock(GfxDeviceMetal* device,
+                                                                                  const MetalStagePlan& plan,
+                                                                                  const uint8_t* buffer)
+{
+    const MetalStagePlan::Copy run = plan.copies[0];
+    const uint32_t valueBytes = plan.valueBytes;
+    uint32_t first, last;
+    uint64_t sections;
+    std::memcpy(&first, buffer, sizeof(first));
+    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
+    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
+    const uint32_t words =
+        CopyRunReadingWords(buffer + run.offset, device->ConstantRing().StageConstants(m_Stage) + run.dest,
+                            run.expected, run.count);
+    return (uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator) | words) |
+            (sections ^ (uint64_t(kValueBufferTerminator) << 32))) == 0;
 }
 
 const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
@@ -374,8 +507,8 @@ const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
                                                    const MetalStagePlan& plan, const uint8_t* buffer)
 {
     // A stream that lists other values than all of them in order (a sheet's
-    // own values) is read by the parameter lists instead; what was copied
-    // before the difference showed is copied again, the same.
+    // own values) is read by the parameter lists instead, before anything
+    // is copied.
     for (const MetalStagePlan::Word& word : plan.words)
     {
         uint32_t found;
@@ -385,15 +518,17 @@ const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,
     }
     if (plan.hasConstantBuffer)
     {
+        // The runs' index words are all checked before any value goes in.
+        const MetalStagePlan::Copy* runs = plan.copies.data();
+        const size_t runCount = plan.copies.size();
+        uint32_t difference = 0;
+        for (size_t r = 0; r < runCount; ++r)
+            difference |= RunWordsDiffer(buffer + runs[r].offset, runs[r].expected, runs[r].count);
+        if (difference != 0)
+            return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
         uint8_t* constants = device->ConstantRing().StageConstants(m_Stage);
-        for (const MetalStagePlan::Copy& copy : plan.copies)
-        {
-            uint32_t found;
-            std::memcpy(&found, buffer + copy.offset, sizeof(found));
-            if (found != copy.expected)
-                return ApplyValuesFrom<false>(device, parameters, buffer, nullptr);
-            std::memcpy(constants + copy.dest, buffer + copy.offset + sizeof(found), 16);
-        }
+        for (size_t r = 0; r < runCount; ++r)
+            CopyRun(buffer + runs[r].offset + sizeof(uint32_t), constants + runs[r].dest, runs[r].count);
         for (const MetalStagePlan::Write& write : plan.writes)
             WriteValue(parameters.GetConstantBuffers()[0].values[write.index], buffer + write.source,
                        constants, size_t(plan.space));
@@ -423,7 +558,12 @@ const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuP
         return ApplyValuesFrom<true>(device, parameters, buffer, end);
     if (device != nullptr)
         if (const MetalStagePlan* plan = PlanFor(parameters))
+        {
+            if (plan->oneRun)
+                if (const uint8_t* after = ApplyOneRun(device, *plan, buffer))
+                    return after;
             return ApplyPlannedValues(device, parameters, *plan, buffer);
+        }
     return ApplyValuesFrom<false>(device, parameters, buffer, end);
 }
 
@@ -467,6 +607,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
         if (m_Programs[stage] == program)
         {
             m_StagesWithPrograms &= ~(1u << stage);
+            m_StagesWithParameters &= ~(1u << stage);
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
         }
@@ -479,31 +620,49 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
 {
     EnsureRenderPassMetal();
     m_ConstantRing.StartBlock();
-    uint32_t bound = 0, withParameters = 0;
-    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    // Draw after draw binds the programs and parameters bound already: the
+    // stages they fill stand as they were found.
+    static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
+                      sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
+                  "the bound programs and parameters compare as arrays");
+    if (std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) != 0 ||
+        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) != 0)
     {
-        GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
-        const GpuProgramParameters* stageParameters = parameters[stage];
-        m_Programs[stage] = program;
-        m_Parameters[stage] = stageParameters;
-        if (program == nullptr)
-            continue;
-        bound |= 1u << stage;
-        if (stageParameters == nullptr)
-            continue;
-        withParameters |= 1u << stage;
-        if (!stageParameters->GetConstantBuffers().empty())
-            m_ConstantRing.ReserveStage(stage, size_t(stageParameters->GetConstantBuffers()[0].size));
+        uint32_t bound = 0, withParameters = 0;
+        for (int stage = 1; stage < kShaderStageCount; ++stage)
+        {
+            GpuProgramMetal* program = static_cast<GpuProgramMetal*>(programs[stage]);
+            m_Programs[stage] = program;
+            m_Parameters[stage] = parameters[stage];
+            if (program == nullptr)
+                continue;
+            bound |= 1u << stage;
+            if (parameters[stage] != nullptr)
+                withParameters |= 1u << stage;
+        }
+        m_StagesWithPrograms = bound;
+        m_StagesWithParameters = withParameters;
     }
-    m_StagesWithPrograms = bound;
-    m_ConstantRing.FinishReservation();
-    for (uint32_t stages = withParameters; stages != 0; stages &= stages - 1)
+    for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
     {
         const int stage = __builtin_ctz(stages);
-        if (parameterValues[stage] != nullptr)
-            // The prepared stream has no length of its own; its sections end
-            // with terminators the reader stops at.
-            m_Programs[stage]->ApplyValuesTo(this, *m_Parameters[stage], parameterValues[stage], nullptr);
+        const dynamic_array<ConstantBufferParameter>& buffers = m_Parameters[stage]->GetConstantBuffers();
+        if (!buffers.empty())
+            m_ConstantRing.ReserveStage(stage, size_t(buffers[0].size));
+    }
+    m_ConstantRing.FinishReservation();
+    for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        const uint8_t* values = parameterValues[stage];
+        if (values == nullptr)
+            continue;
+        GpuProgramMetal* program = m_Programs[stage];
+        // The prepared stream has no length of its own; its sections end
+        // with terminators the reader stops at.
+        const MetalStagePlan* plan = program->PlanFor(*m_Parameters[stage]);
+        if (plan == nullptr || !plan->oneRun || !program->ApplyOneRunToNewBlock(this, *plan, values))
+            program->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
     }
 }
 
@@ -525,7 +684,10 @@ void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
 
 void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    GfxDevice::SetWorldMatrix(matrix);
+    // What the base device does, inline: every draw of a moving object
+    // comes through here.
+    m_WorldMatrix = matrix;
+    m_WorldViewDirty = true;
     m_MatrixDirty |= 1;
 }
 
@@ -540,6 +702,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_ProjectionPassedIn = matrix;
     GfxDevice::SetProjectionMatrix(matrix);
     m_BuiltinsValid &= ~1u;
+    m_BuiltinsMoved &= ~1u;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
@@ -580,6 +743,46 @@ inline bool IsSingular(float det)
     return double(det * det) < 1e-25;
 }
 
+#if TAVRO_KERNELS_SSE
+// The affine inverse's last column from its first three (c0-c2, each ending
+// in 0) and the translation of the matrix inverted (m[12]-m[14]): minus the
+// translation carried through the inverse, then the 1. It is all that
+// changes when only the translation does.
+__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
+                                                                   __m128 c2, float* o)
+{
+    const __m128 t =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), c0), _mm_mul_ps(_mm_set1_ps(m[13]), c1)),
+                   _mm_mul_ps(_mm_set1_ps(m[14]), c2));
+    // The last column's 1 goes in with the others: a float stored over the
+    // column would stall the draw's read of it.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
+                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+}
+#else
+__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, float* o)
+{
+    const float tx = m[12], ty = m[13], tz = m[14];
+    for (int row = 0; row < 3; ++row)
+        o[12 + row] = -(tx * o[row] + ty * o[4 + row] + tz * o[8 + row]);
+    o[15] = 1.0f;
+}
+#endif
+
+// Only the translation of an inverted matrix moved: the inverse's first three
+// columns stay, its last is worked out again, bit for bit as InvertAffine
+// works it out. The caller knows the matrix is not singular.
+__attribute__((always_inline)) inline void MoveInverseTranslation(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    float* o = out.GetPtr();
+#if TAVRO_KERNELS_SSE
+    StoreInverseTranslation(in.GetPtr(), _mm_loadu_ps(o), _mm_loadu_ps(o + 4), _mm_loadu_ps(o + 8), o);
+#else
+    StoreInverseTranslation(in.GetPtr(), o);
+#endif
+}
+
 // The affine inverse (the 3 x 3 part inverted, the translation carried
 // through it), all zeros when the 3 x 3 part is singular: the inverse
 // InvertMatrixAffine gives, with a plain determinant, in straight-line code
@@ -615,17 +818,10 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
     r2 = _mm_mul_ps(inv, r2);
     __m128 zero = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(r0, r1, r2, zero); // rows into the output's columns, each ending in 0
-    const __m128 t =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), r0), _mm_mul_ps(_mm_set1_ps(m[13]), r1)),
-                   _mm_mul_ps(_mm_set1_ps(m[14]), r2));
     _mm_storeu_ps(o, r0);
     _mm_storeu_ps(o + 4, r1);
     _mm_storeu_ps(o + 8, r2);
-    // The last column's 1 goes in with the others: a float stored over the
-    // column would stall the draw's read of it.
-    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
-                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+    StoreInverseTranslation(m, r0, r1, r2, o);
     return det;
 #else
     const float m00 = m[0], m10 = m[1], m20 = m[2];
@@ -644,71 +840,138 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
                 r12 = inv * (m10 * m02 - m00 * m12);
     const float r20 = inv * (m10 * m21 - m20 * m11), r21 = inv * (m20 * m01 - m00 * m21),
                 r22 = inv * (m00 * m11 - m10 * m01);
-    const float tx = m[12], ty = m[13], tz = m[14];
-    const float result[16] = {r00,
-                              r10,
-                              r20,
-                              0.0f,
-                              r01,
-                              r11,
-                              r21,
-                              0.0f,
-                              r02,
-                              r12,
-                              r22,
-                              0.0f,
-                              -(tx * r00 + ty * r01 + tz * r02),
-                              -(tx * r10 + ty * r11 + tz * r12),
-                              -(tx * r20 + ty * r21 + tz * r22),
-                              1.0f};
-    std::memcpy(o, result, sizeof(result));
+    const float columns[12] = {r00, r10, r20, 0.0f, r01, r11, r21, 0.0f, r02, r12, r22, 0.0f};
+    std::memcpy(o, columns, sizeof(columns));
+    StoreInverseTranslation(m, o);
     return det;
 #endif
 }
 
-// out = a * b, summed per lane in the order MultiplyMatrices4x4 sums
-// (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are the same;
-// inline, as a moving object's draw makes three of them.
+// Column j of a * b, summed per lane in the order MultiplyMatrices4x4 sums
+// (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are those of
+// the whole product's column; a draw whose object only moved works out the
+// last column alone. The first three terms are kept apart (`FirstTerms`) for
+// a product whose left factor's last column is all that moves.
+__attribute__((always_inline)) inline void MultiplyColumn(const Matrix4x4f& a, const Matrix4x4f& b, int j,
+                                                          Matrix4x4f& out)
+{
+    const float* am = a.GetPtr();
+    const float* bc = b.GetPtr() + 4 * j;
+    float* oc = out.GetPtr() + 4 * j;
+#if TAVRO_KERNELS_SSE
+    const __m128 c = _mm_loadu_ps(bc);
+    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 12), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
+    _mm_storeu_ps(oc, r);
+#else
+    for (int row = 0; row < 4; ++row)
+        oc[row] = am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2] + am[12 + row] * bc[3];
+#endif
+}
+
+// out = a * b, column by column (the loop's own counting is a fifth of the
+// work); inline, as a moving object's draw makes three of them.
 __attribute__((always_inline)) inline void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    MultiplyColumn(a, b, 0, out);
+    MultiplyColumn(a, b, 1, out);
+    MultiplyColumn(a, b, 2, out);
+    MultiplyColumn(a, b, 3, out);
+}
+
+// The first three terms of every column of a * b: what stays of the product
+// while only a's last column moves.
+__attribute__((always_inline)) inline void MultiplyFirstTerms(const Matrix4x4f& a, const Matrix4x4f& b,
+                                                              Matrix4x4f& terms)
+{
+    const float* am = a.GetPtr();
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* bc = b.GetPtr() + 4 * j;
+        float* oc = terms.GetPtr() + 4 * j;
+#if TAVRO_KERNELS_SSE
+        const __m128 c = _mm_loadu_ps(bc);
+        __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+        _mm_storeu_ps(oc, r);
+#else
+        for (int row = 0; row < 4; ++row)
+            oc[row] = am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2];
+#endif
+    }
+}
+
+// a * b from the first terms of its columns and a's last column: the bits of
+// Multiply (a, b).
+__attribute__((always_inline)) inline void MultiplyLastTerm(const Matrix4x4f& terms, const Matrix4x4f& a,
+                                                            const Matrix4x4f& b, Matrix4x4f& out)
+{
+    const float* a3 = a.GetPtr() + 12;
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* tc = terms.GetPtr() + 4 * j;
+        float* oc = out.GetPtr() + 4 * j;
+        const float b3 = b.GetPtr()[4 * j + 3];
+#if TAVRO_KERNELS_SSE
+        _mm_storeu_ps(oc, _mm_add_ps(_mm_loadu_ps(tc), _mm_mul_ps(_mm_loadu_ps(a3), _mm_set1_ps(b3))));
+#else
+        for (int row = 0; row < 4; ++row)
+            oc[row] = tc[row] + a3[row] * b3;
+#endif
+    }
+}
+
+// Whether two matrices share their first three columns bit for bit: then
+// everything worked out from those columns alone still holds.
+__attribute__((always_inline)) inline bool SameFirstColumns(const Matrix4x4f& a, const Matrix4x4f& b)
 {
 #if TAVRO_KERNELS_SSE
     const float* am = a.GetPtr();
     const float* bm = b.GetPtr();
-    float* om = out.GetPtr();
-    const __m128 a0 = _mm_loadu_ps(am), a1 = _mm_loadu_ps(am + 4);
-    const __m128 a2 = _mm_loadu_ps(am + 8), a3 = _mm_loadu_ps(am + 12);
-    // Written out column by column: the loop's own counting is a fifth of
-    // the work.
-    auto column = [&](int j)
-    {
-        const __m128 c = _mm_loadu_ps(bm + 4 * j);
-        __m128 r = _mm_mul_ps(a0, _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
-        r = _mm_add_ps(r, _mm_mul_ps(a1, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
-        r = _mm_add_ps(r, _mm_mul_ps(a2, _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
-        r = _mm_add_ps(r, _mm_mul_ps(a3, _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
-        _mm_storeu_ps(om + 4 * j, r);
-    };
-    column(0);
-    column(1);
-    column(2);
-    column(3);
+    const __m128i d0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(am)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bm)));
+    const __m128i d1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(am + 4)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bm + 4)));
+    const __m128i d2 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(am + 8)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bm + 8)));
+    const __m128i any = _mm_or_si128(_mm_or_si128(d0, d1), d2);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
 #else
-    MultiplyMatrices4x4(&a, &b, &out);
+    return std::memcmp(a.GetPtr(), b.GetPtr(), 48) == 0;
 #endif
 }
 } // namespace
 
 // Each built-in matrix is computed when a draw first needs it after the
 // world, view or projection changed, so draws that share them share the
-// inversions too.
+// inversions too. When only the world's translation moved since the last
+// computation (the first three columns are the same bits), only the
+// matrices' parts that depend on it are worked out again: the last columns
+// of the model-view, its product with the projection and the world's
+// inverse, and the last term of the model-view's inverse; the rest keeps
+// its bits, so the result is the full computation's.
 void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
 {
     if ((m_MatrixDirty & 3) != 0)
     {
-        Multiply(m_ViewMatrix, m_WorldMatrix, m_WorldViewMatrix);
+        if (m_MatrixDirty == 1 && m_WorldColumnsKnown && SameFirstColumns(m_WorldMatrix, m_WorldColumns))
+        {
+            MultiplyColumn(m_ViewMatrix, m_WorldMatrix, 3, m_WorldViewMatrix);
+            m_BuiltinsMoved |= m_BuiltinsValid;
+        }
+        else
+        {
+            Multiply(m_ViewMatrix, m_WorldMatrix, m_WorldViewMatrix);
+            if ((m_MatrixDirty & 2) != 0)
+                m_ViewInverseValid = false;
+            m_WorldColumns = m_WorldMatrix;
+            m_WorldColumnsKnown = true;
+            m_BuiltinsMoved = 0;
+        }
         m_WorldViewDirty = false;
-        if ((m_MatrixDirty & 2) != 0)
-            m_ViewInverseValid = false;
         m_MatrixDirty = 0;
         m_BuiltinsValid = 0;
     }
@@ -716,7 +979,11 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
     {
         if ((m_BuiltinsValid & 1u) == 0)
         {
-            Multiply(m_BuiltinParams.matrices[kShaderMatProj], m_WorldViewMatrix, m_Builtins[0]);
+            const Matrix4x4f& projection = m_BuiltinParams.matrices[kShaderMatProj];
+            if ((m_BuiltinsMoved & 1u) != 0)
+                MultiplyColumn(projection, m_WorldViewMatrix, 3, m_Builtins[0]);
+            else
+                Multiply(projection, m_WorldViewMatrix, m_Builtins[0]);
             m_BuiltinsValid |= 1u;
         }
         std::memcpy(constants + offsets[0], m_Builtins[0].GetPtr(), 64);
@@ -725,14 +992,20 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
         std::memcpy(constants + offsets[1], m_WorldViewMatrix.GetPtr(), 64);
     if ((mask & 4u) != 0)
         std::memcpy(constants + offsets[2], m_WorldMatrix.GetPtr(), 64);
-    // The world's inverse, all zeros when singular.
-    auto worldInverse = [&]
+    // The world's inverse, all zeros when singular (and then while it only
+    // moves).
+    auto worldInverse = [&]() __attribute__((always_inline))
     {
-        if ((m_BuiltinsValid & 8u) == 0)
+        if ((m_BuiltinsValid & 8u) != 0)
+            return;
+        if ((m_BuiltinsMoved & 8u) == 0)
         {
             m_WorldDeterminant = InvertAffine(m_WorldMatrix, m_Builtins[3]);
-            m_BuiltinsValid |= 8u;
+            m_WorldSingular = IsSingular(m_WorldDeterminant);
         }
+        else if (!m_WorldSingular)
+            MoveInverseTranslation(m_WorldMatrix, m_Builtins[3]);
+        m_BuiltinsValid |= 8u;
     };
     if ((mask & 8u) != 0)
     {
@@ -756,12 +1029,33 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
                 m_ViewDeterminant = InvertAffine(m_ViewMatrix, m_ViewInverse);
                 m_ViewInverseValid = true;
             }
-            if (IsSingular(m_WorldDeterminant * m_ViewDeterminant))
+            // While the world only moves, the determinants stay and so does
+            // the way the inverse was found.
+            const bool moved = (m_BuiltinsMoved & 32u) != 0;
+            if (moved && m_ModelViewInverseKind == kModelViewInverseProduct)
+                MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+            else if (moved && m_ModelViewInverseKind == kModelViewInverseZero)
+            {
+            }
+            else if (IsSingular(m_WorldDeterminant * m_ViewDeterminant))
+            {
                 std::memset(m_Builtins[5].GetPtr(), 0, 64);
+                m_ModelViewInverseKind = kModelViewInverseZero;
+            }
             else if (IsSingular(m_WorldDeterminant) || IsSingular(m_ViewDeterminant))
+            {
                 InvertAffine(m_WorldViewMatrix, m_Builtins[5]);
+                m_ModelViewInverseKind = kModelViewInverseOwn;
+            }
             else
-                Multiply(m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+            {
+                // Only the world inverse's last column moves with the
+                // world's translation: the first three terms of each column
+                // stay.
+                MultiplyFirstTerms(m_Builtins[3], m_ViewInverse, m_InverseFirstTerms);
+                MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
+                m_ModelViewInverseKind = kModelViewInverseProduct;
+            }
             m_BuiltinsValid |= 32u;
         }
         WriteTransposed(constants + offsets[5], m_Builtins[5]);

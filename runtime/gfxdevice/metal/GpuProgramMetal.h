@@ -31,13 +31,16 @@ struct MetalStagePlan
         uint32_t offset;
         uint32_t expected;
     };
-    // A float4 of the first constant buffer: its index word, then its bytes
-    // copied as they are to dest.
+    // Float4s of the first constant buffer that follow each other in the
+    // stream, in the list and in the constants: `count` of them, the first
+    // one's index word at offset (holding `expected`, the next ones the
+    // indices after it) and its bytes copied as they are to dest.
     struct Copy
     {
         uint32_t offset;
         uint32_t expected;
         uint32_t dest;
+        uint32_t count;
     };
     // Any other value of the first constant buffer (by its index in that
     // buffer's list), written by its parameter from the bytes at source.
@@ -51,6 +54,9 @@ struct MetalStagePlan
     uint64_t serial = 0; // the parameters' preparation it was made from
     int32_t space = 0;   // the first constant buffer's size it was made for
     bool hasConstantBuffer = false;
+    // The stream is the two sections' terminators around one run of float4
+    // copies (most programs' streams): read by a path of its own.
+    bool oneRun = false;
     uint32_t valueBytes = 0;  // of the value sections, terminators included
     uint32_t builtinMask = 0; // bit i: built-in matrix i is written, at builtinOffsets[i]
     uint32_t builtinOffsets[kBuiltinPerObjectMatrixCount] = {};
@@ -78,6 +84,14 @@ public:
     // The same into the given device's constants (null: values are skipped).
     const uint8_t* ApplyValuesTo(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
                                  const uint8_t* buffer, const uint8_t* end);
+
+    // A stream of the plan's one run (plan.oneRun) into the device's
+    // constants; null, with nothing written, when the stream is not one.
+    const uint8_t* ApplyOneRun(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer);
+    // The same into a block SetShaders has just started (its constants hold
+    // nothing a draw was given): false, with values written, when the
+    // stream is not one; the caller reads it again then.
+    bool ApplyOneRunToNewBlock(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer);
 
     // The plan for these parameters, made anew when they are not those of the
     // last one; null while they are not prepared (changed since).

@@ -60,6 +60,9 @@ void ApplySheet(GfxDevice& device, ShaderPropertySheet* sheet, bool shared)
 struct BatchItem
 {
     const SharedMeshData* mesh = nullptr; // null: the entry is skipped
+    // What the entry's streams are collected from: entries with the same
+    // one collect the same streams.
+    const void* streams = nullptr;
     int32_t staticBatchID = 0;
     bool hasAdditionalStreams = false;
 };
@@ -118,6 +121,7 @@ public:
         Mesh* additional;
         Mesh* mesh = GetMesh(m_Batch.entries[entry].renderer, &additional, &item.staticBatchID);
         item.mesh = mesh != nullptr ? &mesh->GetSharedData() : nullptr;
+        item.streams = mesh;
         item.hasAdditionalStreams = additional != nullptr;
         return item;
     }
@@ -200,6 +204,7 @@ public:
         const RenderNode& node = Node(entry);
         MeshRenderNodeData data = ReadNodeData(m_Queue, node);
         item.mesh = data.meshData;
+        item.streams = data.renderingData;
         item.staticBatchID = node.staticBatchID;
         item.hasAdditionalStreams = data.additionalMeshData != nullptr;
         return item;
@@ -380,6 +385,10 @@ void RenderBatchGroups(const BatchSource& source)
         }
         int vertexTotal = firstVertices;
         const ChannelMask firstChannels = firstMesh.vertexData.GetChannelMask() & filled;
+        // Runs of one mesh are the common case: its streams, once collected
+        // with an index buffer, need no second look.
+        const SharedMeshData* collectedMesh = item.mesh;
+        const void* collectedStreams = item.streams;
         for (; end < batch.count; ++end)
         {
             const RenderBatchEntry& entry = batch.entries[end];
@@ -393,10 +402,14 @@ void RenderBatchGroups(const BatchSource& source)
             if (sub.topology != topology || !CanDynamicBatch(*next.mesh, filled, int(sub.vertexCount)) ||
                 vertexTotal + int(sub.vertexCount) > kDynamicBatchMaxVertices ||
                 indexTotal + CountedIndices(sub, false) > kDynamicBatchMaxIndices ||
-                !source.Collect(end, false, buffers) || buffers.indexBuffer == nullptr ||
-                !SameChannelFormats(*next.mesh, firstMesh, filled) ||
+                ((next.streams == nullptr || next.streams != collectedStreams ||
+                  next.mesh != collectedMesh) &&
+                 (!source.Collect(end, false, buffers) || buffers.indexBuffer == nullptr)) ||
+                (next.mesh != &firstMesh && !SameChannelFormats(*next.mesh, firstMesh, filled)) ||
                 (next.mesh->vertexData.GetChannelMask() & filled) != firstChannels)
                 break;
+            collectedMesh = next.mesh;
+            collectedStreams = next.streams;
             vertexTotal += int(sub.vertexCount);
             indexTotal += CountedIndices(sub, false);
         }

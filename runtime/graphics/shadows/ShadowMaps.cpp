@@ -120,6 +120,17 @@ void BuildCasterParts(ShadowMapJobHeader& header)
     const Tintforge::ParsedShader* replacementForm =
         replacement != nullptr ? replacement->GetParsedForm() : nullptr;
     const SceneCullingParameters& scene = header.cullResults->sceneCullParameters;
+    uint64_t materialCount = 0;
+    for (const RenderNode& node : header.nodes.nodes)
+        materialCount += uint64_t(node.materialCount > 0 ? node.materialCount : 0);
+    header.materials.reserve(header.materials.size() + materialCount);
+    header.casterParts.reserve(header.casterParts.size() + header.nodes.nodes.size());
+    // Casters mostly share a few shaders: the caster pass search (by tag
+    // name) runs once per run of the same shader and subshader.
+    const Shader* lastShader = nullptr;
+    int lastSubShader = -1;
+    Tintforge::Pass* lastPass = nullptr;
+    int lastPassIndex = -1;
     for (uint64_t n = 0; n < header.nodes.nodes.size(); ++n)
     {
         const RenderNode& node = header.nodes.nodes[n];
@@ -141,8 +152,15 @@ void BuildCasterParts(ShadowMapJobHeader& header)
                     continue;
                 used = replacement;
             }
-            int passIndex = -1;
-            Tintforge::Pass* pass = FindCasterPass(*used, subShader, passIndex);
+            if (used != lastShader || subShader != lastSubShader)
+            {
+                lastShader = used;
+                lastSubShader = subShader;
+                lastPassIndex = -1;
+                lastPass = FindCasterPass(*used, subShader, lastPassIndex);
+            }
+            Tintforge::Pass* pass = lastPass;
+            const int passIndex = lastPassIndex;
             if (pass == nullptr)
                 continue;
             header.materials.push_back(
@@ -177,9 +195,12 @@ void ComputeCasterBounds(ShadowMapJobHeader& header)
         return;
     }
     MinMaxAABB outside = EmptyCasterBounds();
+    // Four planes a step, as renderer culling tests them.
+    SIMDPlaneBlock blocks[2];
+    const int planeCount = PrepareSIMDPlanes(header.cullData.cameraPlanes, 6, blocks);
     for (const ShadowCasterPart& part : header.casterParts)
     {
-        if (IntersectAABBFrustum(*part.worldBounds, header.cullData.cameraPlanes))
+        if (IntersectAABBSIMDPlanes(*part.worldBounds, blocks, planeCount))
             GrowBounds(header.casterBounds, *part.worldBounds);
         else
             GrowBounds(outside, *part.worldBounds);

@@ -44,26 +44,24 @@ const KindRow kKindTable[] = {
 
 LoadedObjectExecutionOrderFunction g_ExecutionOrderFunction = nullptr;
 
-// Stable, as the wake order of behaviours of one order must be; a short queue
-// (the usual activation) is sorted in place, without the merge buffer
-// std::stable_sort takes.
-void SortByExecutionOrder(dynamic_array<LoadedObjectQueue::Entry>& queue)
+} // namespace
+
+void SortByExecutionOrder(LoadedObjectQueue::Entry* entries, uint64_t count)
 {
-    if (queue.size() > 32)
+    if (count > 32)
     {
-        std::stable_sort(queue.begin(), queue.end(), CompareByExecutionOrder);
+        std::stable_sort(entries, entries + count, CompareByExecutionOrder);
         return;
     }
-    for (uint64_t i = 1; i < queue.size(); ++i)
+    for (uint64_t i = 1; i < count; ++i)
     {
-        LoadedObjectQueue::Entry entry = queue[i];
+        LoadedObjectQueue::Entry entry = entries[i];
         uint64_t j = i;
-        for (; j > 0 && CompareByExecutionOrder(entry, queue[j - 1]); --j)
-            queue[j] = queue[j - 1];
-        queue[j] = entry;
+        for (; j > 0 && CompareByExecutionOrder(entry, entries[j - 1]); --j)
+            entries[j] = entries[j - 1];
+        entries[j] = entry;
     }
 }
-} // namespace
 
 LoadedObjectQueue::LoadedObjectQueue(MemLabelId label)
 {
@@ -79,15 +77,17 @@ int LoadedObjectQueue::KindOfClass(int32_t classID)
     // The table's answer for a class never changes once the class table is
     // built: remembered per class, since every activation asks it of every
     // component.
+    // A remembered answer was checked against the registry when it was
+    // stored: it is read before the registry is asked anything.
     static std::atomic<int8_t> s_Known[kKnownKinds] = {};
-    const bool cacheable =
-        classID >= 0 && classID < kKnownKinds && classID < GetObjectRegistry().GetClassCount();
-    if (cacheable)
+    if (classID >= 0 && classID < kKnownKinds)
     {
         int8_t known = s_Known[classID].load(std::memory_order_relaxed);
         if (known != 0)
             return known - 1;
     }
+    const bool cacheable =
+        classID >= 0 && classID < kKnownKinds && classID < GetObjectRegistry().GetClassCount();
     int kind = KindOfClassUncached(classID);
     if (cacheable)
         s_Known[classID].store(int8_t(kind + 1), std::memory_order_relaxed);
@@ -186,8 +186,8 @@ void LoadedObjectQueue::AwakeAllWithConsistency(int mode, bool check)
         if ((m_Filled & (1u << index)) == 0)
             continue;
         dynamic_array<Entry>& queue = m_Queues[index];
-        if (index == 9)
-            SortByExecutionOrder(queue);
+        if (index == kBehaviourQueue)
+            SortByExecutionOrder(queue.data(), queue.size());
         if (check)
             for (const Entry& entry : queue)
                 if (Object* object = FindLiveObjectByInstanceID(entry.instanceID))

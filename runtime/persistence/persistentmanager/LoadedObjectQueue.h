@@ -15,6 +15,8 @@ class LoadedObjectQueue
 {
 public:
     static constexpr int kQueueCount = 10;
+    // The last queue: script behaviours, woken by execution order.
+    static constexpr int kBehaviourQueue = 9;
 
     struct Entry
     {
@@ -68,4 +70,8 @@ int32_t GetScriptExecutionOrder(int32_t instanceID);
 
 // a before b: lower execution order, or with equal orders the higher instance ID.
 bool CompareByExecutionOrder(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b);
+// Stable, as the wake order of behaviours of one order must be; a short run
+// (the usual activation) is sorted in place, without the merge buffer
+// std::stable_sort takes.
+void SortByExecutionOrder(LoadedObjectQueue::Entry* entries, uint64_t count);
 bool CompareByInstanceID(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b);

@@ -88,41 +88,6 @@ ScriptingObjectPtr FastPath(GameObject* gameObject, ScriptingObjectPtr type, voi
 
 using GameObjectOfReceiver = GameObject& (*)(ScriptingObjectPtr self);
 
-// A message's name as the sends take it. Names are short ASCII words sent
-// over and over (a pool's put-away notice goes with every despawn): such a
-// name is copied to the stack, only a longer or wider one is converted.
-class MessageName
-{
-public:
-    explicit MessageName(ScriptingStringPtr name)
-    {
-        const int32_t length = name != nullptr ? pravik_string_length(name) : 0;
-        if (length < int32_t(sizeof m_Short))
-        {
-            const char16_t* chars = length > 0 ? pravik_string_chars(name) : nullptr;
-            int32_t i = 0;
-            for (; i < length && chars[i] != 0 && chars[i] < 0x80; ++i)
-                m_Short[i] = char(chars[i]);
-            if (i == length)
-            {
-                m_Short[i] = '\0';
-                m_Text = m_Short;
-                return;
-            }
-        }
-        m_Text = m_Long.emplace(ScriptingStringToUTF8(&name)).c_str();
-    }
-    MessageName(const MessageName&) = delete;
-    MessageName& operator=(const MessageName&) = delete;
-
-    const char* c_str() const { return m_Text; }
-
-private:
-    char m_Short[64];
-    std::optional<EngineString> m_Long;
-    const char* m_Text = nullptr;
-};
-
 template <GameObjectOfReceiver GameObjectOf>
 int32_t CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
@@ -134,7 +99,8 @@ template <GameObjectOfReceiver GameObjectOf>
 void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int32_t options)
 {
     GameObject& gameObject = GameObjectOf(self);
-    SendMessageToGameObject(gameObject, MessageName(name).c_str(), value, options);
+    ScriptMessageName message(name);
+    SendMessageToGameObject(gameObject, message, value, options);
 }
 
 template <GameObjectOfReceiver GameObjectOf>
@@ -142,7 +108,8 @@ void BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, Scriptin
                       int32_t options)
 {
     GameObject& gameObject = GameObjectOf(self);
-    BroadcastMessageToGameObject(gameObject, MessageName(name).c_str(), value, options);
+    ScriptMessageName message(name);
+    BroadcastMessageToGameObject(gameObject, message, value, options);
 }
 
 // ---- Object
@@ -302,7 +269,8 @@ void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr na
                                   int32_t options)
 {
     GameObject& owner = OwnerOf(self);
-    SendMessageUpwardsFromGameObject(owner, MessageName(name).c_str(), value, options);
+    ScriptMessageName message(name);
+    SendMessageUpwardsFromGameObject(owner, message, value, options);
 }
 
 const ScriptingBindingEntry kComponentBindings[] = {

@@ -81,6 +81,19 @@ void Transform_INTERNAL_CALL_MoveAndRotateLocally(ScriptingObjectPtr self, const
     Transform& transform = Self(self);
     transform.SetLocalPositionAndRotation(*position, TurnedLocally(transform, *degrees));
 }
+// The world position and rotation stored as set_position and set_rotation
+// store them, one after the other, with one change notice for both (none
+// when neither changes): a pooled instance is placed with every spawn.
+void Transform_INTERNAL_SetPositionAndRotation(ScriptingObjectPtr self, const Vector3f* position,
+                                               const Quaternionf* rotation)
+{
+    Transform& transform = Self(self);
+    const Transform* father = transform.GetParent();
+    const Vector3f localPosition = father != nullptr ? father->InverseTransformPoint(*position) : *position;
+    const Quaternionf localRotation =
+        NormalizeSafeRotation(father != nullptr ? Conjugate(father->GetRotation()) * *rotation : *rotation);
+    transform.SetLocalPositionAndRotation(localPosition, localRotation);
+}
 void Transform_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* out)
 {
     *out = Self(self).GetLocalEulerAngles(kBindingEulerOrder);
@@ -193,6 +206,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocally),
+    TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_get_rotation),

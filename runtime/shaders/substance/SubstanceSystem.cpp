@@ -567,6 +567,9 @@ void SubstanceSystem::PackQueuedMaterials()
     if (m_LinkQueue.empty())
         return;
     PackSubstances(m_LinkQueue);
+    // Each job pushed below belongs to the main thread from then on, which
+    // may integrate and free it at once: the last one's material is read now.
+    int32_t lastMaterial = m_LinkQueue.back()->m_MaterialInstanceID;
     bool computeAfterLinking = false;
     bool playing = IsPlayModeActive();
     for (ProceduralMaterialState* job : m_LinkQueue)
@@ -589,7 +592,7 @@ void SubstanceSystem::PackQueuedMaterials()
     {
         SubstanceCommand command;
         command.id = kQueueAfterLinking;
-        command.at8.words[0] = m_LinkQueue.back()->m_MaterialInstanceID;
+        command.at8.words[0] = lastMaterial;
         PushMainThreadCommand(command, true);
     }
     m_LinkQueueLength.fetch_sub(int32_t(m_LinkQueue.size()));

@@ -183,6 +183,9 @@ TEST(SkeletonPoseTest, TheGlobalWalkGivesTheBitsOfTheProductInIndexOrder)
         {"star", star},
         {"three children each", wide},
         {"second root and a later parent", {-1, 0, -1, 2, 5, 1, 5}},
+        // The chain's second node waits a step while the leaves fill two
+        // groups, then stands above every node still ready.
+        {"a chain beside eight leaves", {-1, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Shape& shape : shapes)
     {

@@ -37,7 +37,7 @@ std::vector<std::string> AudioBindingNames()
     return names;
 }
 
-TEST(AudioBindingTable, TheSixtyNamesRegisterInTheirOrder)
+TEST(AudioBindingTable, TheSixtyOneNamesRegisterInTheirOrder)
 {
     std::vector<std::string> expected = {"AudioClip::get_samples",
                                          "AudioClip::get_channels",
@@ -66,6 +66,7 @@ TEST(AudioBindingTable, TheSixtyNamesRegisterInTheirOrder)
                                          "AudioSource::Stop",
                                          "AudioSource::INTERNAL_CALL_Pause",
                                          "AudioSource::get_isPlaying",
+                                         "AudioSource::INTERNAL_CALL_ReadPlayback",
                                          "AudioSource::PlayOneShot"};
     for (const char* property :
          {"loop", "ignoreListenerVolume", "playOnAwake", "ignoreListenerPause", "velocityUpdateMode",
@@ -79,7 +80,7 @@ TEST(AudioBindingTable, TheSixtyNamesRegisterInTheirOrder)
     expected.push_back("AudioSource::GetSpectrumDataHelper");
     for (std::string& name : expected)
         name = "TavroEngine." + name;
-    ASSERT_EQ(expected.size(), 60u);
+    ASSERT_EQ(expected.size(), 61u);
     EXPECT_EQ(AudioBindingNames(), expected);
 }
 
@@ -94,7 +95,7 @@ TEST(AudioBindingTable, EveryManagedAudioWrapperResolves)
         EXPECT_NE(pravik_resolve_internal_call(slot->GetFullName()), nullptr) << name;
         ++checked;
     }
-    EXPECT_EQ(checked, 60);
+    EXPECT_EQ(checked, 61);
 }
 
 TEST_F(AudioNativesTest, PlayWithASampleDelayWarnsAndStartsASecondAfterTheUpdate)
@@ -234,6 +235,33 @@ TEST_F(AudioNativesTest, ClipsPassBothWaysAndPlayOneShotIgnoresANullClip)
     EXPECT_EQ(reports.Count(), 0u);
     managed->PlayOneShot(managedClip, 0.5f);
     EXPECT_EQ(source.GetOneShotCount(), 1);
+}
+
+// The one read of a source's playback answers as its three reads do, with
+// no clip, with one stopped at a position and with one playing.
+TEST_F(AudioNativesTest, ThePlaybackReadAnswersAsTheThreeReads)
+{
+    ::AudioSource& source = MakeSourceAndListener();
+    ManagedSource* managed = SourceWrapper(source);
+    ManagedClip* managedClip = Managed<ManagedClip>(BankClip(kRate, 1, 16384));
+    // What the read must overwrite: a clip the source never has.
+    ManagedClip* stranger = Managed<ManagedClip>(BankClip(kRate, 1, 512));
+    auto expectSame = [managed, stranger](const char* what)
+    {
+        ManagedClip* clip = stranger;
+        int32_t position = -1;
+        const bool playing = managed->ReadPlayback(clip, position);
+        EXPECT_EQ(playing, managed->get_isPlaying()) << what;
+        EXPECT_EQ(clip, managed->get_clip()) << what;
+        EXPECT_EQ(position, managed->get_timeSamples()) << what;
+        return playing;
+    };
+    EXPECT_FALSE(expectSame("without a clip"));
+    managed->set_clip(managedClip);
+    managed->set_timeSamples(1200);
+    EXPECT_FALSE(expectSame("stopped at a position"));
+    managed->Play();
+    EXPECT_TRUE(expectSame("playing"));
 }
 
 TEST_F(AudioNativesTest, ADestroyedReceiverRaisesBeforeAnythingHappens)

@@ -464,3 +464,133 @@ TEST(MetalProgramsTest, TheBaseFactoryMakesMetalPrograms)
     EXPECT_EQ(static_cast<GpuProgramMetal*>(program)->GetDebugName(), "Hidden/Blit");
     t.device->DestroyGpuProgram(program);
 }
+
+// A world that only moves (its first three columns the same) has the
+// matrices that follow its translation worked out again in part: every
+// draw's six matrices are still bit for bit those of a full computation,
+// which a view set anew forces.
+TEST(MetalProgramsTest, AMovingWorldGivesTheBitsOfAFullComputation)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    GpuProgramParameters& p = draw.vertexParameters;
+    const char* const names[6] = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+    for (int i = 0; i < 6; ++i)
+        p.AddMatrixParameter(names[i], 64 * i, 4, 4, 0, nullptr);
+    p.PrepareForUse();
+    p.GetConstantBuffers()[0].size = 384;
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+    t.device->SetProjectionMatrix(projection);
+
+    struct Case
+    {
+        const char* name;
+        Vector3f viewScale;
+        Vector3f worldScale;
+    };
+    const Case cases[] = {
+        {"rotated and scaled", Vector3f(1, 1, -1), Vector3f(2, 0.5f, 1.5f)},
+        {"singular world", Vector3f(1, 1, -1), Vector3f(1, 0, 1)},
+        {"singular view", Vector3f(1, 0, 1), Vector3f(2, 0.5f, 1.5f)},
+        {"both singular", Vector3f(0, 1, 1), Vector3f(1, 1, 0)},
+        // Too small a world to invert alone, but not with the view.
+        {"world singular alone", Vector3f(1000, 1000, -1000), Vector3f(1e-5f, 1e-5f, 1e-5f)},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f view;
+        view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), c.viewScale);
+        t.device->SetViewMatrix(view);
+        for (int step = 0; step < 4; ++step)
+        {
+            Matrix4x4f world;
+            world.SetTRS(Vector3f(0.7f * float(step), -3.1f * float(step), 2),
+                         Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), c.worldScale);
+            if (step == 2)
+            {
+                projection.SetPerspective(45.0f, 1.5f, 0.3f, 100.0f);
+                t.device->SetProjectionMatrix(projection);
+            }
+            t.device->SetWorldMatrix(world);
+            draw.SetShaders();
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            uint8_t moved[384];
+            std::memcpy(moved, DrawnVertexConstants(), sizeof(moved));
+            t.device->SetViewMatrix(view);
+            t.device->SetWorldMatrix(world);
+            draw.SetShaders();
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(std::memcmp(moved + 64 * i, DrawnVertexConstants() + 64 * i, 64), 0)
+                    << names[i] << ", " << c.name << ", step " << step;
+        }
+    }
+    t.EndFrame();
+}
+
+// Each draw's values come from the stream it binds, whatever the stream held
+// at the draw before (the same buffer, changed in place), whatever was written
+// into the block meanwhile, and in a new frame.
+TEST(MetalProgramsTest, EachDrawTakesItsValuesFromTheStreamItBinds)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    draw.vertexParameters.AddValueParameter("_Tint", 32, kShaderParamFloat, 4, 0, nullptr);
+    draw.vertexParameters.PrepareForUse();
+    draw.fragmentParameters.AddValueParameter("_Color", 0, kShaderParamFloat, 4, 0, nullptr);
+    draw.fragmentParameters.PrepareForUse();
+    const float a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8}, c[4] = {9, 10, 11, 12};
+    auto setStream = [](uint8_t* to, const float* value)
+    {
+        const std::vector<uint8_t> stream = OneValue(value, 4);
+        std::memcpy(to, stream.data(), stream.size());
+    };
+    auto drawn = [](bool vertex, const float* value)
+    {
+        const MetalDrawRecord& record = MetalGetDrawLog().back();
+        const uint8_t* at = vertex ? record.vertexBuffers[0]->bytes.data() + record.vertexOffsets[0] + 32
+                                   : record.fragmentBuffers[0]->bytes.data() + record.fragmentOffsets[0];
+        return std::memcmp(at, value, 16) == 0;
+    };
+    auto drawAgain = [&]
+    {
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    };
+    setStream(draw.vertexValues, a);
+    setStream(draw.fragmentValues, b);
+    drawAgain();
+    drawAgain();
+    EXPECT_TRUE(drawn(true, a));
+    EXPECT_TRUE(drawn(false, b));
+    // The same streams changed in place: each stage reads its own anew.
+    setStream(draw.fragmentValues, c);
+    drawAgain();
+    EXPECT_TRUE(drawn(true, a));
+    EXPECT_TRUE(drawn(false, c));
+    setStream(draw.vertexValues, b);
+    drawAgain();
+    EXPECT_TRUE(drawn(true, b));
+    EXPECT_TRUE(drawn(false, c));
+    // Values written past the stream (a bounded stream of their own) are
+    // replaced by the stream's at the next draw.
+    draw.SetShaders();
+    const std::vector<uint8_t> other = OneValue(a, 4);
+    draw.vertex->ApplyValues(draw.vertexParameters, other.data(), other.data() + other.size());
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    EXPECT_TRUE(drawn(true, a));
+    drawAgain();
+    EXPECT_TRUE(drawn(true, b));
+    // A new frame's block is no copy: the streams are read again.
+    t.EndFrame();
+    t.StartFrame();
+    drawAgain();
+    EXPECT_TRUE(drawn(true, b));
+    EXPECT_TRUE(drawn(false, c));
+    t.EndFrame();
+}

@@ -196,6 +196,37 @@ TEST_F(MeshDrawingTest, MirroredEntriesAndBatchesThatForbidItAreDrawnAlone)
     EXPECT_EQ(firstX, 101.0f); // the second vertex of the first mesh, moved by 100
 }
 
+// Renderers sharing a mesh, with another mesh between them, make one batch in
+// which every entry's vertices sit where its own matrix puts them.
+TEST_F(MeshDrawingTest, RunsOfOneSharedMeshBatchWithTheMeshesBetweenThem)
+{
+    Mesh* shared = NewMesh(30, kWithColors);
+    Mesh* other = NewMesh(12, kWithColors);
+    MeshRenderer* a = NewRenderer(shared);
+    MeshRenderer* b = NewRenderer(shared);
+    MeshRenderer* c = NewRenderer(other);
+    MeshRenderer* d = NewRenderer(shared);
+
+    m_Device.ResetFrameStats();
+    Draw({Entry(a, 0, 0, 100), Entry(b, 0, 0, 200), Entry(c, 0, 0, 300), Entry(d, 0, 0, 400)}, kPosColor);
+    ASSERT_EQ(m_Device.Draws().size(), 1u);
+    EXPECT_EQ(DynamicBatches(), 1);
+    const RecordingGfxDevice::Draw& draw = m_Device.Draws()[0];
+    EXPECT_EQ(draw.ranges[0].vertexCount, uint32_t(30 + 30 + 12 + 30));
+    EXPECT_EQ(draw.ranges[0].indexCount, uint32_t(3 * (28 + 28 + 10 + 28)));
+    const struct
+    {
+        uint32_t vertex;
+        float x;
+    } expected[] = {{0, 100.0f}, {31, 201.0f}, {60, 300.0f}, {71, 311.0f}, {72, 400.0f}, {101, 429.0f}};
+    for (const auto& e : expected)
+    {
+        float x;
+        std::memcpy(&x, draw.streamBytes[0].data() + (draw.ranges[0].baseVertex + e.vertex) * 16, 4);
+        EXPECT_EQ(x, e.x) << "vertex " << e.vertex;
+    }
+}
+
 TEST_F(MeshDrawingTest, StripsAreStitchedInsideADynamicBatch)
 {
     Mesh* mesh = NewMesh(10, kWithColors, kPrimitiveTriangleStrip);

@@ -190,6 +190,35 @@ TEST_F(ShadowMapSetup, ADirectionalLightFramesItsCastersAndTheirShadowsOnTheRece
         EXPECT_EQ(header.worldToShadow[k], header.worldToShadow[0]) << "unused cascades repeat the first";
 }
 
+// Casters whose materials switch shaders back and forth, some sharing one, each
+// take their own shader's caster pass; a material without one adds no entry.
+TEST_F(ShadowMapSetup, EachCasterMaterialTakesTheCasterPassOfItsOwnShader)
+{
+    ShadowMapJobHeader& header = NewHeader(kLightSpot);
+    TestRenderer& a = Caster("a", Vector3f(0, 0, -2));
+    TestRenderer& b = Caster("b", Vector3f(0, 0, -3));
+    Material* plain =
+        m_Shaders.MakeMaterial(m_Shaders.Make("plain", {{Tintforge::kLightModeAlways, "plain"}}));
+    const int32_t materialA = a.materials[0], materialB = b.materials[0];
+    a.materials = {materialA, materialB, plain->GetInstanceID(), materialA};
+    b.materials = {materialA, materialA, materialB};
+    a.AddAsRenderNode(header.nodes, -1, -1, -1);
+    b.AddAsRenderNode(header.nodes, -1, -1, -1);
+    ShadowMapSetupJob(&header);
+
+    ASSERT_EQ(header.casterParts.size(), 2u);
+    std::vector<std::string> passes;
+    for (const ShadowCasterMaterial& entry : header.materials)
+    {
+        ASSERT_NE(entry.pass, nullptr);
+        passes.push_back(std::to_string(entry.subsetIndex) + " " + entry.pass->name.c_str());
+    }
+    EXPECT_EQ(passes, (std::vector<std::string>{"0 a caster", "1 b caster", "3 a caster", "0 a caster",
+                                                "1 a caster", "2 b caster"}));
+    EXPECT_EQ(header.casterParts[0].endEntry, 3);
+    EXPECT_EQ(header.casterParts[1].firstEntry, 3);
+}
+
 TEST_F(ShadowMapSetup, CastersDrawInRunsOfOneStateWithTwoSidedOnesApartAndOnlyThoseOfTheCascade)
 {
     ShadowMapJobHeader& header = NewHeader(kLightSpot);

@@ -66,6 +66,52 @@ TEST_F(TransformBindings, PositionsGoThroughTheParentsAndSetParentKeepsWhatItsFl
     ExpectNear(world, Vector3f(11, 2, 3));
 }
 
+// The world pair in one write stores exactly what set_position then
+// set_rotation store, under a moved, turned and scaled parent or none.
+TEST_F(TransformBindings, PositionAndRotationTogetherStoreWhatTheTwoSettersStore)
+{
+    using SetRotation = void (*)(ScriptingObjectPtr, const Quaternionf*);
+    using SetBoth = void (*)(ScriptingObjectPtr, const Vector3f*, const Quaternionf*);
+    auto setPosition =
+        Resolve<SetVector>("TavroEngine.Transform::INTERNAL_set_position(TavroEngine.Vector3&)");
+    auto setRotation =
+        Resolve<SetRotation>("TavroEngine.Transform::INTERNAL_set_rotation(TavroEngine.Quaternion&)");
+    auto setBoth = Resolve<SetBoth>("TavroEngine.Transform::INTERNAL_SetPositionAndRotation(TavroEngine."
+                                    "Vector3&,TavroEngine.Quaternion&)");
+
+    GameObject& parent = MakeGameObject("parent");
+    Transform& parentTransform = *parent.FindTransform();
+    parentTransform.SetLocalPosition(Vector3f(3, -2, 7));
+    parentTransform.SetLocalRotation(NormalizeSafeRotation(Quaternionf(0.1f, 0.7f, -0.2f, 0.6f)));
+    parentTransform.SetLocalScale(Vector3f(2, 0.5f, 3));
+    const Vector3f position(1.5f, -4, 9);
+    const Quaternionf rotation(0.3f, -0.1f, 0.5f, 0.8f); // not normalized: both paths normalize it
+    for (bool parented : {true, false})
+    {
+        SCOPED_TRACE(parented ? "under a parent" : "a root");
+        GameObject& apart = MakeGameObject("apart");
+        GameObject& together = MakeGameObject("together");
+        if (parented)
+        {
+            SetParent(apart, parent);
+            SetParent(together, parent);
+        }
+        setPosition(Wrap(apart), &position);
+        setRotation(Wrap(apart), &rotation);
+        setBoth(Wrap(together), &position, &rotation);
+        const Transform& a = *apart.FindTransform();
+        const Transform& t = *together.FindTransform();
+        EXPECT_EQ(t.GetLocalPosition().x, a.GetLocalPosition().x);
+        EXPECT_EQ(t.GetLocalPosition().y, a.GetLocalPosition().y);
+        EXPECT_EQ(t.GetLocalPosition().z, a.GetLocalPosition().z);
+        EXPECT_EQ(t.GetLocalRotation().x, a.GetLocalRotation().x);
+        EXPECT_EQ(t.GetLocalRotation().y, a.GetLocalRotation().y);
+        EXPECT_EQ(t.GetLocalRotation().z, a.GetLocalRotation().z);
+        EXPECT_EQ(t.GetLocalRotation().w, a.GetLocalRotation().w);
+        ExpectNear(t.GetPosition(), position);
+    }
+}
+
 TEST_F(TransformBindings, ChildrenAreReachedByIndexAndPathWithinBounds)
 {
     using GetChild = ScriptingObjectPtr (*)(ScriptingObjectPtr, int32_t);

@@ -55,7 +55,6 @@ const NodeRow kBody[] = {
 };
 constexpr int32_t kBodyNodes = int32_t(sizeof(kBody) / sizeof(kBody[0]));
 constexpr int32_t kHandNode[2] = {20, 24};
-constexpr int32_t kFingerCountPerHand = 15;
 
 const float kBoneMass[kHumanBoneCount] = {0.145f, 0.12f,  0.12f,  0.05f,  0.05f,  0.01f, 0.01f, 0.1f,
                                           0.1f,   0.01f,  0.07f,  0.01f,  0.01f,  0.03f, 0.03f, 0.02f,

@@ -209,6 +209,7 @@ struct PoseSchedule
     uint16_t nextSibling[kScheduledNodes];
     uint16_t nextReady[kScheduledNodes];
     uint16_t readyHead[kScheduledNodes];
+    uint16_t fresh[kScheduledNodes];
 };
 static_assert(kScheduledNodes * sizeof(Xform) <= 65536, "offsets fit their slots");
 
@@ -216,8 +217,15 @@ static_assert(kScheduledNodes * sizeof(Xform) <= 65536, "offsets fit their slots
 // nodes with the longest way down to a leaf (three, with the last repeated),
 // or one or two one by one when no more are ready: the nodes on the longest
 // chain go first, and the others fill the groups around them, so a level of
-// one or two nodes rarely costs a step of its own. A step's nodes make their
-// children ready only for the steps after it.
+// one or two nodes rarely costs a step of its own.
+// A group's four lanes wait for the slowest of their parents, so a group that
+// takes a child of the group just before it waits for that group's whole
+// product and normalisation. A step's nodes therefore make their children
+// ready only two steps on, and the step between takes them early only when
+// fewer than three others are ready: two groups in a row then have no
+// parent in common, and the processor works on both at once.
+constexpr uint32_t kFewestWithoutFresh = 3;
+
 void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& schedule)
 {
     schedule.count = count;
@@ -227,6 +235,7 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
     uint16_t* nextSibling = schedule.nextSibling;
     uint16_t* nextReady = schedule.nextReady;
     uint16_t* readyHead = schedule.readyHead;
+    uint16_t* fresh = schedule.fresh;
     std::fill(height, height + count, uint16_t(0));
     std::fill(firstChild, firstChild + count, kNoNode);
     std::fill(readyHead, readyHead + count, kNoNode);
@@ -242,15 +251,17 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
     auto offset = [](uint32_t index) { return uint16_t(index * sizeof(Xform)); };
     uint32_t ready = 0;
     uint32_t top = 0;
+    auto makeReady = [&](uint16_t node)
+    {
+        nextReady[node] = readyHead[height[node]];
+        readyHead[height[node]] = node;
+        top = std::max(top, uint32_t(height[node]));
+        ++ready;
+    };
     auto childrenReady = [&](uint32_t node)
     {
         for (uint16_t child = firstChild[node]; child != kNoNode; child = nextSibling[child])
-        {
-            nextReady[child] = readyHead[height[child]];
-            readyHead[height[child]] = child;
-            top = std::max(top, uint32_t(height[child]));
-            ++ready;
-        }
+            makeReady(child);
     };
     uint32_t slot = 0;
     childrenReady(0);
@@ -262,25 +273,41 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
             childrenReady(i);
         }
     schedule.roots = slot;
-    // The highest height among the ready never rises: a step takes the
-    // highest, and their children stand lower.
+    // The top only falls while nodes are taken (each step takes the highest);
+    // nodes made ready raise it to their height.
     uint32_t step = 0;
-    while (ready != 0)
+    uint32_t freshCount = 0;
+    while (ready + freshCount != 0)
     {
-        const uint32_t take = std::min(ready, 4u);
         uint16_t taken[4];
-        for (uint32_t k = 0; k < take; ++k)
+        uint32_t take = 0;
+        for (; take < 4 && ready != 0; ++take, --ready)
         {
             while (readyHead[top] == kNoNode)
                 --top;
-            const uint16_t own = readyHead[top];
-            readyHead[top] = nextReady[own];
-            taken[k] = own;
-            schedule.node[slot] = offset(own);
-            schedule.parent[slot] = offset(uint32_t(nodes[own].parentIndex));
-            ++slot;
+            taken[take] = readyHead[top];
+            readyHead[top] = nextReady[taken[take]];
         }
-        ready -= take;
+        // The children of the step before, highest first: the ones not
+        // taken now are ready from the next step on.
+        std::sort(fresh, fresh + freshCount,
+                  [&](uint16_t a, uint16_t b)
+                  { return height[a] != height[b] ? height[a] > height[b] : a < b; });
+        uint32_t freshTaken = 0;
+        if (take < kFewestWithoutFresh)
+            for (; take < 4 && freshTaken < freshCount; ++take, ++freshTaken)
+                taken[take] = fresh[freshTaken];
+        for (uint32_t k = freshTaken; k < freshCount; ++k)
+            makeReady(fresh[k]);
+        freshCount = 0;
+        for (uint32_t k = 0; k < take; ++k)
+        {
+            schedule.node[slot] = offset(taken[k]);
+            schedule.parent[slot] = offset(uint32_t(nodes[taken[k]].parentIndex));
+            ++slot;
+            for (uint16_t child = firstChild[taken[k]]; child != kNoNode; child = nextSibling[child])
+                fresh[freshCount++] = child;
+        }
         if (take == 3)
         {
             schedule.node[slot] = schedule.node[slot - 1];
@@ -290,8 +317,6 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
         schedule.groups[step] = take >= 3 ? 1 : 0;
         schedule.singles[step] = take >= 3 ? 0 : uint8_t(take);
         ++step;
-        for (uint32_t k = 0; k < take; ++k)
-            childrenReady(taken[k]);
     }
     schedule.steps = step;
 }
