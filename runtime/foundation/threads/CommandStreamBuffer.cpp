@@ -1,5 +1,7 @@
 #include "runtime/foundation/threads/CommandStreamBuffer.h"
 
+#include <sched.h>
+
 #include <ctime>
 
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -11,6 +13,16 @@ namespace
 uint32_t RoundUp(uint32_t value, uint32_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
+}
+
+// Whether the calling thread, and the threads it starts, may run on one
+// processor only: the other side of a stream can then make no progress
+// while this one spins.
+bool OnOneProcessorOnly()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) == 1;
 }
 
 uint64_t NowNanoseconds()
@@ -33,6 +45,10 @@ void CommandStreamBuffer::Create(Mode mode, uint32_t size)
     {
         m_ProducerSemaphore = TavroNew<Semaphore>(kMemUtility);
         m_ConsumerSemaphore = TavroNew<Semaphore>(kMemUtility);
+        // On one processor a side that spins only keeps the other, which
+        // would end the wait, from running: it sleeps at once.
+        if (OnOneProcessorOnly())
+            m_SpinCount = 0;
     }
     ResetPositions();
 }

@@ -67,7 +67,10 @@ public:
     void SetConsumerWaitHook(WaitHook hook) { m_ConsumerWaitHook = hook; }
     // Polled while the consumer spins; true means it did useful work.
     void SetConsumerIdleCallback(IdleCallback callback) { m_ConsumerIdle = callback; }
+    // Rounds each side spins before it sleeps (none for a threaded stream
+    // made where only one processor may run it).
     void SetSpinCount(uint32_t count) { m_SpinCount = count; }
+    uint32_t GetSpinCount() const { return m_SpinCount; }
     double GetProducerWaitTime() const { return m_ProducerWaitTime; }
     double GetConsumerWaitTime() const { return m_ConsumerWaitTime; }
 

@@ -219,7 +219,7 @@ void MetalConstantBufferRing::BindStageBuffer(int stage, MetalRenderCommandEncod
     bound = buffer;
 }
 
-void MetalConstantBufferRing::CommitBlock()
+void MetalConstantBufferRing::CommitBlockElsewhere()
 {
     const size_t n = m_BlockSize;
     if (n == 0 || m_Contents == nullptr)

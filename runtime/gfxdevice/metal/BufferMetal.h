@@ -94,7 +94,20 @@ public:
     }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
-    void CommitBlock();
+    void CommitBlock()
+    {
+        // Most blocks leave room for the next one behind them: only a flag
+        // and the bases move.
+        const size_t n = m_BlockSize;
+        if (n != 0 && m_Contents != nullptr && !m_CopyPending && m_BlockBase + 2 * n <= kBufferSize)
+        {
+            m_CopySource = m_BlockBase;
+            m_BlockBase += n;
+            m_CopyPending = true;
+            return;
+        }
+        CommitBlockElsewhere();
+    }
     uint8_t* StageConstants(int stage)
     {
         if (m_CopyPending)
@@ -111,6 +124,7 @@ public:
 private:
     void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
+    void CommitBlockElsewhere();
     static void MoveStageOffset(int side, size_t offset, MetalRenderCommandEncoder* encoder);
 
     MetalDevice* m_Device = nullptr;

@@ -228,7 +228,6 @@ public:
     }
 
     MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
-
     MetalTextureEntry* FindTextureEntry(TextureID texture) const;
     void RegisterTexture(TextureID texture, MetalTexture* metalTexture, bool markExternal);
     void UnregisterTexture(TextureID texture);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstring>
@@ -184,4 +185,39 @@ TEST(CommandStreamBuffer, ReadOnlyViewReadsWithoutWaiting)
     buffer.Destroy();
     EXPECT_EQ(buffer.GetBuffer(), nullptr);
     EXPECT_EQ(block[99], 99); // borrowed memory is left alone
+}
+
+// A threaded stream made where one processor only may run its two sides
+// sleeps at once: spinning there only keeps the other side from running.
+// With more it spins first; other modes never wait.
+TEST(CommandStreamBuffer, ThreadedStreamsSpinOnlyWhereTheOtherSideCanRunMeanwhile)
+{
+    cpu_set_t previous;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(previous), &previous), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &previous))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    struct Case
+    {
+        const cpu_set_t* allowed;
+        CommandStreamBuffer::Mode mode;
+        bool spins;
+    };
+    const Case cases[] = {
+        {&one, CommandStreamBuffer::kModeThreaded, false},
+        {&previous, CommandStreamBuffer::kModeThreaded, CPU_COUNT(&previous) > 1},
+        {&one, CommandStreamBuffer::kModeGrowable, true},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(sched_setaffinity(0, sizeof(cpu_set_t), c.allowed), 0);
+        CommandStreamBuffer buffer;
+        buffer.Create(c.mode, 256);
+        EXPECT_EQ(buffer.GetSpinCount() > 0, c.spins)
+            << "mode " << int(c.mode) << " on " << CPU_COUNT(c.allowed);
+    }
+    sched_setaffinity(0, sizeof(previous), &previous);
 }
