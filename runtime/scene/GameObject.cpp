@@ -263,6 +263,7 @@ int GameObject::IndexOfComponent(const Component* component) const
 
 void GameObject::AttachComponentNoNotify(Component* component)
 {
+    SendHeldTransformNotice();
     ComponentPair pair;
     pair.classID = component->GetClassID();
     pair.component = component;
@@ -282,6 +283,7 @@ void GameObject::AddComponentInternal(Component* component)
 
 void GameObject::RemoveEntryNoNotify(int index)
 {
+    SendHeldTransformNotice();
     m_Component.erase(m_Component.begin() + index);
     ForgetMessageReceivers();
 }
@@ -304,6 +306,7 @@ void GameObject::MoveComponentEntry(int from, int to)
 {
     if (from == to)
         return;
+    SendHeldTransformNotice();
     ComponentPair pair = m_Component[uint64_t(from)];
     m_Component.erase(m_Component.begin() + from);
     m_Component.insert(m_Component.begin() + to, pair);
@@ -855,37 +858,63 @@ void GameObject::SendMessageToComponentsFrom(int index, const MessageIdentifier&
     }
 }
 
-void GameObject::SendTransformChangedMessageSlowly(MessageData& data)
+bool GameObject::KeepTransformReceivers()
 {
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
-    if (registry == nullptr)
-        return;
     const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
-    if (m_TransformReceiversGeneration == generation && m_TransformReceiverCount < 0)
-    {
-        SendMessageToComponentsFrom(0, kOnTransformChanged, data);
-        return;
-    }
+    m_TransformNoticesCanWait = 0;
+    if (registry == nullptr)
+        return false;
+    const int messageID = kOnTransformChanged.messageID;
     int32_t count = 0;
+    bool canWait = true;
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         const ComponentPair& pair = m_Component[uint64_t(i)];
-        if (pair.component == nullptr ||
-            !registry->MayHandleMessage(pair.classID, kOnTransformChanged.messageID))
+        if (pair.component == nullptr || !registry->MayHandleMessage(pair.classID, messageID))
             continue;
         if (count == kKeptReceivers)
         {
             // More receivers than the object keeps: every notice walks the list.
             m_TransformReceiverCount = -1;
             m_TransformReceiversGeneration = generation;
-            SendMessageToComponentsFrom(0, kOnTransformChanged, data);
-            return;
+            return false;
         }
+        canWait =
+            canWait && IsHeldTransformNoticeHandler(registry->GetResolvedHandler(pair.classID, messageID));
         m_TransformReceivers[count++] = KeptReceiver{pair.component, pair.classID, i};
     }
     m_TransformReceiverCount = count;
     m_TransformReceiversGeneration = generation;
+    m_TransformNoticesCanWait = canWait && count > 0 ? 1 : 0;
+    return true;
+}
+
+void GameObject::SendTransformChangedMessageSlowly(MessageData& data)
+{
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    if (registry == nullptr)
+        return;
+    const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+    if ((m_TransformReceiversGeneration == generation && m_TransformReceiverCount < 0) ||
+        !KeepTransformReceivers())
+    {
+        SendMessageToComponentsFrom(0, kOnTransformChanged, data);
+        return;
+    }
     SendTransformChangedMessage(data);
+}
+
+void GameObject::SendHeldTransformNotice()
+{
+    if (m_BeingDestroyed != 0 || m_Component.empty())
+        return;
+    Component* first = m_Component[0].component;
+    if (first == nullptr || m_Component[0].classID != Transform::kClassID)
+        return;
+    Transform* transform = static_cast<Transform*>(first);
+    if (transform->HasHeldNotice())
+        transform->SendHeldNotice();
 }
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)

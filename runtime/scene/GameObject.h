@@ -145,6 +145,15 @@ public:
         }
     }
 
+    // Whether every component that may receive kOnTransformChanged takes it
+    // through a handler that lets the notice wait (and there is one at least).
+    bool TransformNoticesCanWait()
+    {
+        if (m_TransformReceiversGeneration != MessageHandlerRegistry::GetReceiverGeneration())
+            KeepTransformReceivers();
+        return m_TransformNoticesCanWait != 0;
+    }
+
     ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
 
 private:
@@ -161,6 +170,11 @@ private:
     void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }
     // Finds the receivers again (or walks the whole list) and delivers.
     void SendTransformChangedMessageSlowly(MessageData& data);
+    // Finds the receivers again; false when there are more than are kept.
+    bool KeepTransformReceivers();
+    // Before the component list changes: the transform's held notice goes to
+    // the receivers the write had.
+    void SendHeldTransformNotice();
     // From the component at index on, as SendMessageToComponents does.
     void SendMessageToComponentsFrom(int index, const MessageIdentifier& message, MessageData& data);
 
@@ -190,6 +204,7 @@ private:
     static constexpr int kKeptReceivers = 3;
     uint32_t m_TransformReceiversGeneration = 0;
     int32_t m_TransformReceiverCount = 0;
+    uint8_t m_TransformNoticesCanWait = 0;
     KeptReceiver m_TransformReceivers[kKeptReceivers] = {};
     SharedString m_Name;
     ListNode<GameObject> m_ActiveListNode;

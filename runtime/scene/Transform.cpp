@@ -141,6 +141,8 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* plac
 
 Transform::~Transform()
 {
+    if (m_NoticeHeld)
+        DropHeldNotice();
     if (!m_Placed)
         TAVRO_FREE(GetMemoryLabel(), m_WorldMatrix);
 }
@@ -179,6 +181,9 @@ INSTANTIATE_OBJECT_TRANSFER(Transform)
 
 void Transform::ReleaseOnMainThread()
 {
+    // Nothing hears of a write to a transform that goes away.
+    if (m_NoticeHeld)
+        DropHeldNotice();
     Super::ReleaseOnMainThread();
     if (m_Father == nullptr)
         RemoveFromSceneRoots(*this);
@@ -331,6 +336,9 @@ bool Transform::SetParent(Transform* father, uint32_t flags)
         return true;
     if (GameObjectBeingDestroyed(this) || GameObjectBeingDestroyed(father))
         return false;
+    // A held notice goes out before the father has a child it would reach.
+    if (father != nullptr && father->m_NoticeHeld)
+        father->SendHeldNotice();
     if (GameObjectActivating(old) || GameObjectActivating(father))
     {
         ReportMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0,
@@ -597,7 +605,7 @@ void Transform::SetLocalPosition(const Vector3f& position)
         return;
     m_LocalPosition = position;
     LocalValuesChanged();
-    NotifyChanged(kPositionChanged);
+    NotifyValuesChanged(kPositionChanged);
 }
 
 void Transform::SetLocalRotation(const Quaternionf& rotation)
@@ -606,7 +614,7 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
         return;
     m_LocalRotation = rotation;
     LocalValuesChanged();
-    NotifyChanged(kRotationChanged);
+    NotifyValuesChanged(kRotationChanged);
 }
 
 void Transform::SetLocalRotationNormalized(const Quaternionf& rotation)
@@ -620,7 +628,7 @@ void Transform::SetLocalScale(const Vector3f& scale)
         return;
     m_LocalScale = scale;
     ClassifyScale();
-    NotifyChanged(kPositionRotationScaleChanged);
+    NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
 Vector3f Transform::GetLocalEulerAngles(RotationOrder order) const
@@ -653,12 +661,12 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     if (scale == m_LocalScale)
     {
         ClassifyScale();
-        NotifyChanged(kPositionChanged | kRotationChanged);
+        NotifyValuesChanged(kPositionChanged | kRotationChanged);
         return;
     }
     m_LocalScale = scale;
     ClassifyScale();
-    NotifyChanged(kPositionRotationScaleChanged);
+    NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
 // An object that moves and grows (or turns) in one frame tells its
@@ -674,12 +682,12 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
     if (!scaled)
     {
         LocalValuesChanged();
-        NotifyChanged(kPositionChanged);
+        NotifyValuesChanged(kPositionChanged);
         return;
     }
     m_LocalScale = scale;
     ClassifyScale();
-    NotifyChanged(kPositionRotationScaleChanged);
+    NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
@@ -693,7 +701,8 @@ void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quat
     if (turned)
         m_LocalRotation = rotation;
     LocalValuesChanged();
-    NotifyChanged((moved ? uint32_t(kPositionChanged) : 0u) | (turned ? uint32_t(kRotationChanged) : 0u));
+    NotifyValuesChanged((moved ? uint32_t(kPositionChanged) : 0u) |
+                        (turned ? uint32_t(kRotationChanged) : 0u));
 }
 
 void Transform::SetLocalPositionDeferred(const Vector3f& position)

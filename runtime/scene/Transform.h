@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -9,6 +10,7 @@
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
+#include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/SceneRoots.h"
@@ -195,6 +197,11 @@ public:
 
     // ---- change notification
     void NotifyChanged(uint32_t bits);
+    // A write's notice that the object's receivers let wait (see
+    // AllowHeldTransformNotices) is held until FlushTransformNotices; this
+    // sends a held one now.
+    bool HasHeldNotice() const { return m_NoticeHeld != 0; }
+    void SendHeldNotice();
     bool GetSendChangedMessages() const { return m_SendChangedMessages != 0; }
     void SetSendChangedMessages(bool send) { m_SendChangedMessages = send ? 1 : 0; }
 
@@ -268,6 +275,25 @@ private:
         }
         return LocalSlot();
     }
+    // The notice of a write to the local values: held for a transform
+    // without children whose receivers all let it wait, else sent now. The
+    // world caches are invalidated at once either way.
+    void NotifyValuesChanged(uint32_t bits)
+    {
+        if (m_SendChangedMessages && m_Children.empty() && NoticeCanWait())
+        {
+            m_WorldCacheValid = 0;
+            m_PendingChanges = uint8_t(m_PendingChanges | bits);
+            if (!m_NoticeHeld)
+                HoldNotice();
+            return;
+        }
+        NotifyChanged(bits);
+    }
+    bool NoticeCanWait() const;
+    void HoldNotice();
+    void DropHeldNotice();
+    friend void FlushTransformNotices();
     // Every store to a local value (or to the scale class) passes here.
     void LocalValuesChanged()
     {
@@ -278,6 +304,9 @@ private:
     // Cold for the world-matrix update: the rest of the object's first cache
     // line (after the 48 bytes of Object and Component).
     uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    // In the held notices at m_HeldNoticeIndex.
+    uint8_t m_NoticeHeld = 0;
+    uint32_t m_HeldNoticeIndex = 0;
     SceneRootList* m_Scene = nullptr;
 
     // All that the world-matrix update and the invalidation walk read of the
@@ -327,5 +356,32 @@ bool DestroyStoredTransform(Object* object);
 Quaternionf NormalizeSafeRotation(const Quaternionf& q);
 // The scale class of a local scale (tolerance 1e-4).
 uint8_t ClassifyLocalScale(const Vector3f& scale);
+// Held transform notices. A handler of kOnTransformChanged whose reaction
+// only marks its component changed, to be read again when something next
+// needs it (a renderer's bounds), may hear of a write later: the notices of
+// objects whose every receiver's handler is allowed are held, once per
+// transform, and sent by FlushTransformNotices, which whatever reads those
+// marks calls first. Main thread: elsewhere the flush does nothing.
+void AllowHeldTransformNotices(MessageHandlerFunction handler);
+bool IsHeldTransformNoticeHandler(MessageHandlerFunction handler);
+void FlushTransformNotices();
+namespace transform_notice_detail
+{
+// Read by renderers' bounds reads on job workers too (which find none held:
+// the frame sends them before its jobs start).
+extern std::atomic<uint32_t> g_HeldCount;
+} // namespace transform_notice_detail
+inline bool HasHeldTransformNotices()
+{
+    return transform_notice_detail::g_HeldCount.load(std::memory_order_relaxed) != 0;
+}
+// Sends the held notices when there are any; most calls find none and cost
+// one load.
+inline void FlushTransformNoticesIfAny()
+{
+    if (HasHeldTransformNotices())
+        FlushTransformNotices();
+}
+
 // Searches the roots of the active game objects.
 Transform* FindGameObjectWithPath(const char* path);

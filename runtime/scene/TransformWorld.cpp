@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/foundation/math/MatrixMultiply.h"
+#include "runtime/foundation/threads/MainThread.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 
@@ -39,6 +40,105 @@ uint8_t DropUniformWhenNonUniform(uint8_t type)
     return type;
 }
 } // namespace
+
+// ---- held notices
+
+namespace transform_notice_detail
+{
+std::atomic<uint32_t> g_HeldCount{0};
+}
+
+namespace
+{
+// Transforms with a held notice, by their m_HeldNoticeIndex; a dropped one
+// leaves null behind (g_HeldCount counts the live ones). Made on first use
+// and never freed, as transforms may go after static clean-up.
+dynamic_array<Transform*>& Held()
+{
+    static dynamic_array<Transform*>* held =
+        TavroNew<dynamic_array<Transform*>>(kMemDynamicArray, kMemDynamicArray);
+    return *held;
+}
+constexpr int kMaxHeldHandlers = 4;
+MessageHandlerFunction g_HeldHandlers[kMaxHeldHandlers] = {};
+int g_HeldHandlerCount = 0;
+bool g_Flushing = false;
+} // namespace
+
+void AllowHeldTransformNotices(MessageHandlerFunction handler)
+{
+    if (handler == nullptr || IsHeldTransformNoticeHandler(handler) || g_HeldHandlerCount == kMaxHeldHandlers)
+        return;
+    g_HeldHandlers[g_HeldHandlerCount++] = handler;
+    // Objects that kept their receivers judge them again.
+    MessageHandlerRegistry::NextReceiverGeneration();
+}
+
+bool IsHeldTransformNoticeHandler(MessageHandlerFunction handler)
+{
+    for (int i = 0; i < g_HeldHandlerCount; ++i)
+        if (g_HeldHandlers[i] == handler)
+            return true;
+    return false;
+}
+
+bool Transform::NoticeCanWait() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->TransformNoticesCanWait();
+}
+
+void Transform::HoldNotice()
+{
+    dynamic_array<Transform*>& held = Held();
+    m_NoticeHeld = 1;
+    m_HeldNoticeIndex = uint32_t(held.size());
+    held.push_back(this);
+    transform_notice_detail::g_HeldCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Transform::DropHeldNotice()
+{
+    m_NoticeHeld = 0;
+    dynamic_array<Transform*>& held = Held();
+    if (m_HeldNoticeIndex >= held.size() || held[m_HeldNoticeIndex] != this)
+        return;
+    held[m_HeldNoticeIndex] = nullptr;
+    if (transform_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed) == 1 && !g_Flushing)
+        held.clear();
+}
+
+void Transform::SendHeldNotice()
+{
+    DropHeldNotice();
+    // A notice sent since (a new father's, a parent change) took the bits.
+    if (m_PendingChanges != 0)
+        NotifyChanged(0);
+}
+
+// The notices go out in the order of the writes that held them; a handler
+// that writes again holds a new one, sent in the same flush.
+void FlushTransformNotices()
+{
+    if (g_Flushing || !CurrentThreadIsMainThread())
+        return;
+    g_Flushing = true;
+    dynamic_array<Transform*>& held = Held();
+    for (uint64_t i = 0; i < held.size(); ++i)
+    {
+        Transform* transform = held[i];
+        if (transform == nullptr)
+            continue;
+        held[i] = nullptr;
+        transform->m_NoticeHeld = 0;
+        transform_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed);
+        if (transform->m_PendingChanges != 0)
+            transform->NotifyChanged(0);
+    }
+    held.clear();
+    transform_notice_detail::g_HeldCount.store(0, std::memory_order_relaxed);
+    g_Flushing = false;
+}
 
 // ---- change notification
 
@@ -182,7 +282,7 @@ void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Q
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
 {
     SetPositionAndRotationNoNotify(position, rotation);
-    NotifyChanged(kPositionChanged | kRotationChanged);
+    NotifyValuesChanged(kPositionChanged | kRotationChanged);
 }
 
 void Transform::SetPositionNoNotify(const Vector3f& position)

@@ -197,14 +197,10 @@ void DebrisSprite::Update()
         friction += 0.1f;
     }
     // 3. Spin: 1 degree a second or less does not turn the piece. The turn
-    // is Rotate's own (the local rotation, then the step about z), written
+    // is Rotate's own (the step about z after the local rotation), written
     // with the motion's new place below.
     const bool turning = spin > 1.0f;
-    TavroEngine::Quaternion turned{};
-    if (turning)
-        turned = TavroEngine::Quaternion::op_Multiply(
-            CachedTransform()->get_localRotation(),
-            TavroEngine::Quaternion::FromEulerDegrees(0.0f, 0.0f, spin * dt));
+    const Vector3 turn(0.0f, 0.0f, spin * dt);
     // 4. Friction.
     const float speed = velocity.get_magnitude();
     velocity = velocity.get_normalized() * std::clamp(speed - friction * dt, 0.0f, kSpeedLimit);
@@ -232,12 +228,12 @@ void DebrisSprite::Update()
         }
         // As set_Position writes the place (no kind of piece moves otherwise).
         if (turning)
-            CachedTransform()->SetLocalPositionAndRotation(Vector3(p.x, p.y, p.y + depthOffset), turned);
+            CachedTransform()->MoveAndRotate(Vector3(p.x, p.y, p.y + depthOffset), turn);
         else
             set_Position(p.x, p.y);
     }
     else if (turning)
-        CachedTransform()->set_localRotation(turned);
+        CachedTransform()->Rotate(turn);
     // 6. Height under gravity, landing and sinking.
     if (gravity != 0.0f)
     {

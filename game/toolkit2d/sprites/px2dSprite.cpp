@@ -181,9 +181,10 @@ void px2dSprite::RefreshPositions()
     px2dSpriteRecord* record = GetCurrentRecord();
     FitArrays(record, false);
     FillPositionsFrom(record, meshPositions, meshNormals, meshTangents);
-    mesh->set_vertices(meshPositions);
+    // The bounds go with the positions (a rescale changes both): one call
+    // and one notice.
+    mesh->SetVerticesAndBounds(meshPositions, MeshBoundsForOrder(BoundsOf(record), sortingOrderValue));
     UploadVertexExtras(record);
-    UploadBoundsOf(record);
 }
 
 void px2dSprite::RefreshColors()

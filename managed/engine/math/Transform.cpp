@@ -30,6 +30,10 @@ Binding<void(Transform*, Vector3&, Quaternion&)>
     s_SetPositionAndRotation("TavroEngine.Transform::INTERNAL_SetPositionAndRotation(TavroEngine.Vector3&,"
                              "TavroEngine.Quaternion&)");
 Binding<void(Transform*, Vector3&)>
+    s_RotateLocally("TavroEngine.Transform::INTERNAL_CALL_RotateLocally(TavroEngine.Vector3&)");
+Binding<void(Transform*, Vector3&, Vector3&)> s_MoveAndRotateLocally(
+    "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally(TavroEngine.Vector3&,TavroEngine.Vector3&)");
+Binding<void(Transform*, Vector3&)>
     s_GetLocalEulerAngles("TavroEngine.Transform::INTERNAL_get_localEulerAngles(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
     s_SetLocalEulerAngles("TavroEngine.Transform::INTERNAL_set_localEulerAngles(TavroEngine.Vector3&)");
@@ -103,6 +107,7 @@ pravik::MethodInfo kTransformMethods[] = {
     PRAVIK_METHOD(Transform, set_localScale, kAccessorMethod),
     PRAVIK_METHOD(Transform, SetLocalPositionAndScale, kPublicMethod),
     PRAVIK_METHOD(Transform, SetLocalPositionAndRotation, kPublicMethod),
+    PRAVIK_METHOD(Transform, MoveAndRotate, kPublicMethod),
     PRAVIK_METHOD(Transform, SetPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, get_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, set_parent, kAccessorMethod),
@@ -308,12 +313,13 @@ void Transform::Translate(Vector3 translation, Space relativeTo)
 
 void Transform::Rotate(Vector3 eulerAngles, Space relativeTo)
 {
-    Quaternion q = Quaternion::FromEulerDegrees(eulerAngles.x, eulerAngles.y, eulerAngles.z);
     if (relativeTo == Space::Self)
     {
-        set_localRotation(Quaternion::op_Multiply(get_localRotation(), q));
+        // localRotation * FromEulerDegrees(eulerAngles), worked in the engine.
+        s_RotateLocally(this, eulerAngles);
         return;
     }
+    Quaternion q = Quaternion::FromEulerDegrees(eulerAngles.x, eulerAngles.y, eulerAngles.z);
     // The world rotation is read three times, as the composition is written:
     // r * ((r^-1 * q) * r), which for a unit r is q * r, a turn about the world axes.
     Quaternion r1 = get_rotation();
@@ -321,6 +327,11 @@ void Transform::Rotate(Vector3 eulerAngles, Space relativeTo)
     Quaternion r3 = get_rotation();
     set_rotation(Quaternion::op_Multiply(
         r1, Quaternion::op_Multiply(Quaternion::op_Multiply(Quaternion::Inverse(r2), q), r3)));
+}
+
+void Transform::MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles)
+{
+    s_MoveAndRotateLocally(this, localPosition, eulerAngles);
 }
 
 Vector3 Transform::TransformDirection(Vector3 direction)

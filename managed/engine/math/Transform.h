@@ -63,6 +63,10 @@ public:
     // with one change notice.
     void SetLocalPositionAndScale(Vector3 position, Vector3 scale);
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
+    // The local position set and the transform turned about its own axes in
+    // one write, as set_localPosition then Rotate(eulerAngles) would leave
+    // it, with one change notice.
+    void MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles);
     // The world position and rotation, as set_position then set_rotation
     // store them, with one change notice.
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);

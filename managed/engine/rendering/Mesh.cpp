@@ -33,6 +33,8 @@ Binding<void(Mesh*, Obj*, int32_t, int32_t, int32_t)>
 Binding<Obj*(Obj*)> s_ExtractListData("TavroEngine.Mesh::ExtractListData(System.Object)");
 Binding<void(Mesh*, Bounds&)> s_GetBounds("TavroEngine.Mesh::INTERNAL_get_bounds(TavroEngine.Bounds&)");
 Binding<void(Mesh*, Bounds&)> s_SetBounds("TavroEngine.Mesh::INTERNAL_set_bounds(TavroEngine.Bounds&)");
+Binding<void(Mesh*, Array<Vector3>*, Bounds&)> s_SetVerticesAndBounds(
+    "TavroEngine.Mesh::INTERNAL_CALL_SetVerticesAndBounds(TavroEngine.Vector3[],TavroEngine.Bounds&)");
 Binding<void(Mesh*, Array<Color>*)> s_SetColors("TavroEngine.Mesh::set_colors(TavroEngine.Color[])");
 Binding<Array<Color32>*(Mesh*)> s_GetColors32("TavroEngine.Mesh::get_colors32()");
 Binding<void(Mesh*, Array<Color32>*)> s_SetColors32("TavroEngine.Mesh::set_colors32(TavroEngine.Color32[])");
@@ -80,6 +82,7 @@ pravik::MethodInfo kMeshMethods[] = {
     PRAVIK_METHOD(Mesh, SetUVs, kPublicMethod),
     PRAVIK_METHOD(Mesh, get_bounds, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_bounds, kAccessorMethod),
+    PRAVIK_METHOD(Mesh, SetVerticesAndBounds, kPublicMethod),
     PRAVIK_METHOD(Mesh, set_colors, kAccessorMethod),
     PRAVIK_METHOD(Mesh, get_colors32, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_colors32, kAccessorMethod),
@@ -204,6 +207,11 @@ Bounds Mesh::get_bounds()
 void Mesh::set_bounds(Bounds value)
 {
     s_SetBounds(this, value);
+}
+
+void Mesh::SetVerticesAndBounds(Array<Vector3>* value, Bounds bounds)
+{
+    s_SetVerticesAndBounds(this, value, bounds);
 }
 
 void Mesh::set_colors(Array<Color>* value)

@@ -47,6 +47,9 @@ public:
     void SetUVs(int32_t channel, List<Vector2>* uvs);
     Bounds get_bounds();
     void set_bounds(Bounds value);
+    // set_vertices then set_bounds in one call; a vertex count that stays
+    // is written in place and tells the mesh's users once.
+    void SetVerticesAndBounds(Array<Vector3>* value, Bounds bounds);
     void set_colors(Array<Color>* value);
     Array<Color32>* get_colors32();
     void set_colors32(Array<Color32>* value);

@@ -137,6 +137,15 @@ void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr values)
     if (Readable(mesh, kVerticesDenied))
         mesh.SetVertices(ArrayData<Vector3f>(values), ScriptingArrayLength(values));
 }
+void Mesh_INTERNAL_CALL_SetVerticesAndBounds(ScriptingObjectPtr self, ScriptingArrayPtr values,
+                                             const AABB* bounds)
+{
+    Mesh& mesh = MeshSelf(self);
+    if (Readable(mesh, kVerticesDenied))
+        mesh.SetVerticesAndBounds(ArrayData<Vector3f>(values), ScriptingArrayLength(values), *bounds);
+    else
+        mesh.SetBounds(*bounds);
+}
 void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     Mesh& mesh = MeshSelf(self);
@@ -425,6 +434,7 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, get_vertices),
     TAVRO_BINDING(Mesh, set_vertices),
     TAVRO_BINDING(Mesh, SetVerticesInternal),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_SetVerticesAndBounds),
     TAVRO_BINDING(Mesh, get_normals),
     TAVRO_BINDING(Mesh, set_normals),
     TAVRO_BINDING(Mesh, SetNormalsInternal),

@@ -112,6 +112,14 @@ public:
         if (++s_ReceiverGeneration == 0)
             s_ReceiverGeneration = 1;
     }
+    // The handler a delivery to a component of the class calls, chosen when
+    // the matrix was compiled; null for none or IDs outside the matrix.
+    MessageHandlerFunction GetResolvedHandler(int32_t classID, int messageID) const
+    {
+        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageID) >= uint32_t(m_MessageCount))
+            return nullptr;
+        return m_Resolved[uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID)];
+    }
     // Own handler; else default handler for a message sent to scripts, asking
     // its can-handle test.
     bool WillHandleMessage(Object* receiver, int32_t classID, int messageID) const;

@@ -12,6 +12,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/statics/RuntimeStatic.h"
+#include "runtime/foundation/threads/MainThread.h"
 #include "runtime/foundation/utility/HandleAllocator.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
@@ -122,6 +123,8 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    if (m_HeldNotices != 0)
+        DropHeldNotice();
     m_CollisionMeshes.Cleanup();
     m_Users.clear();
     m_Listeners.clear();
@@ -134,6 +137,9 @@ Mesh::~Mesh()
 
 void Mesh::ReleaseOnMainThread()
 {
+    // Nothing hears of an edit to a mesh that goes away.
+    if (m_HeldNotices != 0)
+        DropHeldNotice();
     SendToUsers(kOnDidModifyMeshDelete);
     m_Users.clear();
     while (ListNode<MeshListener>* node = m_Listeners.first())
@@ -441,7 +447,137 @@ int Mesh::GetPrimitiveCount() const
 
 // ---- notification
 
+namespace mesh_notice_detail
+{
+std::atomic<uint32_t> g_HeldCount{0};
+}
+
+namespace
+{
+enum : uint8_t
+{
+    kHeldModified = 1,
+    kHeldBounds = 2,
+};
+// Meshes with held notices, by their m_HeldNoticeIndex; a dropped one leaves
+// null behind. Made on first use and never freed, as meshes may go after
+// static clean-up.
+dynamic_array<Mesh*>& HeldMeshes()
+{
+    static dynamic_array<Mesh*>* held = TavroNew<dynamic_array<Mesh*>>(kMemDynamicArray, kMemDynamicArray);
+    return *held;
+}
+constexpr int kMaxHeldMeshHandlers = 4;
+MessageHandlerFunction g_HeldMeshHandlers[kMaxHeldMeshHandlers] = {};
+int g_HeldMeshHandlerCount = 0;
+bool g_FlushingMeshes = false;
+
+bool IsHeldMeshNoticeHandler(MessageHandlerFunction handler)
+{
+    for (int i = 0; i < g_HeldMeshHandlerCount; ++i)
+        if (g_HeldMeshHandlers[i] == handler)
+            return true;
+    return false;
+}
+} // namespace
+
+void AllowHeldMeshNotices(MessageHandlerFunction handler)
+{
+    if (handler == nullptr || IsHeldMeshNoticeHandler(handler) ||
+        g_HeldMeshHandlerCount == kMaxHeldMeshHandlers)
+        return;
+    g_HeldMeshHandlers[g_HeldMeshHandlerCount++] = handler;
+    MessageHandlerRegistry::NextReceiverGeneration();
+}
+
+bool Mesh::UsersLetNoticesWait()
+{
+    const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+    if (m_UsersJudgedGeneration == generation)
+        return m_UsersLetNoticesWait != 0;
+    MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
+    bool wait = registry != nullptr && g_HeldMeshHandlerCount != 0 && !m_Users.empty();
+    for (ListNode<Object>* node = m_Users.first(); wait && node != nullptr && node != m_Users.end_node();
+         node = node->next)
+    {
+        const Object* user = node->GetData();
+        const int32_t classID = user != nullptr ? user->GetStampedClassID() : 0;
+        for (const MessageIdentifier* message : {&kOnDidModifyMesh, &kOnDidModifyMeshBounds})
+            wait = wait && classID != 0 && registry->MayHandleMessage(classID, message->messageID) &&
+                   IsHeldMeshNoticeHandler(registry->GetResolvedHandler(classID, message->messageID));
+    }
+    m_UsersLetNoticesWait = wait ? 1 : 0;
+    m_UsersJudgedGeneration = generation;
+    return wait;
+}
+
+void Mesh::DropHeldNotice()
+{
+    m_HeldNotices = 0;
+    dynamic_array<Mesh*>& held = HeldMeshes();
+    if (m_HeldNoticeIndex >= held.size() || held[m_HeldNoticeIndex] != this)
+        return;
+    held[m_HeldNoticeIndex] = nullptr;
+    if (mesh_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed) == 1 && !g_FlushingMeshes)
+        held.clear();
+}
+
+// In the order of the edits that held them, a mesh's modification notice
+// before its bounds notice.
+void FlushMeshNotices()
+{
+    if (g_FlushingMeshes || !CurrentThreadIsMainThread())
+        return;
+    g_FlushingMeshes = true;
+    dynamic_array<Mesh*>& held = HeldMeshes();
+    for (uint64_t i = 0; i < held.size(); ++i)
+    {
+        Mesh* mesh = held[i];
+        if (mesh == nullptr)
+            continue;
+        held[i] = nullptr;
+        const uint8_t notices = mesh->m_HeldNotices;
+        mesh->m_HeldNotices = 0;
+        mesh_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed);
+        if (notices & kHeldModified)
+            mesh->DeliverToUsers(kOnDidModifyMesh);
+        if (notices & kHeldBounds)
+            mesh->DeliverToUsers(kOnDidModifyMeshBounds);
+    }
+    held.clear();
+    mesh_notice_detail::g_HeldCount.store(0, std::memory_order_relaxed);
+    g_FlushingMeshes = false;
+}
+
 void Mesh::SendToUsers(const MessageIdentifier& message)
+{
+    const bool modified = message.messageID == kOnDidModifyMesh.messageID;
+    if ((modified || message.messageID == kOnDidModifyMeshBounds.messageID) && UsersLetNoticesWait())
+    {
+        if (m_HeldNotices == 0)
+        {
+            dynamic_array<Mesh*>& held = HeldMeshes();
+            m_HeldNoticeIndex = uint32_t(held.size());
+            held.push_back(this);
+            mesh_notice_detail::g_HeldCount.fetch_add(1, std::memory_order_relaxed);
+        }
+        m_HeldNotices |= modified ? kHeldModified : kHeldBounds;
+        return;
+    }
+    DeliverToUsers(message);
+}
+
+void Mesh::SendHeldNotice()
+{
+    const uint8_t notices = m_HeldNotices;
+    DropHeldNotice();
+    if (notices & kHeldModified)
+        DeliverToUsers(kOnDidModifyMesh);
+    if (notices & kHeldBounds)
+        DeliverToUsers(kOnDidModifyMeshBounds);
+}
+
+void Mesh::DeliverToUsers(const MessageIdentifier& message)
 {
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
     if (registry == nullptr)
@@ -481,6 +617,11 @@ void Mesh::MarkModified(ChannelMask changedChannels, bool indicesChanged)
 void Mesh::NotifyBoundsChanged()
 {
     SendToUsers(kOnDidModifyMeshBounds);
+    NotifyListenersOfBounds();
+}
+
+void Mesh::NotifyListenersOfBounds()
+{
     for (ListNode<MeshListener>* node = m_Listeners.first();
          node != nullptr && node != m_Listeners.end_node();)
     {

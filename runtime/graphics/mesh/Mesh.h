@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/AABB.h"
+#include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/NamedObject.h"
 #include "runtime/graphics/mesh/SharedMeshData.h"
 #include "runtime/graphics/mesh/SharedMeshRenderingData.h"
@@ -125,14 +127,28 @@ public:
     const AABB& GetBounds() const { return m_LocalAABB; }
 
     // ---- change notification
-    void AddUser(ListNode<Object>& node) { m_Users.push_back(node); }
+    // A held notice goes to the users the edit had before another joins.
+    void AddUser(ListNode<Object>& node)
+    {
+        if (m_HeldNotices != 0)
+            SendHeldNotice();
+        m_Users.push_back(node);
+        m_UsersJudgedGeneration = 0;
+    }
     void AddListener(MeshListener& listener) { m_Listeners.push_back(listener.meshListenerNode); }
     void SendToUsers(const MessageIdentifier& message);
+    // A modification or bounds notice that every user takes through a
+    // handler that lets it wait (see AllowHeldMeshNotices) is held until
+    // FlushMeshNotices, once per mesh.
+    bool HasHeldNotice() const { return m_HeldNotices != 0; }
     void MarkModified(ChannelMask changedChannels, bool indicesChanged);
     void NotifyBoundsChanged();
 
     // ---- editing (MeshEditing.cpp)
     void SetVertices(const Vector3f* positions, uint32_t count);
+    // SetVertices then SetBounds, with one notice to the users for both when
+    // the vertex count stays (the positions are written where they lie).
+    void SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds);
     void SetNormals(const Vector3f* normals, uint32_t count);
     void SetTangents(const float* tangents, uint32_t count);
     void SetUvs(int set, const float* values, int dimension, uint32_t count);
@@ -218,6 +234,15 @@ public:
     bool ValidateLoadedGeometry();
 
 private:
+    void NotifyListenersOfBounds();
+    // Whether every user takes both notices through an allowed handler, judged
+    // again after a user joins or the registry's receivers change (a user that
+    // leaves can only make a judged "no" stale, which costs a sent notice).
+    bool UsersLetNoticesWait();
+    void DropHeldNotice();
+    void SendHeldNotice();
+    void DeliverToUsers(const MessageIdentifier& message);
+    friend void FlushMeshNotices();
     template <class TransferFunction> void TransferGeometry(TransferFunction& transfer);
     template <class TransferFunction> void TransferLegacyVertices(TransferFunction& transfer);
     void SwapIndexBytes();
@@ -244,6 +269,11 @@ private:
     List<Object> m_Users;
     List<MeshListener> m_Listeners;
     int32_t m_InstanceOwnerID = 0;
+    // Held notices (modification, bounds) at m_HeldNoticeIndex.
+    uint8_t m_HeldNotices = 0;
+    uint8_t m_UsersLetNoticesWait = 0;
+    uint32_t m_HeldNoticeIndex = 0;
+    uint32_t m_UsersJudgedGeneration = 0;
     // Whether the geometry fields of the read under way decoded.
     bool m_LoadedGeometryOk = true;
 };
@@ -253,6 +283,26 @@ private:
 void ComputeBoneBounds(const dynamic_array<Matrix4x4f>& bindPoses, StrideIterator<const Vector3f> positions,
                        const dynamic_array<BoneInfluence>& weights, uint32_t vertexCount,
                        const BlendShapeData& shapes, dynamic_array<MinMaxAABB>& boxes);
+
+// Held mesh notices, as transforms hold theirs: a user's handler of the
+// modification and bounds notices that only marks the user changed, to be
+// read again when something next needs it, may hear of an edit later; an
+// edit of a mesh whose every user's handler is allowed holds its notice, and
+// FlushMeshNotices, which whatever reads those marks calls first, sends it.
+// Main thread: elsewhere the flush does nothing.
+void AllowHeldMeshNotices(MessageHandlerFunction handler);
+void FlushMeshNotices();
+namespace mesh_notice_detail
+{
+extern std::atomic<uint32_t> g_HeldCount;
+} // namespace mesh_notice_detail
+// Sends the held notices when there are any; most calls find none and cost
+// one load.
+inline void FlushMeshNoticesIfAny()
+{
+    if (mesh_notice_detail::g_HeldCount.load(std::memory_order_relaxed) != 0)
+        FlushMeshNotices();
+}
 
 // Entries of the process-wide mesh handle pool (indices handed out so far).
 uint32_t GetMeshHandlePoolEntryCount();

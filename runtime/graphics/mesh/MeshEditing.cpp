@@ -79,6 +79,32 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     }
 }
 
+// Sprites and other dynamic geometry rewrite their positions and bounds
+// together every few frames without changing the vertex count: the renderer
+// and the collision cache hear of it once, not once per value.
+void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds)
+{
+    StrideIterator<Vector3f> out{nullptr, 0};
+    if (positions != nullptr && count != 0 && count == GetVertexCount() && m_SharedData->GetRefCount() == 1)
+        out = GetChannelStrideIterator<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3);
+    if (out.IsNull())
+    {
+        SetVertices(positions, count);
+        SetBounds(bounds);
+        return;
+    }
+    for (uint32_t v = 0; v < count; ++v)
+        out[v] = positions[v];
+    m_LocalAABB = bounds;
+    m_MeshStateFlags |= kVerticesDirty;
+    m_CollisionMeshes.MarkMeshModified();
+    m_BoneBounds.clear_dealloc();
+    // The one notice stands for both: every user that reacts to new bounds
+    // reacts to a modification the same way.
+    SendToUsers(kOnDidModifyMesh);
+    NotifyListenersOfBounds();
+}
+
 namespace
 {
 // Adds (or re-formats) a float channel and copies the values in, or removes it.
@@ -174,6 +200,26 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
 
 void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)
 {
+    // A sprite's tint, every frame of a fade: the colour channel stays as it
+    // is and takes the colours where it lies.
+    VertexData& data = m_SharedData->vertexData;
+    const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
+    if (colors != nullptr && count != 0 && count == data.GetVertexCount() &&
+        m_SharedData->GetRefCount() == 1 && data.HasChannel(kVertexChannelColor) &&
+        held.format == kChannelFormatColor && held.dimension == 4 && data.GetDataPtr() != nullptr)
+    {
+        const uint32_t stride = data.GetStream(held.stream).stride;
+        uint8_t* out = data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
+        for (uint32_t v = 0; v < count; ++v, out += stride)
+            std::memcpy(out, &colors[v], sizeof(ColorRGBA));
+        if (GetGraphicsCapabilities().usesVertexColorBGRA != 0)
+            m_MeshStateFlags |= kColorsInDeviceOrder;
+        else
+            m_MeshStateFlags &= uint8_t(~kColorsInDeviceOrder);
+        m_MeshStateFlags |= kVerticesDirty;
+        SendToUsers(kOnDidModifyMesh);
+        return;
+    }
     MakeDataUnique();
     if (colors == nullptr || count == 0)
     {

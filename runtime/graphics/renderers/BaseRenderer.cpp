@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/RendererLightingHooks.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/Material.h"
@@ -22,6 +23,9 @@ uint32_t MakeRendererSortingKey(int32_t layerValue, int32_t order)
 
 void BaseRenderer::RefreshTransformInfoIfDirty()
 {
+    // The marks of writes and edits whose notices wait are set first.
+    FlushTransformNoticesIfAny();
+    FlushMeshNoticesIfAny();
     if (m_TransformDirty || m_BoundsDirty)
     {
         UpdateTransformInfo();

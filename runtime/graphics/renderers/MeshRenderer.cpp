@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/MeshDrawing.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -31,6 +32,9 @@ void MeshRendererClassInitialize()
     AddMessageHandler(MeshRenderer::kClassID, kOnDidModifyMeshDelete, &MeshRendererOnMeshDeleted,
                       Mesh::kClassID);
     AddMessageHandler(MeshRenderer::kClassID, kOnDidModifyMesh, &MeshRendererOnMeshModified, 0);
+    // It only marks the renderer: a sprite's every-frame colour or rescale
+    // waits for the next read of the renderer's bounds.
+    AllowHeldMeshNotices(&MeshRendererOnMeshModified);
 }
 
 } // namespace

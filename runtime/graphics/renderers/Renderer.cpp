@@ -53,6 +53,9 @@ void RendererClassInitialize()
 {
     AddMessageHandler(Renderer::kClassID, kOnTransformChanged, &RendererOnTransformChanged,
                       MessageIdentifier::kIntParameter);
+    // It only marks the renderer, whose bounds and matrix are read after
+    // FlushTransformNotices: a moving sprite's writes wait for the next read.
+    AllowHeldTransformNotices(&RendererOnTransformChanged);
     AddMessageHandler(Renderer::kClassID, kOnLayersChanged, &RendererOnLayersChanged, 0);
     RegisterRendererAnimationBindings();
 }

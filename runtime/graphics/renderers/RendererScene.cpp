@@ -6,7 +6,9 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/Renderer.h"
+#include "runtime/scene/Transform.h"
 
 RendererScene* renderer_scene_detail::g_Scene = nullptr;
 
@@ -131,8 +133,13 @@ void RendererScene::ProcessPendingRemovals()
 
 void RendererScene::UpdateDirtyBounds()
 {
-    for (uint32_t handle : m_DirtyHandles)
+    // Held transform and mesh notices mark their renderers' nodes before the walk.
+    FlushTransformNoticesIfAny();
+    FlushMeshNoticesIfAny();
+    // By index: a bounds read that sends a notice held meanwhile marks more.
+    for (uint64_t i = 0; i < m_DirtyHandles.size(); ++i)
     {
+        const uint32_t handle = m_DirtyHandles[i];
         if (!IsValidHandle(int32_t(handle)))
             continue;
         SceneNode& node = m_Nodes[handle];

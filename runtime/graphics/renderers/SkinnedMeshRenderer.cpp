@@ -8,11 +8,13 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/BlendshapePropertyBinding.h"
 #include "runtime/graphics/renderers/MeshDrawing.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/Transform.h"
 #include "runtime/settings/QualitySettings.h"
 
 namespace
@@ -415,6 +417,8 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 
 AABB SkinnedMeshRenderer::GetLocalBounds()
 {
+    FlushTransformNoticesIfAny();
+    FlushMeshNoticesIfAny();
     if (m_TransformDirty || m_BoundsDirty)
     {
         UpdateTransformInfo();

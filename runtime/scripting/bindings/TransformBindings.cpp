@@ -55,6 +55,32 @@ void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, con
 {
     Self(self).SetLocalPositionAndRotation(*position, *rotation);
 }
+// The managed Rotate(eulerAngles) about the transform's own axes, as its
+// steps there go (the degrees in radians by the managed constant, the turn in
+// the bindings' Euler order, the product as the managed quaternion product
+// writes it, which orders its terms unlike the engine's), in one crossing.
+Quaternionf TurnedLocally(const Transform& transform, const Vector3f& degrees)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    const Quaternionf b = EulerToQuaternion(
+        Vector3f(degrees.x * kManagedDeg2Rad, degrees.y * kManagedDeg2Rad, degrees.z * kManagedDeg2Rad),
+        kBindingEulerOrder);
+    const Quaternionf& a = transform.GetLocalRotation();
+    return Quaternionf(
+        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+}
+void Transform_INTERNAL_CALL_RotateLocally(ScriptingObjectPtr self, const Vector3f* degrees)
+{
+    Transform& transform = Self(self);
+    transform.SetLocalRotation(TurnedLocally(transform, *degrees));
+}
+void Transform_INTERNAL_CALL_MoveAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
+                                                  const Vector3f* degrees)
+{
+    Transform& transform = Self(self);
+    transform.SetLocalPositionAndRotation(*position, TurnedLocally(transform, *degrees));
+}
 // The world position and rotation stored as set_position and set_rotation
 // store them, one after the other, with one change notice for both (none
 // when neither changes): a pooled instance is placed with every spawn.
@@ -178,6 +204,8 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_set_localPosition),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndScale),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndRotation),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocally),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),

@@ -221,3 +221,117 @@ TEST_F(MeshEditingTest, RecalculatedNormalsFaceAwayFromTheWinding)
     ASSERT_FALSE(normals.IsNull());
     EXPECT_EQ(normals[0], Vector3f(0, 0, -1));
 }
+
+namespace MeshEditingTests
+{
+class CountingListener : public MeshListener
+{
+public:
+    void OnMeshBoundsChanged(Mesh&) override { ++boundsChanges; }
+    void OnMeshDestroyed(Mesh&) override {}
+    int boundsChanges = 0;
+};
+
+std::vector<Vector3f> Positions(uint32_t n, float offset)
+{
+    std::vector<Vector3f> positions(n);
+    for (uint32_t i = 0; i < n; ++i)
+        positions[i] = Vector3f(float(i) + offset, offset, -offset);
+    return positions;
+}
+
+bool VerticesDirty(const Mesh& mesh)
+{
+    return (mesh.GetStateFlags() & Mesh::kVerticesDirty) != 0;
+}
+} // namespace MeshEditingTests
+
+TEST_F(MeshEditingTest, PositionsAndBoundsOfAnUnchangedCountAreWrittenInPlaceWithOneNotice)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count;
+        bool shared;
+        bool copied;
+        int boundsNotices;
+    };
+    // A changed count or a payload someone else holds takes the general path:
+    // the positions, then the bounds, each told apart.
+    const Row rows[] = {
+        {"same count", 4, false, false, 1},
+        {"grown", 6, false, false, 2},
+        {"held elsewhere", 4, true, true, 1},
+    };
+    const AABB given(Vector3f(5, 6, 7), Vector3f(1, 2, 3));
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 4, false);
+        mesh->UploadToDevice();
+        ASSERT_FALSE(VerticesDirty(*mesh)) << row.what;
+        CountingListener listener;
+        mesh->AddListener(listener);
+        SharedMeshData* held = row.shared ? mesh->AcquireSharedMeshData() : nullptr;
+        const SharedMeshData* before = &mesh->GetSharedData();
+
+        const std::vector<Vector3f> positions = Positions(row.count, 0.5f);
+        mesh->SetVerticesAndBounds(positions.data(), row.count, given);
+
+        EXPECT_EQ(mesh->GetVertexCount(), row.count) << row.what;
+        std::vector<Vector3f> read(row.count);
+        mesh->ExtractVertices(read.data());
+        EXPECT_EQ(read, positions) << row.what;
+        EXPECT_EQ(mesh->GetBounds(), given) << row.what << ": the given bounds, read right after";
+        EXPECT_EQ(&mesh->GetSharedData() != before, row.copied) << row.what;
+        EXPECT_TRUE(VerticesDirty(*mesh)) << row.what << ": the device copy is refreshed";
+        EXPECT_EQ(listener.boundsChanges, row.boundsNotices) << row.what;
+        if (held != nullptr)
+        {
+            StrideIterator<Vector3f> old =
+                held->vertexData.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+            EXPECT_EQ(old[3], Vector3f(3, 6, 9)) << row.what << ": the holder keeps its positions";
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+        listener.meshListenerNode.RemoveFromList();
+    }
+}
+
+TEST_F(MeshEditingTest, ColoursOfAnUnchangedChannelAreWrittenWhereTheyLieAndAHeldPayloadIsCopiedFirst)
+{
+    using namespace MeshEditingTests;
+    for (const bool shared : {false, true})
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 3, false);
+        mesh->UploadToDevice();
+        ASSERT_FALSE(VerticesDirty(*mesh));
+        CountingListener listener;
+        mesh->AddListener(listener);
+        SharedMeshData* held = shared ? mesh->AcquireSharedMeshData() : nullptr;
+        const SharedMeshData* before = &mesh->GetSharedData();
+
+        const std::vector<ColorRGBA> colors = {ColorRGBA(9, 8, 7, 6), ColorRGBA(5, 4, 3, 2),
+                                               ColorRGBA(1, 0, 1, 0)};
+        mesh->SetColors32(colors.data(), 3);
+
+        std::vector<ColorRGBA> read(3);
+        mesh->GetColors32(read.data());
+        EXPECT_EQ(read, colors) << shared;
+        EXPECT_EQ(&mesh->GetSharedData() != before, shared);
+        EXPECT_TRUE(VerticesDirty(*mesh)) << shared;
+        EXPECT_EQ(listener.boundsChanges, 0) << shared << ": colours leave the bounds alone";
+        std::vector<Vector3f> positions(3);
+        mesh->ExtractVertices(positions.data());
+        EXPECT_EQ(positions[2], Vector3f(2, 4, 6)) << shared << ": the other channels stay";
+        if (held != nullptr)
+        {
+            StrideIterator<ColorRGBA> old =
+                held->vertexData.MakeStrideIterator<ColorRGBA>(kVertexChannelColor);
+            EXPECT_EQ(old[0], ColorRGBA(0, 255, 7, 255));
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+        listener.meshListenerNode.RemoveFromList();
+    }
+}

@@ -201,6 +201,10 @@ TEST_F(RendererTest, MeshFilterHandsItsMeshToARendererAddedLaterAndBoundsFollowT
     EXPECT_EQ(GetRendererScene().GetDirtyCount(), marks); // the same mesh again changes nothing
     EXPECT_EQ(node.boundsDirty, 0);
     mesh->SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(3, 3, 3)));
+    // The renderer's only reaction is its marks, so the notice waits for the
+    // next reader of them, which sends it first.
+    EXPECT_TRUE(mesh->HasHeldNotice());
+    FlushMeshNoticesIfAny();
     EXPECT_GT(GetRendererScene().GetDirtyCount(), marks);
     EXPECT_EQ(node.boundsDirty, 1);
     renderer->GetWorldAABB(bounds);

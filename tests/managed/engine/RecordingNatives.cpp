@@ -174,6 +174,16 @@ void SetLocalRotation(pravik::Object* self, Quaternion& value)
 {
     Fake(self).rotation = value;
 }
+void RotateLocally(pravik::Object* self, Vector3& degrees)
+{
+    FakeTransform& t = Fake(self);
+    t.rotation = Quaternion::op_Multiply(t.rotation, Quaternion::FromEulerDegrees(degrees));
+}
+void MoveAndRotateLocally(pravik::Object* self, Vector3& position, Vector3& degrees)
+{
+    Fake(self).position = position;
+    RotateLocally(self, degrees);
+}
 void TransformDirection(pravik::Object* self, Vector3& direction, Vector3& out)
 {
     out = Quaternion::op_Multiply(Fake(self).rotation, direction);
@@ -261,6 +271,8 @@ const Row kRows[] = {
     ROW("TavroEngine.Transform::INTERNAL_set_rotation", SetRotation),
     ROW("TavroEngine.Transform::INTERNAL_get_localRotation", GetLocalRotation),
     ROW("TavroEngine.Transform::INTERNAL_set_localRotation", SetLocalRotation),
+    ROW("TavroEngine.Transform::INTERNAL_CALL_RotateLocally", RotateLocally),
+    ROW("TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally", MoveAndRotateLocally),
     ROW("TavroEngine.Transform::INTERNAL_CALL_TransformDirection", TransformDirection),
     ROW("TavroEngine.Transform::get_childCount", ChildCount),
     ROW("TavroEngine.Transform::GetChild", GetChild),

@@ -8,6 +8,7 @@
 #include <box2d/b2_joint.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/scene/AnimatorMoveData.h"
 #include "tests/physics/physics2d/Physics2DTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -131,6 +132,38 @@ TEST_F(Physics2DTest, MovingTheTransformTeleportsTheBodyButTheInterpolationWrite
     EXPECT_NEAR(body.GetBody()->GetPosition().x, 3.4f, 1e-4f);
     transform.SetPosition(Vector3f(-2, 0, 0));
     EXPECT_EQ(body.GetBody()->GetPosition().x, -2.0f);
+}
+
+// A drawn body's transform notices reach the physics at the write, never held
+// back with the renderer's: the body follows at once.
+TEST_F(Physics2DTest, ADrawnBodyIsSyncedAtTheWriteOfItsTransform)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    Rigidbody2D& body = BoxBody(Vector3f(0, 0, 0), Vector2f(1, 1), "drawn");
+    Add<MeshRenderer>(body.GetGameObject());
+    Transform& transform = *body.GetGameObject().FindTransform();
+    struct Row
+    {
+        const char* what;
+        void (*write)(Transform&);
+        b2Vec2 expected;
+    };
+    const Row rows[] = {
+        {"local position", [](Transform& t) { t.SetLocalPosition(Vector3f(2, 1, 0)); }, b2Vec2(2, 1)},
+        {"position and scale",
+         [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(-1, 3, 0), Vector3f(1, 1, 1)); },
+         b2Vec2(-1, 3)},
+        {"position and rotation",
+         [](Transform& t) { t.SetLocalPositionAndRotation(Vector3f(4, 0, 0), Quaternionf::identity); },
+         b2Vec2(4, 0)},
+    };
+    for (const Row& row : rows)
+    {
+        row.write(transform);
+        EXPECT_FALSE(transform.HasHeldNotice()) << row.what;
+        EXPECT_EQ(body.GetBody()->GetPosition().x, row.expected.x) << row.what;
+        EXPECT_EQ(body.GetBody()->GetPosition().y, row.expected.y) << row.what;
+    }
 }
 
 TEST_F(Physics2DTest, ForcesMoveOnlyDynamicBodies)

@@ -155,6 +155,32 @@ TEST_F(RenderingNatives, AnUnreadableMeshLogsAndGivesEmptyArrays)
     EXPECT_EQ(mesh->get_subMeshCount(), subMeshes); // no readability rule
 }
 
+TEST_F(RenderingNatives, PositionsAndBoundsGoInOneCallAndAnUnreadableMeshStillTakesItsBounds)
+{
+    auto* mesh = pravik::New<TavroEngine::Mesh>();
+    mesh->set_vertices(Corners());
+    pravik::Array<Vector3>* moved = Corners();
+    moved->Data()[3] = Vector3(2, 2, 0);
+    const TavroEngine::Bounds given(Vector3(1, 1, 0), Vector3(2, 2, 0));
+    mesh->SetVerticesAndBounds(moved, given);
+    pravik::Array<Vector3>* read = mesh->get_vertices();
+    ASSERT_EQ(read->Length(), 4u);
+    EXPECT_EQ(read->Data()[3].x, 2.0f);
+    EXPECT_EQ(mesh->get_bounds().get_center().x, 1.0f);
+    EXPECT_EQ(mesh->get_bounds().get_size().y, 2.0f);
+
+    // As set_vertices then set_bounds: the positions are refused, the bounds taken.
+    ::Mesh* native = Native<::Mesh>(mesh);
+    native->SetName("locked");
+    native->SetIsReadable(false);
+    ReportCapture reports;
+    mesh->SetVerticesAndBounds(Corners(), TavroEngine::Bounds(Vector3(5, 0, 0), Vector3(1, 1, 1)));
+    EXPECT_TRUE(reports.Contains("Not allowed to access vertices on mesh 'locked'"));
+    EXPECT_EQ(mesh->get_bounds().get_center().x, 5.0f);
+    native->SetIsReadable(true);
+    EXPECT_EQ(mesh->get_vertices()->Data()[3].x, 2.0f);
+}
+
 TEST_F(RenderingNatives, ADestroyedMeshRaisesNullReference)
 {
     auto* mesh = pravik::New<TavroEngine::Mesh>();

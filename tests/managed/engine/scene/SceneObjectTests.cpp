@@ -60,6 +60,34 @@ TEST_F(SceneTest, TranslateAfterATurnAboutYMovesAlongWorldMinusZ)
     EXPECT_NEAR(position.z, -1.0f, 1e-5f);
 }
 
+// The engine's turn is the managed composition to the bit (its product
+// orders its terms as the managed one does, unlike the engine's own), for
+// Rotate and for MoveAndRotate, which also sets the position.
+TEST_F(SceneTest, ATurnAboutTheOwnAxesIsTheManagedCompositionToTheBit)
+{
+    auto* spun = pravik::New<GameObject>(System::String::New("spun"));
+    Transform* transform = spun->get_transform();
+    const Vector3 turns[] = {Vector3(0, 0, 7.25f), Vector3(0, 0, -0.0166f), Vector3(30, -45, 100),
+                             Vector3(0, 0, 359.9f), Vector3(1e-3f, 0, 0)};
+    auto same = [](Quaternion a, Quaternion b)
+    { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; };
+    for (const Vector3& turn : turns)
+    {
+        const Quaternion start = transform->get_localRotation();
+        const Quaternion expected = Quaternion::op_Multiply(start, Quaternion::FromEulerDegrees(turn));
+        transform->Rotate(turn);
+        EXPECT_TRUE(same(transform->get_localRotation(), expected))
+            << turn.x << " " << turn.y << " " << turn.z;
+
+        const Quaternion before = transform->get_localRotation();
+        const Quaternion moved = Quaternion::op_Multiply(before, Quaternion::FromEulerDegrees(turn));
+        transform->MoveAndRotate(Vector3(turn.z, 1, 2), turn);
+        EXPECT_TRUE(same(transform->get_localRotation(), moved)) << turn.z;
+        EXPECT_EQ(transform->get_localPosition().x, turn.z);
+        EXPECT_EQ(transform->get_localPosition().z, 2.0f);
+    }
+}
+
 TEST_F(SceneTest, ARoutineThatEndsAtOnceGivesNoHandle)
 {
     auto* holder = pravik::New<GameObject>(System::String::New("holder"));
