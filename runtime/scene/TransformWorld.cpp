@@ -231,7 +231,7 @@ uint8_t Transform::GetPositionRotationAndType(Vector3f& position, Quaternionf& r
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
     Vector3f w = m_Father != nullptr ? m_Father->InverseTransformPoint(point) : point;
-    Vector3f v = RotateVectorByQuat(Conjugate(m_LocalRotation), w - m_LocalPosition);
+    Vector3f v = InverseRotateVectorByQuat(m_LocalRotation, w - m_LocalPosition);
     if (m_LocalType != kNoScaleTransformType)
         v = Vector3f(v.x * InverseScale(m_LocalScale.x), v.y * InverseScale(m_LocalScale.y),
                      v.z * InverseScale(m_LocalScale.z));

@@ -123,6 +123,10 @@ inline Vector3f operator*(const Quaternionf& q, const Vector3f& v)
 {
     return RotateVectorByQuat(q, v);
 }
+// RotateVectorByQuat(Conjugate(q), v), bit for bit. A rotation stored as the
+// exact identity (a pool's unturned group, under every spawn it places) takes
+// the product's 1 and +0 factors as they stand instead of deriving them.
+Vector3f InverseRotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
 
 // Rotation of angle radians about the unit axis.
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "runtime/foundation/math/MathConstants.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
@@ -182,4 +186,38 @@ TEST(Quaternionf, Slerp)
         ExpectQuaternion(Slerp(q, -q, t), q, 1e-6f);
     // The shorter way round.
     ExpectQuaternion(Slerp(a, -b, 0.25f), AxisQuaternion(1, 0.5f), 1e-6f);
+}
+
+// The inverse rotation's unturned shortcut gives the general product's bits
+// for every kind of value, signed zeros, denormals and infinities included;
+// any other rotation, one with a -0 part too, is the product itself.
+TEST(Quaternionf, InverseRotationMatchesTheConjugateProductBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.0f, -2.5f, 1e-40f, -3e38f, inf, -inf, nan};
+    const Quaternionf rotations[] = {Quaternionf::identity, Quaternionf(-0.0f, 0.0f, 0.0f, 1.0f),
+                                     Quaternionf(0.0f, 0.0f, -0.0f, 1.0f), AxisQuaternion(1, 0.7f),
+                                     Quaternionf(0.0f, 0.0f, 0.0f, -1.0f)};
+    // A NaN compares as NaN alone: which operand's NaN a sum passes on is the
+    // compiler's choice of operand order, in the product as much as here.
+    auto bits = [](const Vector3f& v)
+    {
+        std::array<uint32_t, 3> out{};
+        const float parts[] = {v.x, v.y, v.z};
+        for (int i = 0; i < 3; ++i)
+            out[i] = std::isnan(parts[i]) ? 0x7fc00000u : std::bit_cast<uint32_t>(parts[i]);
+        return out;
+    };
+    for (const Quaternionf& q : rotations)
+        for (float x : values)
+            for (float y : values)
+                for (float z : values)
+                {
+                    const Vector3f v(x, y, z);
+                    EXPECT_EQ(bits(InverseRotateVectorByQuat(q, v)),
+                              bits(RotateVectorByQuat(Conjugate(q), v)))
+                        << "q (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ") v (" << x << ", "
+                        << y << ", " << z << ")";
+                }
 }
