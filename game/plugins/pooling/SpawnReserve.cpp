@@ -209,12 +209,6 @@ System::Collections::Generic::Dictionary<System::String*, PrefabPool*>* SpawnRes
     return byName;
 }
 
-void SpawnReserve::MarkSpawned(Transform* instance)
-{
-    spawnedInstances->Add(instance);
-    m_SpawnGenerations->Add(++m_NextGeneration);
-}
-
 void SpawnReserve::ForgetSpawned(Transform* instance)
 {
     const int32_t at = spawnedInstances->IndexOf(instance);

@@ -128,7 +128,12 @@ private:
     // Whether the instance is still in the use that had this generation.
     bool InUse(Transform* instance, int32_t generation);
     void WarnParticleTimeout();
-    void MarkSpawned(Transform* instance);
+    // A hand-out's two entries, in line in every Spawn.
+    void MarkSpawned(Transform* instance)
+    {
+        spawnedInstances->Add(instance);
+        m_SpawnGenerations->Add(++m_NextGeneration);
+    }
     int32_t GenerationOf(Transform* instance);
     void Info(const std::string& text);
 };
