@@ -1,8 +1,6 @@
 #include "runtime/foundation/math/Quaternionf.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "runtime/foundation/math/MathConstants.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
@@ -22,17 +20,6 @@ Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
     return Vector3f((1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
                     (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
                     (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
-}
-
-Vector3f InverseRotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
-{
-    // Only +0 parts with w exactly 1: a -0 part can turn a factor's zero
-    // negative, which shows in a sum of zeros.
-    if (std::bit_cast<uint32_t>(q.x) == 0 && std::bit_cast<uint32_t>(q.y) == 0 &&
-        std::bit_cast<uint32_t>(q.z) == 0 && q.w == 1.0f)
-        return Vector3f((v.x + 0.0f * v.y) + 0.0f * v.z, (0.0f * v.x + v.y) + 0.0f * v.z,
-                        (0.0f * v.x + 0.0f * v.y) + v.z);
-    return RotateVectorByQuat(Conjugate(q), v);
 }
 
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -126,7 +127,16 @@ inline Vector3f operator*(const Quaternionf& q, const Vector3f& v)
 // RotateVectorByQuat(Conjugate(q), v), bit for bit. A rotation stored as the
 // exact identity (a pool's unturned group, under every spawn it places) takes
 // the product's 1 and +0 factors as they stand instead of deriving them.
-Vector3f InverseRotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
+inline Vector3f InverseRotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+{
+    // Only +0 parts with w exactly 1: a -0 part can turn a factor's zero
+    // negative, which shows in a sum of zeros.
+    if (std::bit_cast<uint32_t>(q.x) == 0 && std::bit_cast<uint32_t>(q.y) == 0 &&
+        std::bit_cast<uint32_t>(q.z) == 0 && q.w == 1.0f)
+        return Vector3f((v.x + 0.0f * v.y) + 0.0f * v.z, (0.0f * v.x + v.y) + 0.0f * v.z,
+                        (0.0f * v.x + 0.0f * v.y) + v.z);
+    return RotateVectorByQuat(Conjugate(q), v);
+}
 
 // Rotation of angle radians about the unit axis.
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);
