@@ -301,13 +301,18 @@ int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Arra
     return count;
 }
 
-void px2dBaseSprite::FillColors(pravik::Array<Color32>* colors)
+px2dBaseSprite::Color32 px2dBaseSprite::PackedTint()
 {
     Color color = tint;
     ResolveCollectionInstance();
     if (collectionInstance->alphaPremultiplied)
         color = Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
-    Color32 packed = Color32::op_Implicit(color);
+    return Color32::op_Implicit(color);
+}
+
+void px2dBaseSprite::FillColors(pravik::Array<Color32>* colors)
+{
+    Color32 packed = PackedTint();
     int32_t count = RecordVertexCount();
     const int32_t inRange = count > 0 ? std::min(count, int32_t(pravik::NotNull(colors)->Length())) : 0;
     Color32* out = inRange > 0 ? colors->Data() : nullptr;

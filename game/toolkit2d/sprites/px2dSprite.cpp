@@ -191,7 +191,20 @@ void px2dSprite::RefreshColors()
 {
     if (!Object::op_Implicit(mesh) || meshColors == nullptr || meshColors->Length() == 0)
         return;
-    FillColors(meshColors);
+    // A fade changes the colour every frame: the tint is packed once and
+    // written in one pass, the record looked up once. Arrays that no longer
+    // match the record take the checked fill (and its error).
+    px2dSpriteRecord* record = GetCurrentRecord();
+    if (record != nullptr && record->vertexPositions != nullptr &&
+        record->vertexPositions->Length() == meshColors->Length())
+    {
+        const TavroEngine::Color32 packed = PackedTint();
+        TavroEngine::Color32* out = meshColors->Data();
+        for (uint32_t i = 0, n = meshColors->Length(); i < n; ++i)
+            out[i] = packed;
+    }
+    else
+        FillColors(meshColors);
     mesh->set_colors32(meshColors);
 }
 
