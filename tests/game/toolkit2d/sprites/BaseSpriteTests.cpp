@@ -97,9 +97,13 @@ TEST_F(BaseSprites, ScaleChangesAndSameShapedSwitchesKeepEveryChannelOfTheRecord
     sprite->SetSpriteIndex(1); // same shape: vertices only, with the new uvs
     EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0.5f, 0.5f));
     EXPECT_EQ(sprite->mesh->get_normals()->Length(), 0u);
+    sprite->SetColor(Color(1, 0, 0, 1));
     sprite->SetScale(Vector3(3, 3, 1));
     EXPECT_EQ(sprite->mesh->get_vertices()->Data()[3], Vector3(1.5f, 1.5f, 0));
     EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->mesh->get_colors32()->Data()[3].g, 0) << "the colours stay";
+    EXPECT_EQ(sprite->mesh->get_bounds().get_size(), sprite->GetBounds().get_size()) << "the bounds follow";
+    EXPECT_FLOAT_EQ(sprite->mesh->get_bounds().get_center().z, -0.01f * float(sprite->sortingOrderValue));
 
     sprite->SetSpriteIndex(0);
     EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0, 0));
