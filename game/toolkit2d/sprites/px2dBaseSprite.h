@@ -161,6 +161,10 @@ public:
     TavroEngine::Renderer* cachedRenderer;
     int32_t sortingOrderValue;
     px2dSpriteSwitchedHandler* SpriteSwitched;
+    // Run time: the last tint packed (straight alpha) and its bytes.
+    Color packedFrom;
+    Color32 packedTint;
+    bool tintPacked;
 
 protected:
     void RaiseSpriteSwitched();

@@ -156,6 +156,29 @@ TEST_F(BaseSprites, SettersCompareFirstAndFlippingGoesThroughTheScale)
     EXPECT_EQ(blue.a, 127);
 }
 
+// Each tint in turn, whether only its alpha moved or a colour too, lands in
+// every vertex as it packs on its own.
+TEST_F(BaseSprites, EveryTintInTurnIsPackedAsItsOwn)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    const Color tints[] = {Color(1, 1, 1, 0.9f),     Color(1, 1, 1, 0.5f),    Color(1, 1, 1, 0.25f),
+                           Color(0.5f, 1, 1, 0.25f), Color(0.5f, 1, 1, 1.5f), Color(0.5f, 0.2f, 1, -0.2f),
+                           Color(0, 0, 0, 0.75f),    Color(0, 0, 0, 0.74f),   Color(1, 0, 0, 0.74f)};
+    for (const Color& tint : tints)
+    {
+        sprite->SetColor(tint);
+        const Color32 expected = Color32::op_Implicit(tint);
+        pravik::Array<Color32>* colours = sprite->mesh->get_colors32();
+        for (uint32_t i = 0; i < colours->Length(); ++i)
+        {
+            const Color32 got = colours->Data()[i];
+            EXPECT_TRUE(got.r == expected.r && got.g == expected.g && got.b == expected.b &&
+                        got.a == expected.a)
+                << tint.r << " " << tint.g << " " << tint.b << " " << tint.a << " vertex " << i;
+        }
+    }
+}
+
 TEST_F(BaseSprites, PremultipliedCollectionsScaleTheTintByItsAlpha)
 {
     px2dSpriteCollectionData* collection = MakeCollection({QuadRecord("a", 1, 1)});
