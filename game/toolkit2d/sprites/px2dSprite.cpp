@@ -204,7 +204,7 @@ bool px2dSprite::HoldsAllButPositionsOf(px2dSpriteRecord* record)
     // What the slow path would upload besides the positions is already the
     // mesh's: the same uvs, no normals and no tangents on either side, and
     // arrays of the record's lengths.
-    return record != nullptr && record->vertexPositions != nullptr && record->vertexUvs == uploadedUvs &&
+    return record != nullptr && record->vertexUvs == uploadedUvs && record->vertexPositions != nullptr &&
            !uploadedNormals && !uploadedTangents && SpriteLengthOf(record->vertexNormals) == 0 &&
            SpriteLengthOf(record->vertexTangents) == 0 && meshNormals != nullptr &&
            meshNormals->Length() == 0 && meshTangents != nullptr && meshTangents->Length() == 0 &&
