@@ -457,6 +457,22 @@ void GpuProgramMetal::BuildPlan(const GpuProgramParameters& parameters, int32_t 
                     m_Plan.copies.size() == 1 && m_Plan.writes.empty();
 }
 
+namespace
+{
+// Non-zero unless a one-run stream of valueBytes starts and ends with its
+// terminators and its texture and buffer sections are empty.
+__attribute__((always_inline)) inline uint64_t OneRunFrameDiffers(const uint8_t* buffer, uint32_t valueBytes)
+{
+    uint32_t first, last;
+    uint64_t sections;
+    std::memcpy(&first, buffer, sizeof(first));
+    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
+    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
+    return uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator)) |
+           (sections ^ (uint64_t(kValueBufferTerminator) << 32));
+}
+} // namespace
+
 // The two terminators, the run's index words and the empty texture and
 // buffer sections checked at once, then the run copied; null when any
 // differs (nothing written then).
@@ -464,20 +480,13 @@ __attribute__((always_inline)) inline const uint8_t*
 GpuProgramMetal::ApplyOneRun(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer)
 {
     const MetalStagePlan::Copy run = plan.copies[0];
-    const uint32_t valueBytes = plan.valueBytes;
-    uint32_t first, last;
-    uint64_t sections;
-    std::memcpy(&first, buffer, sizeof(first));
-    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
-    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
-    const uint64_t difference = uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator) |
-                                         RunWordsDiffer(buffer + run.offset, run.expected, run.count)) |
-                                (sections ^ (uint64_t(kValueBufferTerminator) << 32));
+    const uint64_t difference = OneRunFrameDiffers(buffer, plan.valueBytes) |
+                                RunWordsDiffer(buffer + run.offset, run.expected, run.count);
     if (difference != 0)
         return nullptr;
     CopyRun(buffer + run.offset + sizeof(uint32_t), device->ConstantRing().StageConstants(m_Stage) + run.dest,
             run.count);
-    return buffer + valueBytes + sizeof(sections);
+    return buffer + plan.valueBytes + sizeof(uint64_t);
 }
 
 // ApplyOneRun into a block that SetShaders has just started: what it holds
@@ -489,17 +498,10 @@ __attribute__((always_inline)) inline bool GpuProgramMetal::ApplyOneRunToNewBloc
                                                                                   const uint8_t* buffer)
 {
     const MetalStagePlan::Copy run = plan.copies[0];
-    const uint32_t valueBytes = plan.valueBytes;
-    uint32_t first, last;
-    uint64_t sections;
-    std::memcpy(&first, buffer, sizeof(first));
-    std::memcpy(&last, buffer + valueBytes - sizeof(last), sizeof(last));
-    std::memcpy(&sections, buffer + valueBytes, sizeof(sections));
     const uint32_t words =
         CopyRunReadingWords(buffer + run.offset, device->ConstantRing().StageConstants(m_Stage) + run.dest,
                             run.expected, run.count);
-    return (uint64_t((first ^ kValueBufferTerminator) | (last ^ kValueBufferTerminator) | words) |
-            (sections ^ (uint64_t(kValueBufferTerminator) << 32))) == 0;
+    return (OneRunFrameDiffers(buffer, plan.valueBytes) | words) == 0;
 }
 
 const uint8_t* GpuProgramMetal::ApplyPlannedValues(GfxDeviceMetal* device,

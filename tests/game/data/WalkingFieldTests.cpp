@@ -46,6 +46,17 @@ protected:
     {
         return m_Board->currentDistances->Data()[m_Board->NodeIndex(row, col)]->distance;
     }
+    // A route's stored first-leg flow and shortcut fields for a unit class.
+    FlowField* FirstFlow(const game::Route* route, bool flying)
+    {
+        return (flying ? m_Board->flyingFlow : m_Board->groundFlow)->get_Item(route->number)->get_Item(0);
+    }
+    FlowField* FirstShortcuts(const game::Route* route, bool flying)
+    {
+        return (flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints)
+            ->get_Item(route->number)
+            ->get_Item(0);
+    }
 };
 
 TEST_F(WalkingFields, TheCorridorFlowsToItsExitAndItsShortcutIsTheExit)
@@ -365,12 +376,8 @@ TEST_F(WalkingFields, RandomBoardsStoreTheStepDirectionsAndThePlainWalksShortcut
             for (auto entry : *m_Board->get_Routes())
             {
                 game::Route* route = entry.value;
-                FlowField* flow = (flying ? m_Board->flyingFlow : m_Board->groundFlow)
-                                      ->get_Item(route->number)
-                                      ->get_Item(0);
-                FlowField* shortcuts = (flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints)
-                                           ->get_Item(route->number)
-                                           ->get_Item(0);
+                FlowField* flow = FirstFlow(route, flying);
+                FlowField* shortcuts = FirstShortcuts(route, flying);
                 m_Board->BuildDistanceField(route->endTiles, flying, FieldManager::kNoCell,
                                             FieldManager::kNoCell, nullptr, false);
                 FlowShortcuts::Build(flow);
@@ -433,12 +440,8 @@ TEST_F(WalkingFields, ShortcutsReadBetweenRecomputationsAreTheBuildsOnesAfterEac
                 for (auto entry : *m_Board->get_Routes())
                 {
                     game::Route* route = entry.value;
-                    FlowField* flow = (flying ? m_Board->flyingFlow : m_Board->groundFlow)
-                                          ->get_Item(route->number)
-                                          ->get_Item(0);
-                    FlowField* shortcuts = (flying ? m_Board->flyingWaypoints : m_Board->groundWaypoints)
-                                               ->get_Item(route->number)
-                                               ->get_Item(0);
+                    FlowField* flow = FirstFlow(route, flying);
+                    FlowField* shortcuts = FirstShortcuts(route, flying);
                     m_Board->BuildDistanceField(route->endTiles, flying, FieldManager::kNoCell,
                                                 FieldManager::kNoCell, nullptr, false);
                     const bool current = !flying || flyersToo;
