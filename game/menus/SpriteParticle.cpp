@@ -65,7 +65,11 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     if (!Object::op_Implicit(particleRenderer))
         particleRenderer = GetComponent<TavroEngine::Renderer>();
     if (Object::op_Implicit(particleRenderer))
+    {
         particleRenderer->set_sortingOrder(kLaunchOrder);
+        orderedRenderer = particleRenderer;
+        orderShown = kLaunchOrder;
+    }
     SetHeight(startHeight);
     spin = 0.0f;
     growTimer = growDuration = growRate = 0.0f;
@@ -100,7 +104,19 @@ void SpriteParticle::SetSortingOrder(int32_t order)
     if (!Object::op_Implicit(particleRenderer))
         particleRenderer = GetComponent<TavroEngine::Renderer>();
     if (Object::op_Implicit(particleRenderer))
+    {
         particleRenderer->set_sortingOrder(order);
+        orderedRenderer = particleRenderer;
+        orderShown = order;
+    }
+}
+
+void SpriteParticle::KeepSortingOrder(int32_t order)
+{
+    // Every order a particle's renderer gets goes through this particle.
+    if (order == orderShown && particleRenderer == orderedRenderer && Object::op_Implicit(particleRenderer))
+        return;
+    SetSortingOrder(order);
 }
 
 void SpriteParticle::Follow(Unit* unit)
@@ -317,7 +333,7 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
         set_Position(next.x, next.y);
     else if (rescaled)
         ShowHeight();
-    SetSortingOrder(height > 0.5f ? 11 : 9);
+    KeepSortingOrder(height > 0.5f ? 11 : 9);
 }
 
 namespace
@@ -346,6 +362,8 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, inPit, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, bounce, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, particleRenderer, pravik::kFieldPrivate),
+    PRAVIK_FIELD(SpriteParticle, orderedRenderer, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteParticle, orderShown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, useUnscaledTime, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, ownedByPool, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, followTarget, pravik::kFieldPrivate),

@@ -93,8 +93,13 @@ public:
     bool oddFrame;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
     TavroEngine::Transform* spunTransform;
+    // Run time: the sorting order last given to which renderer, so that a
+    // frame at the same order asks nothing of it.
+    TavroEngine::Renderer* orderedRenderer;
+    int32_t orderShown;
 
 private:
+    void KeepSortingOrder(int32_t order);
     TavroEngine::Transform* SpriteTransform();
     // SetHeight in two halves: the new height (false when nothing changed)
     // and the scale for the height as it stands.

@@ -296,7 +296,7 @@ DelayedCallManager::SoonWalk DelayedCallManager::WalkSoonOnly(uint32_t stageMask
                 // Where it stood, as Rearm puts it, without the handshake's record.
                 if (!m_NestedPassRan && m_SoonNext.empty() && call.callback == nullptr &&
                     (m_Rearmed != 0 || m_Soon.back().time <= passClock.FrameTime()))
-                    RearmInPlace(call, soon, callback, step, passClock);
+                    RearmStepInPlace(call, soon, callback, passClock);
                 else
                     QueueNextFrameCall(callback, instanceID, userData, cleanup, step);
             }

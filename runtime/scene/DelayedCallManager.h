@@ -185,7 +185,7 @@ private:
         bool frameTimeRead = false;
         double frameTime = 0.0;
 
-        double FrameTime()
+        [[gnu::always_inline]] double FrameTime()
         {
             if (!frameTimeRead)
             {
@@ -224,11 +224,18 @@ private:
     void RearmInPlace(DelayedCall& call, uint64_t index, DelayedCallFunction callback,
                       DelayedCallStepFunction step, PassClock& clock)
     {
+        call.step = step;
+        call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
+        RearmStepInPlace(call, index, callback, clock);
+    }
+    // The same for a record the pass ran through its step form: it was
+    // queued for the next frame with that step, and the pass changes neither.
+    [[gnu::always_inline]] void RearmStepInPlace(DelayedCall& call, uint64_t index,
+                                                 DelayedCallFunction callback, PassClock& clock)
+    {
         call.time = clock.FrameTime();
         call.frame = clock.nextFrame;
         call.callback = callback;
-        call.step = step;
-        call.modeFlags = kDelayedCallFrameTime | kDelayedCallNextFrame;
         const int32_t pass = m_PassCounter;
         call.queuedInPass = pass;
         call.sequence = ++m_Sequence;

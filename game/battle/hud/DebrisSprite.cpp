@@ -48,9 +48,12 @@ void DebrisSprite::Launch(Vector2 launchVelocity)
     fadeTimer = fadeDuration = fadeRate = 0.0f;
     spin = 0.0f;
     settling = sunk = false;
+    orderedSprite = nullptr;
     if (Live(sprite))
     {
         sprite->SetSortingOrder(kHighSortingOrder);
+        orderedSprite = sprite;
+        orderShown = kHighSortingOrder;
         sprite->SetScale(Vector3(1.0f, 1.0f, 1.0f));
         sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
@@ -153,6 +156,17 @@ void DebrisSprite::ShowHeight()
     const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
     if (Live(sprite))
         sprite->SetScale(Vector3(s, s, s));
+}
+
+void DebrisSprite::ShowSortingOrder(int32_t order)
+{
+    // An order given through the sprite since is put back; the renderer
+    // itself is not asked again.
+    if (sprite == orderedSprite && order == orderShown && sprite->sortingOrderValue == order)
+        return;
+    sprite->SetSortingOrder(order);
+    orderedSprite = sprite;
+    orderShown = order;
 }
 
 void DebrisSprite::Despawn(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
@@ -260,7 +274,7 @@ void DebrisSprite::Update()
         if (rescaled)
             ShowHeight();
         if (shown)
-            sprite->SetSortingOrder(height > kHighAbove ? kHighSortingOrder : kLowSortingOrder);
+            ShowSortingOrder(height > kHighAbove ? kHighSortingOrder : kLowSortingOrder);
     }
     // 7. Follow.
     if (followTarget != nullptr && Live(followTarget))
@@ -273,13 +287,14 @@ void DebrisSprite::Update()
 namespace
 {
 pravik::FieldInfo kDebrisFields[] = {
-    PRAVIK_FIELD(DebrisSprite, animator, kShown),      PRAVIK_FIELD(DebrisSprite, height, kKept),
-    PRAVIK_FIELD(DebrisSprite, fadeTimer, kKept),      PRAVIK_FIELD(DebrisSprite, fadeDuration, kKept),
-    PRAVIK_FIELD(DebrisSprite, fadeRate, kKept),       PRAVIK_FIELD(DebrisSprite, velocity, kKept),
-    PRAVIK_FIELD(DebrisSprite, friction, kShown),      PRAVIK_FIELD(DebrisSprite, spin, kShown),
-    PRAVIK_FIELD(DebrisSprite, verticalSpeed, kShown), PRAVIK_FIELD(DebrisSprite, gravity, kShown),
-    PRAVIK_FIELD(DebrisSprite, settling, kShown),      PRAVIK_FIELD(DebrisSprite, sunk, kKept),
-    PRAVIK_FIELD(DebrisSprite, despawned, kKept),      PRAVIK_FIELD(DebrisSprite, followTarget, kKept),
+    PRAVIK_FIELD(DebrisSprite, animator, kShown),        PRAVIK_FIELD(DebrisSprite, height, kKept),
+    PRAVIK_FIELD(DebrisSprite, fadeTimer, kKept),        PRAVIK_FIELD(DebrisSprite, fadeDuration, kKept),
+    PRAVIK_FIELD(DebrisSprite, fadeRate, kKept),         PRAVIK_FIELD(DebrisSprite, velocity, kKept),
+    PRAVIK_FIELD(DebrisSprite, friction, kShown),        PRAVIK_FIELD(DebrisSprite, spin, kShown),
+    PRAVIK_FIELD(DebrisSprite, verticalSpeed, kShown),   PRAVIK_FIELD(DebrisSprite, gravity, kShown),
+    PRAVIK_FIELD(DebrisSprite, settling, kShown),        PRAVIK_FIELD(DebrisSprite, sunk, kKept),
+    PRAVIK_FIELD(DebrisSprite, despawned, kKept),        PRAVIK_FIELD(DebrisSprite, followTarget, kKept),
+    PRAVIK_FIELD(DebrisSprite, orderedSprite, kRunTime), PRAVIK_FIELD(DebrisSprite, orderShown, kRunTime),
 };
 pravik::MethodInfo kDebrisMethods[] = {
     PRAVIK_CTOR(DebrisSprite, kPublicMethod),

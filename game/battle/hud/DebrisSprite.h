@@ -18,6 +18,7 @@ namespace game
 {
 
 class px2dAnimClip;
+class px2dBaseSprite;
 class px2dSpriteAnimator;
 
 class DebrisSprite : public GameBehaviour
@@ -69,6 +70,10 @@ public:
     bool sunk;
     bool despawned;
     GameBehaviour* followTarget; // may be null
+    // Run time: the sorting order this piece last gave its sprite (and
+    // which sprite), so that a frame at the same order asks nothing.
+    px2dBaseSprite* orderedSprite;
+    int32_t orderShown;
 
 private:
     void ReturnToPool();
@@ -77,6 +82,7 @@ private:
     // and the sprite's scale for the height as it stands.
     bool StoreHeight(float h);
     void ShowHeight();
+    void ShowSortingOrder(int32_t order);
 };
 
 } // namespace game

@@ -101,8 +101,6 @@ struct FadeClock
 
     [[gnu::always_inline]] Step Advance(bool paused, float now)
     {
-        if (!paused && !pauseSeen && now >= end)
-            return kFinish;
         if (paused)
         {
             if (!pauseSeen)
@@ -113,6 +111,8 @@ struct FadeClock
             }
             return kHold;
         }
+        if (!pauseSeen && now >= end)
+            return kFinish;
         if (!running)
         {
             float old = end;
@@ -136,7 +136,10 @@ struct FadeClock
 // finite volume divided by itself is.
 float MusicRatio(float now, float atStart)
 {
-    if (atStart == 0.0f || (now == atStart && std::isfinite(now)))
+    // An unchanged volume first: it is the one a fade meets frame after frame.
+    if (now == atStart)
+        return std::isfinite(now) ? 1.0f : now / atStart;
+    if (atStart == 0.0f)
         return 1.0f;
     return now / atStart;
 }

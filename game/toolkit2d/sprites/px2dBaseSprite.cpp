@@ -46,6 +46,9 @@ pravik::FieldInfo kBaseSpriteFields[] = {
     SPRITE_RUNTIME_FIELD(cachedRenderer),
     SPRITE_FIELD(sortingOrderValue),
     SPRITE_RUNTIME_FIELD(SpriteSwitched),
+    SPRITE_RUNTIME_FIELD(packedFrom),
+    SPRITE_RUNTIME_FIELD(packedTint),
+    SPRITE_RUNTIME_FIELD(tintPacked),
 };
 #undef SPRITE_FIELD
 #undef SPRITE_RUNTIME_FIELD
@@ -301,13 +304,28 @@ int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Arra
     return count;
 }
 
-void px2dBaseSprite::FillColors(pravik::Array<Color32>* colors)
+px2dBaseSprite::Color32 px2dBaseSprite::PackedTint()
 {
     Color color = tint;
     ResolveCollectionInstance();
     if (collectionInstance->alphaPremultiplied)
-        color = Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
-    Color32 packed = Color32::op_Implicit(color);
+        return Color32::op_Implicit(Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a));
+    // A fade changes the alpha alone: the colour bytes packed last stand.
+    if (tintPacked && color.r == packedFrom.r && color.g == packedFrom.g && color.b == packedFrom.b)
+    {
+        packedTint.a = Color32::op_Implicit(Color(color.a, color.a, color.a, color.a)).a;
+        packedFrom.a = color.a;
+        return packedTint;
+    }
+    packedTint = Color32::op_Implicit(color);
+    packedFrom = color;
+    tintPacked = true;
+    return packedTint;
+}
+
+void px2dBaseSprite::FillColors(pravik::Array<Color32>* colors)
+{
+    Color32 packed = PackedTint();
     int32_t count = RecordVertexCount();
     const int32_t inRange = count > 0 ? std::min(count, int32_t(pravik::NotNull(colors)->Length())) : 0;
     Color32* out = inRange > 0 ? colors->Data() : nullptr;

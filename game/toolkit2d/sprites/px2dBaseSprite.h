@@ -87,6 +87,8 @@ public:
     int32_t FillPositionsFrom(px2dSpriteRecord* record, pravik::Array<Vector3>* positions,
                               pravik::Array<Vector3>* normals, pravik::Array<Vector4>* tangents);
     void FillColors(pravik::Array<Color32>* colors);
+    // The tint as every vertex stores it (premultiplied where the collection is).
+    Color32 PackedTint();
     Bounds GetBounds();
     Bounds BoundsOf(px2dSpriteRecord* record);
     Bounds GetFullBounds();
@@ -159,6 +161,10 @@ public:
     TavroEngine::Renderer* cachedRenderer;
     int32_t sortingOrderValue;
     px2dSpriteSwitchedHandler* SpriteSwitched;
+    // Run time: the last tint packed (straight alpha) and its bytes.
+    Color packedFrom;
+    Color32 packedTint;
+    bool tintPacked;
 
 protected:
     void RaiseSpriteSwitched();

@@ -179,6 +179,18 @@ void px2dSprite::RefreshPositions()
     if (!Object::op_Implicit(mesh) || SpriteLengthOf(meshPositions) == 0)
         return;
     px2dSpriteRecord* record = GetCurrentRecord();
+    if (HoldsAllButPositionsOf(record))
+    {
+        // A rescale of a plain quad (a piece of debris, every frame it
+        // flies): the positions and bounds are all that change.
+        const Vector3* source = record->vertexPositions->Data();
+        Vector3* out = meshPositions->Data();
+        const Vector3 scale = spriteScale;
+        for (uint32_t i = 0, n = meshPositions->Length(); i < n; ++i)
+            out[i] = Vector3::Scale(source[i], scale);
+        mesh->SetVerticesAndBounds(meshPositions, MeshBoundsForOrder(BoundsOf(record), sortingOrderValue));
+        return;
+    }
     FitArrays(record, false);
     FillPositionsFrom(record, meshPositions, meshNormals, meshTangents);
     // The bounds go with the positions (a rescale changes both): one call
@@ -187,11 +199,36 @@ void px2dSprite::RefreshPositions()
     UploadVertexExtras(record);
 }
 
+bool px2dSprite::HoldsAllButPositionsOf(px2dSpriteRecord* record)
+{
+    // What the slow path would upload besides the positions is already the
+    // mesh's: the same uvs, no normals and no tangents on either side, and
+    // arrays of the record's lengths.
+    return record != nullptr && record->vertexUvs == uploadedUvs && record->vertexPositions != nullptr &&
+           !uploadedNormals && !uploadedTangents && SpriteLengthOf(record->vertexNormals) == 0 &&
+           SpriteLengthOf(record->vertexTangents) == 0 && meshNormals != nullptr &&
+           meshNormals->Length() == 0 && meshTangents != nullptr && meshTangents->Length() == 0 &&
+           meshPositions->Length() == record->vertexPositions->Length();
+}
+
 void px2dSprite::RefreshColors()
 {
     if (!Object::op_Implicit(mesh) || meshColors == nullptr || meshColors->Length() == 0)
         return;
-    FillColors(meshColors);
+    // A fade changes the colour every frame: the tint is packed once and
+    // written in one pass, the record looked up once. Arrays that no longer
+    // match the record take the checked fill (and its error).
+    px2dSpriteRecord* record = GetCurrentRecord();
+    if (record != nullptr && record->vertexPositions != nullptr &&
+        record->vertexPositions->Length() == meshColors->Length())
+    {
+        const TavroEngine::Color32 packed = PackedTint();
+        TavroEngine::Color32* out = meshColors->Data();
+        for (uint32_t i = 0, n = meshColors->Length(); i < n; ++i)
+            out[i] = packed;
+    }
+    else
+        FillColors(meshColors);
     mesh->set_colors32(meshColors);
 }
 

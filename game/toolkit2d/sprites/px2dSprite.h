@@ -78,6 +78,8 @@ protected:
     // Uvs, normals and tangents, each unless the mesh already has them: the
     // record's same uvs, or no normals (tangents) on both sides.
     void UploadVertexExtras(px2dSpriteRecord* record);
+    // Whether a change of scale need only write the positions and bounds.
+    bool HoldsAllButPositionsOf(px2dSpriteRecord* record);
     // After every channel was given to the mesh.
     void NoteFullUpload(px2dSpriteRecord* record)
     {

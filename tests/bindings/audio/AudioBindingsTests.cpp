@@ -237,8 +237,9 @@ TEST_F(AudioNativesTest, ClipsPassBothWaysAndPlayOneShotIgnoresANullClip)
     EXPECT_EQ(source.GetOneShotCount(), 1);
 }
 
-// The one read of a source's playback answers as its three reads do, with
-// no clip, with one stopped at a position and with one playing.
+// The one read of a source's playback answers as its three reads do in
+// every state of the source: no clip, stopped at a position, playing,
+// paused and played again, waiting for a delayed start, with a one-shot.
 TEST_F(AudioNativesTest, ThePlaybackReadAnswersAsTheThreeReads)
 {
     ::AudioSource& source = MakeSourceAndListener();
@@ -262,6 +263,19 @@ TEST_F(AudioNativesTest, ThePlaybackReadAnswersAsTheThreeReads)
     EXPECT_FALSE(expectSame("stopped at a position"));
     managed->Play();
     EXPECT_TRUE(expectSame("playing"));
+    managed->Pause();
+    EXPECT_FALSE(expectSame("paused"));
+    managed->Play();
+    EXPECT_TRUE(expectSame("played again"));
+    managed->Stop();
+    managed->PlayDelayed(2.0f);
+    EXPECT_TRUE(expectSame("waiting to start"));
+    managed->Stop();
+    EXPECT_FALSE(expectSame("stopped again"));
+    managed->PlayOneShot(managedClip, 0.5f);
+    EXPECT_TRUE(expectSame("with a one-shot"));
+    managed->Pause();
+    expectSame("a one-shot paused");
 }
 
 TEST_F(AudioNativesTest, ADestroyedReceiverRaisesBeforeAnythingHappens)

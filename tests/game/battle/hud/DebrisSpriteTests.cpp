@@ -203,6 +203,16 @@ TEST_F(Debris, HeightScalesTheSpriteAndSetsTheSortingOrderUntilThePieceComesToRe
     piece->SetHeight(0.6f);
     Step(piece);
     EXPECT_EQ(piece->sprite->GetSortingOrder(), DebrisSprite::kHighSortingOrder);
+    // An order given through the sprite in flight lasts one frame at most,
+    // and a sprite swapped in takes the order at once.
+    piece->sprite->SetSortingOrder(4);
+    Step(piece);
+    EXPECT_EQ(piece->sprite->GetSortingOrder(), DebrisSprite::kHighSortingOrder) << "put back";
+    game::px2dBaseSprite* swapped = MakePiece("Other")->GetComponent<DebrisSprite>()->sprite;
+    swapped->SetSortingOrder(3);
+    piece->sprite = swapped;
+    Step(piece);
+    EXPECT_EQ(swapped->GetSortingOrder(), DebrisSprite::kHighSortingOrder) << "the swapped-in sprite";
     for (int i = 0; i < 100 && piece->gravity != 0.0f; ++i)
         Step(piece);
     EXPECT_EQ(piece->gravity, 0.0f) << "landed at rest";

@@ -97,9 +97,13 @@ TEST_F(BaseSprites, ScaleChangesAndSameShapedSwitchesKeepEveryChannelOfTheRecord
     sprite->SetSpriteIndex(1); // same shape: vertices only, with the new uvs
     EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0.5f, 0.5f));
     EXPECT_EQ(sprite->mesh->get_normals()->Length(), 0u);
+    sprite->SetColor(Color(1, 0, 0, 1));
     sprite->SetScale(Vector3(3, 3, 1));
     EXPECT_EQ(sprite->mesh->get_vertices()->Data()[3], Vector3(1.5f, 1.5f, 0));
     EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->mesh->get_colors32()->Data()[3].g, 0) << "the colours stay";
+    EXPECT_EQ(sprite->mesh->get_bounds().get_size(), sprite->GetBounds().get_size()) << "the bounds follow";
+    EXPECT_FLOAT_EQ(sprite->mesh->get_bounds().get_center().z, -0.01f * float(sprite->sortingOrderValue));
 
     sprite->SetSpriteIndex(0);
     EXPECT_EQ(sprite->mesh->get_uv()->Data()[0], Vector2(0, 0));
@@ -150,6 +154,29 @@ TEST_F(BaseSprites, SettersCompareFirstAndFlippingGoesThroughTheScale)
     EXPECT_EQ(blue.r, 0);
     EXPECT_EQ(blue.b, 255);
     EXPECT_EQ(blue.a, 127);
+}
+
+// Each tint in turn, whether only its alpha moved or a colour too, lands in
+// every vertex as it packs on its own.
+TEST_F(BaseSprites, EveryTintInTurnIsPackedAsItsOwn)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    const Color tints[] = {Color(1, 1, 1, 0.9f),     Color(1, 1, 1, 0.5f),    Color(1, 1, 1, 0.25f),
+                           Color(0.5f, 1, 1, 0.25f), Color(0.5f, 1, 1, 1.5f), Color(0.5f, 0.2f, 1, -0.2f),
+                           Color(0, 0, 0, 0.75f),    Color(0, 0, 0, 0.74f),   Color(1, 0, 0, 0.74f)};
+    for (const Color& tint : tints)
+    {
+        sprite->SetColor(tint);
+        const Color32 expected = Color32::op_Implicit(tint);
+        pravik::Array<Color32>* colours = sprite->mesh->get_colors32();
+        for (uint32_t i = 0; i < colours->Length(); ++i)
+        {
+            const Color32 got = colours->Data()[i];
+            EXPECT_TRUE(got.r == expected.r && got.g == expected.g && got.b == expected.b &&
+                        got.a == expected.a)
+                << tint.r << " " << tint.g << " " << tint.b << " " << tint.a << " vertex " << i;
+        }
+    }
 }
 
 TEST_F(BaseSprites, PremultipliedCollectionsScaleTheTintByItsAlpha)
