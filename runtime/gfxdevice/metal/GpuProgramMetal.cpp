@@ -849,6 +849,18 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
 #endif
 }
 
+#if TAVRO_KERNELS_SSE
+// The first three terms of column c of a * b, (a0 * c0 + a1 * c1) + a2 * c2
+// per lane: the full column adds a3 * c3 last, in the order
+// MultiplyMatrices4x4 sums.
+__attribute__((always_inline)) inline __m128 ColumnFirstTerms(const float* am, __m128 c)
+{
+    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
+    return _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+#endif
+
 // Column j of a * b, summed per lane in the order MultiplyMatrices4x4 sums
 // (((a0 * b0j + a1 * b1j) + a2 * b2j) + a3 * b3j), so its bits are those of
 // the whole product's column; a draw whose object only moved works out the
@@ -862,10 +874,9 @@ __attribute__((always_inline)) inline void MultiplyColumn(const Matrix4x4f& a, c
     float* oc = out.GetPtr() + 4 * j;
 #if TAVRO_KERNELS_SSE
     const __m128 c = _mm_loadu_ps(bc);
-    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 12), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
+    const __m128 r =
+        _mm_add_ps(ColumnFirstTerms(am, c),
+                   _mm_mul_ps(_mm_loadu_ps(am + 12), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
     _mm_storeu_ps(oc, r);
 #else
     for (int row = 0; row < 4; ++row)
@@ -894,11 +905,7 @@ __attribute__((always_inline)) inline void MultiplyFirstTerms(const Matrix4x4f& 
         const float* bc = b.GetPtr() + 4 * j;
         float* oc = terms.GetPtr() + 4 * j;
 #if TAVRO_KERNELS_SSE
-        const __m128 c = _mm_loadu_ps(bc);
-        __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
-        _mm_storeu_ps(oc, r);
+        _mm_storeu_ps(oc, ColumnFirstTerms(am, _mm_loadu_ps(bc)));
 #else
         for (int row = 0; row < 4; ++row)
             oc[row] = am[row] * bc[0] + am[4 + row] * bc[1] + am[8 + row] * bc[2];
