@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "runtime/foundation/containers/HeldNoticeList.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/foundation/threads/MainThread.h"
 #include "runtime/scene/GameObject.h"
@@ -50,19 +51,17 @@ std::atomic<uint32_t> g_HeldCount{0};
 
 namespace
 {
-// Transforms with a held notice, by their m_HeldNoticeIndex; a dropped one
-// leaves null behind (g_HeldCount counts the live ones). Made on first use
-// and never freed, as transforms may go after static clean-up.
-dynamic_array<Transform*>& Held()
+// Transforms with a held notice, by their m_HeldNoticeIndex. Made on first
+// use and never freed, as transforms may go after static clean-up.
+HeldNoticeList<Transform>& Held()
 {
-    static dynamic_array<Transform*>* held =
-        TavroNew<dynamic_array<Transform*>>(kMemDynamicArray, kMemDynamicArray);
+    static HeldNoticeList<Transform>* held =
+        TavroNew<HeldNoticeList<Transform>>(kMemDynamicArray, transform_notice_detail::g_HeldCount);
     return *held;
 }
 constexpr int kMaxHeldHandlers = 4;
 MessageHandlerFunction g_HeldHandlers[kMaxHeldHandlers] = {};
 int g_HeldHandlerCount = 0;
-bool g_Flushing = false;
 } // namespace
 
 void AllowHeldTransformNotices(MessageHandlerFunction handler)
@@ -90,22 +89,14 @@ bool Transform::NoticeCanWait() const
 
 void Transform::HoldNotice()
 {
-    dynamic_array<Transform*>& held = Held();
     m_NoticeHeld = 1;
-    m_HeldNoticeIndex = uint32_t(held.size());
-    held.push_back(this);
-    transform_notice_detail::g_HeldCount.fetch_add(1, std::memory_order_relaxed);
+    Held().Hold(this, m_HeldNoticeIndex);
 }
 
 void Transform::DropHeldNotice()
 {
     m_NoticeHeld = 0;
-    dynamic_array<Transform*>& held = Held();
-    if (m_HeldNoticeIndex >= held.size() || held[m_HeldNoticeIndex] != this)
-        return;
-    held[m_HeldNoticeIndex] = nullptr;
-    if (transform_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed) == 1 && !g_Flushing)
-        held.clear();
+    Held().Drop(this, m_HeldNoticeIndex);
 }
 
 void Transform::SendHeldNotice()
@@ -120,24 +111,15 @@ void Transform::SendHeldNotice()
 // that writes again holds a new one, sent in the same flush.
 void FlushTransformNotices()
 {
-    if (g_Flushing || !CurrentThreadIsMainThread())
+    if (!CurrentThreadIsMainThread())
         return;
-    g_Flushing = true;
-    dynamic_array<Transform*>& held = Held();
-    for (uint64_t i = 0; i < held.size(); ++i)
-    {
-        Transform* transform = held[i];
-        if (transform == nullptr)
-            continue;
-        held[i] = nullptr;
-        transform->m_NoticeHeld = 0;
-        transform_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed);
-        if (transform->m_PendingChanges != 0)
-            transform->NotifyChanged(0);
-    }
-    held.clear();
-    transform_notice_detail::g_HeldCount.store(0, std::memory_order_relaxed);
-    g_Flushing = false;
+    Held().Flush(
+        [](Transform& transform)
+        {
+            transform.m_NoticeHeld = 0;
+            if (transform.m_PendingChanges != 0)
+                transform.NotifyChanged(0);
+        });
 }
 
 // ---- change notification

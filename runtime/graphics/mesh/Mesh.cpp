@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "runtime/foundation/color/ColorRGBA.h"
+#include "runtime/foundation/containers/HeldNoticeList.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -459,18 +460,17 @@ enum : uint8_t
     kHeldModified = 1,
     kHeldBounds = 2,
 };
-// Meshes with held notices, by their m_HeldNoticeIndex; a dropped one leaves
-// null behind. Made on first use and never freed, as meshes may go after
-// static clean-up.
-dynamic_array<Mesh*>& HeldMeshes()
+// Meshes with held notices, by their m_HeldNoticeIndex. Made on first use
+// and never freed, as meshes may go after static clean-up.
+HeldNoticeList<Mesh>& HeldMeshes()
 {
-    static dynamic_array<Mesh*>* held = TavroNew<dynamic_array<Mesh*>>(kMemDynamicArray, kMemDynamicArray);
+    static HeldNoticeList<Mesh>* held =
+        TavroNew<HeldNoticeList<Mesh>>(kMemDynamicArray, mesh_notice_detail::g_HeldCount);
     return *held;
 }
 constexpr int kMaxHeldMeshHandlers = 4;
 MessageHandlerFunction g_HeldMeshHandlers[kMaxHeldMeshHandlers] = {};
 int g_HeldMeshHandlerCount = 0;
-bool g_FlushingMeshes = false;
 
 bool IsHeldMeshNoticeHandler(MessageHandlerFunction handler)
 {
@@ -514,39 +514,25 @@ bool Mesh::UsersLetNoticesWait()
 void Mesh::DropHeldNotice()
 {
     m_HeldNotices = 0;
-    dynamic_array<Mesh*>& held = HeldMeshes();
-    if (m_HeldNoticeIndex >= held.size() || held[m_HeldNoticeIndex] != this)
-        return;
-    held[m_HeldNoticeIndex] = nullptr;
-    if (mesh_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed) == 1 && !g_FlushingMeshes)
-        held.clear();
+    HeldMeshes().Drop(this, m_HeldNoticeIndex);
 }
 
 // In the order of the edits that held them, a mesh's modification notice
 // before its bounds notice.
 void FlushMeshNotices()
 {
-    if (g_FlushingMeshes || !CurrentThreadIsMainThread())
+    if (!CurrentThreadIsMainThread())
         return;
-    g_FlushingMeshes = true;
-    dynamic_array<Mesh*>& held = HeldMeshes();
-    for (uint64_t i = 0; i < held.size(); ++i)
-    {
-        Mesh* mesh = held[i];
-        if (mesh == nullptr)
-            continue;
-        held[i] = nullptr;
-        const uint8_t notices = mesh->m_HeldNotices;
-        mesh->m_HeldNotices = 0;
-        mesh_notice_detail::g_HeldCount.fetch_sub(1, std::memory_order_relaxed);
-        if (notices & kHeldModified)
-            mesh->DeliverToUsers(kOnDidModifyMesh);
-        if (notices & kHeldBounds)
-            mesh->DeliverToUsers(kOnDidModifyMeshBounds);
-    }
-    held.clear();
-    mesh_notice_detail::g_HeldCount.store(0, std::memory_order_relaxed);
-    g_FlushingMeshes = false;
+    HeldMeshes().Flush(
+        [](Mesh& mesh)
+        {
+            const uint8_t notices = mesh.m_HeldNotices;
+            mesh.m_HeldNotices = 0;
+            if (notices & kHeldModified)
+                mesh.DeliverToUsers(kOnDidModifyMesh);
+            if (notices & kHeldBounds)
+                mesh.DeliverToUsers(kOnDidModifyMeshBounds);
+        });
 }
 
 void Mesh::SendToUsers(const MessageIdentifier& message)
@@ -556,10 +542,7 @@ void Mesh::SendToUsers(const MessageIdentifier& message)
     {
         if (m_HeldNotices == 0)
         {
-            dynamic_array<Mesh*>& held = HeldMeshes();
-            m_HeldNoticeIndex = uint32_t(held.size());
-            held.push_back(this);
-            mesh_notice_detail::g_HeldCount.fetch_add(1, std::memory_order_relaxed);
+            HeldMeshes().Hold(this, m_HeldNoticeIndex);
         }
         m_HeldNotices |= modified ? kHeldModified : kHeldBounds;
         return;

@@ -1,0 +1,64 @@
+#pragma once
+// Objects whose change notices wait for the next read of what they mark, in
+// the order they were held. Each object keeps its own index into the list,
+// so dropping one is a look-up, not a search; a dropped one leaves null
+// behind, and the caller's counter (readable from any thread, relaxed)
+// counts the live ones, so an inline check can skip the flush when nothing
+// waits. The list itself is used on the main thread only.
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/foundation/containers/dynamic_array.h"
+
+template <class T> class HeldNoticeList
+{
+public:
+    explicit HeldNoticeList(std::atomic<uint32_t>& count) : m_Held(kMemDynamicArray), m_Count(count) {}
+
+    // Puts object at the end; index is where it stands until it is dropped
+    // or flushed.
+    void Hold(T* object, uint32_t& index)
+    {
+        index = uint32_t(m_Held.size());
+        m_Held.push_back(object);
+        m_Count.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Takes object out if it still stands at index; the list empties once no
+    // live entry is left (not while a flush walks it).
+    void Drop(const T* object, uint32_t index)
+    {
+        if (index >= m_Held.size() || m_Held[index] != object)
+            return;
+        m_Held[index] = nullptr;
+        if (m_Count.fetch_sub(1, std::memory_order_relaxed) == 1 && !m_Flushing)
+            m_Held.clear();
+    }
+
+    // Hands every live object to deliver in the order it was held, each taken
+    // out first; one that deliver holds again is delivered in the same pass.
+    // A flush called from inside deliver does nothing.
+    template <class Deliver> void Flush(Deliver deliver)
+    {
+        if (m_Flushing)
+            return;
+        m_Flushing = true;
+        for (uint64_t i = 0; i < m_Held.size(); ++i)
+        {
+            T* object = m_Held[i];
+            if (object == nullptr)
+                continue;
+            m_Held[i] = nullptr;
+            m_Count.fetch_sub(1, std::memory_order_relaxed);
+            deliver(*object);
+        }
+        m_Held.clear();
+        m_Count.store(0, std::memory_order_relaxed);
+        m_Flushing = false;
+    }
+
+private:
+    dynamic_array<T*> m_Held;
+    std::atomic<uint32_t>& m_Count;
+    bool m_Flushing = false;
+};
