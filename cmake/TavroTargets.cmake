@@ -11,6 +11,20 @@
 # compile options or definitions, or the SKIP_UNITY_BUILD_INCLUSION property a
 # folder sets on it) compiles alone. The batches are written at the end of the
 # folder's CMakeLists, once it has set its source properties.
+# Writes one batch, the text of the variable named content_var, and lists it
+# among the target's written batches (a macro: it appends to the caller's
+# `written` and reads its `extension`).
+macro(_tavro_unity_emit file content_var)
+  _tavro_unity_write(${file} "${${content_var}}")
+  list(APPEND written ${file})
+  # A class of one source whose members are of another type of that source's
+  # anonymous namespace is no fault there, but in the batch the source reads
+  # as a header and GCC warns of it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND extension STREQUAL "cpp")
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+endmacro()
+
 function(_tavro_unity target)
   # A folder whose sources cannot share units at all sets UNITY_BUILD OFF.
   get_property(unity_set TARGET ${target} PROPERTY UNITY_BUILD SET)
@@ -73,12 +87,7 @@ function(_tavro_unity target)
         string(APPEND content "#include \"${relative}\"\n")
         list(APPEND batched ${path})
       endforeach()
-      set(file ${folder}/${group}.${extension})
-      _tavro_unity_write(${file} "${content}")
-      list(APPEND written ${file})
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND extension STREQUAL "cpp")
-        set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-      endif()
+      _tavro_unity_emit(${folder}/${group}.${extension} content)
       unset(group_${group})
     endforeach()
     list(LENGTH members count)
@@ -109,15 +118,7 @@ function(_tavro_unity target)
     foreach(index RANGE 0 ${batches})
       # A batch of one is left to compile as the source it is.
       if(taken_${index} GREATER 1)
-        set(file ${folder}/${index}.${extension})
-        _tavro_unity_write(${file} "${content_${index}}")
-        list(APPEND written ${file})
-        # A class of one source whose members are of another type of that
-        # source's anonymous namespace is no fault there, but in the batch the
-        # source reads as a header and GCC warns of it.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND extension STREQUAL "cpp")
-          set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-        endif()
+        _tavro_unity_emit(${folder}/${index}.${extension} content_${index})
         string(REGEX MATCHALL "\"[^\"]+\"" included "${content_${index}}")
         foreach(relative ${included})
           string(REPLACE "\"" "" relative ${relative})
