@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/BuildCard.h"
@@ -179,6 +180,124 @@ bool MenuEase::Step(float dt)
     }
 }
 
+float CardRingEase::KnownScale(int32_t card)
+{
+    if (card < sharedCount)
+        return sharedScale;
+    float& kept = known->Data()[card];
+    if (std::isnan(kept))
+        kept = driven->get_Item(card)->get_localScale().x;
+    return kept;
+}
+
+void CardRingEase::Scale(List<TavroEngine::Transform*>* transforms, int32_t cards, float scale, float length)
+{
+    // What is known of another list's cards is nothing.
+    const int32_t made = transforms->get_Count();
+    if (knownOf != transforms || known == nullptr || int32_t(known->Length()) < made)
+    {
+        pravik::Array<float>* grown = pravik::Array<float>::New(uint32_t(made));
+        for (int32_t i = 0; i < made; ++i)
+            grown->Data()[i] = knownOf == transforms && known != nullptr && i < int32_t(known->Length())
+                                   ? known->Data()[i]
+                                   : std::numeric_limits<float>::quiet_NaN();
+        if (knownOf != transforms)
+            sharedCount = 0;
+        known = grown;
+        knownOf = transforms;
+    }
+    driven = transforms;
+    count = std::min(cards, made);
+    to = scale;
+    seconds = length;
+    elapsed = 0.0f;
+    phase = count > 0 ? MenuEase::kEasing : MenuEase::kIdle;
+    if (count <= sharedCount)
+    {
+        // The cards left out keep the shared scale as their own.
+        for (int32_t i = count; i < sharedCount; ++i)
+            known->Data()[i] = sharedScale;
+        sharedCount = count;
+        sharedStart = true;
+        from = sharedScale;
+        return;
+    }
+    const float first = KnownScale(0);
+    sharedStart = true;
+    for (int32_t i = sharedCount; i < count && sharedStart; ++i)
+        sharedStart = KnownScale(i) == first;
+    if (sharedStart)
+    {
+        sharedCount = count;
+        sharedScale = first;
+        from = first;
+        return;
+    }
+    // Cards standing at different scales each start from their own.
+    if (starts == nullptr || int32_t(starts->Length()) < count)
+        starts = pravik::Array<float>::New(uint32_t(known->Length()));
+    for (int32_t i = 0; i < count; ++i)
+        starts->Data()[i] = KnownScale(i);
+    for (int32_t i = 0; i < sharedCount; ++i)
+        known->Data()[i] = sharedScale;
+    sharedCount = 0;
+}
+
+float CardRingEase::From(int32_t card)
+{
+    return sharedStart ? from : starts->Data()[card];
+}
+
+void CardRingEase::Write(bool atEnd)
+{
+    // Each card's value is the one an ease of its own would write.
+    TavroEngine::Transform** cards = driven->_items->Data();
+    const float s = atEnd ? 0.0f : std::sin(elapsed / seconds * kHalfPi);
+    if (sharedStart)
+    {
+        const float value = atEnd ? to : from - (from - to) * s;
+        for (int32_t i = 0; i < count; ++i)
+            if (Live(cards[i]))
+                SetUniformScale(cards[i], value);
+        sharedScale = value;
+        return;
+    }
+    const float* start = starts->Data();
+    float* kept = known->Data();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float value = atEnd ? to : start[i] - (start[i] - to) * s;
+        if (Live(cards[i]))
+        {
+            SetUniformScale(cards[i], value);
+            kept[i] = value;
+        }
+    }
+    if (atEnd)
+    {
+        // Every card now stands at the end scale.
+        sharedStart = true;
+        from = to;
+        sharedCount = count;
+        sharedScale = to;
+    }
+}
+
+bool CardRingEase::Step(float dt)
+{
+    if (phase != MenuEase::kEasing)
+        return false;
+    elapsed += dt;
+    if (elapsed <= seconds)
+    {
+        Write(false);
+        return true;
+    }
+    Write(true);
+    phase = MenuEase::kIdle;
+    return false;
+}
+
 void BuildMenu::Ctor()
 {
     TavroEngine::PravikBehaviour::Ctor();
@@ -195,7 +314,7 @@ void BuildMenu::Ctor()
     cards = pravik::New<List<BuildCard*>>();
     cardObjects = pravik::New<List<TavroEngine::GameObject*>>();
     cardTransforms = pravik::New<List<TavroEngine::Transform*>>();
-    cardEases = pravik::New<List<MenuEase*>>();
+    cardScales = pravik::New<CardRingEase>();
     // Only the menu scales its card ring and its arrows (FinishClose tells
     // the eases what it writes).
     cardRootEase = pravik::New<MenuEase>();
@@ -639,10 +758,6 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         cards->Add(card);
         cardObjects->Add(made);
         cardTransforms->Add(made->get_transform());
-        // Nothing else scales a card: its ease may go by what it wrote.
-        MenuEase* ease = pravik::New<MenuEase>();
-        ease->soleScaler = true;
-        cardEases->Add(ease);
     }
     HideArrows();
     // Only the menu shows, hides and places its cards: as the last layout
@@ -703,7 +818,6 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
     BuildCard** shownCards = cards->_items->Data();
     TavroEngine::Transform** placed = cardTransforms->_items->Data();
     TavroEngine::GameObject** objects = cardObjects->_items->Data();
-    MenuEase** eases = cardEases->_items->Data();
     const int32_t* kinds = offeredKinds->_items->Data();
     const int32_t infoCount = offeredInfos->get_Count();
     TrapInfo** infos = infoCount > 0 ? offeredInfos->_items->Data() : nullptr;
@@ -726,8 +840,8 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
             !card->ShowsTrapFor(kind, info, DataRepository::GetTrapPriceFor(TrapType(kind), info), gold))
             card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
-        eases[i]->Scale(placed[i], CardScale, 0.3f);
     }
+    cardScales->Scale(cardTransforms, shown, CardScale, 0.3f);
 }
 
 void BuildMenu::HideArrows()
@@ -780,9 +894,7 @@ void BuildMenu::StopEases()
 {
     // A pop-in runs on; the scale eases and fades of an earlier opening or
     // close stop where they are.
-    MenuEase** eases = cardEases->get_Count() > 0 ? cardEases->_items->Data() : nullptr;
-    for (int32_t i = cardEases->get_Count() - 1; i >= 0; --i)
-        eases[i]->Stop();
+    cardScales->Stop();
     for (MenuEase* ease : {cardRootEase, arrowRootEase})
         if (ease->IsScaling())
             ease->Stop();
@@ -793,13 +905,8 @@ void BuildMenu::StopEases()
 
 void BuildMenu::StepEases(float dt)
 {
-    bool scaled = false;
-    for (MenuEase* ease : *cardEases)
-    {
-        const bool wasScaling = ease->IsScaling();
-        if (!ease->Step(dt) && wasScaling)
-            scaled = true;
-    }
+    const bool cardsScaling = cardScales->IsScaling();
+    bool scaled = !cardScales->Step(dt) && cardsScaling;
     for (MenuEase* ease : {cardRootEase, arrowRootEase, sellEase})
     {
         const bool wasScaling = ease->IsScaling();
@@ -862,12 +969,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
 
 void BuildMenu::HideCards()
 {
-    // The lists hold one entry per card.
-    MenuEase** eases = cardEases->_items != nullptr ? cardEases->_items->Data() : nullptr;
-    TavroEngine::Transform** placed =
-        cardTransforms->_items != nullptr ? cardTransforms->_items->Data() : nullptr;
-    for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
-        eases[i]->Scale(placed[i], 0.0f, 0.15f);
+    cardScales->Scale(cardTransforms, std::min(offeredKinds->get_Count(), cards->get_Count()), 0.0f, 0.15f);
     if (Live(sellOption))
     {
         KeepSellParts();
@@ -1040,7 +1142,7 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, PendingKind, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildMenu, cardObjects, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, cardTransforms, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
-    PRAVIK_FIELD(BuildMenu, cardEases, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, cardScales, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, cardRootEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, arrowRootEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, sellEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
@@ -1110,10 +1212,33 @@ pravik::MethodInfo kEaseMethods[] = {
     PRAVIK_CTOR(MenuEase, kPublicMethod),
     PRAVIK_METHOD(MenuEase, Step, kPublicMethod),
 };
+pravik::FieldInfo kRingEaseFields[] = {
+    PRAVIK_FIELD(CardRingEase, driven, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, count, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, from, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, to, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, seconds, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, elapsed, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, phase, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, sharedStart, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, starts, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, knownOf, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, known, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, sharedCount, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, sharedScale, pravik::kFieldPublic),
+};
+pravik::MethodInfo kRingEaseMethods[] = {
+    PRAVIK_CTOR(CardRingEase, kPublicMethod),
+    PRAVIK_METHOD(CardRingEase, Step, kPublicMethod),
+};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(
     MenuEase, {.image = kGameImage, .name = "MenuEase", .fields = kEaseFields, .methods = kEaseMethods});
+PRAVIK_DEFINE_CLASS(CardRingEase, {.image = kGameImage,
+                                   .name = "CardRingEase",
+                                   .fields = kRingEaseFields,
+                                   .methods = kRingEaseMethods});
 
 PRAVIK_DEFINE_CLASS(BuildMenu, {.image = kGameImage,
                                 .name = "BuildMenu",

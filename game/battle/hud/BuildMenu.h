@@ -81,6 +81,45 @@ private:
     void Write(float value);
 };
 
+// The scale ease of the card ring: the first `count` cards of a list of
+// transforms ease together to one end over one length, one step a frame
+// for all of them, each from the scale it stood at. Only the menu scales
+// its cards, so the ring keeps what it last wrote or read of each card's
+// scale instead of asking the card again.
+class CardRingEase final : public pravik::Object
+{
+    PRAVIK_OBJECT(CardRingEase, pravik::Object)
+public:
+    void Ctor() {}
+    void Scale(System::Collections::Generic::List<TavroEngine::Transform*>* transforms, int32_t cards,
+               float scale, float length);
+    // False once the ease has reached its end (the step that reaches it
+    // writes the end scale to every card).
+    bool Step(float dt);
+    void Stop() { phase = MenuEase::kIdle; }
+    bool IsScaling() { return phase == MenuEase::kEasing; }
+    // The scale card i started the last ease from.
+    float From(int32_t card);
+
+    System::Collections::Generic::List<TavroEngine::Transform*>* driven;
+    int32_t count;
+    float from, to, seconds, elapsed; // from: every card's start while sharedStart
+    int32_t phase;
+    bool sharedStart;
+    pravik::Array<float>* starts; // each card's start otherwise
+    // What the ring knows of its cards' scales: the first sharedCount
+    // cards stand at sharedScale, each later one at known[i] (NaN: not
+    // known, asked of the card).
+    System::Collections::Generic::List<TavroEngine::Transform*>* knownOf;
+    pravik::Array<float>* known;
+    int32_t sharedCount;
+    float sharedScale;
+
+private:
+    float KnownScale(int32_t card);
+    void Write(bool atEnd);
+};
+
 class BuildMenu : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(BuildMenu, TavroEngine::PravikBehaviour)
@@ -148,9 +187,9 @@ public:
     float CardScale;
     TavroEngine::Material* ringMaterial; // may be null
     int32_t PendingKind;
-    // The animations: one per card (in card order), then the card ring's,
+    // The animations: the cards' scale, the card ring's pop-in and shrink,
     // the arrows', the sell option's and the two fades.
-    System::Collections::Generic::List<MenuEase*>* cardEases;
+    CardRingEase* cardScales;
     // Each card's object and transform, kept from its making.
     System::Collections::Generic::List<TavroEngine::GameObject*>* cardObjects;
     System::Collections::Generic::List<TavroEngine::Transform*>* cardTransforms;

@@ -25,6 +25,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/TrapActionButton.h"
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
@@ -727,19 +728,19 @@ TEST_F(BuildMenuTest, ACardsEaseStartsFromTheScaleItStandsAt)
     m_Menu->Open(tile, 100000);
     ASSERT_TRUE(m_Menu->IsOpen());
     const float start = Card(0)->get_transform()->get_localScale().x;
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, start) << "the first opening asks the card";
+    EXPECT_EQ(m_Menu->cardScales->From(0), start) << "the first opening asks the card";
     Advance(0.1);
     const float grown = Card(0)->get_transform()->get_localScale().x;
     ASSERT_GT(grown, start);
     ASSERT_LT(grown, 1.5f);
     m_Menu->Close(true);
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, grown);
+    EXPECT_EQ(m_Menu->cardScales->From(0), grown);
     Advance(0.03);
     const float shrunk = Card(0)->get_transform()->get_localScale().x;
     ASSERT_LT(shrunk, grown);
     ASSERT_GT(shrunk, 0.0f);
     m_Menu->Open(tile, 100000);
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, shrunk);
+    EXPECT_EQ(m_Menu->cardScales->From(0), shrunk);
     Advance(0.4);
     EXPECT_FLOAT_EQ(Card(0)->get_transform()->get_localScale().x, 1.5f);
     // Hidden after its short delay, the menu leaves a card where its shrink
@@ -750,7 +751,48 @@ TEST_F(BuildMenuTest, ACardsEaseStartsFromTheScaleItStandsAt)
     const float hidden = Card(0)->get_transform()->get_localScale().x;
     EXPECT_LT(hidden, 1.5f);
     m_Menu->Open(tile, 100000);
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, hidden);
+    EXPECT_EQ(m_Menu->cardScales->From(0), hidden);
+}
+
+// The ring's cards ease in one step a frame, yet each as an ease of its own
+// would: cards standing at different scales (two shrinking from a close,
+// two just made) each start from theirs and all reach the end together.
+TEST_F(BuildMenuTest, CardsAtDifferentScalesEachEaseFromTheirOwnAndEndTogether)
+{
+    Loadout({0, 4});
+    Tile* tile = m_Board->GetTile(2, 2);
+    m_Menu->Open(tile, 100000);
+    Advance(0.1);
+    m_Menu->Close(true);
+    Advance(0.03);
+    const float shrunk = Card(0)->get_transform()->get_localScale().x;
+    ASSERT_GT(shrunk, 0.0f);
+    ASSERT_LT(shrunk, 1.5f);
+    Loadout({0, 4, 7, 10});
+    m_Menu->Open(tile, 100000);
+    ASSERT_EQ(m_Menu->cards->get_Count(), 4);
+    const float made = Card(3)->get_transform()->get_localScale().x;
+    ASSERT_NE(made, shrunk);
+    const float starts[] = {shrunk, shrunk, made, made};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(m_Menu->cardScales->From(i), starts[i]) << "card " << i;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Advance(0.01);
+        const float elapsed = m_Menu->cardScales->elapsed;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const float expected =
+                elapsed <= 0.3f ? starts[i] - (starts[i] - 1.5f) * std::sin(elapsed / 0.3f * game::kHalfPi)
+                                : 1.5f;
+            ASSERT_EQ(Card(i)->get_transform()->get_localScale().x, expected)
+                << "card " << i << " frame " << frame;
+        }
+    }
+    // Ended together, the cards shrink from one scale again.
+    m_Menu->Close(true);
+    EXPECT_TRUE(m_Menu->cardScales->sharedStart);
+    EXPECT_EQ(m_Menu->cardScales->From(3), 1.5f);
 }
 
 TEST_F(BuildMenuTest, AMenuThatStaysClosedCompletesNoTutorialStep)
