@@ -679,6 +679,28 @@ int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
     return WorkedOutTrapPriceFor(kind, info);
 }
 
+bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* infos, const int32_t* prices,
+                                         int32_t count)
+{
+    if (Instance == nullptr)
+        return false;
+    // The world checked once for all of them; a changed world leaves every
+    // remembered price behind its count.
+    const uint64_t stamp = CurrentWorldStamp();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t index = kinds[i];
+        TrapInfo* info = infos[i];
+        if (info == nullptr || index < 0 || index >= kTrapTypeCount)
+            return false;
+        const PriceMemo& memo = s_PriceMemos[index];
+        if (!memo.valid || memo.worldStamp != stamp || memo.price != prices[i] ||
+            !KindStillHolds(memo.inputs, info))
+            return false;
+    }
+    return true;
+}
+
 int32_t DataRepository::WorkedOutTrapPriceFor(TrapType kind, TrapInfo* info)
 {
     if (NoRepository("GetTrapPrice"))

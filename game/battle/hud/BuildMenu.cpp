@@ -798,6 +798,25 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
+bool BuildMenu::LayoutStillHolds(int32_t gold)
+{
+    const LayoutInputs& read = laidOutFrom;
+    const int32_t n = offeredKinds->get_Count();
+    if (!read.valid || read.count != n || read.tile != tile || gold < read.goldFrom ||
+        gold >= read.goldBelow || read.kinds != offeredKinds || read.kindsVersion != offeredKinds->_version ||
+        read.infos != offeredInfos || read.infosVersion != offeredInfos->_version || read.cards != cards ||
+        read.cardsVersion != cards->_version)
+        return false;
+    // The lists are as the layout saw them: one entry per card and kind.
+    BuildCard** shownCards = cards->_items->Data();
+    const int32_t* kinds = offeredKinds->_items->Data();
+    TrapInfo** infos = offeredInfos->_items->Data();
+    for (int32_t i = 0; i < n; ++i)
+        if (shownCards[i]->shownStamp != read.stamps[i] || int32_t(infos[i]->index) != kinds[i])
+            return false;
+    return DataRepository::RememberedPricesAre(kinds, infos, read.prices, n);
+}
+
 void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
 {
     const int32_t n = offeredKinds->get_Count();
@@ -809,11 +828,30 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
             ringPositions->Data()[i] = RingPosition(i, n);
         ringCount = n;
     }
-    // Nothing a price reads changes while the cards are set up.
-    DataRepository::PriceReadRun prices;
     const int32_t shown = std::min(n, cards->get_Count());
     if (shown <= 0)
+    {
+        laidOutFrom.valid = false;
         return;
+    }
+    // Cards standing as the last layout of them left them, at the prices and
+    // in the colours they would take now, are left so.
+    if (laidOut != n || !LayoutStillHolds(gold))
+        LayOutCards(gold, laidOut, shown);
+    cardScales->Scale(cardTransforms, shown, CardScale, 0.3f);
+}
+
+void BuildMenu::LayOutCards(int32_t gold, int32_t laidOut, int32_t shown)
+{
+    const int32_t n = offeredKinds->get_Count();
+    // Kept only once the layout is through, for a layout of every kind.
+    LayoutInputs& read = laidOutFrom;
+    read.valid = false;
+    bool keep = shown == n && n <= LayoutInputs::kMostCards;
+    read.goldFrom = std::numeric_limits<int32_t>::min();
+    read.goldBelow = std::numeric_limits<int32_t>::max();
+    // Nothing a price reads changes while the cards are set up.
+    DataRepository::PriceReadRun prices;
     // The card lists hold one entry per card, the offered ones one per kind.
     BuildCard** shownCards = cards->_items->Data();
     TavroEngine::Transform** placed = cardTransforms->_items->Data();
@@ -840,8 +878,30 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
             !card->ShowsTrapFor(kind, info, DataRepository::GetTrapPriceFor(TrapType(kind), info), gold))
             card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
+        if (info == nullptr || i >= LayoutInputs::kMostCards)
+        {
+            keep = false;
+            continue;
+        }
+        const int32_t price = card->shownPrice;
+        if (price > gold)
+            read.goldBelow = std::min(read.goldBelow, price);
+        else
+            read.goldFrom = std::max(read.goldFrom, price);
+        read.stamps[i] = card->shownStamp;
+        read.prices[i] = price;
     }
-    cardScales->Scale(cardTransforms, shown, CardScale, 0.3f);
+    if (!keep || infoCount != n)
+        return;
+    read.count = n;
+    read.tile = tile;
+    read.kinds = offeredKinds;
+    read.kindsVersion = offeredKinds->_version;
+    read.infos = offeredInfos;
+    read.infosVersion = offeredInfos->_version;
+    read.cards = cards;
+    read.cardsVersion = cards->_version;
+    read.valid = true;
 }
 
 void BuildMenu::HideArrows()

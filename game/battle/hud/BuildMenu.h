@@ -293,6 +293,30 @@ private:
     };
     // What the last opening's collection read.
     CollectionInputs collectedFrom;
+    // What the last layout of the cards left: the offered lists and the
+    // cards as it saw them, the tile, each card's change count and price,
+    // and the band of gold that colours every price as it did. Native, not
+    // a field, like the collection's.
+    struct LayoutInputs
+    {
+        static constexpr int32_t kMostCards = 32;
+        bool valid;
+        int32_t count;
+        Tile* tile;
+        pravik::Object* kinds;
+        int32_t kindsVersion;
+        pravik::Object* infos;
+        int32_t infosVersion;
+        pravik::Object* cards;
+        int32_t cardsVersion;
+        int32_t goldFrom, goldBelow; // gold in [goldFrom, goldBelow)
+        int32_t stamps[kMostCards];
+        int32_t prices[kMostCards];
+    };
+    LayoutInputs laidOutFrom;
+    // Whether laying the offered cards out now, for the gold, would leave
+    // every card as the last layout did.
+    bool LayoutStillHolds(int32_t gold);
 
     // keptInfos (or null) gets each kept kind's record; read (or null)
     // what the collection read, valid only where it can be checked again.
@@ -308,6 +332,8 @@ private:
     // laidOut: the count of cards the last layout showed, its cards as it
     // left them; -1 when unknown.
     void LayOutRing(int32_t gold, int32_t laidOut);
+    // The cards' part of it: each card shown, placed and showing its kind.
+    void LayOutCards(int32_t gold, int32_t laidOut, int32_t shown);
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();

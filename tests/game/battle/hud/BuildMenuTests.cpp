@@ -280,6 +280,87 @@ TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNo
     EXPECT_GT(game::DataRepository::GetTrapPrice(TrapType(4)), price);
 }
 
+// A reopening leaves its cards as the last layout did only while nothing a
+// card shows has changed: after any one change between two openings, each
+// reused card shows what the same card of a menu made afresh does.
+TEST_F(BuildMenuTest, AReopeningShowsOnEachCardWhatAFreshMenuDoesAfterAnyChangeOfWhatItShows)
+{
+    Loadout({0, 4, 7, 10});
+    Tile* tile = m_Board->GetTile(2, 2);
+    Tile* beside = m_Board->GetTile(2, 3);
+    ASSERT_EQ(Collect(beside), Collect(tile));
+    game::TrapInfo* info = game::DataRepository::GetTrapInfo(TrapType(4));
+    const int32_t basePrice = info->price;
+    struct Row
+    {
+        const char* change;
+        std::function<void()> apply;
+        std::function<int32_t()> gold; // the second opening's
+        bool besideTile = false;
+    };
+    auto plenty = [] { return 100000; };
+    const Row rows[] = {
+        {"nothing", [] {}, plenty},
+        {"a card shown with another kind", [this] { Card(1)->SetTrapFor(7, 100000); }, plenty},
+        {"a card coloured for no gold", [this] { Card(2)->RefreshPrice(0); }, plenty},
+        {"a card emptied", [this] { Card(0)->SetTrap(BuildCard::kNoTrap); }, plenty},
+        {"a card's build tile taken", [this] { Card(3)->set_BuildTile(nullptr); }, plenty},
+        {"a kind's base price raised", [info] { info->price += 50; }, plenty},
+        {"a kind's upgrade level",
+         [] { game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(4), 4); }, plenty},
+        {"a kind's count on the board",
+         [] { game::FieldManager::Instance->placedCount->set_Item(TrapType(4), 7); }, plenty},
+        {"one gold short of a price", [] {},
+         [] { return game::DataRepository::GetTrapPrice(TrapType(4)) - 1; }},
+        {"just the gold of a price", [] {}, [] { return game::DataRepository::GetTrapPrice(TrapType(4)); }},
+        {"another tile with the same kinds", [] {}, plenty, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        info->price = basePrice;
+        game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(4), 1);
+        game::FieldManager::Instance->placedCount->set_Item(TrapType(4), 0);
+        m_Menu->Open(tile, 100000);
+        m_Menu->Close(true);
+        m_Menu->Open(tile, 100000);
+        m_Menu->Close(true);
+        row.apply();
+        Tile* opened = row.besideTile ? beside : tile;
+        const int32_t gold = row.gold();
+        m_Menu->Open(opened, gold);
+        BuildMenu* fresh = MakeMenu();
+        fresh->Open(opened, gold);
+        ASSERT_EQ(Offered(), Offered(fresh));
+        for (int32_t i = 0; i < int32_t(Offered().size()); ++i)
+        {
+            BuildCard* reused = Card(i);
+            BuildCard* made = fresh->cards->get_Item(i);
+            EXPECT_EQ(reused->get_TrapIndex(), made->get_TrapIndex()) << "card " << i;
+            EXPECT_EQ(reused->trapInfo, made->trapInfo) << "card " << i;
+            EXPECT_EQ(reused->get_BuildTile(), opened) << "card " << i;
+            EXPECT_EQ(String::ToUtf8(reused->priceText->GetText()),
+                      String::ToUtf8(made->priceText->GetText()))
+                << "card " << i;
+            EXPECT_EQ(reused->priceText->get_gameObject()->get_activeSelf(),
+                      made->priceText->get_gameObject()->get_activeSelf())
+                << "card " << i;
+            EXPECT_EQ(reused->primaryIcon->GetColor(), made->primaryIcon->GetColor()) << "card " << i;
+            EXPECT_EQ(reused->secondaryIcon->GetColor(), made->secondaryIcon->GetColor()) << "card " << i;
+            EXPECT_EQ(reused->priceText->GetColor(), made->priceText->GetColor()) << "card " << i;
+            EXPECT_EQ(reused->get_transform()->get_localPosition(),
+                      made->get_transform()->get_localPosition())
+                << "card " << i;
+        }
+        fresh->Close(true);
+        m_Menu->Close(true);
+        Advance(0.1);
+    }
+    info->price = basePrice;
+    game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(4), 1);
+    game::FieldManager::Instance->placedCount->set_Item(TrapType(4), 0);
+}
+
 TEST_F(BuildMenuTest, TheRingTakesItsRadiusAndStartAngleFromTheCount)
 {
     struct Case
