@@ -506,7 +506,7 @@ template <typename Map> void ReadMap(Map* map, void*& at, int32_t& version)
     version = map != nullptr ? map->m_Version : 0;
 }
 
-template <typename Map> bool SameMap(Map* map, void* at, int32_t version)
+template <typename Map> [[gnu::always_inline]] inline bool SameMap(Map* map, void* at, int32_t version)
 {
     return map == at && (map == nullptr || map->m_Version == version);
 }
@@ -528,7 +528,7 @@ KindPriceInputs ReadKindPriceInputs(TrapType kind, TrapInfo* info)
 
 // The kind's part of its inputs still as read. The line found in the map of
 // upgrade lines is the same while that map is (the world's part).
-bool KindStillHolds(const KindPriceInputs& in, TrapInfo* info)
+[[gnu::always_inline]] inline bool KindStillHolds(const KindPriceInputs& in, TrapInfo* info)
 {
     return in.info == info && in.basePrice == info->price && in.parent == info->parentTrap &&
            (in.line == nullptr || SameMap(in.line->values, in.values, in.valuesVersion));

@@ -517,6 +517,8 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         if (noted)
         {
             read->conditions[slot] = info->unlockCondition;
+            read->directions[slot] = info->direction;
+            read->positionInputs[slot] = info->positionInput;
             read->traits[slot] = uint8_t((info->direction ? CollectionInputs::kDirection : 0) |
                                          (info->positionInput ? CollectionInputs::kPositionInput : 0) |
                                          (passes ? CollectionInputs::kPasses : 0));
@@ -580,14 +582,6 @@ namespace
 // The eight neighbours the neighbour rules look at.
 constexpr int32_t kNearSteps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
-inline uint32_t NearBits(Tile* near)
-{
-    if (near == nullptr)
-        return 0;
-    return (near->walkable ? 1u : 0u) | (near->isPit ? 2u : 0u) | (near->hasGate ? 4u : 0u) |
-           (near->type == Tile::kFloor || near->type == Tile::kRail ? 8u : 0u);
-}
-
 // The row's list of the grid, where GetTile would take it from (null off the grid).
 List<Tile*>* GridLine(FieldManager* board, int32_t row)
 {
@@ -611,12 +605,18 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
         read.lines[i] = line;
         read.lineVersions[i] = line != nullptr ? line->_version : 0;
     }
-    read.nearBits = 0;
     for (int32_t i = 0; i < 8; ++i)
     {
         Tile* near = board->GetTile(row + kNearSteps[i][0], col + kNearSteps[i][1]);
-        read.near[i] = near;
-        read.nearBits |= NearBits(near) << (4 * i);
+        CollectionInputs::Near& kept = read.near[i];
+        kept.tile = near;
+        if (near != nullptr)
+        {
+            kept.walkable = near->walkable;
+            kept.isPit = near->isPit;
+            kept.hasGate = near->hasGate;
+            kept.type = near->type;
+        }
     }
 }
 
@@ -633,10 +633,12 @@ bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManag
         if (line != nullptr && line->_version != read.lineVersions[i])
             return false;
     }
-    uint32_t bits = 0;
-    for (int32_t i = 0; i < 8; ++i)
-        bits |= NearBits(read.near[i]) << (4 * i);
-    return bits == read.nearBits;
+    for (const CollectionInputs::Near& kept : read.near)
+        if (Tile* near = kept.tile;
+            near != nullptr && (near->walkable != kept.walkable || near->isPit != kept.isPit ||
+                                near->hasGate != kept.hasGate || near->type != kept.type))
+            return false;
+    return true;
 }
 
 bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
@@ -680,20 +682,18 @@ bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
         return false;
     // A candidate not looked up, or without a record, has no record here.
     for (int32_t slot = 0; slot < read.candidates; ++slot)
-    {
-        TrapInfo* info = read.infos[slot];
-        if (info == nullptr)
-            continue;
-        const uint8_t traits = read.traits[slot];
-        pravik::Object* condition = read.conditions[slot];
-        if (info->unlockCondition != condition ||
-            uint8_t(uint8_t(info->direction) | uint8_t(uint8_t(info->positionInput) << 1)) !=
-                (traits & (CollectionInputs::kDirection | CollectionInputs::kPositionInput)))
+        if (TrapInfo* info = read.infos[slot];
+            info != nullptr &&
+            (info->unlockCondition != read.conditions[slot] || info->direction != read.directions[slot] ||
+             info->positionInput != read.positionInputs[slot]))
             return false;
-        if (read.locks && condition != nullptr &&
-            PassesProgression(condition) != ((traits & CollectionInputs::kPasses) != 0))
-            return false;
-    }
+    // Without the gate every kind passes it.
+    if (read.locks)
+        for (int32_t slot = 0; slot < read.candidates; ++slot)
+            if (pravik::Object* condition = read.conditions[slot];
+                read.infos[slot] != nullptr && condition != nullptr &&
+                PassesProgression(condition) != ((read.traits[slot] & CollectionInputs::kPasses) != 0))
+                return false;
     return tileClass != 1 || (read.neighbourhood && NeighbourhoodStillHolds(read, board));
 }
 

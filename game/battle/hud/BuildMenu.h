@@ -275,21 +275,29 @@ private:
         pravik::Object* table; // the game data's trap records, and their change count
         int32_t tableVersion;
         // Each candidate's record as the collection looked it up (null when
-        // absent), what it read of it (kUnread: nothing), and its gate.
+        // absent), what it read of it (kUnread: nothing), and its gate; the
+        // two traits it read also apart, as the record holds them.
         int32_t candidates;
         TrapInfo* infos[kMostCandidates];
         pravik::Object* conditions[kMostCandidates];
         uint8_t traits[kMostCandidates];
+        bool directions[kMostCandidates];
+        bool positionInputs[kMostCandidates];
         // A wall or trap tile's eight neighbours, the grid that held them
-        // (and the three rows about the tile), and four bits each of what
-        // the neighbour rules read: walkable, pit, gate, floor or rail.
+        // (and the three rows about the tile), and what of each the
+        // neighbour rules read: walkable, pit, gate and its type.
+        struct Near
+        {
+            Tile* tile;
+            bool walkable, isPit, hasGate;
+            int32_t type;
+        };
         bool neighbourhood;
         pravik::Object* grid;
         int32_t gridVersion, rows, columns;
         pravik::Object* lines[3];
         int32_t lineVersions[3];
-        Tile* near[8];
-        uint32_t nearBits;
+        Near near[8];
     };
     // What the last opening's collection read.
     CollectionInputs collectedFrom;
