@@ -624,6 +624,8 @@ struct PriceMemo
     KindPriceInputs inputs;
 };
 PriceMemo s_PriceMemos[kTrapTypeCount];
+// Moves on whenever any remembered price is worked out again.
+uint64_t s_PriceMemoChanges = 0;
 } // namespace
 
 DataRepository::PriceReadRun::PriceReadRun()
@@ -648,6 +650,7 @@ int32_t DataRepository::RememberedPrice(TrapType kind, TrapInfo* info)
         return memo.price;
     // Kept only once it is worked out: a read that throws leaves nothing.
     memo.valid = false;
+    ++s_PriceMemoChanges;
     s_PriceWorld.checkedInRun = false;
     memo.price = BuildPrice(kind, info, 0);
     // Read after the price: working it out may add a missing level entry.
@@ -680,13 +683,25 @@ int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
 }
 
 bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* infos, const int32_t* prices,
-                                         int32_t count)
+                                         int32_t count, RememberedPricesSeen* seen)
 {
     if (Instance == nullptr)
         return false;
     // The world checked once for all of them; a changed world leaves every
     // remembered price behind its count.
     const uint64_t stamp = CurrentWorldStamp();
+    if (seen != nullptr && seen->held && seen->world == stamp &&
+        seen->records == TrapRecordWrites::s_Writes && seen->memos == s_PriceMemoChanges)
+    {
+        // Nothing else a price reads escapes the counts.
+        for (int32_t i = 0; i < count; ++i)
+            if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs;
+                in.line != nullptr && !SameMap(in.line->values, in.values, in.valuesVersion))
+                return false;
+        return true;
+    }
+    if (seen != nullptr)
+        seen->held = false;
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t index = kinds[i];
@@ -698,6 +713,8 @@ bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* 
             !KindStillHolds(memo.inputs, info))
             return false;
     }
+    if (seen != nullptr)
+        *seen = {true, stamp, TrapRecordWrites::s_Writes, s_PriceMemoChanges};
     return true;
 }
 

@@ -91,7 +91,7 @@ TavroEngine::GameObject* BuildCard::PriceTextObject()
 
 void BuildCard::ShowPrice(int32_t price)
 {
-    ++shownStamp;
+    NoteShownChange();
     // A card shown again mostly has its price showing: the read is the
     // cheaper call.
     if (Live(priceText))
@@ -113,7 +113,7 @@ void BuildCard::HidePrice()
     if (Live(priceText))
         PriceTextObject()->SetActive(false);
     shownPrice = kNoPriceShown;
-    ++shownStamp;
+    NoteShownChange();
 }
 
 void BuildCard::ResetColours()
@@ -122,7 +122,7 @@ void BuildCard::ResetColours()
     if (colouredWhite && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
         colouredPrice == priceText)
         return;
-    ++shownStamp;
+    NoteShownChange();
     colouredWhite = true;
     colouredShort = false;
     colouredIcon = primaryIcon;
@@ -151,7 +151,7 @@ void BuildCard::SetTrapFor(int32_t index, TrapInfo* info, int32_t gold)
 
 void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known)
 {
-    ++shownStamp;
+    NoteShownChange();
     trapIndex = index;
     spellIndex = kNoSpell;
     bonusIndex = kNoBonus;
@@ -187,7 +187,7 @@ void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo
 
 void BuildCard::SetSpell(int32_t index)
 {
-    ++shownStamp;
+    NoteShownChange();
     spellIndex = index;
     trapIndex = kNoTrap;
     bonusIndex = kNoBonus;
@@ -209,7 +209,7 @@ void BuildCard::SetSpell(int32_t index)
 
 void BuildCard::SetBonus(int32_t index)
 {
-    ++shownStamp;
+    NoteShownChange();
     bonusIndex = index;
     trapIndex = kNoTrap;
     spellIndex = kNoSpell;
@@ -251,7 +251,7 @@ void BuildCard::ShowAffordability(int32_t price, int32_t gold)
         if (colouredShort && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
             colouredPrice == priceText)
             return;
-        ++shownStamp;
+        NoteShownChange();
         colouredWhite = false;
         colouredShort = true;
         colouredIcon = primaryIcon;

@@ -81,7 +81,7 @@ public:
         if (tile != buildTile)
         {
             buildTile = tile;
-            ++shownStamp;
+            NoteShownChange();
         }
     }
 
@@ -140,8 +140,15 @@ public:
     // price, colours and build tile): a reader that saw the card at one
     // count knows it unchanged while the count stays.
     int32_t shownStamp;
+    // The same over every card: while it stands, no card changed.
+    static inline uint64_t s_ShownChanges = 0;
 
 protected:
+    void NoteShownChange()
+    {
+        ++shownStamp;
+        ++s_ShownChanges;
+    }
     void ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known = nullptr);
     void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
     void ShowPrice(int32_t price);

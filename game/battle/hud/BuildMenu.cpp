@@ -573,6 +573,8 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
     if (read != nullptr && !asksToBlock && candidate <= CollectionInputs::kMostCandidates)
     {
         read->candidates = candidate;
+        // Read last: looking the records up may have loaded them.
+        read->recordWrites = TrapRecordWrites::s_Writes;
         read->valid = true;
     }
 }
@@ -641,7 +643,7 @@ bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManag
     return true;
 }
 
-bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
+bool BuildMenu::CollectionStillHolds(CollectionInputs& read, Tile* on)
 {
     if (!read.valid || on == nullptr || read.tile != on || on->row != read.row || on->col != read.col ||
         on->type != read.tileType)
@@ -680,13 +682,18 @@ bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
     auto* table = data != nullptr ? data->traps : nullptr;
     if (table != read.table || (table != nullptr && table->m_Version != read.tableVersion))
         return false;
-    // A candidate not looked up, or without a record, has no record here.
-    for (int32_t slot = 0; slot < read.candidates; ++slot)
-        if (TrapInfo* info = read.infos[slot];
-            info != nullptr &&
-            (info->unlockCondition != read.conditions[slot] || info->direction != read.directions[slot] ||
-             info->positionInput != read.positionInputs[slot]))
-            return false;
+    // No trap record written at all, or each candidate's as it was read. A
+    // candidate not looked up, or without a record, has no record here.
+    if (TrapRecordWrites::s_Writes != read.recordWrites)
+    {
+        for (int32_t slot = 0; slot < read.candidates; ++slot)
+            if (TrapInfo* info = read.infos[slot];
+                info != nullptr &&
+                (info->unlockCondition != read.conditions[slot] || info->direction != read.directions[slot] ||
+                 info->positionInput != read.positionInputs[slot]))
+                return false;
+        read.recordWrites = TrapRecordWrites::s_Writes;
+    }
     // Without the gate every kind passes it.
     if (read.locks)
         for (int32_t slot = 0; slot < read.candidates; ++slot)
@@ -800,7 +807,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
 
 bool BuildMenu::LayoutStillHolds(int32_t gold)
 {
-    const LayoutInputs& read = laidOutFrom;
+    LayoutInputs& read = laidOutFrom;
     const int32_t n = offeredKinds->get_Count();
     if (!read.valid || read.count != n || read.tile != tile || gold < read.goldFrom ||
         gold >= read.goldBelow || read.kinds != offeredKinds || read.kindsVersion != offeredKinds->_version ||
@@ -811,10 +818,23 @@ bool BuildMenu::LayoutStillHolds(int32_t gold)
     BuildCard** shownCards = cards->_items->Data();
     const int32_t* kinds = offeredKinds->_items->Data();
     TrapInfo** infos = offeredInfos->_items->Data();
-    for (int32_t i = 0; i < n; ++i)
-        if (shownCards[i]->shownStamp != read.stamps[i] || int32_t(infos[i]->index) != kinds[i])
-            return false;
-    return DataRepository::RememberedPricesAre(kinds, infos, read.prices, n);
+    // No card changed at all, or each of these as the layout left it.
+    if (BuildCard::s_ShownChanges != read.cardChanges)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (shownCards[i]->shownStamp != read.stamps[i])
+                return false;
+        read.cardChanges = BuildCard::s_ShownChanges;
+    }
+    // No trap record written, or each card's still of its kind.
+    if (TrapRecordWrites::s_Writes != read.recordWrites)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (int32_t(infos[i]->index) != kinds[i])
+                return false;
+        read.recordWrites = TrapRecordWrites::s_Writes;
+    }
+    return DataRepository::RememberedPricesAre(kinds, infos, read.prices, n, &read.pricesSeen);
 }
 
 void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
@@ -847,6 +867,7 @@ void BuildMenu::LayOutCards(int32_t gold, int32_t laidOut, int32_t shown)
     // Kept only once the layout is through, for a layout of every kind.
     LayoutInputs& read = laidOutFrom;
     read.valid = false;
+    read.pricesSeen.held = false;
     bool keep = shown == n && n <= LayoutInputs::kMostCards;
     read.goldFrom = std::numeric_limits<int32_t>::min();
     read.goldBelow = std::numeric_limits<int32_t>::max();
@@ -901,6 +922,8 @@ void BuildMenu::LayOutCards(int32_t gold, int32_t laidOut, int32_t shown)
     read.infosVersion = offeredInfos->_version;
     read.cards = cards;
     read.cardsVersion = cards->_version;
+    read.cardChanges = BuildCard::s_ShownChanges;
+    read.recordWrites = TrapRecordWrites::s_Writes;
     read.valid = true;
 }
 

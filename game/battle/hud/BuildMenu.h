@@ -11,6 +11,7 @@
 // real frame time, so the slow motion it asks for does not slow it.
 #include <cstdint>
 
+#include "game/data/DataRepository.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Array.h"
@@ -283,6 +284,7 @@ private:
         uint8_t traits[kMostCandidates];
         bool directions[kMostCandidates];
         bool positionInputs[kMostCandidates];
+        uint64_t recordWrites; // TrapRecordWrites::s_Writes when the records were last seen so
         // A wall or trap tile's eight neighbours, the grid that held them
         // (and the three rows about the tile), and what of each the
         // neighbour rules read: walkable, pit, gate and its type.
@@ -317,9 +319,13 @@ private:
         int32_t infosVersion;
         pravik::Object* cards;
         int32_t cardsVersion;
+        uint64_t cardChanges;        // BuildCard::s_ShownChanges when the cards were last seen as laid out
+        uint64_t recordWrites;       // TrapRecordWrites::s_Writes when the kinds' records were last seen so
         int32_t goldFrom, goldBelow; // gold in [goldFrom, goldBelow)
         int32_t stamps[kMostCards];
         int32_t prices[kMostCards];
+        // What the last check of these prices saw.
+        DataRepository::RememberedPricesSeen pricesSeen;
     };
     LayoutInputs laidOutFrom;
     // Whether laying the offered cards out now, for the gold, would leave
@@ -332,7 +338,9 @@ private:
                           System::Collections::Generic::List<TrapInfo*>* keptInfos, Tile* tile,
                           CollectionInputs* read = nullptr);
     // Whether a collection on the tile now would read what `read` holds.
-    bool CollectionStillHolds(const CollectionInputs& read, Tile* tile);
+    // A record check that finds every candidate as it was read takes the
+    // records' write count of now.
+    bool CollectionStillHolds(CollectionInputs& read, Tile* tile);
     static void ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col);
     static bool NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board);
     void RefreshFloorBits();
