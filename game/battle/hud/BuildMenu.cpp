@@ -138,7 +138,7 @@ void MenuEase::PopIn(TavroEngine::Transform* transform, float frameStep)
     // The rise takes its first step in the frame it starts, from 0: the
     // step's write is the only one.
     elapsed = TavroEngine::Mathf::Clamp(frameStep, 0.0f, kPopInSeconds);
-    from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
+    from = Sine(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
     Write(from);
 }
 
@@ -150,7 +150,7 @@ bool MenuEase::Step(float dt)
         elapsed += dt;
         if (elapsed <= seconds)
         {
-            Write(from - (from - to) * std::sin(elapsed / seconds * kHalfPi));
+            Write(from - (from - to) * Sine(elapsed / seconds * kHalfPi));
             return true;
         }
         Write(to);
@@ -160,7 +160,7 @@ bool MenuEase::Step(float dt)
         if (elapsed < kPopInSeconds)
         {
             elapsed = TavroEngine::Mathf::Clamp(elapsed + dt, 0.0f, kPopInSeconds);
-            from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
+            from = Sine(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
             Write(from);
             return true;
         }
@@ -252,7 +252,7 @@ void CardRingEase::Write(bool atEnd)
 {
     // Each card's value is the one an ease of its own would write.
     TavroEngine::Transform** cards = driven->_items->Data();
-    const float s = atEnd ? 0.0f : std::sin(elapsed / seconds * kHalfPi);
+    const float s = atEnd ? 0.0f : Sine(elapsed / seconds * kHalfPi);
     if (sharedStart)
     {
         const float value = atEnd ? to : from - (from - to) * s;
@@ -575,6 +575,7 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         read->candidates = candidate;
         // Read last: looking the records up may have loaded them.
         read->recordWrites = TrapRecordWrites::s_Writes;
+        read->tileWrites = TileTraitWrites::s_Writes;
         read->valid = true;
     }
 }
@@ -622,7 +623,7 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
     }
 }
 
-bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board)
+bool BuildMenu::NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board)
 {
     // The same grid, rows and sizes give GetTile the same neighbours.
     List<List<Tile*>*>* grid = board->grid;
@@ -635,11 +636,15 @@ bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManag
         if (line != nullptr && line->_version != read.lineVersions[i])
             return false;
     }
+    // No tile's traits written at all, or each neighbour's as it was read.
+    if (TileTraitWrites::s_Writes == read.tileWrites)
+        return true;
     for (const CollectionInputs::Near& kept : read.near)
         if (Tile* near = kept.tile;
             near != nullptr && (near->walkable != kept.walkable || near->isPit != kept.isPit ||
                                 near->hasGate != kept.hasGate || near->type != kept.type))
             return false;
+    read.tileWrites = TileTraitWrites::s_Writes;
     return true;
 }
 

@@ -300,6 +300,7 @@ private:
         pravik::Object* lines[3];
         int32_t lineVersions[3];
         Near near[8];
+        uint64_t tileWrites; // TileTraitWrites::s_Writes when the neighbours were last seen so
     };
     // What the last opening's collection read.
     CollectionInputs collectedFrom;
@@ -342,7 +343,7 @@ private:
     // records' write count of now.
     bool CollectionStillHolds(CollectionInputs& read, Tile* tile);
     static void ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col);
-    static bool NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board);
+    static bool NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board);
     void RefreshFloorBits();
     bool IsFloorKind(int32_t kind, bool& floor);
     // laidOut: the count of cards the last layout showed, its cards as it

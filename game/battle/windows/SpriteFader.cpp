@@ -64,7 +64,7 @@ float SpriteFader::NextFadeAlpha(float dt)
     if (fadeElapsed <= fadeSeconds)
     {
         fadeElapsed += dt;
-        const float t = std::sin(fadeElapsed / fadeSeconds * kHalfPi);
+        const float t = Sine(fadeElapsed / fadeSeconds * kHalfPi);
         return fadeFrom - (fadeFrom - fadeTarget) * t;
     }
     fading = false;
