@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/gfxdevice/GfxBuffer.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
@@ -75,6 +76,19 @@ public:
     void Advance();
     void TakeBuffer();
     void StartBlock();
+    // StartBlock and the reservations of a block laid out as the last one
+    // was: its size and stage offsets as that one's reservation left them.
+    void StartPlannedBlock(size_t blockSize, const size_t stageOffsets[6])
+    {
+        if (m_CopyPending)
+            m_CopyPending = false;
+        else
+            m_BlockBase += m_BlockSize;
+        m_BlockSize = blockSize;
+        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
+        if (m_BlockBase + m_BlockSize > kBufferSize)
+            TakeBuffer();
+    }
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
     void BindStage(int stage, MetalRenderCommandEncoder* encoder)
@@ -118,6 +132,7 @@ public:
     size_t GetBlockBase() const { return m_BlockBase; }
     size_t GetBlockSize() const { return m_BlockSize; }
     size_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }
+    const size_t* GetStageOffsets() const { return m_StageOffsets; }
     int GetRingIndex() const { return m_Index; }
     MetalBuffer* GetCurrentBuffer() const { return m_Buffers[m_Index]; }
 

@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/metal/StateKeysMetal.h"
 
 class GpuProgramMetal;
+struct MetalStagePlan;
 struct BuiltinMatrixParameter;
 class ImageReference;
 
@@ -273,6 +274,24 @@ private:
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
     uint32_t m_StagesWithPrograms = 0;   // bit s: m_Programs[s] is set
     uint32_t m_StagesWithParameters = 0; // bit s: m_Parameters[s] too
+    // What SetShaders found for the bound stages with parameters while each
+    // of them has its plan (m_StagePlansValid): the plans and the block they
+    // reserve, so that SetShaders binding them again and the draws through
+    // them only check that the plans still hold.
+    struct PlannedStageMetal
+    {
+        const MetalStagePlan* plan;
+        const GpuProgramParameters* parameters;
+        GpuProgramMetal* program;
+        int32_t stage;
+    };
+    PlannedStageMetal m_PlannedStages[kShaderStageCount - 1] = {};
+    uint32_t m_PlannedStageCount = 0;
+    bool m_StagePlansValid = false;
+    size_t m_PlannedBlockSize = 0;
+    size_t m_PlannedStageOffsets[6] = {};
+    bool PlannedStagesHold() const;
+    void PlanBoundStages();
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;
@@ -381,6 +400,9 @@ private:
     // Writes the matrices of the mask's bits at their offsets in the stage's
     // constants.
     void WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants);
+    // The same for a world that only moved since every matrix of `needed`
+    // was worked out (the fast case of WriteBuiltinMatrices).
+    void WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);
 };
 
 // The entry points of the shell's Metal frame.

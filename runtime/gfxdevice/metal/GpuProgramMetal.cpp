@@ -612,6 +612,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
             m_StagesWithParameters &= ~(1u << stage);
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
+            m_StagePlansValid = false;
         }
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
@@ -621,14 +622,32 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
 {
     EnsureRenderPassMetal();
-    m_ConstantRing.StartBlock();
     // Draw after draw binds the programs and parameters bound already: the
     // stages they fill stand as they were found.
     static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
                       sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
                   "the bound programs and parameters compare as arrays");
-    if (std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) != 0 ||
-        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) != 0)
+    const bool sameBindings =
+        std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) == 0 &&
+        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) == 0;
+    // While their plans hold, the block is laid out as the last one and each
+    // stream goes in by its plan, without reading the parameters again.
+    if (sameBindings && m_StagePlansValid && PlannedStagesHold())
+    {
+        m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
+        for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+        {
+            const PlannedStageMetal& planned = m_PlannedStages[i];
+            const uint8_t* values = parameterValues[planned.stage];
+            if (values == nullptr)
+                continue;
+            if (!planned.plan->oneRun || !planned.program->ApplyOneRunToNewBlock(this, *planned.plan, values))
+                planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
+        }
+        return;
+    }
+    m_ConstantRing.StartBlock();
+    if (!sameBindings)
     {
         uint32_t bound = 0, withParameters = 0;
         for (int stage = 1; stage < kShaderStageCount; ++stage)
@@ -666,6 +685,35 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         if (plan == nullptr || !plan->oneRun || !program->ApplyOneRunToNewBlock(this, *plan, values))
             program->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
     }
+    PlanBoundStages();
+}
+
+bool GfxDeviceMetal::PlannedStagesHold() const
+{
+    bool hold = true;
+    for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+        hold &= GpuProgramMetal::PlanHolds(*m_PlannedStages[i].plan, *m_PlannedStages[i].parameters);
+    return hold;
+}
+
+// Keeps the plans of the stages just bound and the block they reserved, when
+// every stage with parameters has one.
+void GfxDeviceMetal::PlanBoundStages()
+{
+    m_StagePlansValid = false;
+    m_PlannedStageCount = 0;
+    for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        const MetalStagePlan* plan = m_Programs[stage]->PlanFor(*m_Parameters[stage]);
+        if (plan == nullptr)
+            return;
+        m_PlannedStages[m_PlannedStageCount++] =
+            PlannedStageMetal{plan, m_Parameters[stage], m_Programs[stage], int32_t(stage)};
+    }
+    m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
+    std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
+    m_StagePlansValid = true;
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -750,8 +798,8 @@ inline bool IsSingular(float det)
 // in 0) and the translation of the matrix inverted (m[12]-m[14]): minus the
 // translation carried through the inverse, then the 1. It is all that
 // changes when only the translation does.
-__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
-                                                                   __m128 c2, float* o)
+__attribute__((always_inline)) inline __m128 InverseTranslationColumn(const float* m, __m128 c0, __m128 c1,
+                                                                      __m128 c2)
 {
     const __m128 t =
         _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), c0), _mm_mul_ps(_mm_set1_ps(m[13]), c1)),
@@ -759,8 +807,13 @@ __attribute__((always_inline)) inline void StoreInverseTranslation(const float* 
     // The last column's 1 goes in with the others: a float stored over the
     // column would stall the draw's read of it.
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
-                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+    return _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
+                                                                   __m128 c2, float* o)
+{
+    _mm_storeu_ps(o + 12, InverseTranslationColumn(m, c0, c1, c2));
 }
 #else
 __attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, float* o)
@@ -964,6 +1017,24 @@ __attribute__((always_inline)) inline bool SameFirstColumns(const Matrix4x4f& a,
 // its bits, so the result is the full computation's.
 void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
 {
+#if TAVRO_KERNELS_SSE
+    // Draw after draw of a moving object: every matrix asked for was worked
+    // out for a world with these first three columns, the world inverts and
+    // the model-view's inverse is the product. Then the last columns are
+    // worked out in registers and every matrix goes out from there, with the
+    // bits of the steps below.
+    // Only the product, the world's inverse and the model-view's are kept
+    // (bits 0, 3 and 5); the last needs the world's inverse.
+    const uint32_t needed = (mask & 41u) | ((mask & 32u) != 0 ? 8u : 0u);
+    if (m_MatrixDirty == 1 && m_WorldColumnsKnown && (needed & ~(m_BuiltinsValid | m_BuiltinsMoved)) == 0 &&
+        ((needed & 8u) == 0 || !m_WorldSingular) &&
+        ((mask & 32u) == 0 || m_ModelViewInverseKind == kModelViewInverseProduct) &&
+        SameFirstColumns(m_WorldMatrix, m_WorldColumns))
+    {
+        WriteMovedBuiltins(mask, needed, offsets, constants);
+        return;
+    }
+#endif
     if ((m_MatrixDirty & 3) != 0)
     {
         if (m_MatrixDirty == 1 && m_WorldColumnsKnown && SameFirstColumns(m_WorldMatrix, m_WorldColumns))
@@ -1071,10 +1142,111 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
     }
 }
 
+#if TAVRO_KERNELS_SSE
+namespace
+{
+__attribute__((always_inline)) inline void StoreColumns(uint8_t* dest, __m128 c0, __m128 c1, __m128 c2,
+                                                        __m128 c3)
+{
+    float* out = reinterpret_cast<float*>(dest);
+    _mm_storeu_ps(out, c0);
+    _mm_storeu_ps(out + 4, c1);
+    _mm_storeu_ps(out + 8, c2);
+    _mm_storeu_ps(out + 12, c3);
+}
+} // namespace
+
+// The world moved since the kept matrices of `needed` were last worked out, and
+// nothing else changed: the last column of the model-view, of its product
+// with the projection and of the world's inverse, and the model-view's
+// inverse from its kept first terms, each as the general steps work it out;
+// the kept matrices take them too.
+void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets,
+                                        uint8_t* constants)
+{
+    const float* w = m_WorldMatrix.GetPtr();
+    const float* v = m_ViewMatrix.GetPtr();
+    float* mv = m_WorldViewMatrix.GetPtr();
+    const __m128 w3 = _mm_loadu_ps(w + 12);
+    const __m128 mv3 =
+        _mm_add_ps(ColumnFirstTerms(v, w3),
+                   _mm_mul_ps(_mm_loadu_ps(v + 12), _mm_shuffle_ps(w3, w3, _MM_SHUFFLE(3, 3, 3, 3))));
+    _mm_storeu_ps(mv + 12, mv3);
+    m_WorldViewDirty = false;
+    m_MatrixDirty = 0;
+    m_BuiltinsMoved |= m_BuiltinsValid;
+    uint32_t valid = 0;
+    const __m128 mv0 = _mm_loadu_ps(mv), mv1 = _mm_loadu_ps(mv + 4), mv2 = _mm_loadu_ps(mv + 8);
+    if ((mask & 1u) != 0)
+    {
+        const float* p = m_BuiltinParams.matrices[kShaderMatProj].GetPtr();
+        float* mvp = m_Builtins[0].GetPtr();
+        const __m128 mvp3 =
+            _mm_add_ps(ColumnFirstTerms(p, mv3),
+                       _mm_mul_ps(_mm_loadu_ps(p + 12), _mm_shuffle_ps(mv3, mv3, _MM_SHUFFLE(3, 3, 3, 3))));
+        _mm_storeu_ps(mvp + 12, mvp3);
+        StoreColumns(constants + offsets[0], _mm_loadu_ps(mvp), _mm_loadu_ps(mvp + 4), _mm_loadu_ps(mvp + 8),
+                     mvp3);
+        valid |= 1u;
+    }
+    if ((mask & 2u) != 0)
+        StoreColumns(constants + offsets[1], mv0, mv1, mv2, mv3);
+    if ((mask & 4u) != 0)
+        StoreColumns(constants + offsets[2], _mm_loadu_ps(w), _mm_loadu_ps(w + 4), _mm_loadu_ps(w + 8), w3);
+    __m128 winv3 = _mm_setzero_ps();
+    if ((needed & 8u) != 0)
+    {
+        float* winv = m_Builtins[3].GetPtr();
+        const __m128 c0 = _mm_loadu_ps(winv), c1 = _mm_loadu_ps(winv + 4), c2 = _mm_loadu_ps(winv + 8);
+        winv3 = InverseTranslationColumn(w, c0, c1, c2);
+        _mm_storeu_ps(winv + 12, winv3);
+        if ((mask & 8u) != 0)
+            StoreColumns(constants + offsets[3], c0, c1, c2, winv3);
+        valid |= 8u;
+    }
+    if ((mask & 16u) != 0)
+    {
+        __m128 c0 = mv0, c1 = mv1, c2 = mv2, c3 = mv3;
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        StoreColumns(constants + offsets[4], c0, c1, c2, c3);
+    }
+    if ((mask & 32u) != 0)
+    {
+        const float* terms = m_InverseFirstTerms.GetPtr();
+        const float* vinv = m_ViewInverse.GetPtr();
+        float* out = m_Builtins[5].GetPtr();
+        __m128 c0 = _mm_add_ps(_mm_loadu_ps(terms), _mm_mul_ps(winv3, _mm_set1_ps(vinv[3])));
+        __m128 c1 = _mm_add_ps(_mm_loadu_ps(terms + 4), _mm_mul_ps(winv3, _mm_set1_ps(vinv[7])));
+        __m128 c2 = _mm_add_ps(_mm_loadu_ps(terms + 8), _mm_mul_ps(winv3, _mm_set1_ps(vinv[11])));
+        __m128 c3 = _mm_add_ps(_mm_loadu_ps(terms + 12), _mm_mul_ps(winv3, _mm_set1_ps(vinv[15])));
+        StoreColumns(reinterpret_cast<uint8_t*>(out), c0, c1, c2, c3);
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        StoreColumns(constants + offsets[5], c0, c1, c2, c3);
+        valid |= 32u;
+    }
+    m_BuiltinsValid = valid;
+}
+#endif
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPassMetal();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
+    // The plans SetShaders kept, while they hold, say where the matrices go.
+    if (m_StagePlansValid && PlannedStagesHold())
+    {
+        for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+        {
+            const MetalStagePlan& plan = *m_PlannedStages[i].plan;
+            if (plan.builtinMask != 0)
+                WriteBuiltinMatrices(plan.builtinMask, plan.builtinOffsets,
+                                     m_ConstantRing.StageConstants(m_PlannedStages[i].stage));
+        }
+        for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
+            m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
+        m_ConstantRing.CommitBlock();
+        return;
+    }
     for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
     {
         const int stage = __builtin_ctz(stages);

@@ -93,6 +93,15 @@ public:
     // stream is not one; the caller reads it again then.
     bool ApplyOneRunToNewBlock(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer);
 
+    // Whether a plan made for these parameters still holds for them.
+    static bool PlanHolds(const MetalStagePlan& plan, const GpuProgramParameters& parameters)
+    {
+        if (parameters.GetState() != GpuProgramParameters::kStateReady || plan.parameters != &parameters ||
+            plan.serial != parameters.GetPreparedSerial())
+            return false;
+        const dynamic_array<ConstantBufferParameter>& buffers = parameters.GetConstantBuffers();
+        return plan.space == (buffers.empty() ? 0 : buffers[0].size);
+    }
     // The plan for these parameters, made anew when they are not those of the
     // last one; null while they are not prepared (changed since).
     const MetalStagePlan* PlanFor(const GpuProgramParameters& parameters)
