@@ -284,12 +284,17 @@ private:
         const GpuProgramParameters* parameters;
         GpuProgramMetal* program;
         int32_t stage;
+        // Where the plan puts the built-in matrices.
+        uint32_t builtinMask;
+        uint32_t builtinOffsets[6];
     };
     PlannedStageMetal m_PlannedStages[kShaderStageCount - 1] = {};
     uint32_t m_PlannedStageCount = 0;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};
+    uint64_t m_PlannedEdits = 0;     // the parameters' edit count then
+    uint64_t m_PlannedPlansMade = 0; // and the programs' count of plans made
     bool PlannedStagesHold() const;
     void PlanBoundStages();
 

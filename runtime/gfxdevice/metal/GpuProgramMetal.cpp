@@ -437,8 +437,11 @@ uint32_t MetalBuiltinTargets(const BuiltinMatrixParameter* records, size_t space
     return mask;
 }
 
+std::atomic<uint64_t> GpuProgramMetal::s_PlansMade{0};
+
 void GpuProgramMetal::BuildPlan(const GpuProgramParameters& parameters, int32_t space)
 {
+    s_PlansMade.fetch_add(1, std::memory_order_relaxed);
     m_Plan.parameters = &parameters;
     m_Plan.serial = parameters.GetPreparedSerial();
     m_Plan.space = space;
@@ -688,12 +691,12 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     PlanBoundStages();
 }
 
+// No parameters changed and no program made a plan since the bound stages
+// were planned: their plans, and where their matrices go, still hold.
 bool GfxDeviceMetal::PlannedStagesHold() const
 {
-    bool hold = true;
-    for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
-        hold &= GpuProgramMetal::PlanHolds(*m_PlannedStages[i].plan, *m_PlannedStages[i].parameters);
-    return hold;
+    return (int(GpuProgramParameters::GetEditCount() == m_PlannedEdits) &
+            int(GpuProgramMetal::GetPlansMade() == m_PlannedPlansMade)) != 0;
 }
 
 // Keeps the plans of the stages just bound and the block they reserved, when
@@ -708,9 +711,17 @@ void GfxDeviceMetal::PlanBoundStages()
         const MetalStagePlan* plan = m_Programs[stage]->PlanFor(*m_Parameters[stage]);
         if (plan == nullptr)
             return;
-        m_PlannedStages[m_PlannedStageCount++] =
-            PlannedStageMetal{plan, m_Parameters[stage], m_Programs[stage], int32_t(stage)};
+        PlannedStageMetal& planned = m_PlannedStages[m_PlannedStageCount++];
+        planned.plan = plan;
+        planned.parameters = m_Parameters[stage];
+        planned.program = m_Programs[stage];
+        planned.stage = int32_t(stage);
+        planned.builtinMask = plan->builtinMask;
+        static_assert(sizeof(planned.builtinOffsets) == sizeof(plan->builtinOffsets), "six matrices");
+        std::memcpy(planned.builtinOffsets, plan->builtinOffsets, sizeof(planned.builtinOffsets));
     }
+    m_PlannedEdits = GpuProgramParameters::GetEditCount();
+    m_PlannedPlansMade = GpuProgramMetal::GetPlansMade();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
     m_StagePlansValid = true;
@@ -1237,10 +1248,10 @@ void GfxDeviceMetal::BeforeDrawCall()
     {
         for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
         {
-            const MetalStagePlan& plan = *m_PlannedStages[i].plan;
-            if (plan.builtinMask != 0)
-                WriteBuiltinMatrices(plan.builtinMask, plan.builtinOffsets,
-                                     m_ConstantRing.StageConstants(m_PlannedStages[i].stage));
+            const PlannedStageMetal& planned = m_PlannedStages[i];
+            if (planned.builtinMask != 0)
+                WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
+                                     m_ConstantRing.StageConstants(planned.stage));
         }
         for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
             m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);

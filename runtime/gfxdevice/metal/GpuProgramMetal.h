@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -93,15 +94,6 @@ public:
     // stream is not one; the caller reads it again then.
     bool ApplyOneRunToNewBlock(GfxDeviceMetal* device, const MetalStagePlan& plan, const uint8_t* buffer);
 
-    // Whether a plan made for these parameters still holds for them.
-    static bool PlanHolds(const MetalStagePlan& plan, const GpuProgramParameters& parameters)
-    {
-        if (parameters.GetState() != GpuProgramParameters::kStateReady || plan.parameters != &parameters ||
-            plan.serial != parameters.GetPreparedSerial())
-            return false;
-        const dynamic_array<ConstantBufferParameter>& buffers = parameters.GetConstantBuffers();
-        return plan.space == (buffers.empty() ? 0 : buffers[0].size);
-    }
     // The plan for these parameters, made anew when they are not those of the
     // last one; null while they are not prepared (changed since).
     const MetalStagePlan* PlanFor(const GpuProgramParameters& parameters)
@@ -115,6 +107,10 @@ public:
             BuildPlan(parameters, space);
         return &m_Plan;
     }
+
+    // How many plans programs made in the process: while it stays, every
+    // program keeps the plan it had.
+    static uint64_t GetPlansMade() { return s_PlansMade.load(std::memory_order_relaxed); }
 
     MetalFunction* GetFunction() const { return m_Function; }
     const std::string& GetDebugName() const { return m_Name; }
@@ -137,6 +133,8 @@ private:
     const uint8_t* ApplyPlannedValues(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
                                       const MetalStagePlan& plan, const uint8_t* buffer);
     void BuildPlan(const GpuProgramParameters& parameters, int32_t space);
+
+    static std::atomic<uint64_t> s_PlansMade;
 
     std::string m_Name;
     MetalFunction* m_Function = nullptr;
