@@ -105,6 +105,41 @@ void GfxDeviceMetal::UpdatePipelineTargets()
     m_PipelineTargetsValid = true;
 }
 
+__attribute__((always_inline)) inline void
+GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                             const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
+                             uint32_t frame)
+{
+    MarkUsed(indexBuffer, frame);
+    MarkUsed(stream.buffer, frame);
+    const MetalBuffer* buffer = CurrentMetalBuffer(stream.buffer);
+    const int64_t offset = int64_t(range.baseVertex) * stream.stride;
+    if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0])
+    {
+        MetalRenderEncoderSetVertexBuffer(encoder, buffer, size_t(offset), 1);
+        m_BoundVertexBuffers[0] = buffer;
+        m_BoundVertexOffsets[0] = offset;
+    }
+    if (usesDefaultStream)
+        MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
+    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+                                   ? kPrimitiveTypes[range.topology]
+                                   : kMTLPrimitiveTypeTriangle;
+    int n;
+    if (indexBuffer != nullptr)
+    {
+        MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
+                                                CurrentMetalBuffer(indexBuffer), range.firstIndexByte);
+        n = int(range.indexCount);
+    }
+    else
+    {
+        MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
+        n = int(range.vertexCount);
+    }
+    GetFrameStats().AddDraw(1, std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
+}
+
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                                  const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                  ChannelMask channelMask)
@@ -128,9 +163,11 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     inputs.declaration = layout;
     inputs.blend = m_BlendState;
     inputs.depth = m_DepthState;
-    uint32_t streamStrides = 0;
-    for (int s = 0; s < streamCount; ++s)
-        streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
+    // Most draws have one stream.
+    uint32_t streamStrides = streamCount == 1 ? uint32_t(uint8_t(streams[0].stride)) : 0;
+    if (streamCount > 1)
+        for (int s = 0; s < streamCount; ++s)
+            streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
     static_assert(sizeof(ChannelMask) <= sizeof(uint32_t), "the mask fits the word's low half");
     inputs.maskAndStrides = uint64_t(uint32_t(channelMask)) | uint64_t(streamStrides) << 32;
 
@@ -208,6 +245,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         RebindTexturesMetal();
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
+    // One range of one stream (most draws): the steps below without their
+    // loops.
+    if (streamCount == 1 && rangeCount == 1)
+    {
+        DrawOneRange(encoder, indexBuffer, streams[0], ranges[0], usesDefaultStream, frame);
+        return;
+    }
     MarkUsed(indexBuffer, frame);
     for (int s = 0; s < streamCount; ++s)
         MarkUsed(streams[s].buffer, frame);

@@ -337,6 +337,10 @@ private:
     // stencil presence of the bound targets, worked out once per pass and
     // again whenever a bound surface may have changed.
     void UpdatePipelineTargets();
+    // The streams and draw of a draw of one range from one stream.
+    void DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                      const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
+                      uint32_t frame);
     bool m_PipelineTargetsValid = false;
     bool m_TargetsHaveDepth = false;
     bool m_TargetsHaveStencil = false;
