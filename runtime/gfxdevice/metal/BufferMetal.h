@@ -4,14 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/metal/MetalDevice.h"
 #include "runtime/gfxdevice/GfxBuffer.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/VertexChannels.h"
-
-struct MetalBuffer;
-struct MetalDevice;
-struct MetalRenderCommandEncoder;
-
 // A Metal buffer of the device in shared storage: filled from bytes, or
 // uninitialised when bytes is null. Null when Metal refuses.
 MetalBuffer* NewMetalBuffer(MetalDevice* device, const void* bytes, size_t length);
@@ -96,11 +92,18 @@ public:
         // Most draws only move the offset of the buffer bound already.
         if (!m_CopyPending)
         {
-            const int side = stage == 1 ? 0 : 1;
             const MetalBuffer* buffer = m_Buffers[m_Index];
-            if (buffer == m_BoundBuffers[side] && buffer != nullptr)
+            if (stage == 1)
             {
-                MoveStageOffset(side, m_BlockBase + m_StageOffsets[side + 1], encoder);
+                if (buffer == m_BoundBuffers[0] && buffer != nullptr)
+                {
+                    MetalRenderEncoderSetVertexBufferOffset(encoder, m_BlockBase + m_StageOffsets[1], 0);
+                    return;
+                }
+            }
+            else if (buffer == m_BoundBuffers[1] && buffer != nullptr)
+            {
+                MetalRenderEncoderSetFragmentBufferOffset(encoder, m_BlockBase + m_StageOffsets[2], 0);
                 return;
             }
         }
@@ -140,7 +143,6 @@ private:
     void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlockElsewhere();
-    static void MoveStageOffset(int side, size_t offset, MetalRenderCommandEncoder* encoder);
 
     MetalDevice* m_Device = nullptr;
     size_t m_BlockBase = 0;

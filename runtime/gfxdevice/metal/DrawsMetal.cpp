@@ -226,7 +226,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         m_LastPipelineInputsValid = true;
     }
     const bool usesDefaultStream = m_LastPipelineKey.usesDefaultStream != 0;
-    BeforeDrawCall();
+    GfxDeviceMetal::BeforeDrawCall();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     // A pipeline Metal refused draws nothing.
     if (pipeline == nullptr || encoder == nullptr)
