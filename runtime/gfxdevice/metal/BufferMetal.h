@@ -8,6 +8,7 @@
 #include "runtime/gfxdevice/GfxBuffer.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/VertexChannels.h"
+
 // A Metal buffer of the device in shared storage: filled from bytes, or
 // uninitialised when bytes is null. Null when Metal refuses.
 MetalBuffer* NewMetalBuffer(MetalDevice* device, const void* bytes, size_t length);
