@@ -747,7 +747,22 @@ void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     // What the base device does, inline: every draw of a moving object
     // comes through here.
+#if TAVRO_KERNELS_SSE
+    // The translation is read float by float: a caller moving an object
+    // often stores one float of it just before, which a wide read of the
+    // column would wait on. The column still goes in whole, so the draw's
+    // wide reads of it do not wait either.
+    const float* m = matrix.GetPtr();
+    float* w = m_WorldMatrix.GetPtr();
+    _mm_storeu_ps(w, _mm_loadu_ps(m));
+    _mm_storeu_ps(w + 4, _mm_loadu_ps(m + 4));
+    _mm_storeu_ps(w + 8, _mm_loadu_ps(m + 8));
+    const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(m + 12), _mm_load_ss(m + 13));
+    const __m128 zw = _mm_unpacklo_ps(_mm_load_ss(m + 14), _mm_load_ss(m + 15));
+    _mm_storeu_ps(w + 12, _mm_movelh_ps(xy, zw));
+#else
     m_WorldMatrix = matrix;
+#endif
     m_WorldViewDirty = true;
     m_MatrixDirty |= 1;
 }
