@@ -133,6 +133,8 @@ public:
         return m_Contents + m_BlockBase + m_StageOffsets[stage];
     }
 
+    // The current block's bytes, once its copy (if pending) is made.
+    uint8_t* GetBlockContents() const { return m_Contents + m_BlockBase; }
     size_t GetBlockBase() const { return m_BlockBase; }
     size_t GetBlockSize() const { return m_BlockSize; }
     size_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }

@@ -287,6 +287,15 @@ private:
         // Where the plan puts the built-in matrices.
         uint32_t builtinMask;
         uint32_t builtinOffsets[6];
+        // A plan of one run (oneRun): the run's place in the stream, its
+        // first index, its float4s, its place in the block and the bytes of
+        // the stream's value sections.
+        bool oneRun;
+        uint32_t runOffset;
+        uint32_t runExpected;
+        uint32_t runCount;
+        uint32_t runDestInBlock;
+        uint32_t valueBytes;
     };
     PlannedStageMetal m_PlannedStages[kShaderStageCount - 1] = {};
     uint32_t m_PlannedStageCount = 0;

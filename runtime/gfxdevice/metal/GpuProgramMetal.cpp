@@ -638,14 +638,21 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     if (sameBindings && m_StagePlansValid && PlannedStagesHold())
     {
         m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
+        uint8_t* block = m_ConstantRing.GetBlockContents();
         for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
         {
             const PlannedStageMetal& planned = m_PlannedStages[i];
             const uint8_t* values = parameterValues[planned.stage];
             if (values == nullptr)
                 continue;
-            if (!planned.plan->oneRun || !planned.program->ApplyOneRunToNewBlock(this, *planned.plan, values))
-                planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
+            // The block is new: the run goes in as its words are checked,
+            // and a stream that is not the run is read again over it.
+            if (planned.oneRun &&
+                (CopyRunReadingWords(values + planned.runOffset, block + planned.runDestInBlock,
+                                     planned.runExpected, planned.runCount) |
+                 OneRunFrameDiffers(values, planned.valueBytes)) == 0)
+                continue;
+            planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
         }
         return;
     }
@@ -719,6 +726,13 @@ void GfxDeviceMetal::PlanBoundStages()
         planned.builtinMask = plan->builtinMask;
         static_assert(sizeof(planned.builtinOffsets) == sizeof(plan->builtinOffsets), "six matrices");
         std::memcpy(planned.builtinOffsets, plan->builtinOffsets, sizeof(planned.builtinOffsets));
+        planned.oneRun = plan->oneRun;
+        const MetalStagePlan::Copy run = plan->oneRun ? plan->copies[0] : MetalStagePlan::Copy{};
+        planned.runOffset = run.offset;
+        planned.runExpected = run.expected;
+        planned.runCount = run.count;
+        planned.runDestInBlock = uint32_t(m_ConstantRing.GetStageOffset(stage)) + run.dest;
+        planned.valueBytes = plan->valueBytes;
     }
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedPlansMade = GpuProgramMetal::GetPlansMade();
