@@ -11,7 +11,6 @@
 #include "runtime/gfxdevice/metal/StateKeysMetal.h"
 
 class GpuProgramMetal;
-struct MetalStagePlan;
 struct BuiltinMatrixParameter;
 class ImageReference;
 
@@ -275,12 +274,12 @@ private:
     uint32_t m_StagesWithPrograms = 0;   // bit s: m_Programs[s] is set
     uint32_t m_StagesWithParameters = 0; // bit s: m_Parameters[s] too
     // What SetShaders found for the bound stages with parameters while each
-    // of them has its plan (m_StagePlansValid): the plans and the block they
-    // reserve, so that SetShaders binding them again and the draws through
-    // them only check that the plans still hold.
+    // of them has its plan (m_StagePlansValid): what the plans say, kept
+    // with each stage, and the block they reserve, so that SetShaders
+    // binding them again and the draws through them only check that no
+    // parameters changed since.
     struct PlannedStageMetal
     {
-        const MetalStagePlan* plan;
         const GpuProgramParameters* parameters;
         GpuProgramMetal* program;
         int32_t stage;
@@ -302,8 +301,7 @@ private:
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};
-    uint64_t m_PlannedEdits = 0;     // the parameters' edit count then
-    uint64_t m_PlannedPlansMade = 0; // and the programs' count of plans made
+    uint64_t m_PlannedEdits = 0; // the parameters' edit count then
     bool PlannedStagesHold() const;
     void PlanBoundStages();
 

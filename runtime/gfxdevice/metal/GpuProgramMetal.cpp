@@ -437,11 +437,8 @@ uint32_t MetalBuiltinTargets(const BuiltinMatrixParameter* records, size_t space
     return mask;
 }
 
-std::atomic<uint64_t> GpuProgramMetal::s_PlansMade{0};
-
 void GpuProgramMetal::BuildPlan(const GpuProgramParameters& parameters, int32_t space)
 {
-    s_PlansMade.fetch_add(1, std::memory_order_relaxed);
     m_Plan.parameters = &parameters;
     m_Plan.serial = parameters.GetPreparedSerial();
     m_Plan.space = space;
@@ -698,12 +695,12 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     PlanBoundStages();
 }
 
-// No parameters changed and no program made a plan since the bound stages
-// were planned: their plans, and where their matrices go, still hold.
+// No parameters changed since the bound stages were planned: what their
+// plans said (kept with each stage, whatever the program's plan became
+// since) still holds.
 bool GfxDeviceMetal::PlannedStagesHold() const
 {
-    return (int(GpuProgramParameters::GetEditCount() == m_PlannedEdits) &
-            int(GpuProgramMetal::GetPlansMade() == m_PlannedPlansMade)) != 0;
+    return GpuProgramParameters::GetEditCount() == m_PlannedEdits;
 }
 
 // Keeps the plans of the stages just bound and the block they reserved, when
@@ -719,7 +716,6 @@ void GfxDeviceMetal::PlanBoundStages()
         if (plan == nullptr)
             return;
         PlannedStageMetal& planned = m_PlannedStages[m_PlannedStageCount++];
-        planned.plan = plan;
         planned.parameters = m_Parameters[stage];
         planned.program = m_Programs[stage];
         planned.stage = int32_t(stage);
@@ -735,7 +731,6 @@ void GfxDeviceMetal::PlanBoundStages()
         planned.valueBytes = plan->valueBytes;
     }
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
-    m_PlannedPlansMade = GpuProgramMetal::GetPlansMade();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
     m_StagePlansValid = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -108,10 +107,6 @@ public:
         return &m_Plan;
     }
 
-    // How many plans programs made in the process: while it stays, every
-    // program keeps the plan it had.
-    static uint64_t GetPlansMade() { return s_PlansMade.load(std::memory_order_relaxed); }
-
     MetalFunction* GetFunction() const { return m_Function; }
     const std::string& GetDebugName() const { return m_Name; }
     void SetDebugName(const char* name) { m_Name = name != nullptr ? name : ""; }
@@ -133,8 +128,6 @@ private:
     const uint8_t* ApplyPlannedValues(GfxDeviceMetal* device, const GpuProgramParameters& parameters,
                                       const MetalStagePlan& plan, const uint8_t* buffer);
     void BuildPlan(const GpuProgramParameters& parameters, int32_t space);
-
-    static std::atomic<uint64_t> s_PlansMade;
 
     std::string m_Name;
     MetalFunction* m_Function = nullptr;

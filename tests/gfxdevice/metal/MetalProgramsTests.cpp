@@ -594,3 +594,56 @@ TEST(MetalProgramsTest, EachDrawTakesItsValuesFromTheStreamItBinds)
     EXPECT_TRUE(drawn(false, c));
     t.EndFrame();
 }
+
+// What a draw keeps of the bound stages' parameters and plans is let go as
+// soon as they change: matrices placed again after SetShaders land at their
+// new place in the next draw, and a program that made a plan for other
+// parameters meanwhile reads the bound ones' streams by their own plan.
+TEST(MetalProgramsTest, BoundParametersChangedBetweenDrawsAreReadAfresh)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    GpuProgramParameters& p = draw.vertexParameters;
+    p.AddValueParameter("_Tint", 32, kShaderParamFloat, 4, 0, nullptr);
+    p.AddMatrixParameter("_Object2World", 64, 4, 4, 0, nullptr);
+    p.PrepareForUse();
+    draw.fragmentParameters.PrepareForUse();
+    const float tint[4] = {1, 2, 3, 4};
+    const std::vector<uint8_t> stream = OneValue(tint, 4);
+    std::memcpy(draw.vertexValues, stream.data(), stream.size());
+    const DrawRange range{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
+    t.device->SetWorldMatrix(Translation(5, 6, 7));
+    draw.SetShaders();
+    draw.Draw({range});
+    draw.SetShaders();
+    draw.Draw({range});
+    EXPECT_EQ(DrawnMatrix(1), Translation(5, 6, 7));
+
+    // Placed again after SetShaders: the draw writes the matrix at 128.
+    p.AddMatrixParameter("_Object2World", 128, 4, 4, 0, nullptr);
+    p.PrepareForUse();
+    t.device->SetWorldMatrix(Translation(8, 9, 10));
+    draw.Draw({range});
+    EXPECT_EQ(DrawnMatrix(2), Translation(8, 9, 10));
+
+    // The vertex program makes a plan for parameters with a value at 0; the
+    // bound ones still put their value at 32.
+    GpuProgramParameters other;
+    other.AddConstantBuffer("Other", 256, 0);
+    other.AddValueParameter("_Other", 0, kShaderParamFloat, 4, 0, nullptr);
+    other.PrepareForUse();
+    draw.SetShaders();
+    draw.Draw({range});
+    const float otherValue[4] = {9, 9, 9, 9};
+    const std::vector<uint8_t> otherStream = OneValue(otherValue, 4);
+    draw.vertex->ApplyValues(other, otherStream.data(), nullptr);
+    const float newTint[4] = {5, 6, 7, 8};
+    const std::vector<uint8_t> newStream = OneValue(newTint, 4);
+    std::memcpy(draw.vertexValues, newStream.data(), newStream.size());
+    draw.SetShaders();
+    draw.Draw({range});
+    EXPECT_EQ(std::memcmp(DrawnVertexConstants() + 32, newTint, 16), 0);
+    EXPECT_NE(std::memcmp(DrawnVertexConstants(), otherValue, 16), 0);
+    t.EndFrame();
+}
