@@ -267,6 +267,52 @@ inline uint32_t CopyRunReadingWords(const uint8_t* words, uint8_t* to, uint32_t 
     return difference;
 }
 
+// Four values of a run into constants that hold nothing yet, their index
+// words checked as they go in (not 0 when one differs).
+__attribute__((always_inline)) inline uint32_t CopyFourReadingWords(const uint8_t* words, uint8_t* to,
+                                                                    uint32_t expected)
+{
+    uint32_t w[4];
+    std::memcpy(&w[0], words, 4);
+    std::memcpy(&w[1], words + kStreamFloat4Bytes, 4);
+    std::memcpy(&w[2], words + 2 * kStreamFloat4Bytes, 4);
+    std::memcpy(&w[3], words + 3 * kStreamFloat4Bytes, 4);
+    uint8_t values[64];
+    std::memcpy(values, words + 4, 16);
+    std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(to, values, 64);
+    return (w[0] ^ expected) | (w[1] ^ (expected + 1)) | (w[2] ^ (expected + 2)) | (w[3] ^ (expected + 3));
+}
+
+// CopyRunReadingWords with the loop laid out for the runs most programs
+// have, of four, eight, twelve or sixteen values.
+__attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* words, uint8_t* to,
+                                                              uint32_t expected, uint32_t count)
+{
+    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+    switch (count)
+    {
+    case 4:
+        return CopyFourReadingWords(words, to, expected);
+    case 8:
+        return CopyFourReadingWords(words, to, expected) |
+               CopyFourReadingWords(words + kGroup, to + 64, expected + 4);
+    case 12:
+        return CopyFourReadingWords(words, to, expected) |
+               CopyFourReadingWords(words + kGroup, to + 64, expected + 4) |
+               CopyFourReadingWords(words + 2 * kGroup, to + 128, expected + 8);
+    case 16:
+        return CopyFourReadingWords(words, to, expected) |
+               CopyFourReadingWords(words + kGroup, to + 64, expected + 4) |
+               CopyFourReadingWords(words + 2 * kGroup, to + 128, expected + 8) |
+               CopyFourReadingWords(words + 3 * kGroup, to + 192, expected + 12);
+    default:
+        return CopyRunReadingWords(words, to, expected, count);
+    }
+}
+
 // Adds one value section (each value in list order, then the terminator)
 // at the plan's end; its values are written when it is the first constant
 // buffer's.
@@ -644,10 +690,9 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                 continue;
             // The block is new: the run goes in as its words are checked,
             // and a stream that is not the run is read again over it.
-            if (planned.oneRun &&
-                (CopyRunReadingWords(values + planned.runOffset, block + planned.runDestInBlock,
-                                     planned.runExpected, planned.runCount) |
-                 OneRunFrameDiffers(values, planned.valueBytes)) == 0)
+            if (planned.oneRun && (CopyPlannedRun(values + planned.runOffset, block + planned.runDestInBlock,
+                                                  planned.runExpected, planned.runCount) |
+                                   OneRunFrameDiffers(values, planned.valueBytes)) == 0)
                 continue;
             planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
         }

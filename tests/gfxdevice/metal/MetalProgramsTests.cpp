@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/math/Quaternionf.h"
@@ -646,4 +647,46 @@ TEST(MetalProgramsTest, BoundParametersChangedBetweenDrawsAreReadAfresh)
     EXPECT_EQ(std::memcmp(DrawnVertexConstants() + 32, newTint, 16), 0);
     EXPECT_NE(std::memcmp(DrawnVertexConstants(), otherValue, 16), 0);
     t.EndFrame();
+}
+
+// Streams of runs of every length a program has, bound again and again: each
+// value lands at its place, also when the stream lists two of them the other
+// way round.
+TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
+{
+    for (const uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 12u, 16u})
+        for (const bool swapped : {false, true})
+        {
+            MetalTestDevice t;
+            t.StartFrame();
+            MetalTestDraw draw(*t.device);
+            GpuProgramParameters& p = draw.vertexParameters;
+            // Names sort as the locations go, so the list is in place order.
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+            }
+            p.PrepareForUse();
+            draw.fragmentParameters.PrepareForUse();
+            std::vector<uint32_t> indices(count);
+            for (uint32_t i = 0; i < count; ++i)
+                indices[i] = i;
+            if (swapped && count > 1)
+                std::swap(indices[0], indices[count - 1]);
+            const std::vector<uint8_t> stream = Float4Stream(indices);
+            GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+            const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &p, &draw.fragmentParameters};
+            const uint8_t* streams[kShaderStageCount] = {nullptr, stream.data(), draw.fragmentValues};
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                t.device->SetShaders(programs, params, streams);
+                draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+                for (uint32_t i = 0; i < count; ++i)
+                    EXPECT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i))
+                        << count << " values, " << (swapped ? "swapped" : "in order") << ", value " << i
+                        << ", pass " << pass;
+            }
+            t.EndFrame();
+        }
 }
