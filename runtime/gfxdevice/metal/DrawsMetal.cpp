@@ -1,5 +1,5 @@
-// Draws: the pipeline key of the bound state, vertex streams and primitive
-// counts.
+// Draws: the pipeline key of the bound state, the constants of the bound
+// stages (BeforeDrawCall), vertex streams and primitive counts.
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/gfxdevice/metal/GpuProgramMetal.h"
 
@@ -82,6 +82,63 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
         m_MaskBindingsValid = true;
     }
     return m_MaskBindings;
+}
+
+// The plans SetShaders kept, while they hold, say where the matrices go:
+// each planned stage's are written, every stage with a program bound, the
+// block committed.
+__attribute__((always_inline)) inline void
+GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
+{
+    for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[i];
+        if (planned.builtinMask != 0)
+            WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
+                                 m_ConstantRing.StageConstants(planned.stage));
+    }
+    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
+        m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
+    m_ConstantRing.CommitBlock();
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    EnsureRenderPassMetal();
+    MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
+    if (m_StagePlansValid && PlannedStagesHold())
+    {
+        ApplyPlannedStages(encoder);
+        return;
+    }
+    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        GpuProgramMetal* program = m_Programs[stage];
+        if (const GpuProgramParameters* parameters = m_Parameters[stage])
+        {
+            // Where the stage's matrices go, worked out once for its
+            // parameters (every draw while they change).
+            uint32_t mask, offsetsOfChanged[kBuiltinPerObjectMatrixCount];
+            const uint32_t* offsets = offsetsOfChanged;
+            if (const MetalStagePlan* plan = program->PlanFor(*parameters))
+            {
+                mask = plan->builtinMask;
+                offsets = plan->builtinOffsets;
+            }
+            else
+            {
+                const dynamic_array<ConstantBufferParameter>& buffers = parameters->GetConstantBuffers();
+                mask = MetalBuiltinTargets(parameters->GetBuiltinMatrices(),
+                                           buffers.empty() ? 0 : size_t(buffers[0].size), offsetsOfChanged);
+            }
+            // A stage that reads none of them has nothing to write.
+            if (mask != 0)
+                WriteBuiltinMatrices(mask, offsets, m_ConstantRing.StageConstants(stage));
+        }
+        m_ConstantRing.BindStage(stage, encoder);
+    }
+    m_ConstantRing.CommitBlock();
 }
 
 void GfxDeviceMetal::UpdatePipelineTargets()
@@ -226,7 +283,14 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         m_LastPipelineInputsValid = true;
     }
     const bool usesDefaultStream = m_LastPipelineKey.usesDefaultStream != 0;
-    GfxDeviceMetal::BeforeDrawCall();
+    // BeforeDrawCall, its planned stages' part in line.
+    if (m_StagePlansValid && PlannedStagesHold())
+    {
+        EnsureRenderPassMetal();
+        ApplyPlannedStages(CurrentMetalEncoder());
+    }
+    else
+        GfxDeviceMetal::BeforeDrawCall();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     // A pipeline Metal refused draws nothing.
     if (pipeline == nullptr || encoder == nullptr)

@@ -304,6 +304,7 @@ private:
     uint64_t m_PlannedEdits = 0; // the parameters' edit count then
     bool PlannedStagesHold() const;
     void PlanBoundStages();
+    void ApplyPlannedStages(MetalRenderCommandEncoder* encoder);
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;

@@ -740,14 +740,6 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     PlanBoundStages();
 }
 
-// No parameters changed since the bound stages were planned: what their
-// plans said (kept with each stage, whatever the program's plan became
-// since) still holds.
-bool GfxDeviceMetal::PlannedStagesHold() const
-{
-    return GpuProgramParameters::GetEditCount() == m_PlannedEdits;
-}
-
 // Keeps the plans of the stages just bound and the block they reserved, when
 // every stage with parameters has one.
 void GfxDeviceMetal::PlanBoundStages()
@@ -1307,52 +1299,3 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
     m_BuiltinsValid = valid;
 }
 #endif
-
-void GfxDeviceMetal::BeforeDrawCall()
-{
-    EnsureRenderPassMetal();
-    MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
-    // The plans SetShaders kept, while they hold, say where the matrices go.
-    if (m_StagePlansValid && PlannedStagesHold())
-    {
-        for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
-        {
-            const PlannedStageMetal& planned = m_PlannedStages[i];
-            if (planned.builtinMask != 0)
-                WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
-                                     m_ConstantRing.StageConstants(planned.stage));
-        }
-        for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
-            m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
-        m_ConstantRing.CommitBlock();
-        return;
-    }
-    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
-    {
-        const int stage = __builtin_ctz(stages);
-        GpuProgramMetal* program = m_Programs[stage];
-        if (const GpuProgramParameters* parameters = m_Parameters[stage])
-        {
-            // Where the stage's matrices go, worked out once for its
-            // parameters (every draw while they change).
-            uint32_t mask, offsetsOfChanged[kBuiltinPerObjectMatrixCount];
-            const uint32_t* offsets = offsetsOfChanged;
-            if (const MetalStagePlan* plan = program->PlanFor(*parameters))
-            {
-                mask = plan->builtinMask;
-                offsets = plan->builtinOffsets;
-            }
-            else
-            {
-                const dynamic_array<ConstantBufferParameter>& buffers = parameters->GetConstantBuffers();
-                mask = MetalBuiltinTargets(parameters->GetBuiltinMatrices(),
-                                           buffers.empty() ? 0 : size_t(buffers[0].size), offsetsOfChanged);
-            }
-            // A stage that reads none of them has nothing to write.
-            if (mask != 0)
-                WriteBuiltinMatrices(mask, offsets, m_ConstantRing.StageConstants(stage));
-        }
-        m_ConstantRing.BindStage(stage, encoder);
-    }
-    m_ConstantRing.CommitBlock();
-}
