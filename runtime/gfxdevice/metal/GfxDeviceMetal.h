@@ -399,6 +399,10 @@ private:
     // The first three terms of each column of the model-view's inverse as a
     // product (the world's inverse times the view's).
     Matrix4x4f m_InverseFirstTerms;
+    // Their transpose, and the view inverse's last row (what the world
+    // inverse's last column is multiplied by), for a moving world's draw.
+    Matrix4x4f m_InverseFirstTermsTransposed;
+    float m_InverseLastFactors[4] = {};
     bool m_WorldSingular = false; // with m_WorldDeterminant
     // How the model-view's inverse was last found: all zeros, inverted
     // itself, or as the product.

@@ -1207,6 +1207,12 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
                 MultiplyFirstTerms(m_Builtins[3], m_ViewInverse, m_InverseFirstTerms);
                 MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
                 m_ModelViewInverseKind = kModelViewInverseProduct;
+                // What a moving world's draw writes the transpose from.
+                m_InverseFirstTermsTransposed = m_InverseFirstTerms;
+                m_InverseFirstTermsTransposed.Transpose();
+                const float* viewInverse = m_ViewInverse.GetPtr();
+                for (int j = 0; j < 4; ++j)
+                    m_InverseLastFactors[j] = viewInverse[4 * j + 3];
             }
             m_BuiltinsValid |= 32u;
         }
@@ -1284,17 +1290,20 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
     }
     if ((mask & 32u) != 0)
     {
-        const float* terms = m_InverseFirstTerms.GetPtr();
-        const float* vinv = m_ViewInverse.GetPtr();
-        float* out = m_Builtins[5].GetPtr();
-        __m128 c0 = _mm_add_ps(_mm_loadu_ps(terms), _mm_mul_ps(winv3, _mm_set1_ps(vinv[3])));
-        __m128 c1 = _mm_add_ps(_mm_loadu_ps(terms + 4), _mm_mul_ps(winv3, _mm_set1_ps(vinv[7])));
-        __m128 c2 = _mm_add_ps(_mm_loadu_ps(terms + 8), _mm_mul_ps(winv3, _mm_set1_ps(vinv[11])));
-        __m128 c3 = _mm_add_ps(_mm_loadu_ps(terms + 12), _mm_mul_ps(winv3, _mm_set1_ps(vinv[15])));
-        StoreColumns(reinterpret_cast<uint8_t*>(out), c0, c1, c2, c3);
-        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-        StoreColumns(constants + offsets[5], c0, c1, c2, c3);
-        valid |= 32u;
+        // Written transposed straight away: column i of the transpose is the
+        // first terms' row i plus the world inverse's translation i times
+        // the view inverse's last row, element by element as the product
+        // sums. The kept inverse is left to be worked out from its first
+        // terms when asked (it stays among the moved).
+        const float* terms = m_InverseFirstTermsTransposed.GetPtr();
+        const __m128 factors = _mm_loadu_ps(m_InverseLastFactors);
+        auto column = [&](const float* row, __m128 translation)
+        { return _mm_add_ps(_mm_loadu_ps(row), _mm_mul_ps(translation, factors)); };
+        StoreColumns(constants + offsets[5],
+                     column(terms, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(0, 0, 0, 0))),
+                     column(terms + 4, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(1, 1, 1, 1))),
+                     column(terms + 8, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(2, 2, 2, 2))),
+                     column(terms + 12, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(3, 3, 3, 3))));
     }
     m_BuiltinsValid = valid;
 }

@@ -690,3 +690,34 @@ TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
             t.EndFrame();
         }
 }
+
+// Both stages of a moving object's draws read the model-view's inverse: the
+// second stage's, worked out apart from the first's, has the same bits.
+TEST(MetalProgramsTest, BothStagesOfAMovingObjectGetTheSameInverse)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    for (GpuProgramParameters* p : {&draw.vertexParameters, &draw.fragmentParameters})
+    {
+        p->AddMatrixParameter("glstate_matrix_invtrans_modelview0", 0, 4, 4, 0, nullptr);
+        p->AddMatrixParameter("_World2Object", 64, 4, 4, 0, nullptr);
+        p->PrepareForUse();
+    }
+    Matrix4x4f view;
+    view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), Vector3f(1, 1, -1));
+    t.device->SetViewMatrix(view);
+    for (int step = 0; step < 4; ++step)
+    {
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(0.7f * float(step), -3.1f * float(step), 2),
+                     Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), Vector3f(2, 0.5f, 1.5f));
+        t.device->SetWorldMatrix(world);
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        const MetalDrawRecord& record = MetalGetDrawLog().back();
+        const uint8_t* fragment = record.fragmentBuffers[0]->bytes.data() + record.fragmentOffsets[0];
+        EXPECT_EQ(std::memcmp(DrawnVertexConstants(), fragment, 128), 0) << "step " << step;
+    }
+    t.EndFrame();
+}
