@@ -90,15 +90,22 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
 __attribute__((always_inline)) inline void
 GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
 {
-    for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+    for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
     {
-        const PlannedStageMetal& planned = m_PlannedStages[i];
-        if (planned.builtinMask != 0)
-            WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
-                                 m_ConstantRing.StageConstants(planned.stage));
+        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
+        WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
+                             m_ConstantRing.StageConstants(planned.stage));
     }
-    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
-        m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
+    // Most draws bind a vertex and a fragment program.
+    constexpr uint32_t kVertexAndFragment = (1u << kShaderStageVertex) | (1u << kShaderStageFragment);
+    if (m_StagesWithPrograms == kVertexAndFragment)
+    {
+        m_ConstantRing.BindStage(kShaderStageVertex, encoder);
+        m_ConstantRing.BindStage(kShaderStageFragment, encoder);
+    }
+    else
+        for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
+            m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
     m_ConstantRing.CommitBlock();
 }
 

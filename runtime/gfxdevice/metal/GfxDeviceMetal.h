@@ -298,6 +298,9 @@ private:
     };
     PlannedStageMetal m_PlannedStages[kShaderStageCount - 1] = {};
     uint32_t m_PlannedStageCount = 0;
+    // The planned stages that write built-in matrices, by their index.
+    uint8_t m_PlannedBuiltinStages[kShaderStageCount - 1] = {};
+    uint32_t m_PlannedBuiltinCount = 0;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};

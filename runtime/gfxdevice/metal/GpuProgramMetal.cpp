@@ -746,6 +746,7 @@ void GfxDeviceMetal::PlanBoundStages()
 {
     m_StagePlansValid = false;
     m_PlannedStageCount = 0;
+    m_PlannedBuiltinCount = 0;
     for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
     {
         const int stage = __builtin_ctz(stages);
@@ -766,6 +767,8 @@ void GfxDeviceMetal::PlanBoundStages()
         planned.runCount = run.count;
         planned.runDestInBlock = uint32_t(m_ConstantRing.GetStageOffset(stage)) + run.dest;
         planned.valueBytes = plan->valueBytes;
+        if (planned.builtinMask != 0)
+            m_PlannedBuiltinStages[m_PlannedBuiltinCount++] = uint8_t(m_PlannedStageCount - 1);
     }
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
