@@ -397,6 +397,9 @@ private:
     // of m_WorldColumns and the view and projection of now, so only its
     // parts that follow the world's translation are out of date.
     uint32_t m_BuiltinsMoved = 0;
+    // The kept matrices (bits 0, 3 and 5) a draw whose world only moved can
+    // work out from what is kept, as the last computation left them.
+    uint32_t m_MovableBuiltins = 0;
     Matrix4x4f m_WorldColumns; // the world of the last full computation
     bool m_WorldColumnsKnown = false;
     // The first three terms of each column of the model-view's inverse as a
@@ -424,6 +427,10 @@ private:
     // Writes the matrices of the mask's bits at their offsets in the stage's
     // constants.
     void WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants);
+    // The same, each matrix found as the state of its parts says (apart, so
+    // the moving world's case stays light).
+    __attribute__((noinline)) void WriteBuiltinMatricesAfresh(uint32_t mask, const uint32_t* offsets,
+                                                              uint8_t* constants);
     // The same for a world that only moved since every matrix of `needed`
     // was worked out (the fast case of WriteBuiltinMatrices).
     void WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);

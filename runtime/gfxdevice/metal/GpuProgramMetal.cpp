@@ -828,6 +828,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetProjectionMatrix(matrix);
     m_BuiltinsValid &= ~1u;
     m_BuiltinsMoved &= ~1u;
+    m_MovableBuiltins &= ~1u;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
@@ -1101,15 +1102,18 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
     // Only the product, the world's inverse and the model-view's are kept
     // (bits 0, 3 and 5); the last needs the world's inverse.
     const uint32_t needed = (mask & 41u) | ((mask & 32u) != 0 ? 8u : 0u);
-    if (m_MatrixDirty == 1 && m_WorldColumnsKnown && (needed & ~(m_BuiltinsValid | m_BuiltinsMoved)) == 0 &&
-        ((needed & 8u) == 0 || !m_WorldSingular) &&
-        ((mask & 32u) == 0 || m_ModelViewInverseKind == kModelViewInverseProduct) &&
+    if (m_MatrixDirty == 1 && (needed & ~m_MovableBuiltins) == 0 &&
         SameFirstColumns(m_WorldMatrix, m_WorldColumns))
     {
         WriteMovedBuiltins(mask, needed, offsets, constants);
         return;
     }
 #endif
+    WriteBuiltinMatricesAfresh(mask, offsets, constants);
+}
+
+void GfxDeviceMetal::WriteBuiltinMatricesAfresh(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
+{
     if ((m_MatrixDirty & 3) != 0)
     {
         if (m_MatrixDirty == 1 && m_WorldColumnsKnown && SameFirstColumns(m_WorldMatrix, m_WorldColumns))
@@ -1221,6 +1225,15 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
         }
         WriteTransposed(constants + offsets[5], m_Builtins[5]);
     }
+    // What a moving world's draw can take as it stands: the kept matrices
+    // worked out for these first columns, the world's inverse while the
+    // world inverts, the model-view's while it is the product.
+    uint32_t movable = m_WorldColumnsKnown ? (m_BuiltinsValid | m_BuiltinsMoved) & 41u : 0u;
+    if (m_WorldSingular)
+        movable &= ~40u;
+    if (m_ModelViewInverseKind != kModelViewInverseProduct)
+        movable &= ~32u;
+    m_MovableBuiltins = movable;
 }
 
 #if TAVRO_KERNELS_SSE

@@ -263,6 +263,17 @@ TEST(MetalProgramsTest, TheSixMatricesFollowTheDeviceProjectionAndAMovingObject)
     inverted[13] = -inverted[13];
     EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * world), 1e-4f));
     t.device->SetInvertProjection(false);
+    // So does a flip between the draws of an object that only moves.
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    t.device->SetInvertProjection(true);
+    Matrix4x4f moved = world;
+    moved[12] += 1.0f;
+    t.device->SetWorldMatrix(moved);
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * moved), 1e-4f));
+    t.device->SetInvertProjection(false);
 
     // A new view (which resets the world) and then a singular one: the
     // inverses follow the view, not the one before.
