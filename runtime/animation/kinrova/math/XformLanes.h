@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "runtime/animation/kinrova/math/Xform.h"
 
 // Four transforms side by side, one per lane: the same arithmetic as the
@@ -66,28 +69,50 @@ inline Lanes4 NormalizeLanes(const Lanes4& v)
     return Lanes4{(v.x + v.x) * k, (v.y + v.y) * k, (v.z + v.z) * k, (v.w + v.w) * k};
 }
 
-// Four independent products a_i · b_i written to out_i. The scales multiply
-// lane by lane as they stand, A.s ⊙ B.t is formed before the transpose and
-// A.t is added after the one back, so only the rotated translations and the
-// rotations cross into lanes and back.
-__attribute__((always_inline)) inline void XformMulFour(const Xform& a0, const Xform& a1, const Xform& a2,
-                                                        const Xform& a3, const Xform& b0, const Xform& b1,
-                                                        const Xform& b2, const Xform& b3, Xform& out0,
-                                                        Xform& out1, Xform& out2, Xform& out3)
+// Four independent products global[node_k] = global[parent_k] · local[node_k],
+// the nodes and parents given as byte offsets into the poses, so that every
+// access is one base-and-index address rather than a pointer made first.
+// The scales multiply lane by lane as they stand, A.s ⊙ B.t is formed before
+// the transpose and A.t is added after the one back, so only the rotated
+// translations and the rotations cross into lanes and back. The rotations
+// go first: they are the longer chain, and a later group may wait on them.
+// Each output is written only after the local fields of that kind are read
+// in every lane, so the local and global pose may be one.
+__attribute__((always_inline)) inline void XformMulFourAt(Xform* global, const Xform* local,
+                                                          const uint16_t* node, const uint16_t* parent)
 {
-    Lanes4 aq, bq, st;
-    Transpose(a0.q, a1.q, a2.q, a3.q, aq);
-    Transpose(b0.q, b1.q, b2.q, b3.q, bq);
-    Transpose(a0.s * b0.t, a1.s * b1.t, a2.s * b2.t, a3.s * b3.t, st);
-    const float4 s0 = a0.s * b0.s, s1 = a1.s * b1.s, s2 = a2.s * b2.s, s3 = a3.s * b3.s;
-    const Lanes4 rotated = QuatRotateLanes(aq, st);
-    const Lanes4 q = NormalizeLanes(QuatMulLanes(aq, bq));
-    float4 r0, r1, r2, r3, q0, q1, q2, q3;
-    Transpose(rotated, r0, r1, r2, r3);
-    Transpose(q, q0, q1, q2, q3);
-    out0 = Xform{a0.t + r0, q0, s0};
-    out1 = Xform{a1.t + r1, q1, s1};
-    out2 = Xform{a2.t + r2, q2, s2};
-    out3 = Xform{a3.t + r3, q3, s3};
+    char* const out = reinterpret_cast<char*>(global);
+    const char* const in = reinterpret_cast<const char*>(local);
+    auto load = [](const char* base, size_t offset)
+    { return *reinterpret_cast<const float4*>(base + offset); };
+    auto store = [out](size_t offset, float4 value) { *reinterpret_cast<float4*>(out + offset) = value; };
+    constexpr size_t t = offsetof(Xform, t), q = offsetof(Xform, q), s = offsetof(Xform, s);
+    const size_t p0 = parent[0], p1 = parent[1], p2 = parent[2], p3 = parent[3];
+    const size_t n0 = node[0], n1 = node[1], n2 = node[2], n3 = node[3];
+    Lanes4 aq, bq;
+    Transpose(load(out, p0 + q), load(out, p1 + q), load(out, p2 + q), load(out, p3 + q), aq);
+    Transpose(load(in, n0 + q), load(in, n1 + q), load(in, n2 + q), load(in, n3 + q), bq);
+    float4 q0, q1, q2, q3;
+    Transpose(NormalizeLanes(QuatMulLanes(aq, bq)), q0, q1, q2, q3);
+    store(n0 + q, q0);
+    store(n1 + q, q1);
+    store(n2 + q, q2);
+    store(n3 + q, q3);
+    Lanes4 st;
+    Transpose(load(out, p0 + s) * load(in, n0 + t), load(out, p1 + s) * load(in, n1 + t),
+              load(out, p2 + s) * load(in, n2 + t), load(out, p3 + s) * load(in, n3 + t), st);
+    float4 r0, r1, r2, r3;
+    Transpose(QuatRotateLanes(aq, st), r0, r1, r2, r3);
+    store(n0 + t, load(out, p0 + t) + r0);
+    store(n1 + t, load(out, p1 + t) + r1);
+    store(n2 + t, load(out, p2 + t) + r2);
+    store(n3 + t, load(out, p3 + t) + r3);
+    // All four before any store: a group of three repeats its last node.
+    const float4 s0 = load(out, p0 + s) * load(in, n0 + s), s1 = load(out, p1 + s) * load(in, n1 + s),
+                 s2 = load(out, p2 + s) * load(in, n2 + s), s3 = load(out, p3 + s) * load(in, n3 + s);
+    store(n0 + s, s0);
+    store(n1 + s, s1);
+    store(n2 + s, s2);
+    store(n3 + s, s3);
 }
 } // namespace kinrova::math
