@@ -45,12 +45,16 @@ inline Lanes4 CrossLanes(const Lanes4& a, const Lanes4& b)
     return Lanes4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, Zero4()};
 }
 
+// Lane w of the cross products is +0, so QuatRotate's w, (v.w + q.w 0) + 0,
+// is v.w + 0 for a finite q.w and NaN otherwise: v.w + (q.w - q.w) gives
+// those bits with one subtraction and one addition in place of a product and
+// two additions.
 inline Lanes4 QuatRotateLanes(const Lanes4& q, const Lanes4& v)
 {
     Lanes4 c = CrossLanes(q, v);
     c = Lanes4{c.x + c.x, c.y + c.y, c.z + c.z, c.w + c.w};
     const Lanes4 d = CrossLanes(q, c);
-    return Lanes4{v.x + q.w * c.x + d.x, v.y + q.w * c.y + d.y, v.z + q.w * c.z + d.z, v.w + q.w * c.w + d.w};
+    return Lanes4{v.x + q.w * c.x + d.x, v.y + q.w * c.y + d.y, v.z + q.w * c.z + d.z, v.w + (q.w - q.w)};
 }
 
 // QuatMul's sums with its sign vectors folded into the signs of the terms.
@@ -62,11 +66,19 @@ inline Lanes4 QuatMulLanes(const Lanes4& a, const Lanes4& b)
                   (a.w * b.w - a.x * b.x) + (-(a.y * b.y) - a.z * b.z)};
 }
 
-// Normalize: Dot4 adds (x x + y y) + (z z + w w).
+// Normalize: Dot4 adds (x x + y y) + (z z + w w). Normalize scales v + v by
+// the halved root; here v is scaled by the whole root, its last step worked
+// out doubled, 3 z - (4x z)(z z), every doubling exact: one addition beside
+// the steps (4x) takes the place of the four of v + v, and the bits are the
+// same wherever 4x is finite (x below 8.5e37, past the lengths the halved
+// root already loses).
 inline Lanes4 NormalizeLanes(const Lanes4& v)
 {
-    const float4 k = RsqrtHalf((v.x * v.x + v.y * v.y) + (v.z * v.z + v.w * v.w));
-    return Lanes4{(v.x + v.x) * k, (v.y + v.y) * k, (v.z + v.z) * k, (v.w + v.w) * k};
+    const float4 x = (v.x * v.x + v.y * v.y) + (v.z * v.z + v.w * v.w);
+    const float4 twice = x + x;
+    const float4 z = RsqrtHalfStep(RsqrtHalfEstimate(x), twice);
+    const float4 k = Splat(3.0f) * z - ((twice + twice) * z) * (z * z);
+    return Lanes4{v.x * k, v.y * k, v.z * k, v.w * k};
 }
 
 // Four independent products global[node_k] = global[parent_k] · local[node_k],
