@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/animation/kinrova/math/Xform.h"
 
@@ -75,8 +76,19 @@ inline Lanes4 QuatMulLanes(const Lanes4& a, const Lanes4& b)
 inline Lanes4 NormalizeLanes(const Lanes4& v)
 {
     const float4 x = (v.x * v.x + v.y * v.y) + (v.z * v.z + v.w * v.w);
+    // RsqrtHalfEstimate's step, 1.5 g - (2x g)(g g), takes 2x g as x (2g):
+    // the doubled guess comes from the bits beside the guess (its exponent one
+    // higher), so the step need not wait on 2x, which only the later steps use.
+    uint4 bits;
+    std::memcpy(&bits, &x, sizeof(bits));
+    const uint4 half = bits >> 1;
+    const uint4 guessBits = uint4{0x5EB75A86u, 0x5EB75A86u, 0x5EB75A86u, 0x5EB75A86u} - half;
+    const uint4 doubledBits = uint4{0x5F375A86u, 0x5F375A86u, 0x5F375A86u, 0x5F375A86u} - half;
+    float4 guess, doubled;
+    std::memcpy(&guess, &guessBits, sizeof(guess));
+    std::memcpy(&doubled, &doubledBits, sizeof(doubled));
     const float4 twice = x + x;
-    const float4 z = RsqrtHalfStep(RsqrtHalfEstimate(x), twice);
+    const float4 z = RsqrtHalfStep(Splat(1.5f) * guess - (x * doubled) * (guess * guess), twice);
     const float4 k = Splat(3.0f) * z - ((twice + twice) * z) * (z * z);
     return Lanes4{v.x * k, v.y * k, v.z * k, v.w * k};
 }
