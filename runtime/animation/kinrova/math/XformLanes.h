@@ -122,21 +122,23 @@ __attribute__((always_inline)) inline void XformMulFourAt(Xform* global, const X
     store(n1 + q, q1);
     store(n2 + q, q2);
     store(n3 + q, q3);
+    const float4 as0 = load(out, p0 + s), as1 = load(out, p1 + s), as2 = load(out, p2 + s),
+                 as3 = load(out, p3 + s);
     Lanes4 st;
-    Transpose(load(out, p0 + s) * load(in, n0 + t), load(out, p1 + s) * load(in, n1 + t),
-              load(out, p2 + s) * load(in, n2 + t), load(out, p3 + s) * load(in, n3 + t), st);
+    Transpose(as0 * load(in, n0 + t), as1 * load(in, n1 + t), as2 * load(in, n2 + t), as3 * load(in, n3 + t),
+              st);
+    // All four before any store: a group of three repeats its last node.
+    const float4 s0 = as0 * load(in, n0 + s), s1 = as1 * load(in, n1 + s), s2 = as2 * load(in, n2 + s),
+                 s3 = as3 * load(in, n3 + s);
+    store(n0 + s, s0);
+    store(n1 + s, s1);
+    store(n2 + s, s2);
+    store(n3 + s, s3);
     float4 r0, r1, r2, r3;
     Transpose(QuatRotateLanes(aq, st), r0, r1, r2, r3);
     store(n0 + t, load(out, p0 + t) + r0);
     store(n1 + t, load(out, p1 + t) + r1);
     store(n2 + t, load(out, p2 + t) + r2);
     store(n3 + t, load(out, p3 + t) + r3);
-    // All four before any store: a group of three repeats its last node.
-    const float4 s0 = load(out, p0 + s) * load(in, n0 + s), s1 = load(out, p1 + s) * load(in, n1 + s),
-                 s2 = load(out, p2 + s) * load(in, n2 + s), s3 = load(out, p3 + s) * load(in, n3 + s);
-    store(n0 + s, s0);
-    store(n1 + s, s1);
-    store(n2 + s, s2);
-    store(n3 + s, s3);
 }
 } // namespace kinrova::math
