@@ -67,13 +67,14 @@ inline Lanes4 QuatMulLanes(const Lanes4& a, const Lanes4& b)
                   (a.w * b.w - a.x * b.x) + (-(a.y * b.y) - a.z * b.z)};
 }
 
+// The factor that normalises each lane of v, and v normalised.
 // Normalize: Dot4 adds (x x + y y) + (z z + w w). Normalize scales v + v by
 // the halved root; here v is scaled by the whole root, its last step worked
 // out doubled, 3 z - (4x z)(z z), every doubling exact: one addition beside
 // the steps (4x) takes the place of the four of v + v, and the bits are the
 // same wherever 4x is finite (x below 8.5e37, past the lengths the halved
 // root already loses).
-inline Lanes4 NormalizeLanes(const Lanes4& v)
+inline float4 NormalizeFactorLanes(const Lanes4& v)
 {
     const float4 x = (v.x * v.x + v.y * v.y) + (v.z * v.z + v.w * v.w);
     // RsqrtHalfEstimate's step, 1.5 g - (2x g)(g g), takes 2x g as x (2g):
@@ -89,7 +90,12 @@ inline Lanes4 NormalizeLanes(const Lanes4& v)
     std::memcpy(&doubled, &doubledBits, sizeof(doubled));
     const float4 twice = x + x;
     const float4 z = RsqrtHalfStep(Splat(1.5f) * guess - (x * doubled) * (guess * guess), twice);
-    const float4 k = Splat(3.0f) * z - ((twice + twice) * z) * (z * z);
+    return Splat(3.0f) * z - ((twice + twice) * z) * (z * z);
+}
+
+inline Lanes4 NormalizeLanes(const Lanes4& v)
+{
+    const float4 k = NormalizeFactorLanes(v);
     return Lanes4{v.x * k, v.y * k, v.z * k, v.w * k};
 }
 
@@ -116,8 +122,17 @@ __attribute__((always_inline)) inline void XformMulFourAt(Xform* global, const X
     Lanes4 aq, bq;
     Transpose(load(out, p0 + q), load(out, p1 + q), load(out, p2 + q), load(out, p3 + q), aq);
     Transpose(load(in, n0 + q), load(in, n1 + q), load(in, n2 + q), load(in, n3 + q), bq);
+    // The product goes back across while its root is worked out, and each
+    // node's quaternion takes its own lane of the factor: the root's end then
+    // waits on one shuffle before the stores instead of two.
+    const Lanes4 v = QuatMulLanes(aq, bq);
     float4 q0, q1, q2, q3;
-    Transpose(NormalizeLanes(QuatMulLanes(aq, bq)), q0, q1, q2, q3);
+    Transpose(v, q0, q1, q2, q3);
+    const float4 k = NormalizeFactorLanes(v);
+    q0 = q0 * __builtin_shufflevector(k, k, 0, 0, 0, 0);
+    q1 = q1 * __builtin_shufflevector(k, k, 1, 1, 1, 1);
+    q2 = q2 * __builtin_shufflevector(k, k, 2, 2, 2, 2);
+    q3 = q3 * __builtin_shufflevector(k, k, 3, 3, 3, 3);
     store(n0 + q, q0);
     store(n1 + q, q1);
     store(n2 + q, q2);
