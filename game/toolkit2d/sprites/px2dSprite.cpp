@@ -224,8 +224,13 @@ void px2dSprite::RefreshColors()
     {
         const TavroEngine::Color32 packed = PackedTint();
         TavroEngine::Color32* out = meshColors->Data();
-        for (uint32_t i = 0, n = meshColors->Length(); i < n; ++i)
+        const uint32_t n = meshColors->Length();
+        for (uint32_t i = 0; i < n; ++i)
             out[i] = packed;
+        // The mesh takes the one colour where its colours lie, as it would
+        // take the array; else the array goes the general way.
+        if (mesh->FillColors32InPlace(packed, int32_t(n)))
+            return;
     }
     else
         FillColors(meshColors);
