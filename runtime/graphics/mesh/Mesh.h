@@ -277,7 +277,17 @@ private:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
+    // Held notices (modification, bounds) at m_HeldNoticeIndex. Beside the
+    // state flags and the bounds: every edit reads them with those.
+    enum : uint8_t
+    {
+        kHeldModifiedNotice = 1,
+        kHeldBoundsNotice = 2,
+    };
+    uint8_t m_HeldNotices = 0;
+    uint8_t m_UsersLetNoticesWait = 0;
     AABB m_LocalAABB;
+    uint32_t m_UsersJudgedGeneration = 0;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
     dynamic_array<MinMaxAABB> m_BoneBounds;
@@ -290,16 +300,7 @@ private:
     List<Object> m_Users;
     List<MeshListener> m_Listeners;
     int32_t m_InstanceOwnerID = 0;
-    // Held notices (modification, bounds) at m_HeldNoticeIndex.
-    enum : uint8_t
-    {
-        kHeldModifiedNotice = 1,
-        kHeldBoundsNotice = 2,
-    };
-    uint8_t m_HeldNotices = 0;
-    uint8_t m_UsersLetNoticesWait = 0;
     uint32_t m_HeldNoticeIndex = 0;
-    uint32_t m_UsersJudgedGeneration = 0;
     // Whether the geometry fields of the read under way decoded.
     bool m_LoadedGeometryOk = true;
 };
