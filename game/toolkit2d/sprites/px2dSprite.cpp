@@ -27,6 +27,8 @@ pravik::FieldInfo kSpriteFields[] = {
     SPRITE_FIELD(uploadedUvs),
     SPRITE_FIELD(uploadedNormals),
     SPRITE_FIELD(uploadedTangents),
+    SPRITE_FIELD(emptyNormals),
+    SPRITE_FIELD(emptyTangents),
 };
 #undef SPRITE_FIELD
 pravik::MethodInfo kSpriteMethods[] = {
@@ -206,9 +208,22 @@ bool px2dSprite::HoldsAllButPositionsOf(px2dSpriteRecord* record)
     // arrays of the record's lengths.
     return record != nullptr && record->vertexUvs == uploadedUvs && record->vertexPositions != nullptr &&
            !uploadedNormals && !uploadedTangents && SpriteLengthOf(record->vertexNormals) == 0 &&
-           SpriteLengthOf(record->vertexTangents) == 0 && meshNormals != nullptr &&
-           meshNormals->Length() == 0 && meshTangents != nullptr && meshTangents->Length() == 0 &&
+           SpriteLengthOf(record->vertexTangents) == 0 && HoldsEmptyExtras() &&
            meshPositions->Length() == record->vertexPositions->Length();
+}
+
+bool px2dSprite::HoldsEmptyExtras()
+{
+    // An array's length never changes: the pair last found empty is known
+    // to be, without a look at either.
+    if (meshNormals != nullptr && meshNormals == emptyNormals && meshTangents == emptyTangents)
+        return true;
+    if (meshNormals == nullptr || meshNormals->Length() != 0 || meshTangents == nullptr ||
+        meshTangents->Length() != 0)
+        return false;
+    emptyNormals = meshNormals;
+    emptyTangents = meshTangents;
+    return true;
 }
 
 void px2dSprite::RefreshColors()
@@ -222,15 +237,16 @@ void px2dSprite::RefreshColors()
     if (record != nullptr && record->vertexPositions != nullptr &&
         record->vertexPositions->Length() == meshColors->Length())
     {
-        const TavroEngine::Color32 packed = PackedTint();
-        TavroEngine::Color32* out = meshColors->Data();
-        const uint32_t n = meshColors->Length();
-        for (uint32_t i = 0; i < n; ++i)
-            out[i] = packed;
         // The mesh takes the one colour where its colours lie, as it would
-        // take the array; else the array goes the general way.
+        // take the array; else the array, filled, goes the general way (the
+        // array is only ever filled for an upload, so it need not be kept).
+        const TavroEngine::Color32 packed = PackedTint();
+        const uint32_t n = meshColors->Length();
         if (mesh->FillColors32InPlace(packed, int32_t(n)))
             return;
+        TavroEngine::Color32* out = meshColors->Data();
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = packed;
     }
     else
         FillColors(meshColors);

@@ -68,6 +68,9 @@ public:
     pravik::Array<Vector2>* uploadedUvs;
     bool uploadedNormals;
     bool uploadedTangents;
+    // Run time: the normal and tangent arrays last found empty.
+    pravik::Array<Vector3>* emptyNormals;
+    pravik::Array<Vector4>* emptyTangents;
 
 protected:
     // The vertex arrays sized to the record, reallocated only when a length
@@ -80,6 +83,7 @@ protected:
     void UploadVertexExtras(px2dSpriteRecord* record);
     // Whether a change of scale need only write the positions and bounds.
     bool HoldsAllButPositionsOf(px2dSpriteRecord* record);
+    bool HoldsEmptyExtras();
     // After every channel was given to the mesh.
     void NoteFullUpload(px2dSpriteRecord* record)
     {
