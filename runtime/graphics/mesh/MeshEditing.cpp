@@ -201,7 +201,7 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
     MarkModified(1u << channel, false);
 }
 
-uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
+inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 {
     VertexData& data = m_SharedData->vertexData;
     const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
@@ -213,7 +213,7 @@ uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
     return data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
 }
 
-void Mesh::NoteColors32Written()
+inline void Mesh::NoteColors32Written()
 {
     if (g_MeshEditingCaps.usesVertexColorBGRA != 0)
         m_MeshStateFlags |= kColorsInDeviceOrder;
@@ -229,8 +229,10 @@ bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
     uint8_t* out = ColorsInPlace(count, stride);
     if (out == nullptr)
         return false;
+    uint32_t word;
+    std::memcpy(&word, &color, sizeof(word));
     for (uint32_t v = 0; v < count; ++v, out += stride)
-        std::memcpy(out, &color, sizeof(ColorRGBA));
+        std::memcpy(out, &word, sizeof(word));
     NoteColors32Written();
     return true;
 }
