@@ -68,6 +68,8 @@ public:
     pravik::Array<Vector2>* uploadedUvs;
     bool uploadedNormals;
     bool uploadedTangents;
+    // Run time: meshColors' length.
+    uint32_t colorsLength;
     // Run time: the normal and tangent arrays last found empty.
     pravik::Array<Vector3>* emptyNormals;
     pravik::Array<Vector4>* emptyTangents;
@@ -84,6 +86,7 @@ protected:
     // Whether a change of scale need only write the positions and bounds.
     bool HoldsAllButPositionsOf(px2dSpriteRecord* record);
     bool HoldsEmptyExtras();
+    void NewColors(int32_t count);
     // After every channel was given to the mesh.
     void NoteFullUpload(px2dSpriteRecord* record)
     {
