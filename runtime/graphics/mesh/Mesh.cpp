@@ -115,7 +115,7 @@ const void* SharedMeshData::GetSkinForBoneCount(int bonesPerVertex)
 // ---- construction and life cycle
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_BoneNameHashes(label), m_BoneBounds(label)
+    : NamedObject(label, mode), m_BoneBounds(label), m_BoneNameHashes(label)
 {
     m_SharedData = TavroNew<SharedMeshData>(kMemVertexData, label);
     m_RenderingData = TavroNew<SharedMeshRenderingData>(kMemVertexData);

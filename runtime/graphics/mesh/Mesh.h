@@ -288,17 +288,18 @@ private:
     uint8_t m_UsersLetNoticesWait = 0;
     AABB m_LocalAABB;
     uint32_t m_UsersJudgedGeneration = 0;
+    // What a new set of positions clears and tells besides, side by side.
+    dynamic_array<MinMaxAABB> m_BoneBounds;
+    MeshCollisionCache m_CollisionMeshes;
+    List<MeshListener> m_Listeners;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    dynamic_array<MinMaxAABB> m_BoneBounds;
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MaxBoneIndex = -1;
     VertexBuffer* m_SkinBuffers[3] = {};
-    MeshCollisionCache m_CollisionMeshes;
     int32_t m_MeshUsageFlags = 0;
     uint32_t m_InternalMeshID = 0;
     List<Object> m_Users;
-    List<MeshListener> m_Listeners;
     int32_t m_InstanceOwnerID = 0;
     uint32_t m_HeldNoticeIndex = 0;
     // Whether the geometry fields of the read under way decoded.
