@@ -26,14 +26,6 @@ void Semaphore::WaitForSignal()
     }
 }
 
-bool Semaphore::TryWaitForSignal()
-{
-    while (sem_trywait(&m_Semaphore) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
 void Semaphore::Signal()
 {
     sem_post(&m_Semaphore);

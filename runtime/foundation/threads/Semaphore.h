@@ -16,8 +16,6 @@ public:
     void Create();
     void Destroy();
     void WaitForSignal();
-    // Takes one signal when there is one, without blocking; false otherwise.
-    bool TryWaitForSignal();
     void Signal();
     // Discards every signal not yet consumed. Only while nobody waits.
     void Reset();

@@ -4,7 +4,6 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/threads/VersionedHead.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
@@ -22,33 +21,6 @@ using namespace gfxunits;
 namespace
 {
 std::atomic<int> g_LastCommand{0};
-
-// A waiting client first spins this share of the stream's rounds; once woken
-// as its command begins, all of them.
-constexpr uint32_t kFirstSpinShare = 8;
-
-// The commands the client waits on, which the worker acknowledges.
-bool IsAcknowledgedGfxCommand(uint32_t id)
-{
-    switch (GfxCommand(id))
-    {
-    case kGfxCmd_CreateGpuProgram:
-    case kGfxCmd_CreateSparseTexture:
-    case kGfxCmd_FinishRendering:
-    case kGfxCmd_CaptureScreenshot:
-    case kGfxCmd_ReadbackImage:
-    case kGfxCmd_SetBackBufferSize:
-    case kGfxCmd_Quit:
-    case kGfxCmd_AcquireThreadOwnership:
-    case kGfxCmd_ReleaseThreadOwnership:
-    case kGfxCmd_GetComputeBufferData:
-    case kGfxCmd_ResolveComputeProgramResources:
-    case kGfxCmd_WaitForAsyncUpload:
-        return true;
-    default:
-        return false;
-    }
-}
 
 template <class State> const State* RealState(const void* record)
 {
@@ -87,7 +59,6 @@ GfxDeviceWorker::GfxDeviceWorker(int levels, CommandStreamBuffer* mainStream)
 {
     m_LevelStreams = new CommandStreamBuffer[size_t(levels)];
     m_Lists = new ThreadedDisplayList*[size_t(levels)]();
-    m_ClientSpin = mainStream != nullptr ? mainStream->GetSpinCount() / kFirstSpinShare : 0;
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
@@ -161,77 +132,10 @@ void GfxDeviceWorker::ReportUnhandledCommand(int lastCommand, int command)
     ErrorFormat("Gfx command not handled: %d (Last command: %d)", command, lastCommand);
 }
 
-// The announcement of a sleep is the flag; whoever changes it back from 1 to
-// 0 gives the one signal that ends that sleep, so the signals stay counted
-// exactly (the stream's own sleeps work the same way).
-void GfxDeviceWorker::WakeClient()
-{
-    uint32_t expected = 1;
-    if (m_ClientAsleep.load(std::memory_order_seq_cst) == 1 &&
-        m_ClientAsleep.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
-        m_ClientWake.Signal();
-}
-
-void GfxDeviceWorker::Acknowledge()
-{
-    m_Acknowledged.Signal();
-    if (m_ClientSpin == 0)
-        return;
-    // Ordered before the flag's load as the client's store of the flag is
-    // before its look at the acknowledgement: one of the two sees the other.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    WakeClient();
-}
-
-void GfxDeviceWorker::WaitForAcknowledgement()
-{
-    if (m_ClientSpin == 0)
-    {
-        m_Acknowledged.WaitForSignal();
-        return;
-    }
-    uint32_t rounds = m_ClientSpin;
-    for (;;)
-    {
-        for (uint32_t spin = 0; spin < rounds; ++spin)
-        {
-            if (m_Acknowledged.TryWaitForSignal())
-                return;
-            SpinPause();
-        }
-        m_ClientAsleep.store(1, std::memory_order_seq_cst);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (m_Acknowledged.TryWaitForSignal())
-        {
-            // Take the announcement back; when the worker took it first, its
-            // signal is the one the wait below consumes.
-            WakeClient();
-            m_ClientWake.WaitForSignal();
-            return;
-        }
-        m_ClientWake.WaitForSignal();
-        // Woken as the worker begins the command: its end is near.
-        rounds = m_ClientSpin * kFirstSpinShare;
-    }
-}
-
 void GfxDeviceWorker::WaitForFence(int fence)
 {
-    // The fence semaphore counts every fence passed, so a spin that sees the
-    // count arrive takes the signals given meanwhile, keeping at most the one
-    // of the last fence for a later wait, whose loop checks the count again.
-    uint32_t spin = 0;
     while (int32_t(uint32_t(fence) - uint32_t(m_Fences.load(std::memory_order_seq_cst))) > 0)
-    {
-        if (spin < m_ClientSpin)
-        {
-            m_Fenced.TryWaitForSignal();
-            SpinPause();
-            ++spin;
-        }
-        else
-            m_Fenced.WaitForSignal();
-    }
+        m_Fenced.WaitForSignal();
 }
 
 void GfxDeviceWorker::GetStatistics(GfxDeviceStats& out)
@@ -289,8 +193,6 @@ void GfxDeviceWorker::CallDisplayListDirect(ThreadedDisplayList* list)
 void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
 {
     const uint32_t id = Read<uint32_t>(stream);
-    if (m_ClientAsleep.load(std::memory_order_relaxed) != 0 && m_Depth == 0 && IsAcknowledgedGfxCommand(id))
-        WakeClient();
     if (!IsHandledGfxCommand(id) || !Execute(stream, id))
         ReportUnhandledCommand(g_LastCommand.load(std::memory_order_relaxed), int(id));
     g_LastCommand.store(int(id), std::memory_order_relaxed);
@@ -454,7 +356,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         *unit.result =
             device.CreateGpuProgram(int32_t(unit.programType), source.data(), source.size(), *unit.output);
         std::atomic_thread_fence(std::memory_order_seq_cst);
-        Acknowledge();
+        m_Acknowledged.Signal();
         stream.PublishReadPosition();
         return true;
     }
@@ -734,7 +636,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
                                                   ColorSpace(unit.colorSpace));
         stream.PublishReadPosition();
         if (m_Depth == 0)
-            Acknowledge();
+            m_Acknowledged.Signal();
         return true;
     }
     case kGfxCmd_UploadSparseTextureTile:
@@ -771,7 +673,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     case kGfxCmd_FinishRendering:
         device.FinishRendering();
         if (m_Depth == 0)
-            Acknowledge();
+            m_Acknowledged.Signal();
         return true;
     case kGfxCmd_InsertCPUFence:
         stream.PublishReadPosition();
@@ -838,7 +740,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
             device.CaptureScreenshot(unit.left, unit.bottom, unit.width, unit.height, unit.destination);
         stream.PublishReadPosition();
         if (m_Depth == 0)
-            Acknowledge();
+            m_Acknowledged.Signal();
         return true;
     }
     case kGfxCmd_ReadbackImage:
@@ -852,7 +754,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         *unit.result = device.ReadbackImage(*unit.image, unit.left, unit.bottom, unit.width, unit.height,
                                             unit.destX, unit.destY);
         if (m_Depth == 0)
-            Acknowledge();
+            m_Acknowledged.Signal();
         return true;
     }
     case kGfxCmd_GrabIntoRenderTexture:
@@ -871,7 +773,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     case kGfxCmd_SetBackBufferSize:
         device.SetBackBufferSize(ReadAligned<intptr_t>(stream));
         if (m_Depth == 0)
-            Acknowledge();
+            m_Acknowledged.Signal();
         return true;
     case kGfxCmd_ResetFrameStats:
         device.ResetFrameStats();
@@ -906,7 +808,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         return true;
     case kGfxCmd_Quit:
         m_Quit = true;
-        Acknowledge();
+        m_Acknowledged.Signal();
         return true;
     case kGfxCmd_CreateIndexBuffer:
     {
@@ -1040,12 +942,12 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     case kGfxCmd_AcquireThreadOwnership:
         device.AcquireThreadOwnership();
         SetRealGfxDeviceThread();
-        Acknowledge();
+        m_Acknowledged.Signal();
         m_OwnsDevice = true;
         return true;
     case kGfxCmd_ReleaseThreadOwnership:
         device.ReleaseThreadOwnership();
-        Acknowledge();
+        m_Acknowledged.Signal();
         m_OwnsDevice = false;
         return true;
     case kGfxCmd_IssuePluginEvent:
@@ -1152,7 +1054,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         device.WaitForAsyncUpload(reinterpret_cast<const AsyncUploadRequest*>(uintptr_t(unit.request)),
                                   int(seen), int(unit.bufferSizeMB));
         if (m_Depth == 0)
-            Acknowledge();
+            m_Acknowledged.Signal();
         return true;
     }
     case kGfxCmd_SetBackBufferSurfaces:

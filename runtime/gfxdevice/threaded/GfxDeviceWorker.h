@@ -42,7 +42,7 @@ public:
     void CallDisplayListDirect(ThreadedDisplayList* list);
 
     // For the client.
-    void WaitForAcknowledgement();
+    void WaitForAcknowledgement() { m_Acknowledged.WaitForSignal(); }
     void WaitForPresentSignal() { m_Presented.WaitForSignal(); }
     void WaitForFence(int fence);
     void GetStatistics(GfxDeviceStats& out);
@@ -63,8 +63,6 @@ private:
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
-    void Acknowledge();
-    void WakeClient();
 
     dynamic_array<uint8_t> m_Scratch;
     Semaphore m_Presented;
@@ -84,13 +82,4 @@ private:
     std::atomic<int> m_LastPresented{0};
     bool m_OwnsDevice = true;
     bool m_Quit = false;
-    // Where the two threads may run at once (the stream spins), a client that
-    // waits spins a little before it sleeps, and a client asleep on an
-    // acknowledgement is woken as the worker begins the command it waits for:
-    // the wake's latency then passes while that command runs, and the
-    // acknowledgement finds the client spinning. Rounds of the first spin; none
-    // on one processor, where the client only sleeps.
-    uint32_t m_ClientSpin = 0;
-    Semaphore m_ClientWake;
-    alignas(64) std::atomic<uint32_t> m_ClientAsleep{0};
 };

@@ -190,12 +190,6 @@ TEST(Semaphore, SignalsCountAndResetDiscardsThem)
     semaphore.WaitForSignal();
     semaphore.WaitForSignal(); // both return at once: two signals were counted
 
-    // A try takes a counted signal and, with none left, answers false at once.
-    EXPECT_FALSE(semaphore.TryWaitForSignal());
-    semaphore.Signal();
-    EXPECT_TRUE(semaphore.TryWaitForSignal());
-    EXPECT_FALSE(semaphore.TryWaitForSignal());
-
     // After a reset the earlier signal is gone: the waiter wakes only after
     // the signal given once the flag is set.
     semaphore.Signal();

@@ -607,9 +607,9 @@ private:
     bool m_Valid = false;
 };
 
-// On several processors a client that waits spins, sleeps and is woken as the
-// worker begins its command; on one it only sleeps. Either way each wait ends
-// after the worker finished what it waited for, and never before.
+// On several processors the stream's sides spin before they sleep; on one
+// they sleep at once. Either way a wait for an acknowledgement, a fence or the
+// hand-over ends after the worker finished what came before it, never sooner.
 TEST_F(ThreadedDeviceWorkerThread, WaitsForSlowCommandsEndOnlyAfterThem)
 {
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES3x, &MakeSlowDevice);
