@@ -40,7 +40,7 @@ public:
 
     // Producer. A unit that fits below the writable limit, nearly every one,
     // is handed out in line; only one that must wait or wrap makes a call.
-    void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
+    [[gnu::always_inline]] void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t begin = alignment > 1 ? RoundUp(m_WritePosition, alignment) : m_WritePosition;
         uint32_t end = begin + size;
@@ -58,7 +58,7 @@ public:
     uint32_t GetWritePosition() const { return m_WritePosition; }
 
     // Consumer; likewise in line while the unit is already readable.
-    const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    [[gnu::always_inline]] const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t begin = alignment > 1 ? RoundUp(m_ReadPosition, alignment) : m_ReadPosition;
         uint32_t end = begin + size;
