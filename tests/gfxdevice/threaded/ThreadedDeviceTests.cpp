@@ -624,7 +624,10 @@ TEST_F(ThreadedDeviceWorkerThread, WaitsForSlowCommandsEndOnlyAfterThem)
         }
         GfxDeviceClient& client = Make(kGfxClientThreaded);
         ASSERT_TRUE(client.GetWorker()->HasThread());
-        EXPECT_EQ(client.GetRingStream().GetSpinCount() == 0, oneProcessor);
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+        EXPECT_EQ(client.GetRingStream().GetSpinCount() == 0, CPU_COUNT(&allowed) == 1);
         auto& real = static_cast<SlowRecordingDevice&>(Real());
         const float color[4] = {0, 0, 0, 1};
         for (int round = 1; round <= 3; ++round)
