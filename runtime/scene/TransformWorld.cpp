@@ -132,7 +132,9 @@ void Transform::NotifyChanged(uint32_t bits)
     // A transform with changes of its own did not change only through an ancestor.
     uint32_t own = pending == 0 ? all : (all & ~uint32_t(kChangedThroughAncestor));
     m_PendingChanges = 0;
-    m_WorldCacheValid = 0;
+    // Left clean when already invalid (see LocalValuesChanged).
+    if (m_WorldCacheValid != 0)
+        m_WorldCacheValid = 0;
 
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && (m_SendChangedMessages || (own & kParentChanged) != 0))
