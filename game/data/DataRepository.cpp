@@ -560,7 +560,7 @@ WorldPriceInputs ReadWorldPriceInputs()
 }
 
 // ReadWorldPriceInputs() == in, read only as far as the first difference.
-bool WorldStillHolds(const WorldPriceInputs& in)
+[[gnu::always_inline]] inline bool WorldStillHolds(const WorldPriceInputs& in)
 {
     DataRepository* repository = DataRepository::Instance;
     if (in.repository != repository || !SameMap(repository->trapUpgrades, in.lines, in.linesVersion))
@@ -600,7 +600,7 @@ struct PriceWorld
 };
 PriceWorld s_PriceWorld{{}, 1, 0, false};
 
-uint64_t CurrentWorldStamp()
+[[gnu::always_inline]] inline uint64_t CurrentWorldStamp()
 {
     PriceWorld& world = s_PriceWorld;
     if (world.runDepth > 0 && world.checkedInRun)
