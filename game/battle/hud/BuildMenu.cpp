@@ -758,8 +758,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     MenuObject()->SetActive(true);
     // Where the tile stands, read once: nothing an opening does moves it.
     const TavroEngine::Vector2 at = on->get_Position();
-    if (Live(anchor))
-        anchor->set_localPosition(Vector3(at.x, at.y, Depth));
+    PlaceAnchor(Vector3(at.x, at.y, Depth));
 
     while (Live(cardPrefab) && cards->get_Count() < offeredKinds->get_Count())
     {
@@ -809,6 +808,19 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
         hud->cameraRig->FocusOnStepped(at.x, at.y, frameStep);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
+}
+
+void BuildMenu::PlaceAnchor(Vector3 at)
+{
+    if (!Live(anchor))
+        return;
+    // Only the menu places its anchor: where it last put this one, it stands
+    // (a component of the place unequal to itself is written every time).
+    if (anchorPlaced == anchor && anchorAt.x == at.x && anchorAt.y == at.y && anchorAt.z == at.z)
+        return;
+    anchor->set_localPosition(at);
+    anchorPlaced = anchor;
+    anchorAt = at;
 }
 
 bool BuildMenu::LayoutStillHolds(int32_t gold)
@@ -1049,8 +1061,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
     PendingKind = kind;
     closePending = false;
     MenuObject()->SetActive(true);
-    if (Live(anchor))
-        anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
+    PlaceAnchor(Vector3(on->get_X(), on->get_Y(), Depth));
     HideArrows();
     ShowDirectionArrows();
     UpdateScreenPosition();
@@ -1252,6 +1263,8 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, arrowsHidden, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, anchorPlaced, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, anchorAt, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, menuObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, laidOutCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, sellPartsOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),

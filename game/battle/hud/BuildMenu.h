@@ -254,8 +254,12 @@ public:
     // The fader the last opening scaled, and to which zoom.
     SpriteFader* faderScaled;
     float faderZoom;
+    // The anchor the menu last placed, and where.
+    TavroEngine::Transform* anchorPlaced;
+    TavroEngine::Vector3 anchorAt;
 
 private:
+    void PlaceAnchor(TavroEngine::Vector3 at);
     TavroEngine::GameObject* MenuObject()
     {
         if (menuObject == nullptr)

@@ -916,5 +916,45 @@ TEST_F(BuildMenuTest, TheMenuStandsWhereItsTileShowsAtTheZoom)
     EXPECT_FLOAT_EQ(m_Menu->anchor->get_localPosition().y, tile->get_Y());
 }
 
+// Each opening and direction pick puts the anchor over its tile, at the
+// menu's depth, whatever the openings before it left: another tile, a new
+// depth, a replaced anchor, a reopening over the same tile.
+TEST_F(BuildMenuTest, TheAnchorStandsOverEachOpeningsTileAtTheDepth)
+{
+    Loadout({0});
+    auto expectOver = [this](Tile* tile, TavroEngine::Transform* anchor, const char* when)
+    {
+        const Vector3 at = anchor->get_localPosition();
+        EXPECT_EQ(at.x, tile->get_X()) << when;
+        EXPECT_EQ(at.y, tile->get_Y()) << when;
+        EXPECT_EQ(at.z, m_Menu->Depth) << when;
+    };
+    Tile* first = m_Board->GetTile(1, 3);
+    Tile* second = m_Board->GetTile(2, 1);
+    m_Menu->Open(first, 100000);
+    expectOver(first, m_Menu->anchor, "first opening");
+    m_Menu->Close(true);
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "another tile");
+    m_Menu->Close(true);
+    Advance(0.2);
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "the same tile after a finished close");
+    m_Menu->Depth = 2.5f;
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "a new depth");
+    TavroEngine::Transform* old = m_Menu->anchor;
+    m_Menu->anchor = MakeGameObject("Anchor2", m_Menu->get_gameObject())->get_transform();
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "a replaced anchor");
+    m_Menu->anchor = old;
+    m_Menu->Open(second, 100000);
+    expectOver(second, old, "the first anchor again");
+    m_Menu->OpenDirectionPicker(first, 0);
+    expectOver(first, old, "a direction pick");
+    m_Menu->Open(second, 100000);
+    expectOver(second, old, "an opening after the pick");
+}
+
 } // namespace
 } // namespace BuildMenuTests
