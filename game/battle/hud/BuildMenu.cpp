@@ -747,9 +747,12 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     for (int32_t step : kOpenSteps)
         TutorialController::CompleteStep(step);
 
+    // The HUD's toggle shows the speed in force: refreshed once, by the
+    // speed change where it takes place.
+    HudController* refreshed = nullptr;
     if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
-        flow->SetSpeedModeStepped(3, 1.0f, frameStep);
-    if (HudController* hud = HudController::Instance; Live(hud))
+        refreshed = flow->SetSpeedModeStepped(3, 1.0f, frameStep);
+    if (HudController* hud = HudController::Instance; hud != refreshed && Live(hud))
         hud->RefreshSpeedToggle();
     // A close still running from a moment ago must not hide this opening,
     // nor shrink and fade what this opening grows.

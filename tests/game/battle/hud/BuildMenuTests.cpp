@@ -784,6 +784,44 @@ TEST_F(BuildMenuTest, OpeningAsksForSlowMotionAndTheCameraAndClosingGivesThemBac
     EXPECT_FLOAT_EQ(m_Menu->anchor->get_localScale().x, 1.0f);
 }
 
+// An opening refreshes the speed toggle of the stage's HUD once, and of the
+// flow's own HUD once where that is another one; with the stage settled the
+// speed stays and the stage's HUD is still refreshed.
+TEST_F(BuildMenuTest, AnOpeningRefreshesEachHudsSpeedToggleOnce)
+{
+    Loadout({0});
+    auto* other = MakeGameObject("OtherHud")->AddComponent<GameTests::BuildUiHud>();
+    struct Case
+    {
+        const char* name;
+        game::HudController* flowHud;
+        bool ended;
+        int32_t stageRefreshes, otherRefreshes;
+    };
+    const Case cases[] = {
+        {"the flow's HUD is the stage's", m_BuildHud, false, 1, 0},
+        {"the flow has none of its own", nullptr, false, 1, 0},
+        {"the flow has another", other, false, 1, 1},
+        {"the stage is settled", m_BuildHud, true, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        game::HudController::Instance = m_BuildHud; // a newer HUD takes it as it starts
+        m_Flow->hud = c.flowHud;
+        m_Flow->stageEnded = c.ended;
+        const int32_t stage = m_BuildHud->toggleRefreshes, before = other->toggleRefreshes;
+        m_Menu->Open(m_Board->GetTile(3, 3), 100000);
+        ASSERT_TRUE(m_Menu->IsOpen()) << c.name;
+        EXPECT_EQ(m_BuildHud->toggleRefreshes - stage, c.stageRefreshes) << c.name;
+        EXPECT_EQ(other->toggleRefreshes - before, c.otherRefreshes) << c.name;
+        EXPECT_EQ(m_Flow->get_SlowMotion(), !c.ended) << c.name;
+        m_Menu->Close(true);
+        Advance(0.2);
+    }
+    m_Flow->hud = nullptr;
+    m_Flow->stageEnded = false;
+}
+
 TEST_F(BuildMenuTest, OpeningRightAfterACloseIsNotHiddenByTheCloseStillPending)
 {
     Loadout({0, 4});
