@@ -89,9 +89,12 @@ void MenuEase::Write(float value)
     {
         if (Live(scaled))
         {
+            if (soleScaler && knownUniform && knownFor == scaled && knownScale == value)
+                return;
             SetUniformScale(scaled, value);
             knownFor = scaled;
             knownScale = value;
+            knownUniform = true;
         }
         return;
     }
@@ -121,6 +124,7 @@ void MenuEase::Scale(TavroEngine::Transform* transform, float scale, float lengt
     {
         knownFor = transform;
         knownScale = transform->get_localScale().x;
+        knownUniform = false;
     }
     Begin(transform, nullptr, knownScale, scale, length);
 }
@@ -1220,6 +1224,7 @@ void BuildMenu::FinishClose()
     {
         ease->knownFor = ease == cardRootEase ? cardRoot : arrowRoot;
         ease->knownScale = 1.0f;
+        ease->knownUniform = true;
     }
 }
 
@@ -1312,6 +1317,7 @@ pravik::FieldInfo kEaseFields[] = {
     PRAVIK_FIELD(MenuEase, soleScaler, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuEase, knownFor, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuEase, knownScale, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, knownUniform, pravik::kFieldPublic),
 };
 pravik::MethodInfo kEaseMethods[] = {
     PRAVIK_CTOR(MenuEase, kPublicMethod),

@@ -75,6 +75,9 @@ public:
     bool soleScaler;
     TavroEngine::Transform* knownFor; // the transform of knownScale, or null
     float knownScale;
+    // knownScale is the transform's scale on every axis, as it was written
+    // (not only its x, as it was read): a sole scaler writes it no second time.
+    bool knownUniform;
 
 private:
     void Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,

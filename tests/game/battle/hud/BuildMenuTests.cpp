@@ -994,5 +994,43 @@ TEST_F(BuildMenuTest, TheAnchorStandsOverEachOpeningsTileAtTheDepth)
     expectOver(second, old, "an opening after the pick");
 }
 
+// An ease that alone scales its transform writes every axis of each scale it
+// steps to, unless the transform stands at it on every axis already: a scale
+// read from the transform (its x) is no such knowledge.
+TEST_F(BuildMenuTest, ASoleScalersEaseLeavesItsTransformUniformAtEachScaleItSteps)
+{
+    TavroEngine::Transform* part = MakeGameObject("Part")->get_transform();
+    auto* ease = pravik::New<game::MenuEase>();
+    ease->soleScaler = true;
+    auto expectScale = [part](float s, const char* when)
+    {
+        const Vector3 at = part->get_localScale();
+        EXPECT_EQ(at.x, s) << when;
+        EXPECT_EQ(at.y, s) << when;
+        EXPECT_EQ(at.z, s) << when;
+    };
+    part->set_localScale(Vector3(0.5f, 2.0f, 3.0f));
+    ease->Scale(part, 0.5f, 0.3f);
+    ease->Step(0.1f);
+    expectScale(0.5f, "an ease to the x it read");
+    ease->Scale(part, 0.5f, 0.3f);
+    ease->Step(0.1f);
+    expectScale(0.5f, "the same ease again");
+    ease->PopIn(part, 0.0f);
+    expectScale(0.0f, "a pop-in's first step");
+    ease->PopIn(part, 0.0f);
+    expectScale(0.0f, "a pop-in over a scale it wrote");
+    // Another transform's scale is read afresh; back on the first, so is its.
+    TavroEngine::Transform* other = MakeGameObject("Other")->get_transform();
+    other->set_localScale(Vector3(0.25f, 0.5f, 0.5f));
+    ease->Scale(other, 0.25f, 0.3f);
+    ease->Step(0.1f);
+    EXPECT_EQ(other->get_localScale().y, 0.25f) << "another transform";
+    part->set_localScale(Vector3(0.25f, 1.0f, 1.0f));
+    ease->Scale(part, 0.25f, 0.3f);
+    ease->Step(0.1f);
+    expectScale(0.25f, "the first transform again");
+}
+
 } // namespace
 } // namespace BuildMenuTests
