@@ -210,7 +210,23 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
 {
     if (declaration == nullptr)
         return;
-    EnsureRenderPassMetal();
+    EnsureRenderPassMetal(); // a pass it opens forgets the ready encoder
+    // Draw after draw of one object: one range of one stream of the last
+    // draw's declaration and layout through its pipeline, nothing the draw
+    // binds changed since and the planned stages still hold.
+    if (MetalRenderCommandEncoder* ready = m_ReadyEncoder;
+        ready != nullptr && streamCount == 1 && rangeCount == 1 &&
+        declaration == m_LastPipelineInputs.declaration &&
+        (uint64_t(uint32_t(channelMask)) | uint64_t(uint8_t(streams[0].stride)) << 32) ==
+            m_LastPipelineInputs.maskAndStrides &&
+        !m_DepthStencilDirty && !m_TexturesDirty && !(m_RasterDirty && m_RasterState != nullptr) &&
+        m_StagePlansValid && PlannedStagesHold())
+    {
+        ApplyPlannedStages(ready);
+        DrawOneRange(ready, indexBuffer, streams[0], ranges[0], m_LastPipelineKey.usesDefaultStream != 0,
+                     MetalFrameCounter.load(std::memory_order_relaxed));
+        return;
+    }
     if (!m_PipelineTargetsValid)
     {
         UpdatePipelineTargets();
@@ -314,6 +330,9 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         ApplyRasterStateMetal(encoder);
     if (m_TexturesDirty)
         RebindTexturesMetal();
+    // Until something it checked changes, the next draw of this layout
+    // takes all of this as it stands.
+    m_ReadyEncoder = m_LastPipelineInputsValid && pipeline == m_BoundPipeline ? encoder : nullptr;
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
     // One range of one stream (most draws): the steps below without their

@@ -225,6 +225,7 @@ public:
     {
         m_PipelineTargetsValid = false;
         m_LastPipelineInputsValid = false;
+        m_ReadyEncoder = nullptr;
     }
 
     MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
@@ -372,6 +373,12 @@ private:
     TextureID m_BoundTextures[kShaderStageCount][32] = {};
     bool m_TexturesDirty = true;
     const MetalRenderPipelineState* m_BoundPipeline = nullptr;
+    // The encoder of the last draw that found its pass open, its pipeline
+    // bound and the key's inputs from the device's state (programs, blend,
+    // depth) as the last key had them; null once any of these may have
+    // changed. A draw of the same declaration and stream layout through it
+    // goes straight to its constants and draw.
+    MetalRenderCommandEncoder* m_ReadyEncoder = nullptr;
 
     VertexDeclarationCacheMetal m_VertexDeclarations;
     MetalBuffer* m_DefaultVertexBuffer = nullptr;

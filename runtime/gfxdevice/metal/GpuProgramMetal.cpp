@@ -715,6 +715,7 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         }
         m_StagesWithPrograms = bound;
         m_StagesWithParameters = withParameters;
+        m_ReadyEncoder = nullptr;
     }
     for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
     {
