@@ -110,6 +110,22 @@ public:
         }
         BindStageBuffer(stage, encoder);
     }
+    // BindStage of the vertex and then the fragment stage, both checked at
+    // once.
+    __attribute__((always_inline)) void BindVertexAndFragment(MetalRenderCommandEncoder* encoder)
+    {
+        const MetalBuffer* buffer = m_Buffers[m_Index];
+        if (!m_CopyPending && buffer != nullptr && buffer == m_BoundBuffers[0] && buffer == m_BoundBuffers[1])
+        {
+            const size_t base = m_BlockBase;
+            const size_t fragment = base + m_StageOffsets[2];
+            MetalRenderEncoderSetVertexBufferOffset(encoder, base + m_StageOffsets[1], 0);
+            MetalRenderEncoderSetFragmentBufferOffset(encoder, fragment, 0);
+            return;
+        }
+        BindStageBuffer(1, encoder);
+        BindStageBuffer(2, encoder);
+    }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
     void CommitBlock()

@@ -99,10 +99,7 @@ GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
     // Most draws bind a vertex and a fragment program.
     constexpr uint32_t kVertexAndFragment = (1u << kShaderStageVertex) | (1u << kShaderStageFragment);
     if (m_StagesWithPrograms == kVertexAndFragment)
-    {
-        m_ConstantRing.BindStage(kShaderStageVertex, encoder);
-        m_ConstantRing.BindStage(kShaderStageFragment, encoder);
-    }
+        m_ConstantRing.BindVertexAndFragment(encoder);
     else
         for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
             m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
@@ -227,6 +224,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
                      MetalFrameCounter.load(std::memory_order_relaxed));
         return;
     }
+    DrawBuffersChecked(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channelMask);
+}
+
+void GfxDeviceMetal::DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexStream* streams,
+                                        int streamCount, const DrawRange* ranges, int rangeCount,
+                                        VertexDeclaration* declaration, ChannelMask channelMask)
+{
     if (!m_PipelineTargetsValid)
     {
         UpdatePipelineTargets();

@@ -114,6 +114,12 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                      const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      ChannelMask channelMask) override;
+    // DrawBuffers past the case of a draw like the last one (apart, so that
+    // case stays light).
+    __attribute__((noinline)) void DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexStream* streams,
+                                                      int streamCount, const DrawRange* ranges,
+                                                      int rangeCount, VertexDeclaration* declaration,
+                                                      ChannelMask channelMask);
 
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int) override {}
