@@ -93,8 +93,11 @@ GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
     for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
     {
         const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
-        WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
-                             m_ConstantRing.StageConstants(planned.stage));
+        uint8_t* constants = m_ConstantRing.StageConstants(planned.stage);
+        if (planned.builtinsInOrder)
+            WriteBuiltinMatricesInOrder(constants + planned.builtinOffsets[0]);
+        else
+            WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets, constants);
     }
     // Most draws bind a vertex and a fragment program.
     constexpr uint32_t kVertexAndFragment = (1u << kShaderStageVertex) | (1u << kShaderStageFragment);

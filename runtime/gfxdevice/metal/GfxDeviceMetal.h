@@ -103,6 +103,12 @@ public:
     void SetShaders(GpuProgram* const programs[kShaderStageCount],
                     const GpuProgramParameters* const parameters[kShaderStageCount],
                     const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // SetShaders past the case of the bound programs and parameters bound
+    // again while their plans hold (apart, so that case stays light).
+    __attribute__((noinline)) void
+    SetShadersChecked(GpuProgram* const programs[kShaderStageCount],
+                      const GpuProgramParameters* const parameters[kShaderStageCount],
+                      const uint8_t* const parameterValues[kShaderStageCount], bool sameBindings);
 
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
@@ -293,6 +299,9 @@ private:
         // Where the plan puts the built-in matrices.
         uint32_t builtinMask;
         uint32_t builtinOffsets[6];
+        // All six, one after the other in their own order (as most programs
+        // have them).
+        bool builtinsInOrder;
         // A plan of one run (oneRun): the run's place in the stream, its
         // first index, its float4s, its place in the block and the bytes of
         // the stream's value sections.
@@ -446,7 +455,10 @@ private:
                                                               uint8_t* constants);
     // The same for a world that only moved since every matrix of `needed`
     // was worked out (the fast case of WriteBuiltinMatrices).
-    void WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);
+    __attribute__((always_inline)) inline void
+    WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);
+    // WriteBuiltinMatrices of all six in order from `constants` on.
+    void WriteBuiltinMatricesInOrder(uint8_t* constants);
 };
 
 // The entry points of the shell's Metal frame.

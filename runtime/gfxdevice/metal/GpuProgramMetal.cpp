@@ -663,6 +663,24 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
 
+namespace
+{
+// Whether stages 1-5 of two arrays of pointers hold the same pointers.
+__attribute__((always_inline)) inline bool SameStages(const void* const* a, const void* const* b)
+{
+    static_assert(kShaderStageCount == 6, "stages 1-5: two pairs and one");
+#if TAVRO_KERNELS_SSE
+    const __m128i d = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 1)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 1))),
+                                   _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 3)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) == 0xFFFF && a[5] == b[5];
+#else
+    return std::memcmp(a + 1, b + 1, 5 * sizeof(void*)) == 0;
+#endif
+}
+} // namespace
+
 void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const GpuProgramParameters* const parameters[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
@@ -673,9 +691,10 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
                       sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
                   "the bound programs and parameters compare as arrays");
-    const bool sameBindings =
-        std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) == 0 &&
-        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) == 0;
+    const bool sameBindings = SameStages(reinterpret_cast<const void* const*>(m_Programs),
+                                         reinterpret_cast<const void* const*>(programs)) &&
+                              SameStages(reinterpret_cast<const void* const*>(m_Parameters),
+                                         reinterpret_cast<const void* const*>(parameters));
     // While their plans hold, the block is laid out as the last one and each
     // stream goes in by its plan, without reading the parameters again.
     if (sameBindings && m_StagePlansValid && PlannedStagesHold())
@@ -698,6 +717,14 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         }
         return;
     }
+    SetShadersChecked(programs, parameters, parameterValues, sameBindings);
+}
+
+void GfxDeviceMetal::SetShadersChecked(GpuProgram* const programs[kShaderStageCount],
+                                       const GpuProgramParameters* const parameters[kShaderStageCount],
+                                       const uint8_t* const parameterValues[kShaderStageCount],
+                                       bool sameBindings)
+{
     m_ConstantRing.StartBlock();
     if (!sameBindings)
     {
@@ -761,6 +788,10 @@ void GfxDeviceMetal::PlanBoundStages()
         planned.builtinMask = plan->builtinMask;
         static_assert(sizeof(planned.builtinOffsets) == sizeof(plan->builtinOffsets), "six matrices");
         std::memcpy(planned.builtinOffsets, plan->builtinOffsets, sizeof(planned.builtinOffsets));
+        planned.builtinsInOrder = planned.builtinMask == 63u;
+        for (uint32_t i = 1; i < 6; ++i)
+            planned.builtinsInOrder =
+                planned.builtinsInOrder && planned.builtinOffsets[i] == planned.builtinOffsets[0] + 64 * i;
         planned.oneRun = plan->oneRun;
         const MetalStagePlan::Copy run = plan->oneRun ? plan->copies[0] : MetalStagePlan::Copy{};
         planned.runOffset = run.offset;
@@ -1111,6 +1142,21 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
     }
 #endif
     WriteBuiltinMatricesAfresh(mask, offsets, constants);
+}
+
+void GfxDeviceMetal::WriteBuiltinMatricesInOrder(uint8_t* constants)
+{
+    // The steps of WriteBuiltinMatrices with the mask and offsets known.
+    static constexpr uint32_t kInOrder[6] = {0, 64, 128, 192, 256, 320};
+#if TAVRO_KERNELS_SSE
+    if (m_MatrixDirty == 1 && (41u & ~m_MovableBuiltins) == 0 &&
+        SameFirstColumns(m_WorldMatrix, m_WorldColumns))
+    {
+        WriteMovedBuiltins(63u, 41u, kInOrder, constants);
+        return;
+    }
+#endif
+    WriteBuiltinMatricesAfresh(63u, kInOrder, constants);
 }
 
 void GfxDeviceMetal::WriteBuiltinMatricesAfresh(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
