@@ -286,12 +286,66 @@ __attribute__((always_inline)) inline uint32_t CopyFourReadingWords(const uint8_
     return (w[0] ^ expected) | (w[1] ^ (expected + 1)) | (w[2] ^ (expected + 2)) | (w[3] ^ (expected + 3));
 }
 
+#if TAVRO_KERNELS_SSE
+// The index words of four values of a run, one a lane.
+__attribute__((always_inline)) inline __m128i FourWords(const uint8_t* words)
+{
+    auto word = [](const uint8_t* at)
+    {
+        int32_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return _mm_cvtsi32_si128(w);
+    };
+    return _mm_unpacklo_epi64(
+        _mm_unpacklo_epi32(word(words), word(words + kStreamFloat4Bytes)),
+        _mm_unpacklo_epi32(word(words + 2 * kStreamFloat4Bytes), word(words + 3 * kStreamFloat4Bytes)));
+}
+
+// Four values of a run into constants that hold nothing yet; their index
+// words, against `expected` lane by lane, leave their differences.
+__attribute__((always_inline)) inline __m128i CopyFourCheckingWords(const uint8_t* words, uint8_t* to,
+                                                                    __m128i expected)
+{
+    uint8_t values[64];
+    std::memcpy(values, words + 4, 16);
+    std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(to, values, 64);
+    return _mm_xor_si128(FourWords(words), expected);
+}
+#endif
+
 // CopyRunReadingWords with the loop laid out for the runs most programs
-// have, of four, eight, twelve or sixteen values.
+// have, of four, eight, twelve or sixteen values (their words checked four
+// at a time).
 __attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* words, uint8_t* to,
                                                               uint32_t expected, uint32_t count)
 {
     constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+#if TAVRO_KERNELS_SSE
+    if (count == 0 || count > 16 || count % 4 != 0)
+        return CopyRunReadingWords(words, to, expected, count);
+    const __m128i four = _mm_set1_epi32(4);
+    __m128i lanes = _mm_add_epi32(_mm_set1_epi32(int32_t(expected)), _mm_set_epi32(3, 2, 1, 0));
+    __m128i difference = CopyFourCheckingWords(words, to, lanes);
+    if (count >= 8)
+    {
+        lanes = _mm_add_epi32(lanes, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, lanes));
+    }
+    if (count >= 12)
+    {
+        lanes = _mm_add_epi32(lanes, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, lanes));
+    }
+    if (count == 16)
+    {
+        lanes = _mm_add_epi32(lanes, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, lanes));
+    }
+    return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(difference, _mm_setzero_si128())) ^ 0xFFFF);
+#else
     switch (count)
     {
     case 4:
@@ -311,6 +365,7 @@ __attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* wor
     default:
         return CopyRunReadingWords(words, to, expected, count);
     }
+#endif
 }
 
 // Adds one value section (each value in list order, then the terminator)
