@@ -704,7 +704,9 @@ TEST(MetalProgramsTest, BoundParametersChangedBetweenDrawsAreReadAfresh)
 TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
 {
     for (const uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 12u, 16u})
-        for (const bool swapped : {false, true})
+        // In order, the first and last swapped, or the last two (in the last
+        // four words checked) swapped.
+        for (const int swapped : {0, 1, 2})
         {
             MetalTestDevice t;
             t.StartFrame();
@@ -721,8 +723,10 @@ TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
             std::vector<uint32_t> indices(count);
             for (uint32_t i = 0; i < count; ++i)
                 indices[i] = i;
-            if (swapped && count > 1)
+            if (swapped == 1 && count > 1)
                 std::swap(indices[0], indices[count - 1]);
+            if (swapped == 2 && count > 1)
+                std::swap(indices[count - 2], indices[count - 1]);
             const std::vector<uint8_t> stream = Float4Stream(indices);
             GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
             const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &p, &draw.fragmentParameters};
@@ -733,8 +737,11 @@ TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
                 draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
                 for (uint32_t i = 0; i < count; ++i)
                     EXPECT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i))
-                        << count << " values, " << (swapped ? "swapped" : "in order") << ", value " << i
-                        << ", pass " << pass;
+                        << count << " values, "
+                        << (swapped == 0   ? "in order"
+                            : swapped == 1 ? "ends swapped"
+                                           : "last two swapped")
+                        << ", value " << i << ", pass " << pass;
             }
             t.EndFrame();
         }
