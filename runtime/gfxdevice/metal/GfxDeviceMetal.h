@@ -317,6 +317,9 @@ private:
     // The planned stages that write built-in matrices, by their index.
     uint8_t m_PlannedBuiltinStages[kShaderStageCount - 1] = {};
     uint32_t m_PlannedBuiltinCount = 0;
+    // The planned stages are a vertex and a fragment stage (in that order),
+    // each of one run.
+    bool m_PlannedPairOfRuns = false;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};

@@ -756,6 +756,25 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     {
         m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
         uint8_t* block = m_ConstantRing.GetBlockContents();
+        // Most draws: a vertex and a fragment stream of one run each, both
+        // checked at once. Either not its run, both are read again below
+        // (the block is new, so what went in is only written over).
+        const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
+        const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
+        if (m_PlannedPairOfRuns && vertexValues != nullptr && fragmentValues != nullptr)
+        {
+            const PlannedStageMetal& vertex = m_PlannedStages[0];
+            const PlannedStageMetal& fragment = m_PlannedStages[1];
+            const uint64_t difference =
+                CopyPlannedRun(vertexValues + vertex.runOffset, block + vertex.runDestInBlock,
+                               vertex.runExpected, vertex.runCount) |
+                CopyPlannedRun(fragmentValues + fragment.runOffset, block + fragment.runDestInBlock,
+                               fragment.runExpected, fragment.runCount) |
+                OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
+                OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
+            if (difference == 0)
+                return;
+        }
         for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
         {
             const PlannedStageMetal& planned = m_PlannedStages[i];
@@ -857,6 +876,9 @@ void GfxDeviceMetal::PlanBoundStages()
         if (planned.builtinMask != 0)
             m_PlannedBuiltinStages[m_PlannedBuiltinCount++] = uint8_t(m_PlannedStageCount - 1);
     }
+    m_PlannedPairOfRuns = m_PlannedStageCount == 2 && m_PlannedStages[0].stage == kShaderStageVertex &&
+                          m_PlannedStages[1].stage == kShaderStageFragment && m_PlannedStages[0].oneRun &&
+                          m_PlannedStages[1].oneRun;
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));

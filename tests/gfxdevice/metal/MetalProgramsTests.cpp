@@ -777,3 +777,55 @@ TEST(MetalProgramsTest, BothStagesOfAMovingObjectGetTheSameInverse)
     }
     t.EndFrame();
 }
+
+// Both stages with a run of eight values, planned: a stream of either stage
+// that lists its values the other way round still lands where its
+// parameters say, and so does the other stage's.
+TEST(MetalProgramsTest, EitherStagesStreamOutOfOrderLandsWhereItsParametersSay)
+{
+    for (const int swappedStage : {0, int(kShaderStageVertex), int(kShaderStageFragment)})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        for (GpuProgramParameters* p : {&draw.vertexParameters, &draw.fragmentParameters})
+        {
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p->AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+            }
+            p->PrepareForUse();
+        }
+        std::vector<uint32_t> inOrder(8), swapped(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            inOrder[i] = swapped[i] = i;
+        std::swap(swapped[6], swapped[7]);
+        const std::vector<uint8_t> vertexStream =
+            Float4Stream(swappedStage == kShaderStageVertex ? swapped : inOrder);
+        const std::vector<uint8_t> fragmentStream =
+            Float4Stream(swappedStage == kShaderStageFragment ? swapped : inOrder);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* streams[kShaderStageCount] = {nullptr, vertexStream.data(), fragmentStream.data()};
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            t.device->SetShaders(programs, params, streams);
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            const MetalDrawRecord& record = MetalGetDrawLog().back();
+            const uint8_t* fragmentConstants =
+                record.fragmentBuffers[0]->bytes.data() + record.fragmentOffsets[0];
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                float fragmentValue;
+                std::memcpy(&fragmentValue, fragmentConstants + 16 * i, sizeof(fragmentValue));
+                EXPECT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i))
+                    << "vertex value " << i << ", swapped stage " << swappedStage << ", pass " << pass;
+                EXPECT_EQ(fragmentValue, 10.0f + float(i))
+                    << "fragment value " << i << ", swapped stage " << swappedStage << ", pass " << pass;
+            }
+        }
+        t.EndFrame();
+    }
+}
