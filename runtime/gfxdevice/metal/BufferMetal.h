@@ -42,7 +42,7 @@ public:
     void EndWrite();
     // A draw of this frame reads the current store: it stays in flight until
     // the frame completes.
-    void MarkUsed(uint32_t frame);
+    void MarkUsed(uint32_t frame) { m_Slots[m_Current].frameStamp = frame; }
     MetalBuffer* GetCurrentBuffer() const { return m_Slots[m_Current].buffer; }
     int GetCurrentSlot() const { return m_Current; }
     const MetalBufferSlot& GetSlot(int index) const { return m_Slots[index]; }

@@ -90,15 +90,22 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
 __attribute__((always_inline)) inline void
 GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
 {
-    for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
+    // Most draws: one stage with all six in order.
+    if (m_PlannedBuiltinsInOrder)
     {
-        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
-        uint8_t* constants = m_ConstantRing.StageConstants(planned.stage);
-        if (planned.builtinsInOrder)
-            WriteBuiltinMatricesInOrder(constants + planned.builtinOffsets[0]);
-        else
-            WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets, constants);
+        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[0]];
+        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(planned.stage) + planned.builtinOffsets[0]);
     }
+    else
+        for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
+        {
+            const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
+            uint8_t* constants = m_ConstantRing.StageConstants(planned.stage);
+            if (planned.builtinsInOrder)
+                WriteBuiltinMatricesInOrder(constants + planned.builtinOffsets[0]);
+            else
+                WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets, constants);
+        }
     // Most draws bind a vertex and a fragment program.
     constexpr uint32_t kVertexAndFragment = (1u << kShaderStageVertex) | (1u << kShaderStageFragment);
     if (m_StagesWithPrograms == kVertexAndFragment)
@@ -174,9 +181,15 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
                              const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
                              uint32_t frame)
 {
-    MarkUsed(indexBuffer, frame);
-    MarkUsed(stream.buffer, frame);
-    const MetalBuffer* buffer = CurrentMetalBuffer(stream.buffer);
+    // A stream's buffer is a vertex buffer: no asking its kind.
+    if (indexBuffer != nullptr)
+        static_cast<IndexBufferMetal*>(indexBuffer)->MarkUsed(frame);
+    const MetalBuffer* buffer = nullptr;
+    if (VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer))
+    {
+        vertices->MarkUsed(frame);
+        buffer = vertices->GetCurrentBuffer();
+    }
     const int64_t offset = int64_t(range.baseVertex) * stream.stride;
     if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0])
     {

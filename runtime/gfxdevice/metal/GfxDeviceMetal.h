@@ -320,6 +320,8 @@ private:
     // The planned stages are a vertex and a fragment stage (in that order),
     // each of one run.
     bool m_PlannedPairOfRuns = false;
+    // One planned stage writes built-in matrices, all six in order.
+    bool m_PlannedBuiltinsInOrder = false;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};

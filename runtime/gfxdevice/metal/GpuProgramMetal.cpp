@@ -879,6 +879,8 @@ void GfxDeviceMetal::PlanBoundStages()
     m_PlannedPairOfRuns = m_PlannedStageCount == 2 && m_PlannedStages[0].stage == kShaderStageVertex &&
                           m_PlannedStages[1].stage == kShaderStageFragment && m_PlannedStages[0].oneRun &&
                           m_PlannedStages[1].oneRun;
+    m_PlannedBuiltinsInOrder =
+        m_PlannedBuiltinCount == 1 && m_PlannedStages[m_PlannedBuiltinStages[0]].builtinsInOrder;
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
