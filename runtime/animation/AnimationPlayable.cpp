@@ -424,7 +424,7 @@ void AnimationClipPlayable::CollectEventClips(dynamic_array<AnimationEventClip>&
 {
     Object* clip = GetAsset();
     const kinrova::ClipMotionConstant* constant = GetClipConstant();
-    const auto* events = dynamic_cast<const AnimationClipEventSource*>(clip);
+    const AnimationClipEventSource* events = m_EventSource.load(std::memory_order_acquire);
     const bool enter = (m_MessageSet & 1) != 0;
     const bool exit = (m_MessageSet & 2) != 0;
     if (m_StartState != kNotStarted && events != nullptr && !events->GetEvents().empty() &&

@@ -211,7 +211,13 @@ public:
     Object* GetAsset() const override { return m_Clip.load(std::memory_order_acquire); }
     void SetMessageSet(uint32_t messageSet) override { m_MessageSet = messageSet; }
 
-    void SetClip(Object* clip) { m_Clip.store(clip, std::memory_order_release); }
+    void SetClip(Object* clip)
+    {
+        // The cast costs a walk of the class tree (and name compares) on
+        // every miss: it is made once per clip, not per evaluation.
+        m_EventSource.store(dynamic_cast<const AnimationClipEventSource*>(clip), std::memory_order_release);
+        m_Clip.store(clip, std::memory_order_release);
+    }
     Object* GetClip() const { return GetAsset(); }
     const kinrova::ClipMotionConstant* GetClipConstant() const
     {
@@ -259,6 +265,8 @@ private:
     const kinrova::StateMachineMemory* m_StateMachineMemory = nullptr;
     AnimatorStateInfo m_StateInfo{};
     std::atomic<Object*> m_Clip{nullptr};
+    // m_Clip as an event source, or null.
+    std::atomic<const AnimationClipEventSource*> m_EventSource{nullptr};
     float m_PlaybackSpeed = 1;
     uint32_t m_LastFrameId = ~0u;
 };

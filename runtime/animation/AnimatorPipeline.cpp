@@ -109,6 +109,15 @@ float4 ToFloat4(const Vector3f& v)
     return kinrova::math::Float4(v.x, v.y, v.z, 0);
 }
 
+// After each write-back group, before any script runs: the transforms the
+// jobs wrote carry their pending changes as if the jobs had marked them.
+void MarkWrittenTransforms(const dynamic_array<Animator*>& animators)
+{
+    for (Animator* animator : animators)
+        if (TransformBindingSet* set = animator->GetTransformBindings())
+            MarkDeferredSkeletonChanges(*set);
+}
+
 bool IsActiveAndEnabled(const Animator& animator, bool forced)
 {
     return forced || animator.GetEnabled();
@@ -469,6 +478,7 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
                                                                        : &Animator::WriteBackAnimator,
                                   all[i]};
     table.RunFilled(all.size());
+    MarkWrittenTransforms(all);
 
     // The IK passes: per layer that asks for one, scripts place the goals
     // and the humanoids solve and write again.
@@ -510,6 +520,7 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
         JobTable passTable(humans.size());
         passTable.Run(&Animator::SolveIKAndFinish, humans.data(), humans.size());
         passTable.Run(&Animator::WriteBackAnimator, humans.data(), humans.size());
+        MarkWrittenTransforms(humans);
     }
 
     ImmediateDestructionForbidden forbidden;

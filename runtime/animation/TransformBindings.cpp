@@ -230,6 +230,27 @@ void WriteSkeletonTransformsDeferred(TransformBindingSet& set, const SkeletonPos
         transform->SetLocalPositionNoNotify(Vector3f(t[0], t[1], t[2]));
         transform->CopyLocalRotationAndScaleNoNotify(Quaternionf(q[0], q[1], q[2], q[3]),
                                                      transform->GetLocalScale());
-        transform->AddPendingChanges(kPositionChanged | kRotationChanged);
     }
+    // The pending bits share the line of the object's header that the
+    // main thread's notices read and clear: they are set there, not here.
+    if (firstNode >= count)
+        return;
+    if (set.deferredFirstNode >= set.deferredEndNode)
+    {
+        set.deferredFirstNode = firstNode;
+        set.deferredEndNode = count;
+        return;
+    }
+    set.deferredFirstNode = std::min(set.deferredFirstNode, firstNode);
+    set.deferredEndNode = std::max(set.deferredEndNode, count);
+}
+
+void MarkDeferredSkeletonChanges(TransformBindingSet& set)
+{
+    const uint32_t end = std::min<uint32_t>(set.deferredEndNode, uint32_t(set.nodeTransforms.size()));
+    for (uint32_t node = set.deferredFirstNode; node < end; ++node)
+        if (Transform* transform = set.nodeTransforms[node])
+            transform->AddPendingChanges(kPositionChanged | kRotationChanged);
+    set.deferredFirstNode = 0;
+    set.deferredEndNode = 0;
 }

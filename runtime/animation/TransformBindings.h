@@ -27,6 +27,11 @@ struct TransformBindingSet
     // rotations, the avatar's own pose elsewhere.
     kinrova::SkeletonPose* pose = nullptr;
     kinrova::memory::Allocator* allocator = nullptr;
+    // Written from a job since the last MarkDeferredSkeletonChanges: the
+    // bound transforms of nodes deferredFirstNode to deferredEndNode - 1
+    // changed position and rotation (an empty range: none written).
+    uint32_t deferredFirstNode = 0;
+    uint32_t deferredEndNode = 0;
 };
 
 // The human bones and the ancestors of the human root found below (and
@@ -48,6 +53,10 @@ bool IsHumanBoneNode(const kinrova::AvatarConstant& avatar, int32_t node);
 // normalised rotation; scale is left alone.
 void WriteSkeletonTransforms(TransformBindingSet& set, const kinrova::SkeletonPose& pose, uint32_t firstNode);
 // The same from a job: the values are stored without notification and the
-// changes wait on each transform until the main thread flushes them.
+// changes wait in the set until the main thread marks them on the transforms
+// (MarkDeferredSkeletonChanges) and flushes them.
 void WriteSkeletonTransformsDeferred(TransformBindingSet& set, const kinrova::SkeletonPose& pose,
                                      uint32_t firstNode);
+// Main thread: the changes of the deferred writes since the last call become
+// pending changes of their transforms, for the next flush to send.
+void MarkDeferredSkeletonChanges(TransformBindingSet& set);

@@ -294,11 +294,17 @@ private:
     void HoldNotice();
     void DropHeldNotice();
     friend void FlushTransformNotices();
-    // Every store to a local value (or to the scale class) passes here.
+    // Every store to a local value (or to the scale class) passes here. The
+    // flags are stored only when set: a line that already says so is left
+    // clean, so that jobs writing transforms the main thread's notices read
+    // next do not take that line from the main thread's cache each frame.
     void LocalValuesChanged()
     {
-        m_LocalMatrixValid = 0;
-        m_WorldSlotHoldsLocal = 0;
+        if ((m_LocalMatrixValid | m_WorldSlotHoldsLocal) != 0)
+        {
+            m_LocalMatrixValid = 0;
+            m_WorldSlotHoldsLocal = 0;
+        }
     }
 
     // Cold for the world-matrix update: the rest of the object's first cache

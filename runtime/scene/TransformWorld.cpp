@@ -132,7 +132,9 @@ void Transform::NotifyChanged(uint32_t bits)
     // A transform with changes of its own did not change only through an ancestor.
     uint32_t own = pending == 0 ? all : (all & ~uint32_t(kChangedThroughAncestor));
     m_PendingChanges = 0;
-    m_WorldCacheValid = 0;
+    // Left clean when already invalid (see LocalValuesChanged).
+    if (m_WorldCacheValid != 0)
+        m_WorldCacheValid = 0;
 
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr && (m_SendChangedMessages || (own & kParentChanged) != 0))
@@ -237,13 +239,13 @@ void Transform::SetPosition(const Vector3f& position)
 
 void Transform::SetRotation(const Quaternionf& rotation)
 {
-    Quaternionf local = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    Quaternionf local = m_Father != nullptr ? InverseTurnThen(m_Father->GetRotation(), rotation) : rotation;
     SetLocalRotation(NormalizeSafeRotation(local));
 }
 
 void Transform::SetRotationUnnormalized(const Quaternionf& rotation)
 {
-    SetLocalRotation(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
+    SetLocalRotation(m_Father != nullptr ? InverseTurnThen(m_Father->GetRotation(), rotation) : rotation);
 }
 
 void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation)
@@ -251,7 +253,7 @@ void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Q
     if (m_Father != nullptr)
     {
         m_LocalPosition = m_Father->InverseTransformPoint(position);
-        m_LocalRotation = NormalizeSafeRotation(Conjugate(m_Father->GetRotation()) * rotation);
+        m_LocalRotation = NormalizeSafeRotation(InverseTurnThen(m_Father->GetRotation(), rotation));
     }
     else
     {
@@ -275,7 +277,7 @@ void Transform::SetPositionNoNotify(const Vector3f& position)
 
 void Transform::SetRotationNoNotify(const Quaternionf& rotation)
 {
-    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    m_LocalRotation = m_Father != nullptr ? InverseTurnThen(m_Father->GetRotation(), rotation) : rotation;
     LocalValuesChanged();
 }
 

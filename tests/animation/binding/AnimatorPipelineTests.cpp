@@ -142,6 +142,54 @@ TEST_F(AnimatorPipelineTest, UnscaledTimeAnimatorsAdvanceByTheUnscaledDelta)
     EXPECT_EQ(unscaled.GetAvatarInput()->deltaTime, 0.25f) << "time scale 0 does not stop it";
 }
 
+TEST_F(AnimatorPipelineTest, TheWriteBackIsAnnouncedOncePerFrameOnOneThreadAndOnTheWorkers)
+{
+    for (int workers : {0, 4})
+    {
+        SCOPED_TRACE(workers);
+        ScopedJobQueue queue(workers);
+        std::vector<Transform*> nodes;
+        TestAvatar& avatar = MakeAvatar("Body", true);
+        Animator& animator = MakeCharacter(avatar, nodes);
+        animator.SetAvatar(avatar.GetInstanceID());
+        // A listener on a written bone, and a bone below it whose world
+        // matrix was cached before the frame.
+        Transform& bone = *nodes[1];
+        ASSERT_GT(bone.GetChildCount(), 0);
+        TestMoveScript& listener = Add<TestMoveScript>(bone.GetGameObject());
+        Transform& below = *bone.GetChild(0);
+        PlayGraph(animator);
+        Frame(0.1f);
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            const int heard = listener.transformChanges;
+            below.GetLocalToWorldMatrix();
+            ASSERT_TRUE(below.IsWorldCacheValid());
+            for (Transform* node : nodes)
+                node->SetLocalPosition(Vector3f(7, 7, 7));
+            const int afterScriptWrite = listener.transformChanges;
+            EXPECT_GT(afterScriptWrite, heard) << "a script's write is announced at once";
+            Frame(0.1f);
+            EXPECT_EQ(listener.transformChanges, afterScriptWrite + 1) << "frame " << frame;
+            EXPECT_EQ(listener.lastTransformChange & (kPositionChanged | kRotationChanged),
+                      int(kPositionChanged | kRotationChanged));
+            EXPECT_EQ(listener.lastTransformChange & kChangedThroughAncestor, 0) << "its own write";
+            for (Transform* node : nodes)
+                EXPECT_EQ(node->GetPendingChanges(), 0);
+            // The cached matrix went with the notice and is rebuilt from the new pose.
+            EXPECT_FALSE(below.IsWorldCacheValid());
+            const Vector3f cached = below.GetLocalToWorldMatrix().GetPosition();
+            const Vector3f walked = below.GetPosition();
+            EXPECT_NEAR(cached.x, walked.x, 1e-4f);
+            EXPECT_NEAR(cached.y, walked.y, 1e-4f);
+            EXPECT_NEAR(cached.z, walked.z, 1e-4f);
+            EXPECT_NE(below.GetLocalPosition(), Vector3f(7, 7, 7));
+        }
+        animator.Stop();
+        GetDirectorManager().RunPhase(3);
+    }
+}
+
 TEST_F(AnimatorPipelineTest, HumanoidsWrittenOnTheWorkersMatchOneThread)
 {
     constexpr int kCount = 100;

@@ -20,6 +20,13 @@ void ScriptIK(Object* receiver, int, MessageData& data)
     static_cast<TestMoveScript*>(receiver)->ikLayers.push_back(data.intValue);
 }
 
+void ScriptTransformChanged(Object* receiver, int, MessageData& data)
+{
+    auto& script = *static_cast<TestMoveScript*>(receiver);
+    ++script.transformChanges;
+    script.lastTransformChange = data.intValue;
+}
+
 void BodyMoved(Object* receiver, int, MessageData& data)
 {
     auto& body = *static_cast<TestMoveBody*>(receiver);
@@ -33,6 +40,8 @@ void InitializeTestMoveScript()
 {
     AddMessageHandler(TestMoveScript::kClassID, kOnAnimatorMove, &ScriptMoved, 0);
     AddMessageHandler(TestMoveScript::kClassID, kOnAnimatorIK, &ScriptIK, kOnAnimatorIK.parameterType);
+    AddMessageHandler(TestMoveScript::kClassID, kOnTransformChanged, &ScriptTransformChanged,
+                      MessageIdentifier::kIntParameter);
 }
 
 void InitializeTestMoveBody()

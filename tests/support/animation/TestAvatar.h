@@ -35,8 +35,9 @@ private:
 };
 
 // Behaviours that answer an animator's move messages: the script stand-in
-// handles "OnAnimatorMove", the body stand-in "OnAnimatorMoveBuiltin" (and
-// takes the motion when consume is set). Each counts what it got.
+// handles "OnAnimatorMove" (and hears its transform's change notices), the
+// body stand-in "OnAnimatorMoveBuiltin" (and takes the motion when consume is
+// set). Each counts what it got.
 class TestMoveScript : public Behaviour
 {
     DECLARE_OBJECT_CLASS(TestMoveScript, Behaviour, 148)
@@ -47,6 +48,9 @@ public:
     void RemoveFromManager() override {}
     int moves = 0;
     std::vector<int> ikLayers; // the layer of each "OnAnimatorIK" heard
+    // The transform-change notices of its object's transform, and the last one's bits.
+    int transformChanges = 0;
+    int lastTransformChange = 0;
 };
 
 class TestMoveBody : public Behaviour
