@@ -190,7 +190,8 @@ float CardRingEase::KnownScale(int32_t card)
     return kept;
 }
 
-void CardRingEase::Scale(List<TavroEngine::Transform*>* transforms, int32_t cards, float scale, float length)
+void CardRingEase::ScaleLearning(List<TavroEngine::Transform*>* transforms, int32_t cards, float scale,
+                                 float length)
 {
     // What is known of another list's cards is nothing.
     const int32_t made = transforms->get_Count();

@@ -93,7 +93,23 @@ class CardRingEase final : public pravik::Object
 public:
     void Ctor() {}
     void Scale(System::Collections::Generic::List<TavroEngine::Transform*>* transforms, int32_t cards,
-               float scale, float length);
+               float scale, float length)
+    {
+        // The same cards as share one scale: nothing to learn of them.
+        if (transforms == knownOf && cards == sharedCount && cards > 0 && cards <= transforms->get_Count())
+        {
+            driven = transforms;
+            count = cards;
+            to = scale;
+            seconds = length;
+            elapsed = 0.0f;
+            phase = MenuEase::kEasing;
+            sharedStart = true;
+            from = sharedScale;
+            return;
+        }
+        ScaleLearning(transforms, cards, scale, length);
+    }
     // False once the ease has reached its end (the step that reaches it
     // writes the end scale to every card).
     bool Step(float dt);
@@ -117,6 +133,8 @@ public:
     float sharedScale;
 
 private:
+    void ScaleLearning(System::Collections::Generic::List<TavroEngine::Transform*>* transforms, int32_t cards,
+                       float scale, float length);
     float KnownScale(int32_t card);
     void Write(bool atEnd);
 };
