@@ -532,7 +532,7 @@ set(TAVRO_LIBRARY_PCH_HEADERS
   mutex new set string string_view type_traits utility vector)
 
 # The target whose precompiled header the libraries share (see
-# tavro_library_pch); the top-level CMakeLists.txt makes it before the library
+# tavro_library_options); the top-level CMakeLists.txt makes it before the library
 # folders, with the compile options every library has.
 function(tavro_make_library_pch)
   if(NOT TAVRO_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -551,17 +551,18 @@ function(tavro_make_library_pch)
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
   endforeach()
   target_precompile_headers(tavro_library_pch PRIVATE ${headers})
+  tavro_test_compiler_heap(tavro_library_pch)
 endfunction()
 
-# tavro_library_pch(<folders>...)
-# Every library and program made in or below the folders, and not given a
-# precompiled header of its own, reads the shared one. A target whose flags
-# would make g++ refuse it fails the build (-Winvalid-pch with -Werror) rather
-# than quietly parsing the headers again.
-function(tavro_library_pch)
-  if(NOT TARGET tavro_library_pch)
-    return()
-  endif()
+# tavro_library_options(<folders>...)
+# Every library and program made in or below the folders compiles with the
+# larger compiler heap (see tavro_test_compiler_heap: the heaviest library
+# batches pass 400 MB too, and collecting them again and again cost them a
+# twentieth of their compile) and, when not given a precompiled header of its
+# own, reads the shared one. A target whose flags would make g++ refuse it
+# fails the build (-Winvalid-pch with -Werror) rather than quietly parsing the
+# headers again.
+function(tavro_library_options)
   set(folders "")
   foreach(dir ${ARGN})
     if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir} AND EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
@@ -582,9 +583,10 @@ function(tavro_library_pch)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
+    tavro_test_compiler_heap(${target})
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(own OR reused)
+    if(NOT TARGET tavro_library_pch OR own OR reused)
       continue()
     endif()
     target_compile_definitions(${target} PRIVATE _REENTRANT)
