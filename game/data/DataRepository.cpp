@@ -506,7 +506,7 @@ template <typename Map> void ReadMap(Map* map, void*& at, int32_t& version)
     version = map != nullptr ? map->m_Version : 0;
 }
 
-template <typename Map> bool SameMap(Map* map, void* at, int32_t version)
+template <typename Map> [[gnu::always_inline]] inline bool SameMap(Map* map, void* at, int32_t version)
 {
     return map == at && (map == nullptr || map->m_Version == version);
 }
@@ -528,7 +528,7 @@ KindPriceInputs ReadKindPriceInputs(TrapType kind, TrapInfo* info)
 
 // The kind's part of its inputs still as read. The line found in the map of
 // upgrade lines is the same while that map is (the world's part).
-bool KindStillHolds(const KindPriceInputs& in, TrapInfo* info)
+[[gnu::always_inline]] inline bool KindStillHolds(const KindPriceInputs& in, TrapInfo* info)
 {
     return in.info == info && in.basePrice == info->price && in.parent == info->parentTrap &&
            (in.line == nullptr || SameMap(in.line->values, in.values, in.valuesVersion));
@@ -624,6 +624,8 @@ struct PriceMemo
     KindPriceInputs inputs;
 };
 PriceMemo s_PriceMemos[kTrapTypeCount];
+// Moves on whenever any remembered price is worked out again.
+uint64_t s_PriceMemoChanges = 0;
 } // namespace
 
 DataRepository::PriceReadRun::PriceReadRun()
@@ -648,6 +650,7 @@ int32_t DataRepository::RememberedPrice(TrapType kind, TrapInfo* info)
         return memo.price;
     // Kept only once it is worked out: a read that throws leaves nothing.
     memo.valid = false;
+    ++s_PriceMemoChanges;
     s_PriceWorld.checkedInRun = false;
     memo.price = BuildPrice(kind, info, 0);
     // Read after the price: working it out may add a missing level entry.
@@ -677,6 +680,42 @@ int32_t DataRepository::GetTrapPriceFor(TrapType kind, TrapInfo* info)
             return memo.price;
     // Apart, so that the remembered answer above takes no frame of its own.
     return WorkedOutTrapPriceFor(kind, info);
+}
+
+bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* infos, const int32_t* prices,
+                                         int32_t count, RememberedPricesSeen* seen)
+{
+    if (Instance == nullptr)
+        return false;
+    // The world checked once for all of them; a changed world leaves every
+    // remembered price behind its count.
+    const uint64_t stamp = CurrentWorldStamp();
+    if (seen != nullptr && seen->held && seen->world == stamp &&
+        seen->records == TrapRecordWrites::s_Writes && seen->memos == s_PriceMemoChanges)
+    {
+        // Nothing else a price reads escapes the counts.
+        for (int32_t i = 0; i < count; ++i)
+            if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs;
+                in.line != nullptr && !SameMap(in.line->values, in.values, in.valuesVersion))
+                return false;
+        return true;
+    }
+    if (seen != nullptr)
+        seen->held = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t index = kinds[i];
+        TrapInfo* info = infos[i];
+        if (info == nullptr || index < 0 || index >= kTrapTypeCount)
+            return false;
+        const PriceMemo& memo = s_PriceMemos[index];
+        if (!memo.valid || memo.worldStamp != stamp || memo.price != prices[i] ||
+            !KindStillHolds(memo.inputs, info))
+            return false;
+    }
+    if (seen != nullptr)
+        *seen = {true, stamp, TrapRecordWrites::s_Writes, s_PriceMemoChanges};
+    return true;
 }
 
 int32_t DataRepository::WorkedOutTrapPriceFor(TrapType kind, TrapInfo* info)

@@ -76,6 +76,21 @@ public:
     static int32_t GetTrapPrice(TrapType kind);
     // GetTrapPrice with the kind's record already found (GetTrapInfo).
     static int32_t GetTrapPriceFor(TrapType kind, TrapInfo* info);
+    // Whether GetTrapPriceFor(kinds[i], infos[i]) would answer prices[i]
+    // for each of the count kinds, told from the prices remembered as last
+    // worked out: false as soon as one is not remembered or anything it read
+    // has changed (the caller then reads the prices).
+    // A caller that asks again over the same kinds, records and prices may
+    // pass what the last answer saw: while the world, the trap records and
+    // the remembered prices are as it saw them, only the upgrade lines'
+    // values are looked at again.
+    struct RememberedPricesSeen
+    {
+        bool held;
+        uint64_t world, records, memos;
+    };
+    static bool RememberedPricesAre(const int32_t* kinds, TrapInfo* const* infos, const int32_t* prices,
+                                    int32_t count, RememberedPricesSeen* seen = nullptr);
     // While one is alive, the prices read share one check of what every
     // kind's price depends on (the repository, the flow, the board, the
     // player's upgrades and modes): for a run of reads between which none of

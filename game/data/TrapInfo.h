@@ -6,6 +6,7 @@
 #include "game/data/GameEnums.h"
 #include "game/data/UnlockCondition.h"
 #include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/CountedField.h"
 
 namespace game
 {
@@ -27,25 +28,34 @@ public:
     pravik::Object* perk; // carried, not read by the board or the repository
 };
 
+// Moves on with every write to the fields of any trap record that the build
+// menu and the build prices read (its kind, traits, base price, group and
+// gate): while it stands, none of them was written.
+struct TrapRecordWrites
+{
+    static inline uint64_t s_Writes = 0;
+};
+
 class TrapInfo final : public pravik::Object
 {
     PRAVIK_OBJECT(TrapInfo, pravik::Object)
 public:
     void Ctor() { parentTrap = TrapType::None; }
 
-    TrapType index;
+    pravik::CountedField<TrapType, TrapRecordWrites> index;
     System::String* name; // text key
     System::String* desc; // text key
     System::String* icon;
     System::String* previewSprite;
-    bool direction;     // placed facing one of four directions
-    bool wall;          // placed on wall cells
-    bool positionInput; // the trap menu offers the position choice
+    pravik::CountedField<bool, TrapRecordWrites> direction;     // placed facing one of four directions
+    bool wall;                                                  // placed on wall cells
+    pravik::CountedField<bool, TrapRecordWrites> positionInput; // the trap menu offers the position choice
     bool buildContinually;
-    int32_t price; // base gold; negative for a group kind that is not built itself
+    pravik::CountedField<int32_t, TrapRecordWrites>
+        price; // base gold; negative for a group kind that is not built itself
     System::Collections::Generic::Dictionary<int32_t, TrapTierInfo*>* tiers; // by tier number, from 1
-    TrapType parentTrap;              // group kind; None when it has none
-    UnlockCondition* unlockCondition; // may be null
+    pravik::CountedField<TrapType, TrapRecordWrites> parentTrap; // group kind; None when it has none
+    pravik::CountedField<UnlockCondition*, TrapRecordWrites> unlockCondition; // may be null
 };
 
 } // namespace game

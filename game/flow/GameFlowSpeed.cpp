@@ -9,6 +9,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudController.h"
+#include "game/plugins/GameMath.h"
 #include "game/plugins/Live.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Mathf.h"
@@ -111,7 +112,7 @@ float GameFlowManager::StepTimeEaseFrom(float dt, float now)
     if (timeEaseElapsed < timeEaseSeconds)
     {
         timeEaseElapsed = TavroEngine::Mathf::Clamp(timeEaseElapsed + dt, 0.0f, timeEaseSeconds);
-        const float h = std::sin(std::sin(timeEaseElapsed / timeEaseSeconds * 1.57f) * 1.57f);
+        const float h = Sine(Sine(timeEaseElapsed / timeEaseSeconds * 1.57f) * 1.57f);
         const float eased = timeEaseStart + h * (timeEaseTarget - timeEaseStart);
         // The scale in force again is no change: the time keeps it as it is.
         float scale = now;

@@ -532,7 +532,7 @@ int32_t HudController::BarKind(int32_t saved)
     if (!GameGlobals::progressionLocks)
         return saved;
     TrapInfo* info = FindTrapInfo(saved);
-    UnlockCondition* condition = info != nullptr ? info->unlockCondition : nullptr;
+    UnlockCondition* condition = info != nullptr ? info->unlockCondition.get() : nullptr;
     if (condition == nullptr || condition->IsMet())
         return saved;
     StageInfo* stage = UserDataManager::get_CurrentStage();

@@ -59,7 +59,7 @@ int32_t UpgradeLevel(int32_t kind)
 UnlockCondition* TrapCondition(int32_t kind)
 {
     TrapInfo* info = FindTrapInfo(kind);
-    return info != nullptr ? info->unlockCondition : nullptr;
+    return info != nullptr ? info->unlockCondition.get() : nullptr;
 }
 
 UnlockCondition* SpellCondition(int32_t spell)

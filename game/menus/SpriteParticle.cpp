@@ -88,6 +88,26 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     StopAllCoroutines();
     followTarget = nullptr;
     following = false;
+    positionKept = false;
+}
+
+void SpriteParticle::set_Position(float x, float y)
+{
+    GameBehaviour::set_Position(x, y);
+    keptPosition = Vector2(x, y);
+    positionKept = true;
+}
+
+// Nothing but the particle moves a started particle (the effect code
+// places it before or with its start): its place is read back once a start.
+SpriteParticle::Vector2 SpriteParticle::KeptPosition()
+{
+    if (!positionKept)
+    {
+        keptPosition = get_Position();
+        positionKept = true;
+    }
+    return keptPosition;
 }
 
 void SpriteParticle::InitStill(float startLifetime)
@@ -190,6 +210,7 @@ void SpriteParticle::ShowHeight()
 
 void SpriteParticle::Despawn()
 {
+    positionKept = false;
     if (ownedByPool)
     {
         SpriteParticlePool::Despawn(this);
@@ -270,7 +291,7 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     velocity = velocity + acceleration * dt;
     if (velocity.get_sqrMagnitude() < 1e-10f)
         return false;
-    next = get_Position() + velocity * dt;
+    next = KeptPosition() + velocity * dt;
     if (bounce)
     {
         Tile* tile = SpriteParticleTileAt(next);
@@ -307,7 +328,7 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
     bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
     {
-        Tile* tile = SpriteParticleTileAt(moved ? next : get_Position());
+        Tile* tile = SpriteParticleTileAt(moved ? next : KeptPosition());
         if (tile != nullptr && tile->isPit)
         {
             inPit = true;
@@ -328,6 +349,7 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
         const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
         CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, next.y + depthOffset),
                                                     Vector3(s, s, s));
+        keptPosition = next;
     }
     else if (moved)
         set_Position(next.x, next.y);
@@ -371,6 +393,8 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, oddFrame, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, spunSprite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, spunTransform, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteParticle, keptPosition, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteParticle, positionKept, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 
 pravik::MethodInfo kParticleMethods[] = {
@@ -390,6 +414,7 @@ pravik::MethodInfo kParticleMethods[] = {
     PRAVIK_METHOD(SpriteParticle, FadeOut, kVirtualMethod),
     PRAVIK_METHOD(SpriteParticle, FadeOutFrom, kVirtualMethod),
     PRAVIK_METHOD(SpriteParticle, SetSpinAfter, kVirtualMethod),
+    PRAVIK_METHOD(SpriteParticle, set_Position, kVirtualMethod | pravik::kMethodSpecialName),
     PRAVIK_METHOD(SpriteParticle, get_Height, kPublicMethod),
     PRAVIK_METHOD(SpriteParticle, SetHeight, kPublicMethod),
     PRAVIK_METHOD(SpriteParticle, Despawn, kPublicMethod),

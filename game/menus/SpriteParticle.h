@@ -55,6 +55,8 @@ public:
     virtual void FadeOut(float duration);
     virtual void FadeOutFrom(float duration, float startAge);
     virtual void SetSpinAfter(float value, float delay);
+    // Also kept on the particle, for its own next frame.
+    void set_Position(float x, float y) override;
     float get_Height() { return height; }
     void SetHeight(float h);
     void Despawn();
@@ -97,9 +99,14 @@ public:
     // frame at the same order asks nothing of it.
     TavroEngine::Renderer* orderedRenderer;
     int32_t orderShown;
+    // Run time: the place this particle last wrote (or read) since its
+    // start, so that its frame starts without reading it back.
+    Vector2 keptPosition;
+    bool positionKept;
 
 private:
     void KeepSortingOrder(int32_t order);
+    Vector2 KeptPosition();
     TavroEngine::Transform* SpriteTransform();
     // SetHeight in two halves: the new height (false when nothing changed)
     // and the scale for the height as it stands.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/pravik/Boxing.h"
+#include "platform/pravik/CountedField.h"
 #include "platform/pravik/Object.h"
 
 namespace pravik
@@ -28,7 +29,12 @@ concept ManagedHandle = requires(const T& t)
 template <typename T> const TypeInfo* TypeOf()
 {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_lvalue_reference_v<U>)
+    // A counted field is seen as the value it holds.
+    if constexpr (IsCountedField<U>::value)
+    {
+        return TypeOf<typename U::PravikFieldType>();
+    }
+    else if constexpr (std::is_lvalue_reference_v<U>)
     {
         using V = std::remove_cv_t<std::remove_reference_t<U>>;
         if constexpr (std::is_pointer_v<V>)

@@ -220,6 +220,7 @@ void GpuProgramParameters::AddValueParameter(const char* name, int location, int
     int32_t id = RegisterName(name, usedNames);
     list->push_back(ValueParameter{id, location, 1, type, 1, uint8_t(columns), 0});
     m_State = kStateDirty;
+    NoteEdit();
 }
 
 void GpuProgramParameters::AddMatrixParameter(const char* name, int location, int rows, int columns,
@@ -239,6 +240,7 @@ void GpuProgramParameters::AddMatrixParameter(const char* name, int location, in
             record.key = MakeConstantBufferKey(buffer.name, buffer.size);
         }
         m_State = kStateDirty;
+        NoteEdit();
         return;
     }
     dynamic_array<ValueParameter>* list = ListFor(constantBufferIndex);
@@ -247,6 +249,7 @@ void GpuProgramParameters::AddMatrixParameter(const char* name, int location, in
     int32_t id = RegisterName(name, usedNames);
     list->push_back(ValueParameter{id, location, 1, kShaderParamFloat, uint8_t(rows), uint8_t(columns), 1});
     m_State = kStateDirty;
+    NoteEdit();
 }
 
 void GpuProgramParameters::AddTextureParameter(const char* name, int index, int samplerIndex, int dimension,
@@ -255,6 +258,7 @@ void GpuProgramParameters::AddTextureParameter(const char* name, int index, int 
     int32_t id = RegisterName(name, usedNames);
     m_Textures.push_back(TextureParameter{id, index, samplerIndex, dimension});
     m_State = kStateDirty;
+    NoteEdit();
 }
 
 void GpuProgramParameters::AddBufferParameter(int index, const char* name, dynamic_array<int32_t>* usedNames,
@@ -286,6 +290,7 @@ void GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bin
     buffer.size = size;
     buffer.bindIndex = bindIndex;
     m_State = kStateDirty;
+    NoteEdit();
 }
 
 void GpuProgramParameters::AddImageParameter(const char* name, int unit)
@@ -294,7 +299,10 @@ void GpuProgramParameters::AddImageParameter(const char* name, int unit)
     FastPropertyName::Init(id, name);
     m_Images.push_back(ImageParameter{id, unit});
     m_State = kStateDirty;
+    NoteEdit();
 }
+
+std::atomic<uint64_t> GpuProgramParameters::s_Edits{0};
 
 void GpuProgramParameters::PrepareForUse()
 {
@@ -319,6 +327,7 @@ void GpuProgramParameters::PrepareForUse()
     static std::atomic<uint64_t> preparations{0};
     m_PreparedSerial = preparations.fetch_add(1, std::memory_order_relaxed) + 1;
     m_State = kStateReady;
+    NoteEdit();
 }
 
 const ValueParameter* GpuProgramParameters::FindValue(int32_t name) const

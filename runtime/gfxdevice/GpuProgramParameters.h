@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -245,7 +246,11 @@ public:
     const dynamic_array<TextureParameter>& GetTextures() const { return m_Textures; }
     const dynamic_array<BufferParameter>& GetBuffers() const { return m_Buffers; }
     const dynamic_array<ConstantBufferParameter>& GetConstantBuffers() const { return m_ConstantBuffers; }
-    dynamic_array<ConstantBufferParameter>& GetConstantBuffers() { return m_ConstantBuffers; }
+    dynamic_array<ConstantBufferParameter>& GetConstantBuffers()
+    {
+        NoteEdit(); // the caller may change them
+        return m_ConstantBuffers;
+    }
     const dynamic_array<ImageParameter>& GetImages() const { return m_Images; }
     dynamic_array<int32_t>& GetAtomicCounterBindings() { return m_AtomicCounterBindings; }
     const BuiltinMatrixParameter* GetBuiltinMatrices() const { return m_BuiltinMatrices; }
@@ -255,10 +260,30 @@ public:
     // state still ready, that the lists are those it derived the work from,
     // even when another object later takes this one's address.
     uint64_t GetPreparedSerial() const { return m_PreparedSerial; }
+    // A process-wide count of the changes to any parameters (made, copied or
+    // gone, a list added to, a preparation, the constant buffers handed out
+    // for writing): while it stays, what a device derived from any
+    // parameters' lists still holds, with one look.
+    static uint64_t GetEditCount() { return s_Edits.load(std::memory_order_relaxed); }
     // The value parameter of a name key's list and position, or null.
     const ValueParameter* FindValue(int32_t name) const;
 
 private:
+    static void NoteEdit() { s_Edits.fetch_add(1, std::memory_order_relaxed); }
+    // Counts the parameters' making, copying and end as edits.
+    struct EditMark
+    {
+        EditMark() { NoteEdit(); }
+        EditMark(const EditMark&) { NoteEdit(); }
+        EditMark& operator=(const EditMark&)
+        {
+            NoteEdit();
+            return *this;
+        }
+        ~EditMark() { NoteEdit(); }
+    };
+    static std::atomic<uint64_t> s_Edits;
+
     dynamic_array<ValueParameter>* ListFor(int constantBufferIndex);
     void WriteValueSection(const dynamic_array<ValueParameter>& list, const ShaderPropertyLookup* local,
                            const ShaderPropertyLookup* global, const BuiltinShaderParamValues* builtins,
@@ -276,6 +301,7 @@ private:
     BuiltinMatrixParameter m_BuiltinMatrices[kBuiltinPerObjectMatrixCount];
     State m_State = kStateEmpty;
     uint64_t m_PreparedSerial = 0;
+    EditMark m_EditMark;
 };
 
 // Reads a texture section and hands its bindings to the device's SetTextures

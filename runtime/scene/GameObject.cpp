@@ -549,10 +549,14 @@ bool GameObject::IsActive() const
 {
     if (m_HierarchyActiveCache != 255)
         return m_HierarchyActiveCache != 0;
+    return FindActiveState(FindTransform());
+}
+
+inline bool GameObject::FindActiveState(const Transform* transform) const
+{
     // An object that belongs to an asset file is never active.
     bool self = m_IsActive != 0 && !IsPersistent();
     m_HierarchyActiveCache = self ? 1 : 0;
-    Transform* transform = FindTransform();
     if (transform != nullptr && transform->GetParent() != nullptr &&
         transform->GetParent()->GetGameObjectPtr() != nullptr)
     {
@@ -639,11 +643,12 @@ inline bool GameObject::RunLeafActivationPass(int mode)
     }
     m_ActivationInProgress = 1;
 
+    // The state IsActive finds and caches, from the transform found above.
     bool state;
     bool changed;
     if (m_HierarchyActiveCache == 255)
     {
-        state = IsActive();
+        state = FindActiveState(transform);
         changed = true;
     }
     else
@@ -652,7 +657,7 @@ inline bool GameObject::RunLeafActivationPass(int mode)
         // Switched off itself, it is off whatever its father is: the state
         // IsActive would find and cache, without the walk up.
         m_HierarchyActiveCache = m_IsActive == 0 ? 0 : 255;
-        state = m_IsActive != 0 && IsActive();
+        state = m_IsActive != 0 && FindActiveState(transform);
         changed = old != state;
     }
     if (!changed)
@@ -693,7 +698,8 @@ inline bool GameObject::RunLeafActivationPass(int mode)
         woken[at] = LoadedObjectQueue::Entry{component, component->GetInstanceID(), classID};
         kinds[at] = kind;
     }
-    UpdateActiveListMembership();
+    // Active, as found above: the list of its tag takes it.
+    JoinActiveList();
     m_ActivationInProgress = 0;
 
     for (int i = 0; i < count; ++i)
@@ -703,7 +709,10 @@ inline bool GameObject::RunLeafActivationPass(int mode)
         if (kinds[i] == LoadedObjectQueue::kBehaviourQueue &&
             (i == 0 || kinds[i - 1] != LoadedObjectQueue::kBehaviourQueue))
             SortByExecutionOrder(woken + i, uint64_t(count - i));
-        if (Object* object = FindLiveObjectByInstanceID(woken[i].instanceID))
+        // The first to wake was read from the list with no code run since;
+        // each later one may have been destroyed by a wake before it.
+        Object* object = i == 0 ? woken[0].object : FindLiveObjectByInstanceID(woken[i].instanceID);
+        if (object != nullptr)
             object->OnLoaded(kAwakeFromLoadActivation);
     }
     return true;
@@ -785,9 +794,15 @@ void GameObject::CopyStateForClone(const GameObject& source)
 
 void GameObject::UpdateActiveListMembership()
 {
+    if (IsActive())
+        JoinActiveList();
+    else
+        m_ActiveListNode.RemoveFromList();
+}
+
+inline void GameObject::JoinActiveList()
+{
     m_ActiveListNode.RemoveFromList();
-    if (!IsActive())
-        return;
     ActiveGameObjectLists& lists = GetActiveGameObjectLists();
     if (m_Tag == 0)
         lists.untagged.push_back(m_ActiveListNode);

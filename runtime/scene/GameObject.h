@@ -166,6 +166,11 @@ private:
     // Apart, so that a leaf's pass does not set up the queue's frame.
     [[gnu::noinline]] void RunQueuedActivationPass(int mode);
     static constexpr int kLeafWakeCapacity = 8;
+    // The uncached part of IsActive, with the object's transform (or null)
+    // already found: the state, cached.
+    bool FindActiveState(const Transform* transform) const;
+    // Into the active list of its tag (out of any list first).
+    void JoinActiveList();
     void RemoveEntryNoNotify(int index);
     void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }
     // Finds the receivers again (or walks the whole list) and delivers.

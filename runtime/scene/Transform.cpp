@@ -93,7 +93,13 @@ struct FindRelativeDepthGuard
 
 Quaternionf NormalizeSafeRotation(const Quaternionf& q)
 {
-    float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    // A square sum of exactly 1 is a length of exactly 1, which divides
+    // every part into itself: q as it stands, without the root and the
+    // divisions (an identity, or any turn stored unit-exact).
+    const float squares = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (squares == 1.0f)
+        return q;
+    float length = std::sqrt(squares);
     if (length < 1e-5f)
         return Quaternionf::identity;
     return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);

@@ -239,13 +239,13 @@ void Transform::SetPosition(const Vector3f& position)
 
 void Transform::SetRotation(const Quaternionf& rotation)
 {
-    Quaternionf local = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    Quaternionf local = m_Father != nullptr ? InverseTurnThen(m_Father->GetRotation(), rotation) : rotation;
     SetLocalRotation(NormalizeSafeRotation(local));
 }
 
 void Transform::SetRotationUnnormalized(const Quaternionf& rotation)
 {
-    SetLocalRotation(m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation);
+    SetLocalRotation(m_Father != nullptr ? InverseTurnThen(m_Father->GetRotation(), rotation) : rotation);
 }
 
 void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation)
@@ -253,7 +253,7 @@ void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Q
     if (m_Father != nullptr)
     {
         m_LocalPosition = m_Father->InverseTransformPoint(position);
-        m_LocalRotation = NormalizeSafeRotation(Conjugate(m_Father->GetRotation()) * rotation);
+        m_LocalRotation = NormalizeSafeRotation(InverseTurnThen(m_Father->GetRotation(), rotation));
     }
     else
     {
@@ -277,7 +277,7 @@ void Transform::SetPositionNoNotify(const Vector3f& position)
 
 void Transform::SetRotationNoNotify(const Quaternionf& rotation)
 {
-    m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
+    m_LocalRotation = m_Father != nullptr ? InverseTurnThen(m_Father->GetRotation(), rotation) : rotation;
     LocalValuesChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -15,8 +16,15 @@ GameObject* LiveGameObject(int32_t instanceID)
     return dynamic_object_cast<GameObject>(FindLiveObjectByInstanceID(instanceID));
 }
 
+// Whether a broadcast to the object can call anything at all: a script
+// behaviour of its own to ask, or a child to go on to. A pooled instance's
+// put-away notice, with every despawn, meets neither and is done here.
+bool BroadcastCanCall(const GameObject& gameObject);
+// The broadcast itself, apart so that the check above sets up no frame for it.
+[[gnu::noinline]] bool BroadcastMessageToReceivers(GameObject& gameObject, ScriptMessageName& name,
+                                                   ScriptingObjectPtr value, int options);
 // The children's part of a broadcast, apart so that a broadcast to an object
-// without children (a pooled instance's put-away notice) sets up no list.
+// without children sets up no list.
 [[gnu::noinline]] bool BroadcastMessageToChildren(Transform& transform, ScriptMessageName& name,
                                                   ScriptingObjectPtr value, int options);
 } // namespace
@@ -69,6 +77,36 @@ bool SendMessageToGameObject(GameObject& gameObject, ScriptMessageName& name, Sc
 bool BroadcastMessageToGameObject(GameObject& gameObject, ScriptMessageName& name, ScriptingObjectPtr value,
                                   int options)
 {
+    if (!BroadcastCanCall(gameObject))
+        return false;
+    return BroadcastMessageToReceivers(gameObject, name, value, options);
+}
+
+namespace
+{
+bool BroadcastCanCall(const GameObject& gameObject)
+{
+    // One walk, and no call: the transform is the first of its classes, as
+    // FindTransform finds it.
+    const Component* transform = nullptr;
+    bool transformFound = false;
+    for (const GameObject::ComponentPair& pair : gameObject.GetComponentContainer())
+    {
+        if (pair.classID == ClassID::kPravikBehaviour)
+            return true;
+        if (!transformFound &&
+            (pair.classID == Transform::kClassID || pair.classID == RectTransform::kClassID))
+        {
+            transform = pair.component;
+            transformFound = true;
+        }
+    }
+    return transform != nullptr && static_cast<const Transform*>(transform)->GetChildCount() != 0;
+}
+
+bool BroadcastMessageToReceivers(GameObject& gameObject, ScriptMessageName& name, ScriptingObjectPtr value,
+                                 int options)
+{
     int32_t gameObjectID = gameObject.GetInstanceID();
     bool called = SendMessageToGameObject(gameObject, name, value, options);
     // Only a receiver's code can have destroyed the object.
@@ -79,8 +117,6 @@ bool BroadcastMessageToGameObject(GameObject& gameObject, ScriptMessageName& nam
     return BroadcastMessageToChildren(*transform, name, value, options) || called;
 }
 
-namespace
-{
 bool BroadcastMessageToChildren(Transform& transform, ScriptMessageName& name, ScriptingObjectPtr value,
                                 int options)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -353,4 +354,43 @@ TEST(GpuProgramParameters, TextureSectionsReachTheDeviceAndStayInsideTheBuffer)
     for (const uint8_t* cut = begin; cut < end - 4; ++cut)
         EXPECT_EQ(ApplyTextureBindings(begin, cut, device, kShaderStageFragment), nullptr);
     EXPECT_EQ(device.CountCalls("SetTextures"), 1);
+}
+
+// Every change a device's derived work could miss moves the process-wide edit
+// count; reading the lists through a const reference does not.
+TEST(GpuProgramParameters, EditsMoveTheEditCountAndReadsDoNot)
+{
+    std::unique_ptr<GpuProgramParameters> parameters = std::make_unique<GpuProgramParameters>();
+    const GpuProgramParameters& reader = *parameters;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> step;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"constant buffer", [&] { parameters->AddConstantBuffer("Values", 64, 0); }, true},
+        {"value", [&] { parameters->AddValueParameter("_Tint", 0, kShaderParamFloat, 4, 0, nullptr); }, true},
+        {"built-in matrix", [&] { parameters->AddMatrixParameter("_Object2World", 0, 4, 4, 0, nullptr); },
+         true},
+        {"texture", [&] { parameters->AddTextureParameter("_MainTex", 0, 0, kTexDim2D, nullptr); }, true},
+        {"preparation", [&] { parameters->PrepareForUse(); }, true},
+        {"buffers handed out for writing", [&] { parameters->GetConstantBuffers()[0].size = 32; }, true},
+        {"const reads", [&] { (void)reader.GetConstantBuffers()[0].size, (void)reader.GetBuiltinMatrices(); },
+         false},
+        {"a copy", [&] { GpuProgramParameters copy = reader; }, true},
+        {"made again in place",
+         [&]
+         {
+             parameters.reset();
+             parameters = std::make_unique<GpuProgramParameters>();
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        const uint64_t before = GpuProgramParameters::GetEditCount();
+        c.step();
+        EXPECT_EQ(GpuProgramParameters::GetEditCount() != before, c.edits) << c.name;
+    }
 }

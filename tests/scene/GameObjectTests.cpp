@@ -179,6 +179,48 @@ TEST_F(GameObjectTest, TagMovesTheObjectBetweenActiveLists)
     EXPECT_FALSE(inList(lists.untagged));
 }
 
+// A childless object switched on takes the place of its tag in the active
+// lists once, and only when its father is on too; off, it leaves them.
+TEST_F(GameObjectTest, AChildlessObjectSwitchedOnJoinsItsTagsListOnlyWhenActiveInTheHierarchy)
+{
+    struct Row
+    {
+        uint16_t tag;
+        bool fatherActive;
+    };
+    const Row rows[] = {{0, true}, {5, true}, {0, false}, {5, false}};
+    ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "tag " << row.tag << ", father active " << row.fatherActive);
+        GameObject& father = MakeRecordedObject("F");
+        GameObject& child = MakeRecordedObject("C");
+        TransformOf(child).SetParent(&TransformOf(father));
+        child.SetActive(false);
+        child.SetTag(row.tag);
+        father.SetActive(row.fatherActive);
+        ClearEvents();
+        auto count = [&](List<GameObject>& list)
+        {
+            int found = 0;
+            for (ListNode<GameObject>* n = list.begin_node(); n != list.end_node(); n = n->next)
+                found += n->owner == &child ? 1 : 0;
+            return found;
+        };
+
+        child.SetActive(true);
+        EXPECT_EQ(child.IsActive(), row.fatherActive);
+        const bool tagged = row.tag != 0;
+        EXPECT_EQ(count(lists.tagged), row.fatherActive && tagged ? 1 : 0);
+        EXPECT_EQ(count(lists.untagged), row.fatherActive && !tagged ? 1 : 0);
+        EXPECT_EQ(EventsOf("C"), row.fatherActive ? Strings({"awake 8"}) : Strings({}));
+
+        child.SetActive(false);
+        EXPECT_FALSE(child.IsActive());
+        EXPECT_EQ(count(lists.tagged) + count(lists.untagged), 0);
+    }
+}
+
 TEST_F(GameObjectTest, PersistentObjectIsNeverActive)
 {
     GameObject& go = MakeObject("Asset");

@@ -1,5 +1,6 @@
 #include "SceneTest.h"
 
+#include <bit>
 #include <cmath>
 
 #include "runtime/foundation/math/MatrixMultiply.h"
@@ -162,6 +163,42 @@ TEST_F(TransformWorldTest, WorldRotationIsStoredRelativeToTheFather)
 
     child.SetPosition(Vector3f(1, 2, 3));
     ExpectNear(child.GetPosition(), Vector3f(1, 2, 3));
+}
+
+// The unit-exact shortcut of the safe normalisation gives what the root and
+// the four divisions give, bit for bit, for turns whose square sum is
+// exactly 1 and for the others around them.
+TEST(NormalizeSafeRotation, TakesAUnitExactTurnAsItStandsAndDividesTheRest)
+{
+    const Quaternionf rows[] = {
+        Quaternionf::identity,
+        Quaternionf(0.0f, 0.0f, 0.0f, -1.0f),
+        Quaternionf(-0.0f, 0.0f, -0.0f, 1.0f),
+        Quaternionf(0.6f, 0.8f, 0.0f, 0.0f),
+        Quaternionf(0.5f, 0.5f, 0.5f, 0.5f),
+        Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f),
+        AxisAngleToQuaternion(Vector3f::zAxis, 0.7f),
+        Quaternionf(0.0f, 0.0f, 0.0f, 1.0000001f),
+        Quaternionf(0.0f, 0.0f, 0.3f, 1.0f),
+        Quaternionf(1e-6f, 0.0f, 0.0f, 0.0f),
+        Quaternionf(0.0f, 0.0f, 0.0f, 0.0f),
+    };
+    int unitExact = 0;
+    for (const Quaternionf& q : rows)
+    {
+        const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+        const Quaternionf divided = length < 1e-5f
+                                        ? Quaternionf::identity
+                                        : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+        const Quaternionf normalized = NormalizeSafeRotation(q);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(normalized[i]), std::bit_cast<uint32_t>(divided[i]))
+                << "q (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ") part " << i;
+        unitExact += q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w == 1.0f ? 1 : 0;
+    }
+    // Both kinds are among the rows.
+    EXPECT_GE(unitExact, 4);
+    EXPECT_LE(unitExact, 8);
 }
 
 TEST_F(TransformWorldTest, FatherChangeReachesEveryGameObjectOfTheSubtree)

@@ -142,6 +142,31 @@ TEST_F(ScriptMessages, InactiveGameObjectsHearNothingWhileBroadcastsReachActiveC
     EXPECT_EQ(ManagedEvents(), (Events{"grandchild:Ping", "child:Ping", "parent:Ping"}));
 }
 
+// A broadcast with nothing to call on an object and no child below it ends
+// there; one that has only a child to go on to still reaches the scripts
+// below, and a script added later hears the next broadcast.
+TEST_F(ScriptMessages, ABroadcastGoesThroughObjectsWithoutScriptsToTheScriptsBelow)
+{
+    GameObject& bare = MakeGameObject("bare");
+    GameObject& top = MakeGameObject("top");
+    GameObject& middle = MakeGameObject("middle");
+    GameObject& bottom = MakeGameObject("bottom");
+    SetParent(middle, top);
+    SetParent(bottom, middle);
+    Add<game::Listener>(bottom);
+    ManagedEvents().clear();
+
+    EXPECT_FALSE(BroadcastMessageToGameObject(bare, "Ping", nullptr, 0));
+    EXPECT_TRUE(BroadcastMessageToGameObject(top, "Ping", nullptr, 0));
+    EXPECT_FALSE(BroadcastMessageToGameObject(top, "NobodyHasThis", nullptr, 0));
+    EXPECT_EQ(ManagedEvents(), (Events{"bottom:Ping"}));
+
+    Add<game::Listener>(bare);
+    ManagedEvents().clear();
+    EXPECT_TRUE(BroadcastMessageToGameObject(bare, "Ping", nullptr, 0));
+    EXPECT_EQ(ManagedEvents(), (Events{"bare:Ping"}));
+}
+
 TEST_F(ScriptMessages, AHandlerThatDestroysItsGameObjectEndsTheSend)
 {
     GameObject& target = MakeGameObject("target");

@@ -8,13 +8,6 @@
 namespace game
 {
 
-TavroEngine::Transform* GameBehaviour::CachedTransform()
-{
-    if (TavroEngine::Object::op_Equality(cachedTransform, nullptr))
-        cachedTransform = get_transform();
-    return cachedTransform;
-}
-
 TavroEngine::Vector2 GameBehaviour::get_Position()
 {
     TavroEngine::Vector3 local = CachedTransform()->get_localPosition();

@@ -33,7 +33,12 @@ public:
 
     // The transform: the prefab's reference, or the object's own when the
     // prefab left it empty.
-    TavroEngine::Transform* CachedTransform();
+    TavroEngine::Transform* CachedTransform()
+    {
+        if (TavroEngine::Object::op_Equality(cachedTransform, nullptr))
+            cachedTransform = get_transform();
+        return cachedTransform;
+    }
 
     px2dBaseSprite* sprite; // the object's sprite, from the prefab
     TavroEngine::Transform* cachedTransform;

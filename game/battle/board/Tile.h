@@ -15,12 +15,21 @@
 #include "managed/engine/math/Collision.h"
 #include "managed/engine/math/Rect.h"
 #include "platform/pravik/Array.h"
+#include "platform/pravik/CountedField.h"
 
 namespace game
 {
 
 class Trap;
 class TilesetInfo;
+
+// Moves on with every write to any tile's walkable, pit, gate or type
+// fields, what the build menu's neighbour rules read: while it stands, none
+// of them was written.
+struct TileTraitWrites
+{
+    static inline uint64_t s_Writes = 0;
+};
 
 class Tile : public GameBehaviour
 {
@@ -76,15 +85,16 @@ public:
 
     int32_t row;
     int32_t col;
-    bool walkable; // cleared while an obstacle or a blocking trap stands here
-    bool isPit;    // walkable when the caller counts pits
-    bool hasGate;
+    pravik::CountedField<bool, TileTraitWrites>
+        walkable; // cleared while an obstacle or a blocking trap stands here
+    pravik::CountedField<bool, TileTraitWrites> isPit; // walkable when the caller counts pits
+    pravik::CountedField<bool, TileTraitWrites> hasGate;
     bool isRouteEndpoint;
     Trap* trap;
     Trap* blockingObject;
     TavroEngine::GameObject* obstacle;
     float floorHeight; // negative for pits
-    int32_t type;
+    pravik::CountedField<int32_t, TileTraitWrites> type;
     TavroEngine::GameObject* endpointMarker; // shown for endpoint shapes 2 and 3
     GameBehaviour* gate;
     int32_t gateCode; // 10-15 on a gate cell, else -1

@@ -91,6 +91,7 @@ TavroEngine::GameObject* BuildCard::PriceTextObject()
 
 void BuildCard::ShowPrice(int32_t price)
 {
+    NoteShownChange();
     // A card shown again mostly has its price showing: the read is the
     // cheaper call.
     if (Live(priceText))
@@ -112,6 +113,7 @@ void BuildCard::HidePrice()
     if (Live(priceText))
         PriceTextObject()->SetActive(false);
     shownPrice = kNoPriceShown;
+    NoteShownChange();
 }
 
 void BuildCard::ResetColours()
@@ -120,6 +122,7 @@ void BuildCard::ResetColours()
     if (colouredWhite && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
         colouredPrice == priceText)
         return;
+    NoteShownChange();
     colouredWhite = true;
     colouredShort = false;
     colouredIcon = primaryIcon;
@@ -148,6 +151,7 @@ void BuildCard::SetTrapFor(int32_t index, TrapInfo* info, int32_t gold)
 
 void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known)
 {
+    NoteShownChange();
     trapIndex = index;
     spellIndex = kNoSpell;
     bonusIndex = kNoBonus;
@@ -183,6 +187,7 @@ void BuildCard::ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo
 
 void BuildCard::SetSpell(int32_t index)
 {
+    NoteShownChange();
     spellIndex = index;
     trapIndex = kNoTrap;
     bonusIndex = kNoBonus;
@@ -204,6 +209,7 @@ void BuildCard::SetSpell(int32_t index)
 
 void BuildCard::SetBonus(int32_t index)
 {
+    NoteShownChange();
     bonusIndex = index;
     trapIndex = kNoTrap;
     spellIndex = kNoSpell;
@@ -245,6 +251,7 @@ void BuildCard::ShowAffordability(int32_t price, int32_t gold)
         if (colouredShort && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
             colouredPrice == priceText)
             return;
+        NoteShownChange();
         colouredWhite = false;
         colouredShort = true;
         colouredIcon = primaryIcon;
@@ -439,6 +446,7 @@ pravik::FieldInfo kBuildCardFields[] = {
     PRAVIK_FIELD(BuildCard, colouredPrice, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildCard, colouredWhite, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildCard, colouredShort, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildCard, shownStamp, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 pravik::MethodInfo kBuildCardMethods[] = {
     PRAVIK_CTOR(BuildCard, kPublicMethod),

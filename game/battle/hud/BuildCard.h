@@ -76,7 +76,14 @@ public:
     int32_t get_BonusIndex() { return bonusIndex; }
     int32_t get_SlotNumber() { return slotNumber; }
     Tile* get_BuildTile() { return buildTile; }
-    void set_BuildTile(Tile* tile) { buildTile = tile; }
+    void set_BuildTile(Tile* tile)
+    {
+        if (tile != buildTile)
+        {
+            buildTile = tile;
+            NoteShownChange();
+        }
+    }
 
     // Grey icons and a red price while the price is above the gold; a
     // price equal to the gold is affordable. Only trap cards are coloured.
@@ -129,8 +136,19 @@ public:
     px2dTextMesh* colouredPrice;
     bool colouredWhite;
     bool colouredShort;
+    // Moves on with every change the card makes to what it shows (its item,
+    // price, colours and build tile): a reader that saw the card at one
+    // count knows it unchanged while the count stays.
+    int32_t shownStamp;
+    // The same over every card: while it stands, no card changed.
+    static inline uint64_t s_ShownChanges = 0;
 
 protected:
+    void NoteShownChange()
+    {
+        ++shownStamp;
+        ++s_ShownChanges;
+    }
     void ShowTrap(int32_t index, bool againstGold, int32_t gold, TrapInfo* known = nullptr);
     void ShowOnIcons(System::String* spriteName, bool cooldownIcons);
     void ShowPrice(int32_t price);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/BuildCard.h"
@@ -137,7 +138,7 @@ void MenuEase::PopIn(TavroEngine::Transform* transform, float frameStep)
     // The rise takes its first step in the frame it starts, from 0: the
     // step's write is the only one.
     elapsed = TavroEngine::Mathf::Clamp(frameStep, 0.0f, kPopInSeconds);
-    from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
+    from = Sine(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
     Write(from);
 }
 
@@ -149,7 +150,7 @@ bool MenuEase::Step(float dt)
         elapsed += dt;
         if (elapsed <= seconds)
         {
-            Write(from - (from - to) * std::sin(elapsed / seconds * kHalfPi));
+            Write(from - (from - to) * Sine(elapsed / seconds * kHalfPi));
             return true;
         }
         Write(to);
@@ -159,7 +160,7 @@ bool MenuEase::Step(float dt)
         if (elapsed < kPopInSeconds)
         {
             elapsed = TavroEngine::Mathf::Clamp(elapsed + dt, 0.0f, kPopInSeconds);
-            from = std::sin(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
+            from = Sine(elapsed / kPopInSeconds * 1.57f) * kPopInPeak;
             Write(from);
             return true;
         }
@@ -179,6 +180,124 @@ bool MenuEase::Step(float dt)
     }
 }
 
+float CardRingEase::KnownScale(int32_t card)
+{
+    if (card < sharedCount)
+        return sharedScale;
+    float& kept = known->Data()[card];
+    if (std::isnan(kept))
+        kept = driven->get_Item(card)->get_localScale().x;
+    return kept;
+}
+
+void CardRingEase::Scale(List<TavroEngine::Transform*>* transforms, int32_t cards, float scale, float length)
+{
+    // What is known of another list's cards is nothing.
+    const int32_t made = transforms->get_Count();
+    if (knownOf != transforms || known == nullptr || int32_t(known->Length()) < made)
+    {
+        pravik::Array<float>* grown = pravik::Array<float>::New(uint32_t(made));
+        for (int32_t i = 0; i < made; ++i)
+            grown->Data()[i] = knownOf == transforms && known != nullptr && i < int32_t(known->Length())
+                                   ? known->Data()[i]
+                                   : std::numeric_limits<float>::quiet_NaN();
+        if (knownOf != transforms)
+            sharedCount = 0;
+        known = grown;
+        knownOf = transforms;
+    }
+    driven = transforms;
+    count = std::min(cards, made);
+    to = scale;
+    seconds = length;
+    elapsed = 0.0f;
+    phase = count > 0 ? MenuEase::kEasing : MenuEase::kIdle;
+    if (count <= sharedCount)
+    {
+        // The cards left out keep the shared scale as their own.
+        for (int32_t i = count; i < sharedCount; ++i)
+            known->Data()[i] = sharedScale;
+        sharedCount = count;
+        sharedStart = true;
+        from = sharedScale;
+        return;
+    }
+    const float first = KnownScale(0);
+    sharedStart = true;
+    for (int32_t i = sharedCount; i < count && sharedStart; ++i)
+        sharedStart = KnownScale(i) == first;
+    if (sharedStart)
+    {
+        sharedCount = count;
+        sharedScale = first;
+        from = first;
+        return;
+    }
+    // Cards standing at different scales each start from their own.
+    if (starts == nullptr || int32_t(starts->Length()) < count)
+        starts = pravik::Array<float>::New(uint32_t(known->Length()));
+    for (int32_t i = 0; i < count; ++i)
+        starts->Data()[i] = KnownScale(i);
+    for (int32_t i = 0; i < sharedCount; ++i)
+        known->Data()[i] = sharedScale;
+    sharedCount = 0;
+}
+
+float CardRingEase::From(int32_t card)
+{
+    return sharedStart ? from : starts->Data()[card];
+}
+
+void CardRingEase::Write(bool atEnd)
+{
+    // Each card's value is the one an ease of its own would write.
+    TavroEngine::Transform** cards = driven->_items->Data();
+    const float s = atEnd ? 0.0f : Sine(elapsed / seconds * kHalfPi);
+    if (sharedStart)
+    {
+        const float value = atEnd ? to : from - (from - to) * s;
+        for (int32_t i = 0; i < count; ++i)
+            if (Live(cards[i]))
+                SetUniformScale(cards[i], value);
+        sharedScale = value;
+        return;
+    }
+    const float* start = starts->Data();
+    float* kept = known->Data();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float value = atEnd ? to : start[i] - (start[i] - to) * s;
+        if (Live(cards[i]))
+        {
+            SetUniformScale(cards[i], value);
+            kept[i] = value;
+        }
+    }
+    if (atEnd)
+    {
+        // Every card now stands at the end scale.
+        sharedStart = true;
+        from = to;
+        sharedCount = count;
+        sharedScale = to;
+    }
+}
+
+bool CardRingEase::Step(float dt)
+{
+    if (phase != MenuEase::kEasing)
+        return false;
+    elapsed += dt;
+    if (elapsed <= seconds)
+    {
+        Write(false);
+        return true;
+    }
+    Write(true);
+    phase = MenuEase::kIdle;
+    return false;
+}
+
 void BuildMenu::Ctor()
 {
     TavroEngine::PravikBehaviour::Ctor();
@@ -195,7 +314,7 @@ void BuildMenu::Ctor()
     cards = pravik::New<List<BuildCard*>>();
     cardObjects = pravik::New<List<TavroEngine::GameObject*>>();
     cardTransforms = pravik::New<List<TavroEngine::Transform*>>();
-    cardEases = pravik::New<List<MenuEase*>>();
+    cardScales = pravik::New<CardRingEase>();
     // Only the menu scales its card ring and its arrows (FinishClose tells
     // the eases what it writes).
     cardRootEase = pravik::New<MenuEase>();
@@ -398,6 +517,8 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         if (noted)
         {
             read->conditions[slot] = info->unlockCondition;
+            read->directions[slot] = info->direction;
+            read->positionInputs[slot] = info->positionInput;
             read->traits[slot] = uint8_t((info->direction ? CollectionInputs::kDirection : 0) |
                                          (info->positionInput ? CollectionInputs::kPositionInput : 0) |
                                          (passes ? CollectionInputs::kPasses : 0));
@@ -452,6 +573,9 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
     if (read != nullptr && !asksToBlock && candidate <= CollectionInputs::kMostCandidates)
     {
         read->candidates = candidate;
+        // Read last: looking the records up may have loaded them.
+        read->recordWrites = TrapRecordWrites::s_Writes;
+        read->tileWrites = TileTraitWrites::s_Writes;
         read->valid = true;
     }
 }
@@ -460,14 +584,6 @@ namespace
 {
 // The eight neighbours the neighbour rules look at.
 constexpr int32_t kNearSteps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-
-inline uint32_t NearBits(Tile* near)
-{
-    if (near == nullptr)
-        return 0;
-    return (near->walkable ? 1u : 0u) | (near->isPit ? 2u : 0u) | (near->hasGate ? 4u : 0u) |
-           (near->type == Tile::kFloor || near->type == Tile::kRail ? 8u : 0u);
-}
 
 // The row's list of the grid, where GetTile would take it from (null off the grid).
 List<Tile*>* GridLine(FieldManager* board, int32_t row)
@@ -492,16 +608,22 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
         read.lines[i] = line;
         read.lineVersions[i] = line != nullptr ? line->_version : 0;
     }
-    read.nearBits = 0;
     for (int32_t i = 0; i < 8; ++i)
     {
         Tile* near = board->GetTile(row + kNearSteps[i][0], col + kNearSteps[i][1]);
-        read.near[i] = near;
-        read.nearBits |= NearBits(near) << (4 * i);
+        CollectionInputs::Near& kept = read.near[i];
+        kept.tile = near;
+        if (near != nullptr)
+        {
+            kept.walkable = near->walkable;
+            kept.isPit = near->isPit;
+            kept.hasGate = near->hasGate;
+            kept.type = near->type;
+        }
     }
 }
 
-bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board)
+bool BuildMenu::NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board)
 {
     // The same grid, rows and sizes give GetTile the same neighbours.
     List<List<Tile*>*>* grid = board->grid;
@@ -514,13 +636,19 @@ bool BuildMenu::NeighbourhoodStillHolds(const CollectionInputs& read, FieldManag
         if (line != nullptr && line->_version != read.lineVersions[i])
             return false;
     }
-    uint32_t bits = 0;
-    for (int32_t i = 0; i < 8; ++i)
-        bits |= NearBits(read.near[i]) << (4 * i);
-    return bits == read.nearBits;
+    // No tile's traits written at all, or each neighbour's as it was read.
+    if (TileTraitWrites::s_Writes == read.tileWrites)
+        return true;
+    for (const CollectionInputs::Near& kept : read.near)
+        if (Tile* near = kept.tile;
+            near != nullptr && (near->walkable != kept.walkable || near->isPit != kept.isPit ||
+                                near->hasGate != kept.hasGate || near->type != kept.type))
+            return false;
+    read.tileWrites = TileTraitWrites::s_Writes;
+    return true;
 }
 
-bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
+bool BuildMenu::CollectionStillHolds(CollectionInputs& read, Tile* on)
 {
     if (!read.valid || on == nullptr || read.tile != on || on->row != read.row || on->col != read.col ||
         on->type != read.tileType)
@@ -559,22 +687,25 @@ bool BuildMenu::CollectionStillHolds(const CollectionInputs& read, Tile* on)
     auto* table = data != nullptr ? data->traps : nullptr;
     if (table != read.table || (table != nullptr && table->m_Version != read.tableVersion))
         return false;
-    // A candidate not looked up, or without a record, has no record here.
-    for (int32_t slot = 0; slot < read.candidates; ++slot)
+    // No trap record written at all, or each candidate's as it was read. A
+    // candidate not looked up, or without a record, has no record here.
+    if (TrapRecordWrites::s_Writes != read.recordWrites)
     {
-        TrapInfo* info = read.infos[slot];
-        if (info == nullptr)
-            continue;
-        const uint8_t traits = read.traits[slot];
-        pravik::Object* condition = read.conditions[slot];
-        if (info->unlockCondition != condition ||
-            uint8_t(uint8_t(info->direction) | uint8_t(uint8_t(info->positionInput) << 1)) !=
-                (traits & (CollectionInputs::kDirection | CollectionInputs::kPositionInput)))
-            return false;
-        if (read.locks && condition != nullptr &&
-            PassesProgression(condition) != ((traits & CollectionInputs::kPasses) != 0))
-            return false;
+        for (int32_t slot = 0; slot < read.candidates; ++slot)
+            if (TrapInfo* info = read.infos[slot];
+                info != nullptr &&
+                (info->unlockCondition != read.conditions[slot] || info->direction != read.directions[slot] ||
+                 info->positionInput != read.positionInputs[slot]))
+                return false;
+        read.recordWrites = TrapRecordWrites::s_Writes;
     }
+    // Without the gate every kind passes it.
+    if (read.locks)
+        for (int32_t slot = 0; slot < read.candidates; ++slot)
+            if (pravik::Object* condition = read.conditions[slot];
+                read.infos[slot] != nullptr && condition != nullptr &&
+                PassesProgression(condition) != ((read.traits[slot] & CollectionInputs::kPasses) != 0))
+                return false;
     return tileClass != 1 || (read.neighbourhood && NeighbourhoodStillHolds(read, board));
 }
 
@@ -639,10 +770,6 @@ void BuildMenu::Open(Tile* on, int32_t gold)
         cards->Add(card);
         cardObjects->Add(made);
         cardTransforms->Add(made->get_transform());
-        // Nothing else scales a card: its ease may go by what it wrote.
-        MenuEase* ease = pravik::New<MenuEase>();
-        ease->soleScaler = true;
-        cardEases->Add(ease);
     }
     HideArrows();
     // Only the menu shows, hides and places its cards: as the last layout
@@ -683,6 +810,38 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
+bool BuildMenu::LayoutStillHolds(int32_t gold)
+{
+    LayoutInputs& read = laidOutFrom;
+    const int32_t n = offeredKinds->get_Count();
+    if (!read.valid || read.count != n || read.tile != tile || gold < read.goldFrom ||
+        gold >= read.goldBelow || read.kinds != offeredKinds || read.kindsVersion != offeredKinds->_version ||
+        read.infos != offeredInfos || read.infosVersion != offeredInfos->_version || read.cards != cards ||
+        read.cardsVersion != cards->_version)
+        return false;
+    // The lists are as the layout saw them: one entry per card and kind.
+    BuildCard** shownCards = cards->_items->Data();
+    const int32_t* kinds = offeredKinds->_items->Data();
+    TrapInfo** infos = offeredInfos->_items->Data();
+    // No card changed at all, or each of these as the layout left it.
+    if (BuildCard::s_ShownChanges != read.cardChanges)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (shownCards[i]->shownStamp != read.stamps[i])
+                return false;
+        read.cardChanges = BuildCard::s_ShownChanges;
+    }
+    // No trap record written, or each card's still of its kind.
+    if (TrapRecordWrites::s_Writes != read.recordWrites)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            if (int32_t(infos[i]->index) != kinds[i])
+                return false;
+        read.recordWrites = TrapRecordWrites::s_Writes;
+    }
+    return DataRepository::RememberedPricesAre(kinds, infos, read.prices, n, &read.pricesSeen);
+}
+
 void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
 {
     const int32_t n = offeredKinds->get_Count();
@@ -694,16 +853,35 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
             ringPositions->Data()[i] = RingPosition(i, n);
         ringCount = n;
     }
-    // Nothing a price reads changes while the cards are set up.
-    DataRepository::PriceReadRun prices;
     const int32_t shown = std::min(n, cards->get_Count());
     if (shown <= 0)
+    {
+        laidOutFrom.valid = false;
         return;
+    }
+    // Cards standing as the last layout of them left them, at the prices and
+    // in the colours they would take now, are left so.
+    if (laidOut != n || !LayoutStillHolds(gold))
+        LayOutCards(gold, laidOut, shown);
+    cardScales->Scale(cardTransforms, shown, CardScale, 0.3f);
+}
+
+void BuildMenu::LayOutCards(int32_t gold, int32_t laidOut, int32_t shown)
+{
+    const int32_t n = offeredKinds->get_Count();
+    // Kept only once the layout is through, for a layout of every kind.
+    LayoutInputs& read = laidOutFrom;
+    read.valid = false;
+    read.pricesSeen.held = false;
+    bool keep = shown == n && n <= LayoutInputs::kMostCards;
+    read.goldFrom = std::numeric_limits<int32_t>::min();
+    read.goldBelow = std::numeric_limits<int32_t>::max();
+    // Nothing a price reads changes while the cards are set up.
+    DataRepository::PriceReadRun prices;
     // The card lists hold one entry per card, the offered ones one per kind.
     BuildCard** shownCards = cards->_items->Data();
     TavroEngine::Transform** placed = cardTransforms->_items->Data();
     TavroEngine::GameObject** objects = cardObjects->_items->Data();
-    MenuEase** eases = cardEases->_items->Data();
     const int32_t* kinds = offeredKinds->_items->Data();
     const int32_t infoCount = offeredInfos->get_Count();
     TrapInfo** infos = infoCount > 0 ? offeredInfos->_items->Data() : nullptr;
@@ -726,8 +904,32 @@ void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
             !card->ShowsTrapFor(kind, info, DataRepository::GetTrapPriceFor(TrapType(kind), info), gold))
             card->SetTrapFor(kind, info, gold);
         card->set_BuildTile(tile);
-        eases[i]->Scale(placed[i], CardScale, 0.3f);
+        if (info == nullptr || i >= LayoutInputs::kMostCards)
+        {
+            keep = false;
+            continue;
+        }
+        const int32_t price = card->shownPrice;
+        if (price > gold)
+            read.goldBelow = std::min(read.goldBelow, price);
+        else
+            read.goldFrom = std::max(read.goldFrom, price);
+        read.stamps[i] = card->shownStamp;
+        read.prices[i] = price;
     }
+    if (!keep || infoCount != n)
+        return;
+    read.count = n;
+    read.tile = tile;
+    read.kinds = offeredKinds;
+    read.kindsVersion = offeredKinds->_version;
+    read.infos = offeredInfos;
+    read.infosVersion = offeredInfos->_version;
+    read.cards = cards;
+    read.cardsVersion = cards->_version;
+    read.cardChanges = BuildCard::s_ShownChanges;
+    read.recordWrites = TrapRecordWrites::s_Writes;
+    read.valid = true;
 }
 
 void BuildMenu::HideArrows()
@@ -780,9 +982,7 @@ void BuildMenu::StopEases()
 {
     // A pop-in runs on; the scale eases and fades of an earlier opening or
     // close stop where they are.
-    MenuEase** eases = cardEases->get_Count() > 0 ? cardEases->_items->Data() : nullptr;
-    for (int32_t i = cardEases->get_Count() - 1; i >= 0; --i)
-        eases[i]->Stop();
+    cardScales->Stop();
     for (MenuEase* ease : {cardRootEase, arrowRootEase})
         if (ease->IsScaling())
             ease->Stop();
@@ -793,13 +993,8 @@ void BuildMenu::StopEases()
 
 void BuildMenu::StepEases(float dt)
 {
-    bool scaled = false;
-    for (MenuEase* ease : *cardEases)
-    {
-        const bool wasScaling = ease->IsScaling();
-        if (!ease->Step(dt) && wasScaling)
-            scaled = true;
-    }
+    const bool cardsScaling = cardScales->IsScaling();
+    bool scaled = !cardScales->Step(dt) && cardsScaling;
     for (MenuEase* ease : {cardRootEase, arrowRootEase, sellEase})
     {
         const bool wasScaling = ease->IsScaling();
@@ -862,12 +1057,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
 
 void BuildMenu::HideCards()
 {
-    // The lists hold one entry per card.
-    MenuEase** eases = cardEases->_items != nullptr ? cardEases->_items->Data() : nullptr;
-    TavroEngine::Transform** placed =
-        cardTransforms->_items != nullptr ? cardTransforms->_items->Data() : nullptr;
-    for (int32_t i = std::min(offeredKinds->get_Count(), cards->get_Count()) - 1; i >= 0; --i)
-        eases[i]->Scale(placed[i], 0.0f, 0.15f);
+    cardScales->Scale(cardTransforms, std::min(offeredKinds->get_Count(), cards->get_Count()), 0.0f, 0.15f);
     if (Live(sellOption))
     {
         KeepSellParts();
@@ -1040,7 +1230,7 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, PendingKind, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildMenu, cardObjects, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, cardTransforms, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
-    PRAVIK_FIELD(BuildMenu, cardEases, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, cardScales, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, cardRootEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, arrowRootEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, sellEase, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
@@ -1110,10 +1300,33 @@ pravik::MethodInfo kEaseMethods[] = {
     PRAVIK_CTOR(MenuEase, kPublicMethod),
     PRAVIK_METHOD(MenuEase, Step, kPublicMethod),
 };
+pravik::FieldInfo kRingEaseFields[] = {
+    PRAVIK_FIELD(CardRingEase, driven, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, count, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, from, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, to, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, seconds, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, elapsed, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, phase, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, sharedStart, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, starts, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, knownOf, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, known, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, sharedCount, pravik::kFieldPublic),
+    PRAVIK_FIELD(CardRingEase, sharedScale, pravik::kFieldPublic),
+};
+pravik::MethodInfo kRingEaseMethods[] = {
+    PRAVIK_CTOR(CardRingEase, kPublicMethod),
+    PRAVIK_METHOD(CardRingEase, Step, kPublicMethod),
+};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(
     MenuEase, {.image = kGameImage, .name = "MenuEase", .fields = kEaseFields, .methods = kEaseMethods});
+PRAVIK_DEFINE_CLASS(CardRingEase, {.image = kGameImage,
+                                   .name = "CardRingEase",
+                                   .fields = kRingEaseFields,
+                                   .methods = kRingEaseMethods});
 
 PRAVIK_DEFINE_CLASS(BuildMenu, {.image = kGameImage,
                                 .name = "BuildMenu",

@@ -11,6 +11,7 @@
 // real frame time, so the slow motion it asks for does not slow it.
 #include <cstdint>
 
+#include "game/data/DataRepository.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Array.h"
@@ -81,6 +82,45 @@ private:
     void Write(float value);
 };
 
+// The scale ease of the card ring: the first `count` cards of a list of
+// transforms ease together to one end over one length, one step a frame
+// for all of them, each from the scale it stood at. Only the menu scales
+// its cards, so the ring keeps what it last wrote or read of each card's
+// scale instead of asking the card again.
+class CardRingEase final : public pravik::Object
+{
+    PRAVIK_OBJECT(CardRingEase, pravik::Object)
+public:
+    void Ctor() {}
+    void Scale(System::Collections::Generic::List<TavroEngine::Transform*>* transforms, int32_t cards,
+               float scale, float length);
+    // False once the ease has reached its end (the step that reaches it
+    // writes the end scale to every card).
+    bool Step(float dt);
+    void Stop() { phase = MenuEase::kIdle; }
+    bool IsScaling() { return phase == MenuEase::kEasing; }
+    // The scale card i started the last ease from.
+    float From(int32_t card);
+
+    System::Collections::Generic::List<TavroEngine::Transform*>* driven;
+    int32_t count;
+    float from, to, seconds, elapsed; // from: every card's start while sharedStart
+    int32_t phase;
+    bool sharedStart;
+    pravik::Array<float>* starts; // each card's start otherwise
+    // What the ring knows of its cards' scales: the first sharedCount
+    // cards stand at sharedScale, each later one at known[i] (NaN: not
+    // known, asked of the card).
+    System::Collections::Generic::List<TavroEngine::Transform*>* knownOf;
+    pravik::Array<float>* known;
+    int32_t sharedCount;
+    float sharedScale;
+
+private:
+    float KnownScale(int32_t card);
+    void Write(bool atEnd);
+};
+
 class BuildMenu : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(BuildMenu, TavroEngine::PravikBehaviour)
@@ -148,9 +188,9 @@ public:
     float CardScale;
     TavroEngine::Material* ringMaterial; // may be null
     int32_t PendingKind;
-    // The animations: one per card (in card order), then the card ring's,
+    // The animations: the cards' scale, the card ring's pop-in and shrink,
     // the arrows', the sell option's and the two fades.
-    System::Collections::Generic::List<MenuEase*>* cardEases;
+    CardRingEase* cardScales;
     // Each card's object and transform, kept from its making.
     System::Collections::Generic::List<TavroEngine::GameObject*>* cardObjects;
     System::Collections::Generic::List<TavroEngine::Transform*>* cardTransforms;
@@ -236,24 +276,62 @@ private:
         pravik::Object* table; // the game data's trap records, and their change count
         int32_t tableVersion;
         // Each candidate's record as the collection looked it up (null when
-        // absent), what it read of it (kUnread: nothing), and its gate.
+        // absent), what it read of it (kUnread: nothing), and its gate; the
+        // two traits it read also apart, as the record holds them.
         int32_t candidates;
         TrapInfo* infos[kMostCandidates];
         pravik::Object* conditions[kMostCandidates];
         uint8_t traits[kMostCandidates];
+        bool directions[kMostCandidates];
+        bool positionInputs[kMostCandidates];
+        uint64_t recordWrites; // TrapRecordWrites::s_Writes when the records were last seen so
         // A wall or trap tile's eight neighbours, the grid that held them
-        // (and the three rows about the tile), and four bits each of what
-        // the neighbour rules read: walkable, pit, gate, floor or rail.
+        // (and the three rows about the tile), and what of each the
+        // neighbour rules read: walkable, pit, gate and its type.
+        struct Near
+        {
+            Tile* tile;
+            bool walkable, isPit, hasGate;
+            int32_t type;
+        };
         bool neighbourhood;
         pravik::Object* grid;
         int32_t gridVersion, rows, columns;
         pravik::Object* lines[3];
         int32_t lineVersions[3];
-        Tile* near[8];
-        uint32_t nearBits;
+        Near near[8];
+        uint64_t tileWrites; // TileTraitWrites::s_Writes when the neighbours were last seen so
     };
     // What the last opening's collection read.
     CollectionInputs collectedFrom;
+    // What the last layout of the cards left: the offered lists and the
+    // cards as it saw them, the tile, each card's change count and price,
+    // and the band of gold that colours every price as it did. Native, not
+    // a field, like the collection's.
+    struct LayoutInputs
+    {
+        static constexpr int32_t kMostCards = 32;
+        bool valid;
+        int32_t count;
+        Tile* tile;
+        pravik::Object* kinds;
+        int32_t kindsVersion;
+        pravik::Object* infos;
+        int32_t infosVersion;
+        pravik::Object* cards;
+        int32_t cardsVersion;
+        uint64_t cardChanges;        // BuildCard::s_ShownChanges when the cards were last seen as laid out
+        uint64_t recordWrites;       // TrapRecordWrites::s_Writes when the kinds' records were last seen so
+        int32_t goldFrom, goldBelow; // gold in [goldFrom, goldBelow)
+        int32_t stamps[kMostCards];
+        int32_t prices[kMostCards];
+        // What the last check of these prices saw.
+        DataRepository::RememberedPricesSeen pricesSeen;
+    };
+    LayoutInputs laidOutFrom;
+    // Whether laying the offered cards out now, for the gold, would leave
+    // every card as the last layout did.
+    bool LayoutStillHolds(int32_t gold);
 
     // keptInfos (or null) gets each kept kind's record; read (or null)
     // what the collection read, valid only where it can be checked again.
@@ -261,14 +339,18 @@ private:
                           System::Collections::Generic::List<TrapInfo*>* keptInfos, Tile* tile,
                           CollectionInputs* read = nullptr);
     // Whether a collection on the tile now would read what `read` holds.
-    bool CollectionStillHolds(const CollectionInputs& read, Tile* tile);
+    // A record check that finds every candidate as it was read takes the
+    // records' write count of now.
+    bool CollectionStillHolds(CollectionInputs& read, Tile* tile);
     static void ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col);
-    static bool NeighbourhoodStillHolds(const CollectionInputs& read, FieldManager* board);
+    static bool NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board);
     void RefreshFloorBits();
     bool IsFloorKind(int32_t kind, bool& floor);
     // laidOut: the count of cards the last layout showed, its cards as it
     // left them; -1 when unknown.
     void LayOutRing(int32_t gold, int32_t laidOut);
+    // The cards' part of it: each card shown, placed and showing its kind.
+    void LayOutCards(int32_t gold, int32_t laidOut, int32_t shown);
     void HideCards();
     void HideArrows();
     void ShowDirectionArrows();

@@ -63,6 +63,26 @@ void DebrisSprite::Launch(Vector2 launchVelocity)
     despawned = false;
     velocity = launchVelocity;
     followTarget = nullptr;
+    positionKept = false;
+}
+
+void DebrisSprite::set_Position(float x, float y)
+{
+    GameBehaviour::set_Position(x, y);
+    keptPosition = Vector2(x, y);
+    positionKept = true;
+}
+
+// Nothing but the piece moves a launched piece (its spawners place it
+// before or with the launch): its place is read back once a launch.
+DebrisSprite::Vector2 DebrisSprite::KeptPosition()
+{
+    if (!positionKept)
+    {
+        keptPosition = get_Position();
+        positionKept = true;
+    }
+    return keptPosition;
 }
 
 void DebrisSprite::PlaceWithSound(System::String* sound)
@@ -186,6 +206,7 @@ void DebrisSprite::ReturnToPool()
             System::String::New("A debris piece found no effects pool to return to"));
         return;
     }
+    positionKept = false;
     pool->Despawn(CachedTransform(), pool->get_transform());
 }
 
@@ -221,7 +242,7 @@ void DebrisSprite::Update()
     // 5. Motion, with the bounce off a wall cell.
     if (Vector2::op_Inequality(velocity, Vector2::get_zero()))
     {
-        Vector2 p = get_Position() + velocity * dt;
+        Vector2 p = KeptPosition() + velocity * dt;
         Tile* tile = TileAt(p);
         if (tile != nullptr && !tile->walkable && !tile->isPit)
         {
@@ -242,7 +263,10 @@ void DebrisSprite::Update()
         }
         // As set_Position writes the place (no kind of piece moves otherwise).
         if (turning)
+        {
             CachedTransform()->MoveAndRotate(Vector3(p.x, p.y, p.y + depthOffset), turn);
+            keptPosition = p;
+        }
         else
             set_Position(p.x, p.y);
     }
@@ -258,7 +282,7 @@ void DebrisSprite::Update()
         bool rescaled = StoreHeight(height + verticalSpeed * dt);
         if (height <= 0.0f && !sunk)
         {
-            Tile* under = TileAt(get_Position());
+            Tile* under = TileAt(KeptPosition());
             if (under != nullptr && under->isPit)
             {
                 sunk = true;
@@ -295,6 +319,7 @@ pravik::FieldInfo kDebrisFields[] = {
     PRAVIK_FIELD(DebrisSprite, settling, kShown),        PRAVIK_FIELD(DebrisSprite, sunk, kKept),
     PRAVIK_FIELD(DebrisSprite, despawned, kKept),        PRAVIK_FIELD(DebrisSprite, followTarget, kKept),
     PRAVIK_FIELD(DebrisSprite, orderedSprite, kRunTime), PRAVIK_FIELD(DebrisSprite, orderShown, kRunTime),
+    PRAVIK_FIELD(DebrisSprite, keptPosition, kRunTime),  PRAVIK_FIELD(DebrisSprite, positionKept, kRunTime),
 };
 pravik::MethodInfo kDebrisMethods[] = {
     PRAVIK_CTOR(DebrisSprite, kPublicMethod),
@@ -306,6 +331,7 @@ pravik::MethodInfo kDebrisMethods[] = {
     PRAVIK_METHOD(DebrisSprite, FadeOutAfter, kPublicMethod),
     PRAVIK_METHOD(DebrisSprite, FadeOut, kPublicMethod),
     PRAVIK_METHOD(DebrisSprite, FadeIn, kPublicMethod),
+    PRAVIK_METHOD(DebrisSprite, set_Position, kVirtualMethod | pravik::kMethodSpecialName),
     PRAVIK_METHOD(DebrisSprite, get_Height, kAccessorMethod),
     PRAVIK_METHOD(DebrisSprite, SetHeight, kPublicMethod),
     PRAVIK_METHOD(DebrisSprite, Despawn, kPublicMethod),

@@ -47,6 +47,8 @@ public:
     void FadeOutAfter(float duration, float delay);
     void FadeOut(float duration);
     void FadeIn(float duration);
+    // Also kept on the piece, for its own next frame.
+    void set_Position(float x, float y) override;
     float get_Height() { return height; }
     void SetHeight(float h);
     // Bound to the animator's frame event at every launch; its arguments are ignored.
@@ -74,6 +76,10 @@ public:
     // which sprite), so that a frame at the same order asks nothing.
     px2dBaseSprite* orderedSprite;
     int32_t orderShown;
+    // Run time: the place this piece last wrote (or read) since its launch,
+    // so that its frame starts without reading it back.
+    Vector2 keptPosition;
+    bool positionKept;
 
 private:
     void ReturnToPool();
@@ -83,6 +89,7 @@ private:
     bool StoreHeight(float h);
     void ShowHeight();
     void ShowSortingOrder(int32_t order);
+    Vector2 KeptPosition();
 };
 
 } // namespace game

@@ -191,7 +191,7 @@ void FieldCamera::StepMoveOnFrame(float dt, float frameStep)
         return;
     }
     moveElapsed = Mathf::Clamp(moveElapsed + dt, 0.0f, kMoveSeconds);
-    const float f = std::sin(std::sin(moveElapsed / kMoveSeconds * 1.57f) * 1.57f);
+    const float f = Sine(Sine(moveElapsed / kMoveSeconds * 1.57f) * 1.57f);
     position.x = moveStart.x * (1.0f - f) + moveEnd.x * f;
     position.y = moveStart.y * (1.0f - f) + moveEnd.y * f;
     PanOnFrame(0.0f, 0.0f, frameStep);

@@ -30,15 +30,17 @@ void SpriteFader::FadeTo(float alpha, float duration)
 void SpriteFader::FadeToStepped(float alpha, float duration, float frameStep)
 {
     fading = true;
-    if (alpha == 1.0f)
-        sprite->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
-    // A new fade replaces the running one and takes its first step now.
-    fadeFrom = sprite->GetColor().a;
+    // A fade to full starts from clear white: that colour goes in one write
+    // with the alpha of the first step, which the fade takes now.
+    Color colour = alpha == 1.0f ? Color(1.0f, 1.0f, 1.0f, 0.0f) : sprite->GetColor();
+    // A new fade replaces the running one.
+    fadeFrom = colour.a;
     fadeTarget = alpha;
     fadeSeconds = duration;
     fadeElapsed = 0.0f;
     fadeRunning = true;
-    StepFade(frameStep);
+    colour.a = NextFadeAlpha(frameStep);
+    sprite->SetColor(colour);
 }
 
 void SpriteFader::StopFade()
@@ -54,16 +56,20 @@ void SpriteFader::Update()
 
 void SpriteFader::StepFade(float dt)
 {
+    SetAlpha(sprite, NextFadeAlpha(dt));
+}
+
+float SpriteFader::NextFadeAlpha(float dt)
+{
     if (fadeElapsed <= fadeSeconds)
     {
         fadeElapsed += dt;
-        const float t = std::sin(fadeElapsed / fadeSeconds * kHalfPi);
-        SetAlpha(sprite, fadeFrom - (fadeFrom - fadeTarget) * t);
-        return;
+        const float t = Sine(fadeElapsed / fadeSeconds * kHalfPi);
+        return fadeFrom - (fadeFrom - fadeTarget) * t;
     }
-    SetAlpha(sprite, fadeTarget);
     fading = false;
     fadeRunning = false;
+    return fadeTarget;
 }
 
 void SpriteFader::StartPulse()

@@ -34,6 +34,9 @@ public:
 
     pravik::Routine PulseRoutine();
     void StepFade(float dt);
+    // The alpha the fade's next step of dt brings the sprite to, the end once
+    // it is through (the fade then stops).
+    float NextFadeAlpha(float dt);
 
     px2dBaseSprite* sprite;
     bool fading; // a fade runs: the pulse stands still

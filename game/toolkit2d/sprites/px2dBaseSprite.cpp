@@ -169,10 +169,9 @@ void px2dBaseSprite::SetCollection(px2dSpriteCollectionData* collection)
     collectionInstance = collection->GetPlatformInstance();
 }
 
-void px2dBaseSprite::ResolveCollectionInstance()
+void px2dBaseSprite::ResolveCollectionInstanceAgain()
 {
-    // A destroyed collection counts as none.
-    if (!Object::op_Implicit(collectionInstance) && Object::op_Implicit(spriteCollection))
+    if (Object::op_Implicit(spriteCollection))
         collectionInstance = spriteCollection->GetPlatformInstance();
 }
 
@@ -252,11 +251,8 @@ void px2dBaseSprite::ReportMissingSpriteIn(String* name, px2dSpriteCollectionDat
     TavroEngine::Debug::LogError(String::Format(kMissingSpriteInPattern, name, collection->collectionName));
 }
 
-px2dSpriteRecord* px2dBaseSprite::GetCurrentRecord()
+px2dSpriteRecord* px2dBaseSprite::CheckedCurrentRecord()
 {
-    ResolveCollectionInstance();
-    if (!Object::op_Implicit(collectionInstance))
-        return nullptr;
     return Item(collectionInstance->spriteRecords, spriteIndex);
 }
 
@@ -414,10 +410,9 @@ void px2dBaseSprite::RemoveSpriteSwitchedHandler(px2dSpriteSwitchedHandler* hand
     pravik::EventRemove(SpriteSwitched, handler);
 }
 
-void px2dBaseSprite::RaiseSpriteSwitched()
+void px2dBaseSprite::InvokeSpriteSwitched()
 {
-    if (SpriteSwitched != nullptr)
-        SpriteSwitched->Invoke(this);
+    SpriteSwitched->Invoke(this);
 }
 
 TavroEngine::Mesh* px2dBaseSprite::NewSpriteMesh()
@@ -640,8 +635,12 @@ void px2dBaseSprite::RefreshCollider()
     px2dSpriteRecord* record = GetCurrentRecord();
     if (record == nullptr)
         return;
+    // A 3-D record of no collider kind leaves any box as it is.
     if (record->physicsKind == px2dSpritePhysicsKind::Physics3D)
-        RefreshCollider3D(record);
+    {
+        if (record->colliderKind != px2dSpriteColliderKind::Unspecified)
+            RefreshCollider3D(record);
+    }
     else if (record->physicsKind == px2dSpritePhysicsKind::Physics2D)
         RefreshCollider2D(record);
 }

@@ -68,7 +68,12 @@ public:
 
     px2dSpriteCollectionData* GetCollection() { return spriteCollection; }
     void SetCollection(px2dSpriteCollectionData* collection);
-    void ResolveCollectionInstance();
+    // A destroyed collection instance counts as none.
+    void ResolveCollectionInstance()
+    {
+        if (!TavroEngine::Object::op_Implicit(collectionInstance))
+            ResolveCollectionInstanceAgain();
+    }
     int32_t GetSpriteIndex() { return spriteIndex; }
     void SetSpriteIndex(int32_t newIndex);
     void ShowSprite(int32_t newIndex) { SetSpriteIndex(newIndex); }
@@ -78,7 +83,16 @@ public:
     int32_t IndexOfSpriteName(System::String* name);
 
     // Null without a collection instance.
-    px2dSpriteRecord* GetCurrentRecord();
+    px2dSpriteRecord* GetCurrentRecord()
+    {
+        ResolveCollectionInstance();
+        if (!TavroEngine::Object::op_Implicit(collectionInstance))
+            return nullptr;
+        pravik::Array<px2dSpriteRecord*>* records = collectionInstance->spriteRecords;
+        if (records != nullptr && spriteIndex >= 0 && uint32_t(spriteIndex) < records->Length())
+            return records->Data()[spriteIndex];
+        return CheckedCurrentRecord();
+    }
     int32_t RecordVertexCount();
     int32_t RecordIndexCount();
     int32_t FillPositions(pravik::Array<Vector3>* positions, pravik::Array<Vector3>* normals,
@@ -167,7 +181,11 @@ public:
     bool tintPacked;
 
 protected:
-    void RaiseSpriteSwitched();
+    void RaiseSpriteSwitched()
+    {
+        if (SpriteSwitched != nullptr)
+            InvokeSpriteSwitched();
+    }
     static void ReportMissingSpriteIn(System::String* name, px2dSpriteCollectionData* collection);
     // Hide flags 52: not saved in the editor or in builds, and kept from the
     // engine's clean-up of unreferenced assets.
@@ -189,6 +207,10 @@ protected:
     Vector2 ResizeArea(Vector2 dimensions, px2dSpriteAnchor anchor, Vector3 minDelta, Vector3 maxDelta);
 
 private:
+    void ResolveCollectionInstanceAgain();
+    // The current record through the managed indexer's checks (and raises).
+    px2dSpriteRecord* CheckedCurrentRecord();
+    void InvokeSpriteSwitched();
     void RefreshCollider3D(px2dSpriteRecord* record);
     void RefreshCollider2D(px2dSpriteRecord* record);
     template <typename C>

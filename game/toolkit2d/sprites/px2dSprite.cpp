@@ -27,6 +27,9 @@ pravik::FieldInfo kSpriteFields[] = {
     SPRITE_FIELD(uploadedUvs),
     SPRITE_FIELD(uploadedNormals),
     SPRITE_FIELD(uploadedTangents),
+    SPRITE_FIELD(colorsLength),
+    SPRITE_FIELD(emptyNormals),
+    SPRITE_FIELD(emptyTangents),
 };
 #undef SPRITE_FIELD
 pravik::MethodInfo kSpriteMethods[] = {
@@ -93,7 +96,7 @@ void px2dSprite::FitArrays(px2dSpriteRecord* record, bool positionsAndColours)
         if (SpriteLengthOf(meshPositions) != count || meshPositions == nullptr)
             meshPositions = pravik::Array<Vector3>::New(count);
         if (meshColors == nullptr || int32_t(meshColors->Length()) != count)
-            meshColors = pravik::Array<Color32>::New(count);
+            NewColors(count);
     }
     if (meshNormals == nullptr || SpriteLengthOf(meshNormals) != SpriteLengthOf(record->vertexNormals))
         meshNormals = pravik::Array<Vector3>::New(SpriteLengthOf(record->vertexNormals));
@@ -131,7 +134,7 @@ void px2dSprite::Build()
     px2dSpriteRecord* record = GetCurrentRecord();
     int32_t count = SpriteLengthOf(record->vertexPositions);
     meshPositions = pravik::Array<Vector3>::New(count);
-    meshColors = pravik::Array<Color32>::New(count);
+    NewColors(count);
     meshNormals = pravik::Array<Vector3>::New(SpriteLengthOf(record->vertexNormals));
     meshTangents = pravik::Array<Vector4>::New(SpriteLengthOf(record->vertexTangents));
     FillPositions(meshPositions, meshNormals, meshTangents);
@@ -206,25 +209,52 @@ bool px2dSprite::HoldsAllButPositionsOf(px2dSpriteRecord* record)
     // arrays of the record's lengths.
     return record != nullptr && record->vertexUvs == uploadedUvs && record->vertexPositions != nullptr &&
            !uploadedNormals && !uploadedTangents && SpriteLengthOf(record->vertexNormals) == 0 &&
-           SpriteLengthOf(record->vertexTangents) == 0 && meshNormals != nullptr &&
-           meshNormals->Length() == 0 && meshTangents != nullptr && meshTangents->Length() == 0 &&
+           SpriteLengthOf(record->vertexTangents) == 0 && HoldsEmptyExtras() &&
            meshPositions->Length() == record->vertexPositions->Length();
+}
+
+bool px2dSprite::HoldsEmptyExtras()
+{
+    // An array's length never changes: the pair last found empty is known
+    // to be, without a look at either.
+    if (meshNormals != nullptr && meshNormals == emptyNormals && meshTangents == emptyTangents)
+        return true;
+    if (meshNormals == nullptr || meshNormals->Length() != 0 || meshTangents == nullptr ||
+        meshTangents->Length() != 0)
+        return false;
+    emptyNormals = meshNormals;
+    emptyTangents = meshTangents;
+    return true;
+}
+
+void px2dSprite::NewColors(int32_t count)
+{
+    meshColors = pravik::Array<Color32>::New(count);
+    colorsLength = meshColors->Length();
 }
 
 void px2dSprite::RefreshColors()
 {
-    if (!Object::op_Implicit(mesh) || meshColors == nullptr || meshColors->Length() == 0)
+    // The colour array is only ever made by NewColors: its length is known
+    // without a look at it.
+    if (!Object::op_Implicit(mesh) || meshColors == nullptr || colorsLength == 0)
         return;
     // A fade changes the colour every frame: the tint is packed once and
     // written in one pass, the record looked up once. Arrays that no longer
     // match the record take the checked fill (and its error).
     px2dSpriteRecord* record = GetCurrentRecord();
     if (record != nullptr && record->vertexPositions != nullptr &&
-        record->vertexPositions->Length() == meshColors->Length())
+        record->vertexPositions->Length() == colorsLength)
     {
+        // The mesh takes the one colour where its colours lie, as it would
+        // take the array; else the array, filled, goes the general way (the
+        // array is only ever filled for an upload, so it need not be kept).
         const TavroEngine::Color32 packed = PackedTint();
+        const uint32_t n = colorsLength;
+        if (mesh->FillColors32InPlace(packed, int32_t(n)))
+            return;
         TavroEngine::Color32* out = meshColors->Data();
-        for (uint32_t i = 0, n = meshColors->Length(); i < n; ++i)
+        for (uint32_t i = 0; i < n; ++i)
             out[i] = packed;
     }
     else

@@ -68,6 +68,11 @@ public:
     pravik::Array<Vector2>* uploadedUvs;
     bool uploadedNormals;
     bool uploadedTangents;
+    // Run time: meshColors' length.
+    uint32_t colorsLength;
+    // Run time: the normal and tangent arrays last found empty.
+    pravik::Array<Vector3>* emptyNormals;
+    pravik::Array<Vector4>* emptyTangents;
 
 protected:
     // The vertex arrays sized to the record, reallocated only when a length
@@ -80,6 +85,8 @@ protected:
     void UploadVertexExtras(px2dSpriteRecord* record);
     // Whether a change of scale need only write the positions and bounds.
     bool HoldsAllButPositionsOf(px2dSpriteRecord* record);
+    bool HoldsEmptyExtras();
+    void NewColors(int32_t count);
     // After every channel was given to the mesh.
     void NoteFullUpload(px2dSpriteRecord* record)
     {

@@ -93,7 +93,13 @@ Transform* Component::get_transform()
 
 GameObject* Component::get_gameObject()
 {
-    return s_GetGameObject(this);
+    GameObject* kept = m_KeptGameObject;
+    if (kept != nullptr && m_KeptGameObjectOf == m_CachedPtr.m_value && kept->m_CachedPtr.m_value != nullptr)
+        return kept;
+    GameObject* gameObject = s_GetGameObject(this);
+    m_KeptGameObject = gameObject;
+    m_KeptGameObjectOf = m_CachedPtr.m_value;
+    return gameObject;
 }
 
 GameObject* Component::GameObjectOrThrow()

@@ -39,6 +39,8 @@ Binding<void(Mesh*, Array<Color>*)> s_SetColors("TavroEngine.Mesh::set_colors(Ta
 Binding<Array<Color32>*(Mesh*)> s_GetColors32("TavroEngine.Mesh::get_colors32()");
 Binding<void(Mesh*, Array<Color32>*)> s_SetColors32("TavroEngine.Mesh::set_colors32(TavroEngine.Color32[])");
 Binding<void(Mesh*, Obj*)> s_SetColors32Internal("TavroEngine.Mesh::SetColors32Internal(System.Object)");
+Binding<bool(Mesh*, Color32&, int32_t)> s_FillColors32InPlace(
+    "TavroEngine.Mesh::INTERNAL_CALL_FillColors32InPlace(TavroEngine.Color32&,System.Int32)");
 Binding<void(Mesh*)> s_RecalculateBounds("TavroEngine.Mesh::RecalculateBounds()");
 Binding<void(Mesh*)> s_RecalculateNormals("TavroEngine.Mesh::RecalculateNormals()");
 Binding<Array<int32_t>*(Mesh*)> s_GetTriangles("TavroEngine.Mesh::get_triangles()");
@@ -86,6 +88,7 @@ pravik::MethodInfo kMeshMethods[] = {
     PRAVIK_METHOD(Mesh, set_colors, kAccessorMethod),
     PRAVIK_METHOD(Mesh, get_colors32, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_colors32, kAccessorMethod),
+    PRAVIK_METHOD(Mesh, FillColors32InPlace, kPublicMethod),
     PRAVIK_METHOD(Mesh, SetColors, kPublicMethod),
     PRAVIK_METHOD(Mesh, RecalculateBounds, kPublicMethod),
     PRAVIK_METHOD(Mesh, RecalculateNormals, kPublicMethod),
@@ -227,6 +230,11 @@ Array<Color32>* Mesh::get_colors32()
 void Mesh::set_colors32(Array<Color32>* value)
 {
     s_SetColors32(this, value);
+}
+
+bool Mesh::FillColors32InPlace(Color32 color, int32_t count)
+{
+    return s_FillColors32InPlace(this, color, count);
 }
 
 void Mesh::RecalculateBounds()

@@ -53,6 +53,10 @@ public:
     void set_colors(Array<Color>* value);
     Array<Color32>* get_colors32();
     void set_colors32(Array<Color32>* value);
+    // set_colors32 of `count` copies of one colour, when the mesh's colours
+    // can take them where they lie (as many, already packed); false, with
+    // nothing done or logged, when set_colors32 must be asked instead.
+    bool FillColors32InPlace(Color32 color, int32_t count);
     void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }
     void RecalculateBounds();
     void RecalculateNormals();

@@ -292,6 +292,14 @@ void Mesh_set_colors32(ScriptingObjectPtr self, ScriptingArrayPtr values)
     if (Readable(mesh, kColorsDenied))
         mesh.SetColors32(ArrayData<ColorRGBA>(values), ScriptingArrayLength(values));
 }
+// The colours' own refusals (and their log) are set_colors32's: a mesh
+// scripts may not read, or one that cannot take the colours in place,
+// answers 0.
+int32_t Mesh_INTERNAL_CALL_FillColors32InPlace(ScriptingObjectPtr self, const ColorRGBA* color, int32_t count)
+{
+    Mesh& mesh = MeshSelf(self);
+    return mesh.IsReadable() && count > 0 && mesh.FillColors32InPlace(*color, uint32_t(count)) ? 1 : 0;
+}
 void Mesh_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     Mesh& mesh = MeshSelf(self);
@@ -454,6 +462,7 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, get_colors32),
     TAVRO_BINDING(Mesh, set_colors32),
     TAVRO_BINDING(Mesh, SetColors32Internal),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_FillColors32InPlace),
     TAVRO_BINDING(Mesh, RecalculateBounds),
     TAVRO_BINDING(Mesh, RecalculateNormals),
     TAVRO_BINDING(Mesh, get_triangles),

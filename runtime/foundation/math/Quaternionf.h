@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/foundation/math/Vector3f.h"
 
@@ -115,6 +116,47 @@ inline Quaternionf Inverse(const Quaternionf& q)
     return Conjugate(q);
 }
 
+// Whether q is stored as the exact identity: +0 vector parts and w 1, read
+// as two words of bits.
+inline bool IsExactIdentity(const Quaternionf& q)
+{
+    static_assert(std::endian::native == std::endian::little);
+    uint64_t xy, zw;
+    std::memcpy(&xy, &q.x, sizeof xy);
+    std::memcpy(&zw, &q.z, sizeof zw);
+    return xy == 0 && zw == uint64_t(std::bit_cast<uint32_t>(1.0f)) << 32;
+}
+
+// Whether every part of q is finite and none is -0.
+inline bool HasOnlyPlainParts(const Quaternionf& q)
+{
+    uint32_t parts[4];
+    std::memcpy(parts, &q, sizeof parts);
+    for (uint32_t bits : parts)
+        if ((bits & 0x7f800000u) == 0x7f800000u || bits == 0x80000000u)
+            return false;
+    return true;
+}
+
+// Conjugate(turn) * q.
+[[gnu::noinline]] inline Quaternionf ConjugateProduct(const Quaternionf& turn, const Quaternionf& q)
+{
+    return Conjugate(turn) * q;
+}
+
+// Conjugate(turn) * q, bit for bit: a child's local turn under a father
+// turned by turn. Under a father stored as the exact identity (a pool's
+// unturned group, under every spawn it places) each of the product's terms
+// adds a signed zero to a part of q, which leaves a finite part as it
+// stands unless that part is -0 (-0 + +0 is +0): such a q is the product.
+// The identity itself, the usual spawn's turn, is tried first.
+inline Quaternionf InverseTurnThen(const Quaternionf& turn, const Quaternionf& q)
+{
+    if (IsExactIdentity(turn) && (IsExactIdentity(q) || HasOnlyPlainParts(q)))
+        return q;
+    return ConjugateProduct(turn, q);
+}
+
 // out = (a*b)*c.
 void QuaternionProduct3(const Quaternionf& a, const Quaternionf& b, const Quaternionf& c, Quaternionf& out);
 
@@ -131,8 +173,7 @@ inline Vector3f InverseRotateVectorByQuat(const Quaternionf& q, const Vector3f& 
 {
     // Only +0 parts with w exactly 1: a -0 part can turn a factor's zero
     // negative, which shows in a sum of zeros.
-    if (std::bit_cast<uint32_t>(q.x) == 0 && std::bit_cast<uint32_t>(q.y) == 0 &&
-        std::bit_cast<uint32_t>(q.z) == 0 && q.w == 1.0f)
+    if (IsExactIdentity(q))
         return Vector3f((v.x + 0.0f * v.y) + 0.0f * v.z, (0.0f * v.x + v.y) + 0.0f * v.z,
                         (0.0f * v.x + 0.0f * v.y) + v.z);
     return RotateVectorByQuat(Conjugate(q), v);

@@ -10,11 +10,6 @@
 
 namespace
 {
-uint32_t RoundUp(uint32_t value, uint32_t alignment)
-{
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 // Whether the calling thread, and the threads it starts, may run on one
 // processor only: the other side of a stream can then make no progress
 // while this one spins.
@@ -227,26 +222,6 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
         seenWrite = m_PublishedWritePosition.load(std::memory_order_acquire);
         m_ReadableLimit = ComputeReadableLimit();
     }
-}
-
-void* CommandStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
-{
-    uint32_t begin = alignment > 1 ? RoundUp(m_WritePosition, alignment) : m_WritePosition;
-    uint32_t end = begin + size;
-    if (end > m_WritableLimit)
-        MakeWriteSpace(begin, end);
-    m_WritePosition = end;
-    return m_Buffer + begin;
-}
-
-const void* CommandStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)
-{
-    uint32_t begin = alignment > 1 ? RoundUp(m_ReadPosition, alignment) : m_ReadPosition;
-    uint32_t end = begin + size;
-    if (end > m_ReadableLimit)
-        WaitForReadableData(begin, end);
-    m_ReadPosition = end;
-    return m_Buffer + begin;
 }
 
 uint32_t CommandStreamBuffer::ChunkBegin(uint32_t position, uint32_t alignment)

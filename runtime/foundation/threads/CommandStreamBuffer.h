@@ -38,8 +38,17 @@ public:
     // Payloads above this go through WriteStreamingData.
     uint32_t GetMaxNonStreamedSize() const { return m_Capacity / 2; }
 
-    // Producer.
-    void* GetWriteDataPointer(uint32_t size, uint32_t alignment);
+    // Producer. A unit that fits below the writable limit, nearly every one,
+    // is handed out in line; only one that must wait or wrap makes a call.
+    [[gnu::always_inline]] void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
+    {
+        uint32_t begin = alignment > 1 ? RoundUp(m_WritePosition, alignment) : m_WritePosition;
+        uint32_t end = begin + size;
+        if (end > m_WritableLimit)
+            MakeWriteSpace(begin, end);
+        m_WritePosition = end;
+        return m_Buffer + begin;
+    }
     template <class T> void WriteValueType(const T& value)
     {
         std::memcpy(GetWriteDataPointer(sizeof(T), 1), &value, sizeof(T));
@@ -48,8 +57,16 @@ public:
     void PublishWritePosition();
     uint32_t GetWritePosition() const { return m_WritePosition; }
 
-    // Consumer.
-    const void* GetReadDataPointer(uint32_t size, uint32_t alignment);
+    // Consumer; likewise in line while the unit is already readable.
+    [[gnu::always_inline]] const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    {
+        uint32_t begin = alignment > 1 ? RoundUp(m_ReadPosition, alignment) : m_ReadPosition;
+        uint32_t end = begin + size;
+        if (end > m_ReadableLimit)
+            WaitForReadableData(begin, end);
+        m_ReadPosition = end;
+        return m_Buffer + begin;
+    }
     template <class T> T ReadValueType()
     {
         T value;
@@ -77,6 +94,10 @@ public:
     static constexpr uint32_t kStreamMarker = 1234;
 
 private:
+    static uint32_t RoundUp(uint32_t value, uint32_t alignment)
+    {
+        return (value + alignment - 1) / alignment * alignment;
+    }
     void MakeWriteSpace(uint32_t& begin, uint32_t& end);
     void WaitForReadableData(uint32_t& begin, uint32_t& end);
     uint32_t ComputeWritableLimit() const;

@@ -188,14 +188,6 @@ void MetalConstantBufferRing::FinishReservation()
         TakeBuffer();
 }
 
-void MetalConstantBufferRing::MoveStageOffset(int side, size_t offset, MetalRenderCommandEncoder* encoder)
-{
-    if (side == 0)
-        MetalRenderEncoderSetVertexBufferOffset(encoder, offset, 0);
-    else
-        MetalRenderEncoderSetFragmentBufferOffset(encoder, offset, 0);
-}
-
 void MetalConstantBufferRing::BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder)
 {
     if (m_CopyPending)

@@ -2,14 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "platform/metal/MetalDevice.h"
 #include "runtime/gfxdevice/GfxBuffer.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/VertexChannels.h"
-
-struct MetalBuffer;
-struct MetalDevice;
-struct MetalRenderCommandEncoder;
 
 // A Metal buffer of the device in shared storage: filled from bytes, or
 // uninitialised when bytes is null. Null when Metal refuses.
@@ -75,6 +73,19 @@ public:
     void Advance();
     void TakeBuffer();
     void StartBlock();
+    // StartBlock and the reservations of a block laid out as the last one
+    // was: its size and stage offsets as that one's reservation left them.
+    void StartPlannedBlock(size_t blockSize, const size_t stageOffsets[6])
+    {
+        if (m_CopyPending)
+            m_CopyPending = false;
+        else
+            m_BlockBase += m_BlockSize;
+        m_BlockSize = blockSize;
+        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
+        if (m_BlockBase + m_BlockSize > kBufferSize)
+            TakeBuffer();
+    }
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
     void BindStage(int stage, MetalRenderCommandEncoder* encoder)
@@ -82,11 +93,18 @@ public:
         // Most draws only move the offset of the buffer bound already.
         if (!m_CopyPending)
         {
-            const int side = stage == 1 ? 0 : 1;
             const MetalBuffer* buffer = m_Buffers[m_Index];
-            if (buffer == m_BoundBuffers[side] && buffer != nullptr)
+            if (stage == 1)
             {
-                MoveStageOffset(side, m_BlockBase + m_StageOffsets[side + 1], encoder);
+                if (buffer == m_BoundBuffers[0] && buffer != nullptr)
+                {
+                    MetalRenderEncoderSetVertexBufferOffset(encoder, m_BlockBase + m_StageOffsets[1], 0);
+                    return;
+                }
+            }
+            else if (buffer == m_BoundBuffers[1] && buffer != nullptr)
+            {
+                MetalRenderEncoderSetFragmentBufferOffset(encoder, m_BlockBase + m_StageOffsets[2], 0);
                 return;
             }
         }
@@ -115,9 +133,12 @@ public:
         return m_Contents + m_BlockBase + m_StageOffsets[stage];
     }
 
+    // The current block's bytes, once its copy (if pending) is made.
+    uint8_t* GetBlockContents() const { return m_Contents + m_BlockBase; }
     size_t GetBlockBase() const { return m_BlockBase; }
     size_t GetBlockSize() const { return m_BlockSize; }
     size_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }
+    const size_t* GetStageOffsets() const { return m_StageOffsets; }
     int GetRingIndex() const { return m_Index; }
     MetalBuffer* GetCurrentBuffer() const { return m_Buffers[m_Index]; }
 
@@ -125,7 +146,6 @@ private:
     void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlockElsewhere();
-    static void MoveStageOffset(int side, size_t offset, MetalRenderCommandEncoder* encoder);
 
     MetalDevice* m_Device = nullptr;
     size_t m_BlockBase = 0;

@@ -1,5 +1,5 @@
-// Draws: the pipeline key of the bound state, vertex streams and primitive
-// counts.
+// Draws: the pipeline key of the bound state, the constants of the bound
+// stages (BeforeDrawCall), vertex streams and primitive counts.
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/gfxdevice/metal/GpuProgramMetal.h"
 
@@ -84,6 +84,70 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
     return m_MaskBindings;
 }
 
+// The plans SetShaders kept, while they hold, say where the matrices go:
+// each planned stage's are written, every stage with a program bound, the
+// block committed.
+__attribute__((always_inline)) inline void
+GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
+{
+    for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
+        WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
+                             m_ConstantRing.StageConstants(planned.stage));
+    }
+    // Most draws bind a vertex and a fragment program.
+    constexpr uint32_t kVertexAndFragment = (1u << kShaderStageVertex) | (1u << kShaderStageFragment);
+    if (m_StagesWithPrograms == kVertexAndFragment)
+    {
+        m_ConstantRing.BindStage(kShaderStageVertex, encoder);
+        m_ConstantRing.BindStage(kShaderStageFragment, encoder);
+    }
+    else
+        for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
+            m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
+    m_ConstantRing.CommitBlock();
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    EnsureRenderPassMetal();
+    MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
+    if (m_StagePlansValid && PlannedStagesHold())
+    {
+        ApplyPlannedStages(encoder);
+        return;
+    }
+    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        GpuProgramMetal* program = m_Programs[stage];
+        if (const GpuProgramParameters* parameters = m_Parameters[stage])
+        {
+            // Where the stage's matrices go, worked out once for its
+            // parameters (every draw while they change).
+            uint32_t mask, offsetsOfChanged[kBuiltinPerObjectMatrixCount];
+            const uint32_t* offsets = offsetsOfChanged;
+            if (const MetalStagePlan* plan = program->PlanFor(*parameters))
+            {
+                mask = plan->builtinMask;
+                offsets = plan->builtinOffsets;
+            }
+            else
+            {
+                const dynamic_array<ConstantBufferParameter>& buffers = parameters->GetConstantBuffers();
+                mask = MetalBuiltinTargets(parameters->GetBuiltinMatrices(),
+                                           buffers.empty() ? 0 : size_t(buffers[0].size), offsetsOfChanged);
+            }
+            // A stage that reads none of them has nothing to write.
+            if (mask != 0)
+                WriteBuiltinMatrices(mask, offsets, m_ConstantRing.StageConstants(stage));
+        }
+        m_ConstantRing.BindStage(stage, encoder);
+    }
+    m_ConstantRing.CommitBlock();
+}
+
 void GfxDeviceMetal::UpdatePipelineTargets()
 {
     const RenderSurfaceMetal* depth = static_cast<const RenderSurfaceMetal*>(m_Setup.depth);
@@ -103,6 +167,41 @@ void GfxDeviceMetal::UpdatePipelineTargets()
     const RenderSurface* color0 = m_Setup.color[0];
     m_TargetSampleCount = uint32_t(color0 != nullptr ? std::max(color0->samples, 1) : 1);
     m_PipelineTargetsValid = true;
+}
+
+__attribute__((always_inline)) inline void
+GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                             const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
+                             uint32_t frame)
+{
+    MarkUsed(indexBuffer, frame);
+    MarkUsed(stream.buffer, frame);
+    const MetalBuffer* buffer = CurrentMetalBuffer(stream.buffer);
+    const int64_t offset = int64_t(range.baseVertex) * stream.stride;
+    if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0])
+    {
+        MetalRenderEncoderSetVertexBuffer(encoder, buffer, size_t(offset), 1);
+        m_BoundVertexBuffers[0] = buffer;
+        m_BoundVertexOffsets[0] = offset;
+    }
+    if (usesDefaultStream)
+        MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
+    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+                                   ? kPrimitiveTypes[range.topology]
+                                   : kMTLPrimitiveTypeTriangle;
+    int n;
+    if (indexBuffer != nullptr)
+    {
+        MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
+                                                CurrentMetalBuffer(indexBuffer), range.firstIndexByte);
+        n = int(range.indexCount);
+    }
+    else
+    {
+        MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
+        n = int(range.vertexCount);
+    }
+    GetFrameStats().AddDraw(1, std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
 }
 
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
@@ -128,9 +227,11 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
     inputs.declaration = layout;
     inputs.blend = m_BlendState;
     inputs.depth = m_DepthState;
-    uint32_t streamStrides = 0;
-    for (int s = 0; s < streamCount; ++s)
-        streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
+    // Most draws have one stream.
+    uint32_t streamStrides = streamCount == 1 ? uint32_t(uint8_t(streams[0].stride)) : 0;
+    if (streamCount > 1)
+        for (int s = 0; s < streamCount; ++s)
+            streamStrides |= uint32_t(uint8_t(streams[s].stride)) << (8 * s);
     static_assert(sizeof(ChannelMask) <= sizeof(uint32_t), "the mask fits the word's low half");
     inputs.maskAndStrides = uint64_t(uint32_t(channelMask)) | uint64_t(streamStrides) << 32;
 
@@ -189,7 +290,14 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         m_LastPipelineInputsValid = true;
     }
     const bool usesDefaultStream = m_LastPipelineKey.usesDefaultStream != 0;
-    BeforeDrawCall();
+    // BeforeDrawCall, its planned stages' part in line.
+    if (m_StagePlansValid && PlannedStagesHold())
+    {
+        EnsureRenderPassMetal();
+        ApplyPlannedStages(CurrentMetalEncoder());
+    }
+    else
+        GfxDeviceMetal::BeforeDrawCall();
     MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
     // A pipeline Metal refused draws nothing.
     if (pipeline == nullptr || encoder == nullptr)
@@ -208,6 +316,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         RebindTexturesMetal();
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
+    // One range of one stream (most draws): the steps below without their
+    // loops.
+    if (streamCount == 1 && rangeCount == 1)
+    {
+        DrawOneRange(encoder, indexBuffer, streams[0], ranges[0], usesDefaultStream, frame);
+        return;
+    }
     MarkUsed(indexBuffer, frame);
     for (int s = 0; s < streamCount; ++s)
         MarkUsed(streams[s].buffer, frame);

@@ -273,6 +273,41 @@ private:
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
     uint32_t m_StagesWithPrograms = 0;   // bit s: m_Programs[s] is set
     uint32_t m_StagesWithParameters = 0; // bit s: m_Parameters[s] too
+    // What SetShaders found for the bound stages with parameters while each
+    // of them has its plan (m_StagePlansValid): what the plans say, kept
+    // with each stage, and the block they reserve, so that SetShaders
+    // binding them again and the draws through them only check that no
+    // parameters changed since.
+    struct PlannedStageMetal
+    {
+        const GpuProgramParameters* parameters;
+        GpuProgramMetal* program;
+        int32_t stage;
+        // Where the plan puts the built-in matrices.
+        uint32_t builtinMask;
+        uint32_t builtinOffsets[6];
+        // A plan of one run (oneRun): the run's place in the stream, its
+        // first index, its float4s, its place in the block and the bytes of
+        // the stream's value sections.
+        bool oneRun;
+        uint32_t runOffset;
+        uint32_t runExpected;
+        uint32_t runCount;
+        uint32_t runDestInBlock;
+        uint32_t valueBytes;
+    };
+    PlannedStageMetal m_PlannedStages[kShaderStageCount - 1] = {};
+    uint32_t m_PlannedStageCount = 0;
+    // The planned stages that write built-in matrices, by their index.
+    uint8_t m_PlannedBuiltinStages[kShaderStageCount - 1] = {};
+    uint32_t m_PlannedBuiltinCount = 0;
+    bool m_StagePlansValid = false;
+    size_t m_PlannedBlockSize = 0;
+    size_t m_PlannedStageOffsets[6] = {};
+    uint64_t m_PlannedEdits = 0; // the parameters' edit count then
+    bool PlannedStagesHold() const;
+    void PlanBoundStages();
+    void ApplyPlannedStages(MetalRenderCommandEncoder* encoder);
 
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;
@@ -313,6 +348,10 @@ private:
     // stencil presence of the bound targets, worked out once per pass and
     // again whenever a bound surface may have changed.
     void UpdatePipelineTargets();
+    // The streams and draw of a draw of one range from one stream.
+    void DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                      const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
+                      uint32_t frame);
     bool m_PipelineTargetsValid = false;
     bool m_TargetsHaveDepth = false;
     bool m_TargetsHaveStencil = false;
@@ -358,11 +397,18 @@ private:
     // of m_WorldColumns and the view and projection of now, so only its
     // parts that follow the world's translation are out of date.
     uint32_t m_BuiltinsMoved = 0;
+    // The kept matrices (bits 0, 3 and 5) a draw whose world only moved can
+    // work out from what is kept, as the last computation left them.
+    uint32_t m_MovableBuiltins = 0;
     Matrix4x4f m_WorldColumns; // the world of the last full computation
     bool m_WorldColumnsKnown = false;
     // The first three terms of each column of the model-view's inverse as a
     // product (the world's inverse times the view's).
     Matrix4x4f m_InverseFirstTerms;
+    // Their transpose, and the view inverse's last row (what the world
+    // inverse's last column is multiplied by), for a moving world's draw.
+    Matrix4x4f m_InverseFirstTermsTransposed;
+    float m_InverseLastFactors[4] = {};
     bool m_WorldSingular = false; // with m_WorldDeterminant
     // How the model-view's inverse was last found: all zeros, inverted
     // itself, or as the product.
@@ -381,6 +427,13 @@ private:
     // Writes the matrices of the mask's bits at their offsets in the stage's
     // constants.
     void WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants);
+    // The same, each matrix found as the state of its parts says (apart, so
+    // the moving world's case stays light).
+    __attribute__((noinline)) void WriteBuiltinMatricesAfresh(uint32_t mask, const uint32_t* offsets,
+                                                              uint8_t* constants);
+    // The same for a world that only moved since every matrix of `needed`
+    // was worked out (the fast case of WriteBuiltinMatrices).
+    void WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);
 };
 
 // The entry points of the shell's Metal frame.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetal.h"
 
 // The module state the device's sources share (one Metal device per
@@ -16,4 +17,12 @@ void ReleaseAllTexturesMetal();
 inline RenderSurfaceMetal* AsMetalSurface(RenderSurface* surface)
 {
     return static_cast<RenderSurfaceMetal*>(surface);
+}
+
+// No parameters changed since the bound stages were planned: what their
+// plans said (kept with each stage, whatever the program's plan became
+// since) still holds.
+inline bool GfxDeviceMetal::PlannedStagesHold() const
+{
+    return GpuProgramParameters::GetEditCount() == m_PlannedEdits;
 }

@@ -267,6 +267,52 @@ inline uint32_t CopyRunReadingWords(const uint8_t* words, uint8_t* to, uint32_t 
     return difference;
 }
 
+// Four values of a run into constants that hold nothing yet, their index
+// words checked as they go in (not 0 when one differs).
+__attribute__((always_inline)) inline uint32_t CopyFourReadingWords(const uint8_t* words, uint8_t* to,
+                                                                    uint32_t expected)
+{
+    uint32_t w[4];
+    std::memcpy(&w[0], words, 4);
+    std::memcpy(&w[1], words + kStreamFloat4Bytes, 4);
+    std::memcpy(&w[2], words + 2 * kStreamFloat4Bytes, 4);
+    std::memcpy(&w[3], words + 3 * kStreamFloat4Bytes, 4);
+    uint8_t values[64];
+    std::memcpy(values, words + 4, 16);
+    std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(to, values, 64);
+    return (w[0] ^ expected) | (w[1] ^ (expected + 1)) | (w[2] ^ (expected + 2)) | (w[3] ^ (expected + 3));
+}
+
+// CopyRunReadingWords with the loop laid out for the runs most programs
+// have, of four, eight, twelve or sixteen values.
+__attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* words, uint8_t* to,
+                                                              uint32_t expected, uint32_t count)
+{
+    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+    switch (count)
+    {
+    case 4:
+        return CopyFourReadingWords(words, to, expected);
+    case 8:
+        return CopyFourReadingWords(words, to, expected) |
+               CopyFourReadingWords(words + kGroup, to + 64, expected + 4);
+    case 12:
+        return CopyFourReadingWords(words, to, expected) |
+               CopyFourReadingWords(words + kGroup, to + 64, expected + 4) |
+               CopyFourReadingWords(words + 2 * kGroup, to + 128, expected + 8);
+    case 16:
+        return CopyFourReadingWords(words, to, expected) |
+               CopyFourReadingWords(words + kGroup, to + 64, expected + 4) |
+               CopyFourReadingWords(words + 2 * kGroup, to + 128, expected + 8) |
+               CopyFourReadingWords(words + 3 * kGroup, to + 192, expected + 12);
+    default:
+        return CopyRunReadingWords(words, to, expected, count);
+    }
+}
+
 // Adds one value section (each value in list order, then the terminator)
 // at the plan's end; its values are written when it is the first constant
 // buffer's.
@@ -612,6 +658,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
             m_StagesWithParameters &= ~(1u << stage);
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
+            m_StagePlansValid = false;
         }
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
@@ -621,14 +668,38 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
 {
     EnsureRenderPassMetal();
-    m_ConstantRing.StartBlock();
     // Draw after draw binds the programs and parameters bound already: the
     // stages they fill stand as they were found.
     static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
                       sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
                   "the bound programs and parameters compare as arrays");
-    if (std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) != 0 ||
-        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) != 0)
+    const bool sameBindings =
+        std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) == 0 &&
+        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) == 0;
+    // While their plans hold, the block is laid out as the last one and each
+    // stream goes in by its plan, without reading the parameters again.
+    if (sameBindings && m_StagePlansValid && PlannedStagesHold())
+    {
+        m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
+        uint8_t* block = m_ConstantRing.GetBlockContents();
+        for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+        {
+            const PlannedStageMetal& planned = m_PlannedStages[i];
+            const uint8_t* values = parameterValues[planned.stage];
+            if (values == nullptr)
+                continue;
+            // The block is new: the run goes in as its words are checked,
+            // and a stream that is not the run is read again over it.
+            if (planned.oneRun && (CopyPlannedRun(values + planned.runOffset, block + planned.runDestInBlock,
+                                                  planned.runExpected, planned.runCount) |
+                                   OneRunFrameDiffers(values, planned.valueBytes)) == 0)
+                continue;
+            planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
+        }
+        return;
+    }
+    m_ConstantRing.StartBlock();
+    if (!sameBindings)
     {
         uint32_t bound = 0, withParameters = 0;
         for (int stage = 1; stage < kShaderStageCount; ++stage)
@@ -666,6 +737,43 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         if (plan == nullptr || !plan->oneRun || !program->ApplyOneRunToNewBlock(this, *plan, values))
             program->ApplyValuesTo(this, *m_Parameters[stage], values, nullptr);
     }
+    PlanBoundStages();
+}
+
+// Keeps the plans of the stages just bound and the block they reserved, when
+// every stage with parameters has one.
+void GfxDeviceMetal::PlanBoundStages()
+{
+    m_StagePlansValid = false;
+    m_PlannedStageCount = 0;
+    m_PlannedBuiltinCount = 0;
+    for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
+    {
+        const int stage = __builtin_ctz(stages);
+        const MetalStagePlan* plan = m_Programs[stage]->PlanFor(*m_Parameters[stage]);
+        if (plan == nullptr)
+            return;
+        PlannedStageMetal& planned = m_PlannedStages[m_PlannedStageCount++];
+        planned.parameters = m_Parameters[stage];
+        planned.program = m_Programs[stage];
+        planned.stage = int32_t(stage);
+        planned.builtinMask = plan->builtinMask;
+        static_assert(sizeof(planned.builtinOffsets) == sizeof(plan->builtinOffsets), "six matrices");
+        std::memcpy(planned.builtinOffsets, plan->builtinOffsets, sizeof(planned.builtinOffsets));
+        planned.oneRun = plan->oneRun;
+        const MetalStagePlan::Copy run = plan->oneRun ? plan->copies[0] : MetalStagePlan::Copy{};
+        planned.runOffset = run.offset;
+        planned.runExpected = run.expected;
+        planned.runCount = run.count;
+        planned.runDestInBlock = uint32_t(m_ConstantRing.GetStageOffset(stage)) + run.dest;
+        planned.valueBytes = plan->valueBytes;
+        if (planned.builtinMask != 0)
+            m_PlannedBuiltinStages[m_PlannedBuiltinCount++] = uint8_t(m_PlannedStageCount - 1);
+    }
+    m_PlannedEdits = GpuProgramParameters::GetEditCount();
+    m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
+    std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
+    m_StagePlansValid = true;
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -688,7 +796,22 @@ void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     // What the base device does, inline: every draw of a moving object
     // comes through here.
+#if TAVRO_KERNELS_SSE
+    // The translation is read float by float: a caller moving an object
+    // often stores one float of it just before, which a wide read of the
+    // column would wait on. The column still goes in whole, so the draw's
+    // wide reads of it do not wait either.
+    const float* m = matrix.GetPtr();
+    float* w = m_WorldMatrix.GetPtr();
+    _mm_storeu_ps(w, _mm_loadu_ps(m));
+    _mm_storeu_ps(w + 4, _mm_loadu_ps(m + 4));
+    _mm_storeu_ps(w + 8, _mm_loadu_ps(m + 8));
+    const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(m + 12), _mm_load_ss(m + 13));
+    const __m128 zw = _mm_unpacklo_ps(_mm_load_ss(m + 14), _mm_load_ss(m + 15));
+    _mm_storeu_ps(w + 12, _mm_movelh_ps(xy, zw));
+#else
     m_WorldMatrix = matrix;
+#endif
     m_WorldViewDirty = true;
     m_MatrixDirty |= 1;
 }
@@ -705,6 +828,7 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetProjectionMatrix(matrix);
     m_BuiltinsValid &= ~1u;
     m_BuiltinsMoved &= ~1u;
+    m_MovableBuiltins &= ~1u;
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetWorldViewMatrix() const
@@ -750,8 +874,8 @@ inline bool IsSingular(float det)
 // in 0) and the translation of the matrix inverted (m[12]-m[14]): minus the
 // translation carried through the inverse, then the 1. It is all that
 // changes when only the translation does.
-__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
-                                                                   __m128 c2, float* o)
+__attribute__((always_inline)) inline __m128 InverseTranslationColumn(const float* m, __m128 c0, __m128 c1,
+                                                                      __m128 c2)
 {
     const __m128 t =
         _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), c0), _mm_mul_ps(_mm_set1_ps(m[13]), c1)),
@@ -759,8 +883,13 @@ __attribute__((always_inline)) inline void StoreInverseTranslation(const float* 
     // The last column's 1 goes in with the others: a float stored over the
     // column would stall the draw's read of it.
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    _mm_storeu_ps(o + 12, _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz),
-                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+    return _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+__attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
+                                                                   __m128 c2, float* o)
+{
+    _mm_storeu_ps(o + 12, InverseTranslationColumn(m, c0, c1, c2));
 }
 #else
 __attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, float* o)
@@ -964,6 +1093,27 @@ __attribute__((always_inline)) inline bool SameFirstColumns(const Matrix4x4f& a,
 // its bits, so the result is the full computation's.
 void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
 {
+#if TAVRO_KERNELS_SSE
+    // Draw after draw of a moving object: every matrix asked for was worked
+    // out for a world with these first three columns, the world inverts and
+    // the model-view's inverse is the product. Then the last columns are
+    // worked out in registers and every matrix goes out from there, with the
+    // bits of the steps below.
+    // Only the product, the world's inverse and the model-view's are kept
+    // (bits 0, 3 and 5); the last needs the world's inverse.
+    const uint32_t needed = (mask & 41u) | ((mask & 32u) != 0 ? 8u : 0u);
+    if (m_MatrixDirty == 1 && (needed & ~m_MovableBuiltins) == 0 &&
+        SameFirstColumns(m_WorldMatrix, m_WorldColumns))
+    {
+        WriteMovedBuiltins(mask, needed, offsets, constants);
+        return;
+    }
+#endif
+    WriteBuiltinMatricesAfresh(mask, offsets, constants);
+}
+
+void GfxDeviceMetal::WriteBuiltinMatricesAfresh(uint32_t mask, const uint32_t* offsets, uint8_t* constants)
+{
     if ((m_MatrixDirty & 3) != 0)
     {
         if (m_MatrixDirty == 1 && m_WorldColumnsKnown && SameFirstColumns(m_WorldMatrix, m_WorldColumns))
@@ -1064,43 +1214,113 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
                 MultiplyFirstTerms(m_Builtins[3], m_ViewInverse, m_InverseFirstTerms);
                 MultiplyLastTerm(m_InverseFirstTerms, m_Builtins[3], m_ViewInverse, m_Builtins[5]);
                 m_ModelViewInverseKind = kModelViewInverseProduct;
+                // What a moving world's draw writes the transpose from.
+                m_InverseFirstTermsTransposed = m_InverseFirstTerms;
+                m_InverseFirstTermsTransposed.Transpose();
+                const float* viewInverse = m_ViewInverse.GetPtr();
+                for (int j = 0; j < 4; ++j)
+                    m_InverseLastFactors[j] = viewInverse[4 * j + 3];
             }
             m_BuiltinsValid |= 32u;
         }
         WriteTransposed(constants + offsets[5], m_Builtins[5]);
     }
+    // What a moving world's draw can take as it stands: the kept matrices
+    // worked out for these first columns, the world's inverse while the
+    // world inverts, the model-view's while it is the product.
+    uint32_t movable = m_WorldColumnsKnown ? (m_BuiltinsValid | m_BuiltinsMoved) & 41u : 0u;
+    if (m_WorldSingular)
+        movable &= ~40u;
+    if (m_ModelViewInverseKind != kModelViewInverseProduct)
+        movable &= ~32u;
+    m_MovableBuiltins = movable;
 }
 
-void GfxDeviceMetal::BeforeDrawCall()
+#if TAVRO_KERNELS_SSE
+namespace
 {
-    EnsureRenderPassMetal();
-    MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
-    for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
-    {
-        const int stage = __builtin_ctz(stages);
-        GpuProgramMetal* program = m_Programs[stage];
-        if (const GpuProgramParameters* parameters = m_Parameters[stage])
-        {
-            // Where the stage's matrices go, worked out once for its
-            // parameters (every draw while they change).
-            uint32_t mask, offsetsOfChanged[kBuiltinPerObjectMatrixCount];
-            const uint32_t* offsets = offsetsOfChanged;
-            if (const MetalStagePlan* plan = program->PlanFor(*parameters))
-            {
-                mask = plan->builtinMask;
-                offsets = plan->builtinOffsets;
-            }
-            else
-            {
-                const dynamic_array<ConstantBufferParameter>& buffers = parameters->GetConstantBuffers();
-                mask = MetalBuiltinTargets(parameters->GetBuiltinMatrices(),
-                                           buffers.empty() ? 0 : size_t(buffers[0].size), offsetsOfChanged);
-            }
-            // A stage that reads none of them has nothing to write.
-            if (mask != 0)
-                WriteBuiltinMatrices(mask, offsets, m_ConstantRing.StageConstants(stage));
-        }
-        m_ConstantRing.BindStage(stage, encoder);
-    }
-    m_ConstantRing.CommitBlock();
+__attribute__((always_inline)) inline void StoreColumns(uint8_t* dest, __m128 c0, __m128 c1, __m128 c2,
+                                                        __m128 c3)
+{
+    float* out = reinterpret_cast<float*>(dest);
+    _mm_storeu_ps(out, c0);
+    _mm_storeu_ps(out + 4, c1);
+    _mm_storeu_ps(out + 8, c2);
+    _mm_storeu_ps(out + 12, c3);
 }
+} // namespace
+
+// The world moved since the kept matrices of `needed` were last worked out, and
+// nothing else changed: the last column of the model-view, of its product
+// with the projection and of the world's inverse, and the model-view's
+// inverse from its kept first terms, each as the general steps work it out;
+// the kept matrices take them too.
+void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets,
+                                        uint8_t* constants)
+{
+    const float* w = m_WorldMatrix.GetPtr();
+    const float* v = m_ViewMatrix.GetPtr();
+    float* mv = m_WorldViewMatrix.GetPtr();
+    const __m128 w3 = _mm_loadu_ps(w + 12);
+    const __m128 mv3 =
+        _mm_add_ps(ColumnFirstTerms(v, w3),
+                   _mm_mul_ps(_mm_loadu_ps(v + 12), _mm_shuffle_ps(w3, w3, _MM_SHUFFLE(3, 3, 3, 3))));
+    _mm_storeu_ps(mv + 12, mv3);
+    m_WorldViewDirty = false;
+    m_MatrixDirty = 0;
+    m_BuiltinsMoved |= m_BuiltinsValid;
+    uint32_t valid = 0;
+    const __m128 mv0 = _mm_loadu_ps(mv), mv1 = _mm_loadu_ps(mv + 4), mv2 = _mm_loadu_ps(mv + 8);
+    if ((mask & 1u) != 0)
+    {
+        const float* p = m_BuiltinParams.matrices[kShaderMatProj].GetPtr();
+        float* mvp = m_Builtins[0].GetPtr();
+        const __m128 mvp3 =
+            _mm_add_ps(ColumnFirstTerms(p, mv3),
+                       _mm_mul_ps(_mm_loadu_ps(p + 12), _mm_shuffle_ps(mv3, mv3, _MM_SHUFFLE(3, 3, 3, 3))));
+        _mm_storeu_ps(mvp + 12, mvp3);
+        StoreColumns(constants + offsets[0], _mm_loadu_ps(mvp), _mm_loadu_ps(mvp + 4), _mm_loadu_ps(mvp + 8),
+                     mvp3);
+        valid |= 1u;
+    }
+    if ((mask & 2u) != 0)
+        StoreColumns(constants + offsets[1], mv0, mv1, mv2, mv3);
+    if ((mask & 4u) != 0)
+        StoreColumns(constants + offsets[2], _mm_loadu_ps(w), _mm_loadu_ps(w + 4), _mm_loadu_ps(w + 8), w3);
+    __m128 winv3 = _mm_setzero_ps();
+    if ((needed & 8u) != 0)
+    {
+        float* winv = m_Builtins[3].GetPtr();
+        const __m128 c0 = _mm_loadu_ps(winv), c1 = _mm_loadu_ps(winv + 4), c2 = _mm_loadu_ps(winv + 8);
+        winv3 = InverseTranslationColumn(w, c0, c1, c2);
+        _mm_storeu_ps(winv + 12, winv3);
+        if ((mask & 8u) != 0)
+            StoreColumns(constants + offsets[3], c0, c1, c2, winv3);
+        valid |= 8u;
+    }
+    if ((mask & 16u) != 0)
+    {
+        __m128 c0 = mv0, c1 = mv1, c2 = mv2, c3 = mv3;
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        StoreColumns(constants + offsets[4], c0, c1, c2, c3);
+    }
+    if ((mask & 32u) != 0)
+    {
+        // Written transposed straight away: column i of the transpose is the
+        // first terms' row i plus the world inverse's translation i times
+        // the view inverse's last row, element by element as the product
+        // sums. The kept inverse is left to be worked out from its first
+        // terms when asked (it stays among the moved).
+        const float* terms = m_InverseFirstTermsTransposed.GetPtr();
+        const __m128 factors = _mm_loadu_ps(m_InverseLastFactors);
+        auto column = [&](const float* row, __m128 translation)
+        { return _mm_add_ps(_mm_loadu_ps(row), _mm_mul_ps(translation, factors)); };
+        StoreColumns(constants + offsets[5],
+                     column(terms, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(0, 0, 0, 0))),
+                     column(terms + 4, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(1, 1, 1, 1))),
+                     column(terms + 8, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(2, 2, 2, 2))),
+                     column(terms + 12, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(3, 3, 3, 3))));
+    }
+    m_BuiltinsValid = valid;
+}
+#endif

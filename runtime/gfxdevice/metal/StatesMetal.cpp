@@ -152,6 +152,7 @@ void GfxDeviceMetal::SetInvertProjection(bool invert)
     m_RasterDirty = m_DepthStencilDirty = true;
     m_BuiltinsValid &= ~1u; // the device projection flipped
     m_BuiltinsMoved &= ~1u;
+    m_MovableBuiltins &= ~1u;
 }
 
 void GfxDeviceMetal::SetUserFrontFaceFlip(bool flip)

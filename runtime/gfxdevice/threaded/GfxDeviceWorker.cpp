@@ -193,7 +193,9 @@ void GfxDeviceWorker::CallDisplayListDirect(ThreadedDisplayList* list)
 void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
 {
     const uint32_t id = Read<uint32_t>(stream);
-    if (!IsHandledGfxCommand(id) || !Execute(stream, id))
+    // Execute has no case for an unassigned id, so it refuses exactly what
+    // IsHandledGfxCommand refuses, without a second look at every command.
+    if (!Execute(stream, id))
         ReportUnhandledCommand(g_LastCommand.load(std::memory_order_relaxed), int(id));
     g_LastCommand.store(int(id), std::memory_order_relaxed);
 }

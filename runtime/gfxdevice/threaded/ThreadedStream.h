@@ -24,12 +24,16 @@ constexpr uint32_t UnitSize(uint64_t size)
 
 // ---- writer
 
-inline void* Reserve(CommandStreamBuffer& stream, uint64_t size, bool aligned)
+// Every unit goes through Reserve or Take, and most through the typed Write or
+// Read over them, several times a draw: they are always in line, as a call
+// would cost more than the unit's own work.
+[[gnu::always_inline]] inline void* Reserve(CommandStreamBuffer& stream, uint64_t size, bool aligned)
 {
     return stream.GetWriteDataPointer(UnitSize(size), aligned ? 8 : 1);
 }
 
-template <class T> void Write(CommandStreamBuffer& stream, const T& value, bool aligned = false)
+template <class T>
+[[gnu::always_inline]] inline void Write(CommandStreamBuffer& stream, const T& value, bool aligned = false)
 {
     static_assert(std::is_trivially_copyable_v<T>, "stream units are plain bytes");
     std::memcpy(Reserve(stream, sizeof(T), aligned), &value, sizeof(T));
@@ -94,12 +98,12 @@ inline void WritePayload(CommandStreamBuffer& stream, const void* data, uint64_t
 
 // ---- reader
 
-inline const void* Take(CommandStreamBuffer& stream, uint64_t size, bool aligned)
+[[gnu::always_inline]] inline const void* Take(CommandStreamBuffer& stream, uint64_t size, bool aligned)
 {
     return stream.GetReadDataPointer(UnitSize(size), aligned ? 8 : 1);
 }
 
-template <class T> T Read(CommandStreamBuffer& stream, bool aligned = false)
+template <class T> [[gnu::always_inline]] inline T Read(CommandStreamBuffer& stream, bool aligned = false)
 {
     static_assert(std::is_trivially_copyable_v<T>, "stream units are plain bytes");
     T value;

@@ -115,7 +115,7 @@ const void* SharedMeshData::GetSkinForBoneCount(int bonesPerVertex)
 // ---- construction and life cycle
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_BoneNameHashes(label), m_BoneBounds(label)
+    : NamedObject(label, mode), m_BoneBounds(label), m_BoneNameHashes(label)
 {
     m_SharedData = TavroNew<SharedMeshData>(kMemVertexData, label);
     m_RenderingData = TavroNew<SharedMeshRenderingData>(kMemVertexData);
@@ -455,11 +455,6 @@ std::atomic<uint32_t> g_HeldCount{0};
 
 namespace
 {
-enum : uint8_t
-{
-    kHeldModified = 1,
-    kHeldBounds = 2,
-};
 // Meshes with held notices, by their m_HeldNoticeIndex. Made on first use
 // and never freed, as meshes may go after static clean-up.
 HeldNoticeList<Mesh>& HeldMeshes()
@@ -528,9 +523,9 @@ void FlushMeshNotices()
         {
             const uint8_t notices = mesh.m_HeldNotices;
             mesh.m_HeldNotices = 0;
-            if (notices & kHeldModified)
+            if (notices & Mesh::kHeldModifiedNotice)
                 mesh.DeliverToUsers(kOnDidModifyMesh);
-            if (notices & kHeldBounds)
+            if (notices & Mesh::kHeldBoundsNotice)
                 mesh.DeliverToUsers(kOnDidModifyMeshBounds);
         });
 }
@@ -544,19 +539,24 @@ void Mesh::SendToUsers(const MessageIdentifier& message)
         {
             HeldMeshes().Hold(this, m_HeldNoticeIndex);
         }
-        m_HeldNotices |= modified ? kHeldModified : kHeldBounds;
+        m_HeldNotices |= modified ? Mesh::kHeldModifiedNotice : Mesh::kHeldBoundsNotice;
         return;
     }
     DeliverToUsers(message);
+}
+
+void Mesh::SendModifiedNotice()
+{
+    SendToUsers(kOnDidModifyMesh);
 }
 
 void Mesh::SendHeldNotice()
 {
     const uint8_t notices = m_HeldNotices;
     DropHeldNotice();
-    if (notices & kHeldModified)
+    if (notices & Mesh::kHeldModifiedNotice)
         DeliverToUsers(kOnDidModifyMesh);
-    if (notices & kHeldBounds)
+    if (notices & Mesh::kHeldBoundsNotice)
         DeliverToUsers(kOnDidModifyMeshBounds);
 }
 
@@ -594,7 +594,7 @@ void Mesh::MarkModified(ChannelMask changedChannels, bool indicesChanged)
         m_CollisionMeshes.MarkMeshModified();
         m_BoneBounds.clear_dealloc();
     }
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
 }
 
 void Mesh::NotifyBoundsChanged()

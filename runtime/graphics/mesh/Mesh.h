@@ -137,6 +137,16 @@ public:
     }
     void AddListener(MeshListener& listener) { m_Listeners.push_back(listener.meshListenerNode); }
     void SendToUsers(const MessageIdentifier& message);
+    // SendToUsers(kOnDidModifyMesh), with nothing to do when that notice is
+    // held already for users judged under the registry's receivers as they
+    // stand (a sprite's edits every frame, between two reads of its bounds).
+    void SendModifiedToUsers()
+    {
+        if ((m_HeldNotices & kHeldModifiedNotice) != 0 && m_UsersLetNoticesWait != 0 &&
+            m_UsersJudgedGeneration == MessageHandlerRegistry::GetReceiverGeneration())
+            return;
+        SendModifiedNotice();
+    }
     // A modification or bounds notice that every user takes through a
     // handler that lets it wait (see AllowHeldMeshNotices) is held until
     // FlushMeshNotices, once per mesh.
@@ -155,6 +165,11 @@ public:
     void SetUv(int set, const float* values, uint32_t count) { SetUvs(set, values, 2, count); }
     void SetColors(const ColorRGBAf* colors, uint32_t count);
     void SetColors32(const ColorRGBA* colors, uint32_t count);
+    // SetColors32 of `count` copies of one colour where the mesh's colour
+    // channel already lies (count vertices of packed colours, its payload
+    // its own); false, with nothing changed, when SetColors32 would have to
+    // reshape, copy or refuse. A tint's fade, every frame.
+    bool FillColors32InPlace(const ColorRGBA& color, uint32_t count);
     bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
     void GetTriangles(dynamic_array<uint32_t>& output) const;
     void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
@@ -235,6 +250,12 @@ public:
 
 private:
     void NotifyListenersOfBounds();
+    void SendModifiedNotice();
+    // The colour channel's first colour and stride, when count packed
+    // colours can be written where they lie (null when not).
+    uint8_t* ColorsInPlace(uint32_t count, uint32_t& stride);
+    // What a write of packed colours marks and tells.
+    void NoteColors32Written();
     // Whether every user takes both notices through an allowed handler, judged
     // again after a user joins or the registry's receivers change (a user that
     // leaves can only make a judged "no" stale, which costs a sent notice).
@@ -256,24 +277,31 @@ private:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
+    // Held notices (modification, bounds) at m_HeldNoticeIndex. Beside the
+    // state flags and the bounds: every edit reads them with those.
+    enum : uint8_t
+    {
+        kHeldModifiedNotice = 1,
+        kHeldBoundsNotice = 2,
+    };
+    uint8_t m_HeldNotices = 0;
+    uint8_t m_UsersLetNoticesWait = 0;
     AABB m_LocalAABB;
+    uint32_t m_UsersJudgedGeneration = 0;
+    // What a new set of positions clears and tells besides, side by side.
+    dynamic_array<MinMaxAABB> m_BoneBounds;
+    MeshCollisionCache m_CollisionMeshes;
+    List<MeshListener> m_Listeners;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    dynamic_array<MinMaxAABB> m_BoneBounds;
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MaxBoneIndex = -1;
     VertexBuffer* m_SkinBuffers[3] = {};
-    MeshCollisionCache m_CollisionMeshes;
     int32_t m_MeshUsageFlags = 0;
     uint32_t m_InternalMeshID = 0;
     List<Object> m_Users;
-    List<MeshListener> m_Listeners;
     int32_t m_InstanceOwnerID = 0;
-    // Held notices (modification, bounds) at m_HeldNoticeIndex.
-    uint8_t m_HeldNotices = 0;
-    uint8_t m_UsersLetNoticesWait = 0;
     uint32_t m_HeldNoticeIndex = 0;
-    uint32_t m_UsersJudgedGeneration = 0;
     // Whether the geometry fields of the read under way decoded.
     bool m_LoadedGeometryOk = true;
 };

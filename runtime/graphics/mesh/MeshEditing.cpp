@@ -20,6 +20,9 @@ void ReportOutOfBounds(const char* what)
 {
     ReportMessageFormat(kLogModeError, 0, __LINE__, kOutOfBounds, what);
 }
+
+// The record never moves: edits read it without the look-up's guard.
+const GraphicsCapabilities& g_MeshEditingCaps = GetGraphicsCapabilities();
 } // namespace
 
 void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
@@ -101,7 +104,7 @@ void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const
     m_BoneBounds.clear_dealloc();
     // The one notice stands for both: every user that reacts to new bounds
     // reacts to a modification the same way.
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
     NotifyListenersOfBounds();
 }
 
@@ -145,7 +148,7 @@ void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
                             std::memcpy(&out[v], &normals[v], 12);
                     });
     m_MeshStateFlags |= kVerticesDirty;
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
 }
 
 void Mesh::SetTangents(const float* tangents, uint32_t count)
@@ -167,7 +170,7 @@ void Mesh::SetTangents(const float* tangents, uint32_t count)
                             std::memcpy(&out[v], tangents + size_t(v) * 4, 16);
                     });
     m_MeshStateFlags |= kVerticesDirty;
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
 }
 
 void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
@@ -198,26 +201,52 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
     MarkModified(1u << channel, false);
 }
 
+inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
+{
+    VertexData& data = m_SharedData->vertexData;
+    const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
+    if (count == 0 || count != data.GetVertexCount() || m_SharedData->GetRefCount() != 1 ||
+        !data.HasChannel(kVertexChannelColor) || held.format != kChannelFormatColor || held.dimension != 4 ||
+        data.GetDataPtr() == nullptr)
+        return nullptr;
+    stride = data.GetStream(held.stream).stride;
+    return data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
+}
+
+inline void Mesh::NoteColors32Written()
+{
+    if (g_MeshEditingCaps.usesVertexColorBGRA != 0)
+        m_MeshStateFlags |= kColorsInDeviceOrder;
+    else
+        m_MeshStateFlags &= uint8_t(~kColorsInDeviceOrder);
+    m_MeshStateFlags |= kVerticesDirty;
+    SendModifiedToUsers();
+}
+
+bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
+{
+    uint32_t stride = 0;
+    uint8_t* out = ColorsInPlace(count, stride);
+    if (out == nullptr)
+        return false;
+    uint32_t word;
+    std::memcpy(&word, &color, sizeof(word));
+    for (uint32_t v = 0; v < count; ++v, out += stride)
+        std::memcpy(out, &word, sizeof(word));
+    NoteColors32Written();
+    return true;
+}
+
 void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)
 {
     // A sprite's tint, every frame of a fade: the colour channel stays as it
     // is and takes the colours where it lies.
-    VertexData& data = m_SharedData->vertexData;
-    const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
-    if (colors != nullptr && count != 0 && count == data.GetVertexCount() &&
-        m_SharedData->GetRefCount() == 1 && data.HasChannel(kVertexChannelColor) &&
-        held.format == kChannelFormatColor && held.dimension == 4 && data.GetDataPtr() != nullptr)
+    uint32_t stride = 0;
+    if (uint8_t* out = colors != nullptr ? ColorsInPlace(count, stride) : nullptr)
     {
-        const uint32_t stride = data.GetStream(held.stream).stride;
-        uint8_t* out = data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
         for (uint32_t v = 0; v < count; ++v, out += stride)
             std::memcpy(out, &colors[v], sizeof(ColorRGBA));
-        if (GetGraphicsCapabilities().usesVertexColorBGRA != 0)
-            m_MeshStateFlags |= kColorsInDeviceOrder;
-        else
-            m_MeshStateFlags &= uint8_t(~kColorsInDeviceOrder);
-        m_MeshStateFlags |= kVerticesDirty;
-        SendToUsers(kOnDidModifyMesh);
+        NoteColors32Written();
         return;
     }
     MakeDataUnique();
@@ -225,7 +254,7 @@ void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)
     {
         RemoveChannel(kVertexChannelColor);
         m_MeshStateFlags |= kVerticesDirty;
-        SendToUsers(kOnDidModifyMesh);
+        SendModifiedToUsers();
         m_MeshStateFlags &= uint8_t(~kColorsInDeviceOrder);
         return;
     }
@@ -249,7 +278,7 @@ void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)
     for (uint32_t v = 0; v < n && !out.IsNull(); ++v)
         out[v] = colors[v];
     m_MeshStateFlags |= kVerticesDirty;
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
 }
 
 void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
@@ -270,12 +299,12 @@ void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
         for (uint32_t v = 0; v < n && !out.IsNull(); ++v)
             std::memcpy(&out[v], &colors[v], 16);
         m_MeshStateFlags |= kVerticesDirty;
-        SendToUsers(kOnDidModifyMesh);
+        SendModifiedToUsers();
         return;
     }
     RemoveChannel(kVertexChannelColor);
     m_MeshStateFlags |= kVerticesDirty;
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
     m_MeshStateFlags &= uint8_t(~kColorsInDeviceOrder);
 }
 
@@ -495,7 +524,7 @@ void Mesh::RecalculateNormals()
                                    triangles.data(), n, uint32_t(triangles.size() / 3), normals);
     }
     m_MeshStateFlags |= kVerticesDirty;
-    SendToUsers(kOnDidModifyMesh);
+    SendModifiedToUsers();
 }
 
 void Mesh::Clear(bool keepVertexLayout)

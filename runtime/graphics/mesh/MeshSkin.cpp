@@ -25,7 +25,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* weights, uint32_t count)
             return false;
         }
         m_SharedData->skin.assign(weights, weights + count);
-        SendToUsers(kOnDidModifyMesh);
+        SendModifiedToUsers();
     }
     else
     {

@@ -377,16 +377,6 @@ VertexStreamsLayout VertexData::GetStreamsLayout() const
     return layout;
 }
 
-uint8_t* VertexData::GetChannelDataPtr(int channel, uint32_t firstVertex) const
-{
-    if (channel < 0 || channel >= kVertexChannelCount || m_Data == nullptr ||
-        m_Channels[channel].dimension == 0)
-        return nullptr;
-    const ChannelInfo& info = m_Channels[channel];
-    const StreamInfo& stream = m_Streams[info.stream];
-    return m_Data + stream.offset + info.offset + size_t(firstVertex) * stream.stride;
-}
-
 void VertexData::SetupFromReadChannels(ChannelInfo* channels, uint32_t channelCount)
 {
     m_ReadFailed = false;

@@ -97,7 +97,16 @@ public:
     uint8_t* GetDataPtr() { return m_Data; }
     const uint8_t* GetDataPtr() const { return m_Data; }
     // The bytes of one channel's first vertex, or null.
-    uint8_t* GetChannelDataPtr(int channel, uint32_t firstVertex = 0) const;
+    // In line: every in-place edit of a channel asks for it.
+    uint8_t* GetChannelDataPtr(int channel, uint32_t firstVertex = 0) const
+    {
+        if (channel < 0 || channel >= kVertexChannelCount || m_Data == nullptr ||
+            m_Channels[channel].dimension == 0)
+            return nullptr;
+        const ChannelInfo& info = m_Channels[channel];
+        const StreamInfo& stream = m_Streams[info.stream];
+        return m_Data + stream.offset + info.offset + size_t(firstVertex) * stream.stride;
+    }
     uint32_t GetChannelStride(int channel) const { return m_Streams[m_Channels[channel].stream].stride; }
 
     template <class T> StrideIterator<T> MakeStrideIterator(int channel, uint32_t firstVertex = 0) const

@@ -90,8 +90,10 @@ void Transform_INTERNAL_SetPositionAndRotation(ScriptingObjectPtr self, const Ve
     Transform& transform = Self(self);
     const Transform* father = transform.GetParent();
     const Vector3f localPosition = father != nullptr ? father->InverseTransformPoint(*position) : *position;
-    const Quaternionf localRotation =
-        NormalizeSafeRotation(father != nullptr ? Conjugate(father->GetRotation()) * *rotation : *rotation);
+    const Quaternionf turn =
+        father != nullptr ? InverseTurnThen(father->GetRotation(), *rotation) : *rotation;
+    // The exact identity (a spawn's usual turn) is its own normalisation.
+    const Quaternionf localRotation = IsExactIdentity(turn) ? turn : NormalizeSafeRotation(turn);
     transform.SetLocalPositionAndRotation(localPosition, localRotation);
 }
 void Transform_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* out)

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "runtime/animation/kinrova/math/Approximations.h"
 #include "runtime/animation/kinrova/math/Xform.h"
+#include "runtime/animation/kinrova/math/XformLanes.h"
 
 namespace KinrovaMathTests
 {
@@ -125,5 +127,37 @@ TEST(KinrovaMath, TheHamiltonProductRotatesLikeTheMatrix)
     EXPECT_EQ(rotated[3], 5.0f) << "lane w is carried along";
     ExpectNear4(QuatMul(q, QuatConj(q)), QuatIdentity(), 1e-6f);
 }
+// The four-lane normalisation works its root out another way (a doubled guess
+// beside the guess, the last step doubled): over lengths from zero and below
+// the normal range to past 1e18, every lane must hold Normalize's bits for its
+// own quaternion.
+TEST(KinrovaMath, TheFourLaneNormalisationGivesNormalizesBits)
+{
+    for (int e = -75; e <= 61; ++e)
+        for (int k = 0; k < 16; ++k)
+        {
+            float4 q[4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float f = float(k * 4 + lane);
+                const float scale = std::ldexp(1.0f + 0.0371f * f, e);
+                q[lane] =
+                    float4{std::sin(f), 0.5f * std::cos(3 * f), -0.25f, 0.8f - 0.02f * f} * Splat(scale);
+            }
+            if (e == -75 && k == 0)
+                q[1] = Zero4();
+            Lanes4 lanes;
+            Transpose(q[0], q[1], q[2], q[3], lanes);
+            float4 out[4];
+            Transpose(NormalizeLanes(lanes), out[0], out[1], out[2], out[3]);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float4 expected = Normalize(q[lane]);
+                EXPECT_EQ(std::memcmp(&out[lane], &expected, sizeof(float4)), 0)
+                    << "2^" << e << " lane " << lane << " of " << k;
+            }
+        }
+}
+
 } // namespace
 } // namespace KinrovaMathTests

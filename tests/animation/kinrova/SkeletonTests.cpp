@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "runtime/animation/kinrova/math/Quaternion.h"
@@ -219,6 +220,40 @@ TEST(SkeletonPoseTest, TheGlobalWalkGivesTheBitsOfTheProductInIndexOrder)
         DestroySkeletonPose(local, allocator);
         DestroySkeleton(skeleton, allocator);
     }
+}
+
+// The four-at-a-time walk must keep XformMul's bits beyond unit rotations too:
+// local rotations of every length the normalisation handles (zero, tiny,
+// large), and the w lanes translations carry, -0 among them.
+TEST(SkeletonPoseTest, TheGlobalWalkKeepsTheBitsForRotationsOfAnyLength)
+{
+    const float lengths[] = {0.0f, 1e-19f, 1e-6f, 1.0f, 3e3f, 1e9f, 2e18f};
+    const float carried[] = {-0.0f, -0.0f, 0.0f, 0.5f, -2.0f};
+    CountingAllocator allocator;
+    const uint32_t count = 40;
+    Skeleton* skeleton = CreateSkeleton(count, 0, allocator);
+    for (uint32_t i = 1; i < count; ++i)
+        skeleton->nodes[i].parentIndex = int32_t((i - 1) / 3);
+    SkeletonPose* local = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(*skeleton, allocator);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const float f = float(i);
+        const float length = i == 0 ? 1.0f : lengths[i % std::size(lengths)];
+        const float4 unit = Normalize(float4{0.3f * std::sin(f), 0.2f, -0.4f * std::cos(2 * f), 0.8f});
+        (*local)[i] = Xform{float4{0.1f * f, -0.3f, 0.02f * f, carried[i % std::size(carried)]},
+                            unit * Splat(length), float4{1.0f + 0.01f * f, 0.9f, 1.1f, 1}};
+    }
+    ComputeGlobalPose(*skeleton, *local, *global);
+    std::vector<Xform> expected(count);
+    expected[0] = (*local)[0];
+    for (uint32_t i = 1; i < count; ++i)
+        expected[i] = XformMul(expected[size_t(skeleton->nodes[i].parentIndex)], (*local)[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        EXPECT_EQ(std::memcmp(&(*global)[i], &expected[i], sizeof(Xform)), 0) << "node " << i;
+    DestroySkeletonPose(global, allocator);
+    DestroySkeletonPose(local, allocator);
+    DestroySkeleton(skeleton, allocator);
 }
 
 TEST(SkeletonPoseTest, ChainsRecomputeOnlyBelowTheStopNode)

@@ -221,3 +221,34 @@ TEST(Quaternionf, InverseRotationMatchesTheConjugateProductBitForBit)
                         << y << ", " << z << ")";
                 }
 }
+
+// The inverse turn's unturned shortcut gives the product's bits for every
+// kind of part (signed zeros, denormals, infinities and NaNs), under the
+// identity and under fathers that only look like it.
+TEST(Quaternionf, InverseTurnMatchesTheConjugateProductBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.0f, -0.5f, 1e-40f, -3e38f, inf, nan};
+    const Quaternionf turns[] = {Quaternionf::identity, Quaternionf(-0.0f, 0.0f, 0.0f, 1.0f),
+                                 Quaternionf(0.0f, 0.0f, -0.0f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, -1.0f),
+                                 AxisQuaternion(1, 0.7f)};
+    auto bits = [](const Quaternionf& q)
+    {
+        std::array<uint32_t, 4> out{};
+        for (int i = 0; i < 4; ++i)
+            out[i] = std::isnan(q[i]) ? 0x7fc00000u : std::bit_cast<uint32_t>(q[i]);
+        return out;
+    };
+    for (const Quaternionf& turn : turns)
+        for (float x : values)
+            for (float y : values)
+                for (float z : values)
+                    for (float w : values)
+                    {
+                        const Quaternionf q(x, y, z, w);
+                        ASSERT_EQ(bits(InverseTurnThen(turn, q)), bits(Conjugate(turn) * q))
+                            << "turn (" << turn.x << ", " << turn.y << ", " << turn.z << ", " << turn.w
+                            << ") q (" << x << ", " << y << ", " << z << ", " << w << ")";
+                    }
+}

@@ -319,10 +319,28 @@ TEST_F(PricedTraps, APriceAskedAgainFollowsEachStateItReadsOnce)
         {"the stage ended", [] { GameFlowManager::s_Instance = nullptr; }, 0},
     };
     SetLevel(TrapType::Crossbow, 1);
+    const int32_t kinds[] = {int32_t(TrapType::Crossbow)};
+    int32_t before = DataRepository::GetTrapPrice(TrapType::Crossbow);
+    // What the last answer saw, handed back with the same kind and price.
+    DataRepository::RememberedPricesSeen seen{};
     for (const auto& step : steps)
     {
         step.apply();
+        game::TrapInfo* infos[] = {DataRepository::GetTrapInfo(TrapType::Crossbow)};
+        // The remembered price no longer answers for a price that moved,
+        // whether or not the last answer is handed back.
+        if (step.price != before)
+        {
+            EXPECT_FALSE(DataRepository::RememberedPricesAre(kinds, infos, &before, 1, &seen)) << step.change;
+            EXPECT_FALSE(DataRepository::RememberedPricesAre(kinds, infos, &before, 1)) << step.change;
+        }
         EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Crossbow), step.price) << step.change;
+        EXPECT_TRUE(DataRepository::RememberedPricesAre(kinds, infos, &step.price, 1)) << step.change;
+        EXPECT_TRUE(DataRepository::RememberedPricesAre(kinds, infos, &step.price, 1, &seen)) << step.change;
+        EXPECT_TRUE(seen.held) << step.change;
+        EXPECT_TRUE(DataRepository::RememberedPricesAre(kinds, infos, &step.price, 1, &seen))
+            << step.change << ", seen";
+        before = step.price;
         EXPECT_EQ(DataRepository::GetTrapPriceFor(TrapType::Crossbow,
                                                   DataRepository::GetTrapInfo(TrapType::Crossbow)),
                   step.price)

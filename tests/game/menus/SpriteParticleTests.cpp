@@ -120,6 +120,38 @@ TEST_F(Particles, ASlidingParticleThatDipsBelowTheFloorEndsTheFrameOnItAtScaleOn
     EXPECT_GT(p->get_X(), 0.6f) << "it slides on";
 }
 
+// However a particle is placed (its transform before its start, its place
+// through the particle after), every frame moves on from where it stands.
+TEST_F(Particles, EachFrameMovesOnFromWhereTheParticleWasLastPlaced)
+{
+    const float kStep = 0.02f;
+    // No friction, no height motion: half the velocity a second.
+    SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(1, 0), 0, 0, 0, 0, 10);
+    Step(kStep);
+    EXPECT_FLOAT_EQ(p->get_X(), 0.6f + 0.5f * kStep);
+
+    p->set_Position(0.5f, 0.7f);
+    Step(kStep);
+    EXPECT_FLOAT_EQ(p->get_X(), 0.5f + 0.5f * kStep);
+    EXPECT_FLOAT_EQ(p->get_Y(), 0.7f);
+    EXPECT_FLOAT_EQ(p->CachedTransform()->get_localPosition().z, 0.7f + p->depthOffset);
+
+    // Moved by its transform and started again.
+    p->CachedTransform()->set_localPosition(Vector3(0.4f, 0.6f, 0.0f));
+    p->Init(Color(1, 1, 1, 1), Vector2(1, 0), 0, 0, 0, 0, 10);
+    Step(kStep);
+    EXPECT_FLOAT_EQ(p->get_X(), 0.4f + 0.5f * kStep);
+
+    // Rising: the place goes with the scale in one write, and the next
+    // frame moves on from it.
+    p->set_Position(0.6f, 0.6f);
+    p->Init(Color(1, 1, 1, 1), Vector2(1, 0), 0.5f, 0, 1.0f, -1.0f, 10);
+    Step(kStep);
+    Step(kStep);
+    EXPECT_FLOAT_EQ(p->get_X(), 0.6f + 0.5f * kStep + 0.5f * kStep);
+    EXPECT_GT(p->CachedTransform()->get_localScale().x, 1.5f);
+}
+
 // The turn goes to whichever sprite the particle shows, even one it takes
 // up after spinning another.
 TEST_F(Particles, TheSpinTurnsTheSpriteTheParticleShowsNowAfterItTakesUpAnother)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/math/Quaternionf.h"
@@ -261,6 +262,17 @@ TEST(MetalProgramsTest, TheSixMatricesFollowTheDeviceProjectionAndAMovingObject)
     inverted[5] = -inverted[5];
     inverted[13] = -inverted[13];
     EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * world), 1e-4f));
+    t.device->SetInvertProjection(false);
+    // So does a flip between the draws of an object that only moves.
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    t.device->SetInvertProjection(true);
+    Matrix4x4f moved = world;
+    moved[12] += 1.0f;
+    t.device->SetWorldMatrix(moved);
+    draw.SetShaders();
+    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+    EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * moved), 1e-4f));
     t.device->SetInvertProjection(false);
 
     // A new view (which resets the world) and then a singular one: the
@@ -592,5 +604,131 @@ TEST(MetalProgramsTest, EachDrawTakesItsValuesFromTheStreamItBinds)
     drawAgain();
     EXPECT_TRUE(drawn(true, b));
     EXPECT_TRUE(drawn(false, c));
+    t.EndFrame();
+}
+
+// What a draw keeps of the bound stages' parameters and plans is let go as
+// soon as they change: matrices placed again after SetShaders land at their
+// new place in the next draw, and a program that made a plan for other
+// parameters meanwhile reads the bound ones' streams by their own plan.
+TEST(MetalProgramsTest, BoundParametersChangedBetweenDrawsAreReadAfresh)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    GpuProgramParameters& p = draw.vertexParameters;
+    p.AddValueParameter("_Tint", 32, kShaderParamFloat, 4, 0, nullptr);
+    p.AddMatrixParameter("_Object2World", 64, 4, 4, 0, nullptr);
+    p.PrepareForUse();
+    draw.fragmentParameters.PrepareForUse();
+    const float tint[4] = {1, 2, 3, 4};
+    const std::vector<uint8_t> stream = OneValue(tint, 4);
+    std::memcpy(draw.vertexValues, stream.data(), stream.size());
+    const DrawRange range{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
+    t.device->SetWorldMatrix(Translation(5, 6, 7));
+    draw.SetShaders();
+    draw.Draw({range});
+    draw.SetShaders();
+    draw.Draw({range});
+    EXPECT_EQ(DrawnMatrix(1), Translation(5, 6, 7));
+
+    // Placed again after SetShaders: the draw writes the matrix at 128.
+    p.AddMatrixParameter("_Object2World", 128, 4, 4, 0, nullptr);
+    p.PrepareForUse();
+    t.device->SetWorldMatrix(Translation(8, 9, 10));
+    draw.Draw({range});
+    EXPECT_EQ(DrawnMatrix(2), Translation(8, 9, 10));
+
+    // The vertex program makes a plan for parameters with a value at 0; the
+    // bound ones still put their value at 32.
+    GpuProgramParameters other;
+    other.AddConstantBuffer("Other", 256, 0);
+    other.AddValueParameter("_Other", 0, kShaderParamFloat, 4, 0, nullptr);
+    other.PrepareForUse();
+    draw.SetShaders();
+    draw.Draw({range});
+    const float otherValue[4] = {9, 9, 9, 9};
+    const std::vector<uint8_t> otherStream = OneValue(otherValue, 4);
+    draw.vertex->ApplyValues(other, otherStream.data(), nullptr);
+    const float newTint[4] = {5, 6, 7, 8};
+    const std::vector<uint8_t> newStream = OneValue(newTint, 4);
+    std::memcpy(draw.vertexValues, newStream.data(), newStream.size());
+    draw.SetShaders();
+    draw.Draw({range});
+    EXPECT_EQ(std::memcmp(DrawnVertexConstants() + 32, newTint, 16), 0);
+    EXPECT_NE(std::memcmp(DrawnVertexConstants(), otherValue, 16), 0);
+    t.EndFrame();
+}
+
+// Streams of runs of every length a program has, bound again and again: each
+// value lands at its place, also when the stream lists two of them the other
+// way round.
+TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
+{
+    for (const uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 12u, 16u})
+        for (const bool swapped : {false, true})
+        {
+            MetalTestDevice t;
+            t.StartFrame();
+            MetalTestDraw draw(*t.device);
+            GpuProgramParameters& p = draw.vertexParameters;
+            // Names sort as the locations go, so the list is in place order.
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+            }
+            p.PrepareForUse();
+            draw.fragmentParameters.PrepareForUse();
+            std::vector<uint32_t> indices(count);
+            for (uint32_t i = 0; i < count; ++i)
+                indices[i] = i;
+            if (swapped && count > 1)
+                std::swap(indices[0], indices[count - 1]);
+            const std::vector<uint8_t> stream = Float4Stream(indices);
+            GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+            const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &p, &draw.fragmentParameters};
+            const uint8_t* streams[kShaderStageCount] = {nullptr, stream.data(), draw.fragmentValues};
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                t.device->SetShaders(programs, params, streams);
+                draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+                for (uint32_t i = 0; i < count; ++i)
+                    EXPECT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i))
+                        << count << " values, " << (swapped ? "swapped" : "in order") << ", value " << i
+                        << ", pass " << pass;
+            }
+            t.EndFrame();
+        }
+}
+
+// Both stages of a moving object's draws read the model-view's inverse: the
+// second stage's, worked out apart from the first's, has the same bits.
+TEST(MetalProgramsTest, BothStagesOfAMovingObjectGetTheSameInverse)
+{
+    MetalTestDevice t;
+    t.StartFrame();
+    MetalTestDraw draw(*t.device);
+    for (GpuProgramParameters* p : {&draw.vertexParameters, &draw.fragmentParameters})
+    {
+        p->AddMatrixParameter("glstate_matrix_invtrans_modelview0", 0, 4, 4, 0, nullptr);
+        p->AddMatrixParameter("_World2Object", 64, 4, 4, 0, nullptr);
+        p->PrepareForUse();
+    }
+    Matrix4x4f view;
+    view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), Vector3f(1, 1, -1));
+    t.device->SetViewMatrix(view);
+    for (int step = 0; step < 4; ++step)
+    {
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(0.7f * float(step), -3.1f * float(step), 2),
+                     Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), Vector3f(2, 0.5f, 1.5f));
+        t.device->SetWorldMatrix(world);
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        const MetalDrawRecord& record = MetalGetDrawLog().back();
+        const uint8_t* fragment = record.fragmentBuffers[0]->bytes.data() + record.fragmentOffsets[0];
+        EXPECT_EQ(std::memcmp(DrawnVertexConstants(), fragment, 128), 0) << "step " << step;
+    }
     t.EndFrame();
 }

@@ -4,12 +4,14 @@
 // worker's thread and look at the recording device only after a synchronous
 // command, which orders the two threads.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Thread.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
@@ -544,6 +546,106 @@ TEST_F(ThreadedDeviceWorkerThread, WaitingOnAFenceReturnsOnceTheWorkerPassedIt)
     client.WaitOnCPUFence(fence);
     EXPECT_GE(client.GetWorker()->GetPassedFences(), fence);
     client.WaitOnCPUFence(fence);
+}
+
+// A device whose clears and finishes take long enough that a waiting client
+// has gone to sleep before the worker begins them, and again before they end.
+// The counts are plain: the client reads them only after its wait, which must
+// order them.
+class SlowRecordingDevice : public RecordingGfxDevice
+{
+public:
+    using RecordingGfxDevice::RecordingGfxDevice;
+    void Clear(uint32_t flags, const float color[4], float depth, int stencil) override
+    {
+        Thread::Sleep(0.002);
+        ++clears;
+        RecordingGfxDevice::Clear(flags, color, depth, stencil);
+    }
+    void FinishRendering() override
+    {
+        Thread::Sleep(0.002);
+        ++finishes;
+        RecordingGfxDevice::FinishRendering();
+    }
+    int clears = 0;
+    int finishes = 0;
+};
+
+GfxDevice* MakeSlowDevice(GfxDeviceRenderer renderer)
+{
+    return TavroNew<SlowRecordingDevice>(kMemGfxDevice, renderer);
+}
+
+// Limits the calling thread, and the threads it starts, to its first allowed
+// processor while it lives.
+class ScopedOneProcessor
+{
+public:
+    ScopedOneProcessor()
+    {
+        m_Valid = sched_getaffinity(0, sizeof(m_Previous), &m_Previous) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; m_Valid && cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_Previous))
+            {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        m_Valid = m_Valid && sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~ScopedOneProcessor()
+    {
+        if (m_Valid)
+            sched_setaffinity(0, sizeof(m_Previous), &m_Previous);
+    }
+    bool Valid() const { return m_Valid; }
+
+private:
+    cpu_set_t m_Previous;
+    bool m_Valid = false;
+};
+
+// On several processors the stream's sides spin before they sleep; on one
+// they sleep at once. Either way a wait for an acknowledgement, a fence or the
+// hand-over ends after the worker finished what came before it, never sooner.
+TEST_F(ThreadedDeviceWorkerThread, WaitsForSlowCommandsEndOnlyAfterThem)
+{
+    RegisterGfxDeviceCreator(kGfxRendererOpenGLES3x, &MakeSlowDevice);
+    for (bool oneProcessor : {false, true})
+    {
+        SCOPED_TRACE(oneProcessor ? "one processor" : "every processor");
+        std::unique_ptr<ScopedOneProcessor> limit;
+        if (oneProcessor)
+        {
+            limit = std::make_unique<ScopedOneProcessor>();
+            ASSERT_TRUE(limit->Valid());
+        }
+        GfxDeviceClient& client = Make(kGfxClientThreaded);
+        ASSERT_TRUE(client.GetWorker()->HasThread());
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+        EXPECT_EQ(client.GetRingStream().GetSpinCount() == 0, CPU_COUNT(&allowed) == 1);
+        auto& real = static_cast<SlowRecordingDevice&>(Real());
+        const float color[4] = {0, 0, 0, 1};
+        for (int round = 1; round <= 3; ++round)
+        {
+            client.Clear(kGfxClearColor, color, 1.0f, 0);
+            client.FinishRendering();
+            EXPECT_EQ(real.finishes, round);
+            EXPECT_EQ(real.clears, 2 * round - 1);
+            client.Clear(kGfxClearColor, color, 1.0f, 0);
+            const int fence = client.InsertCPUFence();
+            client.WaitOnCPUFence(fence);
+            EXPECT_EQ(real.clears, 2 * round);
+        }
+        client.AcquireThreadOwnership();
+        EXPECT_EQ(real.clears, 6);
+        client.ReleaseThreadOwnership();
+        Destroy();
+    }
 }
 
 TEST_F(ThreadedDeviceWorkerThread, OwnershipHandsTheDeviceToTheCallerAndBack)

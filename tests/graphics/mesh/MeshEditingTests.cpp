@@ -1,6 +1,7 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "tests/graphics/mesh/MeshTestSupport.h"
 
 namespace
@@ -334,4 +335,84 @@ TEST_F(MeshEditingTest, ColoursOfAnUnchangedChannelAreWrittenWhereTheyLieAndAHel
         }
         listener.meshListenerNode.RemoveFromList();
     }
+}
+
+TEST_F(MeshEditingTest, OneColourFillsAChannelWhereItLiesOrLeavesTheMeshAsItWas)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count;
+        bool shared;
+        bool withColours;
+        bool filled;
+    };
+    // Anything SetColors32 would reshape, copy or refuse is refused here,
+    // untouched, for the caller to take the general way.
+    const Row rows[] = {
+        {"as many as the vertices", 3, false, true, true},
+        {"fewer", 2, false, true, false},
+        {"more", 4, false, true, false},
+        {"none", 0, false, true, false},
+        {"payload held elsewhere", 3, true, true, false},
+        {"no colour channel", 3, false, false, false},
+    };
+    const ColorRGBA tint(10, 20, 30, 40);
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 3, false);
+        if (!row.withColours)
+            mesh->SetColors32(nullptr, 0);
+        mesh->UploadToDevice();
+        ASSERT_FALSE(VerticesDirty(*mesh)) << row.what;
+        CountingListener listener;
+        mesh->AddListener(listener);
+        SharedMeshData* held = row.shared ? mesh->AcquireSharedMeshData() : nullptr;
+        const SharedMeshData* before = &mesh->GetSharedData();
+        const uint32_t channels = mesh->GetChannelMask();
+
+        EXPECT_EQ(mesh->FillColors32InPlace(tint, row.count), row.filled) << row.what;
+
+        EXPECT_EQ(&mesh->GetSharedData(), before) << row.what << ": never copied";
+        EXPECT_EQ(mesh->GetChannelMask(), channels) << row.what << ": never reshaped";
+        EXPECT_EQ(VerticesDirty(*mesh), row.filled) << row.what;
+        EXPECT_EQ(listener.boundsChanges, 0) << row.what;
+        if (row.withColours)
+        {
+            std::vector<ColorRGBA> read(3);
+            mesh->GetColors32(read.data());
+            for (uint32_t i = 0; i < 3; ++i)
+                EXPECT_EQ(read[i], row.filled ? tint : ColorRGBA(uint8_t(i), uint8_t(255 - i), 7, 255))
+                    << row.what << ", vertex " << i;
+        }
+        if (held != nullptr)
+            ThreadSharedObject::Release(held, kMemVertexData);
+        listener.meshListenerNode.RemoveFromList();
+    }
+}
+
+TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGivenWouldInBothDeviceOrders)
+{
+    GraphicsCapabilities& caps = GetGraphicsCapabilities();
+    const uint8_t kept = caps.usesVertexColorBGRA;
+    const ColorRGBA tint(200, 100, 50, 25);
+    for (const uint8_t bgra : {uint8_t(0), uint8_t(1)})
+    {
+        caps.usesVertexColorBGRA = bgra;
+        Mesh* filled = NewMesh();
+        Mesh* given = NewMesh();
+        FillTestMesh(*filled, 4, false);
+        FillTestMesh(*given, 4, false);
+        ASSERT_TRUE(filled->FillColors32InPlace(tint, 4));
+        const std::vector<ColorRGBA> colours(4, tint);
+        given->SetColors32(colours.data(), 4);
+        EXPECT_EQ(filled->GetStateFlags(), given->GetStateFlags()) << int(bgra);
+        std::vector<ColorRGBA> a(4), b(4);
+        filled->GetColors32(a.data());
+        given->GetColors32(b.data());
+        EXPECT_EQ(a, b) << int(bgra);
+    }
+    caps.usesVertexColorBGRA = kept;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/scene/GameObject.h"
@@ -67,7 +71,9 @@ TEST_F(TransformBindings, PositionsGoThroughTheParentsAndSetParentKeepsWhatItsFl
 }
 
 // The world pair in one write stores exactly what set_position then
-// set_rotation store, under a moved, turned and scaled parent or none.
+// set_rotation store, under a moved, turned and scaled parent, an unturned
+// one (the identity and a -0 look-alike) or none; the stored turn is the
+// general product, normalised by its root.
 TEST_F(TransformBindings, PositionAndRotationTogetherStoreWhatTheTwoSettersStore)
 {
     using SetRotation = void (*)(ScriptingObjectPtr, const Quaternionf*);
@@ -79,37 +85,55 @@ TEST_F(TransformBindings, PositionAndRotationTogetherStoreWhatTheTwoSettersStore
     auto setBoth = Resolve<SetBoth>("TavroEngine.Transform::INTERNAL_SetPositionAndRotation(TavroEngine."
                                     "Vector3&,TavroEngine.Quaternion&)");
 
-    GameObject& parent = MakeGameObject("parent");
-    Transform& parentTransform = *parent.FindTransform();
-    parentTransform.SetLocalPosition(Vector3f(3, -2, 7));
-    parentTransform.SetLocalRotation(NormalizeSafeRotation(Quaternionf(0.1f, 0.7f, -0.2f, 0.6f)));
-    parentTransform.SetLocalScale(Vector3f(2, 0.5f, 3));
+    const Quaternionf parentTurns[] = {NormalizeSafeRotation(Quaternionf(0.1f, 0.7f, -0.2f, 0.6f)),
+                                       Quaternionf::identity, Quaternionf(0.0f, -0.0f, 0.0f, 1.0f)};
+    const Quaternionf rotations[] = {
+        Quaternionf(0.3f, -0.1f, 0.5f, 0.8f), // not normalized: both paths normalize it
+        Quaternionf::identity, Quaternionf(-0.0f, 0.0f, 0.0f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, -1.0f)};
     const Vector3f position(1.5f, -4, 9);
-    const Quaternionf rotation(0.3f, -0.1f, 0.5f, 0.8f); // not normalized: both paths normalize it
-    for (bool parented : {true, false})
+    auto bits = [](const Quaternionf& q)
     {
-        SCOPED_TRACE(parented ? "under a parent" : "a root");
-        GameObject& apart = MakeGameObject("apart");
-        GameObject& together = MakeGameObject("together");
-        if (parented)
-        {
-            SetParent(apart, parent);
-            SetParent(together, parent);
-        }
-        setPosition(Wrap(apart), &position);
-        setRotation(Wrap(apart), &rotation);
-        setBoth(Wrap(together), &position, &rotation);
-        const Transform& a = *apart.FindTransform();
-        const Transform& t = *together.FindTransform();
-        EXPECT_EQ(t.GetLocalPosition().x, a.GetLocalPosition().x);
-        EXPECT_EQ(t.GetLocalPosition().y, a.GetLocalPosition().y);
-        EXPECT_EQ(t.GetLocalPosition().z, a.GetLocalPosition().z);
-        EXPECT_EQ(t.GetLocalRotation().x, a.GetLocalRotation().x);
-        EXPECT_EQ(t.GetLocalRotation().y, a.GetLocalRotation().y);
-        EXPECT_EQ(t.GetLocalRotation().z, a.GetLocalRotation().z);
-        EXPECT_EQ(t.GetLocalRotation().w, a.GetLocalRotation().w);
-        ExpectNear(t.GetPosition(), position);
-    }
+        return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                       std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+    };
+    for (const Quaternionf& parentTurn : parentTurns)
+        for (const Quaternionf& rotation : rotations)
+            for (bool parented : {true, false})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << (parented ? "under a parent turned " : "a root, parent turned ")
+                             << parentTurn.x << " " << parentTurn.y << " " << parentTurn.z << " "
+                             << parentTurn.w << ", rotation " << rotation.x << " " << rotation.y << " "
+                             << rotation.z << " " << rotation.w);
+                GameObject& parent = MakeGameObject("parent");
+                Transform& parentTransform = *parent.FindTransform();
+                parentTransform.SetLocalPosition(Vector3f(3, -2, 7));
+                parentTransform.SetLocalRotation(parentTurn);
+                parentTransform.SetLocalScale(Vector3f(2, 0.5f, 3));
+                GameObject& apart = MakeGameObject("apart");
+                GameObject& together = MakeGameObject("together");
+                if (parented)
+                {
+                    SetParent(apart, parent);
+                    SetParent(together, parent);
+                }
+                setPosition(Wrap(apart), &position);
+                setRotation(Wrap(apart), &rotation);
+                setBoth(Wrap(together), &position, &rotation);
+                const Transform& a = *apart.FindTransform();
+                const Transform& t = *together.FindTransform();
+                EXPECT_EQ(t.GetLocalPosition().x, a.GetLocalPosition().x);
+                EXPECT_EQ(t.GetLocalPosition().y, a.GetLocalPosition().y);
+                EXPECT_EQ(t.GetLocalPosition().z, a.GetLocalPosition().z);
+                EXPECT_EQ(bits(t.GetLocalRotation()), bits(a.GetLocalRotation()));
+                ExpectNear(t.GetPosition(), position);
+
+                const Quaternionf product = parented ? Conjugate(parentTurn) * rotation : rotation;
+                const float length = std::sqrt(product.x * product.x + product.y * product.y +
+                                               product.z * product.z + product.w * product.w);
+                // A stored turn equal to the new one (-0 is +0) stays as it is.
+                EXPECT_TRUE(t.GetLocalRotation() == product / length);
+            }
 }
 
 TEST_F(TransformBindings, ChildrenAreReachedByIndexAndPathWithinBounds)

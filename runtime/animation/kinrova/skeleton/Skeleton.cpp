@@ -189,18 +189,26 @@ constexpr uint32_t kScheduledSlots = kScheduledNodes / 3 * 4 + 4;
 constexpr uint16_t kNoNode = 0xFFFF;
 
 // The order of a skeleton's nodes as slots: first the roots placed as they
-// stand, then steps, step s made of groups[s] groups of four slots and then
-// singles[s] slots taken one by one. A slot holds the byte offsets of its
-// node and of the node's parent into a pose's transforms, so that the walk
-// adds them to the poses without scaling an index.
+// stand, then runs, run r made of runs[r].groups groups of four slots and
+// then runs[r].singles slots taken one by one (a step of three or four ready
+// nodes is a group, a step of one or two its singles; steps of groups in a row
+// share a run, so the walk's loop tests once per run rather than once per
+// step). A slot holds the byte offsets of its node and of the node's parent
+// into a pose's transforms, so that the walk adds them to the poses without
+// scaling an index.
+struct PoseRun
+{
+    uint16_t groups;
+    uint16_t singles;
+};
+
 struct PoseSchedule
 {
     uint32_t count = 0;
-    uint32_t steps = 0;
+    uint32_t runCount = 0;
     uint32_t roots = 0;
     SkeletonNode nodes[kScheduledNodes];
-    uint8_t groups[kScheduledNodes];
-    uint8_t singles[kScheduledNodes];
+    PoseRun runs[kScheduledNodes];
     uint16_t node[kScheduledSlots];
     uint16_t parent[kScheduledSlots];
     // The build's own lists, kept here rather than on a worker's stack.
@@ -275,8 +283,8 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
     schedule.roots = slot;
     // The top only falls while nodes are taken (each step takes the highest);
     // nodes made ready raise it to their height.
-    uint32_t step = 0;
     uint32_t freshCount = 0;
+    uint32_t runCount = 0;
     while (ready + freshCount != 0)
     {
         uint16_t taken[4];
@@ -314,11 +322,16 @@ void BuildPoseSchedule(const SkeletonNode* nodes, uint32_t count, PoseSchedule& 
             schedule.parent[slot] = schedule.parent[slot - 1];
             ++slot;
         }
-        schedule.groups[step] = take >= 3 ? 1 : 0;
-        schedule.singles[step] = take >= 3 ? 0 : uint8_t(take);
-        ++step;
+        // A group after singles starts a run; singles close the one open.
+        if (runCount == 0 || (take >= 3 && schedule.runs[runCount - 1].singles != 0))
+            schedule.runs[runCount++] = PoseRun{0, 0};
+        PoseRun& run = schedule.runs[runCount - 1];
+        if (take >= 3)
+            ++run.groups;
+        else
+            run.singles = uint16_t(run.singles + take);
     }
-    schedule.steps = step;
+    schedule.runCount = runCount;
 }
 
 // Animators sharing an avatar ask for the same skeleton frame after frame, on
@@ -366,13 +379,11 @@ void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, Skel
     for (uint32_t k = 0; k < schedule.roots; ++k, ++node)
         At(out, *node) = At(in, *node);
     parent += schedule.roots;
-    for (uint32_t step = 0; step < schedule.steps; ++step)
+    for (const PoseRun *run = schedule.runs, *end = run + schedule.runCount; run != end; ++run)
     {
-        for (uint32_t g = schedule.groups[step]; g != 0; --g, node += 4, parent += 4)
-            XformMulFour(At(out, parent[0]), At(out, parent[1]), At(out, parent[2]), At(out, parent[3]),
-                         At(in, node[0]), At(in, node[1]), At(in, node[2]), At(in, node[3]), At(out, node[0]),
-                         At(out, node[1]), At(out, node[2]), At(out, node[3]));
-        for (uint32_t n = schedule.singles[step]; n != 0; --n, ++node, ++parent)
+        for (uint32_t g = run->groups; g != 0; --g, node += 4, parent += 4)
+            XformMulFourAt(out, in, node, parent);
+        for (uint32_t n = run->singles; n != 0; --n, ++node, ++parent)
             At(out, *node) = XformMul(At(out, *parent), At(in, *node));
     }
 }

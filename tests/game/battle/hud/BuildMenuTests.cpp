@@ -25,6 +25,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/TrapActionButton.h"
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
@@ -277,6 +278,87 @@ TEST_F(BuildMenuTest, AReopenedMenuShowsTheGoldThePricesAndTheFloorTableAsTheyNo
         m_Menu->Close(true);
     }
     EXPECT_GT(game::DataRepository::GetTrapPrice(TrapType(4)), price);
+}
+
+// A reopening leaves its cards as the last layout did only while nothing a
+// card shows has changed: after any one change between two openings, each
+// reused card shows what the same card of a menu made afresh does.
+TEST_F(BuildMenuTest, AReopeningShowsOnEachCardWhatAFreshMenuDoesAfterAnyChangeOfWhatItShows)
+{
+    Loadout({0, 4, 7, 10});
+    Tile* tile = m_Board->GetTile(2, 2);
+    Tile* beside = m_Board->GetTile(2, 3);
+    ASSERT_EQ(Collect(beside), Collect(tile));
+    game::TrapInfo* info = game::DataRepository::GetTrapInfo(TrapType(4));
+    const int32_t basePrice = info->price;
+    struct Row
+    {
+        const char* change;
+        std::function<void()> apply;
+        std::function<int32_t()> gold; // the second opening's
+        bool besideTile = false;
+    };
+    auto plenty = [] { return 100000; };
+    const Row rows[] = {
+        {"nothing", [] {}, plenty},
+        {"a card shown with another kind", [this] { Card(1)->SetTrapFor(7, 100000); }, plenty},
+        {"a card coloured for no gold", [this] { Card(2)->RefreshPrice(0); }, plenty},
+        {"a card emptied", [this] { Card(0)->SetTrap(BuildCard::kNoTrap); }, plenty},
+        {"a card's build tile taken", [this] { Card(3)->set_BuildTile(nullptr); }, plenty},
+        {"a kind's base price raised", [info] { info->price += 50; }, plenty},
+        {"a kind's upgrade level",
+         [] { game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(4), 4); }, plenty},
+        {"a kind's count on the board",
+         [] { game::FieldManager::Instance->placedCount->set_Item(TrapType(4), 7); }, plenty},
+        {"one gold short of a price", [] {},
+         [] { return game::DataRepository::GetTrapPrice(TrapType(4)) - 1; }},
+        {"just the gold of a price", [] {}, [] { return game::DataRepository::GetTrapPrice(TrapType(4)); }},
+        {"another tile with the same kinds", [] {}, plenty, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        info->price = basePrice;
+        game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(4), 1);
+        game::FieldManager::Instance->placedCount->set_Item(TrapType(4), 0);
+        m_Menu->Open(tile, 100000);
+        m_Menu->Close(true);
+        m_Menu->Open(tile, 100000);
+        m_Menu->Close(true);
+        row.apply();
+        Tile* opened = row.besideTile ? beside : tile;
+        const int32_t gold = row.gold();
+        m_Menu->Open(opened, gold);
+        BuildMenu* fresh = MakeMenu();
+        fresh->Open(opened, gold);
+        ASSERT_EQ(Offered(), Offered(fresh));
+        for (int32_t i = 0; i < int32_t(Offered().size()); ++i)
+        {
+            BuildCard* reused = Card(i);
+            BuildCard* made = fresh->cards->get_Item(i);
+            EXPECT_EQ(reused->get_TrapIndex(), made->get_TrapIndex()) << "card " << i;
+            EXPECT_EQ(reused->trapInfo, made->trapInfo) << "card " << i;
+            EXPECT_EQ(reused->get_BuildTile(), opened) << "card " << i;
+            EXPECT_EQ(String::ToUtf8(reused->priceText->GetText()),
+                      String::ToUtf8(made->priceText->GetText()))
+                << "card " << i;
+            EXPECT_EQ(reused->priceText->get_gameObject()->get_activeSelf(),
+                      made->priceText->get_gameObject()->get_activeSelf())
+                << "card " << i;
+            EXPECT_EQ(reused->primaryIcon->GetColor(), made->primaryIcon->GetColor()) << "card " << i;
+            EXPECT_EQ(reused->secondaryIcon->GetColor(), made->secondaryIcon->GetColor()) << "card " << i;
+            EXPECT_EQ(reused->priceText->GetColor(), made->priceText->GetColor()) << "card " << i;
+            EXPECT_EQ(reused->get_transform()->get_localPosition(),
+                      made->get_transform()->get_localPosition())
+                << "card " << i;
+        }
+        fresh->Close(true);
+        m_Menu->Close(true);
+        Advance(0.1);
+    }
+    info->price = basePrice;
+    game::UserDataManager::get_Upgrades()->SetTrapLevel(TrapType(4), 1);
+    game::FieldManager::Instance->placedCount->set_Item(TrapType(4), 0);
 }
 
 TEST_F(BuildMenuTest, TheRingTakesItsRadiusAndStartAngleFromTheCount)
@@ -727,19 +809,19 @@ TEST_F(BuildMenuTest, ACardsEaseStartsFromTheScaleItStandsAt)
     m_Menu->Open(tile, 100000);
     ASSERT_TRUE(m_Menu->IsOpen());
     const float start = Card(0)->get_transform()->get_localScale().x;
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, start) << "the first opening asks the card";
+    EXPECT_EQ(m_Menu->cardScales->From(0), start) << "the first opening asks the card";
     Advance(0.1);
     const float grown = Card(0)->get_transform()->get_localScale().x;
     ASSERT_GT(grown, start);
     ASSERT_LT(grown, 1.5f);
     m_Menu->Close(true);
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, grown);
+    EXPECT_EQ(m_Menu->cardScales->From(0), grown);
     Advance(0.03);
     const float shrunk = Card(0)->get_transform()->get_localScale().x;
     ASSERT_LT(shrunk, grown);
     ASSERT_GT(shrunk, 0.0f);
     m_Menu->Open(tile, 100000);
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, shrunk);
+    EXPECT_EQ(m_Menu->cardScales->From(0), shrunk);
     Advance(0.4);
     EXPECT_FLOAT_EQ(Card(0)->get_transform()->get_localScale().x, 1.5f);
     // Hidden after its short delay, the menu leaves a card where its shrink
@@ -750,7 +832,48 @@ TEST_F(BuildMenuTest, ACardsEaseStartsFromTheScaleItStandsAt)
     const float hidden = Card(0)->get_transform()->get_localScale().x;
     EXPECT_LT(hidden, 1.5f);
     m_Menu->Open(tile, 100000);
-    EXPECT_EQ(m_Menu->cardEases->get_Item(0)->from, hidden);
+    EXPECT_EQ(m_Menu->cardScales->From(0), hidden);
+}
+
+// The ring's cards ease in one step a frame, yet each as an ease of its own
+// would: cards standing at different scales (two shrinking from a close,
+// two just made) each start from theirs and all reach the end together.
+TEST_F(BuildMenuTest, CardsAtDifferentScalesEachEaseFromTheirOwnAndEndTogether)
+{
+    Loadout({0, 4});
+    Tile* tile = m_Board->GetTile(2, 2);
+    m_Menu->Open(tile, 100000);
+    Advance(0.1);
+    m_Menu->Close(true);
+    Advance(0.03);
+    const float shrunk = Card(0)->get_transform()->get_localScale().x;
+    ASSERT_GT(shrunk, 0.0f);
+    ASSERT_LT(shrunk, 1.5f);
+    Loadout({0, 4, 7, 10});
+    m_Menu->Open(tile, 100000);
+    ASSERT_EQ(m_Menu->cards->get_Count(), 4);
+    const float made = Card(3)->get_transform()->get_localScale().x;
+    ASSERT_NE(made, shrunk);
+    const float starts[] = {shrunk, shrunk, made, made};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(m_Menu->cardScales->From(i), starts[i]) << "card " << i;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Advance(0.01);
+        const float elapsed = m_Menu->cardScales->elapsed;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const float expected =
+                elapsed <= 0.3f ? starts[i] - (starts[i] - 1.5f) * std::sin(elapsed / 0.3f * game::kHalfPi)
+                                : 1.5f;
+            ASSERT_EQ(Card(i)->get_transform()->get_localScale().x, expected)
+                << "card " << i << " frame " << frame;
+        }
+    }
+    // Ended together, the cards shrink from one scale again.
+    m_Menu->Close(true);
+    EXPECT_TRUE(m_Menu->cardScales->sharedStart);
+    EXPECT_EQ(m_Menu->cardScales->From(3), 1.5f);
 }
 
 TEST_F(BuildMenuTest, AMenuThatStaysClosedCompletesNoTutorialStep)

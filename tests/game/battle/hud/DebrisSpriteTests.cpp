@@ -416,5 +416,38 @@ TEST_F(Debris, PlacingWithASoundStopsThePieceWhereItIs)
     EXPECT_FLOAT_EQ(piece->get_Position().x, Centre(1, 1).x);
 }
 
+// However a piece is placed (its transform before a launch, its place
+// through the piece after), every frame moves on from where it stands.
+TEST_F(Debris, EachFrameMovesOnFromWhereThePieceWasLastPlaced)
+{
+    const Vector2 start = Centre(1, 1);
+    const float kSlide = 0.5f * kExactStep;
+    DebrisSprite* piece = Piece(start.x, start.y, Vector2(0.5f, 0.0f));
+    Step(piece, kExactStep);
+    EXPECT_FLOAT_EQ(piece->get_Position().x, start.x + kSlide);
+
+    // Placed through the piece in flight.
+    piece->set_Position(start.x, start.y + 0.01f);
+    Step(piece, kExactStep);
+    EXPECT_FLOAT_EQ(piece->get_Position().x, start.x + kSlide);
+    EXPECT_FLOAT_EQ(piece->get_Position().y, start.y + 0.01f);
+    EXPECT_FLOAT_EQ(piece->CachedTransform()->get_localPosition().z, start.y + 0.01f + piece->depthOffset);
+
+    // Moved by its transform and launched again, as the pool's pieces are.
+    piece->CachedTransform()->set_localPosition(Vector3(start.x - 0.05f, start.y, 0.0f));
+    piece->Launch(Vector2(0.5f, 0.0f));
+    Step(piece, kExactStep);
+    EXPECT_FLOAT_EQ(piece->get_Position().x, start.x - 0.05f + kSlide);
+    EXPECT_FLOAT_EQ(piece->get_Position().y, start.y);
+
+    // A spinning piece moves and turns in one write, from the same place.
+    piece->spin = 90.0f;
+    Step(piece, kExactStep);
+    EXPECT_FLOAT_EQ(piece->get_Position().x, start.x - 0.05f + 2.0f * kSlide);
+    piece->set_Position(start.x, start.y);
+    Step(piece, kExactStep);
+    EXPECT_FLOAT_EQ(piece->get_Position().x, start.x + kSlide);
+}
+
 } // namespace
 } // namespace DebrisSpriteTests

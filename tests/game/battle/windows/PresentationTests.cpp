@@ -8,6 +8,7 @@
 #include "game/battle/windows/FloatingNotice.h"
 #include "game/battle/windows/ScreenEdgeAnchor.h"
 #include "game/battle/windows/SpriteFader.h"
+#include "game/plugins/GameMath.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/math/Transform.h"
@@ -117,6 +118,11 @@ TEST_F(PresentationTest, AFaderFadesInFromTransparentWhiteAndOutFromWhereItIs)
     EXPECT_EQ(fader->sprite->GetColor().r, 1.0f);
     // The first step ran at once, with the last frame's 0.02 s.
     EXPECT_NEAR(fader->sprite->GetColor().a, std::sin(0.02f / 0.3f * 1.5707964f), 1e-4f);
+    // Clear white and the first step's alpha, nothing of the tint it had.
+    const float first = fader->fadeElapsed;
+    EXPECT_EQ(fader->sprite->GetColor(),
+              Color(1.0f, 1.0f, 1.0f, 0.0f - (0.0f - 1.0f) * std::sin(first / 0.3f * game::kHalfPi)));
+    EXPECT_EQ(fader->fadeFrom, 0.0f);
     RunFrames(0.15);
     // sin of half the way: 0.707 of the way up.
     EXPECT_NEAR(fader->sprite->GetColor().a, std::sin((0.15f + float(kFrame)) / 0.3f * 1.5707964f), 0.02f);

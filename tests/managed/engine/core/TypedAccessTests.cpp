@@ -44,7 +44,8 @@ TEST(TypedAccess, ArrayAndListFormsPassTheirFlags)
                                  "GameObject::GetComponentsInternal(1101, list)",
                              }));
 
-    // A component's forms read its game object first; its own list form is the engine's.
+    // A component's forms read its game object first (from the engine once:
+    // the component keeps it); its own list form is the engine's.
     natives.calls.clear();
     Component* component = Bound<Component>(2);
     natives.gameObject = go;
@@ -54,12 +55,14 @@ TEST(TypedAccess, ArrayAndListFormsPassTheirFlags)
     EXPECT_EQ(natives.calls, (std::vector<std::string>{
                                  "Component::get_gameObject(id 2)",
                                  "GameObject::GetComponentsInternal(1100, null)",
-                                 "Component::get_gameObject(id 2)",
                                  "GameObject::GetComponentsInternal(1101, list)",
                                  "Component::GetComponentsForListInternal(id 2, Transform, list)",
                              }));
+    // A component the engine names no game object for keeps nothing and raises.
     natives.gameObject = nullptr;
-    EXPECT_EQ(RaisedClass([&] { component->GetComponents<Transform>(); }), "NullReferenceException");
+    Component* unattached = Bound<Component>(3);
+    EXPECT_EQ(RaisedClass([&] { unattached->GetComponents<Transform>(); }), "NullReferenceException");
+    EXPECT_EQ(RaisedClass([&] { unattached->GetComponents<Transform>(); }), "NullReferenceException");
 }
 
 TEST(TypedAccess, ResultsThatAreNotATAreCastFailuresNamingBothTypesButAddComponentGivesNull)

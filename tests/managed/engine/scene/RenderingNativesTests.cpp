@@ -181,6 +181,36 @@ TEST_F(RenderingNatives, PositionsAndBoundsGoInOneCallAndAnUnreadableMeshStillTa
     EXPECT_EQ(mesh->get_vertices()->Data()[3].x, 2.0f);
 }
 
+TEST_F(RenderingNatives, OneColourFillsTheColoursInPlaceOrLeavesThemToSetColors32)
+{
+    auto* mesh = pravik::New<TavroEngine::Mesh>();
+    mesh->set_vertices(Corners());
+    auto* colours = pravik::Array<Color32>::New(4);
+    for (uint32_t i = 0; i < 4; ++i)
+        colours->Data()[i] = Color32(uint8_t(i), 2, 3, 4);
+    mesh->set_colors32(colours);
+    const Color32 tint(50, 60, 70, 80);
+
+    ReportCapture reports;
+    EXPECT_TRUE(mesh->FillColors32InPlace(tint, 4));
+    pravik::Array<Color32>* read = mesh->get_colors32();
+    ASSERT_EQ(read->Length(), 4u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(read->Data()[i].a, 80) << i;
+
+    // A count unlike the vertices', none, or a mesh scripts may not read:
+    // refused without a word, the colours as they were.
+    ::Mesh* native = Native<::Mesh>(mesh);
+    native->SetName("locked");
+    for (const int32_t count : {3, 5, 0, -1})
+        EXPECT_FALSE(mesh->FillColors32InPlace(Color32(1, 1, 1, 1), count)) << count;
+    native->SetIsReadable(false);
+    EXPECT_FALSE(mesh->FillColors32InPlace(Color32(1, 1, 1, 1), 4));
+    EXPECT_EQ(reports.Count(), 0u);
+    native->SetIsReadable(true);
+    EXPECT_EQ(mesh->get_colors32()->Data()[3].r, 50);
+}
+
 TEST_F(RenderingNatives, ADestroyedMeshRaisesNullReference)
 {
     auto* mesh = pravik::New<TavroEngine::Mesh>();

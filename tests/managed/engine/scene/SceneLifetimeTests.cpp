@@ -254,6 +254,34 @@ TEST_F(SceneLifetime, DestroyImmediateFollowsTheEnginesRules)
     EXPECT_FALSE(TavroEngine::Object::op_Implicit(transform));
 }
 
+// A component's game object is read from the engine once and kept: every
+// read gives the same wrapper, a clone's component names its own copy, and
+// once the component (or its whole object) is gone the read raises as the
+// engine's does instead of handing out the kept one.
+TEST_F(SceneLifetime, AComponentKeepsItsGameObjectOnlyWhileBothLive)
+{
+    GameObject* holder = MakeGameObject("holder");
+    Keeper* keeper = AddKeeper(holder);
+    TavroEngine::Transform* transform = holder->get_transform();
+    EXPECT_EQ(keeper->get_gameObject(), holder);
+    EXPECT_EQ(keeper->get_gameObject(), holder);
+    EXPECT_EQ(transform->get_gameObject(), holder);
+
+    auto* copy = pravik::Cast<GameObject>(TavroEngine::Object::Instantiate(holder));
+    Keeper* copied = copy->GetComponent<Keeper>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->get_gameObject(), copy);
+    EXPECT_EQ(copy->get_transform()->get_gameObject(), copy);
+    EXPECT_EQ(keeper->get_gameObject(), holder);
+
+    TavroEngine::Object::DestroyImmediate(keeper);
+    EXPECT_EQ(RaisedClass([&] { keeper->get_gameObject(); }), "NullReferenceException");
+    EXPECT_EQ(transform->get_gameObject(), holder);
+    TavroEngine::Object::DestroyImmediate(holder);
+    EXPECT_EQ(RaisedClass([&] { transform->get_gameObject(); }), "NullReferenceException");
+    EXPECT_EQ(copied->get_gameObject(), copy);
+}
+
 TEST_F(SceneLifetime, DontDestroyOnLoadKeepsRootsAndWarnsForChildren)
 {
     GameObject* root = MakeGameObject("root");
