@@ -177,8 +177,8 @@ float4 ToFloat4(const Vector3f& v)
     return kinrova::math::Float4(v.x, v.y, v.z, 0);
 }
 
-// After each write-back group, before any script runs: the transforms the
-// jobs wrote carry their pending changes as if the jobs had marked them.
+// After a write-back group, before any script runs: the transforms the jobs
+// wrote carry their pending changes as if the jobs had marked them.
 void MarkWrittenTransforms(const dynamic_array<Animator*>& animators)
 {
     for (Animator* animator : animators)
@@ -546,7 +546,10 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
                                                                        : &Animator::WriteBackAnimator,
                                   all[i]};
     table.RunFilled(all.size());
-    MarkWrittenTransforms(all);
+    // The jobs' changes are marked on the transforms before the first script
+    // runs, else each animator's just before its flush below, while its
+    // transforms' lines are still at hand.
+    bool marked = false;
 
     // The IK passes: per layer that asks for one, scripts place the goals
     // and the humanoids solve and write again.
@@ -562,6 +565,11 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
                     pass = true;
             if (pass)
             {
+                if (!marked)
+                {
+                    MarkWrittenTransforms(all);
+                    marked = true;
+                }
                 animator->m_StateFlags |= kInAnimatorIK;
                 GameObject& gameObject = animator->GetGameObject();
                 if (gameObject.WillHandleMessage(kOnAnimatorIK))
@@ -594,6 +602,8 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
     ImmediateDestructionForbidden forbidden;
     for (Animator* animator : all)
     {
+        if (TransformBindingSet* set = animator->m_TransformBindings)
+            MarkDeferredSkeletonChanges(*set);
         GameObject* gameObject = animator->GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActive())
             continue;
