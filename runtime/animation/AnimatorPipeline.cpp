@@ -335,6 +335,13 @@ void Animator::FireEvents()
 bool Animator::DispatchBehaviourMessages(uint32_t mask)
 {
     bool ran = false;
+    // Most controllers have no behaviours: then nothing is sent and the list
+    // needs no copy guarding it against the messages' changes.
+    bool anyBehaviours = false;
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        anyBehaviours = anyBehaviours || controller->HasBehaviours();
+    if (!anyBehaviours)
+        return false;
     dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
     for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
         controllers.push_back(controller);
