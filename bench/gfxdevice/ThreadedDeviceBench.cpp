@@ -1,9 +1,14 @@
-// A frame of 1,000 draws on Mesa through headless EGL, drawn through the
-// device client with its render thread against the same frame drawn on the
-// OpenGL ES device directly, in one run ("x_direct": threaded time over direct
-// time). The argument is the number of cores the process may use: with one,
-// the render thread only adds its hand-over; with two, it overlaps the
-// driver's work with the next commands.
+// Frames of 1,000 draws on Mesa through headless EGL, drawn through the device
+// client with its render thread against the same frames drawn on the OpenGL ES
+// device directly, in one run ("x_direct": threaded time over direct time;
+// "direct_ms", the direct frame's milliseconds). Each frame is drawn as the
+// player draws it: BeginFrame, the draws, EndFrame, PresentFrame, frames back to
+// back, the client opening a frame only once the previous one is presented.
+// A block's time runs up to a FinishRendering at its end, so that all the work
+// of every frame of the block, the driver's included, is inside the time on
+// both paths; both make exactly the same calls. The argument is the number of
+// cores the process may use: with one, the render thread only adds its
+// hand-over; with two, it overlaps the driver's work with the next commands.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -67,27 +72,20 @@ private:
     int m_Cores = 0;
 };
 
-// One frame: the draws, then until the driver has taken them.
-double TimeFrame(GfxDevice& device, ManyDrawFrame& frame)
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    frame.Render(kDraws);
-    device.FinishRendering();
-    device.WaitOnCPUFence(device.InsertCPUFence());
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The seconds of `count` frames after a few untimed ones.
+// The seconds of a block of `count` frames after a few untimed ones, up to
+// the end of the driver's work on them.
 double TimeFrames(GfxDevice& device, int count)
 {
+    using Clock = std::chrono::steady_clock;
     ManyDrawFrame frame(device);
     for (int warm = 0; warm < kWarmFrames; ++warm)
-        TimeFrame(device, frame);
-    double seconds = 0;
+        frame.DrawFrame(kDraws);
+    device.FinishRendering();
+    const Clock::time_point start = Clock::now();
     for (int run = 0; run < count; ++run)
-        seconds += TimeFrame(device, frame);
-    return seconds;
+        frame.DrawFrame(kDraws);
+    device.FinishRendering();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void ThousandDrawFrameThreadedAgainstDirect(benchmark::State& state)
@@ -132,6 +130,8 @@ void ThousandDrawFrameThreadedAgainstDirect(benchmark::State& state)
         state.SetIterationTime(iterationSeconds / (kBlocks * kFramesPerBlock));
     }
     state.counters["x_direct"] = directSeconds > 0 ? threadedSeconds / directSeconds : 0;
+    state.counters["direct_ms"] =
+        directSeconds * 1000.0 / (double(state.iterations()) * kBlocks * kFramesPerBlock);
 }
 BENCHMARK(ThousandDrawFrameThreadedAgainstDirect)
     ->Arg(1)

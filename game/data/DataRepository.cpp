@@ -560,7 +560,7 @@ WorldPriceInputs ReadWorldPriceInputs()
 }
 
 // ReadWorldPriceInputs() == in, read only as far as the first difference.
-bool WorldStillHolds(const WorldPriceInputs& in)
+[[gnu::always_inline]] inline bool WorldStillHolds(const WorldPriceInputs& in)
 {
     DataRepository* repository = DataRepository::Instance;
     if (in.repository != repository || !SameMap(repository->trapUpgrades, in.lines, in.linesVersion))
@@ -600,7 +600,7 @@ struct PriceWorld
 };
 PriceWorld s_PriceWorld{{}, 1, 0, false};
 
-uint64_t CurrentWorldStamp()
+[[gnu::always_inline]] inline uint64_t CurrentWorldStamp()
 {
     PriceWorld& world = s_PriceWorld;
     if (world.runDepth > 0 && world.checkedInRun)
@@ -694,9 +694,9 @@ bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* 
         seen->records == TrapRecordWrites::s_Writes && seen->memos == s_PriceMemoChanges)
     {
         // Nothing else a price reads escapes the counts.
-        for (int32_t i = 0; i < count; ++i)
-            if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs;
-                in.line != nullptr && !SameMap(in.line->values, in.values, in.valuesVersion))
+        for (int32_t i = 0; i < seen->lineCount; ++i)
+            if (!SameMap(static_cast<TrapUpgradeInfo*>(seen->lines[i])->values, seen->values[i],
+                         seen->versions[i]))
                 return false;
         return true;
     }
@@ -714,7 +714,23 @@ bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* 
             return false;
     }
     if (seen != nullptr)
-        *seen = {true, stamp, TrapRecordWrites::s_Writes, s_PriceMemoChanges};
+    {
+        seen->lineCount = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs; in.line != nullptr)
+            {
+                if (seen->lineCount == RememberedPricesSeen::kMostLines)
+                    return true;
+                seen->lines[seen->lineCount] = in.line;
+                seen->values[seen->lineCount] = in.values;
+                seen->versions[seen->lineCount] = in.valuesVersion;
+                ++seen->lineCount;
+            }
+        seen->world = stamp;
+        seen->records = TrapRecordWrites::s_Writes;
+        seen->memos = s_PriceMemoChanges;
+        seen->held = true;
+    }
     return true;
 }
 

@@ -86,8 +86,15 @@ public:
     // values are looked at again.
     struct RememberedPricesSeen
     {
+        static constexpr int32_t kMostLines = 32;
         bool held;
         uint64_t world, records, memos;
+        // The kinds' upgrade lines, each with the values map it held and
+        // that map's change count.
+        int32_t lineCount;
+        pravik::Object* lines[kMostLines];
+        void* values[kMostLines];
+        int32_t versions[kMostLines];
     };
     static bool RememberedPricesAre(const int32_t* kinds, TrapInfo* const* infos, const int32_t* prices,
                                     int32_t count, RememberedPricesSeen* seen = nullptr);

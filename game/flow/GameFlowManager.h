@@ -206,8 +206,9 @@ public:
     // 5 reset to 1; every request is ignored once the result is settled.
     void SetSpeedMode(int32_t mode, float value);
     // The same with the frame's real time step as the caller read it (NaN:
-    // read where an ease needs it).
-    void SetSpeedModeStepped(int32_t mode, float value, float frameStep);
+    // read where an ease needs it), answering the HUD whose speed toggle it
+    // refreshed (null for none): a caller need not refresh that one again.
+    HudController* SetSpeedModeStepped(int32_t mode, float value, float frameStep);
     // Slow motion eases the time scale on real time, a step each Update.
     void StartTimeEase(float target, float seconds);
     void StepTimeEase(float dt);

@@ -40,10 +40,10 @@ void GameFlowManager::SetSpeedMode(int32_t mode, float value)
     SetSpeedModeStepped(mode, value, std::numeric_limits<float>::quiet_NaN());
 }
 
-void GameFlowManager::SetSpeedModeStepped(int32_t mode, float value, float frameStep)
+HudController* GameFlowManager::SetSpeedModeStepped(int32_t mode, float value, float frameStep)
 {
     if (stageEnded)
-        return;
+        return nullptr;
     timeEaseRunning = false;
     // The scale in force once the mode is set, where the mode read it.
     float scale = 0.0f;
@@ -78,8 +78,10 @@ void GameFlowManager::SetSpeedModeStepped(int32_t mode, float value, float frame
     }
     if ((scaleKnown ? scale : TavroEngine::Time::get_timeScale()) >= 1.0f)
         GameSound::SetPitch(1.0f);
-    if (HudController* shown = Hud())
+    HudController* shown = Hud();
+    if (shown != nullptr)
         shown->RefreshSpeedToggle();
+    return shown;
 }
 
 void GameFlowManager::StartTimeEase(float target, float seconds)

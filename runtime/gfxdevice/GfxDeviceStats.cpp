@@ -56,15 +56,6 @@ void GfxDeviceStats::CopyCountersTo(GfxDeviceStats& saved) const
     saved.m_AccumulatedTime = m_AccumulatedTime;
 }
 
-void GfxDeviceStats::AddDraw(int ranges, int primitives, int vertices)
-{
-    ++m_Counters.drawCalls;
-    m_Counters.drawRanges += ranges;
-    m_Counters.primitives += primitives;
-    m_Counters.primitivesAgain += primitives;
-    m_Counters.vertices += vertices;
-}
-
 void GfxDeviceStats::AddDrawCallStats(int primitives, int vertices, int batches)
 {
     ++m_Counters.batchedDrawCalls;

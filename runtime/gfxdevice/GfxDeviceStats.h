@@ -49,7 +49,15 @@ public:
 
     // One draw of DrawBuffers, a procedural draw or a GPU skin: one draw call,
     // ranges, primitives (into both primitive counters) and vertices.
-    void AddDraw(int ranges, int primitives, int vertices);
+    // Inline: every draw of every device comes through here.
+    void AddDraw(int ranges, int primitives, int vertices)
+    {
+        ++m_Counters.drawCalls;
+        m_Counters.drawRanges += ranges;
+        m_Counters.primitives += primitives;
+        m_Counters.primitivesAgain += primitives;
+        m_Counters.vertices += vertices;
+    }
     void AddDrawCallStats(int primitives, int vertices, int batches);
     void AddBatchStats(int primitives, int vertices, int batches);
     void AddSetPassCall() { ++m_Counters.setPassCalls; }

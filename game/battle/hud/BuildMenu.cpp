@@ -89,9 +89,12 @@ void MenuEase::Write(float value)
     {
         if (Live(scaled))
         {
+            if (soleScaler && knownUniform && knownFor == scaled && knownScale == value)
+                return;
             SetUniformScale(scaled, value);
             knownFor = scaled;
             knownScale = value;
+            knownUniform = true;
         }
         return;
     }
@@ -121,6 +124,7 @@ void MenuEase::Scale(TavroEngine::Transform* transform, float scale, float lengt
     {
         knownFor = transform;
         knownScale = transform->get_localScale().x;
+        knownUniform = false;
     }
     Begin(transform, nullptr, knownScale, scale, length);
 }
@@ -190,7 +194,8 @@ float CardRingEase::KnownScale(int32_t card)
     return kept;
 }
 
-void CardRingEase::Scale(List<TavroEngine::Transform*>* transforms, int32_t cards, float scale, float length)
+void CardRingEase::ScaleLearning(List<TavroEngine::Transform*>* transforms, int32_t cards, float scale,
+                                 float length)
 {
     // What is known of another list's cards is nothing.
     const int32_t made = transforms->get_Count();
@@ -746,9 +751,12 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     for (int32_t step : kOpenSteps)
         TutorialController::CompleteStep(step);
 
+    // The HUD's toggle shows the speed in force: refreshed once, by the
+    // speed change where it takes place.
+    HudController* refreshed = nullptr;
     if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
-        flow->SetSpeedModeStepped(3, 1.0f, frameStep);
-    if (HudController* hud = HudController::Instance; Live(hud))
+        refreshed = flow->SetSpeedModeStepped(3, 1.0f, frameStep);
+    if (HudController* hud = HudController::Instance; hud != refreshed && Live(hud))
         hud->RefreshSpeedToggle();
     // A close still running from a moment ago must not hide this opening,
     // nor shrink and fade what this opening grows.
@@ -757,8 +765,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     MenuObject()->SetActive(true);
     // Where the tile stands, read once: nothing an opening does moves it.
     const TavroEngine::Vector2 at = on->get_Position();
-    if (Live(anchor))
-        anchor->set_localPosition(Vector3(at.x, at.y, Depth));
+    PlaceAnchor(Vector3(at.x, at.y, Depth));
 
     while (Live(cardPrefab) && cards->get_Count() < offeredKinds->get_Count())
     {
@@ -808,6 +815,19 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     if (HudController* hud = HudController::Instance; Live(hud) && Live(hud->cameraRig))
         hud->cameraRig->FocusOnStepped(at.x, at.y, frameStep);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
+}
+
+void BuildMenu::PlaceAnchor(Vector3 at)
+{
+    if (!Live(anchor))
+        return;
+    // Only the menu places its anchor: where it last put this one, it stands
+    // (a component of the place unequal to itself is written every time).
+    if (anchorPlaced == anchor && anchorAt.x == at.x && anchorAt.y == at.y && anchorAt.z == at.z)
+        return;
+    anchor->set_localPosition(at);
+    anchorPlaced = anchor;
+    anchorAt = at;
 }
 
 bool BuildMenu::LayoutStillHolds(int32_t gold)
@@ -1048,8 +1068,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
     PendingKind = kind;
     closePending = false;
     MenuObject()->SetActive(true);
-    if (Live(anchor))
-        anchor->set_localPosition(Vector3(on->get_X(), on->get_Y(), Depth));
+    PlaceAnchor(Vector3(on->get_X(), on->get_Y(), Depth));
     HideArrows();
     ShowDirectionArrows();
     UpdateScreenPosition();
@@ -1205,6 +1224,7 @@ void BuildMenu::FinishClose()
     {
         ease->knownFor = ease == cardRootEase ? cardRoot : arrowRoot;
         ease->knownScale = 1.0f;
+        ease->knownUniform = true;
     }
 }
 
@@ -1251,6 +1271,8 @@ pravik::FieldInfo kBuildMenuFields[] = {
     PRAVIK_FIELD(BuildMenu, arrowsHidden, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderScaled, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, faderZoom, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, anchorPlaced, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(BuildMenu, anchorAt, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, menuObject, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, laidOutCount, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(BuildMenu, sellPartsOf, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
@@ -1295,6 +1317,7 @@ pravik::FieldInfo kEaseFields[] = {
     PRAVIK_FIELD(MenuEase, soleScaler, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuEase, knownFor, pravik::kFieldPublic),
     PRAVIK_FIELD(MenuEase, knownScale, pravik::kFieldPublic),
+    PRAVIK_FIELD(MenuEase, knownUniform, pravik::kFieldPublic),
 };
 pravik::MethodInfo kEaseMethods[] = {
     PRAVIK_CTOR(MenuEase, kPublicMethod),

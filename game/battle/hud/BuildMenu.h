@@ -75,6 +75,9 @@ public:
     bool soleScaler;
     TavroEngine::Transform* knownFor; // the transform of knownScale, or null
     float knownScale;
+    // knownScale is the transform's scale on every axis, as it was written
+    // (not only its x, as it was read): a sole scaler writes it no second time.
+    bool knownUniform;
 
 private:
     void Begin(TavroEngine::Transform* transform, px2dBaseSprite* sprite, float start, float end,
@@ -93,7 +96,23 @@ class CardRingEase final : public pravik::Object
 public:
     void Ctor() {}
     void Scale(System::Collections::Generic::List<TavroEngine::Transform*>* transforms, int32_t cards,
-               float scale, float length);
+               float scale, float length)
+    {
+        // The same cards as share one scale: nothing to learn of them.
+        if (transforms == knownOf && cards == sharedCount && cards > 0 && cards <= transforms->get_Count())
+        {
+            driven = transforms;
+            count = cards;
+            to = scale;
+            seconds = length;
+            elapsed = 0.0f;
+            phase = MenuEase::kEasing;
+            sharedStart = true;
+            from = sharedScale;
+            return;
+        }
+        ScaleLearning(transforms, cards, scale, length);
+    }
     // False once the ease has reached its end (the step that reaches it
     // writes the end scale to every card).
     bool Step(float dt);
@@ -117,6 +136,8 @@ public:
     float sharedScale;
 
 private:
+    void ScaleLearning(System::Collections::Generic::List<TavroEngine::Transform*>* transforms, int32_t cards,
+                       float scale, float length);
     float KnownScale(int32_t card);
     void Write(bool atEnd);
 };
@@ -236,8 +257,12 @@ public:
     // The fader the last opening scaled, and to which zoom.
     SpriteFader* faderScaled;
     float faderZoom;
+    // The anchor the menu last placed, and where.
+    TavroEngine::Transform* anchorPlaced;
+    TavroEngine::Vector3 anchorAt;
 
 private:
+    void PlaceAnchor(TavroEngine::Vector3 at);
     TavroEngine::GameObject* MenuObject()
     {
         if (menuObject == nullptr)

@@ -1,6 +1,7 @@
 #include "game/battle/hud/FieldCamera.h"
 #include "game/plugins/Live.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -68,7 +69,7 @@ void FieldCamera::Pan(float dx, float dy)
     PanOnFrame(dx, dy, std::numeric_limits<float>::quiet_NaN());
 }
 
-void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
+void FieldCamera::WorkOutPanLimits()
 {
     const float paddedWidth = levelSize.x + 2.0f * kPadX;
     const float paddedHeight = levelSize.y + 2.0f * kPadY;
@@ -88,6 +89,26 @@ void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
         minY = n;
         maxY = paddedHeight - 2.0f * kPadY - n;
     }
+    panLimits = PanLimits{true,
+                          std::bit_cast<uint32_t>(levelSize.x),
+                          std::bit_cast<uint32_t>(levelSize.y),
+                          std::bit_cast<uint32_t>(zoom),
+                          minX,
+                          maxX,
+                          minY,
+                          maxY};
+}
+
+void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
+{
+    // The limits depend on the level size and zoom alone, and bit for bit:
+    // the same bits give the same limits (a zoom of -0 is not one of 0).
+    if (!panLimits.known || panLimits.widthBits != std::bit_cast<uint32_t>(levelSize.x) ||
+        panLimits.heightBits != std::bit_cast<uint32_t>(levelSize.y) ||
+        panLimits.zoomBits != std::bit_cast<uint32_t>(zoom))
+        WorkOutPanLimits();
+    float minX = panLimits.minX, maxX = panLimits.maxX;
+    const float minY = panLimits.minY, maxY = panLimits.maxY;
 
     if (IsUiOpen())
         edgeAllowance.x = kMenuAllowance;

@@ -112,6 +112,17 @@ private:
     // read yet, the pan reads it if it needs it).
     void StepMoveOnFrame(float dt, float frameStep);
     void PanOnFrame(float dx, float dy, float frameStep);
+    // The pan limits before the menu's allowance, worked out for the level
+    // size and zoom whose bits are kept beside them. Native, not fields: a
+    // copy of the camera starts without them and works them out afresh.
+    struct PanLimits
+    {
+        bool known;
+        uint32_t widthBits, heightBits, zoomBits;
+        float minX, maxX, minY, maxY;
+    };
+    PanLimits panLimits;
+    void WorkOutPanLimits();
     void StartFlash(TavroEngine::Color colour, float peak);
     void SetVignetteScale(float z);
 };

@@ -94,11 +94,12 @@ Transform* Component::get_transform()
 GameObject* Component::get_gameObject()
 {
     GameObject* kept = m_KeptGameObject;
-    if (kept != nullptr && m_KeptGameObjectOf == m_CachedPtr.m_value && kept->m_CachedPtr.m_value != nullptr)
+    if (kept != nullptr && m_CachedPtr.m_value != nullptr && m_KeptGameObjectOf == m_InstanceID &&
+        kept->m_CachedPtr.m_value != nullptr)
         return kept;
     GameObject* gameObject = s_GetGameObject(this);
     m_KeptGameObject = gameObject;
-    m_KeptGameObjectOf = m_CachedPtr.m_value;
+    m_KeptGameObjectOf = m_InstanceID;
     return gameObject;
 }
 

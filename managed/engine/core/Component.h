@@ -160,11 +160,12 @@ private:
     void GetComponentsForListInternal(System::Type* type, pravik::Object* results);
 
     // The game object the engine last named for this component, with the
-    // engine object it named it for. A component never moves to another
+    // instance ID of the engine object it named it for (IDs are never
+    // reused; a native address can be). A component never moves to another
     // object, so while that engine object and the game object's both live
     // the answer stands, and a read asks the engine only once.
     GameObject* m_KeptGameObject;
-    void* m_KeptGameObjectOf;
+    int32_t m_KeptGameObjectOf;
 };
 
 class Behaviour : public Component

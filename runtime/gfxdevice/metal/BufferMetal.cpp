@@ -103,11 +103,6 @@ template <class Base> void* BufferMetalImpl<Base>::BeginWrite(size_t offset, siz
     return static_cast<uint8_t*>(MetalBufferContents(slot.buffer)) + offset;
 }
 
-template <class Base> void BufferMetalImpl<Base>::MarkUsed(uint32_t frame)
-{
-    m_Slots[m_Current].frameStamp = frame;
-}
-
 template <class Base> void BufferMetalImpl<Base>::EndWrite()
 {
     m_Slots[m_Current].writeOffset = -1;

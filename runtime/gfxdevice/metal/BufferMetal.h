@@ -5,9 +5,14 @@
 #include <cstring>
 
 #include "platform/metal/MetalDevice.h"
+#include "runtime/foundation/math/KernelPath.h"
 #include "runtime/gfxdevice/GfxBuffer.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/VertexChannels.h"
+
+#if TAVRO_KERNELS_SSE
+#include <emmintrin.h>
+#endif
 
 // A Metal buffer of the device in shared storage: filled from bytes, or
 // uninitialised when bytes is null. Null when Metal refuses.
@@ -37,7 +42,7 @@ public:
     void EndWrite();
     // A draw of this frame reads the current store: it stays in flight until
     // the frame completes.
-    void MarkUsed(uint32_t frame);
+    void MarkUsed(uint32_t frame) { m_Slots[m_Current].frameStamp = frame; }
     MetalBuffer* GetCurrentBuffer() const { return m_Slots[m_Current].buffer; }
     int GetCurrentSlot() const { return m_Current; }
     const MetalBufferSlot& GetSlot(int index) const { return m_Slots[index]; }
@@ -82,7 +87,16 @@ public:
         else
             m_BlockBase += m_BlockSize;
         m_BlockSize = blockSize;
+        // In three wide moves: the compiler makes a copy of this size a
+        // string move, slow to start.
+#if TAVRO_KERNELS_SSE
+        static_assert(sizeof(m_StageOffsets) == 48, "six offsets, three moves");
+        for (int i = 0; i < 6; i += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_StageOffsets + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(stageOffsets + i)));
+#else
         std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
+#endif
         if (m_BlockBase + m_BlockSize > kBufferSize)
             TakeBuffer();
     }
@@ -110,8 +124,27 @@ public:
         }
         BindStageBuffer(stage, encoder);
     }
+    // BindStage of the vertex and then the fragment stage, both checked at
+    // once.
+    __attribute__((always_inline)) void BindVertexAndFragment(MetalRenderCommandEncoder* encoder)
+    {
+        const MetalBuffer* buffer = m_Buffers[m_Index];
+        if (!m_CopyPending && buffer != nullptr && buffer == m_BoundBuffers[0] && buffer == m_BoundBuffers[1])
+        {
+            const size_t base = m_BlockBase;
+            const size_t fragment = base + m_StageOffsets[2];
+            MetalRenderEncoderSetVertexBufferOffset(encoder, base + m_StageOffsets[1], 0);
+            MetalRenderEncoderSetFragmentBufferOffset(encoder, fragment, 0);
+            return;
+        }
+        BindStageBuffer(1, encoder);
+        BindStageBuffer(2, encoder);
+    }
     // A new encoder has nothing bound: its first binds name the buffer.
-    void ForgetBindings() { m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr; }
+    void ForgetBindings()
+    {
+        m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr;
+    }
     void CommitBlock()
     {
         // Most blocks leave room for the next one behind them: only a flag
@@ -134,13 +167,34 @@ public:
     }
 
     // The current block's bytes, once its copy (if pending) is made.
-    uint8_t* GetBlockContents() const { return m_Contents + m_BlockBase; }
-    size_t GetBlockBase() const { return m_BlockBase; }
-    size_t GetBlockSize() const { return m_BlockSize; }
-    size_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }
-    const size_t* GetStageOffsets() const { return m_StageOffsets; }
-    int GetRingIndex() const { return m_Index; }
-    MetalBuffer* GetCurrentBuffer() const { return m_Buffers[m_Index]; }
+    uint8_t* GetBlockContents() const
+    {
+        return m_Contents + m_BlockBase;
+    }
+    size_t GetBlockBase() const
+    {
+        return m_BlockBase;
+    }
+    size_t GetBlockSize() const
+    {
+        return m_BlockSize;
+    }
+    size_t GetStageOffset(int stage) const
+    {
+        return m_StageOffsets[stage];
+    }
+    const size_t* GetStageOffsets() const
+    {
+        return m_StageOffsets;
+    }
+    int GetRingIndex() const
+    {
+        return m_Index;
+    }
+    MetalBuffer* GetCurrentBuffer() const
+    {
+        return m_Buffers[m_Index];
+    }
 
 private:
     void MakeCopy();

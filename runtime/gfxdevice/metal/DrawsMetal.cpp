@@ -90,19 +90,26 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
 __attribute__((always_inline)) inline void
 GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
 {
-    for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
+    // Most draws: one stage with all six in order.
+    if (m_PlannedBuiltinsInOrder)
     {
-        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
-        WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets,
-                             m_ConstantRing.StageConstants(planned.stage));
+        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[0]];
+        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(planned.stage) + planned.builtinOffsets[0]);
     }
+    else
+        for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
+        {
+            const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[i]];
+            uint8_t* constants = m_ConstantRing.StageConstants(planned.stage);
+            if (planned.builtinsInOrder)
+                WriteBuiltinMatricesInOrder(constants + planned.builtinOffsets[0]);
+            else
+                WriteBuiltinMatrices(planned.builtinMask, planned.builtinOffsets, constants);
+        }
     // Most draws bind a vertex and a fragment program.
     constexpr uint32_t kVertexAndFragment = (1u << kShaderStageVertex) | (1u << kShaderStageFragment);
     if (m_StagesWithPrograms == kVertexAndFragment)
-    {
-        m_ConstantRing.BindStage(kShaderStageVertex, encoder);
-        m_ConstantRing.BindStage(kShaderStageFragment, encoder);
-    }
+        m_ConstantRing.BindVertexAndFragment(encoder);
     else
         for (uint32_t stages = m_StagesWithPrograms; stages != 0; stages &= stages - 1)
             m_ConstantRing.BindStage(__builtin_ctz(stages), encoder);
@@ -174,9 +181,15 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
                              const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
                              uint32_t frame)
 {
-    MarkUsed(indexBuffer, frame);
-    MarkUsed(stream.buffer, frame);
-    const MetalBuffer* buffer = CurrentMetalBuffer(stream.buffer);
+    // A stream's buffer is a vertex buffer: no asking its kind.
+    if (indexBuffer != nullptr)
+        static_cast<IndexBufferMetal*>(indexBuffer)->MarkUsed(frame);
+    const MetalBuffer* buffer = nullptr;
+    if (VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer))
+    {
+        vertices->MarkUsed(frame);
+        buffer = vertices->GetCurrentBuffer();
+    }
     const int64_t offset = int64_t(range.baseVertex) * stream.stride;
     if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0])
     {
@@ -210,7 +223,30 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
 {
     if (declaration == nullptr)
         return;
-    EnsureRenderPassMetal();
+    EnsureRenderPassMetal(); // a pass it opens forgets the ready encoder
+    // Draw after draw of one object: one range of one stream of the last
+    // draw's declaration and layout through its pipeline, nothing the draw
+    // binds changed since and the planned stages still hold.
+    if (MetalRenderCommandEncoder* ready = m_ReadyEncoder;
+        ready != nullptr && streamCount == 1 && rangeCount == 1 &&
+        declaration == m_LastPipelineInputs.declaration &&
+        (uint64_t(uint32_t(channelMask)) | uint64_t(uint8_t(streams[0].stride)) << 32) ==
+            m_LastPipelineInputs.maskAndStrides &&
+        !m_DepthStencilDirty && !m_TexturesDirty && !(m_RasterDirty && m_RasterState != nullptr) &&
+        m_StagePlansValid && PlannedStagesHold())
+    {
+        ApplyPlannedStages(ready);
+        DrawOneRange(ready, indexBuffer, streams[0], ranges[0], m_LastPipelineKey.usesDefaultStream != 0,
+                     MetalFrameCounter.load(std::memory_order_relaxed));
+        return;
+    }
+    DrawBuffersChecked(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channelMask);
+}
+
+void GfxDeviceMetal::DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexStream* streams,
+                                        int streamCount, const DrawRange* ranges, int rangeCount,
+                                        VertexDeclaration* declaration, ChannelMask channelMask)
+{
     if (!m_PipelineTargetsValid)
     {
         UpdatePipelineTargets();
@@ -314,6 +350,9 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         ApplyRasterStateMetal(encoder);
     if (m_TexturesDirty)
         RebindTexturesMetal();
+    // Until something it checked changes, the next draw of this layout
+    // takes all of this as it stands.
+    m_ReadyEncoder = m_LastPipelineInputsValid && pipeline == m_BoundPipeline ? encoder : nullptr;
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
     // One range of one stream (most draws): the steps below without their

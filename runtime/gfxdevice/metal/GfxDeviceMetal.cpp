@@ -406,6 +406,7 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float clear
         depthRules(pass.stencilAttachment, kGfxClearStencil);
     }
     g_Metal.encoder = MetalCommandBufferRenderCommandEncoder(g_Metal.commandBuffer, pass);
+    m_ReadyEncoder = nullptr;
     m_ConstantRing.ForgetBindings();
     g_Metal.passOpen = true;
     ApplyViewport();
@@ -428,6 +429,7 @@ void GfxDeviceMetal::EndRenderPassMetal()
     MetalRenderEncoderEndEncoding(g_Metal.encoder);
     MetalRelease(g_Metal.encoder);
     g_Metal.encoder = nullptr;
+    m_ReadyEncoder = nullptr;
     RenderSurfaceMetal* color = AsMetal(m_Setup.color[0]);
     if (color != nullptr && color->texture != nullptr &&
         (color->flags & (kSurfaceHasMipMaps | kSurfaceGenerateMips)) ==

@@ -103,6 +103,12 @@ public:
     void SetShaders(GpuProgram* const programs[kShaderStageCount],
                     const GpuProgramParameters* const parameters[kShaderStageCount],
                     const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // SetShaders past the case of the bound programs and parameters bound
+    // again while their plans hold (apart, so that case stays light).
+    __attribute__((noinline)) void
+    SetShadersChecked(GpuProgram* const programs[kShaderStageCount],
+                      const GpuProgramParameters* const parameters[kShaderStageCount],
+                      const uint8_t* const parameterValues[kShaderStageCount], bool sameBindings);
 
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
@@ -114,6 +120,12 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                      const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      ChannelMask channelMask) override;
+    // DrawBuffers past the case of a draw like the last one (apart, so that
+    // case stays light).
+    __attribute__((noinline)) void DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexStream* streams,
+                                                      int streamCount, const DrawRange* ranges,
+                                                      int rangeCount, VertexDeclaration* declaration,
+                                                      ChannelMask channelMask);
 
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int) override {}
@@ -225,6 +237,7 @@ public:
     {
         m_PipelineTargetsValid = false;
         m_LastPipelineInputsValid = false;
+        m_ReadyEncoder = nullptr;
     }
 
     MetalConstantBufferRing& ConstantRing() { return m_ConstantRing; }
@@ -286,6 +299,9 @@ private:
         // Where the plan puts the built-in matrices.
         uint32_t builtinMask;
         uint32_t builtinOffsets[6];
+        // All six, one after the other in their own order (as most programs
+        // have them).
+        bool builtinsInOrder;
         // A plan of one run (oneRun): the run's place in the stream, its
         // first index, its float4s, its place in the block and the bytes of
         // the stream's value sections.
@@ -301,6 +317,11 @@ private:
     // The planned stages that write built-in matrices, by their index.
     uint8_t m_PlannedBuiltinStages[kShaderStageCount - 1] = {};
     uint32_t m_PlannedBuiltinCount = 0;
+    // The planned stages are a vertex and a fragment stage (in that order),
+    // each of one run.
+    bool m_PlannedPairOfRuns = false;
+    // One planned stage writes built-in matrices, all six in order.
+    bool m_PlannedBuiltinsInOrder = false;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};
@@ -372,6 +393,12 @@ private:
     TextureID m_BoundTextures[kShaderStageCount][32] = {};
     bool m_TexturesDirty = true;
     const MetalRenderPipelineState* m_BoundPipeline = nullptr;
+    // The encoder of the last draw that found its pass open, its pipeline
+    // bound and the key's inputs from the device's state (programs, blend,
+    // depth) as the last key had them; null once any of these may have
+    // changed. A draw of the same declaration and stream layout through it
+    // goes straight to its constants and draw.
+    MetalRenderCommandEncoder* m_ReadyEncoder = nullptr;
 
     VertexDeclarationCacheMetal m_VertexDeclarations;
     MetalBuffer* m_DefaultVertexBuffer = nullptr;
@@ -433,7 +460,10 @@ private:
                                                               uint8_t* constants);
     // The same for a world that only moved since every matrix of `needed`
     // was worked out (the fast case of WriteBuiltinMatrices).
-    void WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);
+    __attribute__((always_inline)) inline void
+    WriteMovedBuiltins(uint32_t mask, uint32_t needed, const uint32_t* offsets, uint8_t* constants);
+    // WriteBuiltinMatrices of all six in order from `constants` on.
+    void WriteBuiltinMatricesInOrder(uint8_t* constants);
 };
 
 // The entry points of the shell's Metal frame.

@@ -286,12 +286,66 @@ __attribute__((always_inline)) inline uint32_t CopyFourReadingWords(const uint8_
     return (w[0] ^ expected) | (w[1] ^ (expected + 1)) | (w[2] ^ (expected + 2)) | (w[3] ^ (expected + 3));
 }
 
+#if TAVRO_KERNELS_SSE
+// The index words of four values of a run, one a lane.
+__attribute__((always_inline)) inline __m128i FourWords(const uint8_t* words)
+{
+    auto word = [](const uint8_t* at)
+    {
+        int32_t w;
+        std::memcpy(&w, at, sizeof(w));
+        return _mm_cvtsi32_si128(w);
+    };
+    return _mm_unpacklo_epi64(
+        _mm_unpacklo_epi32(word(words), word(words + kStreamFloat4Bytes)),
+        _mm_unpacklo_epi32(word(words + 2 * kStreamFloat4Bytes), word(words + 3 * kStreamFloat4Bytes)));
+}
+
+// Four values of a run into constants that hold nothing yet; their index
+// words, against `expected` lane by lane, leave their differences.
+__attribute__((always_inline)) inline __m128i CopyFourCheckingWords(const uint8_t* words, uint8_t* to,
+                                                                    __m128i expected)
+{
+    uint8_t values[64];
+    std::memcpy(values, words + 4, 16);
+    std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
+    std::memcpy(to, values, 64);
+    return _mm_xor_si128(FourWords(words), expected);
+}
+#endif
+
 // CopyRunReadingWords with the loop laid out for the runs most programs
-// have, of four, eight, twelve or sixteen values.
+// have, of four, eight, twelve or sixteen values (their words checked four
+// at a time).
 __attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* words, uint8_t* to,
                                                               uint32_t expected, uint32_t count)
 {
     constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+#if TAVRO_KERNELS_SSE
+    if (count == 0 || count > 16 || count % 4 != 0)
+        return CopyRunReadingWords(words, to, expected, count);
+    const __m128i four = _mm_set1_epi32(4);
+    __m128i lanes = _mm_add_epi32(_mm_set1_epi32(int32_t(expected)), _mm_set_epi32(3, 2, 1, 0));
+    __m128i difference = CopyFourCheckingWords(words, to, lanes);
+    if (count >= 8)
+    {
+        lanes = _mm_add_epi32(lanes, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, lanes));
+    }
+    if (count >= 12)
+    {
+        lanes = _mm_add_epi32(lanes, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, lanes));
+    }
+    if (count == 16)
+    {
+        lanes = _mm_add_epi32(lanes, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, lanes));
+    }
+    return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(difference, _mm_setzero_si128())) ^ 0xFFFF);
+#else
     switch (count)
     {
     case 4:
@@ -311,6 +365,7 @@ __attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* wor
     default:
         return CopyRunReadingWords(words, to, expected, count);
     }
+#endif
 }
 
 // Adds one value section (each value in list order, then the terminator)
@@ -663,6 +718,24 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
 
+namespace
+{
+// Whether stages 1-5 of two arrays of pointers hold the same pointers.
+__attribute__((always_inline)) inline bool SameStages(const void* const* a, const void* const* b)
+{
+    static_assert(kShaderStageCount == 6, "stages 1-5: two pairs and one");
+#if TAVRO_KERNELS_SSE
+    const __m128i d = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 1)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 1))),
+                                   _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 3)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3))));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) == 0xFFFF && a[5] == b[5];
+#else
+    return std::memcmp(a + 1, b + 1, 5 * sizeof(void*)) == 0;
+#endif
+}
+} // namespace
+
 void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const GpuProgramParameters* const parameters[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
@@ -673,15 +746,35 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
                       sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
                   "the bound programs and parameters compare as arrays");
-    const bool sameBindings =
-        std::memcmp(m_Programs + 1, programs + 1, sizeof(m_Programs) - sizeof(m_Programs[0])) == 0 &&
-        std::memcmp(m_Parameters + 1, parameters + 1, sizeof(m_Parameters) - sizeof(m_Parameters[0])) == 0;
+    const bool sameBindings = SameStages(reinterpret_cast<const void* const*>(m_Programs),
+                                         reinterpret_cast<const void* const*>(programs)) &&
+                              SameStages(reinterpret_cast<const void* const*>(m_Parameters),
+                                         reinterpret_cast<const void* const*>(parameters));
     // While their plans hold, the block is laid out as the last one and each
     // stream goes in by its plan, without reading the parameters again.
     if (sameBindings && m_StagePlansValid && PlannedStagesHold())
     {
         m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
         uint8_t* block = m_ConstantRing.GetBlockContents();
+        // Most draws: a vertex and a fragment stream of one run each, both
+        // checked at once. Either not its run, both are read again below
+        // (the block is new, so what went in is only written over).
+        const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
+        const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
+        if (m_PlannedPairOfRuns && vertexValues != nullptr && fragmentValues != nullptr)
+        {
+            const PlannedStageMetal& vertex = m_PlannedStages[0];
+            const PlannedStageMetal& fragment = m_PlannedStages[1];
+            const uint64_t difference =
+                CopyPlannedRun(vertexValues + vertex.runOffset, block + vertex.runDestInBlock,
+                               vertex.runExpected, vertex.runCount) |
+                CopyPlannedRun(fragmentValues + fragment.runOffset, block + fragment.runDestInBlock,
+                               fragment.runExpected, fragment.runCount) |
+                OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
+                OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
+            if (difference == 0)
+                return;
+        }
         for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
         {
             const PlannedStageMetal& planned = m_PlannedStages[i];
@@ -698,6 +791,14 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         }
         return;
     }
+    SetShadersChecked(programs, parameters, parameterValues, sameBindings);
+}
+
+void GfxDeviceMetal::SetShadersChecked(GpuProgram* const programs[kShaderStageCount],
+                                       const GpuProgramParameters* const parameters[kShaderStageCount],
+                                       const uint8_t* const parameterValues[kShaderStageCount],
+                                       bool sameBindings)
+{
     m_ConstantRing.StartBlock();
     if (!sameBindings)
     {
@@ -715,6 +816,7 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
         }
         m_StagesWithPrograms = bound;
         m_StagesWithParameters = withParameters;
+        m_ReadyEncoder = nullptr;
     }
     for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
     {
@@ -760,6 +862,10 @@ void GfxDeviceMetal::PlanBoundStages()
         planned.builtinMask = plan->builtinMask;
         static_assert(sizeof(planned.builtinOffsets) == sizeof(plan->builtinOffsets), "six matrices");
         std::memcpy(planned.builtinOffsets, plan->builtinOffsets, sizeof(planned.builtinOffsets));
+        planned.builtinsInOrder = planned.builtinMask == 63u;
+        for (uint32_t i = 1; i < 6; ++i)
+            planned.builtinsInOrder =
+                planned.builtinsInOrder && planned.builtinOffsets[i] == planned.builtinOffsets[0] + 64 * i;
         planned.oneRun = plan->oneRun;
         const MetalStagePlan::Copy run = plan->oneRun ? plan->copies[0] : MetalStagePlan::Copy{};
         planned.runOffset = run.offset;
@@ -770,6 +876,11 @@ void GfxDeviceMetal::PlanBoundStages()
         if (planned.builtinMask != 0)
             m_PlannedBuiltinStages[m_PlannedBuiltinCount++] = uint8_t(m_PlannedStageCount - 1);
     }
+    m_PlannedPairOfRuns = m_PlannedStageCount == 2 && m_PlannedStages[0].stage == kShaderStageVertex &&
+                          m_PlannedStages[1].stage == kShaderStageFragment && m_PlannedStages[0].oneRun &&
+                          m_PlannedStages[1].oneRun;
+    m_PlannedBuiltinsInOrder =
+        m_PlannedBuiltinCount == 1 && m_PlannedStages[m_PlannedBuiltinStages[0]].builtinsInOrder;
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
@@ -1110,6 +1221,21 @@ void GfxDeviceMetal::WriteBuiltinMatrices(uint32_t mask, const uint32_t* offsets
     }
 #endif
     WriteBuiltinMatricesAfresh(mask, offsets, constants);
+}
+
+void GfxDeviceMetal::WriteBuiltinMatricesInOrder(uint8_t* constants)
+{
+    // The steps of WriteBuiltinMatrices with the mask and offsets known.
+    static constexpr uint32_t kInOrder[6] = {0, 64, 128, 192, 256, 320};
+#if TAVRO_KERNELS_SSE
+    if (m_MatrixDirty == 1 && (41u & ~m_MovableBuiltins) == 0 &&
+        SameFirstColumns(m_WorldMatrix, m_WorldColumns))
+    {
+        WriteMovedBuiltins(63u, 41u, kInOrder, constants);
+        return;
+    }
+#endif
+    WriteBuiltinMatricesAfresh(63u, kInOrder, constants);
 }
 
 void GfxDeviceMetal::WriteBuiltinMatricesAfresh(uint32_t mask, const uint32_t* offsets, uint8_t* constants)

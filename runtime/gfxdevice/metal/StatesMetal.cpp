@@ -116,6 +116,8 @@ const DeviceRasterState* GfxDeviceMetal::CreateRasterState(const RasterStateDesc
 
 void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state)
 {
+    if (state != m_BlendState)
+        m_ReadyEncoder = nullptr;
     m_BlendState = state;
 }
 
@@ -133,6 +135,7 @@ void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
         return;
     m_DepthState = state;
     m_DepthStencilDirty = true;
+    m_ReadyEncoder = nullptr;
 }
 
 void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)

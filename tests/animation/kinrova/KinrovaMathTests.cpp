@@ -128,12 +128,12 @@ TEST(KinrovaMath, TheHamiltonProductRotatesLikeTheMatrix)
     ExpectNear4(QuatMul(q, QuatConj(q)), QuatIdentity(), 1e-6f);
 }
 // The four-lane normalisation works its root out another way (a doubled guess
-// beside the guess, the last step doubled): over lengths from zero and below
-// the normal range to past 1e18, every lane must hold Normalize's bits for its
-// own quaternion.
+// beside the guess, the halved root doubled before it scales): over lengths
+// from zero and below the normal range to 1e19, every lane must hold
+// Normalize's bits for its own quaternion.
 TEST(KinrovaMath, TheFourLaneNormalisationGivesNormalizesBits)
 {
-    for (int e = -75; e <= 61; ++e)
+    for (int e = -75; e <= 63; ++e)
         for (int k = 0; k < 16; ++k)
         {
             float4 q[4];

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/graphics/image/Image.h"
 #include "tests/gfxdevice/metal/MetalTestDevice.h"
@@ -293,4 +296,75 @@ TEST_F(MetalDrawsTest, GrabsCopyOnTheGpuOrGoThroughAHalfFloatImage)
     EXPECT_NE(value, 0);
     for (RenderSurface* surface : {source, same, half})
         Device().DestroyRenderSurface(surface);
+}
+
+// Draws of one object in a row take what the last one bound as it stands;
+// a change between two of them reaches the second all the same.
+TEST_F(MetalDrawsTest, AChangeBetweenDrawsOfOneObjectReachesTheNextDraw)
+{
+    const DrawRange triangle{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
+    // Prepared parameters: their stages are planned, as a game's are.
+    draw->vertexParameters.PrepareForUse();
+    draw->fragmentParameters.PrepareForUse();
+    GpuProgramCreateOutput output;
+    GpuProgram* otherFragment = Device().CreateGpuProgram(
+        kGpuProgramTypeMetalFragment, reinterpret_cast<const uint8_t*>(MetalTestDraw::kFragmentSource),
+        std::strlen(MetalTestDraw::kFragmentSource), output);
+    BlendStateDesc additive;
+    additive.dstColorFactor = 1; // One, One: blending on
+    RasterStateDesc cullFront;
+    cullFront.cullMode = 1;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(const MetalDrawRecord& before, const MetalDrawRecord& after)> reached;
+    };
+    const Case cases[] = {
+        {"blend", [&] { Device().SetBlendState(Device().CreateBlendState(additive)); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after)
+         { return after.pipeline->descriptor.colorAttachments[0].blendingEnabled; }},
+        {"raster", [&] { Device().SetRasterState(Device().CreateRasterState(cullFront)); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after)
+         { return after.cullMode == uint32_t(kMTLCullModeFront); }},
+        {"fragment program",
+         [&]
+         {
+             GpuProgram* programs[kShaderStageCount] = {nullptr, draw->vertex, otherFragment};
+             const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, &draw->vertexParameters,
+                                                                          &draw->fragmentParameters};
+             const uint8_t* values[kShaderStageCount] = {nullptr, draw->vertexValues, draw->fragmentValues};
+             Device().SetShaders(programs, parameters, values);
+         },
+         [&](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         {
+             return after.pipeline != before.pipeline &&
+                    after.pipeline->descriptor.fragmentFunction ==
+                        static_cast<GpuProgramMetal*>(otherFragment)->GetFunction();
+         }},
+        // A read-back ends the pass: the next draw opens one of its own.
+        {"read-back",
+         [&]
+         {
+             Image image(1, 1, kTexFormatRGBA32);
+             ASSERT_TRUE(Device().ReadbackImage(image, 0, 0, 1, 1, 0, 0));
+         },
+         [](const MetalDrawRecord&, const MetalDrawRecord&)
+         { return MetalCountCalls("drawPrimitives refused") == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        draw->SetShaders();
+        Device().SetBlendState(Device().CreateBlendState(BlendStateDesc()));
+        Device().SetRasterState(Device().CreateRasterState(RasterStateDesc()));
+        draw->Draw({triangle});
+        draw->Draw({triangle});
+        const size_t drawn = MetalGetDrawLog().size();
+        const MetalDrawRecord before = MetalGetDrawLog().back();
+        c.change();
+        draw->Draw({triangle});
+        ASSERT_EQ(MetalGetDrawLog().size(), drawn + 1) << c.name;
+        EXPECT_TRUE(c.reached(before, MetalGetDrawLog().back())) << c.name;
+    }
+    Device().DestroyGpuProgram(otherFragment);
 }

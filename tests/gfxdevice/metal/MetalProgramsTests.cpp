@@ -203,93 +203,121 @@ Matrix4x4f DrawnMatrix(int index)
 
 TEST(MetalProgramsTest, TheSixMatricesFollowTheDeviceProjectionAndAMovingObject)
 {
-    MetalTestDevice t;
-    t.StartFrame();
-    MetalTestDraw draw(*t.device);
-    GpuProgramParameters& p = draw.vertexParameters;
-    const char* const names[6] = {
-        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
-        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
-    p.GetConstantBuffers()[0].size = 384;
-    for (int i = 0; i < 6; ++i)
-        p.AddMatrixParameter(names[i], 64 * i, 4, 4, 0, nullptr);
-    p.PrepareForUse();
-    p.GetConstantBuffers()[0].size = 384;
-
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
-    Matrix4x4f view, world;
-    view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), Vector3f(1, 1, -1));
-    t.device->SetProjectionMatrix(projection);
-    t.device->SetViewMatrix(view);
-    // The projection the draws see is the device's: depth in Metal's range.
-    Matrix4x4f deviceProjection = projection;
-    t.device->CalculateDeviceProjection(deviceProjection, false, false);
-    ASSERT_FALSE(CompareApproximately(deviceProjection, projection));
-    EXPECT_TRUE(CompareApproximately(t.device->GetDeviceProjectionMatrix(), deviceProjection));
-    EXPECT_TRUE(CompareApproximately(t.device->GetProjectionMatrix(), projection));
-    for (int step = 0; step < 3; ++step)
+    // Through the stage walk, and through planned stages (every stage's
+    // parameters prepared) that write all six in order.
+    for (const bool planned : {false, true})
     {
-        world.SetTRS(Vector3f(float(step), 2, -3), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f),
-                     Vector3f(2, 0.5f, 1.5f + float(step)));
-        t.device->SetWorldMatrix(world);
-        if (step == 2)
-        {
-            // Only the projection changes the first matrix.
-            projection.SetPerspective(40.0f, 1.5f, 0.3f, 100.0f);
-            t.device->SetProjectionMatrix(projection);
-            deviceProjection = projection;
-            t.device->CalculateDeviceProjection(deviceProjection, false, false);
-        }
-        draw.SetShaders();
-        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-        const Matrix4x4f worldView = view * world;
-        const Matrix4x4f expected[6] = {deviceProjection * worldView,
-                                        worldView,
-                                        world,
-                                        AffineInverse(world),
-                                        Transposed(worldView),
-                                        Transposed(AffineInverse(worldView))};
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        if (planned)
+            draw.fragmentParameters.PrepareForUse();
+        GpuProgramParameters& p = draw.vertexParameters;
+        const char* const names[6] = {"glstate_matrix_mvp",
+                                      "glstate_matrix_modelview0",
+                                      "_Object2World",
+                                      "_World2Object",
+                                      "glstate_matrix_transpose_modelview0",
+                                      "glstate_matrix_invtrans_modelview0"};
+        p.GetConstantBuffers()[0].size = 384;
         for (int i = 0; i < 6; ++i)
-            EXPECT_TRUE(CompareApproximately(DrawnMatrix(i), expected[i], 1e-4f))
-                << names[i] << " step " << step;
-    }
-    // An inverted projection flips the device projection's y for the next draw.
-    t.device->SetInvertProjection(true);
-    draw.SetShaders();
-    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-    Matrix4x4f inverted = deviceProjection;
-    inverted[5] = -inverted[5];
-    inverted[13] = -inverted[13];
-    EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * world), 1e-4f));
-    t.device->SetInvertProjection(false);
-    // So does a flip between the draws of an object that only moves.
-    draw.SetShaders();
-    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-    t.device->SetInvertProjection(true);
-    Matrix4x4f moved = world;
-    moved[12] += 1.0f;
-    t.device->SetWorldMatrix(moved);
-    draw.SetShaders();
-    draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-    EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * moved), 1e-4f));
-    t.device->SetInvertProjection(false);
+            p.AddMatrixParameter(names[i], 64 * i, 4, 4, 0, nullptr);
+        p.PrepareForUse();
+        p.GetConstantBuffers()[0].size = 384;
 
-    // A new view (which resets the world) and then a singular one: the
-    // inverses follow the view, not the one before.
-    for (const Vector3f scale : {Vector3f(0.5f, 2, 1), Vector3f(1, 0, 1)})
-    {
-        view.SetTRS(Vector3f(-3, 1, 2), Quaternionf(-0.1f, 0.7f, 0.1f, 0.7f), scale);
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+        Matrix4x4f view, world;
+        view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), Vector3f(1, 1, -1));
+        t.device->SetProjectionMatrix(projection);
         t.device->SetViewMatrix(view);
-        t.device->SetWorldMatrix(world);
+        // The projection the draws see is the device's: depth in Metal's range.
+        Matrix4x4f deviceProjection = projection;
+        t.device->CalculateDeviceProjection(deviceProjection, false, false);
+        ASSERT_FALSE(CompareApproximately(deviceProjection, projection));
+        EXPECT_TRUE(CompareApproximately(t.device->GetDeviceProjectionMatrix(), deviceProjection));
+        EXPECT_TRUE(CompareApproximately(t.device->GetProjectionMatrix(), projection));
+        for (int step = 0; step < 3; ++step)
+        {
+            world.SetTRS(Vector3f(float(step), 2, -3), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f),
+                         Vector3f(2, 0.5f, 1.5f + float(step)));
+            t.device->SetWorldMatrix(world);
+            if (step == 2)
+            {
+                // Only the projection changes the first matrix.
+                projection.SetPerspective(40.0f, 1.5f, 0.3f, 100.0f);
+                t.device->SetProjectionMatrix(projection);
+                deviceProjection = projection;
+                t.device->CalculateDeviceProjection(deviceProjection, false, false);
+            }
+            draw.SetShaders();
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            const Matrix4x4f worldView = view * world;
+            const Matrix4x4f expected[6] = {deviceProjection * worldView,
+                                            worldView,
+                                            world,
+                                            AffineInverse(world),
+                                            Transposed(worldView),
+                                            Transposed(AffineInverse(worldView))};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(CompareApproximately(DrawnMatrix(i), expected[i], 1e-4f))
+                    << names[i] << " step " << step;
+        }
+        // An inverted projection flips the device projection's y for the next draw.
+        t.device->SetInvertProjection(true);
         draw.SetShaders();
         draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-        EXPECT_TRUE(CompareApproximately(DrawnMatrix(1), view * world, 1e-4f));
-        EXPECT_TRUE(CompareApproximately(DrawnMatrix(3), AffineInverse(world), 1e-4f));
-        EXPECT_TRUE(CompareApproximately(DrawnMatrix(5), Transposed(AffineInverse(view * world)), 1e-4f));
+        Matrix4x4f inverted = deviceProjection;
+        inverted[5] = -inverted[5];
+        inverted[13] = -inverted[13];
+        EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * world), 1e-4f));
+        t.device->SetInvertProjection(false);
+        // So does a flip between the draws of an object that only moves.
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        t.device->SetInvertProjection(true);
+        Matrix4x4f moved = world;
+        moved[12] += 1.0f;
+        t.device->SetWorldMatrix(moved);
+        draw.SetShaders();
+        draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+        EXPECT_TRUE(CompareApproximately(DrawnMatrix(0), inverted * (view * moved), 1e-4f));
+        t.device->SetInvertProjection(false);
+        // And it moves on: each of the six follows it.
+        for (int step = 0; step < 2; ++step)
+        {
+            moved[13] -= 2.5f;
+            t.device->SetWorldMatrix(moved);
+            draw.SetShaders();
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            const Matrix4x4f movedView = view * moved;
+            const Matrix4x4f expected[6] = {deviceProjection * movedView,
+                                            movedView,
+                                            moved,
+                                            AffineInverse(moved),
+                                            Transposed(movedView),
+                                            Transposed(AffineInverse(movedView))};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(CompareApproximately(DrawnMatrix(i), expected[i], 1e-4f))
+                    << names[i] << " moving step " << step << (planned ? ", planned" : "");
+        }
+
+        // A new view (which resets the world) and then a singular one: the
+        // inverses follow the view, not the one before.
+        for (const Vector3f scale : {Vector3f(0.5f, 2, 1), Vector3f(1, 0, 1)})
+        {
+            view.SetTRS(Vector3f(-3, 1, 2), Quaternionf(-0.1f, 0.7f, 0.1f, 0.7f), scale);
+            t.device->SetViewMatrix(view);
+            t.device->SetWorldMatrix(world);
+            draw.SetShaders();
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            EXPECT_TRUE(CompareApproximately(DrawnMatrix(1), view * world, 1e-4f));
+            EXPECT_TRUE(CompareApproximately(DrawnMatrix(3), AffineInverse(world), 1e-4f));
+            EXPECT_TRUE(CompareApproximately(DrawnMatrix(5), Transposed(AffineInverse(view * world)), 1e-4f));
+        }
+        EXPECT_TRUE(CompareApproximately(DrawnMatrix(5), Matrix4x4f::zero));
+        t.EndFrame();
     }
-    EXPECT_TRUE(CompareApproximately(DrawnMatrix(5), Matrix4x4f::zero));
-    t.EndFrame();
 }
 
 TEST(MetalProgramsTest, ADrawWithoutNewProgramsStartsFromThePreviousDrawsConstants)
@@ -483,65 +511,75 @@ TEST(MetalProgramsTest, TheBaseFactoryMakesMetalPrograms)
 // which a view set anew forces.
 TEST(MetalProgramsTest, AMovingWorldGivesTheBitsOfAFullComputation)
 {
-    MetalTestDevice t;
-    t.StartFrame();
-    MetalTestDraw draw(*t.device);
-    GpuProgramParameters& p = draw.vertexParameters;
-    const char* const names[6] = {
-        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
-        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
-    for (int i = 0; i < 6; ++i)
-        p.AddMatrixParameter(names[i], 64 * i, 4, 4, 0, nullptr);
-    p.PrepareForUse();
-    p.GetConstantBuffers()[0].size = 384;
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
-    t.device->SetProjectionMatrix(projection);
+    // Through the stage walk, and through planned stages (every stage's
+    // parameters prepared) that write all six in order.
+    for (const bool planned : {false, true})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        if (planned)
+            draw.fragmentParameters.PrepareForUse();
+        GpuProgramParameters& p = draw.vertexParameters;
+        const char* const names[6] = {"glstate_matrix_mvp",
+                                      "glstate_matrix_modelview0",
+                                      "_Object2World",
+                                      "_World2Object",
+                                      "glstate_matrix_transpose_modelview0",
+                                      "glstate_matrix_invtrans_modelview0"};
+        for (int i = 0; i < 6; ++i)
+            p.AddMatrixParameter(names[i], 64 * i, 4, 4, 0, nullptr);
+        p.PrepareForUse();
+        p.GetConstantBuffers()[0].size = 384;
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.5f, 0.3f, 100.0f);
+        t.device->SetProjectionMatrix(projection);
 
-    struct Case
-    {
-        const char* name;
-        Vector3f viewScale;
-        Vector3f worldScale;
-    };
-    const Case cases[] = {
-        {"rotated and scaled", Vector3f(1, 1, -1), Vector3f(2, 0.5f, 1.5f)},
-        {"singular world", Vector3f(1, 1, -1), Vector3f(1, 0, 1)},
-        {"singular view", Vector3f(1, 0, 1), Vector3f(2, 0.5f, 1.5f)},
-        {"both singular", Vector3f(0, 1, 1), Vector3f(1, 1, 0)},
-        // Too small a world to invert alone, but not with the view.
-        {"world singular alone", Vector3f(1000, 1000, -1000), Vector3f(1e-5f, 1e-5f, 1e-5f)},
-    };
-    for (const Case& c : cases)
-    {
-        Matrix4x4f view;
-        view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), c.viewScale);
-        t.device->SetViewMatrix(view);
-        for (int step = 0; step < 4; ++step)
+        struct Case
         {
-            Matrix4x4f world;
-            world.SetTRS(Vector3f(0.7f * float(step), -3.1f * float(step), 2),
-                         Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), c.worldScale);
-            if (step == 2)
-            {
-                projection.SetPerspective(45.0f, 1.5f, 0.3f, 100.0f);
-                t.device->SetProjectionMatrix(projection);
-            }
-            t.device->SetWorldMatrix(world);
-            draw.SetShaders();
-            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-            uint8_t moved[384];
-            std::memcpy(moved, DrawnVertexConstants(), sizeof(moved));
+            const char* name;
+            Vector3f viewScale;
+            Vector3f worldScale;
+        };
+        const Case cases[] = {
+            {"rotated and scaled", Vector3f(1, 1, -1), Vector3f(2, 0.5f, 1.5f)},
+            {"singular world", Vector3f(1, 1, -1), Vector3f(1, 0, 1)},
+            {"singular view", Vector3f(1, 0, 1), Vector3f(2, 0.5f, 1.5f)},
+            {"both singular", Vector3f(0, 1, 1), Vector3f(1, 1, 0)},
+            // Too small a world to invert alone, but not with the view.
+            {"world singular alone", Vector3f(1000, 1000, -1000), Vector3f(1e-5f, 1e-5f, 1e-5f)},
+        };
+        for (const Case& c : cases)
+        {
+            Matrix4x4f view;
+            view.SetTRS(Vector3f(1, -2, 5), Quaternionf(0.2f, 0.3f, 0.1f, 0.927f), c.viewScale);
             t.device->SetViewMatrix(view);
-            t.device->SetWorldMatrix(world);
-            draw.SetShaders();
-            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
-            for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(std::memcmp(moved + 64 * i, DrawnVertexConstants() + 64 * i, 64), 0)
-                    << names[i] << ", " << c.name << ", step " << step;
+            for (int step = 0; step < 4; ++step)
+            {
+                Matrix4x4f world;
+                world.SetTRS(Vector3f(0.7f * float(step), -3.1f * float(step), 2),
+                             Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), c.worldScale);
+                if (step == 2)
+                {
+                    projection.SetPerspective(45.0f, 1.5f, 0.3f, 100.0f);
+                    t.device->SetProjectionMatrix(projection);
+                }
+                t.device->SetWorldMatrix(world);
+                draw.SetShaders();
+                draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+                uint8_t moved[384];
+                std::memcpy(moved, DrawnVertexConstants(), sizeof(moved));
+                t.device->SetViewMatrix(view);
+                t.device->SetWorldMatrix(world);
+                draw.SetShaders();
+                draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+                for (int i = 0; i < 6; ++i)
+                    EXPECT_EQ(std::memcmp(moved + 64 * i, DrawnVertexConstants() + 64 * i, 64), 0)
+                        << names[i] << ", " << c.name << ", step " << step << (planned ? ", planned" : "");
+            }
         }
+        t.EndFrame();
     }
-    t.EndFrame();
 }
 
 // Each draw's values come from the stream it binds, whatever the stream held
@@ -666,7 +704,9 @@ TEST(MetalProgramsTest, BoundParametersChangedBetweenDrawsAreReadAfresh)
 TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
 {
     for (const uint32_t count : {1u, 3u, 4u, 5u, 8u, 11u, 12u, 16u})
-        for (const bool swapped : {false, true})
+        // In order, the first and last swapped, or the last two (in the last
+        // four words checked) swapped.
+        for (const int swapped : {0, 1, 2})
         {
             MetalTestDevice t;
             t.StartFrame();
@@ -683,8 +723,10 @@ TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
             std::vector<uint32_t> indices(count);
             for (uint32_t i = 0; i < count; ++i)
                 indices[i] = i;
-            if (swapped && count > 1)
+            if (swapped == 1 && count > 1)
                 std::swap(indices[0], indices[count - 1]);
+            if (swapped == 2 && count > 1)
+                std::swap(indices[count - 2], indices[count - 1]);
             const std::vector<uint8_t> stream = Float4Stream(indices);
             GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
             const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &p, &draw.fragmentParameters};
@@ -695,8 +737,11 @@ TEST(MetalProgramsTest, RunsOfAnyLengthLandWhereTheirParametersSay)
                 draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
                 for (uint32_t i = 0; i < count; ++i)
                     EXPECT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i))
-                        << count << " values, " << (swapped ? "swapped" : "in order") << ", value " << i
-                        << ", pass " << pass;
+                        << count << " values, "
+                        << (swapped == 0   ? "in order"
+                            : swapped == 1 ? "ends swapped"
+                                           : "last two swapped")
+                        << ", value " << i << ", pass " << pass;
             }
             t.EndFrame();
         }
@@ -731,4 +776,56 @@ TEST(MetalProgramsTest, BothStagesOfAMovingObjectGetTheSameInverse)
         EXPECT_EQ(std::memcmp(DrawnVertexConstants(), fragment, 128), 0) << "step " << step;
     }
     t.EndFrame();
+}
+
+// Both stages with a run of eight values, planned: a stream of either stage
+// that lists its values the other way round still lands where its
+// parameters say, and so does the other stage's.
+TEST(MetalProgramsTest, EitherStagesStreamOutOfOrderLandsWhereItsParametersSay)
+{
+    for (const int swappedStage : {0, int(kShaderStageVertex), int(kShaderStageFragment)})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        for (GpuProgramParameters* p : {&draw.vertexParameters, &draw.fragmentParameters})
+        {
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p->AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+            }
+            p->PrepareForUse();
+        }
+        std::vector<uint32_t> inOrder(8), swapped(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            inOrder[i] = swapped[i] = i;
+        std::swap(swapped[6], swapped[7]);
+        const std::vector<uint8_t> vertexStream =
+            Float4Stream(swappedStage == kShaderStageVertex ? swapped : inOrder);
+        const std::vector<uint8_t> fragmentStream =
+            Float4Stream(swappedStage == kShaderStageFragment ? swapped : inOrder);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* streams[kShaderStageCount] = {nullptr, vertexStream.data(), fragmentStream.data()};
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            t.device->SetShaders(programs, params, streams);
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            const MetalDrawRecord& record = MetalGetDrawLog().back();
+            const uint8_t* fragmentConstants =
+                record.fragmentBuffers[0]->bytes.data() + record.fragmentOffsets[0];
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                float fragmentValue;
+                std::memcpy(&fragmentValue, fragmentConstants + 16 * i, sizeof(fragmentValue));
+                EXPECT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i))
+                    << "vertex value " << i << ", swapped stage " << swappedStage << ", pass " << pass;
+                EXPECT_EQ(fragmentValue, 10.0f + float(i))
+                    << "fragment value " << i << ", swapped stage " << swappedStage << ", pass " << pass;
+            }
+        }
+        t.EndFrame();
+    }
 }

@@ -87,6 +87,17 @@ public:
         }
     }
 
+    // A frame as the player draws it: opened, drawn, closed and presented. On
+    // the client, opening a frame waits for the previous present, so that the
+    // caller runs at most one presented frame ahead of the render thread.
+    void DrawFrame(int draws)
+    {
+        m_Device.BeginFrame();
+        Render(draws);
+        m_Device.EndFrame();
+        m_Device.PresentFrame();
+    }
+
     std::vector<uint8_t> ReadBack()
     {
         std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);

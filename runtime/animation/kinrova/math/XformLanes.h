@@ -69,11 +69,9 @@ inline Lanes4 QuatMulLanes(const Lanes4& a, const Lanes4& b)
 
 // The factor that normalises each lane of v, and v normalised.
 // Normalize: Dot4 adds (x x + y y) + (z z + w w). Normalize scales v + v by
-// the halved root; here v is scaled by the whole root, its last step worked
-// out doubled, 3 z - (4x z)(z z), every doubling exact: one addition beside
-// the steps (4x) takes the place of the four of v + v, and the bits are the
-// same wherever 4x is finite (x below 8.5e37, past the lengths the halved
-// root already loses).
+// the halved root; here v is scaled by the halved root doubled (doublings are
+// exact either way), one addition on the four lanes of the root in place of
+// the four of v + v.
 inline float4 NormalizeFactorLanes(const Lanes4& v)
 {
     const float4 x = (v.x * v.x + v.y * v.y) + (v.z * v.z + v.w * v.w);
@@ -89,8 +87,9 @@ inline float4 NormalizeFactorLanes(const Lanes4& v)
     std::memcpy(&guess, &guessBits, sizeof(guess));
     std::memcpy(&doubled, &doubledBits, sizeof(doubled));
     const float4 twice = x + x;
-    const float4 z = RsqrtHalfStep(Splat(1.5f) * guess - (x * doubled) * (guess * guess), twice);
-    return Splat(3.0f) * z - ((twice + twice) * z) * (z * z);
+    const float4 z =
+        RsqrtHalfStep(RsqrtHalfStep(Splat(1.5f) * guess - (x * doubled) * (guess * guess), twice), twice);
+    return z + z;
 }
 
 inline Lanes4 NormalizeLanes(const Lanes4& v)

@@ -784,6 +784,44 @@ TEST_F(BuildMenuTest, OpeningAsksForSlowMotionAndTheCameraAndClosingGivesThemBac
     EXPECT_FLOAT_EQ(m_Menu->anchor->get_localScale().x, 1.0f);
 }
 
+// An opening refreshes the speed toggle of the stage's HUD once, and of the
+// flow's own HUD once where that is another one; with the stage settled the
+// speed stays and the stage's HUD is still refreshed.
+TEST_F(BuildMenuTest, AnOpeningRefreshesEachHudsSpeedToggleOnce)
+{
+    Loadout({0});
+    auto* other = MakeGameObject("OtherHud")->AddComponent<GameTests::BuildUiHud>();
+    struct Case
+    {
+        const char* name;
+        game::HudController* flowHud;
+        bool ended;
+        int32_t stageRefreshes, otherRefreshes;
+    };
+    const Case cases[] = {
+        {"the flow's HUD is the stage's", m_BuildHud, false, 1, 0},
+        {"the flow has none of its own", nullptr, false, 1, 0},
+        {"the flow has another", other, false, 1, 1},
+        {"the stage is settled", m_BuildHud, true, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        game::HudController::Instance = m_BuildHud; // a newer HUD takes it as it starts
+        m_Flow->hud = c.flowHud;
+        m_Flow->stageEnded = c.ended;
+        const int32_t stage = m_BuildHud->toggleRefreshes, before = other->toggleRefreshes;
+        m_Menu->Open(m_Board->GetTile(3, 3), 100000);
+        ASSERT_TRUE(m_Menu->IsOpen()) << c.name;
+        EXPECT_EQ(m_BuildHud->toggleRefreshes - stage, c.stageRefreshes) << c.name;
+        EXPECT_EQ(other->toggleRefreshes - before, c.otherRefreshes) << c.name;
+        EXPECT_EQ(m_Flow->get_SlowMotion(), !c.ended) << c.name;
+        m_Menu->Close(true);
+        Advance(0.2);
+    }
+    m_Flow->hud = nullptr;
+    m_Flow->stageEnded = false;
+}
+
 TEST_F(BuildMenuTest, OpeningRightAfterACloseIsNotHiddenByTheCloseStillPending)
 {
     Loadout({0, 4});
@@ -914,6 +952,84 @@ TEST_F(BuildMenuTest, TheMenuStandsWhereItsTileShowsAtTheZoom)
     EXPECT_FLOAT_EQ(at.z, 1.0f);
     EXPECT_FLOAT_EQ(m_Menu->anchor->get_localPosition().x, tile->get_X());
     EXPECT_FLOAT_EQ(m_Menu->anchor->get_localPosition().y, tile->get_Y());
+}
+
+// Each opening and direction pick puts the anchor over its tile, at the
+// menu's depth, whatever the openings before it left: another tile, a new
+// depth, a replaced anchor, a reopening over the same tile.
+TEST_F(BuildMenuTest, TheAnchorStandsOverEachOpeningsTileAtTheDepth)
+{
+    Loadout({0});
+    auto expectOver = [this](Tile* tile, TavroEngine::Transform* anchor, const char* when)
+    {
+        const Vector3 at = anchor->get_localPosition();
+        EXPECT_EQ(at.x, tile->get_X()) << when;
+        EXPECT_EQ(at.y, tile->get_Y()) << when;
+        EXPECT_EQ(at.z, m_Menu->Depth) << when;
+    };
+    Tile* first = m_Board->GetTile(1, 3);
+    Tile* second = m_Board->GetTile(2, 1);
+    m_Menu->Open(first, 100000);
+    expectOver(first, m_Menu->anchor, "first opening");
+    m_Menu->Close(true);
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "another tile");
+    m_Menu->Close(true);
+    Advance(0.2);
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "the same tile after a finished close");
+    m_Menu->Depth = 2.5f;
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "a new depth");
+    TavroEngine::Transform* old = m_Menu->anchor;
+    m_Menu->anchor = MakeGameObject("Anchor2", m_Menu->get_gameObject())->get_transform();
+    m_Menu->Open(second, 100000);
+    expectOver(second, m_Menu->anchor, "a replaced anchor");
+    m_Menu->anchor = old;
+    m_Menu->Open(second, 100000);
+    expectOver(second, old, "the first anchor again");
+    m_Menu->OpenDirectionPicker(first, 0);
+    expectOver(first, old, "a direction pick");
+    m_Menu->Open(second, 100000);
+    expectOver(second, old, "an opening after the pick");
+}
+
+// An ease that alone scales its transform writes every axis of each scale it
+// steps to, unless the transform stands at it on every axis already: a scale
+// read from the transform (its x) is no such knowledge.
+TEST_F(BuildMenuTest, ASoleScalersEaseLeavesItsTransformUniformAtEachScaleItSteps)
+{
+    TavroEngine::Transform* part = MakeGameObject("Part")->get_transform();
+    auto* ease = pravik::New<game::MenuEase>();
+    ease->soleScaler = true;
+    auto expectScale = [part](float s, const char* when)
+    {
+        const Vector3 at = part->get_localScale();
+        EXPECT_EQ(at.x, s) << when;
+        EXPECT_EQ(at.y, s) << when;
+        EXPECT_EQ(at.z, s) << when;
+    };
+    part->set_localScale(Vector3(0.5f, 2.0f, 3.0f));
+    ease->Scale(part, 0.5f, 0.3f);
+    ease->Step(0.1f);
+    expectScale(0.5f, "an ease to the x it read");
+    ease->Scale(part, 0.5f, 0.3f);
+    ease->Step(0.1f);
+    expectScale(0.5f, "the same ease again");
+    ease->PopIn(part, 0.0f);
+    expectScale(0.0f, "a pop-in's first step");
+    ease->PopIn(part, 0.0f);
+    expectScale(0.0f, "a pop-in over a scale it wrote");
+    // Another transform's scale is read afresh; back on the first, so is its.
+    TavroEngine::Transform* other = MakeGameObject("Other")->get_transform();
+    other->set_localScale(Vector3(0.25f, 0.5f, 0.5f));
+    ease->Scale(other, 0.25f, 0.3f);
+    ease->Step(0.1f);
+    EXPECT_EQ(other->get_localScale().y, 0.25f) << "another transform";
+    part->set_localScale(Vector3(0.25f, 1.0f, 1.0f));
+    ease->Scale(part, 0.25f, 0.3f);
+    ease->Step(0.1f);
+    expectScale(0.25f, "the first transform again");
 }
 
 } // namespace

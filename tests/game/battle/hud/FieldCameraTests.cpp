@@ -103,6 +103,42 @@ TEST_F(FieldCameraTest, ZoomingInWidensTheRangeAndANarrowLevelIsPinnedAtItsMiddl
     EXPECT_NEAR(high, 1.96f, 1e-5f);
 }
 
+// The pan range follows every change of the level size or zoom, in any
+// order, and comes back with an earlier size and zoom.
+TEST_F(FieldCameraTest, ThePanRangeFollowsEachChangeOfTheLevelSizeAndZoom)
+{
+    struct Case
+    {
+        float width, height, zoom;
+        float lowX, highX, lowY, highY;
+    };
+    const Case cases[] = {
+        {4.8f, 2.4f, 1.0f, 1.44f, 3.36f, 0.63f, 1.77f},
+        {4.8f, 2.4f, 2.0f, 0.24f, 4.56f, -0.045f, 2.445f},
+        {4.8f, 2.4f, 1.0f, 1.44f, 3.36f, 0.63f, 1.77f},
+        {4.8f, 1.0f, 1.0f, 1.44f, 3.36f, 1.22f, 1.22f}, // no taller than the view: pinned
+        {2.0f, 1.0f, 1.0f, 1.96f, 1.96f, 1.22f, 1.22f},
+        {2.0f, 1.0f, 0.0f, 1.96f, 1.96f, 1.22f, 1.22f}, // not set up: a view without end
+        {2.0f, 2.4f, 2.0f, 0.24f, 1.76f, -0.045f, 2.445f},
+        {4.8f, 2.4f, 1.0f, 1.44f, 3.36f, 0.63f, 1.77f},
+    };
+    Level(4.8f);
+    for (const Case& c : cases)
+    {
+        m_Camera->levelSize = TavroEngine::Vector2(c.width, c.height);
+        m_Camera->SetZoom(c.zoom);
+        const auto [lowX, highX] = RangeX();
+        m_Camera->Pan(0.0f, 100.0f);
+        const float lowY = m_Camera->position.y;
+        m_Camera->Pan(0.0f, -100.0f);
+        const float highY = m_Camera->position.y;
+        EXPECT_NEAR(lowX, c.lowX, 1e-5f) << c.width << " x " << c.height << " at " << c.zoom;
+        EXPECT_NEAR(highX, c.highX, 1e-5f) << c.width << " x " << c.height << " at " << c.zoom;
+        EXPECT_NEAR(lowY, c.lowY, 1e-5f) << c.width << " x " << c.height << " at " << c.zoom;
+        EXPECT_NEAR(highY, c.highY, 1e-5f) << c.width << " x " << c.height << " at " << c.zoom;
+    }
+}
+
 TEST_F(FieldCameraTest, TheViewPositionIsTruncatedToHundredthsTowardZero)
 {
     Level(4.8f);

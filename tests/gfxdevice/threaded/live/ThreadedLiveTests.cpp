@@ -47,6 +47,19 @@ std::vector<uint8_t> ClientFrame(uint32_t flags, int draws)
     return frame.ReadBack();
 }
 
+// Frames drawn back to back as the player draws them, of the given draw
+// counts, read back once the last is presented and the driver has taken it.
+std::vector<uint8_t> PresentedFrames(GfxDevice& device, const std::vector<int>& draws)
+{
+    ManyDrawFrame frame(device);
+    if (!frame.Ready())
+        return {};
+    for (int count : draws)
+        frame.DrawFrame(count);
+    device.FinishRendering();
+    return frame.ReadBack();
+}
+
 int DifferingBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     int differing = 0;
@@ -87,4 +100,27 @@ TEST(ThreadedLiveFrame, AThousandDrawsReadBackAsOnTheDeviceDirectly)
         ASSERT_EQ(through.size(), direct.size());
         EXPECT_EQ(DifferingBytes(through, direct), 0);
     }
+}
+
+TEST(ThreadedLiveFrame, PresentedFramesReadBackAsOnTheDeviceDirectly)
+{
+    // The last frame draws fewer than the one before it, so that a frame
+    // whose clear or draws the render thread skipped, or one not yet drawn
+    // when the client reads back, shows in the pixels.
+    const std::vector<int> draws = {1000, 1000, 1000, 600};
+    std::vector<uint8_t> direct;
+    {
+        LiveDevice live(FrameOptions(), true);
+        ASSERT_LIVE(live);
+        direct = PresentedFrames(*live.device, draws);
+    }
+    ASSERT_EQ(direct.size(), size_t(ManyDrawFrame::kSize) * ManyDrawFrame::kSize * 4);
+    EXPECT_GT(DifferingBytes(direct, DirectFrame(1000)), 0);
+    EXPECT_EQ(DifferingBytes(direct, DirectFrame(600)), 0);
+
+    LiveClient live(FrameOptions(), kGfxClientThreaded);
+    ASSERT_NE(live.client, nullptr);
+    const std::vector<uint8_t> through = PresentedFrames(*live.client, draws);
+    ASSERT_EQ(through.size(), direct.size());
+    EXPECT_EQ(DifferingBytes(through, direct), 0);
 }

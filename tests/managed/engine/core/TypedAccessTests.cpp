@@ -58,6 +58,15 @@ TEST(TypedAccess, ArrayAndListFormsPassTheirFlags)
                                  "GameObject::GetComponentsInternal(1101, list)",
                                  "Component::GetComponentsForListInternal(id 2, Transform, list)",
                              }));
+    // Tied again to another engine object at the same address, the wrapper
+    // asks the engine again.
+    natives.calls.clear();
+    GameObject* other = Bound<GameObject>(5);
+    natives.gameObject = other;
+    component->m_InstanceID = 4;
+    EXPECT_EQ(component->get_gameObject(), other);
+    EXPECT_EQ(component->get_gameObject(), other);
+    EXPECT_EQ(natives.calls, (std::vector<std::string>{"Component::get_gameObject(id 4)"}));
     // A component the engine names no game object for keeps nothing and raises.
     natives.gameObject = nullptr;
     Component* unattached = Bound<Component>(3);
