@@ -1,6 +1,7 @@
 // One frame of the animators of a phase: the script-facing steps on the main
 // thread, the heavy steps as one group of jobs per step for the whole batch.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "runtime/animation/AnimationSet.h"
@@ -14,6 +15,7 @@
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/threads/MainThread.h"
 #include "runtime/scene/AnimatorMoveData.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
@@ -26,8 +28,35 @@ using kinrova::math::Xform;
 // Job tables up to this size live on the stack (124 animators).
 constexpr size_t kStackJobTableBytes = 1999;
 
+// The most threads a table's entries are shared out to; more workers share
+// the shares.
+constexpr int kMaxShares = 16;
+
+// The share of a table that the calling thread takes first: 0 on the main
+// thread, else the worker's own, handed out once per thread in turn.
+// Workers live as long as their queue, so a queue's workers take different
+// shares; threads that collide merely run each other's entries.
+int ThreadShare(int shares)
+{
+    static std::atomic<uint32_t> s_NextWorker{0};
+    thread_local uint32_t t_Worker = 0;
+    if (shares <= 1 || CurrentThreadIsMainThread())
+        return 0;
+    if (t_Worker == 0)
+        t_Worker = s_NextWorker.fetch_add(1, std::memory_order_relaxed) + 1;
+    return 1 + int((t_Worker - 1) % uint32_t(shares - 1));
+}
+
 // The batch's job table: one {function, animator} pair per animator, 16-byte
 // aligned, from the stack when small enough.
+//
+// Its entries go out in shares, one per thread: the table is cut into as
+// many runs in a row as the queue has threads, and each thread runs its own
+// run first, then helps with the others' rest. The batch keeps its order
+// from pass to pass and frame to frame, so an animator's steps land on the
+// same thread each time, where its poses, workspaces and transforms still
+// are in that processor's cache; entries are taken one at a time, so a
+// thread the machine holds back leaves its share to the others.
 class JobTable
 {
 public:
@@ -61,21 +90,60 @@ public:
     {
         if (count == 0)
             return;
-        if (GetJobQueue() == nullptr)
+        JobQueue* queue = GetJobQueue();
+        if (queue == nullptr || queue->GetWorkerCount() == 0)
         {
             for (size_t i = 0; i < count; ++i)
                 m_Jobs[i].function(m_Jobs[i].userData);
             return;
         }
+        const int shares =
+            int(std::min<size_t>(count, size_t(std::min(queue->GetWorkerCount() + 1, kMaxShares))));
+        m_ShareCount = shares;
+        JobDescription runners[kMaxShares];
+        for (int share = 0; share < shares; ++share)
+        {
+            m_Shares[share].next.store(uint32_t(count * size_t(share) / size_t(shares)),
+                                       std::memory_order_relaxed);
+            m_Shares[share].end = uint32_t(count * size_t(share + 1) / size_t(shares));
+            runners[share] = JobDescription{&JobTable::RunShares, this};
+        }
         JobHandle handle;
-        SubmitJobList(handle, m_Jobs, int(count));
+        SubmitJobList(handle, runners, shares);
         WaitForJob(handle);
     }
 
 private:
+    struct alignas(64) Share
+    {
+        std::atomic<uint32_t> next{0};
+        uint32_t end = 0;
+    };
+
+    // One runner: the thread's own share, then what is left of the others.
+    static void RunShares(void* data)
+    {
+        auto& table = *static_cast<JobTable*>(data);
+        const int shares = table.m_ShareCount;
+        const int own = ThreadShare(shares);
+        for (int k = 0; k < shares; ++k)
+        {
+            Share& share = table.m_Shares[(own + k) % shares];
+            for (;;)
+            {
+                const uint32_t index = share.next.fetch_add(1, std::memory_order_relaxed);
+                if (index >= share.end)
+                    break;
+                table.m_Jobs[index].function(table.m_Jobs[index].userData);
+            }
+        }
+    }
+
     alignas(16) unsigned char m_Stack[kStackJobTableBytes];
     void* m_Heap = nullptr;
     JobDescription* m_Jobs = nullptr;
+    int m_ShareCount = 0;
+    Share m_Shares[kMaxShares];
 };
 
 // Scripts that run from here may destroy objects only deferred.
@@ -109,8 +177,8 @@ float4 ToFloat4(const Vector3f& v)
     return kinrova::math::Float4(v.x, v.y, v.z, 0);
 }
 
-// After each write-back group, before any script runs: the transforms the
-// jobs wrote carry their pending changes as if the jobs had marked them.
+// After a write-back group, before any script runs: the transforms the jobs
+// wrote carry their pending changes as if the jobs had marked them.
 void MarkWrittenTransforms(const dynamic_array<Animator*>& animators)
 {
     for (Animator* animator : animators)
@@ -267,6 +335,13 @@ void Animator::FireEvents()
 bool Animator::DispatchBehaviourMessages(uint32_t mask)
 {
     bool ran = false;
+    // Most controllers have no behaviours: then nothing is sent and the list
+    // needs no copy guarding it against the messages' changes.
+    bool anyBehaviours = false;
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        anyBehaviours = anyBehaviours || controller->HasBehaviours();
+    if (!anyBehaviours)
+        return false;
     dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
     for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
         controllers.push_back(controller);
@@ -478,7 +553,10 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
                                                                        : &Animator::WriteBackAnimator,
                                   all[i]};
     table.RunFilled(all.size());
-    MarkWrittenTransforms(all);
+    // The jobs' changes are marked on the transforms before the first script
+    // runs, else each animator's just before its flush below, while its
+    // transforms' lines are still at hand.
+    bool marked = false;
 
     // The IK passes: per layer that asks for one, scripts place the goals
     // and the humanoids solve and write again.
@@ -494,6 +572,11 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
                     pass = true;
             if (pass)
             {
+                if (!marked)
+                {
+                    MarkWrittenTransforms(all);
+                    marked = true;
+                }
                 animator->m_StateFlags |= kInAnimatorIK;
                 GameObject& gameObject = animator->GetGameObject();
                 if (gameObject.WillHandleMessage(kOnAnimatorIK))
@@ -526,6 +609,8 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
     ImmediateDestructionForbidden forbidden;
     for (Animator* animator : all)
     {
+        if (TransformBindingSet* set = animator->m_TransformBindings)
+            MarkDeferredSkeletonChanges(*set);
         GameObject* gameObject = animator->GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActive())
             continue;

@@ -190,6 +190,39 @@ TEST_F(AnimatorPipelineTest, TheWriteBackIsAnnouncedOncePerFrameOnOneThreadAndOn
     }
 }
 
+TEST_F(AnimatorPipelineTest, BatchesSmallerThanTheThreadsAreEachWrittenOnce)
+{
+    // Fewer animators than the queue's threads, and a count its threads do
+    // not divide: every animator still runs each step once.
+    ScopedJobQueue queue(4);
+    TestAvatar& avatar = MakeAvatar("Body", true);
+    int made = 0;
+    for (int count : {1, 2, 7})
+    {
+        SCOPED_TRACE(count);
+        std::vector<std::vector<Transform*>> characters(static_cast<size_t>(count));
+        std::vector<TestMoveScript*> scripts;
+        for (auto& nodes : characters)
+        {
+            Animator& animator = MakeCharacter(avatar, nodes);
+            animator.SetAvatar(avatar.GetInstanceID());
+            scripts.push_back(&Add<TestMoveScript>(animator.GetGameObject()));
+            PlayGraph(animator);
+        }
+        made += count;
+        for (auto& nodes : characters)
+            for (Transform* node : nodes)
+                node->SetLocalPosition(Vector3f(7, 7, 7));
+        Frame(0.1f);
+        for (size_t i = 0; i < characters.size(); ++i)
+        {
+            EXPECT_EQ(scripts[i]->moves, 1) << "character " << i;
+            EXPECT_NE(characters[i][1]->GetLocalPosition(), Vector3f(7, 7, 7)) << "character " << i;
+        }
+    }
+    EXPECT_EQ(int(m_Played.size()), made);
+}
+
 TEST_F(AnimatorPipelineTest, HumanoidsWrittenOnTheWorkersMatchOneThread)
 {
     constexpr int kCount = 100;
