@@ -176,6 +176,24 @@ void GfxDeviceMetal::UpdatePipelineTargets()
     m_PipelineTargetsValid = true;
 }
 
+// Draws one range from the bound streams, indexed or not; answers the
+// indices or vertices it drew.
+static __attribute__((always_inline)) inline int
+DrawRangeMetal(MetalRenderCommandEncoder* encoder, bool indexed, MetalBuffer* indices, const DrawRange& range)
+{
+    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+                                   ? kPrimitiveTypes[range.topology]
+                                   : kMTLPrimitiveTypeTriangle;
+    if (indexed)
+    {
+        MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
+                                                indices, range.firstIndexByte);
+        return int(range.indexCount);
+    }
+    MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
+    return int(range.vertexCount);
+}
+
 __attribute__((always_inline)) inline void
 GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
                              const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,
@@ -199,21 +217,8 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
     }
     if (usesDefaultStream)
         MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
-    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
-                                   ? kPrimitiveTypes[range.topology]
-                                   : kMTLPrimitiveTypeTriangle;
-    int n;
-    if (indexBuffer != nullptr)
-    {
-        MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
-                                                CurrentMetalBuffer(indexBuffer), range.firstIndexByte);
-        n = int(range.indexCount);
-    }
-    else
-    {
-        MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
-        n = int(range.vertexCount);
-    }
+    const int n = DrawRangeMetal(encoder, indexBuffer != nullptr,
+                                 indexBuffer != nullptr ? CurrentMetalBuffer(indexBuffer) : nullptr, range);
     GetFrameStats().AddDraw(1, std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
 }
 
@@ -388,21 +393,7 @@ void GfxDeviceMetal::DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexSt
         }
         if (usesDefaultStream)
             MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
-        const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
-                                       ? kPrimitiveTypes[range.topology]
-                                       : kMTLPrimitiveTypeTriangle;
-        int n;
-        if (indexBuffer != nullptr)
-        {
-            MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
-                                                    indices, range.firstIndexByte);
-            n = int(range.indexCount);
-        }
-        else
-        {
-            MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
-            n = int(range.vertexCount);
-        }
+        const int n = DrawRangeMetal(encoder, indexBuffer != nullptr, indices, range);
         ++drawnRanges;
         primitives += std::max(PrimitivesOf(range.topology, n), 0);
         vertices += int(range.vertexCount);
