@@ -215,6 +215,18 @@ inline uint32_t RunWordsDiffer(const uint8_t* words, uint32_t expected, uint32_t
     return difference;
 }
 
+// Four values of a run, one a stream slot apart from `from` on, into 64
+// consecutive bytes in one store.
+__attribute__((always_inline)) inline void CopyFourValues(const uint8_t* from, uint8_t* to)
+{
+    uint8_t values[64];
+    std::memcpy(values, from, 16);
+    std::memcpy(values + 16, from + kStreamFloat4Bytes, 16);
+    std::memcpy(values + 32, from + 2 * kStreamFloat4Bytes, 16);
+    std::memcpy(values + 48, from + 3 * kStreamFloat4Bytes, 16);
+    std::memcpy(to, values, 64);
+}
+
 // Copies a run's values (each after its index word) to consecutive float4s,
 // four at a time. The count is the caller's local: the stores may alias
 // anything, so a count read through a reference would be read again after
@@ -224,12 +236,7 @@ inline void CopyRun(const uint8_t* from, uint8_t* to, uint32_t count)
     uint32_t k = 0;
     for (; k + 4 <= count; k += 4, from += 4 * kStreamFloat4Bytes, to += 64)
     {
-        uint8_t values[64];
-        std::memcpy(values, from, 16);
-        std::memcpy(values + 16, from + kStreamFloat4Bytes, 16);
-        std::memcpy(values + 32, from + 2 * kStreamFloat4Bytes, 16);
-        std::memcpy(values + 48, from + 3 * kStreamFloat4Bytes, 16);
-        std::memcpy(to, values, 64);
+        CopyFourValues(from, to);
     }
     for (; k < count; ++k, from += kStreamFloat4Bytes, to += 16)
         std::memcpy(to, from, 16);
@@ -252,12 +259,7 @@ inline uint32_t CopyRunReadingWords(const uint8_t* words, uint8_t* to, uint32_t 
                       (word(words + kStreamFloat4Bytes) ^ (expected + k + 1)) |
                       (word(words + 2 * kStreamFloat4Bytes) ^ (expected + k + 2)) |
                       (word(words + 3 * kStreamFloat4Bytes) ^ (expected + k + 3));
-        uint8_t values[64];
-        std::memcpy(values, words + 4, 16);
-        std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
-        std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
-        std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
-        std::memcpy(to, values, 64);
+        CopyFourValues(words + 4, to);
     }
     for (; k < count; ++k, words += kStreamFloat4Bytes, to += 16)
     {
@@ -277,12 +279,7 @@ __attribute__((always_inline)) inline uint32_t CopyFourReadingWords(const uint8_
     std::memcpy(&w[1], words + kStreamFloat4Bytes, 4);
     std::memcpy(&w[2], words + 2 * kStreamFloat4Bytes, 4);
     std::memcpy(&w[3], words + 3 * kStreamFloat4Bytes, 4);
-    uint8_t values[64];
-    std::memcpy(values, words + 4, 16);
-    std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
-    std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
-    std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
-    std::memcpy(to, values, 64);
+    CopyFourValues(words + 4, to);
     return (w[0] ^ expected) | (w[1] ^ (expected + 1)) | (w[2] ^ (expected + 2)) | (w[3] ^ (expected + 3));
 }
 
@@ -306,12 +303,7 @@ __attribute__((always_inline)) inline __m128i FourWords(const uint8_t* words)
 __attribute__((always_inline)) inline __m128i CopyFourCheckingWords(const uint8_t* words, uint8_t* to,
                                                                     __m128i expected)
 {
-    uint8_t values[64];
-    std::memcpy(values, words + 4, 16);
-    std::memcpy(values + 16, words + kStreamFloat4Bytes + 4, 16);
-    std::memcpy(values + 32, words + 2 * kStreamFloat4Bytes + 4, 16);
-    std::memcpy(values + 48, words + 3 * kStreamFloat4Bytes + 4, 16);
-    std::memcpy(to, values, 64);
+    CopyFourValues(words + 4, to);
     return _mm_xor_si128(FourWords(words), expected);
 }
 #endif
