@@ -521,7 +521,7 @@ KindPriceInputs ReadKindPriceInputs(TrapType kind, TrapInfo* info)
     {
         lines->TryGetValue(in.parent == TrapType::None ? kind : in.parent, &in.line);
         if (in.line != nullptr)
-            ReadMap(in.line->values, in.values, in.valuesVersion);
+            ReadMap(in.line->values.get(), in.values, in.valuesVersion);
     }
     return in;
 }
@@ -531,7 +531,7 @@ KindPriceInputs ReadKindPriceInputs(TrapType kind, TrapInfo* info)
 [[gnu::always_inline]] inline bool KindStillHolds(const KindPriceInputs& in, TrapInfo* info)
 {
     return in.info == info && in.basePrice == info->price && in.parent == info->parentTrap &&
-           (in.line == nullptr || SameMap(in.line->values, in.values, in.valuesVersion));
+           (in.line == nullptr || SameMap(in.line->values.get(), in.values, in.valuesVersion));
 }
 
 WorldPriceInputs ReadWorldPriceInputs()
@@ -691,12 +691,13 @@ bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* 
     // remembered price behind its count.
     const uint64_t stamp = CurrentWorldStamp();
     if (seen != nullptr && seen->held && seen->world == stamp &&
-        seen->records == TrapRecordWrites::s_Writes && seen->memos == s_PriceMemoChanges)
+        seen->records == TrapRecordWrites::s_Writes && seen->memos == s_PriceMemoChanges &&
+        seen->lineWrites == UpgradeLineWrites::s_Writes)
     {
-        // Nothing else a price reads escapes the counts.
-        for (int32_t i = 0; i < seen->lineCount; ++i)
-            if (!SameMap(static_cast<TrapUpgradeInfo*>(seen->lines[i])->values, seen->values[i],
-                         seen->versions[i]))
+        // Each line holds the map it held; nothing else a price reads
+        // escapes the counts but the maps' entries.
+        for (int32_t i = 0; i < seen->mapCount; ++i)
+            if (seen->maps[i].map->m_Version != seen->maps[i].version)
                 return false;
         return true;
     }
@@ -715,17 +716,17 @@ bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* 
     }
     if (seen != nullptr)
     {
-        seen->lineCount = 0;
+        seen->mapCount = 0;
         for (int32_t i = 0; i < count; ++i)
-            if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs; in.line != nullptr)
+            if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs;
+                in.line != nullptr && in.values != nullptr)
             {
-                if (seen->lineCount == RememberedPricesSeen::kMostLines)
+                if (seen->mapCount == RememberedPricesSeen::kMostLines)
                     return true;
-                seen->lines[seen->lineCount] = in.line;
-                seen->values[seen->lineCount] = in.values;
-                seen->versions[seen->lineCount] = in.valuesVersion;
-                ++seen->lineCount;
+                seen->maps[seen->mapCount] = {in.line->values, in.valuesVersion};
+                ++seen->mapCount;
             }
+        seen->lineWrites = UpgradeLineWrites::s_Writes;
         seen->world = stamp;
         seen->records = TrapRecordWrites::s_Writes;
         seen->memos = s_PriceMemoChanges;

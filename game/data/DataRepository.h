@@ -83,18 +83,20 @@ public:
     // A caller that asks again over the same kinds, records and prices may
     // pass what the last answer saw: while the world, the trap records and
     // the remembered prices are as it saw them, only the upgrade lines'
-    // values are looked at again.
+    // values maps' change counts are looked at again.
     struct RememberedPricesSeen
     {
         static constexpr int32_t kMostLines = 32;
         bool held;
-        uint64_t world, records, memos;
-        // The kinds' upgrade lines, each with the values map it held and
-        // that map's change count.
-        int32_t lineCount;
-        pravik::Object* lines[kMostLines];
-        void* values[kMostLines];
-        int32_t versions[kMostLines];
+        uint64_t world, records, memos, lineWrites;
+        // The values maps the kinds' upgrade lines held (those that held
+        // one), each with its change count.
+        int32_t mapCount;
+        struct SeenMap
+        {
+            System::Collections::Generic::Dictionary<System::String*, float>* map;
+            int32_t version;
+        } maps[kMostLines];
     };
     static bool RememberedPricesAre(const int32_t* kinds, TrapInfo* const* infos, const int32_t* prices,
                                     int32_t count, RememberedPricesSeen* seen = nullptr);

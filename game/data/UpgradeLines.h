@@ -6,9 +6,18 @@
 #include "game/data/GameEnums.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/List.h"
+#include "platform/pravik/CountedField.h"
 
 namespace game
 {
+
+// Moves on with every write of a trap upgrade line's values map (the map
+// itself, not its entries, which the map's own version counts): while it
+// stands, each line holds the map it held.
+struct UpgradeLineWrites
+{
+    static inline uint64_t s_Writes = 0;
+};
 
 class TrapPerkInfo final : public pravik::Object
 {
@@ -40,7 +49,8 @@ public:
     int32_t priceBase;
     float priceMultiplier;
     // Named per-level effect values; kPriceValueName is the price rule's.
-    System::Collections::Generic::Dictionary<System::String*, float>* values;
+    pravik::CountedField<System::Collections::Generic::Dictionary<System::String*, float>*, UpgradeLineWrites>
+        values;
     System::Collections::Generic::List<TrapPerkInfo*>* perks;
     int32_t maxLevel;
 };

@@ -81,6 +81,14 @@ String* g_ClickSound = nullptr;
 constexpr float kPopInSeconds = 0.2f;
 constexpr float kPopInPeak = 1.03f;
 constexpr float kPopInSettleRate = 40.0f;
+
+// Whether the globals' class constructor has run through (or there is
+// none): from then on GameGlobals::EnsureConstructed returns at once.
+bool GlobalsConstructed()
+{
+    pravik::ClassInfo* klass = pravik::ClassOf<GameGlobals>();
+    return !klass->decl.staticConstructor || klass->staticState.load(std::memory_order_acquire) == 2;
+}
 } // namespace
 
 void MenuEase::Write(float value)
@@ -417,6 +425,7 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
     {
         read->valid = false;
         read->offered = false;
+        read->globalsConstructed = false;
     }
     kept->Clear();
     if (keptInfos != nullptr)
@@ -473,6 +482,8 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
         return;
     }
     GameGlobals::EnsureConstructed();
+    if (read != nullptr)
+        read->globalsConstructed = GlobalsConstructed();
 
     // Nothing the candidates' checks do changes the floor table.
     RefreshFloorBits();
@@ -684,7 +695,8 @@ bool BuildMenu::CollectionStillHolds(CollectionInputs& read, Tile* on)
     if (tileClass != 0 && tileClass != 1)
         return true;
 
-    GameGlobals::EnsureConstructed();
+    if (!read.globalsConstructed)
+        GameGlobals::EnsureConstructed();
     if (GameGlobals::progressionLocks != read.locks || FloorKinds != read.floorTable ||
         (FloorKinds != nullptr && FloorKinds->m_Version != read.floorVersion))
         return false;

@@ -280,6 +280,9 @@ private:
         static constexpr uint8_t kDirection = 1, kPositionInput = 2, kPasses = 4;
         bool valid;
         bool offered; // the offered kinds are this collection's
+        // The globals' class constructor had run through when it was read:
+        // it never runs again, so it need not be asked for again.
+        bool globalsConstructed;
         Tile* tile;
         Trap* trap; // the tile's trap while it lived, else null
         int32_t tileType, row, col;

@@ -304,6 +304,16 @@ TEST_F(PricedTraps, APriceAskedAgainFollowsEachStateItReadsOnce)
          280},
         {"its group line's value",
          [lines] { lines->get_Item(TrapType::Turrets)->values->set_Item(String::New("price"), 30.0f); }, 240},
+        {"its group line's values map replaced",
+         [lines]
+         {
+             auto* values = pravik::New<System::Collections::Generic::Dictionary<String*, float>>();
+             values->set_Item(String::New("price"), 20.0f);
+             lines->get_Item(TrapType::Turrets)->values = values;
+         },
+         260},
+        {"the replacing map's value",
+         [lines] { lines->get_Item(TrapType::Turrets)->values->set_Item(String::New("price"), 30.0f); }, 240},
         {"the half-upgrades mode",
          [] { UserDataManager::get_Unlocks()->SetModeActive(ModeType::HalfUpgrades, true); }, 300},
         {"an override level",
