@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,71 @@ TEST_F(BlendTreeEvaluation, ALightLeafStretchesTheDurationByTheTotalWeight)
     EXPECT_EQ(m_Output->leaves[0].clipIndex, 1);
     EXPECT_EQ(m_Output->leaves[1].clipIndex, -1);
     EXPECT_FLOAT_EQ(m_Output->duration, 2.0f);
+}
+
+// A controller's output remembers what it was evaluated from: each step must
+// give exactly the leaves a fresh output gets, whichever tree or parameters
+// it sees after the one before.
+TEST_F(BlendTreeEvaluation, RememberedLeavesEqualAFreshEvaluationThroughChanges)
+{
+    // The same three leaves under a second root at other thresholds.
+    std::vector<BlendTreeNodeConstant> otherNodes = m_Nodes;
+    std::vector<float> otherThresholds{0, 0.5f, 1};
+    Blend1dDataConstant otherData{};
+    Point(otherData.thresholds, otherThresholds);
+    otherNodes[0].blend1d = &otherData;
+    std::vector<OffsetPtr<BlendTreeNodeConstant>> otherPointers(otherNodes.size());
+    for (size_t i = 0; i < otherNodes.size(); ++i)
+        otherPointers[i] = &otherNodes[i];
+    BlendTreeConstant other{};
+    Point(other.nodes, otherPointers);
+
+    Parameters parameters({{7, 0}, {3, 0}});
+    BlendTreeOutput* fresh = CreateBlendTreeOutput(3, m_Allocator);
+    BlendTreeWorkspace* freshWorkspace = CreateBlendTreeWorkspace(4, m_Allocator);
+    struct Step
+    {
+        float blend, unrelated;
+        bool otherTree, plain;
+    };
+    const Step steps[] = {
+        {1.5f, 0, false, false}, {1.5f, 0, false, false},  {0.25f, 0, false, false}, {0.25f, 9, false, false},
+        {0.25f, 9, true, false}, {0.25f, 9, false, false}, {-0.0f, 9, false, false}, {0.0f, 9, false, false},
+        {1.5f, 9, false, true},  {1.5f, 9, false, false},  {0.75f, 9, true, true},   {0.75f, 9, true, false},
+    };
+    for (size_t s = 0; s < std::size(steps); ++s)
+    {
+        SCOPED_TRACE(s);
+        parameters.array->m_FloatValues[0] = steps[s].blend;
+        parameters.array->m_FloatValues[1] = steps[s].unrelated;
+        const BlendTreeConstant& tree = steps[s].otherTree ? other : m_Tree;
+        const uint32_t clipCount = uint32_t(m_ClipList.size());
+        if (steps[s].plain)
+            EvaluateBlendTree(tree, parameters.Input(), *m_Output, *m_Workspace, m_ClipList.data(),
+                              clipCount);
+        else
+            EvaluateBlendTreeRemembered(tree, parameters.Input(), *m_Output, *m_Workspace, m_ClipList.data(),
+                                        clipCount);
+        EvaluateBlendTree(tree, parameters.Input(), *fresh, *freshWorkspace, m_ClipList.data(), clipCount);
+        EXPECT_EQ(m_Output->duration, fresh->duration);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(m_Output->leaves[i].clipIndex, fresh->leaves[i].clipIndex);
+            if (fresh->leaves[i].clipIndex == -1)
+                break;
+            EXPECT_EQ(m_Output->leaves[i].weight, fresh->leaves[i].weight);
+            EXPECT_EQ(m_Output->leaves[i].ordinal, fresh->leaves[i].ordinal);
+            EXPECT_EQ(m_Output->leaves[i].timeScale, fresh->leaves[i].timeScale);
+            EXPECT_EQ(m_Output->leaves[i].mirror, fresh->leaves[i].mirror);
+        }
+    }
+    // Unchanged inputs leave the output as it stands: no walk of the tree.
+    m_Output->duration = -1;
+    EvaluateBlendTreeRemembered(other, parameters.Input(), *m_Output, *m_Workspace, m_ClipList.data(),
+                                uint32_t(m_ClipList.size()));
+    EXPECT_EQ(m_Output->duration, -1);
+    DestroyBlendTreeWorkspace(freshWorkspace, m_Allocator);
+    DestroyBlendTreeOutput(fresh, m_Allocator);
 }
 } // namespace
 } // namespace BlendTreeTests

@@ -365,6 +365,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
                        BlendTreeWorkspace& workspace, const ClipMotionConstant* const* clips,
                        uint32_t clipCount)
 {
+    output.memo.tree = nullptr;
     BlendTreeLeaf* const leaves = output.leaves;
     for (uint32_t i = 0, capacity = output.capacity; i < capacity; ++i)
         leaves[i].clipIndex = -1;
@@ -439,5 +440,31 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
     }
     else
         output.duration = 1;
+}
+
+void EvaluateBlendTreeRemembered(const BlendTreeConstant& tree, const BlendTreeInput& input,
+                                 BlendTreeOutput& output, BlendTreeWorkspace& workspace,
+                                 const ClipMotionConstant* const* clips, uint32_t clipCount)
+{
+    const uint32_t floatCount =
+        input.parameters != nullptr && input.values != nullptr ? input.values->m_FloatCount : 0;
+    const float* floats = floatCount != 0 ? input.values->m_FloatValues.Get() : nullptr;
+    BlendTreeMemo& memo = output.memo;
+    // Bitwise: equal bits give equal weights, NaNs and signed zeros included.
+    if (memo.tree == &tree && memo.parameters == input.parameters && memo.values == input.values &&
+        memo.clips == clips && memo.clipCount == clipCount && memo.floatCount == floatCount &&
+        (floatCount == 0 || std::memcmp(memo.floats, floats, floatCount * sizeof(float)) == 0))
+        return;
+    EvaluateBlendTree(tree, input, output, workspace, clips, clipCount);
+    if (floatCount > BlendTreeMemo::kMaxFloats)
+        return;
+    memo.tree = &tree;
+    memo.parameters = input.parameters;
+    memo.values = input.values;
+    memo.clips = clips;
+    memo.clipCount = clipCount;
+    memo.floatCount = floatCount;
+    if (floatCount != 0)
+        std::memcpy(memo.floats, floats, floatCount * sizeof(float));
 }
 } // namespace kinrova

@@ -83,11 +83,26 @@ struct BlendTreeLeaf
     uint32_t ordinal; // the leaf's place among the tree's clip-carrying nodes
 };
 
+// What an output's leaves were last evaluated from: a tree whose constants,
+// clips and float parameters are all unchanged gives the same leaves again.
+struct BlendTreeMemo
+{
+    static constexpr uint32_t kMaxFloats = 16;
+    const BlendTreeConstant* tree = nullptr; // null: nothing remembered
+    const ValueArrayConstant* parameters = nullptr;
+    const ValueArray* values = nullptr;
+    const ClipMotionConstant* const* clips = nullptr;
+    uint32_t clipCount = 0;
+    uint32_t floatCount = 0;
+    float floats[kMaxFloats] = {};
+};
+
 struct BlendTreeOutput
 {
     uint32_t capacity;
     BlendTreeLeaf* leaves;
     float duration;
+    BlendTreeMemo memo;
 };
 
 struct BlendTreeWorkspace
@@ -127,4 +142,10 @@ void BlendDirectWeights(const BlendDirectDataConstant& data, const BlendTreeInpu
 void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& input, BlendTreeOutput& output,
                        BlendTreeWorkspace& workspace, const ClipMotionConstant* const* clips,
                        uint32_t clipCount);
+// As EvaluateBlendTree, for trees and clip tables that stay unchanged while
+// the output lives (a controller's own): an output that already holds this
+// tree's leaves for bit-identical float parameters is left as it is.
+void EvaluateBlendTreeRemembered(const BlendTreeConstant& tree, const BlendTreeInput& input,
+                                 BlendTreeOutput& output, BlendTreeWorkspace& workspace,
+                                 const ClipMotionConstant* const* clips, uint32_t clipCount);
 } // namespace kinrova

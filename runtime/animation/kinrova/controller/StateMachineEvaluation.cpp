@@ -105,7 +105,7 @@ float WeightState(const StateConstant& state, StateSide side, const StateMachine
             for (uint32_t k = 0; k < node->clipCount; ++k)
                 node->clips[k].weight = 0;
         BlendTreeOutput& leaves = *workspace.treeOutput;
-        EvaluateBlendTree(*tree, treeInput, leaves, *workspace.tree, input.clips, input.clipCount);
+        EvaluateBlendTreeRemembered(*tree, treeInput, leaves, *workspace.tree, input.clips, input.clipCount);
         for (uint32_t i = 0; i < leaves.capacity && leaves.leaves[i].clipIndex != -1; ++i)
         {
             const BlendTreeLeaf& leaf = leaves.leaves[i];
