@@ -59,26 +59,19 @@ HeldNoticeList<Transform>& Held()
         TavroNew<HeldNoticeList<Transform>>(kMemDynamicArray, transform_notice_detail::g_HeldCount);
     return *held;
 }
-constexpr int kMaxHeldHandlers = 4;
-MessageHandlerFunction g_HeldHandlers[kMaxHeldHandlers] = {};
-int g_HeldHandlerCount = 0;
+HeldNoticeHandlers<MessageHandlerFunction, 4> g_HeldHandlers;
 } // namespace
 
 void AllowHeldTransformNotices(MessageHandlerFunction handler)
 {
-    if (handler == nullptr || IsHeldTransformNoticeHandler(handler) || g_HeldHandlerCount == kMaxHeldHandlers)
-        return;
-    g_HeldHandlers[g_HeldHandlerCount++] = handler;
     // Objects that kept their receivers judge them again.
-    MessageHandlerRegistry::NextReceiverGeneration();
+    if (g_HeldHandlers.Allow(handler))
+        MessageHandlerRegistry::NextReceiverGeneration();
 }
 
 bool IsHeldTransformNoticeHandler(MessageHandlerFunction handler)
 {
-    for (int i = 0; i < g_HeldHandlerCount; ++i)
-        if (g_HeldHandlers[i] == handler)
-            return true;
-    return false;
+    return g_HeldHandlers.Contains(handler);
 }
 
 bool Transform::NoticeCanWait() const

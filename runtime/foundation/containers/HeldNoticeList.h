@@ -62,3 +62,30 @@ private:
     std::atomic<uint32_t>& m_Count;
     bool m_Flushing = false;
 };
+
+// The few message handlers whose receivers let a held notice wait. A handler
+// joins once; past Capacity none joins, so such notices go at once.
+template <class Handler, int Capacity> class HeldNoticeHandlers
+{
+public:
+    // True when handler joined now (not null, not already in, room left).
+    bool Allow(Handler handler)
+    {
+        if (handler == nullptr || Contains(handler) || m_Count == Capacity)
+            return false;
+        m_Handlers[m_Count++] = handler;
+        return true;
+    }
+    bool Contains(Handler handler) const
+    {
+        for (int i = 0; i < m_Count; ++i)
+            if (m_Handlers[i] == handler)
+                return true;
+        return false;
+    }
+    bool Empty() const { return m_Count == 0; }
+
+private:
+    Handler m_Handlers[Capacity] = {};
+    int m_Count = 0;
+};

@@ -463,26 +463,14 @@ HeldNoticeList<Mesh>& HeldMeshes()
         TavroNew<HeldNoticeList<Mesh>>(kMemDynamicArray, mesh_notice_detail::g_HeldCount);
     return *held;
 }
-constexpr int kMaxHeldMeshHandlers = 4;
-MessageHandlerFunction g_HeldMeshHandlers[kMaxHeldMeshHandlers] = {};
-int g_HeldMeshHandlerCount = 0;
-
-bool IsHeldMeshNoticeHandler(MessageHandlerFunction handler)
-{
-    for (int i = 0; i < g_HeldMeshHandlerCount; ++i)
-        if (g_HeldMeshHandlers[i] == handler)
-            return true;
-    return false;
-}
+HeldNoticeHandlers<MessageHandlerFunction, 4> g_HeldMeshHandlers;
 } // namespace
 
 void AllowHeldMeshNotices(MessageHandlerFunction handler)
 {
-    if (handler == nullptr || IsHeldMeshNoticeHandler(handler) ||
-        g_HeldMeshHandlerCount == kMaxHeldMeshHandlers)
-        return;
-    g_HeldMeshHandlers[g_HeldMeshHandlerCount++] = handler;
-    MessageHandlerRegistry::NextReceiverGeneration();
+    // Meshes that kept their users' judgement judge them again.
+    if (g_HeldMeshHandlers.Allow(handler))
+        MessageHandlerRegistry::NextReceiverGeneration();
 }
 
 bool Mesh::UsersLetNoticesWait()
@@ -491,7 +479,7 @@ bool Mesh::UsersLetNoticesWait()
     if (m_UsersJudgedGeneration == generation)
         return m_UsersLetNoticesWait != 0;
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
-    bool wait = registry != nullptr && g_HeldMeshHandlerCount != 0 && !m_Users.empty();
+    bool wait = registry != nullptr && !g_HeldMeshHandlers.Empty() && !m_Users.empty();
     for (ListNode<Object>* node = m_Users.first(); wait && node != nullptr && node != m_Users.end_node();
          node = node->next)
     {
@@ -499,7 +487,7 @@ bool Mesh::UsersLetNoticesWait()
         const int32_t classID = user != nullptr ? user->GetStampedClassID() : 0;
         for (const MessageIdentifier* message : {&kOnDidModifyMesh, &kOnDidModifyMeshBounds})
             wait = wait && classID != 0 && registry->MayHandleMessage(classID, message->messageID) &&
-                   IsHeldMeshNoticeHandler(registry->GetResolvedHandler(classID, message->messageID));
+                   g_HeldMeshHandlers.Contains(registry->GetResolvedHandler(classID, message->messageID));
     }
     m_UsersLetNoticesWait = wait ? 1 : 0;
     m_UsersJudgedGeneration = generation;
