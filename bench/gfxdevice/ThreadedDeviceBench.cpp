@@ -17,6 +17,7 @@
 #include "bench/support/BenchMain.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
+#include "tests/support/ScopedCores.h"
 #include "tests/support/gfx/LiveClient.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/ManyDrawFrame.h"
@@ -34,43 +35,6 @@ HeadlessGLES::Options FrameOptions()
     options.height = ManyDrawFrame::kSize;
     return options;
 }
-
-// Limits the process to its first `cores` allowed processors while it lives;
-// threads made meanwhile (the render thread, the rasterizer's) inherit it.
-class ScopedCores
-{
-public:
-    explicit ScopedCores(int cores)
-    {
-        m_Valid = sched_getaffinity(0, sizeof(m_Previous), &m_Previous) == 0;
-        if (!m_Valid)
-            return;
-        cpu_set_t limited;
-        CPU_ZERO(&limited);
-        int taken = 0;
-        for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
-        {
-            if (CPU_ISSET(cpu, &m_Previous))
-            {
-                CPU_SET(cpu, &limited);
-                ++taken;
-            }
-        }
-        m_Cores = taken;
-        sched_setaffinity(0, sizeof(limited), &limited);
-    }
-    ~ScopedCores()
-    {
-        if (m_Valid)
-            sched_setaffinity(0, sizeof(m_Previous), &m_Previous);
-    }
-    int Cores() const { return m_Cores; }
-
-private:
-    cpu_set_t m_Previous;
-    bool m_Valid = false;
-    int m_Cores = 0;
-};
 
 // The seconds of a block of `count` frames after a few untimed ones, up to
 // the end of the driver's work on them.

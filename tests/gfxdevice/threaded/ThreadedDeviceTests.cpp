@@ -18,6 +18,7 @@
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
 #include "runtime/gfxdevice/threaded/ThreadedStream.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/ScopedCores.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
@@ -577,36 +578,6 @@ GfxDevice* MakeSlowDevice(GfxDeviceRenderer renderer)
     return TavroNew<SlowRecordingDevice>(kMemGfxDevice, renderer);
 }
 
-// Limits the calling thread, and the threads it starts, to its first allowed
-// processor while it lives.
-class ScopedOneProcessor
-{
-public:
-    ScopedOneProcessor()
-    {
-        m_Valid = sched_getaffinity(0, sizeof(m_Previous), &m_Previous) == 0;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int cpu = 0; m_Valid && cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &m_Previous))
-            {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        m_Valid = m_Valid && sched_setaffinity(0, sizeof(one), &one) == 0;
-    }
-    ~ScopedOneProcessor()
-    {
-        if (m_Valid)
-            sched_setaffinity(0, sizeof(m_Previous), &m_Previous);
-    }
-    bool Valid() const { return m_Valid; }
-
-private:
-    cpu_set_t m_Previous;
-    bool m_Valid = false;
-};
-
 // On several processors the stream's sides spin before they sleep; on one
 // they sleep at once. Either way a wait for an acknowledgement, a fence or the
 // hand-over ends after the worker finished what came before it, never sooner.
@@ -616,11 +587,11 @@ TEST_F(ThreadedDeviceWorkerThread, WaitsForSlowCommandsEndOnlyAfterThem)
     for (bool oneProcessor : {false, true})
     {
         SCOPED_TRACE(oneProcessor ? "one processor" : "every processor");
-        std::unique_ptr<ScopedOneProcessor> limit;
+        std::unique_ptr<ScopedCores> limit;
         if (oneProcessor)
         {
-            limit = std::make_unique<ScopedOneProcessor>();
-            ASSERT_TRUE(limit->Valid());
+            limit = std::make_unique<ScopedCores>(1);
+            ASSERT_TRUE(limit->Applied());
         }
         GfxDeviceClient& client = Make(kGfxClientThreaded);
         ASSERT_TRUE(client.GetWorker()->HasThread());
