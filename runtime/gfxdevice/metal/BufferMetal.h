@@ -145,7 +145,7 @@ public:
     {
         m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr;
     }
-    void CommitBlock()
+    __attribute__((always_inline)) void CommitBlock()
     {
         // Most blocks leave room for the next one behind them: only a flag
         // and the bases move.
@@ -159,7 +159,8 @@ public:
         }
         CommitBlockElsewhere();
     }
-    uint8_t* StageConstants(int stage)
+    // Inline: every draw's matrices go through here.
+    __attribute__((always_inline)) uint8_t* StageConstants(int stage)
     {
         if (m_CopyPending)
             MakeCopy();
@@ -197,7 +198,7 @@ public:
     }
 
 private:
-    void MakeCopy();
+    __attribute__((noinline)) void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlockElsewhere();
 

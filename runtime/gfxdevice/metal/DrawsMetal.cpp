@@ -12,11 +12,13 @@ const uint32_t kPrimitiveTypes[] = {
 };
 // clang-format on
 
-int PrimitivesOf(int topology, int n)
+__attribute__((always_inline)) inline int PrimitivesOf(int topology, int n)
 {
-    // Most draws are triangle lists: no jump through the table for them.
+    // Most draws are triangle lists: no jump through the table for them,
+    // and the third by a multiplication (the compiler kept a division
+    // instruction here, whose latency the draw's counters wait on).
     if (topology == kPrimitiveTriangles)
-        return n / 3;
+        return n > 0 ? int((uint64_t(uint32_t(n)) * 0xAAAAAAABull) >> 33) : 0;
     switch (topology)
     {
     case kPrimitiveTriangles:
@@ -54,6 +56,26 @@ bool SameKey(const MetalPipelineKey& a, const MetalPipelineKey& b)
         difference |= x ^ y;
     }
     return difference == 0;
+}
+
+// AddDraw of one range: the draw, its range and both primitive figures in
+// one wide add, as the compiler gathers AddDraw's four narrow adds into a
+// vector through eight moves.
+__attribute__((always_inline)) inline void CountOneRangeDraw(GfxDeviceStats& stats, int primitives,
+                                                             int vertices)
+{
+#if TAVRO_KERNELS_SSE
+    using Counters = GfxDeviceStats::DrawCounters;
+    static_assert(offsetof(Counters, drawRanges) == 4 && offsetof(Counters, primitives) == 8 &&
+                      offsetof(Counters, primitivesAgain) == 12,
+                  "the four figures lie side by side");
+    Counters& counters = stats.GetCounters();
+    __m128i* lead = reinterpret_cast<__m128i*>(&counters.drawCalls);
+    _mm_storeu_si128(lead, _mm_add_epi32(_mm_loadu_si128(lead), _mm_set_epi32(primitives, primitives, 1, 1)));
+    counters.vertices += vertices;
+#else
+    stats.AddDraw(1, primitives, vertices);
+#endif
 }
 
 void MarkUsed(GfxBuffer* buffer, uint32_t frame)
@@ -219,7 +241,7 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
         MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
     const int n = DrawRangeMetal(encoder, indexBuffer != nullptr,
                                  indexBuffer != nullptr ? CurrentMetalBuffer(indexBuffer) : nullptr, range);
-    GetFrameStats().AddDraw(1, std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
+    CountOneRangeDraw(GetFrameStats(), std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
 }
 
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,

@@ -80,6 +80,9 @@ TEST_F(MetalDrawsTest, TopologiesMapToPrimitivesAndCountTheirPrimitives)
     };
     const Case cases[] = {
         {kPrimitiveTriangles, 6, kMTLPrimitiveTypeTriangle, 2},
+        {kPrimitiveTriangles, 7, kMTLPrimitiveTypeTriangle, 2},
+        {kPrimitiveTriangles, 2, kMTLPrimitiveTypeTriangle, 0},
+        {kPrimitiveTriangles, 300001, kMTLPrimitiveTypeTriangle, 100000},
         {kPrimitiveTriangleStrip, 5, kMTLPrimitiveTypeTriangleStrip, 3},
         {kPrimitiveQuads, 8, kMTLPrimitiveTypeTriangle, 4},
         {kPrimitiveLines, 6, kMTLPrimitiveTypeLine, 3},
@@ -95,7 +98,15 @@ TEST_F(MetalDrawsTest, TopologiesMapToPrimitivesAndCountTheirPrimitives)
         EXPECT_EQ(counters.primitives, c.primitives) << c.topology;
         EXPECT_EQ(counters.primitivesAgain, c.primitives);
         EXPECT_EQ(counters.drawCalls, 1);
+        EXPECT_EQ(counters.drawRanges, 1);
         EXPECT_EQ(counters.vertices, int(c.count));
+        // The next draw of the same object counts as much again.
+        draw->Draw({DrawRange{c.topology, 0, 0, 0, 0, c.count, 1}});
+        EXPECT_EQ(counters.primitives, 2 * c.primitives) << c.topology;
+        EXPECT_EQ(counters.primitivesAgain, 2 * c.primitives);
+        EXPECT_EQ(counters.drawCalls, 2);
+        EXPECT_EQ(counters.drawRanges, 2);
+        EXPECT_EQ(counters.vertices, 2 * int(c.count));
     }
 }
 
