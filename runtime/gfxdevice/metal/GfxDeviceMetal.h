@@ -103,6 +103,16 @@ public:
     void SetShaders(GpuProgram* const programs[kShaderStageCount],
                     const GpuProgramParameters* const parameters[kShaderStageCount],
                     const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // SetShaders past the case of a vertex and a fragment stream of one run
+    // each into the planned block (apart, so that the case needs no saved
+    // registers).
+    __attribute__((noinline)) void
+    SetShadersPlanned(GpuProgram* const programs[kShaderStageCount],
+                      const GpuProgramParameters* const parameters[kShaderStageCount],
+                      const uint8_t* const parameterValues[kShaderStageCount]);
+    // The planned stages' streams into the planned block just started.
+    __attribute__((noinline)) void
+    ApplyPlannedStageValues(const uint8_t* const parameterValues[kShaderStageCount]);
     // SetShaders past the case of the bound programs and parameters bound
     // again while their plans hold (apart, so that case stays light).
     __attribute__((noinline)) void
@@ -320,6 +330,20 @@ private:
     // The planned stages are a vertex and a fragment stage (in that order),
     // each of one run.
     bool m_PlannedPairOfRuns = false;
+    // The planned pair's runs, when each is of four, eight, twelve or
+    // sixteen values, as SetShaders copies and checks them: side by side,
+    // with no other test (m_PlannedPairOfGroups, cleared with
+    // m_StagePlansValid).
+    struct PlannedRunMetal
+    {
+        uint32_t lanes[4]; // the run's first four index words
+        uint32_t offset;   // its first index word's place in the stream
+        uint32_t destInBlock;
+        uint32_t groups; // of four values
+        uint32_t valueBytes;
+    };
+    PlannedRunMetal m_PlannedRuns[2] = {};
+    bool m_PlannedPairOfGroups = false;
     // One planned stage writes built-in matrices, all six in order.
     bool m_PlannedBuiltinsInOrder = false;
     bool m_StagePlansValid = false;

@@ -706,6 +706,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
             m_StagePlansValid = false;
+            m_PlannedPairOfGroups = false;
         }
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
@@ -728,16 +729,108 @@ __attribute__((always_inline)) inline bool SameStages(const void* const* a, cons
 }
 } // namespace
 
+#if TAVRO_KERNELS_SSE
+namespace
+{
+// Whether stages 1-5 of the bound programs and parameters are those of two
+// arrays, all in one test.
+__attribute__((always_inline)) inline bool SameBindings(const void* const* programs, const void* const* with,
+                                                        const void* const* parameters,
+                                                        const void* const* withParameters)
+{
+    auto pair = [](const void* const* a, const void* const* b, int i)
+    {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+    };
+    const __m128i d =
+        _mm_or_si128(_mm_or_si128(pair(programs, with, 1), pair(programs, with, 3)),
+                     _mm_or_si128(pair(parameters, withParameters, 1), pair(parameters, withParameters, 3)));
+    const uintptr_t last =
+        (reinterpret_cast<uintptr_t>(programs[5]) ^ reinterpret_cast<uintptr_t>(with[5])) |
+        (reinterpret_cast<uintptr_t>(parameters[5]) ^ reinterpret_cast<uintptr_t>(withParameters[5]));
+    return (uintptr_t(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) ^ 0xFFFF) | last) == 0;
+}
+
+// A planned run of whole groups of four into the block: its index words
+// checked against the run's lanes as the values go in (not zero when one
+// differs).
+__attribute__((always_inline)) inline __m128i CopyPlannedGroups(const uint8_t* words, uint8_t* to,
+                                                                const uint32_t lanes[4], uint32_t groups)
+{
+    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+    const __m128i four = _mm_set1_epi32(4);
+    __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+    __m128i difference = CopyFourCheckingWords(words, to, expected);
+    if (groups >= 2)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, expected));
+    }
+    if (groups >= 3)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, expected));
+    }
+    if (groups == 4)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, expected));
+    }
+    return difference;
+}
+} // namespace
+#endif
+
 void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const GpuProgramParameters* const parameters[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
 {
-    EnsureRenderPassMetal();
-    // Draw after draw binds the programs and parameters bound already: the
-    // stages they fill stand as they were found.
+#if TAVRO_KERNELS_SSE
+    // Draw after draw binds the programs and parameters bound already, a
+    // vertex and a fragment stream of one run each, while their plans hold:
+    // the block is laid out as the last one and both runs go in as their
+    // index words and frames are checked. Nothing here calls out, so the
+    // case saves no registers; every other goes through SetShadersPlanned.
     static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
                       sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
                   "the bound programs and parameters compare as arrays");
+    const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
+    const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
+    if (IsRenderPassOpen() && m_PlannedPairOfGroups && PlannedStagesHold() && vertexValues != nullptr &&
+        fragmentValues != nullptr &&
+        SameBindings(reinterpret_cast<const void* const*>(m_Programs),
+                     reinterpret_cast<const void* const*>(programs),
+                     reinterpret_cast<const void* const*>(m_Parameters),
+                     reinterpret_cast<const void* const*>(parameters)) &&
+        m_ConstantRing.StartPlannedBlockInPlace(m_PlannedBlockSize, m_PlannedStageOffsets))
+    {
+        uint8_t* block = m_ConstantRing.GetBlockContents();
+        const PlannedRunMetal& vertex = m_PlannedRuns[0];
+        const PlannedRunMetal& fragment = m_PlannedRuns[1];
+        const __m128i words =
+            _mm_or_si128(CopyPlannedGroups(vertexValues + vertex.offset, block + vertex.destInBlock,
+                                           vertex.lanes, vertex.groups),
+                         CopyPlannedGroups(fragmentValues + fragment.offset, block + fragment.destInBlock,
+                                           fragment.lanes, fragment.groups));
+        const uint64_t frames = OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
+                                OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
+        if ((uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(words, _mm_setzero_si128())) ^ 0xFFFF)) |
+             frames) == 0)
+            return;
+        // Either stream not its run: both are read again over what went in.
+        ApplyPlannedStageValues(parameterValues);
+        return;
+    }
+#endif
+    SetShadersPlanned(programs, parameters, parameterValues);
+}
+
+void GfxDeviceMetal::SetShadersPlanned(GpuProgram* const programs[kShaderStageCount],
+                                       const GpuProgramParameters* const parameters[kShaderStageCount],
+                                       const uint8_t* const parameterValues[kShaderStageCount])
+{
+    EnsureRenderPassMetal();
     const bool sameBindings = SameStages(reinterpret_cast<const void* const*>(m_Programs),
                                          reinterpret_cast<const void* const*>(programs)) &&
                               SameStages(reinterpret_cast<const void* const*>(m_Parameters),
@@ -747,43 +840,48 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     if (sameBindings && m_StagePlansValid && PlannedStagesHold())
     {
         m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
-        uint8_t* block = m_ConstantRing.GetBlockContents();
-        // Most draws: a vertex and a fragment stream of one run each, both
-        // checked at once. Either not its run, both are read again below
-        // (the block is new, so what went in is only written over).
-        const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
-        const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
-        if (m_PlannedPairOfRuns && vertexValues != nullptr && fragmentValues != nullptr)
-        {
-            const PlannedStageMetal& vertex = m_PlannedStages[0];
-            const PlannedStageMetal& fragment = m_PlannedStages[1];
-            const uint64_t difference =
-                CopyPlannedRun(vertexValues + vertex.runOffset, block + vertex.runDestInBlock,
-                               vertex.runExpected, vertex.runCount) |
-                CopyPlannedRun(fragmentValues + fragment.runOffset, block + fragment.runDestInBlock,
-                               fragment.runExpected, fragment.runCount) |
-                OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
-                OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
-            if (difference == 0)
-                return;
-        }
-        for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
-        {
-            const PlannedStageMetal& planned = m_PlannedStages[i];
-            const uint8_t* values = parameterValues[planned.stage];
-            if (values == nullptr)
-                continue;
-            // The block is new: the run goes in as its words are checked,
-            // and a stream that is not the run is read again over it.
-            if (planned.oneRun && (CopyPlannedRun(values + planned.runOffset, block + planned.runDestInBlock,
-                                                  planned.runExpected, planned.runCount) |
-                                   OneRunFrameDiffers(values, planned.valueBytes)) == 0)
-                continue;
-            planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
-        }
+        ApplyPlannedStageValues(parameterValues);
         return;
     }
     SetShadersChecked(programs, parameters, parameterValues, sameBindings);
+}
+
+void GfxDeviceMetal::ApplyPlannedStageValues(const uint8_t* const parameterValues[kShaderStageCount])
+{
+    uint8_t* block = m_ConstantRing.GetBlockContents();
+    // Most draws: a vertex and a fragment stream of one run each, both
+    // checked at once. Either not its run, both are read again below (the
+    // block is new, so what went in is only written over).
+    const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
+    const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
+    if (m_PlannedPairOfRuns && vertexValues != nullptr && fragmentValues != nullptr)
+    {
+        const PlannedStageMetal& vertex = m_PlannedStages[0];
+        const PlannedStageMetal& fragment = m_PlannedStages[1];
+        const uint64_t difference =
+            CopyPlannedRun(vertexValues + vertex.runOffset, block + vertex.runDestInBlock, vertex.runExpected,
+                           vertex.runCount) |
+            CopyPlannedRun(fragmentValues + fragment.runOffset, block + fragment.runDestInBlock,
+                           fragment.runExpected, fragment.runCount) |
+            OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
+            OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
+        if (difference == 0)
+            return;
+    }
+    for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[i];
+        const uint8_t* values = parameterValues[planned.stage];
+        if (values == nullptr)
+            continue;
+        // The block is new: the run goes in as its words are checked, and a
+        // stream that is not the run is read again over it.
+        if (planned.oneRun && (CopyPlannedRun(values + planned.runOffset, block + planned.runDestInBlock,
+                                              planned.runExpected, planned.runCount) |
+                               OneRunFrameDiffers(values, planned.valueBytes)) == 0)
+            continue;
+        planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
+    }
 }
 
 void GfxDeviceMetal::SetShadersChecked(GpuProgram* const programs[kShaderStageCount],
@@ -839,6 +937,7 @@ void GfxDeviceMetal::SetShadersChecked(GpuProgram* const programs[kShaderStageCo
 void GfxDeviceMetal::PlanBoundStages()
 {
     m_StagePlansValid = false;
+    m_PlannedPairOfGroups = false;
     m_PlannedStageCount = 0;
     m_PlannedBuiltinCount = 0;
     for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
@@ -873,10 +972,24 @@ void GfxDeviceMetal::PlanBoundStages()
                           m_PlannedStages[1].oneRun;
     m_PlannedBuiltinsInOrder =
         m_PlannedBuiltinCount == 1 && m_PlannedStages[m_PlannedBuiltinStages[0]].builtinsInOrder;
+    bool groups = m_PlannedPairOfRuns;
+    for (uint32_t i = 0; i < 2 && groups; ++i)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[i];
+        groups = planned.runCount != 0 && planned.runCount <= 16 && planned.runCount % 4 == 0;
+        PlannedRunMetal& run = m_PlannedRuns[i];
+        for (uint32_t k = 0; k < 4; ++k)
+            run.lanes[k] = planned.runExpected + k;
+        run.offset = planned.runOffset;
+        run.destInBlock = planned.runDestInBlock;
+        run.groups = planned.runCount / 4;
+        run.valueBytes = planned.valueBytes;
+    }
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
     m_StagePlansValid = true;
+    m_PlannedPairOfGroups = groups;
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
