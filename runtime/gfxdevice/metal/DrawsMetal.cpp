@@ -112,12 +112,18 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
 __attribute__((always_inline)) inline void
 GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
 {
-    // Most draws: one stage with all six in order.
-    if (m_PlannedBuiltinsInOrder)
+    // Most draws: a vertex and a fragment stage, one with all six in order.
+    if (m_PlannedCommonDraw)
     {
-        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[0]];
-        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(planned.stage) + planned.builtinOffsets[0]);
+        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(m_PlannedBuiltinStage) +
+                                    m_PlannedBuiltinOffset);
+        m_ConstantRing.BindVertexAndFragment(encoder);
+        m_ConstantRing.CommitBlock();
+        return;
     }
+    if (m_PlannedBuiltinsInOrder)
+        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(m_PlannedBuiltinStage) +
+                                    m_PlannedBuiltinOffset);
     else
         for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
         {
@@ -259,8 +265,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         declaration == m_LastPipelineInputs.declaration &&
         (uint64_t(uint32_t(channelMask)) | uint64_t(uint8_t(streams[0].stride)) << 32) ==
             m_LastPipelineInputs.maskAndStrides &&
-        !m_DepthStencilDirty && !m_TexturesDirty && !(m_RasterDirty && m_RasterState != nullptr) &&
-        m_StagePlansValid && PlannedStagesHold())
+        PlannedStagesHold())
     {
         ApplyPlannedStages(ready);
         DrawOneRange(ready, indexBuffer, streams[0], ranges[0], m_LastPipelineKey.usesDefaultStream != 0,
@@ -379,7 +384,8 @@ void GfxDeviceMetal::DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexSt
         RebindTexturesMetal();
     // Until something it checked changes, the next draw of this layout
     // takes all of this as it stands.
-    m_ReadyEncoder = m_LastPipelineInputsValid && pipeline == m_BoundPipeline ? encoder : nullptr;
+    m_ReadyEncoder =
+        m_LastPipelineInputsValid && pipeline == m_BoundPipeline && m_StagePlansValid ? encoder : nullptr;
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
     // One range of one stream (most draws): the steps below without their

@@ -346,6 +346,11 @@ private:
     bool m_PlannedPairOfGroups = false;
     // One planned stage writes built-in matrices, all six in order.
     bool m_PlannedBuiltinsInOrder = false;
+    // That stage and the place of its first matrix in its constants.
+    int32_t m_PlannedBuiltinStage = 0;
+    uint32_t m_PlannedBuiltinOffset = 0;
+    // And the bound stages are a vertex and a fragment stage (most draws).
+    bool m_PlannedCommonDraw = false;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};
@@ -361,6 +366,18 @@ private:
     int32_t m_StencilRef = -1;
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;
+    // Either to be applied again: the ready encoder (which stands for both
+    // applied) is let go too.
+    void MarkRasterDirty()
+    {
+        m_RasterDirty = true;
+        m_ReadyEncoder = nullptr;
+    }
+    void MarkDepthStencilDirty()
+    {
+        m_DepthStencilDirty = true;
+        m_ReadyEncoder = nullptr;
+    }
 
     BytesMap<BlendStateDesc, DeviceBlendState> m_BlendStates;
     BytesMap<DepthStateDesc, DeviceDepthState> m_DepthStates;
@@ -418,10 +435,11 @@ private:
     bool m_TexturesDirty = true;
     const MetalRenderPipelineState* m_BoundPipeline = nullptr;
     // The encoder of the last draw that found its pass open, its pipeline
-    // bound and the key's inputs from the device's state (programs, blend,
-    // depth) as the last key had them; null once any of these may have
-    // changed. A draw of the same declaration and stream layout through it
-    // goes straight to its constants and draw.
+    // bound, the key's inputs from the device's state (programs, blend,
+    // depth) as the last key had them, its raster, depth-stencil and texture
+    // state applied and the bound stages planned; null once any of these
+    // may have changed. A draw of the same declaration and stream layout
+    // through it goes straight to its constants and draw.
     MetalRenderCommandEncoder* m_ReadyEncoder = nullptr;
 
     VertexDeclarationCacheMetal m_VertexDeclarations;

@@ -945,7 +945,10 @@ void GfxDeviceMetal::PlanBoundStages()
         const int stage = __builtin_ctz(stages);
         const MetalStagePlan* plan = m_Programs[stage]->PlanFor(*m_Parameters[stage]);
         if (plan == nullptr)
+        {
+            m_ReadyEncoder = nullptr; // it stands for planned stages
             return;
+        }
         PlannedStageMetal& planned = m_PlannedStages[m_PlannedStageCount++];
         planned.parameters = m_Parameters[stage];
         planned.program = m_Programs[stage];
@@ -972,6 +975,14 @@ void GfxDeviceMetal::PlanBoundStages()
                           m_PlannedStages[1].oneRun;
     m_PlannedBuiltinsInOrder =
         m_PlannedBuiltinCount == 1 && m_PlannedStages[m_PlannedBuiltinStages[0]].builtinsInOrder;
+    if (m_PlannedBuiltinsInOrder)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[0]];
+        m_PlannedBuiltinStage = planned.stage;
+        m_PlannedBuiltinOffset = planned.builtinOffsets[0];
+    }
+    m_PlannedCommonDraw = m_PlannedBuiltinsInOrder &&
+                          m_StagesWithPrograms == ((1u << kShaderStageVertex) | (1u << kShaderStageFragment));
     bool groups = m_PlannedPairOfRuns;
     for (uint32_t i = 0; i < 2 && groups; ++i)
     {

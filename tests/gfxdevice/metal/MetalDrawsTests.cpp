@@ -353,6 +353,34 @@ TEST_F(MetalDrawsTest, AChangeBetweenDrawsOfOneObjectReachesTheNextDraw)
                     after.pipeline->descriptor.fragmentFunction ==
                         static_cast<GpuProgramMetal*>(otherFragment)->GetFunction();
          }},
+        {"depth",
+         [&]
+         {
+             DepthStateDesc always;
+             always.depthFunc = 8;
+             Device().SetDepthState(Device().CreateDepthState(always));
+         },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.depthStencil != before.depthStencil; }},
+        {"stencil reference",
+         [&] { Device().SetStencilState(Device().CreateStencilState(StencilStateDesc()), 7); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after) { return after.stencilReference == 7u; }},
+        // Each flip of the winding, with back faces culled.
+        {"inverted projection", [&] { Device().SetInvertProjection(!Device().GetInvertProjection()); },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.winding != before.winding; }},
+        {"front-face flip", [&] { Device().SetUserFrontFaceFlip(true); },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.winding != before.winding; }},
+        {"negative scale", [&] { Device().SetNegativeScaleWinding(true); },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.winding != before.winding; }},
+        {"cull override", [&] { Device().SetCullModeOverride(1); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after)
+         { return after.cullMode == uint32_t(kMTLCullModeFront); }},
+        {"wireframe", [&] { Device().SetWireframe(true); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after)
+         { return after.fillMode == uint32_t(kMTLTriangleFillModeLines); }},
         // A read-back ends the pass: the next draw opens one of its own.
         {"read-back",
          [&]
