@@ -228,8 +228,6 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
                              uint32_t frame)
 {
     // A stream's buffer is a vertex buffer: no asking its kind.
-    if (indexBuffer != nullptr)
-        static_cast<IndexBufferMetal*>(indexBuffer)->MarkUsed(frame);
     const MetalBuffer* buffer = nullptr;
     if (VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer))
     {
@@ -245,9 +243,23 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
     }
     if (usesDefaultStream)
         MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
-    const int n = DrawRangeMetal(encoder, indexBuffer != nullptr,
-                                 indexBuffer != nullptr ? CurrentMetalBuffer(indexBuffer) : nullptr, range);
-    CountOneRangeDraw(GetFrameStats(), std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
+    // Counted first, so that the draw is the last call (and a jump).
+    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+                                   ? kPrimitiveTypes[range.topology]
+                                   : kMTLPrimitiveTypeTriangle;
+    if (indexBuffer != nullptr)
+    {
+        IndexBufferMetal* indices = static_cast<IndexBufferMetal*>(indexBuffer);
+        indices->MarkUsed(frame);
+        CountOneRangeDraw(GetFrameStats(), std::max(PrimitivesOf(range.topology, int(range.indexCount)), 0),
+                          int(range.vertexCount));
+        MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
+                                                indices->GetCurrentBuffer(), range.firstIndexByte);
+        return;
+    }
+    CountOneRangeDraw(GetFrameStats(), std::max(PrimitivesOf(range.topology, int(range.vertexCount)), 0),
+                      int(range.vertexCount));
+    MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
 }
 
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,

@@ -123,9 +123,22 @@ TEST_F(MetalDrawsTest, IndexedDrawsReadSixteenBitIndicesFromTheIndexBuffer)
     EXPECT_EQ(record.indexType, uint32_t(kMTLIndexTypeUInt16));
     EXPECT_EQ(record.indexOffset, 2u);
     EXPECT_EQ(record.count, 4u);
+    EXPECT_EQ(record.indexBuffer, CurrentMetalBuffer(indices));
+    // Primitives by the indices drawn, vertices by the range's; the next
+    // draw of the same object draws and counts the same.
+    const GfxDeviceStats::DrawCounters& counters = Device().GetFrameStats().GetCounters();
+    const int drawCalls = counters.drawCalls, primitives = counters.primitives, vertices = counters.vertices;
+    Device().DrawBuffers(indices, &stream, 1, &range, 1, draw->declaration, 1);
+    ASSERT_EQ(MetalGetDrawLog().size(), 2u);
+    EXPECT_TRUE(MetalGetDrawLog().back().indexed);
+    EXPECT_EQ(MetalGetDrawLog().back().indexBuffer, CurrentMetalBuffer(indices));
+    EXPECT_EQ(MetalGetDrawLog().back().count, 4u);
+    EXPECT_EQ(counters.drawCalls, drawCalls + 1);
+    EXPECT_EQ(counters.primitives, primitives + 1);
+    EXPECT_EQ(counters.vertices, vertices + 4);
     // Without a declaration nothing is drawn.
     Device().DrawBuffers(indices, &stream, 1, &range, 1, nullptr, 1);
-    EXPECT_EQ(MetalGetDrawLog().size(), 1u);
+    EXPECT_EQ(MetalGetDrawLog().size(), 2u);
     Device().DeleteBuffer(indices);
 }
 
