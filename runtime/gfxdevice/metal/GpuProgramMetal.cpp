@@ -1097,26 +1097,36 @@ inline bool IsSingular(float det)
 }
 
 #if TAVRO_KERNELS_SSE
+// Lane L of v in every lane: a shuffle of the integer unit, whose result
+// goes to its own register, where the float one overwrites its source and
+// so needs a copy of it first.
+template <int L> __attribute__((always_inline)) inline __m128 Broadcast(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(L, L, L, L)));
+}
+
 // The affine inverse's last column from its first three (c0-c2, each ending
-// in 0) and the translation of the matrix inverted (m[12]-m[14]): minus the
+// in 0) and the translation column of the matrix inverted: minus the
 // translation carried through the inverse, then the 1. It is all that
 // changes when only the translation does.
-__attribute__((always_inline)) inline __m128 InverseTranslationColumn(const float* m, __m128 c0, __m128 c1,
-                                                                      __m128 c2)
+__attribute__((always_inline)) inline __m128 InverseTranslationColumn(__m128 translation, __m128 c0,
+                                                                      __m128 c1, __m128 c2)
 {
-    const __m128 t =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), c0), _mm_mul_ps(_mm_set1_ps(m[13]), c1)),
-                   _mm_mul_ps(_mm_set1_ps(m[14]), c2));
+    const __m128 t = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(Broadcast<0>(translation), c0), _mm_mul_ps(Broadcast<1>(translation), c1)),
+        _mm_mul_ps(Broadcast<2>(translation), c2));
     // The last column's 1 goes in with the others: a float stored over the
-    // column would stall the draw's read of it.
+    // column would stall the draw's read of it. The last lane cleared, one
+    // exclusive or flips the signs of the first three (their negation, bit
+    // for bit) and sets the 1.
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    return _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+    return _mm_xor_ps(_mm_and_ps(t, xyz), _mm_set_ps(1.0f, -0.0f, -0.0f, -0.0f));
 }
 
 __attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
                                                                    __m128 c2, float* o)
 {
-    _mm_storeu_ps(o + 12, InverseTranslationColumn(m, c0, c1, c2));
+    _mm_storeu_ps(o + 12, InverseTranslationColumn(_mm_loadu_ps(m + 12), c0, c1, c2));
 }
 #else
 __attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, float* o)
@@ -1211,9 +1221,9 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
 // MultiplyMatrices4x4 sums.
 __attribute__((always_inline)) inline __m128 ColumnFirstTerms(const float* am, __m128 c)
 {
-    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
-    return _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), Broadcast<0>(c));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), Broadcast<1>(c)));
+    return _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), Broadcast<2>(c)));
 }
 #endif
 
@@ -1230,9 +1240,7 @@ __attribute__((always_inline)) inline void MultiplyColumn(const Matrix4x4f& a, c
     float* oc = out.GetPtr() + 4 * j;
 #if TAVRO_KERNELS_SSE
     const __m128 c = _mm_loadu_ps(bc);
-    const __m128 r =
-        _mm_add_ps(ColumnFirstTerms(am, c),
-                   _mm_mul_ps(_mm_loadu_ps(am + 12), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
+    const __m128 r = _mm_add_ps(ColumnFirstTerms(am, c), _mm_mul_ps(_mm_loadu_ps(am + 12), Broadcast<3>(c)));
     _mm_storeu_ps(oc, r);
 #else
     for (int row = 0; row < 4; ++row)
@@ -1503,10 +1511,12 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
     const float* w = m_WorldMatrix.GetPtr();
     const float* v = m_ViewMatrix.GetPtr();
     float* mv = m_WorldViewMatrix.GetPtr();
+    // Read before anything is stored: the constants may be anywhere, so the
+    // world's columns would be read again after each store.
+    const __m128 w0 = _mm_loadu_ps(w), w1 = _mm_loadu_ps(w + 4), w2 = _mm_loadu_ps(w + 8);
     const __m128 w3 = _mm_loadu_ps(w + 12);
     const __m128 mv3 =
-        _mm_add_ps(ColumnFirstTerms(v, w3),
-                   _mm_mul_ps(_mm_loadu_ps(v + 12), _mm_shuffle_ps(w3, w3, _MM_SHUFFLE(3, 3, 3, 3))));
+        _mm_add_ps(ColumnFirstTerms(v, w3), _mm_mul_ps(_mm_loadu_ps(v + 12), Broadcast<3>(w3)));
     _mm_storeu_ps(mv + 12, mv3);
     m_WorldViewDirty = false;
     m_MatrixDirty = 0;
@@ -1518,8 +1528,7 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
         const float* p = m_BuiltinParams.matrices[kShaderMatProj].GetPtr();
         float* mvp = m_Builtins[0].GetPtr();
         const __m128 mvp3 =
-            _mm_add_ps(ColumnFirstTerms(p, mv3),
-                       _mm_mul_ps(_mm_loadu_ps(p + 12), _mm_shuffle_ps(mv3, mv3, _MM_SHUFFLE(3, 3, 3, 3))));
+            _mm_add_ps(ColumnFirstTerms(p, mv3), _mm_mul_ps(_mm_loadu_ps(p + 12), Broadcast<3>(mv3)));
         _mm_storeu_ps(mvp + 12, mvp3);
         StoreColumns(constants + offsets[0], _mm_loadu_ps(mvp), _mm_loadu_ps(mvp + 4), _mm_loadu_ps(mvp + 8),
                      mvp3);
@@ -1528,13 +1537,13 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
     if ((mask & 2u) != 0)
         StoreColumns(constants + offsets[1], mv0, mv1, mv2, mv3);
     if ((mask & 4u) != 0)
-        StoreColumns(constants + offsets[2], _mm_loadu_ps(w), _mm_loadu_ps(w + 4), _mm_loadu_ps(w + 8), w3);
+        StoreColumns(constants + offsets[2], w0, w1, w2, w3);
     __m128 winv3 = _mm_setzero_ps();
     if ((needed & 8u) != 0)
     {
         float* winv = m_Builtins[3].GetPtr();
         const __m128 c0 = _mm_loadu_ps(winv), c1 = _mm_loadu_ps(winv + 4), c2 = _mm_loadu_ps(winv + 8);
-        winv3 = InverseTranslationColumn(w, c0, c1, c2);
+        winv3 = InverseTranslationColumn(w3, c0, c1, c2);
         _mm_storeu_ps(winv + 12, winv3);
         if ((mask & 8u) != 0)
             StoreColumns(constants + offsets[3], c0, c1, c2, winv3);
@@ -1557,11 +1566,9 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
         const __m128 factors = _mm_loadu_ps(m_InverseLastFactors);
         auto column = [&](const float* row, __m128 translation)
         { return _mm_add_ps(_mm_loadu_ps(row), _mm_mul_ps(translation, factors)); };
-        StoreColumns(constants + offsets[5],
-                     column(terms, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(0, 0, 0, 0))),
-                     column(terms + 4, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(1, 1, 1, 1))),
-                     column(terms + 8, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(2, 2, 2, 2))),
-                     column(terms + 12, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(3, 3, 3, 3))));
+        StoreColumns(constants + offsets[5], column(terms, Broadcast<0>(winv3)),
+                     column(terms + 4, Broadcast<1>(winv3)), column(terms + 8, Broadcast<2>(winv3)),
+                     column(terms + 12, Broadcast<3>(winv3)));
     }
     m_BuiltinsValid = valid;
 }
