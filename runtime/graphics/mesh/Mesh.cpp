@@ -192,7 +192,7 @@ void Mesh::OnLoadedThreaded()
 void Mesh::PrepareAfterLoad(bool markNotReadable)
 {
     if (markNotReadable)
-        m_IsReadable = false;
+        SetIsReadable(false);
     DropSkinDerivedData();
     ConvertChannelsForDevice();
     if ((m_MeshStateFlags & (kVerticesDirty | kIndicesDirty)) != 0)

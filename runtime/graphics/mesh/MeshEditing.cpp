@@ -249,6 +249,21 @@ bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
     return true;
 }
 
+bool Mesh::GetKeptColors32(KeptColors32& out) const
+{
+    if (m_KeptColors == nullptr || m_KeptColorsEdits != m_PayloadEdits || m_SharedData == nullptr ||
+        m_KeptColorsPayload != m_SharedData)
+        return false;
+    out = {m_KeptColors,    m_KeptColorsStride, m_KeptColorsCount,
+           &m_PayloadEdits, m_PayloadEdits,     m_SharedData->RefCountCell()};
+    return true;
+}
+
+void Mesh::NoteKeptColors32Written()
+{
+    NoteColors32Written();
+}
+
 void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)
 {
     // A sprite's tint, every frame of a fade: the colour channel stays as it
