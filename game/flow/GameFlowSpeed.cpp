@@ -99,8 +99,22 @@ float GameFlowManager::StartTimeEaseFrom(float now, float target, float seconds,
     timeEaseSeconds = seconds;
     timeEaseElapsed = 0.0f;
     timeEaseRunning = true;
-    return StepTimeEaseFrom(std::isnan(frameStep) ? TavroEngine::Time::get_unscaledDeltaTime() : frameStep,
-                            now);
+    const float dt = std::isnan(frameStep) ? TavroEngine::Time::get_unscaledDeltaTime() : frameStep;
+    if (dt != 0.0f || !(seconds > 0.0f))
+        return StepTimeEaseFrom(dt, now);
+    // A first step of no time (a switch before a frame has passed) stays at
+    // the start, where the ease's weight is +0 exactly: the step's own sum
+    // with that weight, without working the weight out.
+    const float eased = now + 0.0f * (target - now);
+    float scale = now;
+    if (eased != now)
+    {
+        TavroEngine::Time::set_timeScale(eased);
+        scale = TavroEngine::Time::get_timeScale();
+    }
+    if (scale <= 1.0f)
+        GameSound::SetPitch(PitchForScale(scale));
+    return scale;
 }
 
 void GameFlowManager::StepTimeEase(float dt)
