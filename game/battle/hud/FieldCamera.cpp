@@ -186,7 +186,17 @@ void FieldCamera::FocusOnStepped(float x, float y, float frameStep)
         moveEnd.y = moveStart.y;
     moveElapsed = 0.0f;
     moveRunning = true;
-    StepMoveOnFrame(frameStep, frameStep);
+    if (frameStep != 0.0f)
+    {
+        StepMoveOnFrame(frameStep, frameStep);
+        return;
+    }
+    // A first step of no time (a move asked for before a frame has passed)
+    // stays at the start, where the ease's weight is +0 exactly: the step's
+    // own sums with that weight, without working the weight out.
+    position.x = moveStart.x + moveEnd.x * 0.0f;
+    position.y = moveStart.y + moveEnd.y * 0.0f;
+    PanOnFrame(0.0f, 0.0f, frameStep);
 }
 
 void FieldCamera::Update()
