@@ -99,7 +99,9 @@ void FieldCamera::WorkOutPanLimits()
                           maxY};
 }
 
-void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
+// Built into each movement that ends in it (always_inline): a move asked
+// for on every opening of a menu pays for little else.
+[[gnu::always_inline]] inline void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
 {
     // The limits depend on the level size and zoom alone, and bit for bit:
     // the same bits give the same limits (a zoom of -0 is not one of 0).
