@@ -38,6 +38,17 @@ float Truncate2(float value)
 {
     return std::trunc(value * 100.0f) / 100.0f;
 }
+
+// Built into the pan (always_inline), which asks on every movement.
+[[gnu::always_inline]] inline bool UiOpen()
+{
+    HudController* hud = HudController::Instance;
+    if (!Live(hud))
+        return false;
+    if (Live(hud->trapPanel) && hud->trapPanel->IsOpen())
+        return true;
+    return Live(hud->buildMenu) && hud->buildMenu->IsOpen();
+}
 } // namespace
 
 void FieldCamera::Ctor()
@@ -112,7 +123,7 @@ void FieldCamera::WorkOutPanLimits()
     float minX = panLimits.minX, maxX = panLimits.maxX;
     const float minY = panLimits.minY, maxY = panLimits.maxY;
 
-    if (IsUiOpen())
+    if (UiOpen())
         edgeAllowance.x = kMenuAllowance;
     else
     {
@@ -161,12 +172,7 @@ void FieldCamera::SetZoom(float z)
 
 bool FieldCamera::IsUiOpen()
 {
-    HudController* hud = HudController::Instance;
-    if (!Live(hud))
-        return false;
-    if (Live(hud->trapPanel) && hud->trapPanel->IsOpen())
-        return true;
-    return Live(hud->buildMenu) && hud->buildMenu->IsOpen();
+    return UiOpen();
 }
 
 void FieldCamera::FocusOn(float x, float y)
