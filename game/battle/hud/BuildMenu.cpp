@@ -678,7 +678,10 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
         return false;
     if ((Live(on->trap) ? on->trap : nullptr) != read.trap)
         return false;
-    UserDataManager::get_Instance();
+    // Made as a collection makes it, when missing (it is never replaced by
+    // a lookup that finds it).
+    if (UserDataManager::s_Instance == nullptr)
+        UserDataManager::get_Instance();
     // The same unlocks with the same lists and modes pick the same list.
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
     if (unlocks != read.unlocks ||
@@ -763,9 +766,11 @@ void BuildMenu::Open(Tile* on, int32_t gold)
             offeredInfos->Add(info);
         collectedFrom.offered = collectedFrom.valid;
     }
-    // The tutorial's steps of opening the menu count only once it opens.
+    // The tutorial's steps of opening the menu count only once it opens. A
+    // step other than the current one completes nothing: not asked.
     for (int32_t step : kOpenSteps)
-        TutorialController::CompleteStep(step);
+        if (step == TutorialController::currentStep)
+            TutorialController::CompleteStep(step);
 
     // The HUD's toggle shows the speed in force: refreshed once, by the
     // speed change where it takes place.
