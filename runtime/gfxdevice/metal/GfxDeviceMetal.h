@@ -331,8 +331,9 @@ private:
     // each of one run.
     bool m_PlannedPairOfRuns = false;
     // The planned pair's runs, when each is of four, eight, twelve or
-    // sixteen values, as SetShaders copies and checks them: side by side,
-    // with no other test (m_PlannedPairOfGroups, cleared with
+    // sixteen values and no other stage has a program or parameters bound,
+    // as SetShaders copies and checks them: side by side, with no other test
+    // (m_PlannedPairOfGroups, cleared with
     // m_StagePlansValid).
     struct PlannedRunMetal
     {

@@ -918,3 +918,51 @@ TEST(MetalProgramsTest, PlannedPairsOfRunsLandInEveryBlockUpToAndPastTheBufferEn
         t.EndFrame();
     }
 }
+
+// The planned vertex and fragment stages bound again draw after draw, then
+// with a program at one of the other stages as well, then without it: the
+// other stage is bound and let go as asked, and the values still land.
+TEST(MetalProgramsTest, AProgramAtAnotherStageBetweenPlannedDrawsIsBoundAndLetGo)
+{
+    for (const int other : {3, 4, 5})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        std::vector<uint8_t> streams[2];
+        std::vector<uint32_t> indices(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            indices[i] = i;
+        for (int s = 0; s < 2; ++s)
+        {
+            GpuProgramParameters& p = s == 0 ? draw.vertexParameters : draw.fragmentParameters;
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+            }
+            p.PrepareForUse();
+            streams[s] = Float4Stream(indices);
+        }
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* values[kShaderStageCount] = {nullptr, streams[0].data(), streams[1].data()};
+        auto drawWith = [&](GpuProgram* atOther)
+        {
+            programs[other] = atOther;
+            t.device->SetShaders(programs, params, values);
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            for (uint32_t i = 0; i < 8; ++i)
+                ASSERT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i)) << "stage " << other;
+        };
+        drawWith(nullptr);
+        drawWith(nullptr);
+        EXPECT_FALSE(t.device->IsShaderStageActive(ShaderStage(other)));
+        drawWith(draw.vertex);
+        EXPECT_TRUE(t.device->IsShaderStageActive(ShaderStage(other))) << "stage " << other;
+        drawWith(nullptr);
+        EXPECT_FALSE(t.device->IsShaderStageActive(ShaderStage(other))) << "stage " << other;
+        t.EndFrame();
+    }
+}
