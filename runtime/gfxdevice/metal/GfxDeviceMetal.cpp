@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/gfxdevice/metal/GpuProgramMetal.h"
 #include "runtime/gfxdevice/metal/MetalShell.h"
 #include "runtime/shaders/PassApplyContext.h"
