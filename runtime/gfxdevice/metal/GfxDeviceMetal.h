@@ -232,7 +232,10 @@ public:
     void SetRenderTargetSetupMetal(const RenderTargetSetup& setup);
     void BeginRenderPassMetal(uint32_t clearFlags, const float clearColor[4], int clearStencil,
                               float clearDepth);
-    void EnsureRenderPassMetal();
+    // Opens a pass of the bound targets unless one is open (in line, with
+    // the module state: every draw asks).
+    inline void EnsureRenderPassMetal();
+    void BeginDefaultRenderPassMetal();
     void EndRenderPassMetal();
     bool IsRenderPassOpen() const;
     const RenderTargetSetup& GetCurrentSetup() const { return m_Setup; }

@@ -795,7 +795,7 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                   "the bound programs and parameters compare as arrays");
     const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
     const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
-    if (IsRenderPassOpen() && m_PlannedPairOfGroups && PlannedStagesHold() && vertexValues != nullptr &&
+    if (g_MetalPassOpen && m_PlannedPairOfGroups && PlannedStagesHold() && vertexValues != nullptr &&
         fragmentValues != nullptr &&
         SameVertexAndFragmentBindings(reinterpret_cast<const void* const*>(m_Programs),
                                       reinterpret_cast<const void* const*>(programs),
