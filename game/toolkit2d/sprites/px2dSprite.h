@@ -57,19 +57,20 @@ public:
     void Awake();
     void OnDestroy();
 
+    // A colour change reads the first three alone.
     TavroEngine::Mesh* mesh;
-    pravik::Array<Vector3>* meshPositions;
-    pravik::Array<Vector3>* meshNormals;
-    pravik::Array<Vector4>* meshTangents;
     pravik::Array<Color32>* meshColors;
+    // Run time: meshColors' length.
+    uint32_t colorsLength;
     // Run time: what the mesh last got besides the positions, so that a
     // change of scale uploads only what it changes (a piece of debris
     // rescales every frame it flies).
-    pravik::Array<Vector2>* uploadedUvs;
     bool uploadedNormals;
     bool uploadedTangents;
-    // Run time: meshColors' length.
-    uint32_t colorsLength;
+    pravik::Array<Vector2>* uploadedUvs;
+    pravik::Array<Vector3>* meshPositions;
+    pravik::Array<Vector3>* meshNormals;
+    pravik::Array<Vector4>* meshTangents;
     // Run time: the normal and tangent arrays last found empty.
     pravik::Array<Vector3>* emptyNormals;
     pravik::Array<Vector4>* emptyTangents;
