@@ -270,15 +270,32 @@ private:
     void ClearGeometryAfterFailedLoad();
     void ReleaseMeshHandle();
 
-    SharedMeshData* m_SharedData;
-    SharedMeshRenderingData* m_RenderingData;
+    // Cold, before the line of the edits.
+    VertexBuffer* m_SkinBuffers[3] = {};
+    int32_t m_MeshUsageFlags = 0;
+    uint32_t m_InternalMeshID = 0;
+    int32_t m_InstanceOwnerID = 0;
+    uint32_t m_HeldNoticeIndex = 0;
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MaxBoneIndex = -1;
+    // Whether the geometry fields of the read under way decoded.
+    bool m_LoadedGeometryOk = true;
+
+    // What an edit of the vertices reads first shares one cache line: the
+    // payload, the flags, the held notices and where the colours lie (a
+    // sprite's tint changes every frame of a fade).
+    alignas(64) SharedMeshData* m_SharedData;
+    // Where the colour channel's first colour lay when colours were last
+    // written in place, the stride, the vertex count, and the payload's
+    // layout stamp then: while the stamp stands and the payload is unshared,
+    // a tint's write goes there without reading the layout again.
+    uint8_t* m_ColorsInPlace = nullptr;
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
-    // Held notices (modification, bounds) at m_HeldNoticeIndex. Beside the
-    // state flags and the bounds: every edit reads them with those.
+    // Held notices (modification, bounds) at m_HeldNoticeIndex.
     enum : uint8_t
     {
         kHeldModifiedNotice = 1,
@@ -286,24 +303,19 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
-    AABB m_LocalAABB;
+    uint8_t m_ColorsInPlaceStride = 0;
+    uint64_t m_ColorsInPlaceStamp = 0;
+    uint32_t m_ColorsInPlaceCount = 0;
     uint32_t m_UsersJudgedGeneration = 0;
+    SharedMeshRenderingData* m_RenderingData;
+    AABB m_LocalAABB;
     // What a new set of positions clears and tells besides, side by side.
     dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;
     List<MeshListener> m_Listeners;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    uint32_t m_RootBoneNameHash = 0;
-    int32_t m_MaxBoneIndex = -1;
-    VertexBuffer* m_SkinBuffers[3] = {};
-    int32_t m_MeshUsageFlags = 0;
-    uint32_t m_InternalMeshID = 0;
     List<Object> m_Users;
-    int32_t m_InstanceOwnerID = 0;
-    uint32_t m_HeldNoticeIndex = 0;
-    // Whether the geometry fields of the read under way decoded.
-    bool m_LoadedGeometryOk = true;
 };
 
 // Per bone, the box its weighted vertices (and their blend-shape reach) occupy

@@ -204,13 +204,25 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
 inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 {
     VertexData& data = m_SharedData->vertexData;
+    // Another holder of the payload (a queued draw) must keep what it holds.
+    if (m_SharedData->GetRefCount() != 1)
+        return nullptr;
+    if (m_ColorsInPlace != nullptr && count == m_ColorsInPlaceCount &&
+        data.GetLayoutStamp() == m_ColorsInPlaceStamp)
+    {
+        stride = m_ColorsInPlaceStride;
+        return m_ColorsInPlace;
+    }
     const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
-    if (count == 0 || count != data.GetVertexCount() || m_SharedData->GetRefCount() != 1 ||
-        !data.HasChannel(kVertexChannelColor) || held.format != kChannelFormatColor || held.dimension != 4 ||
-        data.GetDataPtr() == nullptr)
+    if (count == 0 || count != data.GetVertexCount() || !data.HasChannel(kVertexChannelColor) ||
+        held.format != kChannelFormatColor || held.dimension != 4 || data.GetDataPtr() == nullptr)
         return nullptr;
     stride = data.GetStream(held.stream).stride;
-    return data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
+    m_ColorsInPlace = data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
+    m_ColorsInPlaceStride = uint8_t(stride);
+    m_ColorsInPlaceCount = count;
+    m_ColorsInPlaceStamp = data.GetLayoutStamp();
+    return m_ColorsInPlace;
 }
 
 inline void Mesh::NoteColors32Written()

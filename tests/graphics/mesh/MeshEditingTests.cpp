@@ -393,6 +393,89 @@ TEST_F(MeshEditingTest, OneColourFillsAChannelWhereItLiesOrLeavesTheMeshAsItWas)
     }
 }
 
+TEST_F(MeshEditingTest, AColourFillAfterAnyChangeOfLayoutWritesWhereTheColoursNowLieAndNothingElse)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count; // after the change
+        void (*change)(Mesh&);
+    };
+    // Each change comes between two fills: the second must find the colours
+    // where they lie after it, at its stride, and leave every other channel.
+    const Row rows[] = {
+        {"nothing changed", 3, [](Mesh&) {}},
+        {"a vertex more", 4,
+         [](Mesh& mesh)
+         {
+             std::vector<Vector3f> positions(4, Vector3f(5, 6, 7));
+             mesh.SetVertices(positions.data(), 4);
+         }},
+        {"a vertex fewer", 2,
+         [](Mesh& mesh)
+         {
+             std::vector<Vector3f> positions(2, Vector3f(5, 6, 7));
+             mesh.SetVertices(positions.data(), 2);
+         }},
+        {"tangents added (a wider stride)", 3,
+         [](Mesh& mesh)
+         {
+             std::vector<float> tangents(12, 0.5f);
+             mesh.SetTangents(tangents.data(), 3);
+         }},
+        {"normals taken off (the colours move)", 3, [](Mesh& mesh) { mesh.SetNormals(nullptr, 0); }},
+        {"colours taken off and given again", 3,
+         [](Mesh& mesh)
+         {
+             mesh.SetColors32(nullptr, 0);
+             std::vector<ColorRGBA> colours(3, ColorRGBA(1, 2, 3, 4));
+             mesh.SetColors32(colours.data(), 3);
+         }},
+        {"copied while held, then let go", 3,
+         [](Mesh& mesh)
+         {
+             SharedMeshData* held = mesh.AcquireSharedMeshData();
+             mesh.MakeDataUnique();
+             ThreadSharedObject::Release(held, kMemVertexData);
+         }},
+        {"cleared and filled again", 3,
+         [](Mesh& mesh)
+         {
+             mesh.Clear(false);
+             FillTestMesh(mesh, 3, false);
+         }},
+    };
+    const ColorRGBA first(10, 20, 30, 40), second(200, 100, 50, 25);
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 3, false);
+        ASSERT_TRUE(mesh->FillColors32InPlace(first, 3)) << row.what;
+        row.change(*mesh);
+        ASSERT_EQ(mesh->GetVertexCount(), row.count) << row.what;
+        std::vector<Vector3f> positions(row.count), positionsAfter(row.count);
+        std::vector<float> uvs(row.count * 2), uvsAfter(row.count * 2);
+        mesh->ExtractVertices(positions.data());
+        mesh->GetUVs(0, uvs.data(), 2);
+
+        ASSERT_TRUE(mesh->FillColors32InPlace(second, row.count)) << row.what;
+
+        std::vector<ColorRGBA> read(row.count);
+        mesh->GetColors32(read.data());
+        for (uint32_t i = 0; i < row.count; ++i)
+            EXPECT_EQ(read[i], second) << row.what << ", vertex " << i;
+        mesh->ExtractVertices(positionsAfter.data());
+        mesh->GetUVs(0, uvsAfter.data(), 2);
+        EXPECT_EQ(positionsAfter, positions) << row.what;
+        EXPECT_EQ(uvsAfter, uvs) << row.what;
+        // A payload held elsewhere since is refused, as at the first fill.
+        SharedMeshData* held = mesh->AcquireSharedMeshData();
+        EXPECT_FALSE(mesh->FillColors32InPlace(first, row.count)) << row.what;
+        ThreadSharedObject::Release(held, kMemVertexData);
+    }
+}
+
 TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGivenWouldInBothDeviceOrders)
 {
     GraphicsCapabilities& caps = GetGraphicsCapabilities();
