@@ -254,6 +254,14 @@ private:
     // The colour channel's first colour and stride, when count packed
     // colours can be written where they lie (null when not).
     uint8_t* ColorsInPlace(uint32_t count, uint32_t& stride);
+    // Finds again where the colours and positions lie, once the layout stamp
+    // moved on since they were last found.
+    void KnowInPlaceTargets()
+    {
+        if (m_SharedData->vertexData.GetLayoutStamp() != m_InPlaceStamp)
+            FindInPlaceTargets();
+    }
+    void FindInPlaceTargets();
     // What a write of packed colours marks and tells.
     void NoteColors32Written();
     // Whether every user takes both notices through an allowed handler, judged
@@ -282,14 +290,17 @@ private:
     bool m_LoadedGeometryOk = true;
 
     // What an edit of the vertices reads first shares one cache line: the
-    // payload, the flags, the held notices and where the colours lie (a
-    // sprite's tint changes every frame of a fade).
+    // payload, the flags, the held notices and where the colours and the
+    // positions lie (a sprite's tint changes every frame of a fade, its
+    // scale every frame it flies).
     alignas(64) SharedMeshData* m_SharedData;
-    // Where the colour channel's first colour lay when colours were last
-    // written in place, the stride, the vertex count, and the payload's
-    // layout stamp then: while the stamp stands and the payload is unshared,
-    // a tint's write goes there without reading the layout again.
+    // Where the colour and position channels' first values lay, and their
+    // strides, for the vertex count and the payload's layout stamp then
+    // (null where a channel cannot be written in place): while the stamp
+    // stands and the payload is unshared, an edit in place goes there
+    // without reading the layout again.
     uint8_t* m_ColorsInPlace = nullptr;
+    uint8_t* m_PositionsInPlace = nullptr;
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
@@ -304,9 +315,10 @@ private:
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
     uint8_t m_ColorsInPlaceStride = 0;
-    uint64_t m_ColorsInPlaceStamp = 0;
-    uint32_t m_ColorsInPlaceCount = 0;
+    uint64_t m_InPlaceStamp = 0;
+    uint32_t m_InPlaceCount = 0;
     uint32_t m_UsersJudgedGeneration = 0;
+    uint8_t m_PositionsInPlaceStride = 0;
     SharedMeshRenderingData* m_RenderingData;
     AABB m_LocalAABB;
     // What a new set of positions clears and tells besides, side by side.

@@ -88,8 +88,13 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
 void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds)
 {
     StrideIterator<Vector3f> out{nullptr, 0};
-    if (positions != nullptr && count != 0 && count == GetVertexCount() && m_SharedData->GetRefCount() == 1)
-        out = GetChannelStrideIterator<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3);
+    if (positions != nullptr && count != 0 && m_SharedData->GetRefCount() == 1)
+    {
+        KnowInPlaceTargets();
+        if (count == m_InPlaceCount && m_PositionsInPlace != nullptr)
+            out = StrideIterator<Vector3f>{reinterpret_cast<Vector3f*>(m_PositionsInPlace),
+                                           m_PositionsInPlaceStride};
+    }
     if (out.IsNull())
     {
         SetVertices(positions, count);
@@ -201,27 +206,37 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
     MarkModified(1u << channel, false);
 }
 
+void Mesh::FindInPlaceTargets()
+{
+    const VertexData& data = m_SharedData->vertexData;
+    m_InPlaceStamp = data.GetLayoutStamp();
+    m_InPlaceCount = data.GetVertexCount();
+    const ChannelInfo& colors = data.GetChannel(kVertexChannelColor);
+    m_ColorsInPlace = nullptr;
+    if (data.HasChannel(kVertexChannelColor) && colors.format == kChannelFormatColor && colors.dimension == 4)
+    {
+        m_ColorsInPlace = data.GetChannelDataPtr(kVertexChannelColor);
+        m_ColorsInPlaceStride = uint8_t(data.GetChannelStride(kVertexChannelColor));
+    }
+    // As GetChannelStrideIterator finds them for a write of float triples.
+    const ChannelInfo& positions = data.GetChannel(kVertexChannelPosition);
+    m_PositionsInPlace = nullptr;
+    if (positions.format == kChannelFormatFloat && positions.dimension >= 3)
+    {
+        m_PositionsInPlace = data.GetChannelDataPtr(kVertexChannelPosition);
+        m_PositionsInPlaceStride = uint8_t(data.GetChannelStride(kVertexChannelPosition));
+    }
+}
+
 inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 {
-    VertexData& data = m_SharedData->vertexData;
     // Another holder of the payload (a queued draw) must keep what it holds.
-    if (m_SharedData->GetRefCount() != 1)
+    if (count == 0 || m_SharedData->GetRefCount() != 1)
         return nullptr;
-    if (m_ColorsInPlace != nullptr && count == m_ColorsInPlaceCount &&
-        data.GetLayoutStamp() == m_ColorsInPlaceStamp)
-    {
-        stride = m_ColorsInPlaceStride;
-        return m_ColorsInPlace;
-    }
-    const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
-    if (count == 0 || count != data.GetVertexCount() || !data.HasChannel(kVertexChannelColor) ||
-        held.format != kChannelFormatColor || held.dimension != 4 || data.GetDataPtr() == nullptr)
+    KnowInPlaceTargets();
+    if (count != m_InPlaceCount || m_ColorsInPlace == nullptr)
         return nullptr;
-    stride = data.GetStream(held.stream).stride;
-    m_ColorsInPlace = data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
-    m_ColorsInPlaceStride = uint8_t(stride);
-    m_ColorsInPlaceCount = count;
-    m_ColorsInPlaceStamp = data.GetLayoutStamp();
+    stride = m_ColorsInPlaceStride;
     return m_ColorsInPlace;
 }
 
