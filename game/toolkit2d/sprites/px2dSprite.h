@@ -57,9 +57,12 @@ public:
     void Awake();
     void OnDestroy();
 
-    // A colour change reads the first three alone.
+    // A colour change reads the first four alone.
     TavroEngine::Mesh* mesh;
     pravik::Array<Color32>* meshColors;
+    // Run time: where the mesh's colours lay at the last fill, so that a
+    // fade's next one writes them straight there (engine data, no reference).
+    TavroEngine::KeptColors32 keptColors;
     // Run time: meshColors' length.
     uint32_t colorsLength;
     // Run time: what the mesh last got besides the positions, so that a

@@ -170,6 +170,23 @@ public:
     // its own); false, with nothing changed, when SetColors32 would have to
     // reshape, copy or refuse. A tint's fade, every frame.
     bool FillColors32InPlace(const ColorRGBA& color, uint32_t count);
+    // Where the last FillColors32InPlace wrote, for a writer that puts the
+    // same bytes there itself: valid while *edits still reads editsSeen
+    // (no edit since could have moved, reshaped or replaced the payload, nor
+    // made it unreadable) and *references reads 1 (no draw holds the payload);
+    // the writer then calls NoteKeptColors32Written, as the fill would have
+    // marked and told. False (nothing kept) before a fill or after a change.
+    struct KeptColors32
+    {
+        uint8_t* colours;
+        uint32_t stride;
+        uint32_t count;
+        const uint32_t* edits;
+        uint32_t editsSeen;
+        const std::atomic<int32_t>* references;
+    };
+    bool GetKeptColors32(KeptColors32& out) const;
+    void NoteKeptColors32Written();
     bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
     void GetTriangles(dynamic_array<uint32_t>& output) const;
     void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
@@ -213,7 +230,11 @@ public:
 
     // ---- other operations
     bool IsReadable() const { return m_IsReadable; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetIsReadable(bool readable)
+    {
+        m_IsReadable = readable;
+        ++m_PayloadEdits;
+    }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
@@ -254,11 +275,11 @@ private:
     // The colour channel's first colour and stride, when count packed
     // colours can be written where they lie (null when not).
     uint8_t* ColorsInPlace(uint32_t count, uint32_t& stride);
-    // Finds again where the colours and positions lie, once the layout stamp
-    // moved on since they were last found.
+    // Finds again where the colours and positions lie, once an edit since
+    // they were last found may have moved them.
     void KnowInPlaceTargets()
     {
-        if (m_SharedData->vertexData.GetLayoutStamp() != m_InPlaceStamp)
+        if (m_KeptEdits != m_PayloadEdits || m_KeptPayload != m_SharedData)
             FindInPlaceTargets();
     }
     void FindInPlaceTargets();
@@ -294,13 +315,21 @@ private:
     // positions lie (a sprite's tint changes every frame of a fade, its
     // scale every frame it flies).
     alignas(64) SharedMeshData* m_SharedData;
-    // Where the colour and position channels' first values lay, and their
-    // strides, for the vertex count and the payload's layout stamp then
-    // (null where a channel cannot be written in place): while the stamp
-    // stands and the payload is unshared, an edit in place goes there
-    // without reading the layout again.
-    uint8_t* m_ColorsInPlace = nullptr;
-    uint8_t* m_PositionsInPlace = nullptr;
+    // Where the colour and position channels' first values lay when they
+    // were last found writable in place (null where a channel is not), their
+    // strides and the vertex count, for as long as nothing since could have
+    // moved them or shared them: every edit that may reshape, reallocate or
+    // replace the payload passes MakeDataUnique, which counts in
+    // m_PayloadEdits. A fade's tint or a flying sprite's rescale, every frame,
+    // then skips the look through the payload's channels and streams.
+    uint8_t* m_KeptColors = nullptr;
+    uint8_t* m_KeptPositions = nullptr;
+    const SharedMeshData* m_KeptPayload = nullptr;
+    uint32_t m_KeptCount = 0;
+    uint32_t m_KeptEdits = 0;
+    uint32_t m_PayloadEdits = 0;
+    uint8_t m_KeptColorsStride = 0;
+    uint8_t m_KeptPositionsStride = 0;
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
@@ -314,11 +343,7 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
-    uint8_t m_ColorsInPlaceStride = 0;
-    uint64_t m_InPlaceStamp = 0;
-    uint32_t m_InPlaceCount = 0;
     uint32_t m_UsersJudgedGeneration = 0;
-    uint8_t m_PositionsInPlaceStride = 0;
     SharedMeshRenderingData* m_RenderingData;
     AABB m_LocalAABB;
     // What a new set of positions clears and tells besides, side by side.

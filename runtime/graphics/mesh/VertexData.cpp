@@ -1,7 +1,6 @@
 #include "runtime/graphics/mesh/VertexData.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -134,16 +133,6 @@ void ConvertOneChannel(uint32_t vertexCount, int channel, const uint8_t* source,
 }
 } // namespace
 
-namespace
-{
-std::atomic<uint64_t> s_LayoutStamps{0};
-} // namespace
-
-void VertexData::TakeNewLayoutStamp()
-{
-    m_LayoutStamp = s_LayoutStamps.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 VertexData::VertexData(const VertexData& other)
 {
     *this = other;
@@ -174,7 +163,6 @@ void VertexData::ComputeLayout(uint32_t vertexCount, ChannelMask addChannels, Ch
                                const VertexStreamsLayout& streams, const ChannelFormatAndDimension* formats)
 {
     ChannelMask channels = ((m_CurrentChannels & ~removeChannels) | addChannels) & kChannelMaskAll;
-    TakeNewLayoutStamp();
     m_CurrentChannels = 0;
     m_VertexCount = vertexCount;
     m_VertexSize = 0;
@@ -249,7 +237,6 @@ void VertexData::Reshape(uint32_t vertexCount, ChannelMask addChannels, ChannelM
                                                        uint64_t(m_DataSize) + kSpareBytes, kBlockAlignment, 0,
                                                        "", __LINE__));
         old.m_Data = nullptr;
-        TakeNewLayoutStamp();
         if (m_DataSize > old.m_DataSize)
             std::memset(m_Data + old.m_DataSize, 0, m_DataSize - old.m_DataSize + kSpareBytes);
         else
@@ -359,8 +346,6 @@ void VertexData::Swap(VertexData& other)
     std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(VertexData));
     std::memcpy(static_cast<void*>(&other), static_cast<const void*>(&temporary), sizeof(VertexData));
     temporary.m_Data = nullptr;
-    TakeNewLayoutStamp();
-    other.TakeNewLayoutStamp();
 }
 
 void VertexData::ReleaseData()
@@ -368,7 +353,6 @@ void VertexData::ReleaseData()
     if (m_Data != nullptr)
         TAVRO_FREE(kMemVertexData, m_Data);
     m_Data = nullptr;
-    TakeNewLayoutStamp();
 }
 
 void VertexData::AllocateData()
@@ -377,7 +361,6 @@ void VertexData::AllocateData()
     uint64_t bytes = uint64_t(m_DataSize) + kSpareBytes;
     m_Data = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemVertexData, bytes, kBlockAlignment));
     std::memset(m_Data, 0, bytes);
-    TakeNewLayoutStamp();
 }
 
 void VertexData::GetChannelFormats(ChannelFormatAndDimension formats[kVertexChannelCount]) const
@@ -396,7 +379,6 @@ VertexStreamsLayout VertexData::GetStreamsLayout() const
 
 void VertexData::SetupFromReadChannels(ChannelInfo* channels, uint32_t channelCount)
 {
-    TakeNewLayoutStamp();
     m_ReadFailed = false;
     std::fill(std::begin(m_Channels), std::end(m_Channels), ChannelInfo());
     if (channelCount == 0)

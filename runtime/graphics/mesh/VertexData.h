@@ -121,12 +121,6 @@ public:
     // that the record cannot hold; such a read leaves no channels and no block.
     bool ReadFailed() const { return m_ReadFailed; }
 
-    // A value of the whole process that this record takes anew whenever its
-    // layout, vertex count or block may have changed (never 0 once it held a
-    // block): while it stands, a pointer into the block found under it still
-    // points where it did, at the same channel.
-    uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
-
     static const char* GetTypeString() { return "VertexData"; }
     static constexpr bool kHasNoReferences = true;
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -135,10 +129,6 @@ private:
     // The checks and the layout a read rebuilds from the stored channels.
     void SetupFromReadChannels(ChannelInfo* channels, uint32_t channelCount);
 
-    void TakeNewLayoutStamp();
-
-    // First: an edit in place reads it beside the payload's reference count.
-    uint64_t m_LayoutStamp = 0;
     ChannelInfo m_Channels[kVertexChannelCount] = {};
     StreamInfo m_Streams[kMaxVertexStreams] = {};
     uint64_t m_VertexSize = 0;
@@ -196,7 +186,6 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
         transfer.Transfer(vertexCount, "m_VertexCount", 1);
         transfer.Transfer(channels, "m_Channels", 1);
         ReleaseData();
-        TakeNewLayoutStamp();
         m_CurrentChannels = currentChannels;
         m_VertexCount = vertexCount;
         SetupFromReadChannels(channels.data(), uint32_t(channels.size()));
