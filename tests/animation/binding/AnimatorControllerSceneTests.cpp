@@ -244,6 +244,49 @@ TEST_F(AnimatorControllerSceneTest, AHumanoidHearsOnAnimatorIKForTheLayerThatAsk
     DestroyObjectWithChecks(controller, true);
 }
 
+TEST_F(AnimatorControllerSceneTest, IKCallbacksSeeTheBatchWrittenButNotYetAnnounced)
+{
+    ControllerBuilder layered(m_Allocator, {});
+    const uint32_t machine = layered.AddStateMachine();
+    layered.AddState(machine, int32_t(layered.AddClip(1)));
+    kinrova::LayerConstant constant{machine, 0, 0, 1, false};
+    constant.ikPass = true;
+    layered.AddLayer(constant);
+    layered.Finish();
+    auto* controller = CreateScratchObject<TestAnimatorController>();
+    controller->Build(&layered.Constant(), {m_Walk});
+
+    // Two humanoids in one batch: the first one's IK script looks at a bone
+    // of the second, which its own write-back job wrote just before.
+    TestAvatar& avatar = MakeAvatar("Body", true);
+    std::vector<Transform*> nodes[2];
+    Animator* humanoids[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        humanoids[i] = &MakeCharacter(avatar, nodes[i]);
+        humanoids[i]->SetAvatar(avatar.GetInstanceID());
+        humanoids[i]->SetController(controller->GetInstanceID());
+    }
+    TestMoveScript& script = Add<TestMoveScript>(humanoids[0]->GetGameObject());
+    Transform& watched = *nodes[1][5];
+    script.ikWatched = &watched;
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        Frame(0.25f);
+        ASSERT_EQ(script.ikWatchedPending.size(), size_t(frame));
+        EXPECT_EQ(script.ikWatchedPending.back(), int(kPositionChanged | kRotationChanged)) << frame;
+        EXPECT_EQ(watched.GetPendingChanges(), 0) << "announced after the IK pass";
+    }
+
+    for (Animator* humanoid : humanoids)
+    {
+        humanoid->Stop();
+        GetDirectorManager().RunPhase(3);
+        DestroyObjectWithChecks(&humanoid->GetGameObject(), true);
+    }
+    DestroyObjectWithChecks(controller, true);
+}
+
 TEST_F(AnimatorControllerSceneTest, ARecordingAnimatorKeepsItsLastFramesInARing)
 {
     m_Animator->SetController(m_Controller->GetInstanceID());
