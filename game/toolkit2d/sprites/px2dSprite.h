@@ -73,6 +73,9 @@ public:
     // Run time: the normal and tangent arrays last found empty.
     pravik::Array<Vector3>* emptyNormals;
     pravik::Array<Vector4>* emptyTangents;
+    // Run time: where the mesh's colours lay at the last fill, so that a
+    // fade's next one writes them straight there (engine data, no reference).
+    TavroEngine::KeptColors32 keptColors;
 
 protected:
     // The vertex arrays sized to the record, reallocated only when a length

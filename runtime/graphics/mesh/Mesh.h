@@ -170,6 +170,23 @@ public:
     // its own); false, with nothing changed, when SetColors32 would have to
     // reshape, copy or refuse. A tint's fade, every frame.
     bool FillColors32InPlace(const ColorRGBA& color, uint32_t count);
+    // Where the last FillColors32InPlace wrote, for a writer that puts the
+    // same bytes there itself: valid while *edits still reads editsSeen
+    // (no edit since could have moved, reshaped or replaced the payload, nor
+    // made it unreadable) and *references reads 1 (no draw holds the payload);
+    // the writer then calls NoteKeptColors32Written, as the fill would have
+    // marked and told. False (nothing kept) before a fill or after a change.
+    struct KeptColors32
+    {
+        uint8_t* colours;
+        uint32_t stride;
+        uint32_t count;
+        const uint32_t* edits;
+        uint32_t editsSeen;
+        const std::atomic<int32_t>* references;
+    };
+    bool GetKeptColors32(KeptColors32& out) const;
+    void NoteKeptColors32Written();
     bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
     void GetTriangles(dynamic_array<uint32_t>& output) const;
     void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
@@ -213,7 +230,11 @@ public:
 
     // ---- other operations
     bool IsReadable() const { return m_IsReadable; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetIsReadable(bool readable)
+    {
+        m_IsReadable = readable;
+        ++m_PayloadEdits;
+    }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
@@ -288,6 +309,17 @@ private:
     uint8_t m_UsersLetNoticesWait = 0;
     AABB m_LocalAABB;
     uint32_t m_UsersJudgedGeneration = 0;
+    // Where FillColors32InPlace last found the colours writable, for as long
+    // as nothing since could have moved them or shared them: every edit that
+    // may reshape, reallocate or replace the payload passes MakeDataUnique,
+    // which counts in m_PayloadEdits. A fade's tint, every frame, then skips
+    // the look through the payload's channels and streams.
+    uint8_t* m_KeptColors = nullptr;
+    const SharedMeshData* m_KeptColorsPayload = nullptr;
+    uint32_t m_KeptColorsCount = 0;
+    uint32_t m_KeptColorsStride = 0;
+    uint32_t m_KeptColorsEdits = 0;
+    uint32_t m_PayloadEdits = 0;
     // What a new set of positions clears and tells besides, side by side.
     dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;

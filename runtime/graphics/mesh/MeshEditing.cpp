@@ -225,16 +225,43 @@ inline void Mesh::NoteColors32Written()
 
 bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
 {
-    uint32_t stride = 0;
-    uint8_t* out = ColorsInPlace(count, stride);
-    if (out == nullptr)
-        return false;
+    // The payload's reference count is asked every time: a draw holds the
+    // payload between two frames' fills, and a held one is never written.
+    uint32_t stride = m_KeptColorsStride;
+    uint8_t* out = m_KeptColors;
+    if (out == nullptr || m_KeptColorsEdits != m_PayloadEdits || count != m_KeptColorsCount ||
+        m_KeptColorsPayload != m_SharedData || m_SharedData->GetRefCount() != 1)
+    {
+        out = ColorsInPlace(count, stride);
+        m_KeptColors = out;
+        if (out == nullptr)
+            return false;
+        m_KeptColorsPayload = m_SharedData;
+        m_KeptColorsCount = count;
+        m_KeptColorsStride = stride;
+        m_KeptColorsEdits = m_PayloadEdits;
+    }
     uint32_t word;
     std::memcpy(&word, &color, sizeof(word));
     for (uint32_t v = 0; v < count; ++v, out += stride)
         std::memcpy(out, &word, sizeof(word));
     NoteColors32Written();
     return true;
+}
+
+bool Mesh::GetKeptColors32(KeptColors32& out) const
+{
+    if (m_KeptColors == nullptr || m_KeptColorsEdits != m_PayloadEdits || m_SharedData == nullptr ||
+        m_KeptColorsPayload != m_SharedData)
+        return false;
+    out = {m_KeptColors,    m_KeptColorsStride, m_KeptColorsCount,
+           &m_PayloadEdits, m_PayloadEdits,     m_SharedData->RefCountCell()};
+    return true;
+}
+
+void Mesh::NoteKeptColors32Written()
+{
+    NoteColors32Written();
 }
 
 void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)

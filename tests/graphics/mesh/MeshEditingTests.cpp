@@ -416,3 +416,74 @@ TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGiven
     }
     caps.usesVertexColorBGRA = kept;
 }
+
+// A fill keeps where it found the colours; whatever happens to the mesh
+// next, the following fill writes where the colours lie now (every vertex,
+// nothing else) or refuses and leaves the mesh as it was.
+TEST_F(MeshEditingTest, AFillAfterTheMeshChangesWritesWhereTheColoursNowLieOrRefuses)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(Mesh&, SharedMeshData*&)> change;
+        uint32_t count;
+        bool filled;
+    };
+    const std::vector<Vector3f> more(5, Vector3f(1.0f, 2.0f, 3.0f));
+    const std::vector<float> uv3(3 * 2, 0.25f);
+    const std::vector<ColorRGBAf> floats(3, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    const Row rows[] = {
+        {"nothing", [](Mesh&, SharedMeshData*&) {}, 3, true},
+        {"more vertices", [&](Mesh& m, SharedMeshData*&) { m.SetVertices(more.data(), 5); }, 5, true},
+        {"more vertices, the old count", [&](Mesh& m, SharedMeshData*&) { m.SetVertices(more.data(), 5); }, 3,
+         false},
+        {"a channel added", [&](Mesh& m, SharedMeshData*&) { m.SetUvs(2, uv3.data(), 2, 3); }, 3, true},
+        {"the colours removed", [](Mesh& m, SharedMeshData*&) { m.SetColors32(nullptr, 0); }, 3, false},
+        {"the colours as floats", [&](Mesh& m, SharedMeshData*&) { m.SetColors(floats.data(), 3); }, 3,
+         false},
+        {"the payload held by a draw",
+         [](Mesh& m, SharedMeshData*& held) { held = m.AcquireSharedMeshData(); }, 3, false},
+        {"the payload held and let go",
+         [](Mesh& m, SharedMeshData*&)
+         { ThreadSharedObject::Release(m.AcquireSharedMeshData(), kMemVertexData); },
+         3, true},
+        {"cleared", [](Mesh& m, SharedMeshData*&) { m.Clear(false); }, 3, false},
+    };
+    const ColorRGBA first(10, 20, 30, 40), second(50, 60, 70, 80);
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 3, false);
+        ASSERT_TRUE(mesh->FillColors32InPlace(first, 3)) << row.what;
+        SharedMeshData* held = nullptr;
+        row.change(*mesh, held);
+        const uint32_t n = mesh->GetVertexCount();
+        std::vector<ColorRGBA> coloursBefore(n), colours(n);
+        std::vector<Vector3f> positionsBefore(n), positions(n);
+        std::vector<float> uvsBefore(n * 2), uvs(n * 2);
+        const bool hasColours = mesh->GetVertexData().HasChannel(kVertexChannelColor);
+        if (hasColours)
+            mesh->GetColors32(coloursBefore.data());
+        mesh->ExtractVertices(positionsBefore.data());
+        mesh->GetUVs(0, uvsBefore.data(), 2);
+
+        EXPECT_EQ(mesh->FillColors32InPlace(second, row.count), row.filled) << row.what;
+
+        if (hasColours)
+        {
+            mesh->GetColors32(colours.data());
+            EXPECT_EQ(colours, row.filled ? std::vector<ColorRGBA>(n, second) : coloursBefore) << row.what;
+        }
+        mesh->ExtractVertices(positions.data());
+        mesh->GetUVs(0, uvs.data(), 2);
+        EXPECT_EQ(positions, positionsBefore) << row.what;
+        EXPECT_EQ(uvs, uvsBefore) << row.what;
+        if (held != nullptr)
+        {
+            StrideIterator<ColorRGBA> old =
+                held->vertexData.MakeStrideIterator<ColorRGBA>(kVertexChannelColor);
+            EXPECT_EQ(old[0], first) << row.what << ": the held payload is never written";
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+    }
+}
