@@ -161,10 +161,7 @@ public:
         " has a collider of another kind than its sprite asks for; remove it";
 
     px2dSpriteCollectionData* spriteCollection;
-    px2dSpriteCollectionData* collectionInstance; // run time
-    Color tint;
     Vector3 spriteScale;
-    int32_t spriteIndex;
     TavroEngine::BoxCollider2D* boxCollider2D;
     System::Collections::Generic::List<TavroEngine::PolygonCollider2D*>* polygonColliders2D;
     System::Collections::Generic::List<TavroEngine::EdgeCollider2D*>* edgeColliders2D;
@@ -175,6 +172,11 @@ public:
     TavroEngine::Renderer* cachedRenderer;
     int32_t sortingOrderValue;
     px2dSpriteSwitchedHandler* SpriteSwitched;
+    // Last, beside the fields a kind's colour refresh reads first: a fade
+    // reads and writes these every frame, in as few cache lines as can be.
+    int32_t spriteIndex;
+    px2dSpriteCollectionData* collectionInstance; // run time
+    Color tint;
     // Run time: the last tint packed (straight alpha) and its bytes.
     Color packedFrom;
     Color32 packedTint;

@@ -307,19 +307,21 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
+    // Beside the flags and the held notices, which a write through the kept
+    // colours' place marks and reads right after it reads this count.
+    uint32_t m_PayloadEdits = 0;
     AABB m_LocalAABB;
     uint32_t m_UsersJudgedGeneration = 0;
     // Where FillColors32InPlace last found the colours writable, for as long
     // as nothing since could have moved them or shared them: every edit that
     // may reshape, reallocate or replace the payload passes MakeDataUnique,
-    // which counts in m_PayloadEdits. A fade's tint, every frame, then skips
-    // the look through the payload's channels and streams.
+    // which counts in m_PayloadEdits (as does a change of readability). A fade's tint, every frame, then
+    // skips the look through the payload's channels and streams.
     uint8_t* m_KeptColors = nullptr;
     const SharedMeshData* m_KeptColorsPayload = nullptr;
     uint32_t m_KeptColorsCount = 0;
     uint32_t m_KeptColorsStride = 0;
     uint32_t m_KeptColorsEdits = 0;
-    uint32_t m_PayloadEdits = 0;
     // What a new set of positions clears and tells besides, side by side.
     dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;
