@@ -69,40 +69,44 @@ public:
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
 
+    // What every frame reads comes first, packed (the flags side by side),
+    // so that a frame of thousands of particles reads few cache lines each.
+    float age;
+    float lifetime;
     float height;
-    System::String* poolName;
-    bool slideOnGround;
-    Vector2 velocity;
-    float friction;
     float verticalSpeed;
     float verticalAcceleration; // 0: no height motion
+    Vector2 velocity;
+    float friction;
+    Vector2 acceleration;
     float spin;
     float spinDamping;
-    Vector2 acceleration;
-    float lifetime;
-    float age;
-    float growTimer, growDuration, growRate;
-    bool fadeHeld;
-    float fadeStartAge;
+    float growRate;
     float fadeTimer, fadeDuration, fadeRate;
+    int32_t orderShown;
+    bool useUnscaledTime;
+    bool fadeHeld;
+    bool slideOnGround;
+    bool oddFrame;
     bool inPit;
     bool bounce;
-    TavroEngine::Renderer* particleRenderer;
-    bool useUnscaledTime;
-    bool ownedByPool;
-    Unit* followTarget;
     bool following;
-    bool oddFrame;
-    px2dBaseSprite* spunSprite; // whose transform spunTransform is
-    TavroEngine::Transform* spunTransform;
-    // Run time: the sorting order last given to which renderer, so that a
-    // frame at the same order asks nothing of it.
-    TavroEngine::Renderer* orderedRenderer;
-    int32_t orderShown;
+    bool positionKept;
     // Run time: the place this particle last wrote (or read) since its
     // start, so that its frame starts without reading it back.
     Vector2 keptPosition;
-    bool positionKept;
+    TavroEngine::Renderer* particleRenderer;
+    // Run time: the sorting order (orderShown) last given to which renderer,
+    // so that a frame at the same order asks nothing of it.
+    TavroEngine::Renderer* orderedRenderer;
+    px2dBaseSprite* spunSprite; // whose transform spunTransform is
+    TavroEngine::Transform* spunTransform;
+    // Read at a start, a growth, a held fade, a follow or an end.
+    float growTimer, growDuration;
+    float fadeStartAge;
+    bool ownedByPool;
+    System::String* poolName;
+    Unit* followTarget;
 
 private:
     void KeepSortingOrder(int32_t order);
