@@ -545,6 +545,23 @@ void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encode
               state != nullptr ? state->descriptor.label.c_str() : "(null)", index);
 }
 
+namespace
+{
+// The record and the log line of a draw, apart: with the log off a draw
+// counts itself and nothing else, with no record on its stack.
+__attribute__((noinline)) void RecordAndLogDraw(const MetalRenderCommandEncoder* encoder, uint32_t primitive,
+                                                uint32_t vertexStart, uint32_t vertexCount)
+{
+    MetalDrawRecord record = encoder->state;
+    record.primitive = primitive;
+    record.indexed = false;
+    record.vertexStart = vertexStart;
+    record.count = vertexCount;
+    RecordDraw(record);
+    LogLine("drawPrimitives %u start %u count %u", primitive, vertexStart, vertexCount);
+}
+} // namespace
+
 void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
                                       uint32_t vertexStart, uint32_t vertexCount)
 {
@@ -558,15 +575,7 @@ void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32
     }
     ++encoder->draws;
     if (LoggingOn())
-    {
-        MetalDrawRecord record = encoder->state;
-        record.primitive = primitive;
-        record.indexed = false;
-        record.vertexStart = vertexStart;
-        record.count = vertexCount;
-        RecordDraw(record);
-    }
-    METAL_LOG("drawPrimitives %u start %u count %u", primitive, vertexStart, vertexCount);
+        RecordAndLogDraw(encoder, primitive, vertexStart, vertexCount);
 }
 
 void MetalRenderEncoderDrawIndexedPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,

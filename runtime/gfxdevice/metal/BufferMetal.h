@@ -100,6 +100,26 @@ public:
         if (m_BlockBase + m_BlockSize > kBufferSize)
             TakeBuffer();
     }
+    // StartPlannedBlock when the block fits behind the current one in its
+    // buffer; false (nothing changed) when it needs a buffer of its own.
+    __attribute__((always_inline)) bool StartPlannedBlockInPlace(size_t blockSize,
+                                                                 const size_t stageOffsets[6])
+    {
+        const size_t base = m_CopyPending ? m_BlockBase : m_BlockBase + m_BlockSize;
+        if (base + blockSize > kBufferSize)
+            return false;
+        m_CopyPending = false;
+        m_BlockBase = base;
+        m_BlockSize = blockSize;
+#if TAVRO_KERNELS_SSE
+        for (int i = 0; i < 6; i += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_StageOffsets + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(stageOffsets + i)));
+#else
+        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
+#endif
+        return true;
+    }
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
     void BindStage(int stage, MetalRenderCommandEncoder* encoder)
@@ -145,7 +165,7 @@ public:
     {
         m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr;
     }
-    void CommitBlock()
+    __attribute__((always_inline)) void CommitBlock()
     {
         // Most blocks leave room for the next one behind them: only a flag
         // and the bases move.
@@ -159,7 +179,8 @@ public:
         }
         CommitBlockElsewhere();
     }
-    uint8_t* StageConstants(int stage)
+    // Inline: every draw's matrices go through here.
+    __attribute__((always_inline)) uint8_t* StageConstants(int stage)
     {
         if (m_CopyPending)
             MakeCopy();
@@ -197,7 +218,7 @@ public:
     }
 
 private:
-    void MakeCopy();
+    __attribute__((noinline)) void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlockElsewhere();
 

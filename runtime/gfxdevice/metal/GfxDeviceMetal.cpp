@@ -246,6 +246,7 @@ void GfxDeviceMetal::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_RasterDirty = m_DepthStencilDirty = m_TexturesDirty = true;
+    m_ReadyEncoder = nullptr; // it stands for all three clean
     for (int i = 0; i < 4; ++i)
     {
         m_BoundVertexBuffers[i] = nullptr;

@@ -829,3 +829,74 @@ TEST(MetalProgramsTest, EitherStagesStreamOutOfOrderLandsWhereItsParametersSay)
         t.EndFrame();
     }
 }
+
+// Both stages with runs of whole groups of four, planned, drawn draw after
+// draw with new values each time: every block, up to the end of the ring's
+// buffer and past it in the next one, holds the values of its own draw.
+TEST(MetalProgramsTest, PlannedPairsOfRunsLandInEveryBlockUpToAndPastTheBufferEnd)
+{
+    struct Case
+    {
+        uint32_t vertexCount, fragmentCount;
+    };
+    for (const Case c : {Case{4, 16}, Case{8, 8}, Case{12, 4}, Case{16, 12}})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        std::vector<uint8_t> streams[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            GpuProgramParameters& p = s == 0 ? draw.vertexParameters : draw.fragmentParameters;
+            const uint32_t count = s == 0 ? c.vertexCount : c.fragmentCount;
+            std::vector<uint32_t> indices(count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+                indices[i] = i;
+            }
+            p.PrepareForUse();
+            streams[s] = Float4Stream(indices);
+        }
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* values[kShaderStageCount] = {nullptr, streams[0].data(), streams[1].data()};
+        // Two blocks of 256 bytes a draw at most: this many cross the end.
+        const int draws = int(MetalConstantBufferRing::kBufferSize / 512) + 8;
+        const MetalBuffer* firstBuffer = nullptr;
+        bool crossed = false;
+        for (int d = 0; d < draws; ++d)
+        {
+            // The first float of each value is the draw's and the value's.
+            for (int s = 0; s < 2; ++s)
+                for (uint32_t i = 0, n = s == 0 ? c.vertexCount : c.fragmentCount; i < n; ++i)
+                {
+                    const float v = float(d * 100 + int(i));
+                    std::memcpy(streams[s].data() + 4 + 20 * i + 4, &v, sizeof(v));
+                }
+            t.device->SetShaders(programs, params, values);
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            const MetalDrawRecord& record = MetalGetDrawLog().back();
+            if (firstBuffer == nullptr)
+                firstBuffer = record.vertexBuffers[0];
+            crossed = crossed || record.vertexBuffers[0] != firstBuffer;
+            const uint8_t* constants[2] = {record.vertexBuffers[0]->bytes.data() + record.vertexOffsets[0],
+                                           record.fragmentBuffers[0]->bytes.data() +
+                                               record.fragmentOffsets[0]};
+            for (int s = 0; s < 2; ++s)
+                for (uint32_t i = 0, n = s == 0 ? c.vertexCount : c.fragmentCount; i < n; ++i)
+                {
+                    float drawn[2];
+                    std::memcpy(drawn, constants[s] + 16 * i, sizeof(drawn));
+                    ASSERT_EQ(drawn[0], float(d * 100 + int(i)))
+                        << c.vertexCount << " and " << c.fragmentCount << " values, draw " << d << ", stage "
+                        << s << ", value " << i;
+                    ASSERT_EQ(drawn[1], 10.0f + float(i));
+                }
+        }
+        EXPECT_TRUE(crossed) << c.vertexCount << " and " << c.fragmentCount << " values";
+        t.EndFrame();
+    }
+}

@@ -1,15 +1,13 @@
-// The analytics client's generics: the locked list shared between threads,
-// the typed reads of the value table and its lists turned into typed arrays.
+// The analytics client's generics: the typed reads of the value table and
+// its lists turned into typed arrays (the locked list shared between threads
+// has a source of its own).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "game/plugins/analytics/AnalyticsLockedList.h"
 #include "game/plugins/analytics/PersistentDictionary.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Pravik.h"
@@ -20,7 +18,6 @@ namespace AnalyticsGenericsTests
 {
 namespace
 {
-using game::AnalyticsLockedList;
 using game::PersistentDictionary;
 using System::String;
 using Loose = PersistentDictionary::Loose;
@@ -31,51 +28,6 @@ Loose* ListOf(std::initializer_list<pravik::Object*> entries)
     for (pravik::Object* entry : entries)
         list->Add(entry);
     return list;
-}
-
-TEST(AnalyticsLockedList, CountsAddsAndClears)
-{
-    auto* list = pravik::New<AnalyticsLockedList<String*>>();
-    EXPECT_EQ(list->get_Count(), 0);
-    list->Add(String::New("a"));
-    list->Add(nullptr);
-    EXPECT_EQ(list->get_Count(), 2);
-    EXPECT_EQ(list->items->get_Item(1), nullptr);
-    list->Clear();
-    EXPECT_EQ(list->get_Count(), 0);
-    EXPECT_NE(list->lockObject, nullptr);
-}
-
-TEST(AnalyticsLockedList, TwoThreadsAddingLoseNoItemWhileAThirdCounts)
-{
-    auto* list = pravik::New<AnalyticsLockedList<String*>>();
-    String* text = String::New("event");
-    constexpr int kEach = 10000;
-    std::atomic<int> finished{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back(
-            [&]
-            {
-                PravikThread* self = pravik_thread_attach(pravik_domain_get());
-                for (int i = 0; i < kEach; ++i)
-                    list->Add(text);
-                pravik_thread_detach(self);
-                finished.fetch_add(1);
-            });
-    int32_t last = 0;
-    bool neverShrank = true;
-    while (finished.load() < 2)
-    {
-        int32_t now = list->get_Count();
-        neverShrank = neverShrank && now >= last;
-        last = now;
-        std::this_thread::yield();
-    }
-    for (auto& t : threads)
-        t.join();
-    EXPECT_TRUE(neverShrank);
-    EXPECT_EQ(list->get_Count(), 2 * kEach);
 }
 
 TEST(PersistentDictionary, TryReadTakesOnlyExactlyTheTypeAsked)
