@@ -181,8 +181,8 @@ public:
         uint8_t* colours;
         uint32_t stride;
         uint32_t count;
-        const uint32_t* edits;
-        uint32_t editsSeen;
+        const uint64_t* edits;
+        uint64_t editsSeen;
         const std::atomic<int32_t>* references;
     };
     bool GetKeptColors32(KeptColors32& out) const;
@@ -233,7 +233,7 @@ public:
     void SetIsReadable(bool readable)
     {
         m_IsReadable = readable;
-        ++m_PayloadEdits;
+        m_PayloadEdits = NewPayloadStamp();
     }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
@@ -308,20 +308,23 @@ private:
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
     // Beside the flags and the held notices, which a write through the kept
-    // colours' place marks and reads right after it reads this count.
-    uint32_t m_PayloadEdits = 0;
+    // colours' place marks and reads right after it reads this stamp. Every
+    // stamp is new to the process (NewPayloadStamp), so that a place kept of
+    // a mesh since destroyed never matches another made where it lay.
+    uint64_t m_PayloadEdits = NewPayloadStamp();
+    static uint64_t NewPayloadStamp();
     AABB m_LocalAABB;
     uint32_t m_UsersJudgedGeneration = 0;
     // Where FillColors32InPlace last found the colours writable, for as long
     // as nothing since could have moved them or shared them: every edit that
     // may reshape, reallocate or replace the payload passes MakeDataUnique,
-    // which counts in m_PayloadEdits (as does a change of readability). A fade's tint, every frame, then
-    // skips the look through the payload's channels and streams.
+    // which takes a new stamp in m_PayloadEdits (as does a change of readability). A fade's tint, every
+    // frame, then skips the look through the payload's channels and streams.
     uint8_t* m_KeptColors = nullptr;
     const SharedMeshData* m_KeptColorsPayload = nullptr;
     uint32_t m_KeptColorsCount = 0;
     uint32_t m_KeptColorsStride = 0;
-    uint32_t m_KeptColorsEdits = 0;
+    uint64_t m_KeptColorsEdits = 0;
     // What a new set of positions clears and tells besides, side by side.
     dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;
