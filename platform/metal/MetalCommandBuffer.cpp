@@ -500,14 +500,14 @@ void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, con
     SetBuffer<false>(encoder, buffer, offset, index);
 }
 
-void MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                             uint32_t index)
+void MetalRenderEncoderSetVertexBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                    uint32_t index)
 {
     SetBufferOffset<true>(encoder, offset, index);
 }
 
-void MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                               uint32_t index)
+void MetalRenderEncoderSetFragmentBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                      uint32_t index)
 {
     SetBufferOffset<false>(encoder, offset, index);
 }
@@ -562,8 +562,8 @@ __attribute__((noinline)) void RecordAndLogDraw(const MetalRenderCommandEncoder*
 }
 } // namespace
 
-void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
-                                      uint32_t vertexStart, uint32_t vertexCount)
+void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder, uint32_t primitive,
+                                             uint32_t vertexStart, uint32_t vertexCount)
 {
     if (!RenderEncoderUsable(encoder, "drawPrimitives"))
         return;

@@ -160,10 +160,47 @@ public:
         BindStageBuffer(1, encoder);
         BindStageBuffer(2, encoder);
     }
+    // The current block's bytes, its copy made if one is pending: what
+    // BindVertexAndFragmentAndCommit then takes as made.
+    __attribute__((always_inline)) uint8_t* MadeBlockContents()
+    {
+        if (m_CopyPending)
+            MakeCopy();
+        return m_Contents + m_BlockBase;
+    }
+    // BindVertexAndFragment and CommitBlock of a block whose copy is made
+    // (MadeBlockContents, so the ring has a buffer): neither asks again, and
+    // whether both stages have the current buffer bound is kept as it
+    // changes.
+    __attribute__((always_inline)) void BindVertexAndFragmentAndCommit(MetalRenderCommandEncoder* encoder)
+    {
+        if (m_BothBound)
+        {
+            const size_t base = m_BlockBase;
+            const size_t fragment = base + m_StageOffsets[2];
+            MetalRenderEncoderSetVertexBufferOffset(encoder, base + m_StageOffsets[1], 0);
+            MetalRenderEncoderSetFragmentBufferOffset(encoder, fragment, 0);
+        }
+        else
+        {
+            BindStageBuffer(1, encoder);
+            BindStageBuffer(2, encoder);
+        }
+        const size_t base = m_BlockBase, n = m_BlockSize;
+        if (n != 0 && base + 2 * n <= kBufferSize)
+        {
+            m_CopySource = base;
+            m_BlockBase = base + n;
+            m_CopyPending = true;
+            return;
+        }
+        CommitBlockElsewhere();
+    }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings()
     {
         m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr;
+        m_BothBound = false;
     }
     __attribute__((always_inline)) void CommitBlock()
     {
@@ -236,6 +273,8 @@ private:
     // The buffer bound at index 0 of the vertex and the fragment stage in
     // the current encoder: while it stays, a draw moves only the offset.
     const MetalBuffer* m_BoundBuffers[2] = {};
+    // Both are the current buffer (not null).
+    bool m_BothBound = false;
 };
 
 // A copy of the channel layout a declaration was made for; equal layouts
