@@ -62,9 +62,11 @@ public:
     void Despawn();
     void Update();
     // The ground motion: false when the particle stays, else its next place,
-    // which MoveVertical writes together with the height's scale.
-    bool MoveHorizontal(float dt, Vector2& next);
-    void MoveVertical(float dt, bool moved, Vector2 next);
+    // which MoveVertical writes together with the height's scale. Both are
+    // Update's alone and built into it (its source defines them): thousands
+    // of particles a frame each save the two calls and their spills.
+    [[gnu::always_inline]] inline bool MoveHorizontal(float dt, Vector2& next);
+    [[gnu::always_inline]] inline void MoveVertical(float dt, bool moved, Vector2 next);
 
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
