@@ -58,7 +58,15 @@ public:
     virtual bool UsesCollection(px2dSpriteCollectionData* collection);
 
     Color GetColor() { return tint; }
-    void SetColor(Color value);
+    // In line: a fade sets its colour every frame.
+    void SetColor(Color value)
+    {
+        if (value == tint)
+            return;
+        tint = value;
+        ResolveCollectionInstance();
+        RefreshColors();
+    }
     Vector3 GetScale() { return spriteScale; }
     void SetScale(Vector3 value);
     bool IsFlippedX() { return spriteScale.x < 0; }

@@ -5,6 +5,7 @@
 // of items out of its item array, so a caller can refill one list every frame
 // without an array allocation or a managed copy.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,13 +28,13 @@ struct KeptColors32
 {
     void* mesh = nullptr; // the engine mesh the place is of
     uint8_t* colours = nullptr;
-    const uint32_t* edits = nullptr;
+    const uint64_t* edits = nullptr;
     const std::atomic<int32_t>* references = nullptr;
     uint32_t stride = 0;
     uint32_t count = 0;
-    uint32_t editsSeen = 0;
+    uint64_t editsSeen = 0;
 };
-static_assert(sizeof(KeptColors32) == 48);
+static_assert(sizeof(KeptColors32) == 48 && offsetof(KeptColors32, editsSeen) == 40);
 
 class Mesh : public Object
 {

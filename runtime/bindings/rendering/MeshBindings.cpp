@@ -3,6 +3,7 @@
 // does nothing (getters hand back an empty array); lengths and ranges are the
 // mesh operations' to check.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "runtime/bindings/rendering/RenderingBindingSupport.h"
@@ -306,13 +307,13 @@ struct KeptColors32Record
 {
     void* mesh;
     uint8_t* colours;
-    const uint32_t* edits;
+    const uint64_t* edits;
     const std::atomic<int32_t>* references;
     uint32_t stride;
     uint32_t count;
-    uint32_t editsSeen;
+    uint64_t editsSeen;
 };
-static_assert(sizeof(KeptColors32Record) == 48);
+static_assert(sizeof(KeptColors32Record) == 48 && offsetof(KeptColors32Record, editsSeen) == 40);
 int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, const ColorRGBA* color,
                                                    int32_t count, KeptColors32Record* kept)
 {

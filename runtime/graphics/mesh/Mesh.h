@@ -181,8 +181,8 @@ public:
         uint8_t* colours;
         uint32_t stride;
         uint32_t count;
-        const uint32_t* edits;
-        uint32_t editsSeen;
+        const uint64_t* edits;
+        uint64_t editsSeen;
         const std::atomic<int32_t>* references;
     };
     bool GetKeptColors32(KeptColors32& out) const;
@@ -233,7 +233,7 @@ public:
     void SetIsReadable(bool readable)
     {
         m_IsReadable = readable;
-        ++m_PayloadEdits;
+        m_PayloadEdits = NewPayloadStamp();
     }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
@@ -283,6 +283,7 @@ private:
             FindInPlaceTargets();
     }
     void FindInPlaceTargets();
+    static uint64_t NewPayloadStamp();
     // What a write of packed colours marks and tells.
     void NoteColors32Written();
     // Whether every user takes both notices through an allowed handler, judged
@@ -309,6 +310,10 @@ private:
     int32_t m_MaxBoneIndex = -1;
     // Whether the geometry fields of the read under way decoded.
     bool m_LoadedGeometryOk = true;
+    // Read at loads and copies only.
+    uint8_t m_MeshCompression = 0;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
 
     // What an edit of the vertices reads first shares one cache line: the
     // payload, the flags, the held notices and where the colours and the
@@ -319,21 +324,21 @@ private:
     // were last found writable in place (null where a channel is not), their
     // strides and the vertex count, for as long as nothing since could have
     // moved them or shared them: every edit that may reshape, reallocate or
-    // replace the payload passes MakeDataUnique, which counts in
-    // m_PayloadEdits. A fade's tint or a flying sprite's rescale, every frame,
-    // then skips the look through the payload's channels and streams.
+    // replace the payload passes MakeDataUnique, which takes a new stamp in
+    // m_PayloadEdits (as does a change of readability). A fade's tint or a
+    // flying sprite's rescale, every frame, then skips the look through the
+    // payload's channels and streams. Every stamp is new to the process
+    // (NewPayloadStamp), so that a place kept outside of a mesh since
+    // destroyed never matches another mesh made where it lay.
     uint8_t* m_KeptColors = nullptr;
     uint8_t* m_KeptPositions = nullptr;
     const SharedMeshData* m_KeptPayload = nullptr;
+    uint64_t m_KeptEdits = 0;
+    uint64_t m_PayloadEdits = NewPayloadStamp();
     uint32_t m_KeptCount = 0;
-    uint32_t m_KeptEdits = 0;
-    uint32_t m_PayloadEdits = 0;
     uint8_t m_KeptColorsStride = 0;
     uint8_t m_KeptPositionsStride = 0;
-    uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
-    bool m_KeepVertices = false;
-    bool m_KeepIndices = false;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
     // Held notices (modification, bounds) at m_HeldNoticeIndex.
     enum : uint8_t

@@ -604,3 +604,28 @@ TEST_F(MeshEditingTest, AFillAfterTheMeshChangesWritesWhereTheColoursNowLieOrRef
         }
     }
 }
+
+// A kept place is told from another mesh's by its stamp alone once the
+// first mesh is gone (a new mesh may be made where it lay): two meshes with
+// the same history never share one, nor does a mesh before and after an edit.
+TEST_F(MeshEditingTest, NoTwoMeshesNorTwoPayloadsKeepTheirColoursUnderOneStamp)
+{
+    Mesh* first = NewMesh();
+    Mesh* second = NewMesh();
+    Mesh::KeptColors32 a{}, b{}, again{};
+    for (Mesh* mesh : {first, second})
+    {
+        FillTestMesh(*mesh, 4, false);
+        ASSERT_TRUE(mesh->FillColors32InPlace(ColorRGBA(1, 2, 3, 4), 4));
+    }
+    ASSERT_TRUE(first->GetKeptColors32(a));
+    ASSERT_TRUE(second->GetKeptColors32(b));
+    EXPECT_NE(a.editsSeen, b.editsSeen);
+    const std::vector<float> uv3(4 * 2, 0.5f);
+    first->SetUvs(2, uv3.data(), 2, 4);
+    EXPECT_FALSE(first->GetKeptColors32(again)) << "an edit ends the kept place";
+    ASSERT_TRUE(first->FillColors32InPlace(ColorRGBA(5, 6, 7, 8), 4));
+    ASSERT_TRUE(first->GetKeptColors32(again));
+    EXPECT_NE(again.editsSeen, a.editsSeen);
+    EXPECT_NE(again.editsSeen, b.editsSeen);
+}
