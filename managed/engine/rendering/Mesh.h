@@ -69,6 +69,10 @@ public:
     // set_vertices then set_bounds in one call; a vertex count that stays
     // is written in place and tells the mesh's users once.
     void SetVerticesAndBounds(Array<Vector3>* value, Bounds bounds);
+    // The same for source scaled per axis, when the mesh can take the
+    // positions where they lie (as many, its payload its own); false, with
+    // nothing done or logged, when SetVerticesAndBounds must be asked instead.
+    bool SetScaledVerticesAndBounds(Array<Vector3>* source, Vector3 scale, Bounds bounds);
     void set_colors(Array<Color>* value);
     Array<Color32>* get_colors32();
     void set_colors32(Array<Color32>* value);
