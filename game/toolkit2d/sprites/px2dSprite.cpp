@@ -243,6 +243,7 @@ void px2dSprite::NewColors(int32_t count)
 
 void px2dSprite::RefreshColors()
 {
+    TavroEngine::Mesh::WarmKeptColors32(keptColors);
     // The colour array is only ever made by NewColors: its length is known
     // without a look at it.
     if (!Object::op_Implicit(mesh) || meshColors == nullptr || colorsLength == 0)

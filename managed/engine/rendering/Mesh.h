@@ -84,6 +84,18 @@ public:
     // engine mesh is the kept one, unedited and its payload its own, the
     // colour goes straight where the colours lie (the same bytes, the same
     // marks and notice); else the fill above, which keeps the place anew.
+    // Asks for the lines a fill through kept reads and writes (the engine
+    // mesh's edit count, the payload's reference count, the colours), so that
+    // their misses overlap each other and the caller's instead of coming one
+    // after another; harmless for a place no longer valid.
+    static void WarmKeptColors32(const KeptColors32& kept)
+    {
+        if (kept.mesh == nullptr)
+            return;
+        __builtin_prefetch(kept.edits);
+        __builtin_prefetch(kept.references);
+        __builtin_prefetch(kept.colours, 1);
+    }
     bool FillColors32InPlace(Color32 color, int32_t count, KeptColors32& kept)
     {
         if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || uint32_t(count) != kept.count ||
