@@ -170,8 +170,9 @@ public:
 
     // What a change of colour or scale reads lies first, beside the
     // object's own header: a fading piece of debris changes its colour
-    // every frame, and the colliders are read only when the shape changes.
-    px2dSpriteCollectionData* spriteCollection;
+    // every frame and its scale every frame it flies, and the collection
+    // asset and the colliders are read only when the shape changes.
+    px2dSpriteSwitchedHandler* SpriteSwitched;
     px2dSpriteCollectionData* collectionInstance; // run time
     Color tint;
     // Run time: the last tint packed (straight alpha) and its bytes.
@@ -182,7 +183,7 @@ public:
     int32_t spriteIndex;
     int32_t sortingOrderValue;
     TavroEngine::Renderer* cachedRenderer;
-    px2dSpriteSwitchedHandler* SpriteSwitched;
+    px2dSpriteCollectionData* spriteCollection;
     TavroEngine::BoxCollider2D* boxCollider2D;
     System::Collections::Generic::List<TavroEngine::PolygonCollider2D*>* polygonColliders2D;
     System::Collections::Generic::List<TavroEngine::EdgeCollider2D*>* edgeColliders2D;

@@ -147,6 +147,17 @@ void Mesh_INTERNAL_CALL_SetVerticesAndBounds(ScriptingObjectPtr self, ScriptingA
     else
         mesh.SetBounds(*bounds);
 }
+// A mesh scripts may not read refuses without a word: the general way the
+// caller takes then logs it.
+int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBounds(ScriptingObjectPtr self, ScriptingArrayPtr source,
+                                                      const Vector3f* scale, const AABB* bounds)
+{
+    Mesh& mesh = MeshSelf(self);
+    return mesh.IsReadable() && mesh.SetScaledVerticesAndBounds(ArrayData<Vector3f>(source),
+                                                                ScriptingArrayLength(source), *scale, *bounds)
+               ? 1
+               : 0;
+}
 void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     Mesh& mesh = MeshSelf(self);
@@ -479,6 +490,7 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, set_vertices),
     TAVRO_BINDING(Mesh, SetVerticesInternal),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_SetVerticesAndBounds),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_SetScaledVerticesAndBounds),
     TAVRO_BINDING(Mesh, get_normals),
     TAVRO_BINDING(Mesh, set_normals),
     TAVRO_BINDING(Mesh, SetNormalsInternal),

@@ -159,6 +159,12 @@ public:
     // SetVertices then SetBounds, with one notice to the users for both when
     // the vertex count stays (the positions are written where they lie).
     void SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds);
+    // The same for source scaled per axis, written only where the positions
+    // already lie (count vertices of float triples, the payload its own);
+    // false, with nothing changed, when SetVerticesAndBounds would have to
+    // reshape, copy or refuse. A flying sprite's rescale, every frame.
+    bool SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, const Vector3f& scale,
+                                    const AABB& bounds);
     void SetNormals(const Vector3f* normals, uint32_t count);
     void SetTangents(const float* tangents, uint32_t count);
     void SetUvs(int set, const float* values, int dimension, uint32_t count);
@@ -271,6 +277,8 @@ public:
 
 private:
     void NotifyListenersOfBounds();
+    // What a write of positions in place marks and tells, with the bounds.
+    void NotePositionsWritten(const AABB& bounds);
     void SendModifiedNotice();
     // The colour channel's first colour and stride, when count packed
     // colours can be written where they lie (null when not).
