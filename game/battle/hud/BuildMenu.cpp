@@ -650,12 +650,14 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
     if (read.grid != grid || (grid != nullptr && grid->_version != read.gridVersion) ||
         read.rows != board->rows || read.columns != board->columns)
         return false;
-    for (int32_t i = 0; i < 3; ++i)
+    // The three lines about the tile, each in line rather than by a loop.
+    auto lineHolds = [&read](int32_t i)
     {
         auto* line = static_cast<List<Tile*>*>(read.lines[i]);
-        if (line != nullptr && line->_version != read.lineVersions[i])
-            return false;
-    }
+        return line == nullptr || line->_version == read.lineVersions[i];
+    };
+    if (!lineHolds(0) || !lineHolds(1) || !lineHolds(2))
+        return false;
     // No tile's traits written at all, or each neighbour's as it was read.
     if (TileTraitWrites::s_Writes == read.tileWrites)
         return true;

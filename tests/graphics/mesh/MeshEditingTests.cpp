@@ -1,4 +1,5 @@
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/gfxdevice/GraphicsCaps.h"
@@ -391,6 +392,122 @@ TEST_F(MeshEditingTest, OneColourFillsAChannelWhereItLiesOrLeavesTheMeshAsItWas)
             ThreadSharedObject::Release(held, kMemVertexData);
         listener.meshListenerNode.RemoveFromList();
     }
+}
+
+TEST_F(MeshEditingTest, EditsInPlaceAfterAnyChangeOfLayoutWriteWhereTheirChannelNowLiesAndNothingElse)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count; // after the change
+        void (*change)(Mesh&);
+    };
+    // Each change comes between two edits in place (a colour fill, then
+    // positions with their bounds, or the other way round): each after it
+    // must find its channel where it lies, at its stride, and leave every
+    // other channel as it was.
+    const Row rows[] = {
+        {"nothing changed", 3, [](Mesh&) {}},
+        {"a vertex more", 4,
+         [](Mesh& mesh)
+         {
+             std::vector<Vector3f> positions(4, Vector3f(5, 6, 7));
+             mesh.SetVertices(positions.data(), 4);
+         }},
+        {"a vertex fewer", 2,
+         [](Mesh& mesh)
+         {
+             std::vector<Vector3f> positions(2, Vector3f(5, 6, 7));
+             mesh.SetVertices(positions.data(), 2);
+         }},
+        {"tangents added (a wider stride)", 3,
+         [](Mesh& mesh)
+         {
+             std::vector<float> tangents(12, 0.5f);
+             mesh.SetTangents(tangents.data(), 3);
+         }},
+        {"normals taken off (the colours move)", 3, [](Mesh& mesh) { mesh.SetNormals(nullptr, 0); }},
+        {"colours taken off and given again", 3,
+         [](Mesh& mesh)
+         {
+             mesh.SetColors32(nullptr, 0);
+             std::vector<ColorRGBA> colours(3, ColorRGBA(1, 2, 3, 4));
+             mesh.SetColors32(colours.data(), 3);
+         }},
+        {"copied while held, then let go", 3,
+         [](Mesh& mesh)
+         {
+             SharedMeshData* held = mesh.AcquireSharedMeshData();
+             mesh.MakeDataUnique();
+             ThreadSharedObject::Release(held, kMemVertexData);
+         }},
+        {"cleared and filled again", 3,
+         [](Mesh& mesh)
+         {
+             mesh.Clear(false);
+             FillTestMesh(mesh, 3, false);
+         }},
+    };
+    const ColorRGBA first(10, 20, 30, 40), second(200, 100, 50, 25);
+    for (const bool coloursFirst : {true, false})
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(row.what) + (coloursFirst ? ", colours first" : ", positions first"));
+            Mesh* mesh = NewMesh();
+            FillTestMesh(*mesh, 3, false);
+            ASSERT_TRUE(mesh->FillColors32InPlace(first, 3));
+            row.change(*mesh);
+            ASSERT_EQ(mesh->GetVertexCount(), row.count);
+            std::vector<float> uvs(row.count * 2), uvsAfter(row.count * 2);
+            mesh->GetUVs(0, uvs.data(), 2);
+            std::vector<Vector3f> moved(row.count);
+            for (uint32_t i = 0; i < row.count; ++i)
+                moved[i] = Vector3f(float(i) + 0.5f, -1.0f, 2.0f);
+            const AABB bounds(Vector3f(1, -1, 2), Vector3f(1, 0, 0));
+            std::vector<ColorRGBA> colours(row.count);
+            std::vector<Vector3f> positions(row.count);
+
+            auto fill = [&]
+            {
+                mesh->ExtractVertices(positions.data());
+                ASSERT_TRUE(mesh->FillColors32InPlace(second, row.count));
+                std::vector<Vector3f> after(row.count);
+                mesh->ExtractVertices(after.data());
+                EXPECT_EQ(after, positions) << "positions kept";
+                mesh->GetColors32(colours.data());
+                for (uint32_t i = 0; i < row.count; ++i)
+                    EXPECT_EQ(colours[i], second) << "vertex " << i;
+            };
+            auto place = [&]
+            {
+                mesh->GetColors32(colours.data());
+                const uint32_t channels = mesh->GetChannelMask();
+                mesh->SetVerticesAndBounds(moved.data(), row.count, bounds);
+                EXPECT_EQ(mesh->GetChannelMask(), channels);
+                mesh->ExtractVertices(positions.data());
+                EXPECT_EQ(positions, moved);
+                std::vector<ColorRGBA> after(row.count);
+                mesh->GetColors32(after.data());
+                EXPECT_EQ(after, colours) << "colours kept";
+            };
+            if (coloursFirst)
+            {
+                fill();
+                place();
+            }
+            else
+            {
+                place();
+                fill();
+            }
+            mesh->GetUVs(0, uvsAfter.data(), 2);
+            EXPECT_EQ(uvsAfter, uvs);
+            // A payload held elsewhere since is refused, as at the first fill.
+            SharedMeshData* held = mesh->AcquireSharedMeshData();
+            EXPECT_FALSE(mesh->FillColors32InPlace(first, row.count));
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
 }
 
 TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGivenWouldInBothDeviceOrders)
