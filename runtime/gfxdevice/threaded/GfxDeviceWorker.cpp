@@ -1,6 +1,7 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 
 #include <cstring>
+#include <new>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -79,6 +80,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
         else
             TavroDelete(m_Device, kMemGfxDevice);
         m_Device = nullptr;
+        m_ThreadableDevice = nullptr;
     }
     delete[] m_LevelStreams;
     delete[] m_Lists;
@@ -95,6 +97,8 @@ GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool startThread
     if (device == nullptr)
         return nullptr;
     m_Device = device;
+    if (device->IsThreadable())
+        m_ThreadableDevice = static_cast<GfxThreadableDevice*>(device);
     SetRealGfxDevice(device);
     if (startThread)
     {
@@ -123,8 +127,10 @@ void* GfxDeviceWorker::ThreadMain(void* self)
 
 void GfxDeviceWorker::RunUntilQuit()
 {
+    // The loop decodes in line: a call per command would cost the draw
+    // commands more than their own decoding does.
     while (!m_Quit)
-        RunCommand(*m_CurrentStream);
+        RunOneCommand(*m_CurrentStream);
 }
 
 void GfxDeviceWorker::ReportUnhandledCommand(int lastCommand, int command)
@@ -192,15 +198,81 @@ void GfxDeviceWorker::CallDisplayListDirect(ThreadedDisplayList* list)
 
 void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
 {
+    RunOneCommand(stream);
+}
+
+[[gnu::always_inline]] inline void GfxDeviceWorker::RunOneCommand(CommandStreamBuffer& stream)
+{
     const uint32_t id = Read<uint32_t>(stream);
-    // Execute has no case for an unassigned id, so it refuses exactly what
-    // IsHandledGfxCommand refuses, without a second look at every command.
-    if (!Execute(stream, id))
+    // Neither has a case for an unassigned id, so together they refuse
+    // exactly what IsHandledGfxCommand refuses, without a second look at
+    // every command.
+    if (!ExecuteDrawCommand(stream, id) && !Execute(stream, id))
         ReportUnhandledCommand(g_LastCommand.load(std::memory_order_relaxed), int(id));
     g_LastCommand.store(int(id), std::memory_order_relaxed);
 }
 
-// One command, its id already read; false for an id without a handler here.
+// The commands every draw sends, on the render thread's path to the device
+// with nothing the direct device does not also pay but the reads: each unit
+// is used where it lies in the stream (it stays there until the read position
+// is published past it), and the device's threadable side was found once.
+[[gnu::always_inline]] inline bool GfxDeviceWorker::ExecuteDrawCommand(CommandStreamBuffer& stream,
+                                                                       uint32_t id)
+{
+    switch (GfxCommand(id))
+    {
+    case kGfxCmd_SetWorldMatrix:
+        m_Device->SetWorldMatrix(*static_cast<const Matrix4x4f*>(Take(stream, sizeof(Matrix4x4f), false)));
+        return true;
+    case kGfxCmd_SetShaders:
+    {
+        struct Unit
+        {
+            GpuProgram* programs[kShaderStageCount];
+            const GpuProgramParameters* parameters[kShaderStageCount];
+        };
+        const auto* unit = static_cast<const Unit*>(Take(stream, sizeof(Unit), true));
+        const uint8_t* values[kShaderStageCount];
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            values[stage] = nullptr;
+            if (unit->programs[stage] == nullptr)
+                continue;
+            uint32_t size = Read<uint32_t>(stream);
+            values[stage] = static_cast<const uint8_t*>(Take(stream, size, false));
+        }
+        if (m_ThreadableDevice != nullptr)
+            m_ThreadableDevice->SetShaders(unit->programs, unit->parameters, values);
+        else
+            m_Device->SetShadersMainThread(unit->programs, unit->parameters);
+        return true;
+    }
+    case kGfxCmd_DrawBuffers:
+    {
+        const auto* unit = static_cast<const DrawBuffersUnit*>(Take(stream, sizeof(DrawBuffersUnit), true));
+        const auto* streams = static_cast<const VertexStream*>(
+            Take(stream, uint64_t(unit->streamCount) * sizeof(VertexStream), true));
+        const auto* ranges = static_cast<const DrawRange*>(
+            Take(stream, uint64_t(unit->rangeCount) * sizeof(DrawRange), false));
+        // Only the streams the draw has are made: clearing all eight cost
+        // more than translating one.
+        alignas(VertexStream) unsigned char storage[8 * sizeof(VertexStream)];
+        auto* real = reinterpret_cast<VertexStream*>(storage);
+        const uint32_t count = unit->streamCount < 8 ? unit->streamCount : 8;
+        for (uint32_t i = 0; i < count; ++i)
+            new (&real[i]) VertexStream{RealVertexBuffer(streams[i].buffer), streams[i].stride};
+        m_Device->DrawBuffers(RealIndexBuffer(unit->indexBuffer), real, int(count), ranges,
+                              int(unit->rangeCount), RealDeclaration(unit->declaration), unit->channelMask);
+        stream.PublishReadPosition();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Any other command, its id already read; false for an id without a handler
+// here.
 bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
 {
     GfxDevice& device = *m_Device;
@@ -287,9 +359,6 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     case kGfxCmd_SetSRGBWrite:
         device.SetSRGBWrite(Read<uint32_t>(stream) != 0);
         return true;
-    case kGfxCmd_SetWorldMatrix:
-        device.SetWorldMatrix(Read<Matrix4x4f>(stream));
-        return true;
     case kGfxCmd_SetViewMatrix:
         device.SetViewMatrix(Read<Matrix4x4f>(stream));
         return true;
@@ -360,27 +429,6 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Acknowledged.Signal();
         stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_SetShaders:
-    {
-        struct
-        {
-            GpuProgram* programs[kShaderStageCount];
-            const GpuProgramParameters* parameters[kShaderStageCount];
-        } unit = ReadAligned<decltype(unit)>(stream);
-        const uint8_t* values[kShaderStageCount] = {};
-        for (int stage = 0; stage < kShaderStageCount; ++stage)
-        {
-            if (unit.programs[stage] == nullptr)
-                continue;
-            uint32_t size = Read<uint32_t>(stream);
-            values[stage] = static_cast<const uint8_t*>(Take(stream, size, false));
-        }
-        if (device.IsThreadable())
-            static_cast<GfxThreadableDevice&>(device).SetShaders(unit.programs, unit.parameters, values);
-        else
-            device.SetShadersMainThread(unit.programs, unit.parameters);
         return true;
     }
     case kGfxCmd_DestroySubProgramData:
@@ -866,22 +914,6 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         auto* entry = ReadAligned<ThreadedVertexDeclaration*>(stream);
         VertexChannelsLayout layout = Read<VertexChannelsLayout>(stream);
         entry->real = device.GetVertexDeclaration(layout);
-        return true;
-    }
-    case kGfxCmd_DrawBuffers:
-    {
-        DrawBuffersUnit unit = ReadAligned<DrawBuffersUnit>(stream);
-        const auto* streams = static_cast<const VertexStream*>(
-            Take(stream, uint64_t(unit.streamCount) * sizeof(VertexStream), true));
-        const auto* ranges =
-            static_cast<const DrawRange*>(Take(stream, uint64_t(unit.rangeCount) * sizeof(DrawRange), false));
-        VertexStream real[8];
-        const uint32_t count = unit.streamCount < 8 ? unit.streamCount : 8;
-        for (uint32_t i = 0; i < count; ++i)
-            real[i] = VertexStream{RealVertexBuffer(streams[i].buffer), streams[i].stride};
-        device.DrawBuffers(RealIndexBuffer(unit.indexBuffer), real, int(count), ranges, int(unit.rangeCount),
-                           RealDeclaration(unit.declaration), unit.channelMask);
-        stream.PublishReadPosition();
         return true;
     }
     case kGfxCmd_DynamicVBOReleaseChunk:

@@ -12,6 +12,7 @@
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 
 class GfxDevice;
+class GfxThreadableDevice;
 class ThreadedDisplayList;
 
 // The render thread's half of the threaded device: it owns the real device,
@@ -62,6 +63,8 @@ private:
     const void* ReadPayload(CommandStreamBuffer& stream, uint64_t size, bool byPointer);
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
+    void RunOneCommand(CommandStreamBuffer& stream);
+    bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
 
     dynamic_array<uint8_t> m_Scratch;
@@ -71,6 +74,7 @@ private:
     Mutex m_StatisticsLock;
     GfxDeviceStats m_Statistics;
     GfxDevice* m_Device = nullptr;
+    GfxThreadableDevice* m_ThreadableDevice = nullptr;
     Thread* m_Thread = nullptr;
     CommandStreamBuffer* m_CurrentStream;
     CommandStreamBuffer* m_MainStream;
