@@ -180,7 +180,7 @@ void CommandStreamBuffer::Sleep(Semaphore* own, WaitHook hook, double& waitTime)
         hook(false);
 }
 
-void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
+uint32_t CommandStreamBuffer::MakeWriteSpace(uint32_t begin, uint32_t end)
 {
     if (m_Mode == kModeGrowable)
     {
@@ -189,7 +189,7 @@ void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
         m_Buffer = static_cast<char*>(
             LabelledRealloc(kMemUtility, m_Buffer, m_Capacity, kDefaultMemAlignment, 0, "", __LINE__));
         m_WritableLimit = m_Capacity;
-        return;
+        return begin;
     }
     if (end > m_Capacity)
     {
@@ -219,9 +219,10 @@ void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
         seenRead = m_PublishedReadPosition.load(std::memory_order_acquire);
         m_WritableLimit = ComputeWritableLimit();
     }
+    return begin;
 }
 
-void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
+uint32_t CommandStreamBuffer::WaitForReadableData(uint32_t begin, uint32_t end)
 {
     if (end > m_Capacity)
     {
@@ -233,7 +234,7 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
     uint32_t seenWrite = m_PublishedWritePosition.load(std::memory_order_acquire);
     m_ReadableLimit = ComputeReadableLimit();
     if (m_ReadableLimit >= end || m_Mode != kModeThreaded)
-        return;
+        return begin;
     // The rounds since the last offer of the processor count apart from the
     // spin, which idle work starts again.
     uint32_t round = 0;
@@ -261,6 +262,7 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
         seenWrite = m_PublishedWritePosition.load(std::memory_order_acquire);
         m_ReadableLimit = ComputeReadableLimit();
     }
+    return begin;
 }
 
 uint32_t CommandStreamBuffer::ChunkBegin(uint32_t position, uint32_t alignment)
@@ -282,9 +284,13 @@ void CommandStreamBuffer::WriteStreamingData(const void* data, uint32_t size, ui
     {
         uint32_t length = size - offset < chunkSize ? size - offset : chunkSize;
         uint32_t begin = ChunkBegin(m_WritePosition, alignment);
-        uint32_t end = begin + ChunkLength(length, alignment);
+        const uint32_t piece = ChunkLength(length, alignment);
+        uint32_t end = begin + piece;
         if (end > m_WritableLimit)
-            MakeWriteSpace(begin, end);
+        {
+            begin = MakeWriteSpace(begin, end);
+            end = begin + piece;
+        }
         std::memcpy(m_Buffer + begin, source + offset, length);
         m_WritePosition = end;
         WriteValueType<uint32_t>(kStreamMarker);
@@ -302,9 +308,13 @@ void CommandStreamBuffer::ReadStreamingData(void* destination, uint32_t size, ui
     {
         uint32_t length = size - offset < chunkSize ? size - offset : chunkSize;
         uint32_t begin = ChunkBegin(m_ReadPosition, alignment);
-        uint32_t end = begin + ChunkLength(length, alignment);
+        const uint32_t piece = ChunkLength(length, alignment);
+        uint32_t end = begin + piece;
         if (end > m_ReadableLimit)
-            WaitForReadableData(begin, end);
+        {
+            begin = WaitForReadableData(begin, end);
+            end = begin + piece;
+        }
         if (target != nullptr)
             std::memcpy(target + offset, m_Buffer + begin, length);
         m_ReadPosition = end;

@@ -44,10 +44,9 @@ public:
     [[gnu::always_inline]] void* GetWriteDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t begin = alignment > 1 ? RoundUp(m_WritePosition, alignment) : m_WritePosition;
-        uint32_t end = begin + size;
-        if (end > m_WritableLimit)
-            MakeWriteSpace(begin, end);
-        m_WritePosition = end;
+        if (begin + size > m_WritableLimit)
+            begin = MakeWriteSpace(begin, begin + size);
+        m_WritePosition = begin + size;
         return m_Buffer + begin;
     }
     template <class T> void WriteValueType(const T& value)
@@ -62,10 +61,9 @@ public:
     [[gnu::always_inline]] const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t begin = alignment > 1 ? RoundUp(m_ReadPosition, alignment) : m_ReadPosition;
-        uint32_t end = begin + size;
-        if (end > m_ReadableLimit)
-            WaitForReadableData(begin, end);
-        m_ReadPosition = end;
+        if (begin + size > m_ReadableLimit)
+            begin = WaitForReadableData(begin, begin + size);
+        m_ReadPosition = begin + size;
         return m_Buffer + begin;
     }
     template <class T> T ReadValueType()
@@ -99,8 +97,12 @@ private:
     {
         return (value + alignment - 1) / alignment * alignment;
     }
-    void MakeWriteSpace(uint32_t& begin, uint32_t& end);
-    void WaitForReadableData(uint32_t& begin, uint32_t& end);
+    // Each returns where the unit of [begin, end) starts once there is room
+    // (or data) for it: at offset 0 when it would straddle the ring's end. The
+    // positions pass by value, so that the units in line keep them in
+    // registers.
+    uint32_t MakeWriteSpace(uint32_t begin, uint32_t end);
+    uint32_t WaitForReadableData(uint32_t begin, uint32_t end);
     uint32_t ComputeWritableLimit() const;
     uint32_t ComputeReadableLimit() const;
     void Sleep(Semaphore* own, WaitHook hook, double& waitTime);
