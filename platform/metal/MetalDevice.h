@@ -474,7 +474,7 @@ __attribute__((always_inline)) inline size_t* QuietOffsetSlot(MetalRenderCommand
 __attribute__((always_inline)) inline void
 MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
 {
-    if (size_t* slot = metal_standin::QuietOffsetSlot<true>(encoder, offset, index))
+    if (size_t* slot = metal_standin::QuietOffsetSlot<true>(encoder, offset, index)) [[likely]]
         *slot = offset;
     else
         MetalRenderEncoderSetVertexBufferOffsetChecked(encoder, offset, index);
@@ -482,7 +482,7 @@ MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size
 __attribute__((always_inline)) inline void
 MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
 {
-    if (size_t* slot = metal_standin::QuietOffsetSlot<false>(encoder, offset, index))
+    if (size_t* slot = metal_standin::QuietOffsetSlot<false>(encoder, offset, index)) [[likely]]
         *slot = offset;
     else
         MetalRenderEncoderSetFragmentBufferOffsetChecked(encoder, offset, index);
@@ -501,14 +501,29 @@ void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encode
 // the checked one, which records, logs or refuses it.
 void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder, uint32_t primitive,
                                              uint32_t vertexStart, uint32_t vertexCount);
+namespace metal_standin
+{
+// Whether a draw of vertices of this primitive is accepted with the log off,
+// when it only counts itself (CountQuietDraw); a caller that asks first can
+// bind and draw with no call.
+__attribute__((always_inline)) inline bool QuietDraw(const MetalRenderCommandEncoder* encoder,
+                                                     uint32_t primitive)
+{
+    return encoder != nullptr && !encoder->ended && encoder->state.pipeline != nullptr &&
+           primitive <= kMTLPrimitiveTypeTriangleStrip && !g_Logging.load(std::memory_order_relaxed);
+}
+// The draw QuietDraw accepted.
+__attribute__((always_inline)) inline void CountQuietDraw(MetalRenderCommandEncoder* encoder)
+{
+    ++encoder->draws;
+}
+} // namespace metal_standin
 __attribute__((always_inline)) inline void
 MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive, uint32_t vertexStart,
                                  uint32_t vertexCount)
 {
-    if (encoder != nullptr && !encoder->ended && encoder->state.pipeline != nullptr &&
-        primitive <= kMTLPrimitiveTypeTriangleStrip &&
-        !metal_standin::g_Logging.load(std::memory_order_relaxed))
-        ++encoder->draws;
+    if (metal_standin::QuietDraw(encoder, primitive)) [[likely]]
+        metal_standin::CountQuietDraw(encoder);
     else
         MetalRenderEncoderDrawPrimitivesChecked(encoder, primitive, vertexStart, vertexCount);
 }
