@@ -457,18 +457,32 @@ namespace metal_standin
 // Whether calls are logged (MetalSetLogging).
 extern std::atomic<bool> g_Logging;
 
+// Whether the encoder takes calls quietly: it is open and the log is off.
+// A caller making several calls asks once, then each call's own test
+// (QuietEncoderOffsetSlot, QuietEncoderDraw).
+__attribute__((always_inline)) inline bool QuietEncoder(const MetalRenderCommandEncoder* encoder)
+{
+    return encoder != nullptr && !encoder->ended && !g_Logging.load(std::memory_order_relaxed);
+}
+// Where the offset goes on an encoder that takes calls quietly when the
+// call is accepted, else null.
+template <bool Vertex>
+__attribute__((always_inline)) inline size_t* QuietEncoderOffsetSlot(MetalRenderCommandEncoder* encoder,
+                                                                     size_t offset, uint32_t index)
+{
+    if (index >= uint32_t(MetalDrawRecord::kBufferSlots))
+        return nullptr;
+    const size_t length = (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index];
+    return offset < length ? (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets) + index
+                           : nullptr;
+}
 // Where the offset goes when the call is accepted with the log off, else
 // null.
 template <bool Vertex>
 __attribute__((always_inline)) inline size_t* QuietOffsetSlot(MetalRenderCommandEncoder* encoder,
                                                               size_t offset, uint32_t index)
 {
-    if (encoder == nullptr || encoder->ended || index >= uint32_t(MetalDrawRecord::kBufferSlots) ||
-        g_Logging.load(std::memory_order_relaxed))
-        return nullptr;
-    const size_t length = (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index];
-    return offset < length ? (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets) + index
-                           : nullptr;
+    return QuietEncoder(encoder) ? QuietEncoderOffsetSlot<Vertex>(encoder, offset, index) : nullptr;
 }
 } // namespace metal_standin
 __attribute__((always_inline)) inline void
@@ -503,14 +517,19 @@ void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder,
                                              uint32_t vertexStart, uint32_t vertexCount);
 namespace metal_standin
 {
-// Whether a draw of vertices of this primitive is accepted with the log off,
-// when it only counts itself (CountQuietDraw); a caller that asks first can
-// bind and draw with no call.
+// Whether a draw of vertices of this primitive is accepted by an encoder
+// that takes calls quietly, or with the log off (QuietDraw), when it only
+// counts itself (CountQuietDraw); a caller that asks first can bind and draw
+// with no call.
+__attribute__((always_inline)) inline bool QuietEncoderDraw(const MetalRenderCommandEncoder* encoder,
+                                                            uint32_t primitive)
+{
+    return encoder->state.pipeline != nullptr && primitive <= kMTLPrimitiveTypeTriangleStrip;
+}
 __attribute__((always_inline)) inline bool QuietDraw(const MetalRenderCommandEncoder* encoder,
                                                      uint32_t primitive)
 {
-    return encoder != nullptr && !encoder->ended && encoder->state.pipeline != nullptr &&
-           primitive <= kMTLPrimitiveTypeTriangleStrip && !g_Logging.load(std::memory_order_relaxed);
+    return QuietEncoder(encoder) && QuietEncoderDraw(encoder, primitive);
 }
 // The draw QuietDraw accepted.
 __attribute__((always_inline)) inline void CountQuietDraw(MetalRenderCommandEncoder* encoder)

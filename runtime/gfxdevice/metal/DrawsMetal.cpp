@@ -275,7 +275,8 @@ __attribute__((always_inline)) inline uint8_t* GfxDeviceMetal::DrawQuietly(Metal
                                                                            const DrawRange& range)
 {
     if (!m_PlannedCommonDraw || indexBuffer != nullptr || m_LastPipelineKey.usesDefaultStream != 0 ||
-        range.topology != kPrimitiveTriangles || !m_ConstantRing.CommitsInPlace())
+        range.topology != kPrimitiveTriangles || !m_ConstantRing.CommitsInPlace() ||
+        !metal_standin::QuietEncoder(encoder))
         return nullptr;
     VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer);
     const MetalBuffer* buffer = vertices != nullptr ? vertices->GetCurrentBuffer() : nullptr;
@@ -283,10 +284,10 @@ __attribute__((always_inline)) inline uint8_t* GfxDeviceMetal::DrawQuietly(Metal
     const size_t base = m_ConstantRing.GetBlockBase();
     const size_t vertexOffset = base + m_ConstantRing.GetStageOffset(kShaderStageVertex);
     const size_t fragmentOffset = base + m_ConstantRing.GetStageOffset(kShaderStageFragment);
-    size_t* vertexSlot = metal_standin::QuietOffsetSlot<true>(encoder, vertexOffset, 0);
-    size_t* fragmentSlot = metal_standin::QuietOffsetSlot<false>(encoder, fragmentOffset, 0);
+    size_t* vertexSlot = metal_standin::QuietEncoderOffsetSlot<true>(encoder, vertexOffset, 0);
+    size_t* fragmentSlot = metal_standin::QuietEncoderOffsetSlot<false>(encoder, fragmentOffset, 0);
     if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0] || vertexSlot == nullptr ||
-        fragmentSlot == nullptr || !metal_standin::QuietDraw(encoder, kMTLPrimitiveTypeTriangle))
+        fragmentSlot == nullptr || !metal_standin::QuietEncoderDraw(encoder, kMTLPrimitiveTypeTriangle))
         return nullptr;
     uint8_t* matrices = m_ConstantRing.GetBlockContents() +
                         m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) + m_PlannedBuiltinOffset;
