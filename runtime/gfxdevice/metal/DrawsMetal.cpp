@@ -269,37 +269,39 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
     MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
 }
 
-__attribute__((always_inline)) inline uint8_t* GfxDeviceMetal::DrawQuietly(MetalRenderCommandEncoder* encoder,
-                                                                           IndexBuffer* indexBuffer,
-                                                                           const VertexStream& stream,
-                                                                           const DrawRange& range)
+__attribute__((always_inline)) inline bool
+GfxDeviceMetal::DrawQuietly(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                            const VertexStream& stream, const DrawRange& range, uint8_t*& matrices)
 {
-    if (!m_PlannedCommonDraw || indexBuffer != nullptr || m_LastPipelineKey.usesDefaultStream != 0 ||
-        range.topology != kPrimitiveTriangles || !m_ConstantRing.CommitsInPlace() ||
-        !metal_standin::QuietEncoder(encoder))
-        return nullptr;
+    // Each test answers at once, so that a failed one leaves by one jump.
     VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer);
-    const MetalBuffer* buffer = vertices != nullptr ? vertices->GetCurrentBuffer() : nullptr;
-    const int64_t offset = int64_t(range.baseVertex) * stream.stride;
+    if (!m_PlannedCommonDraw || indexBuffer != nullptr || vertices == nullptr ||
+        m_LastPipelineKey.usesDefaultStream != 0 || range.topology != kPrimitiveTriangles ||
+        !m_ConstantRing.CommitsInPlace() || !metal_standin::QuietEncoder(encoder) ||
+        !metal_standin::QuietEncoderDraw(encoder, kMTLPrimitiveTypeTriangle))
+        return false;
+    if (vertices->GetCurrentBuffer() != m_BoundVertexBuffers[0] ||
+        int64_t(range.baseVertex) * stream.stride != m_BoundVertexOffsets[0])
+        return false;
     const size_t base = m_ConstantRing.GetBlockBase();
     const size_t vertexOffset = base + m_ConstantRing.GetStageOffset(kShaderStageVertex);
-    const size_t fragmentOffset = base + m_ConstantRing.GetStageOffset(kShaderStageFragment);
     size_t* vertexSlot = metal_standin::QuietEncoderOffsetSlot<true>(encoder, vertexOffset, 0);
+    if (vertexSlot == nullptr)
+        return false;
+    const size_t fragmentOffset = base + m_ConstantRing.GetStageOffset(kShaderStageFragment);
     size_t* fragmentSlot = metal_standin::QuietEncoderOffsetSlot<false>(encoder, fragmentOffset, 0);
-    if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0] || vertexSlot == nullptr ||
-        fragmentSlot == nullptr || !metal_standin::QuietEncoderDraw(encoder, kMTLPrimitiveTypeTriangle))
-        return nullptr;
-    uint8_t* matrices = m_ConstantRing.GetBlockContents() +
-                        m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) + m_PlannedBuiltinOffset;
-    if (vertices != nullptr)
-        vertices->MarkUsed(MetalFrameCounter.load(std::memory_order_relaxed));
+    if (fragmentSlot == nullptr)
+        return false;
+    matrices = m_ConstantRing.GetBlockContents() + m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) +
+               m_PlannedBuiltinOffset;
+    vertices->MarkUsed(MetalFrameCounter.load(std::memory_order_relaxed));
     *vertexSlot = vertexOffset;
     *fragmentSlot = fragmentOffset;
     m_ConstantRing.CommitInPlace();
     CountOneRangeDraw(GetFrameStats(), PrimitivesOf(kPrimitiveTriangles, int(range.vertexCount)),
                       int(range.vertexCount));
     metal_standin::CountQuietDraw(encoder);
-    return matrices;
+    return true;
 }
 
 void GfxDeviceMetal::DrawLikeLast(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
@@ -329,7 +331,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
             m_LastPipelineInputs.maskAndStrides &&
         PlannedStagesHold()) [[likely]]
     {
-        if (uint8_t* matrices = DrawQuietly(ready, indexBuffer, streams[0], ranges[0])) [[likely]]
+        uint8_t* matrices;
+        if (DrawQuietly(ready, indexBuffer, streams[0], ranges[0], matrices)) [[likely]]
         {
             WriteBuiltinMatricesInOrder(matrices);
             return;

@@ -416,10 +416,11 @@ private:
     void UpdatePipelineTargets();
     // A draw like the last one of a planned vertex and fragment pair whose
     // ring, stream and encoder all take it without a call: bound, committed
-    // and counted; answers where its six matrices go, which the caller
-    // writes last. Null, with nothing done, when any step would call out.
-    uint8_t* DrawQuietly(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
-                         const VertexStream& stream, const DrawRange& range);
+    // and counted, its six matrices left for the caller to write last where
+    // `matrices` says. False, with nothing done, when any step would call
+    // out.
+    bool DrawQuietly(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer, const VertexStream& stream,
+                     const DrawRange& range, uint8_t*& matrices);
     // A draw like the last one that DrawQuietly did not take.
     __attribute__((noinline)) void DrawLikeLast(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
                                                 const VertexStream& stream, const DrawRange& range);
