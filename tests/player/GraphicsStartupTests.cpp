@@ -19,6 +19,7 @@
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "runtime/shaders/ShaderVariantCollection.h"
@@ -229,4 +230,22 @@ TEST_F(GraphicsStartupTest, AShutdownTakesTheBuiltinResourceLookupsWithIt)
         m_Log.Clear();
     }
     EXPECT_EQ(FindLiveObjectByInstanceID(material), nullptr);
+}
+
+// A start-up after a shutdown in one process finds the built-in resources the
+// first one found, though the shutdown destroyed those it had loaded.
+TEST_F(GraphicsStartupTest, AStartUpAfterAShutdownLoadsTheBuiltinResourcesTheFirstLoaded)
+{
+    InstallBuiltinResourceFile();
+    for (int start = 1; start <= 2; ++start)
+    {
+        ASSERT_TRUE(InitializeEngineGraphics());
+        m_Log.Clear();
+        LoadDefaultSpriteMaterial();
+        Material* material = GetDefaultSpriteMaterial();
+        ASSERT_NE(material, nullptr) << "start-up " << start;
+        EXPECT_EQ(std::string(material->GetName()), "Sprites-Default");
+        EXPECT_EQ(m_Log.Count(), 0u) << "start-up " << start << ": " << m_Log.Reports()[0].message;
+        ASSERT_TRUE(CleanupEngineGraphics());
+    }
 }
