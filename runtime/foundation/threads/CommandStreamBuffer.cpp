@@ -132,26 +132,6 @@ void CommandStreamBuffer::Wake(std::atomic<uint32_t>& waiting, Semaphore* semaph
         semaphore->Signal();
 }
 
-// A publication is one sequentially consistent store: it releases what was
-// written (or read) before it, and it stays ordered before the load of the
-// other side's sleep flag in Wake, as that side's store of its flag stays
-// before its load of this position. Either the sleeper sees the position or
-// the publisher sees the flag; no fence around the store adds to that, and
-// every unit published would pay for two.
-void CommandStreamBuffer::PublishWritePosition()
-{
-    m_PublishedWritePosition.store(m_WriteBase + m_WritePosition, std::memory_order_seq_cst);
-    if (m_ConsumerSemaphore != nullptr)
-        Wake(m_ConsumerWaiting, m_ConsumerSemaphore);
-}
-
-void CommandStreamBuffer::PublishReadPosition()
-{
-    m_PublishedReadPosition.store(m_ReadBase + m_ReadPosition, std::memory_order_seq_cst);
-    if (m_ProducerSemaphore != nullptr)
-        Wake(m_ProducerWaiting, m_ProducerSemaphore);
-}
-
 uint32_t CommandStreamBuffer::ComputeWritableLimit() const
 {
     int64_t ahead = int64_t(m_Capacity) +

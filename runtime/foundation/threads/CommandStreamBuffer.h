@@ -54,7 +54,20 @@ public:
         std::memcpy(GetWriteDataPointer(sizeof(T), 1), &value, sizeof(T));
     }
     void WriteStreamingData(const void* data, uint32_t size, uint32_t alignment, uint32_t chunkSize);
-    void PublishWritePosition();
+    // A publication is one sequentially consistent store: it releases what
+    // was written (or read) before it, and it stays ordered before the load of
+    // the other side's sleep flag, as that side's store of its flag stays
+    // before its load of this position. Either the sleeper sees the position
+    // or the publisher sees the flag; no fence around the store adds to that,
+    // and every unit published would pay for two. It is in line, as one
+    // follows every few units: a call would cost as much as the store and the
+    // look at the flag.
+    [[gnu::always_inline]] void PublishWritePosition()
+    {
+        m_PublishedWritePosition.store(m_WriteBase + m_WritePosition, std::memory_order_seq_cst);
+        if (m_ConsumerSemaphore != nullptr && m_ConsumerWaiting.load(std::memory_order_seq_cst) == 1)
+            Wake(m_ConsumerWaiting, m_ConsumerSemaphore);
+    }
     uint32_t GetWritePosition() const { return m_WritePosition; }
 
     // Consumer; likewise in line while the unit is already readable.
@@ -74,7 +87,12 @@ public:
     }
     // A null destination skips the data.
     void ReadStreamingData(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize);
-    void PublishReadPosition();
+    [[gnu::always_inline]] void PublishReadPosition()
+    {
+        m_PublishedReadPosition.store(m_ReadBase + m_ReadPosition, std::memory_order_seq_cst);
+        if (m_ProducerSemaphore != nullptr && m_ProducerWaiting.load(std::memory_order_seq_cst) == 1)
+            Wake(m_ProducerWaiting, m_ProducerSemaphore);
+    }
     uint32_t GetReadPosition() const { return m_ReadPosition; }
 
     using WaitHook = void (*)(bool begin);

@@ -522,6 +522,91 @@ TEST_F(ThreadedDeviceWorkerThread, CommandsReachTheRealDeviceInOrder)
     client.DeleteBuffer(vertices);
 }
 
+// The render thread reads a draw's units where they lie in the ring: each
+// draw's matrix, programs and streams must arrive as sent, with the value
+// blocks of the stages skipped exactly (a misread length puts every later
+// command off its id).
+TEST_F(ThreadedDeviceWorkerThread, DrawsArriveWithTheirMatricesProgramsAndStreams)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    ASSERT_TRUE(client.GetWorker()->HasThread());
+    VertexBuffer* first = client.CreateVertexBuffer();
+    VertexBuffer* second = client.CreateVertexBuffer();
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    client.UpdateBuffer(first, 0, 0, sizeof(triangle), triangle);
+    client.UpdateBuffer(second, 0, 0, sizeof(triangle), triangle);
+    VertexChannelsLayout layout = {};
+    VertexDeclaration* declaration = client.GetVertexDeclaration(layout);
+    // Stand-in programs: neither side looks inside them.
+    alignas(8) static char programStorage[2][16];
+    auto* vertexProgram = reinterpret_cast<GpuProgram*>(programStorage[0]);
+    auto* fragmentProgram = reinterpret_cast<GpuProgram*>(programStorage[1]);
+    struct Case
+    {
+        float x;
+        bool fragment;       // a second stage with values of its own
+        uint32_t vertexSize; // bytes of the vertex stage's values
+        int streams;
+    };
+    const Case cases[] = {
+        {1, false, 0, 1}, {2, true, 12, 2}, {3, true, 0, 2}, {4, false, 36, 1}, {5, true, 64, 2}};
+    for (const Case& draw : cases)
+    {
+        Matrix4x4f world = Matrix4x4f::identity;
+        world[12] = draw.x;
+        client.SetWorldMatrix(world);
+        dynamic_array<uint8_t>& values = client.GetParamValueBuffer();
+        values.clear();
+        values.resize_initialized(draw.vertexSize + (draw.fragment ? 8 : 0), 7);
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        programs[kShaderStageVertex] = vertexProgram;
+        buffers[kShaderStageVertex] = values.data();
+        if (draw.fragment)
+        {
+            programs[kShaderStageFragment] = fragmentProgram;
+            buffers[kShaderStageFragment] = values.data() + draw.vertexSize;
+        }
+        client.SetShaders(programs, parameters, buffers);
+        const VertexStream streams[2] = {{first, 12}, {second, 24}};
+        DrawRange range;
+        range.vertexCount = 3;
+        client.DrawBuffers(nullptr, streams, draw.streams, &range, 1, declaration, 1);
+    }
+    client.FinishRendering();
+
+    std::vector<std::string> matrices, shaders;
+    for (const RecordingGfxDevice::Call& call : Real().Calls())
+    {
+        if (call.name == "SetWorldMatrix")
+            matrices.push_back(call.arguments);
+        else if (call.name == "SetShaders")
+            shaders.push_back(call.arguments);
+    }
+    ASSERT_EQ(matrices.size(), std::size(cases));
+    ASSERT_EQ(shaders.size(), std::size(cases));
+    ASSERT_EQ(Real().Draws().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(matrices[i], "t=" + std::to_string(int(cases[i].x)) + ",0,0");
+        EXPECT_EQ(shaders[i].find("fragment=0x") != std::string::npos, cases[i].fragment) << shaders[i];
+        const RecordingGfxDevice::Draw& drawn = Real().Draws()[i];
+        ASSERT_EQ(drawn.streams.size(), size_t(cases[i].streams));
+        EXPECT_EQ(drawn.streams[0].buffer, RealVertexBuffer(first));
+        EXPECT_EQ(drawn.streams[0].stride, 12u);
+        if (cases[i].streams == 2)
+        {
+            EXPECT_EQ(drawn.streams[1].buffer, RealVertexBuffer(second));
+            EXPECT_EQ(drawn.streams[1].stride, 24u);
+        }
+        EXPECT_EQ(drawn.declaration, RealDeclaration(declaration));
+    }
+    client.DeleteBuffer(first);
+    client.DeleteBuffer(second);
+}
+
 TEST_F(ThreadedDeviceWorkerThread, TheClientRunsAtMostOnePresentedFrameAhead)
 {
     GfxDeviceClient& client = Make(kGfxClientThreaded);
