@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -212,6 +213,27 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
     g_LastCommand.store(int(id), std::memory_order_relaxed);
 }
 
+namespace
+{
+// The value blocks of the stages that have a program, in stage order, each a
+// length and its bytes. Spelled out stage by stage: a loop's count and jumps
+// cost more than the six looks at the programs themselves.
+template <int... Stages>
+[[gnu::always_inline]] inline void TakeStageValues(CommandStreamBuffer& stream, GpuProgram* const* programs,
+                                                   const uint8_t** values,
+                                                   std::integer_sequence<int, Stages...>)
+{
+    const auto take = [&stream](GpuProgram* program) -> const uint8_t*
+    {
+        if (program == nullptr)
+            return nullptr;
+        const uint32_t size = Read<uint32_t>(stream);
+        return static_cast<const uint8_t*>(Take(stream, size, false));
+    };
+    ((values[Stages] = take(programs[Stages])), ...);
+}
+} // namespace
+
 // The commands every draw sends, on the render thread's path to the device
 // with nothing the direct device does not also pay but the reads: each unit
 // is used where it lies in the stream (it stays there until the read position
@@ -233,14 +255,7 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
         };
         const auto* unit = static_cast<const Unit*>(Take(stream, sizeof(Unit), true));
         const uint8_t* values[kShaderStageCount];
-        for (int stage = 0; stage < kShaderStageCount; ++stage)
-        {
-            values[stage] = nullptr;
-            if (unit->programs[stage] == nullptr)
-                continue;
-            uint32_t size = Read<uint32_t>(stream);
-            values[stage] = static_cast<const uint8_t*>(Take(stream, size, false));
-        }
+        TakeStageValues(stream, unit->programs, values, std::make_integer_sequence<int, kShaderStageCount>());
         if (m_ThreadableDevice != nullptr)
             m_ThreadableDevice->SetShaders(unit->programs, unit->parameters, values);
         else
