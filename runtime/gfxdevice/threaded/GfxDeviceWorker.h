@@ -63,8 +63,9 @@ private:
     const void* ReadPayload(CommandStreamBuffer& stream, uint64_t size, bool byPointer);
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
-    void RunOneCommand(CommandStreamBuffer& stream);
-    bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
+    // In line in the render thread's loop (defined beside it).
+    inline void RunOneCommand(CommandStreamBuffer& stream);
+    inline bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
 
     dynamic_array<uint8_t> m_Scratch;
