@@ -445,6 +445,8 @@ inline void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buf
     {
         (Vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index] = buffer;
         (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets)[index] = offset;
+        (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index] =
+            buffer != nullptr ? buffer->bytes.size() : 0;
     }
     METAL_LOG("%s offset %zu index %u", call, offset, index);
 }
@@ -500,14 +502,14 @@ void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, con
     SetBuffer<false>(encoder, buffer, offset, index);
 }
 
-void MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                             uint32_t index)
+void MetalRenderEncoderSetVertexBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                    uint32_t index)
 {
     SetBufferOffset<true>(encoder, offset, index);
 }
 
-void MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                               uint32_t index)
+void MetalRenderEncoderSetFragmentBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                      uint32_t index)
 {
     SetBufferOffset<false>(encoder, offset, index);
 }
@@ -562,8 +564,8 @@ __attribute__((noinline)) void RecordAndLogDraw(const MetalRenderCommandEncoder*
 }
 } // namespace
 
-void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
-                                      uint32_t vertexStart, uint32_t vertexCount)
+void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder, uint32_t primitive,
+                                             uint32_t vertexStart, uint32_t vertexCount)
 {
     if (!RenderEncoderUsable(encoder, "drawPrimitives"))
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -50,6 +51,14 @@ enum SetParentFlags : uint32_t
 // its values relative to its father; world values are derived from the chain
 // of fathers, and the local-to-world matrix is cached per transform and
 // rebuilt from the nearest ancestor whose cache is valid.
+namespace transform_notice_detail
+{
+// The receivers' generation every held notice was judged under, or 0 when
+// they were not all judged under the same one or an object's components were
+// forgotten since (main thread).
+extern std::atomic<uint32_t> g_HeldUnderGeneration;
+} // namespace transform_notice_detail
+
 class Transform : public Component
 {
     DECLARE_OBJECT_CLASS(Transform, Component, 4)
@@ -280,7 +289,7 @@ private:
     // world caches are invalidated at once either way.
     void NotifyValuesChanged(uint32_t bits)
     {
-        if (m_SendChangedMessages && m_Children.empty() && NoticeCanWait())
+        if (m_SendChangedMessages && m_Children.empty() && (HeldAsJudged() || NoticeCanWait()))
         {
             m_WorldCacheValid = 0;
             m_PendingChanges = uint8_t(m_PendingChanges | bits);
@@ -291,6 +300,15 @@ private:
         NotifyChanged(bits);
     }
     bool NoticeCanWait() const;
+    // A notice already held stands as judged while its object's receivers and
+    // the registry's are as they were when it was held: a transform written
+    // every frame asks its object again only once a flush sent its notice.
+    bool HeldAsJudged() const
+    {
+        return m_NoticeHeld != 0 &&
+               transform_notice_detail::g_HeldUnderGeneration.load(std::memory_order_relaxed) ==
+                   MessageHandlerRegistry::GetReceiverGeneration();
+    }
     void HoldNotice();
     void DropHeldNotice();
     friend void FlushTransformNotices();
@@ -362,6 +380,16 @@ bool DestroyStoredTransform(Object* object);
 Quaternionf NormalizeSafeRotation(const Quaternionf& q);
 // The scale class of a local scale (tolerance 1e-4).
 uint8_t ClassifyLocalScale(const Vector3f& scale);
+// The same for an exactly uniform scale (x == y == z), which passes both
+// differences at once: only its size and sign are asked. In line, for the
+// writes that rescale every frame.
+inline uint8_t ClassifyUniformLocalScale(float s)
+{
+    if (std::fabs(s - 1.0f) <= 1e-4f)
+        return kNoScaleTransformType;
+    return s < 0.0f ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
+                    : uint8_t(kUniformScaleTransformType);
+}
 // Held transform notices. A handler of kOnTransformChanged whose reaction
 // only marks its component changed, to be read again when something next
 // needs it (a renderer's bounds), may hear of a write later: the notices of

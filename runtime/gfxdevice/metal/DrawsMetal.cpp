@@ -115,10 +115,10 @@ GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
     // Most draws: a vertex and a fragment stage, one with all six in order.
     if (m_PlannedCommonDraw)
     {
-        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(m_PlannedBuiltinStage) +
+        uint8_t* block = m_ConstantRing.MadeBlockContents();
+        WriteBuiltinMatricesInOrder(block + m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) +
                                     m_PlannedBuiltinOffset);
-        m_ConstantRing.BindVertexAndFragment(encoder);
-        m_ConstantRing.CommitBlock();
+        m_ConstantRing.BindVertexAndFragmentAndCommit(encoder);
         return;
     }
     if (m_PlannedBuiltinsInOrder)

@@ -232,7 +232,10 @@ public:
     void SetRenderTargetSetupMetal(const RenderTargetSetup& setup);
     void BeginRenderPassMetal(uint32_t clearFlags, const float clearColor[4], int clearStencil,
                               float clearDepth);
-    void EnsureRenderPassMetal();
+    // Opens a pass of the bound targets unless one is open (in line, with
+    // the module state: every draw asks).
+    inline void EnsureRenderPassMetal();
+    void BeginDefaultRenderPassMetal();
     void EndRenderPassMetal();
     bool IsRenderPassOpen() const;
     const RenderTargetSetup& GetCurrentSetup() const { return m_Setup; }
@@ -331,8 +334,9 @@ private:
     // each of one run.
     bool m_PlannedPairOfRuns = false;
     // The planned pair's runs, when each is of four, eight, twelve or
-    // sixteen values, as SetShaders copies and checks them: side by side,
-    // with no other test (m_PlannedPairOfGroups, cleared with
+    // sixteen values and no other stage has a program or parameters bound,
+    // as SetShaders copies and checks them: side by side, with no other test
+    // (m_PlannedPairOfGroups, cleared with
     // m_StagePlansValid).
     struct PlannedRunMetal
     {

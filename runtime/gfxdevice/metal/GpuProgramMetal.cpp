@@ -732,23 +732,21 @@ __attribute__((always_inline)) inline bool SameStages(const void* const* a, cons
 #if TAVRO_KERNELS_SSE
 namespace
 {
-// Whether stages 1-5 of the bound programs and parameters are those of two
-// arrays, all in one test.
-__attribute__((always_inline)) inline bool SameBindings(const void* const* programs, const void* const* with,
-                                                        const void* const* parameters,
-                                                        const void* const* withParameters)
+// Whether the vertex and fragment stages of two arrays of programs and
+// parameters are those bound and their other stages (3-5) are empty, as the
+// bound ones are when this is asked: in one test.
+__attribute__((always_inline)) inline bool SameVertexAndFragmentBindings(const void* const* bound,
+                                                                         const void* const* programs,
+                                                                         const void* const* boundParameters,
+                                                                         const void* const* parameters)
 {
-    auto pair = [](const void* const* a, const void* const* b, int i)
-    {
-        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-    };
-    const __m128i d =
-        _mm_or_si128(_mm_or_si128(pair(programs, with, 1), pair(programs, with, 3)),
-                     _mm_or_si128(pair(parameters, withParameters, 1), pair(parameters, withParameters, 3)));
+    auto load = [](const void* const* a, int i)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
+    const __m128i d = _mm_or_si128(_mm_or_si128(_mm_xor_si128(load(bound, 1), load(programs, 1)),
+                                                _mm_xor_si128(load(boundParameters, 1), load(parameters, 1))),
+                                   _mm_or_si128(load(programs, 3), load(parameters, 3)));
     const uintptr_t last =
-        (reinterpret_cast<uintptr_t>(programs[5]) ^ reinterpret_cast<uintptr_t>(with[5])) |
-        (reinterpret_cast<uintptr_t>(parameters[5]) ^ reinterpret_cast<uintptr_t>(withParameters[5]));
+        reinterpret_cast<uintptr_t>(programs[5]) | reinterpret_cast<uintptr_t>(parameters[5]);
     return (uintptr_t(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) ^ 0xFFFF) | last) == 0;
 }
 
@@ -797,12 +795,12 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                   "the bound programs and parameters compare as arrays");
     const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
     const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
-    if (IsRenderPassOpen() && m_PlannedPairOfGroups && PlannedStagesHold() && vertexValues != nullptr &&
+    if (g_MetalPassOpen && m_PlannedPairOfGroups && PlannedStagesHold() && vertexValues != nullptr &&
         fragmentValues != nullptr &&
-        SameBindings(reinterpret_cast<const void* const*>(m_Programs),
-                     reinterpret_cast<const void* const*>(programs),
-                     reinterpret_cast<const void* const*>(m_Parameters),
-                     reinterpret_cast<const void* const*>(parameters)) &&
+        SameVertexAndFragmentBindings(reinterpret_cast<const void* const*>(m_Programs),
+                                      reinterpret_cast<const void* const*>(programs),
+                                      reinterpret_cast<const void* const*>(m_Parameters),
+                                      reinterpret_cast<const void* const*>(parameters)) &&
         m_ConstantRing.StartPlannedBlockInPlace(m_PlannedBlockSize, m_PlannedStageOffsets))
     {
         uint8_t* block = m_ConstantRing.GetBlockContents();
@@ -983,7 +981,11 @@ void GfxDeviceMetal::PlanBoundStages()
     }
     m_PlannedCommonDraw = m_PlannedBuiltinsInOrder &&
                           m_StagesWithPrograms == ((1u << kShaderStageVertex) | (1u << kShaderStageFragment));
+    // SetShaders checks the other stages of what it binds against empty
+    // ones.
     bool groups = m_PlannedPairOfRuns;
+    for (int stage = kShaderStageFragment + 1; stage < kShaderStageCount; ++stage)
+        groups = groups && m_Programs[stage] == nullptr && m_Parameters[stage] == nullptr;
     for (uint32_t i = 0; i < 2 && groups; ++i)
     {
         const PlannedStageMetal& planned = m_PlannedStages[i];

@@ -159,6 +159,12 @@ public:
     // SetVertices then SetBounds, with one notice to the users for both when
     // the vertex count stays (the positions are written where they lie).
     void SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds);
+    // The same for source scaled per axis, written only where the positions
+    // already lie (count vertices of float triples, the payload its own);
+    // false, with nothing changed, when SetVerticesAndBounds would have to
+    // reshape, copy or refuse. A flying sprite's rescale, every frame.
+    bool SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, const Vector3f& scale,
+                                    const AABB& bounds);
     void SetNormals(const Vector3f* normals, uint32_t count);
     void SetTangents(const float* tangents, uint32_t count);
     void SetUvs(int set, const float* values, int dimension, uint32_t count);
@@ -181,8 +187,8 @@ public:
         uint8_t* colours;
         uint32_t stride;
         uint32_t count;
-        const uint32_t* edits;
-        uint32_t editsSeen;
+        const uint64_t* edits;
+        uint64_t editsSeen;
         const std::atomic<int32_t>* references;
     };
     bool GetKeptColors32(KeptColors32& out) const;
@@ -233,7 +239,7 @@ public:
     void SetIsReadable(bool readable)
     {
         m_IsReadable = readable;
-        ++m_PayloadEdits;
+        m_PayloadEdits = NewPayloadStamp();
     }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
@@ -271,10 +277,21 @@ public:
 
 private:
     void NotifyListenersOfBounds();
+    // What a write of positions in place marks and tells, with the bounds.
+    void NotePositionsWritten(const AABB& bounds);
     void SendModifiedNotice();
     // The colour channel's first colour and stride, when count packed
     // colours can be written where they lie (null when not).
     uint8_t* ColorsInPlace(uint32_t count, uint32_t& stride);
+    // Finds again where the colours and positions lie, once an edit since
+    // they were last found may have moved them.
+    void KnowInPlaceTargets()
+    {
+        if (m_KeptEdits != m_PayloadEdits || m_KeptPayload != m_SharedData)
+            FindInPlaceTargets();
+    }
+    void FindInPlaceTargets();
+    static uint64_t NewPayloadStamp();
     // What a write of packed colours marks and tells.
     void NoteColors32Written();
     // Whether every user takes both notices through an allowed handler, judged
@@ -291,15 +308,47 @@ private:
     void ClearGeometryAfterFailedLoad();
     void ReleaseMeshHandle();
 
-    SharedMeshData* m_SharedData;
-    SharedMeshRenderingData* m_RenderingData;
+    // Cold, before the line of the edits.
+    VertexBuffer* m_SkinBuffers[3] = {};
+    int32_t m_MeshUsageFlags = 0;
+    uint32_t m_InternalMeshID = 0;
+    int32_t m_InstanceOwnerID = 0;
+    uint32_t m_HeldNoticeIndex = 0;
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MaxBoneIndex = -1;
+    // Whether the geometry fields of the read under way decoded.
+    bool m_LoadedGeometryOk = true;
+    // Read at loads and copies only.
     uint8_t m_MeshCompression = 0;
-    bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+
+    // What an edit of the vertices reads first shares one cache line: the
+    // payload, the flags, the held notices and where the colours and the
+    // positions lie (a sprite's tint changes every frame of a fade, its
+    // scale every frame it flies).
+    alignas(64) SharedMeshData* m_SharedData;
+    // Where the colour and position channels' first values lay when they
+    // were last found writable in place (null where a channel is not), their
+    // strides and the vertex count, for as long as nothing since could have
+    // moved them or shared them: every edit that may reshape, reallocate or
+    // replace the payload passes MakeDataUnique, which takes a new stamp in
+    // m_PayloadEdits (as does a change of readability). A fade's tint or a
+    // flying sprite's rescale, every frame, then skips the look through the
+    // payload's channels and streams. Every stamp is new to the process
+    // (NewPayloadStamp), so that a place kept outside of a mesh since
+    // destroyed never matches another mesh made where it lay.
+    uint8_t* m_KeptColors = nullptr;
+    uint8_t* m_KeptPositions = nullptr;
+    const SharedMeshData* m_KeptPayload = nullptr;
+    uint64_t m_KeptEdits = 0;
+    uint64_t m_PayloadEdits = NewPayloadStamp();
+    uint32_t m_KeptCount = 0;
+    uint8_t m_KeptColorsStride = 0;
+    uint8_t m_KeptPositionsStride = 0;
+    bool m_IsReadable = true;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
-    // Held notices (modification, bounds) at m_HeldNoticeIndex. Beside the
-    // state flags and the bounds: every edit reads them with those.
+    // Held notices (modification, bounds) at m_HeldNoticeIndex.
     enum : uint8_t
     {
         kHeldModifiedNotice = 1,
@@ -307,35 +356,16 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
-    AABB m_LocalAABB;
     uint32_t m_UsersJudgedGeneration = 0;
-    // Where FillColors32InPlace last found the colours writable, for as long
-    // as nothing since could have moved them or shared them: every edit that
-    // may reshape, reallocate or replace the payload passes MakeDataUnique,
-    // which counts in m_PayloadEdits. A fade's tint, every frame, then skips
-    // the look through the payload's channels and streams.
-    uint8_t* m_KeptColors = nullptr;
-    const SharedMeshData* m_KeptColorsPayload = nullptr;
-    uint32_t m_KeptColorsCount = 0;
-    uint32_t m_KeptColorsStride = 0;
-    uint32_t m_KeptColorsEdits = 0;
-    uint32_t m_PayloadEdits = 0;
+    SharedMeshRenderingData* m_RenderingData;
+    AABB m_LocalAABB;
     // What a new set of positions clears and tells besides, side by side.
     dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;
     List<MeshListener> m_Listeners;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    uint32_t m_RootBoneNameHash = 0;
-    int32_t m_MaxBoneIndex = -1;
-    VertexBuffer* m_SkinBuffers[3] = {};
-    int32_t m_MeshUsageFlags = 0;
-    uint32_t m_InternalMeshID = 0;
     List<Object> m_Users;
-    int32_t m_InstanceOwnerID = 0;
-    uint32_t m_HeldNoticeIndex = 0;
-    // Whether the geometry fields of the read under way decoded.
-    bool m_LoadedGeometryOk = true;
 };
 
 // Per bone, the box its weighted vertices (and their blend-shape reach) occupy

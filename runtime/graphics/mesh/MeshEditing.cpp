@@ -88,8 +88,13 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
 void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds)
 {
     StrideIterator<Vector3f> out{nullptr, 0};
-    if (positions != nullptr && count != 0 && count == GetVertexCount() && m_SharedData->GetRefCount() == 1)
-        out = GetChannelStrideIterator<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3);
+    if (positions != nullptr && count != 0 && m_SharedData->GetRefCount() == 1)
+    {
+        KnowInPlaceTargets();
+        if (count == m_KeptCount && m_KeptPositions != nullptr)
+            out =
+                StrideIterator<Vector3f>{reinterpret_cast<Vector3f*>(m_KeptPositions), m_KeptPositionsStride};
+    }
     if (out.IsNull())
     {
         SetVertices(positions, count);
@@ -98,6 +103,26 @@ void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const
     }
     for (uint32_t v = 0; v < count; ++v)
         out[v] = positions[v];
+    NotePositionsWritten(bounds);
+}
+
+bool Mesh::SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, const Vector3f& scale,
+                                      const AABB& bounds)
+{
+    if (source == nullptr || count == 0 || m_SharedData->GetRefCount() != 1)
+        return false;
+    KnowInPlaceTargets();
+    if (count != m_KeptCount || m_KeptPositions == nullptr)
+        return false;
+    StrideIterator<Vector3f> out{reinterpret_cast<Vector3f*>(m_KeptPositions), m_KeptPositionsStride};
+    for (uint32_t v = 0; v < count; ++v)
+        out[v] = Vector3f(source[v].x * scale.x, source[v].y * scale.y, source[v].z * scale.z);
+    NotePositionsWritten(bounds);
+    return true;
+}
+
+void Mesh::NotePositionsWritten(const AABB& bounds)
+{
     m_LocalAABB = bounds;
     m_MeshStateFlags |= kVerticesDirty;
     m_CollisionMeshes.MarkMeshModified();
@@ -201,16 +226,40 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
     MarkModified(1u << channel, false);
 }
 
+void Mesh::FindInPlaceTargets()
+{
+    const VertexData& data = m_SharedData->vertexData;
+    m_KeptPayload = m_SharedData;
+    m_KeptEdits = m_PayloadEdits;
+    m_KeptCount = data.GetVertexCount();
+    const ChannelInfo& colors = data.GetChannel(kVertexChannelColor);
+    m_KeptColors = nullptr;
+    if (data.HasChannel(kVertexChannelColor) && colors.format == kChannelFormatColor && colors.dimension == 4)
+    {
+        m_KeptColors = data.GetChannelDataPtr(kVertexChannelColor);
+        m_KeptColorsStride = uint8_t(data.GetChannelStride(kVertexChannelColor));
+    }
+    // As GetChannelStrideIterator finds them for a write of float triples.
+    const ChannelInfo& positions = data.GetChannel(kVertexChannelPosition);
+    m_KeptPositions = nullptr;
+    if (positions.format == kChannelFormatFloat && positions.dimension >= 3)
+    {
+        m_KeptPositions = data.GetChannelDataPtr(kVertexChannelPosition);
+        m_KeptPositionsStride = uint8_t(data.GetChannelStride(kVertexChannelPosition));
+    }
+}
+
 inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 {
-    VertexData& data = m_SharedData->vertexData;
-    const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
-    if (count == 0 || count != data.GetVertexCount() || m_SharedData->GetRefCount() != 1 ||
-        !data.HasChannel(kVertexChannelColor) || held.format != kChannelFormatColor || held.dimension != 4 ||
-        data.GetDataPtr() == nullptr)
+    // The payload's reference count is asked every time: a draw holds the
+    // payload between two frames' fills, and a held one is never written.
+    if (count == 0 || m_SharedData->GetRefCount() != 1)
         return nullptr;
-    stride = data.GetStream(held.stream).stride;
-    return data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
+    KnowInPlaceTargets();
+    if (count != m_KeptCount || m_KeptColors == nullptr)
+        return nullptr;
+    stride = m_KeptColorsStride;
+    return m_KeptColors;
 }
 
 inline void Mesh::NoteColors32Written()
@@ -225,22 +274,10 @@ inline void Mesh::NoteColors32Written()
 
 bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
 {
-    // The payload's reference count is asked every time: a draw holds the
-    // payload between two frames' fills, and a held one is never written.
-    uint32_t stride = m_KeptColorsStride;
-    uint8_t* out = m_KeptColors;
-    if (out == nullptr || m_KeptColorsEdits != m_PayloadEdits || count != m_KeptColorsCount ||
-        m_KeptColorsPayload != m_SharedData || m_SharedData->GetRefCount() != 1)
-    {
-        out = ColorsInPlace(count, stride);
-        m_KeptColors = out;
-        if (out == nullptr)
-            return false;
-        m_KeptColorsPayload = m_SharedData;
-        m_KeptColorsCount = count;
-        m_KeptColorsStride = stride;
-        m_KeptColorsEdits = m_PayloadEdits;
-    }
+    uint32_t stride = 0;
+    uint8_t* out = ColorsInPlace(count, stride);
+    if (out == nullptr)
+        return false;
     uint32_t word;
     std::memcpy(&word, &color, sizeof(word));
     for (uint32_t v = 0; v < count; ++v, out += stride)
@@ -251,10 +288,10 @@ bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
 
 bool Mesh::GetKeptColors32(KeptColors32& out) const
 {
-    if (m_KeptColors == nullptr || m_KeptColorsEdits != m_PayloadEdits || m_SharedData == nullptr ||
-        m_KeptColorsPayload != m_SharedData)
+    if (m_KeptColors == nullptr || m_KeptEdits != m_PayloadEdits || m_SharedData == nullptr ||
+        m_KeptPayload != m_SharedData)
         return false;
-    out = {m_KeptColors,    m_KeptColorsStride, m_KeptColorsCount,
+    out = {m_KeptColors,    m_KeptColorsStride, m_KeptCount,
            &m_PayloadEdits, m_PayloadEdits,     m_SharedData->RefCountCell()};
     return true;
 }
