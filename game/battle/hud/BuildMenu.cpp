@@ -39,7 +39,7 @@ namespace game
 using System::String;
 using TavroEngine::Time;
 using TavroEngine::Vector3;
-template <typename T> using List = System::Collections::Generic::List<T>;
+using System::Collections::Generic::List;
 
 namespace
 {
