@@ -344,6 +344,26 @@ function(tavro_test_pch target)
   target_precompile_headers(${target} REUSE_FROM tavro_test_pch)
 endfunction()
 
+# tavro_test_libraries_pch(FOLDERS <folders>...)
+# The static libraries made in or below the folders that compile against
+# GoogleTest (the tests' fixtures and helpers) read the test programs' shared
+# precompiled header too, rather than parsing GoogleTest again for each of
+# their sources; those that do not name it are left as they are.
+function(tavro_test_libraries_pch)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  tavro_compiled_targets(targets FOLDERS ${ARG_FOLDERS})
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(type STREQUAL "STATIC_LIBRARY" AND "GTest::gtest" IN_LIST links AND NOT own AND NOT reused)
+      tavro_test_compiler_heap(${target})
+      tavro_test_pch(${target})
+    endif()
+  endforeach()
+endfunction()
+
 # The target whose precompiled header the test programs share (see
 # tavro_test_pch); the top-level CMakeLists.txt makes it before the test folders.
 function(tavro_make_test_pch)
