@@ -721,6 +721,14 @@ bool DataRepository::RememberedPricesAre(const int32_t* kinds, TrapInfo* const* 
             if (const KindPriceInputs& in = s_PriceMemos[kinds[i]].inputs;
                 in.line != nullptr && in.values != nullptr)
             {
+                // The kinds of one group share their group's line: its map
+                // is checked once (every kind's memo held it at its count).
+                bool listed = false;
+                for (int32_t j = 0; j < seen->mapCount && !listed; ++j)
+                    listed =
+                        seen->maps[j].map == in.line->values && seen->maps[j].version == in.valuesVersion;
+                if (listed)
+                    continue;
                 if (seen->mapCount == RememberedPricesSeen::kMostLines)
                     return true;
                 seen->maps[seen->mapCount] = {in.line->values, in.valuesVersion};

@@ -28,6 +28,36 @@ void RefreshToggle()
         HudController::Instance->RefreshSpeedToggle();
 }
 
+// Built into the speed switch that starts most eases (always_inline): a
+// switch made on every opening and close of a menu pays for little else.
+[[gnu::always_inline]] inline float StartEase(GameFlowManager& flow, float now, float target, float seconds,
+                                              float frameStep)
+{
+    // Eased in Update, on real time, from the scale in force; the first step
+    // is taken now.
+    flow.timeEaseStart = now;
+    flow.timeEaseTarget = target;
+    flow.timeEaseSeconds = seconds;
+    flow.timeEaseElapsed = 0.0f;
+    flow.timeEaseRunning = true;
+    const float dt = std::isnan(frameStep) ? TavroEngine::Time::get_unscaledDeltaTime() : frameStep;
+    if (dt != 0.0f || !(seconds > 0.0f))
+        return flow.StepTimeEaseFrom(dt, now);
+    // A first step of no time (a switch before a frame has passed) stays at
+    // the start, where the ease's weight is +0 exactly: the step's own sum
+    // with that weight, without working the weight out.
+    const float eased = now + 0.0f * (target - now);
+    float scale = now;
+    if (eased != now)
+    {
+        TavroEngine::Time::set_timeScale(eased);
+        scale = TavroEngine::Time::get_timeScale();
+    }
+    if (scale <= 1.0f)
+        GameSound::SetPitch(GameFlowManager::PitchForScale(scale));
+    return scale;
+}
+
 } // namespace
 
 float GameFlowManager::PitchForScale(float scale)
@@ -67,8 +97,8 @@ HudController* GameFlowManager::SetSpeedModeStepped(int32_t mode, float value, f
         scale = TavroEngine::Time::get_timeScale();
         scaleKnown = true;
         if (scale != 0.0f)
-            scale = mode == 3 ? StartTimeEaseFrom(scale, kSlowMotionScale, 1.0f, frameStep)
-                              : StartTimeEaseFrom(scale, chosenSpeed, 0.3f, frameStep);
+            scale = mode == 3 ? StartEase(*this, scale, kSlowMotionScale, 1.0f, frameStep)
+                              : StartEase(*this, scale, chosenSpeed, 0.3f, frameStep);
         break;
     case 5:
         TavroEngine::Time::set_timeScale(1.0f);
@@ -92,15 +122,7 @@ void GameFlowManager::StartTimeEase(float target, float seconds)
 
 float GameFlowManager::StartTimeEaseFrom(float now, float target, float seconds, float frameStep)
 {
-    // Eased in Update, on real time, from the scale in force; the first step
-    // is taken now.
-    timeEaseStart = now;
-    timeEaseTarget = target;
-    timeEaseSeconds = seconds;
-    timeEaseElapsed = 0.0f;
-    timeEaseRunning = true;
-    return StepTimeEaseFrom(std::isnan(frameStep) ? TavroEngine::Time::get_unscaledDeltaTime() : frameStep,
-                            now);
+    return StartEase(*this, now, target, seconds, frameStep);
 }
 
 void GameFlowManager::StepTimeEase(float dt)

@@ -500,14 +500,14 @@ void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, con
     SetBuffer<false>(encoder, buffer, offset, index);
 }
 
-void MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                             uint32_t index)
+void MetalRenderEncoderSetVertexBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                    uint32_t index)
 {
     SetBufferOffset<true>(encoder, offset, index);
 }
 
-void MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                               uint32_t index)
+void MetalRenderEncoderSetFragmentBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                      uint32_t index)
 {
     SetBufferOffset<false>(encoder, offset, index);
 }
@@ -545,8 +545,25 @@ void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encode
               state != nullptr ? state->descriptor.label.c_str() : "(null)", index);
 }
 
-void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
-                                      uint32_t vertexStart, uint32_t vertexCount)
+namespace
+{
+// The record and the log line of a draw, apart: with the log off a draw
+// counts itself and nothing else, with no record on its stack.
+__attribute__((noinline)) void RecordAndLogDraw(const MetalRenderCommandEncoder* encoder, uint32_t primitive,
+                                                uint32_t vertexStart, uint32_t vertexCount)
+{
+    MetalDrawRecord record = encoder->state;
+    record.primitive = primitive;
+    record.indexed = false;
+    record.vertexStart = vertexStart;
+    record.count = vertexCount;
+    RecordDraw(record);
+    LogLine("drawPrimitives %u start %u count %u", primitive, vertexStart, vertexCount);
+}
+} // namespace
+
+void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder, uint32_t primitive,
+                                             uint32_t vertexStart, uint32_t vertexCount)
 {
     if (!RenderEncoderUsable(encoder, "drawPrimitives"))
         return;
@@ -558,15 +575,7 @@ void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32
     }
     ++encoder->draws;
     if (LoggingOn())
-    {
-        MetalDrawRecord record = encoder->state;
-        record.primitive = primitive;
-        record.indexed = false;
-        record.vertexStart = vertexStart;
-        record.count = vertexCount;
-        RecordDraw(record);
-    }
-    METAL_LOG("drawPrimitives %u start %u count %u", primitive, vertexStart, vertexCount);
+        RecordAndLogDraw(encoder, primitive, vertexStart, vertexCount);
 }
 
 void MetalRenderEncoderDrawIndexedPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,

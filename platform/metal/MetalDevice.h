@@ -440,11 +440,51 @@ void MetalRenderEncoderSetVertexBuffer(MetalRenderCommandEncoder* encoder, const
 void MetalRenderEncoderSetFragmentBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buffer,
                                          size_t offset, uint32_t index);
 // A new offset into the buffer already bound at the index: refused when none
-// is bound there or the offset is past its end.
-void MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                             uint32_t index);
-void MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset,
-                                               uint32_t index);
+// is bound there or the offset is past its end. Every draw moves its
+// constants' offsets, so the call is inline while it is accepted and the log
+// is off; any other goes through the checked one, which checks, logs or
+// refuses it.
+void MetalRenderEncoderSetVertexBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                    uint32_t index);
+void MetalRenderEncoderSetFragmentBufferOffsetChecked(MetalRenderCommandEncoder* encoder, size_t offset,
+                                                      uint32_t index);
+namespace metal_standin
+{
+// Whether calls are logged (MetalSetLogging).
+extern std::atomic<bool> g_Logging;
+
+// Where the offset goes when the call is accepted with the log off, else
+// null.
+template <bool Vertex>
+__attribute__((always_inline)) inline size_t* QuietOffsetSlot(MetalRenderCommandEncoder* encoder,
+                                                              size_t offset, uint32_t index)
+{
+    if (encoder == nullptr || encoder->ended || index >= uint32_t(MetalDrawRecord::kBufferSlots) ||
+        g_Logging.load(std::memory_order_relaxed))
+        return nullptr;
+    MetalDrawRecord& state = encoder->state;
+    const MetalBuffer* buffer = (Vertex ? state.vertexBuffers : state.fragmentBuffers)[index];
+    return buffer != nullptr && offset < buffer->bytes.size()
+               ? (Vertex ? state.vertexOffsets : state.fragmentOffsets) + index
+               : nullptr;
+}
+} // namespace metal_standin
+__attribute__((always_inline)) inline void
+MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
+{
+    if (size_t* slot = metal_standin::QuietOffsetSlot<true>(encoder, offset, index))
+        *slot = offset;
+    else
+        MetalRenderEncoderSetVertexBufferOffsetChecked(encoder, offset, index);
+}
+__attribute__((always_inline)) inline void
+MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
+{
+    if (size_t* slot = metal_standin::QuietOffsetSlot<false>(encoder, offset, index))
+        *slot = offset;
+    else
+        MetalRenderEncoderSetFragmentBufferOffsetChecked(encoder, offset, index);
+}
 void MetalRenderEncoderSetVertexTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,
                                         uint32_t index);
 void MetalRenderEncoderSetFragmentTexture(MetalRenderCommandEncoder* encoder, const MetalTexture* texture,
@@ -454,9 +494,22 @@ void MetalRenderEncoderSetVertexSamplerState(MetalRenderCommandEncoder* encoder,
 void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encoder,
                                                const MetalSamplerState* state, uint32_t index);
 // Draws are refused without a pipeline, and indexed ones whose indices reach
-// past the index buffer.
-void MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
-                                      uint32_t vertexStart, uint32_t vertexCount);
+// past the index buffer. A draw of vertices is inline while it is accepted
+// and the log is off (it only counts itself then); any other goes through
+// the checked one, which records, logs or refuses it.
+void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder, uint32_t primitive,
+                                             uint32_t vertexStart, uint32_t vertexCount);
+__attribute__((always_inline)) inline void
+MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive, uint32_t vertexStart,
+                                 uint32_t vertexCount)
+{
+    if (encoder != nullptr && !encoder->ended && encoder->state.pipeline != nullptr &&
+        primitive <= kMTLPrimitiveTypeTriangleStrip &&
+        !metal_standin::g_Logging.load(std::memory_order_relaxed))
+        ++encoder->draws;
+    else
+        MetalRenderEncoderDrawPrimitivesChecked(encoder, primitive, vertexStart, vertexCount);
+}
 void MetalRenderEncoderDrawIndexedPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive,
                                              uint32_t indexCount, uint32_t indexType,
                                              const MetalBuffer* indexBuffer, size_t indexOffset);

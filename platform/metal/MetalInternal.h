@@ -9,9 +9,9 @@
 // thread logs completions) and the count of live objects.
 namespace metal_standin
 {
-// Whether calls are logged: read at every call, so that a call with the log
-// off costs a load and a branch (benchmarks keep it off).
-extern std::atomic<bool> g_Logging;
+// Whether calls are logged (g_Logging, in MetalDevice.h): read at every
+// call, so that a call with the log off costs a load and a branch
+// (benchmarks keep it off).
 inline bool LoggingOn()
 {
     return g_Logging.load(std::memory_order_relaxed);

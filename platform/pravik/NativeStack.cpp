@@ -7,6 +7,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,97 @@ DebugInfo g_Debug;
 // Address -> its frames (innermost first), each resolved once.
 std::unordered_map<uintptr_t, std::vector<ManagedFrame>> g_Resolved;
 
+// A module's sized symbols in address order. libdwfl finds the
+// symbol at an address by walking the module's whole symbol table each time:
+// in a program of 150,000 symbols those walks were more than half of what a
+// process's first stack traces cost. Indexed once, each lookup is a search.
+struct FunctionSymbols
+{
+    struct Entry
+    {
+        Dwarf_Addr start;
+        Dwarf_Addr end;
+        const char* name; // owned by the module
+        int rank;         // the binding libdwfl prefers: global, weak, local
+        int order;        // place in the symbol table, for equal ranks
+    };
+    std::vector<Entry> entries;
+};
+std::unordered_map<Dwfl_Module*, FunctionSymbols> g_Symbols;
+
+int BindingRank(unsigned char info)
+{
+    switch (GELF_ST_BIND(info))
+    {
+    case STB_GLOBAL:
+        return 3;
+    case STB_GNU_UNIQUE:
+        return 2;
+    case STB_WEAK:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+const FunctionSymbols& SymbolsOf(Dwfl_Module* module)
+{
+    auto it = g_Symbols.find(module);
+    if (it != g_Symbols.end())
+        return it->second;
+    FunctionSymbols symbols;
+    const int count = dwfl_module_getsymtab(module);
+    for (int i = 1; i < count; ++i)
+    {
+        GElf_Sym symbol;
+        GElf_Addr address = 0;
+        GElf_Word section = 0;
+        Elf* elf = nullptr;
+        Dwarf_Addr bias = 0;
+        const char* name = dwfl_module_getsym_info(module, i, &symbol, &address, &section, &elf, &bias);
+        const int type = GELF_ST_TYPE(symbol.st_info);
+        if (name == nullptr || *name == '\0' || symbol.st_size == 0 || section == SHN_UNDEF ||
+            type == STT_SECTION || type == STT_FILE || type == STT_TLS)
+            continue;
+        symbols.entries.push_back({address, address + symbol.st_size, name, BindingRank(symbol.st_info), i});
+    }
+    std::sort(symbols.entries.begin(), symbols.entries.end(),
+              [](const auto& a, const auto& b)
+              { return a.start != b.start ? a.start < b.start : a.order < b.order; });
+    return g_Symbols.emplace(module, std::move(symbols)).first->second;
+}
+
+// The name of the symbol at an address, as dwfl_module_addrname gives it.
+// The index answers for an address inside the last symbol that starts at or
+// before it (of several at one address, the best bound, then the
+// first in the table); anything else, such as an address between functions
+// or in a symbol that encloses another, is asked of libdwfl itself.
+const char* FunctionSymbolName(Dwfl_Module* module, Dwarf_Addr address)
+{
+    const auto& entries = SymbolsOf(module).entries;
+    auto after = std::upper_bound(entries.begin(), entries.end(), address,
+                                  [](Dwarf_Addr a, const FunctionSymbols::Entry& e) { return a < e.start; });
+    if (after != entries.begin())
+    {
+        const Dwarf_Addr start = std::prev(after)->start;
+        const FunctionSymbols::Entry* best = nullptr;
+        bool covered = true;
+        for (auto it = std::prev(after);; --it)
+        {
+            if (address >= it->end)
+                covered = false;
+            else if (best == nullptr || it->rank > best->rank ||
+                     (it->rank == best->rank && it->order < best->order))
+                best = &*it;
+            if (it == entries.begin() || std::prev(it)->start != start)
+                break;
+        }
+        if (best != nullptr && covered)
+            return best->name;
+    }
+    return dwfl_module_addrname(module, address);
+}
+
 Dwfl* OpenDebugInfo()
 {
     if (!g_Debug.ready)
@@ -337,7 +429,7 @@ void ResolveAddress(Dwfl* dwfl, uintptr_t address, bool isReturnAddress, std::ve
         // A part the compiler split off a function, and the thunk that
         // adjusts the receiver of an interface call, are called on the way to
         // the function whose frame follows: one frame, not two.
-        const char* symbol = tag == DW_TAG_subprogram ? dwfl_module_addrname(module, pc) : nullptr;
+        const char* symbol = tag == DW_TAG_subprogram ? FunctionSymbolName(module, pc) : nullptr;
         bool passThrough = symbol != nullptr &&
                            (std::strstr(symbol, ".part.") != nullptr ||
                             std::strncmp(symbol, "_ZTh", 4) == 0 || std::strncmp(symbol, "_ZTv", 4) == 0);
@@ -367,7 +459,7 @@ void ResolveAddress(Dwfl* dwfl, uintptr_t address, bool isReturnAddress, std::ve
     if (!sawFunction)
     {
         // No debugging information for it: the symbol table's name, no position.
-        if (const MethodInfo* method = MethodForMangled(dwfl_module_addrname(module, pc)))
+        if (const MethodInfo* method = MethodForMangled(FunctionSymbolName(module, pc)))
             out.push_back({method, {}, 0, 0, false});
     }
 }
@@ -406,6 +498,15 @@ const MethodInfo* FindMethodForNativeName(const char* demangledName)
         found = Lookup(*g_Index, qualified, paramCount);
     }
     return found;
+}
+
+const char* NativeSymbolName(const void* address)
+{
+    std::lock_guard<std::mutex> lock(g_DebugMutex);
+    Dwfl* dwfl = OpenDebugInfo();
+    const auto pc = reinterpret_cast<Dwarf_Addr>(address);
+    Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, pc) : nullptr;
+    return module ? FunctionSymbolName(module, pc) : nullptr;
 }
 
 void ResolveManagedFrames(void* const* addresses, int count, bool withFileInfo,

@@ -30,6 +30,10 @@ int CaptureNativeStack(void** addresses, int capacity);
 // The managed frames of captured addresses, innermost first.
 void ResolveManagedFrames(void* const* addresses, int count, bool withFileInfo,
                           std::vector<ManagedFrame>& out);
+// The name the program's symbol tables give the code at an address (mangled,
+// as the linker wrote it), as libdwfl's dwfl_module_addrname answers it;
+// null where no symbol covers it or no debugging information opens.
+const char* NativeSymbolName(const void* address);
 // The registered method whose C++ function has this demangled name
 // ("TavroEngine::Debug::Log(pravik::Object*)"), or null.
 const MethodInfo* FindMethodForNativeName(const char* demangledName);

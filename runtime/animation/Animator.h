@@ -282,6 +282,9 @@ private:
     bool m_ResetIKGoals = false;
     bool m_IKPending = false;
     bool m_WriteBackPending = false;
+    // The write-back job sends its transforms' notices itself where no one
+    // hears them: no script runs between it and this pass's flush.
+    bool m_NotifyWritesInJob = false;
 
     AvatarPlayback m_Playback{m_Allocator};
     int32_t m_RecorderMode = 0;

@@ -124,6 +124,7 @@ void AnimatorControllerPlayable::DestroyInputs()
         input->DestroyTree(allocator);
     }
     m_LayerMixer = nullptr;
+    m_StateNodeValuesPending = false;
     // The state nodes went with the tree.
     for (uint32_t i = 0; i < m_StateMachineCount; ++i)
         for (uint32_t m = 0; m < m_StateMachines[i].motionSetCount; ++m)
@@ -238,6 +239,9 @@ void AnimatorControllerPlayable::EvaluateExplicitly(float deltaTime)
 
 void AnimatorControllerPlayable::RunController(float deltaTime)
 {
+    // A frame that was not evaluated left its values waiting: they are
+    // taken before the state machines free the records they come from.
+    ApplyPendingStateNodeValues();
     if (m_Memory->m_FirstEval == 0 && deltaTime != 0.0f)
         m_Memory->m_FirstEval = 1;
     const kinrova::ControllerFrame frame{deltaTime, m_ClipConstants.data(), uint32_t(m_ClipConstants.size()),
@@ -293,8 +297,13 @@ void AnimatorControllerPlayable::UpdateStateNodePlayable(AnimationPlayable& node
                                                          const kinrova::StateNode& record,
                                                          uint32_t stateMachine)
 {
-    const kinrova::StateMachineMemory* machine =
-        stateMachine < m_Memory->m_StateMachineCount ? m_Memory->m_StateMachineMemory[stateMachine] : nullptr;
+    UpdateStateNodeClips(node, record);
+    UpdateStateNodeValues(node, record, stateMachine);
+}
+
+void AnimatorControllerPlayable::UpdateStateNodeClips(AnimationPlayable& node,
+                                                      const kinrova::StateNode& record)
+{
     const int count = std::min(node.InputCount(), int(record.clipCount));
     for (int k = 0; k < count; ++k)
     {
@@ -312,6 +321,23 @@ void AnimatorControllerPlayable::UpdateStateNodePlayable(AnimationPlayable& node
             clip->SetClip(object);
         }
         Playable::SetInputWeight(&node, k, input.weight);
+    }
+}
+
+void AnimatorControllerPlayable::UpdateStateNodeValues(AnimationPlayable& node,
+                                                       const kinrova::StateNode& record,
+                                                       uint32_t stateMachine)
+{
+    const kinrova::StateMachineMemory* machine =
+        stateMachine < m_Memory->m_StateMachineCount ? m_Memory->m_StateMachineMemory[stateMachine] : nullptr;
+    const int count = std::min(node.InputCount(), int(record.clipCount));
+    for (int k = 0; k < count; ++k)
+    {
+        AnimationPlayable* port = node.AnimationInputAt(k);
+        AnimationClipPlayable* clip = port != nullptr ? port->AsClipPlayable() : nullptr;
+        if (clip == nullptr)
+            continue;
+        const kinrova::StateClipInput& input = record.clips[k];
         clip->SetTimes(input.time, input.previousTime);
         clip->SetClipSpeed(input.speed);
         clip->SetMirror(input.mirror);
@@ -373,11 +399,32 @@ void AnimatorControllerPlayable::SyncStateNodes()
                         ConnectAnimationPlayables(side.node, set.mixer, 0, s);
                 }
                 else if (!record->holdsPose)
-                    UpdateStateNodePlayable(*side.node, *record, i);
+                {
+                    // The walk that follows reads only the clips and their
+                    // weights; the rest is the evaluation's, and is copied in
+                    // the evaluation's job. The walk's own step of a clip's
+                    // time is overwritten there as it would be here.
+                    UpdateStateNodeClips(*side.node, *record);
+                    m_StateNodeValuesPending = true;
+                }
                 Playable::SetInputWeight(set.mixer, s, mixer.weights[s]);
             }
         }
     }
+}
+
+void AnimatorControllerPlayable::ApplyPendingStateNodeValues()
+{
+    if (!m_StateNodeValuesPending)
+        return;
+    m_StateNodeValuesPending = false;
+    if (m_Memory == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_StateMachineCount; ++i)
+        for (uint32_t m = 0; m < m_StateMachines[i].motionSetCount; ++m)
+            for (const SideNode& side : m_StateMachines[i].motionSets[m].sides)
+                if (side.node != nullptr && side.record != nullptr && !side.record->holdsPose)
+                    UpdateStateNodeValues(*side.node, *side.record, i);
 }
 
 bool AnimatorControllerPlayable::RestoreMemory(const void* recorded)
@@ -386,6 +433,7 @@ bool AnimatorControllerPlayable::RestoreMemory(const void* recorded)
         !kinrova::memory::BlobRestore::Into(recorded, *m_Memory))
         return false;
     m_Memory->m_InPlayback = true;
+    m_StateNodeValuesPending = false;
     kinrova::memory::Allocator& allocator = NodeAllocator();
     for (uint32_t i = 0; i < m_StateMachineCount; ++i)
         for (uint32_t m = 0; m < m_StateMachines[i].motionSetCount; ++m)
@@ -428,6 +476,7 @@ void AnimatorControllerPlayable::Evaluate(const AnimationEvaluationConstant& con
                                           const AnimationEvaluationInput& input,
                                           kinrova::AnimationNodeOutput& output)
 {
+    ApplyPendingStateNodeValues();
     AnimationPlayable::Evaluate(constant, input, output);
     const AnimatorControllerData* data = Data();
     const AnimationSet* set = data != nullptr ? data->GetAnimationSet() : nullptr;

@@ -128,6 +128,14 @@ private:
     AnimationPlayable* BuildStateNodePlayable(const kinrova::StateNode& record, uint32_t stateMachine);
     void UpdateStateNodePlayable(AnimationPlayable& node, const kinrova::StateNode& record,
                                  uint32_t stateMachine);
+    // What the director's walk reads of a state node's clips: their clip
+    // objects and weights.
+    void UpdateStateNodeClips(AnimationPlayable& node, const kinrova::StateNode& record);
+    // The rest of what a state node's clips take from the state machines:
+    // times, playback and state.
+    void UpdateStateNodeValues(AnimationPlayable& node, const kinrova::StateNode& record,
+                               uint32_t stateMachine);
+    void ApplyPendingStateNodeValues();
     void ApplyLayerWeights();
     const kinrova::ValueConstant* FindParameter(uint32_t id, int32_t& index) const;
     bool CallBehaviours(uint32_t key, int32_t layer, uint32_t messageId, const AnimatorStateInfo* stateInfo,
@@ -150,4 +158,6 @@ private:
     dynamic_array<Object*> m_ClipObjects = dynamic_array<Object*>(kMemAnimation);
     int32_t m_EvaluatedLayer = -1;
     uint32_t m_FrameId = ~0u;
+    // The state nodes' values wait for the evaluation (see SyncStateNodes).
+    bool m_StateNodeValuesPending = false;
 };

@@ -524,6 +524,7 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
     dynamic_array<Animator*> all(kMemTempAlloc);
     dynamic_array<Animator*> humans(kMemTempAlloc);
     int layerPasses = 0;
+    bool ikScripts = false;
     for (DirectorGraphEntry& entry : entries)
     {
         auto* animator = static_cast<Animator*>(entry.player);
@@ -531,17 +532,26 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
             !animator->m_Visible)
             continue;
         all.push_back(animator);
+        const bool human = animator->m_AvatarConstant->HasHuman();
         for (AnimatorControllerPlayable* controller : animator->m_ControllerPlayables)
             if (controller->IsValid())
+            {
                 layerPasses = std::max(layerPasses, controller->LayerCount());
+                for (int layer = 0; human && layer < controller->LayerCount(); ++layer)
+                    ikScripts = ikScripts || controller->GetConstant()->layers[size_t(layer)]->ikPass;
+            }
         animator->m_WriteBackPending = true;
-        if (animator->m_AvatarConstant->HasHuman())
+        if (human)
         {
             animator->m_ResetIKGoals = true;
             animator->m_IKPending = true;
             humans.push_back(animator);
         }
     }
+    // IK callbacks see every animator's transforms as written but not yet
+    // announced: with one in the batch the notices wait for the flush below.
+    for (Animator* animator : all)
+        animator->m_NotifyWritesInJob = !ikScripts;
 
     // No script callback runs between a humanoid's retargeting, IK and
     // write-back here, and each job touches only its own animator: the
@@ -700,8 +710,13 @@ void Animator::WriteBackAnimator(void* data)
     {
         if (animator.m_AvatarConstant->HasHuman() && animator.m_AvatarOutput->skeletonPose != nullptr &&
             animator.m_TransformBindings != nullptr)
+        {
             WriteSkeletonTransformsDeferred(*animator.m_TransformBindings,
                                             *animator.m_AvatarOutput->skeletonPose, 1);
+            if (animator.m_NotifyWritesInJob && !animator.m_AvatarConstant->m_AvatarSkeleton.IsNull())
+                NotifySkeletonChangesSilently(*animator.m_TransformBindings,
+                                              *animator.m_AvatarConstant->m_AvatarSkeleton);
+        }
     }
     else
         animator.WriteBackWithoutHierarchy();

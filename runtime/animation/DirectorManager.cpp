@@ -396,6 +396,7 @@ struct AdvanceBatch
     double deltaTime, unscaledDeltaTime, fixedDeltaTime;
     float timeScale;
     bool fixed;
+    unsigned count, shares;
 };
 
 void AdvanceOne(void* data, unsigned index)
@@ -410,19 +411,36 @@ void AdvanceOne(void* data, unsigned index)
     AdvanceGraph(graph, delta, batch.timeScale);
 }
 
+// A share of the graphs, a run of them in a row: a graph's advance is a few
+// stores, far less than what the queue's threads spend taking one job each
+// from the shared list when there is a job per graph.
+void AdvanceShare(void* data, unsigned share)
+{
+    const auto& batch = *static_cast<const AdvanceBatch*>(data);
+    const unsigned end = unsigned(uint64_t(batch.count) * (share + 1) / batch.shares);
+    for (unsigned i = unsigned(uint64_t(batch.count) * share / batch.shares); i < end; ++i)
+        AdvanceOne(data, i);
+}
+
+// At most one share per thread of the queue.
+constexpr unsigned kMaxAdvanceShares = 16;
+
 void AdvanceAll(const dynamic_array<DirectorGraph*>& graphs, AdvanceBatch batch)
 {
     if (graphs.empty())
         return;
     batch.graphs = graphs.data();
-    if (GetJobQueue() == nullptr)
+    batch.count = unsigned(graphs.size());
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
     {
-        for (unsigned i = 0; i < graphs.size(); ++i)
+        for (unsigned i = 0; i < batch.count; ++i)
             AdvanceOne(&batch, i);
         return;
     }
+    batch.shares = std::min({batch.count, unsigned(queue->GetWorkerCount()) + 1, kMaxAdvanceShares});
     JobHandle handle;
-    SubmitParallelJob(handle, &AdvanceOne, &batch, int(graphs.size()));
+    SubmitParallelJob(handle, &AdvanceShare, &batch, int(batch.shares));
     WaitForJob(handle);
 }
 } // namespace
@@ -431,12 +449,13 @@ void DirectorManager::AdvanceFrameGraphs(double deltaTime, double unscaledDeltaT
 {
     playable_pool::TopUp();
     m_UnscaledDeltaTime = unscaledDeltaTime;
-    AdvanceAll(m_FrameGraphs, AdvanceBatch{nullptr, deltaTime, unscaledDeltaTime, 0.0, timeScale, false});
+    AdvanceAll(m_FrameGraphs,
+               AdvanceBatch{nullptr, deltaTime, unscaledDeltaTime, 0.0, timeScale, false, 0, 1});
 }
 
 void DirectorManager::AdvanceFixedGraphs(double fixedDeltaTime, float timeScale)
 {
-    AdvanceAll(m_FixedGraphs, AdvanceBatch{nullptr, 0.0, 0.0, fixedDeltaTime, timeScale, true});
+    AdvanceAll(m_FixedGraphs, AdvanceBatch{nullptr, 0.0, 0.0, fixedDeltaTime, timeScale, true, 0, 1});
 }
 
 void DirectorManager::RemovePlayer(DirectorPlayer& player)

@@ -254,3 +254,47 @@ void MarkDeferredSkeletonChanges(TransformBindingSet& set)
     set.deferredFirstNode = 0;
     set.deferredEndNode = 0;
 }
+
+bool NotifySkeletonChangesSilently(TransformBindingSet& set, const Skeleton& skeleton)
+{
+    const uint32_t count = uint32_t(set.nodeTransforms.size());
+    const uint32_t end = std::min(set.deferredEndNode, count);
+    if (set.deferredFirstNode >= end)
+        return true;
+    if (skeleton.NodeCount() != count)
+        return false;
+    // The children of the set's transforms are all the set's own when there
+    // are as many as there are transforms whose father is their node's
+    // parent's transform: binding gives each node a transform of its own
+    // path, and one whose father is another's is counted only so.
+    uint64_t children = 0;
+    uint64_t linked = 0;
+    for (uint32_t node = 0; node < count; ++node)
+    {
+        const Transform* transform = set.nodeTransforms[node];
+        if (transform == nullptr)
+            continue;
+        if (transform->GetSendChangedMessages() || transform->HasHeldNotice() ||
+            (transform->GetPendingChanges() & (kParentChanged | kSiblingOrderChanged)) != 0)
+            return false;
+        children += uint64_t(transform->GetChildCount());
+        const int32_t parent = skeleton.Parent(int32_t(node));
+        if (parent >= 0 && uint32_t(parent) < count && set.nodeTransforms[uint32_t(parent)] != nullptr &&
+            transform->GetParent() == set.nodeTransforms[uint32_t(parent)])
+            ++linked;
+    }
+    if (children != linked)
+        return false;
+    for (uint32_t node = set.deferredFirstNode; node < end; ++node)
+        if (Transform* transform = set.nodeTransforms[node])
+            transform->AddPendingChanges(kPositionChanged | kRotationChanged);
+    // Parents come before their children: a notice clears the pending
+    // changes below it, as the flush's walk from the root does.
+    for (uint32_t node = set.deferredFirstNode; node < end; ++node)
+        if (Transform* transform = set.nodeTransforms[node])
+            if (const uint8_t pending = transform->GetPendingChanges())
+                transform->NotifyChanged(pending);
+    set.deferredFirstNode = 0;
+    set.deferredEndNode = 0;
+    return true;
+}

@@ -60,3 +60,13 @@ void WriteSkeletonTransformsDeferred(TransformBindingSet& set, const kinrova::Sk
 // Main thread: the changes of the deferred writes since the last call become
 // pending changes of their transforms, for the next flush to send.
 void MarkDeferredSkeletonChanges(TransformBindingSet& set);
+// From the job that wrote them, when no one can hear their notices: the
+// deferred writes' changes are marked and their notices run at once, which
+// leaves their transforms and those below them as the main thread's flush
+// would (nothing pending, world caches to rebuild), and nothing deferred.
+// That holds for a set none of whose transforms sends change messages or
+// waits to, none of which changed parent, and whose transforms' children are
+// all its own (no other animator's or renderer's transform below them, which
+// another job or the main thread may be using). Any other set is left
+// deferred for the main thread, and false is returned.
+bool NotifySkeletonChangesSilently(TransformBindingSet& set, const kinrova::Skeleton& skeleton);

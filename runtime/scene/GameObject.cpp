@@ -920,6 +920,12 @@ void GameObject::SendTransformChangedMessageSlowly(MessageData& data)
     SendTransformChangedMessage(data);
 }
 
+void GameObject::ForgetMessageReceivers()
+{
+    m_TransformReceiversGeneration = 0;
+    transform_notice_detail::g_HeldUnderGeneration.store(0, std::memory_order_relaxed);
+}
+
 void GameObject::SendHeldTransformNotice()
 {
     if (m_BeingDestroyed != 0 || m_Component.empty())

@@ -172,7 +172,9 @@ private:
     // Into the active list of its tag (out of any list first).
     void JoinActiveList();
     void RemoveEntryNoNotify(int index);
-    void ForgetMessageReceivers() { m_TransformReceiversGeneration = 0; }
+    // Also leaves every held transform notice to be judged again at its next
+    // write: it was judged under the components as they stood.
+    void ForgetMessageReceivers();
     // Finds the receivers again (or walks the whole list) and delivers.
     void SendTransformChangedMessageSlowly(MessageData& data);
     // Finds the receivers again; false when there are more than are kept.

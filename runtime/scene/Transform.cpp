@@ -108,6 +108,15 @@ Quaternionf NormalizeSafeRotation(const Quaternionf& q)
 uint8_t ClassifyLocalScale(const Vector3f& s)
 {
     const float tolerance = 1e-4f;
+    // An exactly uniform scale (a particle's height, every frame) passes
+    // both differences at once: only its size and sign are asked.
+    if (s.x == s.y && s.y == s.z)
+    {
+        if (std::fabs(s.x - 1.0f) <= tolerance)
+            return kNoScaleTransformType;
+        return s.x < 0.0f ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
+                          : uint8_t(kUniformScaleTransformType);
+    }
     if (std::fabs(s.x - s.y) > tolerance || std::fabs(s.y - s.z) > tolerance)
         return s.x * s.y * s.z < 0.0f
                    ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
@@ -692,7 +701,11 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
         return;
     }
     m_LocalScale = scale;
-    ClassifyScale();
+    // A scale that keeps its kind leaves the kind's byte unwritten.
+    const uint8_t kind = ClassifyLocalScale(scale);
+    if (kind != m_LocalType)
+        m_LocalType = kind;
+    LocalValuesChanged();
     NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 

@@ -50,6 +50,14 @@ enum SetParentFlags : uint32_t
 // its values relative to its father; world values are derived from the chain
 // of fathers, and the local-to-world matrix is cached per transform and
 // rebuilt from the nearest ancestor whose cache is valid.
+namespace transform_notice_detail
+{
+// The receivers' generation every held notice was judged under, or 0 when
+// they were not all judged under the same one or an object's components were
+// forgotten since (main thread).
+extern std::atomic<uint32_t> g_HeldUnderGeneration;
+} // namespace transform_notice_detail
+
 class Transform : public Component
 {
     DECLARE_OBJECT_CLASS(Transform, Component, 4)
@@ -280,7 +288,7 @@ private:
     // world caches are invalidated at once either way.
     void NotifyValuesChanged(uint32_t bits)
     {
-        if (m_SendChangedMessages && m_Children.empty() && NoticeCanWait())
+        if (m_SendChangedMessages && m_Children.empty() && (HeldAsJudged() || NoticeCanWait()))
         {
             m_WorldCacheValid = 0;
             m_PendingChanges = uint8_t(m_PendingChanges | bits);
@@ -291,6 +299,15 @@ private:
         NotifyChanged(bits);
     }
     bool NoticeCanWait() const;
+    // A notice already held stands as judged while its object's receivers and
+    // the registry's are as they were when it was held: a transform written
+    // every frame asks its object again only once a flush sent its notice.
+    bool HeldAsJudged() const
+    {
+        return m_NoticeHeld != 0 &&
+               transform_notice_detail::g_HeldUnderGeneration.load(std::memory_order_relaxed) ==
+                   MessageHandlerRegistry::GetReceiverGeneration();
+    }
     void HoldNotice();
     void DropHeldNotice();
     friend void FlushTransformNotices();

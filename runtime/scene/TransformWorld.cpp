@@ -47,7 +47,8 @@ uint8_t DropUniformWhenNonUniform(uint8_t type)
 namespace transform_notice_detail
 {
 std::atomic<uint32_t> g_HeldCount{0};
-}
+std::atomic<uint32_t> g_HeldUnderGeneration{0};
+} // namespace transform_notice_detail
 
 namespace
 {
@@ -82,6 +83,12 @@ bool Transform::NoticeCanWait() const
 
 void Transform::HoldNotice()
 {
+    using transform_notice_detail::g_HeldUnderGeneration;
+    const uint32_t generation = MessageHandlerRegistry::GetReceiverGeneration();
+    if (transform_notice_detail::g_HeldCount.load(std::memory_order_relaxed) == 0)
+        g_HeldUnderGeneration.store(generation, std::memory_order_relaxed);
+    else if (g_HeldUnderGeneration.load(std::memory_order_relaxed) != generation)
+        g_HeldUnderGeneration.store(0, std::memory_order_relaxed);
     m_NoticeHeld = 1;
     Held().Hold(this, m_HeldNoticeIndex);
 }

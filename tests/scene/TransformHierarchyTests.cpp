@@ -1,6 +1,7 @@
 #include "SceneTest.h"
 
 #include <cmath>
+#include <limits>
 
 #include "runtime/scene/AddComponent.h"
 #include "tests/support/ReportCapture.h"
@@ -166,16 +167,36 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
         Vector3f scale;
         uint8_t type;
     };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Uniform ones among them (each after one of another kind, so that the
+    // kind is rewritten), within the tolerance of 1 and not, signed zeros.
     const Case cases[] = {
-        {{1, 1, 1}, 0},    {{1.00005f, 1, 1}, 0}, {{2, 2, 2}, 1},   {{2, 2, 2.0002f}, 2},
-        {{-2, -2, -2}, 6}, {{-1, 1, 1}, 6},       {{-1, -1, 1}, 2}, {{0.5f, 0.5f, 0.5f}, 1},
+        {{1, 1, 1}, 0},
+        {{1.00005f, 1, 1}, 0},
+        {{2, 2, 2}, 1},
+        {{2, 2, 2.0002f}, 2},
+        {{-2, -2, -2}, 6},
+        {{-1, 1, 1}, 6},
+        {{-1, -1, 1}, 2},
+        {{0.5f, 0.5f, 0.5f}, 1},
+        {{1.00005f, 1.00005f, 1.00005f}, 0},
+        {{1.0002f, 1.0002f, 1.0002f}, 1},
+        {{-1, -1, -1}, 6},
+        {{0, -0.0f, 0}, 1},
+        {{-0.0f, -0.0f, -0.0f}, 1},
+        {{nan, nan, nan}, 1},
+        {{nan, 1, 1}, 1},
+        {{3, 3, 3}, 1},
     };
     Transform& t = TransformOf(MakeObject("S"));
+    Transform& moved = TransformOf(MakeObject("M"));
     for (const Case& c : cases)
     {
         t.SetLocalScale(c.scale);
         EXPECT_EQ(t.GetLocalType(), c.type) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
         EXPECT_EQ(ClassifyLocalScale(c.scale), c.type);
+        moved.SetLocalPositionAndScale(Vector3f(c.scale.y, 1, 1), c.scale);
+        EXPECT_EQ(moved.GetLocalType(), c.type) << "moved and scaled to " << c.scale.x << " " << c.scale.y;
     }
 }
 

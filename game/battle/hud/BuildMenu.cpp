@@ -639,19 +639,25 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
     }
 }
 
-bool BuildMenu::NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board)
+// The opening's and close's checks and steps that are called from one or
+// two places are built into their callers (always_inline): in a reopening
+// that finds everything standing, a call costs about as much as its checks.
+[[gnu::always_inline]] inline bool BuildMenu::NeighbourhoodStillHolds(CollectionInputs& read,
+                                                                      FieldManager* board)
 {
     // The same grid, rows and sizes give GetTile the same neighbours.
     List<List<Tile*>*>* grid = board->grid;
     if (read.grid != grid || (grid != nullptr && grid->_version != read.gridVersion) ||
         read.rows != board->rows || read.columns != board->columns)
         return false;
-    for (int32_t i = 0; i < 3; ++i)
+    // The three lines about the tile, each in line rather than by a loop.
+    auto lineHolds = [&read](int32_t i)
     {
         auto* line = static_cast<List<Tile*>*>(read.lines[i]);
-        if (line != nullptr && line->_version != read.lineVersions[i])
-            return false;
-    }
+        return line == nullptr || line->_version == read.lineVersions[i];
+    };
+    if (!lineHolds(0) || !lineHolds(1) || !lineHolds(2))
+        return false;
     // No tile's traits written at all, or each neighbour's as it was read.
     if (TileTraitWrites::s_Writes == read.tileWrites)
         return true;
@@ -664,7 +670,7 @@ bool BuildMenu::NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* bo
     return true;
 }
 
-bool BuildMenu::CollectionStillHolds(CollectionInputs& read, Tile* on)
+[[gnu::always_inline]] inline bool BuildMenu::CollectionStillHolds(CollectionInputs& read, Tile* on)
 {
     if (!read.valid || on == nullptr || read.tile != on || on->row != read.row || on->col != read.col ||
         on->type != read.tileType)
@@ -674,7 +680,10 @@ bool BuildMenu::CollectionStillHolds(CollectionInputs& read, Tile* on)
         return false;
     if ((Live(on->trap) ? on->trap : nullptr) != read.trap)
         return false;
-    UserDataManager::get_Instance();
+    // Made as a collection makes it, when missing (it is never replaced by
+    // a lookup that finds it).
+    if (UserDataManager::s_Instance == nullptr)
+        UserDataManager::get_Instance();
     // The same unlocks with the same lists and modes pick the same list.
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
     if (unlocks != read.unlocks ||
@@ -759,9 +768,11 @@ void BuildMenu::Open(Tile* on, int32_t gold)
             offeredInfos->Add(info);
         collectedFrom.offered = collectedFrom.valid;
     }
-    // The tutorial's steps of opening the menu count only once it opens.
+    // The tutorial's steps of opening the menu count only once it opens. A
+    // step other than the current one completes nothing: not asked.
     for (int32_t step : kOpenSteps)
-        TutorialController::CompleteStep(step);
+        if (step == TutorialController::currentStep)
+            TutorialController::CompleteStep(step);
 
     // The HUD's toggle shows the speed in force: refreshed once, by the
     // speed change where it takes place.
@@ -829,7 +840,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }
 
-void BuildMenu::PlaceAnchor(Vector3 at)
+[[gnu::always_inline]] inline void BuildMenu::PlaceAnchor(Vector3 at)
 {
     if (!Live(anchor))
         return;
@@ -842,7 +853,7 @@ void BuildMenu::PlaceAnchor(Vector3 at)
     anchorAt = at;
 }
 
-bool BuildMenu::LayoutStillHolds(int32_t gold)
+[[gnu::always_inline]] inline bool BuildMenu::LayoutStillHolds(int32_t gold)
 {
     LayoutInputs& read = laidOutFrom;
     const int32_t n = offeredKinds->get_Count();
@@ -874,7 +885,7 @@ bool BuildMenu::LayoutStillHolds(int32_t gold)
     return DataRepository::RememberedPricesAre(kinds, infos, read.prices, n, &read.pricesSeen);
 }
 
-void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
+[[gnu::always_inline]] inline void BuildMenu::LayOutRing(int32_t gold, int32_t laidOut)
 {
     const int32_t n = offeredKinds->get_Count();
     if (n != ringCount)
@@ -964,7 +975,7 @@ void BuildMenu::LayOutCards(int32_t gold, int32_t laidOut, int32_t shown)
     read.valid = true;
 }
 
-void BuildMenu::HideArrows()
+[[gnu::always_inline]] inline void BuildMenu::HideArrows()
 {
     // Only the menu shows its arrows: once hidden they stay so until it
     // shows them (or they are replaced).
@@ -1010,7 +1021,7 @@ void BuildMenu::StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, f
         ease->Fade(sprite, alpha, seconds);
 }
 
-void BuildMenu::StopEases()
+[[gnu::always_inline]] inline void BuildMenu::StopEases()
 {
     // A pop-in runs on; the scale eases and fades of an earlier opening or
     // close stop where they are.
@@ -1086,7 +1097,7 @@ void BuildMenu::OpenDirectionPicker(Tile* on, int32_t kind)
     UpdateScreenPosition();
 }
 
-void BuildMenu::HideCards()
+[[gnu::always_inline]] inline void BuildMenu::HideCards()
 {
     cardScales->Scale(cardTransforms, std::min(offeredKinds->get_Count(), cards->get_Count()), 0.0f, 0.15f);
     if (Live(sellOption))

@@ -262,7 +262,9 @@ public:
     TavroEngine::Vector3 anchorAt;
 
 private:
-    void PlaceAnchor(TavroEngine::Vector3 at);
+    // The inline members are defined in BuildMenu.cpp and built into its
+    // calls of them; nothing else calls them.
+    inline void PlaceAnchor(TavroEngine::Vector3 at);
     TavroEngine::GameObject* MenuObject()
     {
         if (menuObject == nullptr)
@@ -359,7 +361,7 @@ private:
     LayoutInputs laidOutFrom;
     // Whether laying the offered cards out now, for the gold, would leave
     // every card as the last layout did.
-    bool LayoutStillHolds(int32_t gold);
+    inline bool LayoutStillHolds(int32_t gold);
 
     // keptInfos (or null) gets each kept kind's record; read (or null)
     // what the collection read, valid only where it can be checked again.
@@ -369,25 +371,25 @@ private:
     // Whether a collection on the tile now would read what `read` holds.
     // A record check that finds every candidate as it was read takes the
     // records' write count of now.
-    bool CollectionStillHolds(CollectionInputs& read, Tile* tile);
+    inline bool CollectionStillHolds(CollectionInputs& read, Tile* tile);
     static void ReadNeighbourhood(CollectionInputs& read, FieldManager* board, int32_t row, int32_t col);
-    static bool NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board);
+    static inline bool NeighbourhoodStillHolds(CollectionInputs& read, FieldManager* board);
     void RefreshFloorBits();
     bool IsFloorKind(int32_t kind, bool& floor);
     // laidOut: the count of cards the last layout showed, its cards as it
     // left them; -1 when unknown.
-    void LayOutRing(int32_t gold, int32_t laidOut);
+    inline void LayOutRing(int32_t gold, int32_t laidOut);
     // The cards' part of it: each card shown, placed and showing its kind.
     void LayOutCards(int32_t gold, int32_t laidOut, int32_t shown);
-    void HideCards();
-    void HideArrows();
+    inline void HideCards();
+    inline void HideArrows();
     void ShowDirectionArrows();
     void StartScale(MenuEase* ease, TavroEngine::Transform* target, float scale, float seconds);
     // The sell option's object and transform, read once for the option.
     void KeepSellParts();
     void ShowSellOption(bool shown);
     void StartFade(MenuEase* ease, px2dBaseSprite* sprite, float alpha, float seconds);
-    void StopEases();
+    inline void StopEases();
     void StepEases(float dt);
     void FinishClose();
     // The tutorial's card steps, once a card or part has grown or shrunk.

@@ -26,13 +26,13 @@ using TavroEngine::Object;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-// The board tile under a point, or null off the board or without one.
-Tile* TileAt(Vector2 p)
+// What lies under a point: no tile off the board or without one.
+FieldManager::CellSurface SurfaceAt(Vector2 p)
 {
     FieldManager* board = FieldManager::Instance;
     if (board == nullptr || !Live(board))
-        return nullptr;
-    return board->GetTileAtPosition(p.x, p.y);
+        return FieldManager::kNoTile;
+    return board->GetCellSurfaceAtPosition(p.x, p.y);
 }
 } // namespace
 
@@ -243,11 +243,20 @@ void DebrisSprite::Update()
     if (Vector2::op_Inequality(velocity, Vector2::get_zero()))
     {
         Vector2 p = KeptPosition() + velocity * dt;
-        Tile* tile = TileAt(p);
-        if (tile != nullptr && !tile->walkable && !tile->isPit)
+        const FieldManager::CellSurface surface = SurfaceAt(p);
+        if (surface == FieldManager::kSolidCell || surface == FieldManager::kSolidCellElsewhere)
         {
             GameGlobals::EnsureConstructed();
-            const Vector2 c = FieldManager::GetCellCenter(tile->get_Row(), tile->get_Col());
+            // The wall's own place, as its tile gives it.
+            int32_t row = int32_t(p.y / FieldManager::kCellHeight),
+                    col = int32_t(p.x / FieldManager::kCellWidth);
+            if (surface == FieldManager::kSolidCellElsewhere)
+            {
+                Tile* tile = FieldManager::Instance->GetTileAtPosition(p.x, p.y);
+                row = tile->get_Row();
+                col = tile->get_Col();
+            }
+            const Vector2 c = FieldManager::GetCellCenter(row, col);
             if (std::fabs(c.x - p.x) > std::fabs(c.y - p.y))
             {
                 const float s = c.x > p.x ? 1.0f : -1.0f;
@@ -282,8 +291,7 @@ void DebrisSprite::Update()
         bool rescaled = StoreHeight(height + verticalSpeed * dt);
         if (height <= 0.0f && !sunk)
         {
-            Tile* under = TileAt(KeptPosition());
-            if (under != nullptr && under->isPit)
+            if (SurfaceAt(KeptPosition()) == FieldManager::kPitCell)
             {
                 sunk = true;
                 gravity *= 0.1f;

@@ -38,6 +38,17 @@ float Truncate2(float value)
 {
     return std::trunc(value * 100.0f) / 100.0f;
 }
+
+// Built into the pan (always_inline), which asks on every movement.
+[[gnu::always_inline]] inline bool UiOpen()
+{
+    HudController* hud = HudController::Instance;
+    if (!Live(hud))
+        return false;
+    if (Live(hud->trapPanel) && hud->trapPanel->IsOpen())
+        return true;
+    return Live(hud->buildMenu) && hud->buildMenu->IsOpen();
+}
 } // namespace
 
 void FieldCamera::Ctor()
@@ -99,7 +110,9 @@ void FieldCamera::WorkOutPanLimits()
                           maxY};
 }
 
-void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
+// Built into each movement that ends in it (always_inline): a move asked
+// for on every opening of a menu pays for little else.
+[[gnu::always_inline]] inline void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
 {
     // The limits depend on the level size and zoom alone, and bit for bit:
     // the same bits give the same limits (a zoom of -0 is not one of 0).
@@ -110,7 +123,7 @@ void FieldCamera::PanOnFrame(float dx, float dy, float frameStep)
     float minX = panLimits.minX, maxX = panLimits.maxX;
     const float minY = panLimits.minY, maxY = panLimits.maxY;
 
-    if (IsUiOpen())
+    if (UiOpen())
         edgeAllowance.x = kMenuAllowance;
     else
     {
@@ -159,12 +172,7 @@ void FieldCamera::SetZoom(float z)
 
 bool FieldCamera::IsUiOpen()
 {
-    HudController* hud = HudController::Instance;
-    if (!Live(hud))
-        return false;
-    if (Live(hud->trapPanel) && hud->trapPanel->IsOpen())
-        return true;
-    return Live(hud->buildMenu) && hud->buildMenu->IsOpen();
+    return UiOpen();
 }
 
 void FieldCamera::FocusOn(float x, float y)
@@ -186,7 +194,17 @@ void FieldCamera::FocusOnStepped(float x, float y, float frameStep)
         moveEnd.y = moveStart.y;
     moveElapsed = 0.0f;
     moveRunning = true;
-    StepMoveOnFrame(frameStep, frameStep);
+    if (frameStep != 0.0f)
+    {
+        StepMoveOnFrame(frameStep, frameStep);
+        return;
+    }
+    // A first step of no time (a move asked for before a frame has passed)
+    // stays at the start, where the ease's weight is +0 exactly: the step's
+    // own sums with that weight, without working the weight out.
+    position.x = moveStart.x + moveEnd.x * 0.0f;
+    position.y = moveStart.y + moveEnd.y * 0.0f;
+    PanOnFrame(0.0f, 0.0f, frameStep);
 }
 
 void FieldCamera::Update()

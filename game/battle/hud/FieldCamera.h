@@ -109,9 +109,10 @@ public:
 
 private:
     // StepMove and Pan with the frame's real time step known (NaN: not
-    // read yet, the pan reads it if it needs it).
+    // read yet, the pan reads it if it needs it); the pan is defined in
+    // FieldCamera.cpp and built into each movement there.
     void StepMoveOnFrame(float dt, float frameStep);
-    void PanOnFrame(float dx, float dy, float frameStep);
+    inline void PanOnFrame(float dx, float dy, float frameStep);
     // The pan limits before the menu's allowance, worked out for the level
     // size and zoom whose bits are kept beside them. Native, not fields: a
     // copy of the camera starts without them and works them out afresh.

@@ -39,7 +39,13 @@ void SpriteFader::FadeToStepped(float alpha, float duration, float frameStep)
     fadeSeconds = duration;
     fadeElapsed = 0.0f;
     fadeRunning = true;
-    colour.a = NextFadeAlpha(frameStep);
+    // A first step of no time (a fade begun before a frame has passed) stays
+    // at the start, where the ease's weight is +0 exactly: the step's own
+    // sum with that weight, without working the weight out.
+    if (frameStep == 0.0f && duration > 0.0f)
+        colour.a = fadeFrom - (fadeFrom - fadeTarget) * 0.0f;
+    else
+        colour.a = NextFadeAlpha(frameStep);
     sprite->SetColor(colour);
 }
 

@@ -570,6 +570,7 @@ Tile* FieldManager::CreateTile(int32_t row, int32_t col, int32_t kind, bool repl
     tile->set_Row(row);
     tile->set_Col(col);
     grid->get_Item(row)->set_Item(col, tile);
+    NoteTrapCellsChanged();
     return tile;
 }
 
@@ -734,6 +735,44 @@ Tile* FieldManager::GetTile(int32_t row, int32_t col)
 Tile* FieldManager::GetTileAtPosition(float x, float y)
 {
     return GetTile(int32_t(y / kCellHeight), int32_t(x / kCellWidth));
+}
+
+FieldManager::CellSurface FieldManager::GetCellSurfaceAtPosition(float x, float y)
+{
+    const int32_t row = int32_t(y / kCellHeight), col = int32_t(x / kCellWidth);
+    if (grid == nullptr || !IsInsideGrid(row, col))
+        return kNoTile;
+    if (cellSurfaces == nullptr || cellSurfacesGrid != grid || cellSurfacesEdits != trapCellEdits ||
+        cellSurfacesTraits != TileTraitWrites::s_Writes)
+        ReadCellSurfaces();
+    return CellSurface(cellSurfaces->Data()[size_t(row) * size_t(columns) + size_t(col)]);
+}
+
+void FieldManager::ReadCellSurfaces()
+{
+    const size_t cells = size_t(rows) * size_t(columns);
+    if (cellSurfaces == nullptr || cellSurfaces->Length() != cells)
+        cellSurfaces = pravik::Array<uint8_t>::New(cells);
+    uint8_t* out = cellSurfaces->Data();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            Tile* tile = GetTile(r, c);
+            CellSurface surface = kNoTile;
+            if (tile != nullptr)
+            {
+                if (tile->isPit)
+                    surface = kPitCell;
+                else if (tile->walkable)
+                    surface = kOpenCell;
+                else
+                    surface = tile->row == r && tile->col == c ? kSolidCell : kSolidCellElsewhere;
+            }
+            out[size_t(r) * size_t(columns) + size_t(c)] = surface;
+        }
+    cellSurfacesGrid = grid;
+    cellSurfacesEdits = trapCellEdits;
+    cellSurfacesTraits = TileTraitWrites::s_Writes;
 }
 
 bool FieldManager::IsKind(int32_t row, int32_t col, int32_t kind)
@@ -916,6 +955,10 @@ pravik::FieldInfo kFieldManagerFields[] = {
     PRAVIK_FIELD(FieldManager, pathNodes, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, pitEdgeTiles, pravik::kFieldPrivate),
     PRAVIK_FIELD(FieldManager, customScene, pravik::kFieldPublic),
+    PRAVIK_FIELD(FieldManager, cellSurfaces, kRunTime),
+    PRAVIK_FIELD(FieldManager, cellSurfacesGrid, kRunTime),
+    PRAVIK_FIELD(FieldManager, cellSurfacesEdits, kRunTime),
+    PRAVIK_FIELD(FieldManager, cellSurfacesTraits, kRunTime),
 };
 pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_CTOR(FieldManager, kPublicMethod),

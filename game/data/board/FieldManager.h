@@ -104,6 +104,22 @@ public:
         return row >= 0 && row < rows && col >= 0 && col < columns;
     }
     bool IsKind(int32_t row, int32_t col, int32_t kind);
+    // What a thrown piece meets at a point: no tile, open floor, a solid
+    // cell (neither walkable nor a pit) whose tile stands where it lies, a
+    // pit, or a solid cell whose tile says it lies elsewhere (the caller
+    // reads that tile). Kept as a byte per cell while no board's cells and
+    // no tile's walking traits changed: a frame of debris asks for
+    // thousands of points, and a tile object read for each one misses the
+    // cache nearly every time.
+    enum CellSurface : uint8_t
+    {
+        kNoTile,
+        kOpenCell,
+        kSolidCell,
+        kPitCell,
+        kSolidCellElsewhere,
+    };
+    CellSurface GetCellSurfaceAtPosition(float x, float y);
     static TavroEngine::Vector2 GetCellCenter(int32_t row, int32_t col);
     static int32_t CellKey(int32_t row, int32_t col) { return col | (row << 8); }
     static int32_t KeyRow(int32_t key) { return key >> 8; }
@@ -251,6 +267,12 @@ public:
     pravik::Array<PathNode*>* pathNodes;
     pravik::Array<int32_t>* pitEdgeTiles; // [2, 20]: edge tiles of abyss cells, one row per style
     bool customScene;                     // no oriented pieces, decorations or rails
+    // Run time: a CellSurface per cell (row * columns + col) and what it
+    // was read under.
+    pravik::Array<uint8_t>* cellSurfaces;
+    List<List<Tile*>*>* cellSurfacesGrid;
+    uint32_t cellSurfacesEdits;
+    uint64_t cellSurfacesTraits;
 
     static FieldManager* Instance;
     // Counts the changes of any board's cells and their traps (a trap placed
@@ -266,6 +288,7 @@ public:
 
 private:
     bool LoadParsed(System::String* text, const std::string& document, System::String* tileset, bool custom);
+    void ReadCellSurfaces();
     void ReadRoutes();
     void ReadBoardText();
     void MarkNoBuildZones();

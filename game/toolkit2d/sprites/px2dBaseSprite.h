@@ -160,11 +160,21 @@ public:
     static constexpr const char* kColliderConflictSuffix =
         " has a collider of another kind than its sprite asks for; remove it";
 
+    // What a change of colour or scale reads lies first, beside the
+    // object's own header: a fading piece of debris changes its colour
+    // every frame, and the colliders are read only when the shape changes.
     px2dSpriteCollectionData* spriteCollection;
     px2dSpriteCollectionData* collectionInstance; // run time
     Color tint;
+    // Run time: the last tint packed (straight alpha) and its bytes.
+    Color packedFrom;
+    Color32 packedTint;
+    bool tintPacked;
     Vector3 spriteScale;
     int32_t spriteIndex;
+    int32_t sortingOrderValue;
+    TavroEngine::Renderer* cachedRenderer;
+    px2dSpriteSwitchedHandler* SpriteSwitched;
     TavroEngine::BoxCollider2D* boxCollider2D;
     System::Collections::Generic::List<TavroEngine::PolygonCollider2D*>* polygonColliders2D;
     System::Collections::Generic::List<TavroEngine::EdgeCollider2D*>* edgeColliders2D;
@@ -172,13 +182,6 @@ public:
     TavroEngine::MeshCollider* meshCollider3D;
     pravik::Array<Vector3>* colliderMeshPoints;
     TavroEngine::Mesh* colliderMesh;
-    TavroEngine::Renderer* cachedRenderer;
-    int32_t sortingOrderValue;
-    px2dSpriteSwitchedHandler* SpriteSwitched;
-    // Run time: the last tint packed (straight alpha) and its bytes.
-    Color packedFrom;
-    Color32 packedTint;
-    bool tintPacked;
 
 protected:
     void RaiseSpriteSwitched()

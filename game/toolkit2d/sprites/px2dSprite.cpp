@@ -251,7 +251,7 @@ void px2dSprite::RefreshColors()
         // array is only ever filled for an upload, so it need not be kept).
         const TavroEngine::Color32 packed = PackedTint();
         const uint32_t n = colorsLength;
-        if (mesh->FillColors32InPlace(packed, int32_t(n)))
+        if (mesh->FillColors32InPlace(packed, int32_t(n), keptColors))
             return;
         TavroEngine::Color32* out = meshColors->Data();
         for (uint32_t i = 0; i < n; ++i)

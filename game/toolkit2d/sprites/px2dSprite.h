@@ -57,19 +57,23 @@ public:
     void Awake();
     void OnDestroy();
 
+    // A colour change reads the first four alone.
     TavroEngine::Mesh* mesh;
-    pravik::Array<Vector3>* meshPositions;
-    pravik::Array<Vector3>* meshNormals;
-    pravik::Array<Vector4>* meshTangents;
     pravik::Array<Color32>* meshColors;
+    // Run time: where the mesh's colours lay at the last fill, so that a
+    // fade's next one writes them straight there (engine data, no reference).
+    TavroEngine::KeptColors32 keptColors;
+    // Run time: meshColors' length.
+    uint32_t colorsLength;
     // Run time: what the mesh last got besides the positions, so that a
     // change of scale uploads only what it changes (a piece of debris
     // rescales every frame it flies).
-    pravik::Array<Vector2>* uploadedUvs;
     bool uploadedNormals;
     bool uploadedTangents;
-    // Run time: meshColors' length.
-    uint32_t colorsLength;
+    pravik::Array<Vector2>* uploadedUvs;
+    pravik::Array<Vector3>* meshPositions;
+    pravik::Array<Vector3>* meshNormals;
+    pravik::Array<Vector4>* meshTangents;
     // Run time: the normal and tangent arrays last found empty.
     pravik::Array<Vector3>* emptyNormals;
     pravik::Array<Vector4>* emptyTangents;

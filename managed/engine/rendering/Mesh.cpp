@@ -41,6 +41,10 @@ Binding<void(Mesh*, Array<Color32>*)> s_SetColors32("TavroEngine.Mesh::set_color
 Binding<void(Mesh*, Obj*)> s_SetColors32Internal("TavroEngine.Mesh::SetColors32Internal(System.Object)");
 Binding<bool(Mesh*, Color32&, int32_t)> s_FillColors32InPlace(
     "TavroEngine.Mesh::INTERNAL_CALL_FillColors32InPlace(TavroEngine.Color32&,System.Int32)");
+Binding<bool(Mesh*, Color32&, int32_t, KeptColors32*)> s_FillColors32InPlaceKept(
+    "TavroEngine.Mesh::INTERNAL_CALL_FillColors32InPlaceKept(TavroEngine.Color32&,System.Int32,"
+    "TavroEngine.KeptColors32&)");
+Binding<void(Mesh*)> s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32Written()");
 Binding<void(Mesh*)> s_RecalculateBounds("TavroEngine.Mesh::RecalculateBounds()");
 Binding<void(Mesh*)> s_RecalculateNormals("TavroEngine.Mesh::RecalculateNormals()");
 Binding<Array<int32_t>*(Mesh*)> s_GetTriangles("TavroEngine.Mesh::get_triangles()");
@@ -88,7 +92,9 @@ pravik::MethodInfo kMeshMethods[] = {
     PRAVIK_METHOD(Mesh, set_colors, kAccessorMethod),
     PRAVIK_METHOD(Mesh, get_colors32, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_colors32, kAccessorMethod),
-    PRAVIK_METHOD(Mesh, FillColors32InPlace, kPublicMethod),
+    PRAVIK_METHOD_AS("FillColors32InPlace",
+                     static_cast<bool (Mesh::*)(Color32, int32_t)>(&Mesh::FillColors32InPlace),
+                     kPublicMethod),
     PRAVIK_METHOD(Mesh, SetColors, kPublicMethod),
     PRAVIK_METHOD(Mesh, RecalculateBounds, kPublicMethod),
     PRAVIK_METHOD(Mesh, RecalculateNormals, kPublicMethod),
@@ -235,6 +241,16 @@ void Mesh::set_colors32(Array<Color32>* value)
 bool Mesh::FillColors32InPlace(Color32 color, int32_t count)
 {
     return s_FillColors32InPlace(this, color, count);
+}
+
+bool Mesh::FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept)
+{
+    return s_FillColors32InPlaceKept(this, color, count, &kept);
+}
+
+void Mesh::NoteKeptColors32Written()
+{
+    s_NoteKeptColors32Written(this);
 }
 
 void Mesh::RecalculateBounds()

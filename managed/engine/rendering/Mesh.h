@@ -4,6 +4,10 @@
 // setters hand the list itself to the engine, which copies exactly its count
 // of items out of its item array, so a caller can refill one list every frame
 // without an array allocation or a managed copy.
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
 #include "managed/engine/core/Object.h"
 #include "managed/engine/math/BoneWeight.h"
 #include "managed/engine/math/Bounds.h"
@@ -15,6 +19,21 @@
 
 namespace TavroEngine
 {
+
+// Where an engine mesh's packed colours lie, as a writer keeps it between
+// one-colour fills (see Mesh::FillColors32InPlace); all zero when nothing is
+// kept. The engine fills it in; only the fill reads it.
+struct KeptColors32
+{
+    void* mesh = nullptr; // the engine mesh the place is of
+    uint8_t* colours = nullptr;
+    const uint32_t* edits = nullptr;
+    const std::atomic<int32_t>* references = nullptr;
+    uint32_t stride = 0;
+    uint32_t count = 0;
+    uint32_t editsSeen = 0;
+};
+static_assert(sizeof(KeptColors32) == 48);
 
 class Mesh : public Object
 {
@@ -57,6 +76,23 @@ public:
     // can take them where they lie (as many, already packed); false, with
     // nothing done or logged, when set_colors32 must be asked instead.
     bool FillColors32InPlace(Color32 color, int32_t count);
+    // The same for a writer that fills again and again (a fade): while the
+    // engine mesh is the kept one, unedited and its payload its own, the
+    // colour goes straight where the colours lie (the same bytes, the same
+    // marks and notice); else the fill above, which keeps the place anew.
+    bool FillColors32InPlace(Color32 color, int32_t count, KeptColors32& kept)
+    {
+        if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || uint32_t(count) != kept.count ||
+            *kept.edits != kept.editsSeen || kept.references->load(std::memory_order_seq_cst) != 1)
+            return FillColors32InPlaceAndKeep(color, count, kept);
+        uint32_t word;
+        std::memcpy(&word, &color, sizeof(word));
+        uint8_t* out = kept.colours;
+        for (uint32_t i = 0; i < kept.count; ++i, out += kept.stride)
+            std::memcpy(out, &word, sizeof(word));
+        NoteKeptColors32Written();
+        return true;
+    }
     void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }
     void RecalculateBounds();
     void RecalculateNormals();
@@ -85,6 +121,8 @@ public:
     void SetColors32Internal(pravik::Object* colors);
     void SetTrianglesInternal(pravik::Object* triangles, int32_t submesh);
     void SetUVsInternal(pravik::Object* uvs, int32_t channel, int32_t dim, int32_t arraySize);
+    bool FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept);
+    void NoteKeptColors32Written();
 };
 
 } // namespace TavroEngine

@@ -300,6 +300,41 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlace(ScriptingObjectPtr self, const Co
     Mesh& mesh = MeshSelf(self);
     return mesh.IsReadable() && count > 0 && mesh.FillColors32InPlace(*color, uint32_t(count)) ? 1 : 0;
 }
+// What the managed writer keeps of a fill (TavroEngine.Mesh's KeptColors32,
+// field for field): the engine mesh first, all zero when nothing is kept.
+struct KeptColors32Record
+{
+    void* mesh;
+    uint8_t* colours;
+    const uint32_t* edits;
+    const std::atomic<int32_t>* references;
+    uint32_t stride;
+    uint32_t count;
+    uint32_t editsSeen;
+};
+static_assert(sizeof(KeptColors32Record) == 48);
+int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, const ColorRGBA* color,
+                                                   int32_t count, KeptColors32Record* kept)
+{
+    Mesh& mesh = MeshSelf(self);
+    *kept = {};
+    if (!mesh.IsReadable() || count <= 0 || !mesh.FillColors32InPlace(*color, uint32_t(count)))
+        return 0;
+    Mesh::KeptColors32 place;
+    if (mesh.GetKeptColors32(place))
+        *kept = {ScriptingObjectGetCachedPtr(self),
+                 place.colours,
+                 place.edits,
+                 place.references,
+                 place.stride,
+                 place.count,
+                 place.editsSeen};
+    return 1;
+}
+void Mesh_INTERNAL_CALL_NoteKeptColors32Written(ScriptingObjectPtr self)
+{
+    MeshSelf(self).NoteKeptColors32Written();
+}
 void Mesh_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     Mesh& mesh = MeshSelf(self);
@@ -463,6 +498,8 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, set_colors32),
     TAVRO_BINDING(Mesh, SetColors32Internal),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_FillColors32InPlace),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_FillColors32InPlaceKept),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_NoteKeptColors32Written),
     TAVRO_BINDING(Mesh, RecalculateBounds),
     TAVRO_BINDING(Mesh, RecalculateNormals),
     TAVRO_BINDING(Mesh, get_triangles),

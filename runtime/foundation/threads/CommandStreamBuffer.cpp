@@ -20,6 +20,21 @@ bool OnOneProcessorOnly()
     return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) == 1;
 }
 
+// Every so many rounds a spinning side offers its processor to any thread
+// that waits for it. The scheduler often wakes the thread this side has just
+// signalled, or the one it waits for, onto this side's processor, and a spin
+// that kept the processor would hold that thread back until the spin ended.
+// The rounds between offers (about two microseconds of pauses) keep the
+// call's cost small against the spin; when nothing else waits, the call
+// returns at once and the spin goes on re-reading the other side's position.
+constexpr uint32_t kSpinRoundsPerYield = 64;
+
+inline void OfferProcessorEvery(uint32_t round)
+{
+    if (round % kSpinRoundsPerYield == kSpinRoundsPerYield - 1)
+        sched_yield();
+}
+
 uint64_t NowNanoseconds()
 {
     timespec now;
@@ -173,7 +188,10 @@ void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
     uint32_t seenRead = m_PublishedReadPosition.load(std::memory_order_acquire);
     m_WritableLimit = ComputeWritableLimit();
     for (uint32_t spin = 0; m_WritableLimit < end && spin < m_SpinCount; ++spin)
+    {
+        OfferProcessorEvery(spin);
         m_WritableLimit = ComputeWritableLimit();
+    }
     while (m_WritableLimit < end)
     {
         m_ProducerWaiting.store(1, std::memory_order_seq_cst);
@@ -200,7 +218,10 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
     m_ReadableLimit = ComputeReadableLimit();
     if (m_ReadableLimit >= end || m_Mode != kModeThreaded)
         return;
-    for (uint32_t spin = 0; m_ReadableLimit < end && spin < m_SpinCount;)
+    // The rounds since the last offer of the processor count apart from the
+    // spin, which idle work starts again.
+    uint32_t round = 0;
+    for (uint32_t spin = 0; m_ReadableLimit < end && spin < m_SpinCount; ++round)
     {
         if (m_ConsumerIdle != nullptr && m_ConsumerIdle())
             spin = 0;
@@ -209,6 +230,7 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
             SpinPause();
             ++spin;
         }
+        OfferProcessorEvery(round);
         m_ReadableLimit = ComputeReadableLimit();
     }
     while (m_ReadableLimit < end)

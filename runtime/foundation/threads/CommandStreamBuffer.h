@@ -8,8 +8,9 @@ class Semaphore;
 
 // A byte stream from exactly one producer thread to exactly one consumer
 // thread. In ring mode the producer publishes how far it has written and the
-// consumer how far it has read; each side spins a bounded number of rounds and
-// then sleeps on its own semaphore until the other side publishes. A growable
+// consumer how far it has read; each side spins a bounded number of rounds,
+// offering its processor to other threads every few of them, and then sleeps
+// on its own semaphore until the other side publishes. A growable
 // mode records a stream into memory and a read-only mode replays one.
 class CommandStreamBuffer
 {

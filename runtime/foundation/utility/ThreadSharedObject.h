@@ -18,6 +18,9 @@ public:
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_seq_cst); }
+    // For a reader that asks the count again and again without the object
+    // (valid while the object lives).
+    const std::atomic<int32_t>* RefCountCell() const { return &m_RefCount; }
 
     // Drops one reference (full barrier); at 0 destroys object and frees it under label.
     static void Release(ThreadSharedObject* object, MemLabelId label);

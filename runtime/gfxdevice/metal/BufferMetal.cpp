@@ -204,6 +204,7 @@ void MetalConstantBufferRing::BindStageBuffer(int stage, MetalRenderCommandEncod
     else
         MetalRenderEncoderSetFragmentBuffer(encoder, buffer, offset, 0);
     bound = buffer;
+    m_BothBound = buffer != nullptr && m_BoundBuffers[0] == buffer && m_BoundBuffers[1] == buffer;
 }
 
 void MetalConstantBufferRing::CommitBlockElsewhere()

@@ -100,6 +100,26 @@ public:
         if (m_BlockBase + m_BlockSize > kBufferSize)
             TakeBuffer();
     }
+    // StartPlannedBlock when the block fits behind the current one in its
+    // buffer; false (nothing changed) when it needs a buffer of its own.
+    __attribute__((always_inline)) bool StartPlannedBlockInPlace(size_t blockSize,
+                                                                 const size_t stageOffsets[6])
+    {
+        const size_t base = m_CopyPending ? m_BlockBase : m_BlockBase + m_BlockSize;
+        if (base + blockSize > kBufferSize)
+            return false;
+        m_CopyPending = false;
+        m_BlockBase = base;
+        m_BlockSize = blockSize;
+#if TAVRO_KERNELS_SSE
+        for (int i = 0; i < 6; i += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_StageOffsets + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(stageOffsets + i)));
+#else
+        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
+#endif
+        return true;
+    }
     void ReserveStage(int stage, size_t bytes);
     void FinishReservation();
     void BindStage(int stage, MetalRenderCommandEncoder* encoder)
@@ -140,12 +160,49 @@ public:
         BindStageBuffer(1, encoder);
         BindStageBuffer(2, encoder);
     }
+    // The current block's bytes, its copy made if one is pending: what
+    // BindVertexAndFragmentAndCommit then takes as made.
+    __attribute__((always_inline)) uint8_t* MadeBlockContents()
+    {
+        if (m_CopyPending)
+            MakeCopy();
+        return m_Contents + m_BlockBase;
+    }
+    // BindVertexAndFragment and CommitBlock of a block whose copy is made
+    // (MadeBlockContents, so the ring has a buffer): neither asks again, and
+    // whether both stages have the current buffer bound is kept as it
+    // changes.
+    __attribute__((always_inline)) void BindVertexAndFragmentAndCommit(MetalRenderCommandEncoder* encoder)
+    {
+        if (m_BothBound)
+        {
+            const size_t base = m_BlockBase;
+            const size_t fragment = base + m_StageOffsets[2];
+            MetalRenderEncoderSetVertexBufferOffset(encoder, base + m_StageOffsets[1], 0);
+            MetalRenderEncoderSetFragmentBufferOffset(encoder, fragment, 0);
+        }
+        else
+        {
+            BindStageBuffer(1, encoder);
+            BindStageBuffer(2, encoder);
+        }
+        const size_t base = m_BlockBase, n = m_BlockSize;
+        if (n != 0 && base + 2 * n <= kBufferSize)
+        {
+            m_CopySource = base;
+            m_BlockBase = base + n;
+            m_CopyPending = true;
+            return;
+        }
+        CommitBlockElsewhere();
+    }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings()
     {
         m_BoundBuffers[0] = m_BoundBuffers[1] = nullptr;
+        m_BothBound = false;
     }
-    void CommitBlock()
+    __attribute__((always_inline)) void CommitBlock()
     {
         // Most blocks leave room for the next one behind them: only a flag
         // and the bases move.
@@ -159,7 +216,8 @@ public:
         }
         CommitBlockElsewhere();
     }
-    uint8_t* StageConstants(int stage)
+    // Inline: every draw's matrices go through here.
+    __attribute__((always_inline)) uint8_t* StageConstants(int stage)
     {
         if (m_CopyPending)
             MakeCopy();
@@ -197,7 +255,7 @@ public:
     }
 
 private:
-    void MakeCopy();
+    __attribute__((noinline)) void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlockElsewhere();
 
@@ -215,6 +273,8 @@ private:
     // The buffer bound at index 0 of the vertex and the fragment stage in
     // the current encoder: while it stays, a draw moves only the offset.
     const MetalBuffer* m_BoundBuffers[2] = {};
+    // Both are the current buffer (not null).
+    bool m_BothBound = false;
 };
 
 // A copy of the channel layout a declaration was made for; equal layouts

@@ -12,11 +12,13 @@ const uint32_t kPrimitiveTypes[] = {
 };
 // clang-format on
 
-int PrimitivesOf(int topology, int n)
+__attribute__((always_inline)) inline int PrimitivesOf(int topology, int n)
 {
-    // Most draws are triangle lists: no jump through the table for them.
+    // Most draws are triangle lists: no jump through the table for them,
+    // and the third by a multiplication (the compiler kept a division
+    // instruction here, whose latency the draw's counters wait on).
     if (topology == kPrimitiveTriangles)
-        return n / 3;
+        return n > 0 ? int((uint64_t(uint32_t(n)) * 0xAAAAAAABull) >> 33) : 0;
     switch (topology)
     {
     case kPrimitiveTriangles:
@@ -56,6 +58,26 @@ bool SameKey(const MetalPipelineKey& a, const MetalPipelineKey& b)
     return difference == 0;
 }
 
+// AddDraw of one range: the draw, its range and both primitive figures in
+// one wide add, as the compiler gathers AddDraw's four narrow adds into a
+// vector through eight moves.
+__attribute__((always_inline)) inline void CountOneRangeDraw(GfxDeviceStats& stats, int primitives,
+                                                             int vertices)
+{
+#if TAVRO_KERNELS_SSE
+    using Counters = GfxDeviceStats::DrawCounters;
+    static_assert(offsetof(Counters, drawRanges) == 4 && offsetof(Counters, primitives) == 8 &&
+                      offsetof(Counters, primitivesAgain) == 12,
+                  "the four figures lie side by side");
+    Counters& counters = stats.GetCounters();
+    __m128i* lead = reinterpret_cast<__m128i*>(&counters.drawCalls);
+    _mm_storeu_si128(lead, _mm_add_epi32(_mm_loadu_si128(lead), _mm_set_epi32(primitives, primitives, 1, 1)));
+    counters.vertices += vertices;
+#else
+    stats.AddDraw(1, primitives, vertices);
+#endif
+}
+
 void MarkUsed(GfxBuffer* buffer, uint32_t frame)
 {
     if (buffer == nullptr)
@@ -90,12 +112,18 @@ const VertexChannelBindings& GfxDeviceMetal::MaskBindings(ChannelMask mask)
 __attribute__((always_inline)) inline void
 GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
 {
-    // Most draws: one stage with all six in order.
-    if (m_PlannedBuiltinsInOrder)
+    // Most draws: a vertex and a fragment stage, one with all six in order.
+    if (m_PlannedCommonDraw)
     {
-        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[0]];
-        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(planned.stage) + planned.builtinOffsets[0]);
+        uint8_t* block = m_ConstantRing.MadeBlockContents();
+        WriteBuiltinMatricesInOrder(block + m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) +
+                                    m_PlannedBuiltinOffset);
+        m_ConstantRing.BindVertexAndFragmentAndCommit(encoder);
+        return;
     }
+    if (m_PlannedBuiltinsInOrder)
+        WriteBuiltinMatricesInOrder(m_ConstantRing.StageConstants(m_PlannedBuiltinStage) +
+                                    m_PlannedBuiltinOffset);
     else
         for (uint32_t i = 0, n = m_PlannedBuiltinCount; i < n; ++i)
         {
@@ -200,8 +228,6 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
                              uint32_t frame)
 {
     // A stream's buffer is a vertex buffer: no asking its kind.
-    if (indexBuffer != nullptr)
-        static_cast<IndexBufferMetal*>(indexBuffer)->MarkUsed(frame);
     const MetalBuffer* buffer = nullptr;
     if (VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer))
     {
@@ -217,9 +243,23 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
     }
     if (usesDefaultStream)
         MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
-    const int n = DrawRangeMetal(encoder, indexBuffer != nullptr,
-                                 indexBuffer != nullptr ? CurrentMetalBuffer(indexBuffer) : nullptr, range);
-    GetFrameStats().AddDraw(1, std::max(PrimitivesOf(range.topology, n), 0), int(range.vertexCount));
+    // Counted first, so that the draw is the last call (and a jump).
+    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+                                   ? kPrimitiveTypes[range.topology]
+                                   : kMTLPrimitiveTypeTriangle;
+    if (indexBuffer != nullptr)
+    {
+        IndexBufferMetal* indices = static_cast<IndexBufferMetal*>(indexBuffer);
+        indices->MarkUsed(frame);
+        CountOneRangeDraw(GetFrameStats(), std::max(PrimitivesOf(range.topology, int(range.indexCount)), 0),
+                          int(range.vertexCount));
+        MetalRenderEncoderDrawIndexedPrimitives(encoder, primitive, range.indexCount, kMTLIndexTypeUInt16,
+                                                indices->GetCurrentBuffer(), range.firstIndexByte);
+        return;
+    }
+    CountOneRangeDraw(GetFrameStats(), std::max(PrimitivesOf(range.topology, int(range.vertexCount)), 0),
+                      int(range.vertexCount));
+    MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
 }
 
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
@@ -237,8 +277,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* s
         declaration == m_LastPipelineInputs.declaration &&
         (uint64_t(uint32_t(channelMask)) | uint64_t(uint8_t(streams[0].stride)) << 32) ==
             m_LastPipelineInputs.maskAndStrides &&
-        !m_DepthStencilDirty && !m_TexturesDirty && !(m_RasterDirty && m_RasterState != nullptr) &&
-        m_StagePlansValid && PlannedStagesHold())
+        PlannedStagesHold())
     {
         ApplyPlannedStages(ready);
         DrawOneRange(ready, indexBuffer, streams[0], ranges[0], m_LastPipelineKey.usesDefaultStream != 0,
@@ -357,7 +396,8 @@ void GfxDeviceMetal::DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexSt
         RebindTexturesMetal();
     // Until something it checked changes, the next draw of this layout
     // takes all of this as it stands.
-    m_ReadyEncoder = m_LastPipelineInputsValid && pipeline == m_BoundPipeline ? encoder : nullptr;
+    m_ReadyEncoder =
+        m_LastPipelineInputsValid && pipeline == m_BoundPipeline && m_StagePlansValid ? encoder : nullptr;
 
     const uint32_t frame = MetalFrameCounter.load(std::memory_order_relaxed);
     // One range of one stream (most draws): the steps below without their

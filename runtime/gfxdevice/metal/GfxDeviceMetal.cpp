@@ -11,6 +11,7 @@
 #include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
+#include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "runtime/gfxdevice/metal/GpuProgramMetal.h"
 #include "runtime/gfxdevice/metal/MetalShell.h"
 #include "runtime/shaders/PassApplyContext.h"
@@ -47,7 +48,6 @@ struct MetalModule
     MetalCommandQueue* queue = nullptr;
     MetalCommandBuffer* commandBuffer = nullptr; // the module's reference
     MetalRenderCommandEncoder* encoder = nullptr;
-    bool passOpen = false;
     const MetalClass* classes[kMetalClassCount] = {};
     RenderSurfaceMetal backColor = {};
     RenderSurfaceMetal backDepth = {};
@@ -104,6 +104,8 @@ void SetFormatSupport(uint8_t* table, int count, std::initializer_list<std::pair
                 table[format] = value;
 }
 } // namespace
+
+bool g_MetalPassOpen = false;
 
 void SetMetalShellInterface(const MetalShellInterface& shell)
 {
@@ -240,12 +242,14 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     MetalRelease(g_Metal.commandBuffer);
     g_Metal = MetalModule();
+    g_MetalPassOpen = false;
 }
 
 void GfxDeviceMetal::InvalidateState()
 {
     GfxDevice::InvalidateState();
     m_RasterDirty = m_DepthStencilDirty = m_TexturesDirty = true;
+    m_ReadyEncoder = nullptr; // it stands for all three clean
     for (int i = 0; i < 4; ++i)
     {
         m_BoundVertexBuffers[i] = nullptr;
@@ -352,7 +356,7 @@ void GfxDeviceMetal::StartNewCommandBuffer()
 
 bool GfxDeviceMetal::IsRenderPassOpen() const
 {
-    return g_Metal.passOpen;
+    return g_MetalPassOpen;
 }
 
 void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float clearColor[4], int clearStencil,
@@ -408,23 +412,20 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float clear
     g_Metal.encoder = MetalCommandBufferRenderCommandEncoder(g_Metal.commandBuffer, pass);
     m_ReadyEncoder = nullptr;
     m_ConstantRing.ForgetBindings();
-    g_Metal.passOpen = true;
+    g_MetalPassOpen = true;
     ApplyViewport();
     ApplyScissor();
 }
 
-void GfxDeviceMetal::EnsureRenderPassMetal()
+void GfxDeviceMetal::BeginDefaultRenderPassMetal()
 {
-    if (!g_Metal.passOpen)
-    {
-        const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        BeginRenderPassMetal(0, none, 0, 1.0f);
-    }
+    const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    BeginRenderPassMetal(0, none, 0, 1.0f);
 }
 
 void GfxDeviceMetal::EndRenderPassMetal()
 {
-    if (!g_Metal.passOpen)
+    if (!g_MetalPassOpen)
         return;
     MetalRenderEncoderEndEncoding(g_Metal.encoder);
     MetalRelease(g_Metal.encoder);
@@ -446,7 +447,7 @@ void GfxDeviceMetal::EndRenderPassMetal()
     ForgetPipelineInputs();
     const RectInt whole{0, 0, g_Metal.backColor.width, g_Metal.backColor.height};
     m_ViewportPassedIn = m_ScissorPassedIn = m_AppliedViewport = m_AppliedScissor = whole;
-    g_Metal.passOpen = false;
+    g_MetalPassOpen = false;
 }
 
 MetalRenderCommandEncoder* CurrentMetalEncoder()
@@ -477,7 +478,7 @@ void CloseMetalEncoderForRead()
         MetalRelease(g_Metal.encoder);
         g_Metal.encoder = nullptr;
     }
-    g_Metal.passOpen = false;
+    g_MetalPassOpen = false;
 }
 
 void GfxDeviceMetal::SetRenderTargets(const RenderTargetSetup& setup)
@@ -541,7 +542,7 @@ void GfxDeviceMetal::MapRect(const RectInt& rect, RectInt& out) const
 
 void GfxDeviceMetal::ApplyViewport()
 {
-    if (!g_Metal.passOpen || g_Metal.encoder == nullptr)
+    if (!g_MetalPassOpen || g_Metal.encoder == nullptr)
         return;
     const RectInt& v = m_AppliedViewport;
     MetalRenderEncoderSetViewport(
@@ -550,7 +551,7 @@ void GfxDeviceMetal::ApplyViewport()
 
 void GfxDeviceMetal::ApplyScissor()
 {
-    if (!g_Metal.passOpen || g_Metal.encoder == nullptr)
+    if (!g_MetalPassOpen || g_Metal.encoder == nullptr)
         return;
     // Metal refuses a scissor reaching outside the target: clip it there.
     const int64_t w = g_Metal.encoder->targetWidth, h = g_Metal.encoder->targetHeight;
@@ -585,7 +586,7 @@ void GfxDeviceMetal::DisableScissor()
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    if (g_Metal.passOpen)
+    if (g_MetalPassOpen)
     {
         // Inside a pass a clear is a drawn quad.
         if (PassApplyContext* context = GetPassApplyContextPtr())

@@ -103,6 +103,16 @@ public:
     void SetShaders(GpuProgram* const programs[kShaderStageCount],
                     const GpuProgramParameters* const parameters[kShaderStageCount],
                     const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // SetShaders past the case of a vertex and a fragment stream of one run
+    // each into the planned block (apart, so that the case needs no saved
+    // registers).
+    __attribute__((noinline)) void
+    SetShadersPlanned(GpuProgram* const programs[kShaderStageCount],
+                      const GpuProgramParameters* const parameters[kShaderStageCount],
+                      const uint8_t* const parameterValues[kShaderStageCount]);
+    // The planned stages' streams into the planned block just started.
+    __attribute__((noinline)) void
+    ApplyPlannedStageValues(const uint8_t* const parameterValues[kShaderStageCount]);
     // SetShaders past the case of the bound programs and parameters bound
     // again while their plans hold (apart, so that case stays light).
     __attribute__((noinline)) void
@@ -222,7 +232,10 @@ public:
     void SetRenderTargetSetupMetal(const RenderTargetSetup& setup);
     void BeginRenderPassMetal(uint32_t clearFlags, const float clearColor[4], int clearStencil,
                               float clearDepth);
-    void EnsureRenderPassMetal();
+    // Opens a pass of the bound targets unless one is open (in line, with
+    // the module state: every draw asks).
+    inline void EnsureRenderPassMetal();
+    void BeginDefaultRenderPassMetal();
     void EndRenderPassMetal();
     bool IsRenderPassOpen() const;
     const RenderTargetSetup& GetCurrentSetup() const { return m_Setup; }
@@ -320,8 +333,28 @@ private:
     // The planned stages are a vertex and a fragment stage (in that order),
     // each of one run.
     bool m_PlannedPairOfRuns = false;
+    // The planned pair's runs, when each is of four, eight, twelve or
+    // sixteen values and no other stage has a program or parameters bound,
+    // as SetShaders copies and checks them: side by side, with no other test
+    // (m_PlannedPairOfGroups, cleared with
+    // m_StagePlansValid).
+    struct PlannedRunMetal
+    {
+        uint32_t lanes[4]; // the run's first four index words
+        uint32_t offset;   // its first index word's place in the stream
+        uint32_t destInBlock;
+        uint32_t groups; // of four values
+        uint32_t valueBytes;
+    };
+    PlannedRunMetal m_PlannedRuns[2] = {};
+    bool m_PlannedPairOfGroups = false;
     // One planned stage writes built-in matrices, all six in order.
     bool m_PlannedBuiltinsInOrder = false;
+    // That stage and the place of its first matrix in its constants.
+    int32_t m_PlannedBuiltinStage = 0;
+    uint32_t m_PlannedBuiltinOffset = 0;
+    // And the bound stages are a vertex and a fragment stage (most draws).
+    bool m_PlannedCommonDraw = false;
     bool m_StagePlansValid = false;
     size_t m_PlannedBlockSize = 0;
     size_t m_PlannedStageOffsets[6] = {};
@@ -337,6 +370,18 @@ private:
     int32_t m_StencilRef = -1;
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;
+    // Either to be applied again: the ready encoder (which stands for both
+    // applied) is let go too.
+    void MarkRasterDirty()
+    {
+        m_RasterDirty = true;
+        m_ReadyEncoder = nullptr;
+    }
+    void MarkDepthStencilDirty()
+    {
+        m_DepthStencilDirty = true;
+        m_ReadyEncoder = nullptr;
+    }
 
     BytesMap<BlendStateDesc, DeviceBlendState> m_BlendStates;
     BytesMap<DepthStateDesc, DeviceDepthState> m_DepthStates;
@@ -394,10 +439,11 @@ private:
     bool m_TexturesDirty = true;
     const MetalRenderPipelineState* m_BoundPipeline = nullptr;
     // The encoder of the last draw that found its pass open, its pipeline
-    // bound and the key's inputs from the device's state (programs, blend,
-    // depth) as the last key had them; null once any of these may have
-    // changed. A draw of the same declaration and stream layout through it
-    // goes straight to its constants and draw.
+    // bound, the key's inputs from the device's state (programs, blend,
+    // depth) as the last key had them, its raster, depth-stencil and texture
+    // state applied and the bound stages planned; null once any of these
+    // may have changed. A draw of the same declaration and stream layout
+    // through it goes straight to its constants and draw.
     MetalRenderCommandEncoder* m_ReadyEncoder = nullptr;
 
     VertexDeclarationCacheMetal m_VertexDeclarations;

@@ -6,6 +6,9 @@
 // The module state the device's sources share (one Metal device per
 // process).
 MetalRenderCommandEncoder* CurrentMetalEncoder();
+// Whether a render pass is open (IsRenderPassOpen), read in line by the
+// calls every draw makes.
+extern bool g_MetalPassOpen;
 MetalCommandBuffer* CurrentMetalCommandBufferForDevice();
 MetalDevice* CurrentMetalDevice();
 RenderSurfaceMetal& MetalBackBufferColor();
@@ -25,4 +28,10 @@ inline RenderSurfaceMetal* AsMetalSurface(RenderSurface* surface)
 inline bool GfxDeviceMetal::PlannedStagesHold() const
 {
     return GpuProgramParameters::GetEditCount() == m_PlannedEdits;
+}
+
+inline void GfxDeviceMetal::EnsureRenderPassMetal()
+{
+    if (!g_MetalPassOpen)
+        BeginDefaultRenderPassMetal();
 }

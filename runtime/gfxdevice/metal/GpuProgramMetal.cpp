@@ -706,6 +706,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
             m_Programs[stage] = nullptr;
             m_Parameters[stage] = nullptr;
             m_StagePlansValid = false;
+            m_PlannedPairOfGroups = false;
         }
     TavroDelete(static_cast<GpuProgramMetal*>(program), kMemShader);
 }
@@ -728,16 +729,106 @@ __attribute__((always_inline)) inline bool SameStages(const void* const* a, cons
 }
 } // namespace
 
+#if TAVRO_KERNELS_SSE
+namespace
+{
+// Whether the vertex and fragment stages of two arrays of programs and
+// parameters are those bound and their other stages (3-5) are empty, as the
+// bound ones are when this is asked: in one test.
+__attribute__((always_inline)) inline bool SameVertexAndFragmentBindings(const void* const* bound,
+                                                                         const void* const* programs,
+                                                                         const void* const* boundParameters,
+                                                                         const void* const* parameters)
+{
+    auto load = [](const void* const* a, int i)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
+    const __m128i d = _mm_or_si128(_mm_or_si128(_mm_xor_si128(load(bound, 1), load(programs, 1)),
+                                                _mm_xor_si128(load(boundParameters, 1), load(parameters, 1))),
+                                   _mm_or_si128(load(programs, 3), load(parameters, 3)));
+    const uintptr_t last =
+        reinterpret_cast<uintptr_t>(programs[5]) | reinterpret_cast<uintptr_t>(parameters[5]);
+    return (uintptr_t(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) ^ 0xFFFF) | last) == 0;
+}
+
+// A planned run of whole groups of four into the block: its index words
+// checked against the run's lanes as the values go in (not zero when one
+// differs).
+__attribute__((always_inline)) inline __m128i CopyPlannedGroups(const uint8_t* words, uint8_t* to,
+                                                                const uint32_t lanes[4], uint32_t groups)
+{
+    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+    const __m128i four = _mm_set1_epi32(4);
+    __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+    __m128i difference = CopyFourCheckingWords(words, to, expected);
+    if (groups >= 2)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, expected));
+    }
+    if (groups >= 3)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, expected));
+    }
+    if (groups == 4)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, expected));
+    }
+    return difference;
+}
+} // namespace
+#endif
+
 void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                 const GpuProgramParameters* const parameters[kShaderStageCount],
                                 const uint8_t* const parameterValues[kShaderStageCount])
 {
-    EnsureRenderPassMetal();
-    // Draw after draw binds the programs and parameters bound already: the
-    // stages they fill stand as they were found.
+#if TAVRO_KERNELS_SSE
+    // Draw after draw binds the programs and parameters bound already, a
+    // vertex and a fragment stream of one run each, while their plans hold:
+    // the block is laid out as the last one and both runs go in as their
+    // index words and frames are checked. Nothing here calls out, so the
+    // case saves no registers; every other goes through SetShadersPlanned.
     static_assert(sizeof(m_Programs) == sizeof(GpuProgram*) * kShaderStageCount &&
                       sizeof(m_Parameters) == sizeof(GpuProgramParameters*) * kShaderStageCount,
                   "the bound programs and parameters compare as arrays");
+    const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
+    const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
+    if (g_MetalPassOpen && m_PlannedPairOfGroups && PlannedStagesHold() && vertexValues != nullptr &&
+        fragmentValues != nullptr &&
+        SameVertexAndFragmentBindings(reinterpret_cast<const void* const*>(m_Programs),
+                                      reinterpret_cast<const void* const*>(programs),
+                                      reinterpret_cast<const void* const*>(m_Parameters),
+                                      reinterpret_cast<const void* const*>(parameters)) &&
+        m_ConstantRing.StartPlannedBlockInPlace(m_PlannedBlockSize, m_PlannedStageOffsets))
+    {
+        uint8_t* block = m_ConstantRing.GetBlockContents();
+        const PlannedRunMetal& vertex = m_PlannedRuns[0];
+        const PlannedRunMetal& fragment = m_PlannedRuns[1];
+        const __m128i words =
+            _mm_or_si128(CopyPlannedGroups(vertexValues + vertex.offset, block + vertex.destInBlock,
+                                           vertex.lanes, vertex.groups),
+                         CopyPlannedGroups(fragmentValues + fragment.offset, block + fragment.destInBlock,
+                                           fragment.lanes, fragment.groups));
+        const uint64_t frames = OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
+                                OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
+        if ((uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(words, _mm_setzero_si128())) ^ 0xFFFF)) |
+             frames) == 0)
+            return;
+        // Either stream not its run: both are read again over what went in.
+        ApplyPlannedStageValues(parameterValues);
+        return;
+    }
+#endif
+    SetShadersPlanned(programs, parameters, parameterValues);
+}
+
+void GfxDeviceMetal::SetShadersPlanned(GpuProgram* const programs[kShaderStageCount],
+                                       const GpuProgramParameters* const parameters[kShaderStageCount],
+                                       const uint8_t* const parameterValues[kShaderStageCount])
+{
+    EnsureRenderPassMetal();
     const bool sameBindings = SameStages(reinterpret_cast<const void* const*>(m_Programs),
                                          reinterpret_cast<const void* const*>(programs)) &&
                               SameStages(reinterpret_cast<const void* const*>(m_Parameters),
@@ -747,43 +838,48 @@ void GfxDeviceMetal::SetShaders(GpuProgram* const programs[kShaderStageCount],
     if (sameBindings && m_StagePlansValid && PlannedStagesHold())
     {
         m_ConstantRing.StartPlannedBlock(m_PlannedBlockSize, m_PlannedStageOffsets);
-        uint8_t* block = m_ConstantRing.GetBlockContents();
-        // Most draws: a vertex and a fragment stream of one run each, both
-        // checked at once. Either not its run, both are read again below
-        // (the block is new, so what went in is only written over).
-        const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
-        const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
-        if (m_PlannedPairOfRuns && vertexValues != nullptr && fragmentValues != nullptr)
-        {
-            const PlannedStageMetal& vertex = m_PlannedStages[0];
-            const PlannedStageMetal& fragment = m_PlannedStages[1];
-            const uint64_t difference =
-                CopyPlannedRun(vertexValues + vertex.runOffset, block + vertex.runDestInBlock,
-                               vertex.runExpected, vertex.runCount) |
-                CopyPlannedRun(fragmentValues + fragment.runOffset, block + fragment.runDestInBlock,
-                               fragment.runExpected, fragment.runCount) |
-                OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
-                OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
-            if (difference == 0)
-                return;
-        }
-        for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
-        {
-            const PlannedStageMetal& planned = m_PlannedStages[i];
-            const uint8_t* values = parameterValues[planned.stage];
-            if (values == nullptr)
-                continue;
-            // The block is new: the run goes in as its words are checked,
-            // and a stream that is not the run is read again over it.
-            if (planned.oneRun && (CopyPlannedRun(values + planned.runOffset, block + planned.runDestInBlock,
-                                                  planned.runExpected, planned.runCount) |
-                                   OneRunFrameDiffers(values, planned.valueBytes)) == 0)
-                continue;
-            planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
-        }
+        ApplyPlannedStageValues(parameterValues);
         return;
     }
     SetShadersChecked(programs, parameters, parameterValues, sameBindings);
+}
+
+void GfxDeviceMetal::ApplyPlannedStageValues(const uint8_t* const parameterValues[kShaderStageCount])
+{
+    uint8_t* block = m_ConstantRing.GetBlockContents();
+    // Most draws: a vertex and a fragment stream of one run each, both
+    // checked at once. Either not its run, both are read again below (the
+    // block is new, so what went in is only written over).
+    const uint8_t* vertexValues = parameterValues[kShaderStageVertex];
+    const uint8_t* fragmentValues = parameterValues[kShaderStageFragment];
+    if (m_PlannedPairOfRuns && vertexValues != nullptr && fragmentValues != nullptr)
+    {
+        const PlannedStageMetal& vertex = m_PlannedStages[0];
+        const PlannedStageMetal& fragment = m_PlannedStages[1];
+        const uint64_t difference =
+            CopyPlannedRun(vertexValues + vertex.runOffset, block + vertex.runDestInBlock, vertex.runExpected,
+                           vertex.runCount) |
+            CopyPlannedRun(fragmentValues + fragment.runOffset, block + fragment.runDestInBlock,
+                           fragment.runExpected, fragment.runCount) |
+            OneRunFrameDiffers(vertexValues, vertex.valueBytes) |
+            OneRunFrameDiffers(fragmentValues, fragment.valueBytes);
+        if (difference == 0)
+            return;
+    }
+    for (uint32_t i = 0, n = m_PlannedStageCount; i < n; ++i)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[i];
+        const uint8_t* values = parameterValues[planned.stage];
+        if (values == nullptr)
+            continue;
+        // The block is new: the run goes in as its words are checked, and a
+        // stream that is not the run is read again over it.
+        if (planned.oneRun && (CopyPlannedRun(values + planned.runOffset, block + planned.runDestInBlock,
+                                              planned.runExpected, planned.runCount) |
+                               OneRunFrameDiffers(values, planned.valueBytes)) == 0)
+            continue;
+        planned.program->ApplyValuesTo(this, *planned.parameters, values, nullptr);
+    }
 }
 
 void GfxDeviceMetal::SetShadersChecked(GpuProgram* const programs[kShaderStageCount],
@@ -839,6 +935,7 @@ void GfxDeviceMetal::SetShadersChecked(GpuProgram* const programs[kShaderStageCo
 void GfxDeviceMetal::PlanBoundStages()
 {
     m_StagePlansValid = false;
+    m_PlannedPairOfGroups = false;
     m_PlannedStageCount = 0;
     m_PlannedBuiltinCount = 0;
     for (uint32_t stages = m_StagesWithParameters; stages != 0; stages &= stages - 1)
@@ -846,7 +943,10 @@ void GfxDeviceMetal::PlanBoundStages()
         const int stage = __builtin_ctz(stages);
         const MetalStagePlan* plan = m_Programs[stage]->PlanFor(*m_Parameters[stage]);
         if (plan == nullptr)
+        {
+            m_ReadyEncoder = nullptr; // it stands for planned stages
             return;
+        }
         PlannedStageMetal& planned = m_PlannedStages[m_PlannedStageCount++];
         planned.parameters = m_Parameters[stage];
         planned.program = m_Programs[stage];
@@ -873,10 +973,36 @@ void GfxDeviceMetal::PlanBoundStages()
                           m_PlannedStages[1].oneRun;
     m_PlannedBuiltinsInOrder =
         m_PlannedBuiltinCount == 1 && m_PlannedStages[m_PlannedBuiltinStages[0]].builtinsInOrder;
+    if (m_PlannedBuiltinsInOrder)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[m_PlannedBuiltinStages[0]];
+        m_PlannedBuiltinStage = planned.stage;
+        m_PlannedBuiltinOffset = planned.builtinOffsets[0];
+    }
+    m_PlannedCommonDraw = m_PlannedBuiltinsInOrder &&
+                          m_StagesWithPrograms == ((1u << kShaderStageVertex) | (1u << kShaderStageFragment));
+    // SetShaders checks the other stages of what it binds against empty
+    // ones.
+    bool groups = m_PlannedPairOfRuns;
+    for (int stage = kShaderStageFragment + 1; stage < kShaderStageCount; ++stage)
+        groups = groups && m_Programs[stage] == nullptr && m_Parameters[stage] == nullptr;
+    for (uint32_t i = 0; i < 2 && groups; ++i)
+    {
+        const PlannedStageMetal& planned = m_PlannedStages[i];
+        groups = planned.runCount != 0 && planned.runCount <= 16 && planned.runCount % 4 == 0;
+        PlannedRunMetal& run = m_PlannedRuns[i];
+        for (uint32_t k = 0; k < 4; ++k)
+            run.lanes[k] = planned.runExpected + k;
+        run.offset = planned.runOffset;
+        run.destInBlock = planned.runDestInBlock;
+        run.groups = planned.runCount / 4;
+        run.valueBytes = planned.valueBytes;
+    }
     m_PlannedEdits = GpuProgramParameters::GetEditCount();
     m_PlannedBlockSize = m_ConstantRing.GetBlockSize();
     std::memcpy(m_PlannedStageOffsets, m_ConstantRing.GetStageOffsets(), sizeof(m_PlannedStageOffsets));
     m_StagePlansValid = true;
+    m_PlannedPairOfGroups = groups;
 }
 
 void GfxDeviceMetal::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -973,26 +1099,36 @@ inline bool IsSingular(float det)
 }
 
 #if TAVRO_KERNELS_SSE
+// Lane L of v in every lane: a shuffle of the integer unit, whose result
+// goes to its own register, where the float one overwrites its source and
+// so needs a copy of it first.
+template <int L> __attribute__((always_inline)) inline __m128 Broadcast(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(L, L, L, L)));
+}
+
 // The affine inverse's last column from its first three (c0-c2, each ending
-// in 0) and the translation of the matrix inverted (m[12]-m[14]): minus the
+// in 0) and the translation column of the matrix inverted: minus the
 // translation carried through the inverse, then the 1. It is all that
 // changes when only the translation does.
-__attribute__((always_inline)) inline __m128 InverseTranslationColumn(const float* m, __m128 c0, __m128 c1,
-                                                                      __m128 c2)
+__attribute__((always_inline)) inline __m128 InverseTranslationColumn(__m128 translation, __m128 c0,
+                                                                      __m128 c1, __m128 c2)
 {
-    const __m128 t =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[12]), c0), _mm_mul_ps(_mm_set1_ps(m[13]), c1)),
-                   _mm_mul_ps(_mm_set1_ps(m[14]), c2));
+    const __m128 t = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(Broadcast<0>(translation), c0), _mm_mul_ps(Broadcast<1>(translation), c1)),
+        _mm_mul_ps(Broadcast<2>(translation), c2));
     // The last column's 1 goes in with the others: a float stored over the
-    // column would stall the draw's read of it.
+    // column would stall the draw's read of it. The last lane cleared, one
+    // exclusive or flips the signs of the first three (their negation, bit
+    // for bit) and sets the 1.
     const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    return _mm_or_ps(_mm_and_ps(_mm_xor_ps(t, _mm_set1_ps(-0.0f)), xyz), _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+    return _mm_xor_ps(_mm_and_ps(t, xyz), _mm_set_ps(1.0f, -0.0f, -0.0f, -0.0f));
 }
 
 __attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, __m128 c0, __m128 c1,
                                                                    __m128 c2, float* o)
 {
-    _mm_storeu_ps(o + 12, InverseTranslationColumn(m, c0, c1, c2));
+    _mm_storeu_ps(o + 12, InverseTranslationColumn(_mm_loadu_ps(m + 12), c0, c1, c2));
 }
 #else
 __attribute__((always_inline)) inline void StoreInverseTranslation(const float* m, float* o)
@@ -1087,9 +1223,9 @@ __attribute__((always_inline)) inline float InvertAffine(const Matrix4x4f& in, M
 // MultiplyMatrices4x4 sums.
 __attribute__((always_inline)) inline __m128 ColumnFirstTerms(const float* am, __m128 c)
 {
-    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0)));
-    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1))));
-    return _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))));
+    __m128 r = _mm_mul_ps(_mm_loadu_ps(am), Broadcast<0>(c));
+    r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 4), Broadcast<1>(c)));
+    return _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(am + 8), Broadcast<2>(c)));
 }
 #endif
 
@@ -1106,9 +1242,7 @@ __attribute__((always_inline)) inline void MultiplyColumn(const Matrix4x4f& a, c
     float* oc = out.GetPtr() + 4 * j;
 #if TAVRO_KERNELS_SSE
     const __m128 c = _mm_loadu_ps(bc);
-    const __m128 r =
-        _mm_add_ps(ColumnFirstTerms(am, c),
-                   _mm_mul_ps(_mm_loadu_ps(am + 12), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3))));
+    const __m128 r = _mm_add_ps(ColumnFirstTerms(am, c), _mm_mul_ps(_mm_loadu_ps(am + 12), Broadcast<3>(c)));
     _mm_storeu_ps(oc, r);
 #else
     for (int row = 0; row < 4; ++row)
@@ -1379,10 +1513,12 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
     const float* w = m_WorldMatrix.GetPtr();
     const float* v = m_ViewMatrix.GetPtr();
     float* mv = m_WorldViewMatrix.GetPtr();
+    // Read before anything is stored: the constants may be anywhere, so the
+    // world's columns would be read again after each store.
+    const __m128 w0 = _mm_loadu_ps(w), w1 = _mm_loadu_ps(w + 4), w2 = _mm_loadu_ps(w + 8);
     const __m128 w3 = _mm_loadu_ps(w + 12);
     const __m128 mv3 =
-        _mm_add_ps(ColumnFirstTerms(v, w3),
-                   _mm_mul_ps(_mm_loadu_ps(v + 12), _mm_shuffle_ps(w3, w3, _MM_SHUFFLE(3, 3, 3, 3))));
+        _mm_add_ps(ColumnFirstTerms(v, w3), _mm_mul_ps(_mm_loadu_ps(v + 12), Broadcast<3>(w3)));
     _mm_storeu_ps(mv + 12, mv3);
     m_WorldViewDirty = false;
     m_MatrixDirty = 0;
@@ -1394,8 +1530,7 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
         const float* p = m_BuiltinParams.matrices[kShaderMatProj].GetPtr();
         float* mvp = m_Builtins[0].GetPtr();
         const __m128 mvp3 =
-            _mm_add_ps(ColumnFirstTerms(p, mv3),
-                       _mm_mul_ps(_mm_loadu_ps(p + 12), _mm_shuffle_ps(mv3, mv3, _MM_SHUFFLE(3, 3, 3, 3))));
+            _mm_add_ps(ColumnFirstTerms(p, mv3), _mm_mul_ps(_mm_loadu_ps(p + 12), Broadcast<3>(mv3)));
         _mm_storeu_ps(mvp + 12, mvp3);
         StoreColumns(constants + offsets[0], _mm_loadu_ps(mvp), _mm_loadu_ps(mvp + 4), _mm_loadu_ps(mvp + 8),
                      mvp3);
@@ -1404,13 +1539,13 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
     if ((mask & 2u) != 0)
         StoreColumns(constants + offsets[1], mv0, mv1, mv2, mv3);
     if ((mask & 4u) != 0)
-        StoreColumns(constants + offsets[2], _mm_loadu_ps(w), _mm_loadu_ps(w + 4), _mm_loadu_ps(w + 8), w3);
+        StoreColumns(constants + offsets[2], w0, w1, w2, w3);
     __m128 winv3 = _mm_setzero_ps();
     if ((needed & 8u) != 0)
     {
         float* winv = m_Builtins[3].GetPtr();
         const __m128 c0 = _mm_loadu_ps(winv), c1 = _mm_loadu_ps(winv + 4), c2 = _mm_loadu_ps(winv + 8);
-        winv3 = InverseTranslationColumn(w, c0, c1, c2);
+        winv3 = InverseTranslationColumn(w3, c0, c1, c2);
         _mm_storeu_ps(winv + 12, winv3);
         if ((mask & 8u) != 0)
             StoreColumns(constants + offsets[3], c0, c1, c2, winv3);
@@ -1433,11 +1568,9 @@ void GfxDeviceMetal::WriteMovedBuiltins(uint32_t mask, uint32_t needed, const ui
         const __m128 factors = _mm_loadu_ps(m_InverseLastFactors);
         auto column = [&](const float* row, __m128 translation)
         { return _mm_add_ps(_mm_loadu_ps(row), _mm_mul_ps(translation, factors)); };
-        StoreColumns(constants + offsets[5],
-                     column(terms, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(0, 0, 0, 0))),
-                     column(terms + 4, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(1, 1, 1, 1))),
-                     column(terms + 8, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(2, 2, 2, 2))),
-                     column(terms + 12, _mm_shuffle_ps(winv3, winv3, _MM_SHUFFLE(3, 3, 3, 3))));
+        StoreColumns(constants + offsets[5], column(terms, Broadcast<0>(winv3)),
+                     column(terms + 4, Broadcast<1>(winv3)), column(terms + 8, Broadcast<2>(winv3)),
+                     column(terms + 12, Broadcast<3>(winv3)));
     }
     m_BuiltinsValid = valid;
 }

@@ -126,7 +126,7 @@ void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
     if (state == m_RasterState)
         return;
     m_RasterState = state;
-    m_RasterDirty = true;
+    MarkRasterDirty();
 }
 
 void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
@@ -134,8 +134,7 @@ void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
     if (state == m_DepthState)
         return;
     m_DepthState = state;
-    m_DepthStencilDirty = true;
-    m_ReadyEncoder = nullptr;
+    MarkDepthStencilDirty();
 }
 
 void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
@@ -144,7 +143,7 @@ void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stenci
         return;
     m_StencilState = state;
     m_StencilRef = stencilRef;
-    m_DepthStencilDirty = true;
+    MarkDepthStencilDirty();
 }
 
 void GfxDeviceMetal::SetInvertProjection(bool invert)
@@ -152,7 +151,8 @@ void GfxDeviceMetal::SetInvertProjection(bool invert)
     if (invert == m_InvertProjection)
         return;
     GfxDevice::SetInvertProjection(invert);
-    m_RasterDirty = m_DepthStencilDirty = true;
+    MarkRasterDirty();
+    MarkDepthStencilDirty();
     m_BuiltinsValid &= ~1u; // the device projection flipped
     m_BuiltinsMoved &= ~1u;
     m_MovableBuiltins &= ~1u;
@@ -161,35 +161,35 @@ void GfxDeviceMetal::SetInvertProjection(bool invert)
 void GfxDeviceMetal::SetUserFrontFaceFlip(bool flip)
 {
     if (flip != m_UserFrontFaceFlip)
-        m_RasterDirty = true;
+        MarkRasterDirty();
     m_UserFrontFaceFlip = flip;
 }
 
 void GfxDeviceMetal::SetCullModeOverride(int cullMode)
 {
     if (cullMode != m_CullModeOverride)
-        m_RasterDirty = true;
+        MarkRasterDirty();
     m_CullModeOverride = cullMode;
 }
 
 void GfxDeviceMetal::SetWireframe(bool wireframe)
 {
     if (wireframe != m_Wireframe)
-        m_RasterDirty = true;
+        MarkRasterDirty();
     m_Wireframe = wireframe;
 }
 
 void GfxDeviceMetal::SetNegativeScaleWinding(bool negative)
 {
     if (negative != m_NegativeScaleWinding)
-        m_RasterDirty = true;
+        MarkRasterDirty();
     m_NegativeScaleWinding = negative;
 }
 
 void GfxDeviceMetal::SetDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetDepthBias(bias, slopeBias);
-    m_RasterDirty = true;
+    MarkRasterDirty();
 }
 
 MetalRenderPipelineState* GfxDeviceMetal::GetPipelineStateMetal(const MetalPipelineKey& key)

@@ -159,6 +159,8 @@ void Mesh::ReleaseOnMainThread()
         ThreadSharedObject::Release(m_RenderingData, kMemVertexData);
     m_SharedData = nullptr;
     m_RenderingData = nullptr;
+    m_KeptColors = nullptr;
+    ++m_PayloadEdits;
     ReleaseMeshHandle();
 }
 
@@ -190,7 +192,7 @@ void Mesh::OnLoadedThreaded()
 void Mesh::PrepareAfterLoad(bool markNotReadable)
 {
     if (markNotReadable)
-        m_IsReadable = false;
+        SetIsReadable(false);
     DropSkinDerivedData();
     ConvertChannelsForDevice();
     if ((m_MeshStateFlags & (kVerticesDirty | kIndicesDirty)) != 0)
@@ -208,6 +210,9 @@ void Mesh::PrepareAfterLoad(bool markNotReadable)
 
 void Mesh::MakeDataUnique()
 {
+    // Called before every edit that may reshape or reallocate the payload,
+    // which ends the place kept for in-place colours.
+    ++m_PayloadEdits;
     if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
         return;
     SharedMeshData* copy = TavroNew<SharedMeshData>(kMemVertexData, *m_SharedData);

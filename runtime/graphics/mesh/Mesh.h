@@ -170,6 +170,23 @@ public:
     // its own); false, with nothing changed, when SetColors32 would have to
     // reshape, copy or refuse. A tint's fade, every frame.
     bool FillColors32InPlace(const ColorRGBA& color, uint32_t count);
+    // Where the last FillColors32InPlace wrote, for a writer that puts the
+    // same bytes there itself: valid while *edits still reads editsSeen
+    // (no edit since could have moved, reshaped or replaced the payload, nor
+    // made it unreadable) and *references reads 1 (no draw holds the payload);
+    // the writer then calls NoteKeptColors32Written, as the fill would have
+    // marked and told. False (nothing kept) before a fill or after a change.
+    struct KeptColors32
+    {
+        uint8_t* colours;
+        uint32_t stride;
+        uint32_t count;
+        const uint32_t* edits;
+        uint32_t editsSeen;
+        const std::atomic<int32_t>* references;
+    };
+    bool GetKeptColors32(KeptColors32& out) const;
+    void NoteKeptColors32Written();
     bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
     void GetTriangles(dynamic_array<uint32_t>& output) const;
     void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
@@ -213,7 +230,11 @@ public:
 
     // ---- other operations
     bool IsReadable() const { return m_IsReadable; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetIsReadable(bool readable)
+    {
+        m_IsReadable = readable;
+        ++m_PayloadEdits;
+    }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
@@ -254,6 +275,14 @@ private:
     // The colour channel's first colour and stride, when count packed
     // colours can be written where they lie (null when not).
     uint8_t* ColorsInPlace(uint32_t count, uint32_t& stride);
+    // Finds again where the colours and positions lie, once an edit since
+    // they were last found may have moved them.
+    void KnowInPlaceTargets()
+    {
+        if (m_KeptEdits != m_PayloadEdits || m_KeptPayload != m_SharedData)
+            FindInPlaceTargets();
+    }
+    void FindInPlaceTargets();
     // What a write of packed colours marks and tells.
     void NoteColors32Written();
     // Whether every user takes both notices through an allowed handler, judged
@@ -270,15 +299,43 @@ private:
     void ClearGeometryAfterFailedLoad();
     void ReleaseMeshHandle();
 
-    SharedMeshData* m_SharedData;
-    SharedMeshRenderingData* m_RenderingData;
+    // Cold, before the line of the edits.
+    VertexBuffer* m_SkinBuffers[3] = {};
+    int32_t m_MeshUsageFlags = 0;
+    uint32_t m_InternalMeshID = 0;
+    int32_t m_InstanceOwnerID = 0;
+    uint32_t m_HeldNoticeIndex = 0;
+    uint32_t m_RootBoneNameHash = 0;
+    int32_t m_MaxBoneIndex = -1;
+    // Whether the geometry fields of the read under way decoded.
+    bool m_LoadedGeometryOk = true;
+
+    // What an edit of the vertices reads first shares one cache line: the
+    // payload, the flags, the held notices and where the colours and the
+    // positions lie (a sprite's tint changes every frame of a fade, its
+    // scale every frame it flies).
+    alignas(64) SharedMeshData* m_SharedData;
+    // Where the colour and position channels' first values lay when they
+    // were last found writable in place (null where a channel is not), their
+    // strides and the vertex count, for as long as nothing since could have
+    // moved them or shared them: every edit that may reshape, reallocate or
+    // replace the payload passes MakeDataUnique, which counts in
+    // m_PayloadEdits. A fade's tint or a flying sprite's rescale, every frame,
+    // then skips the look through the payload's channels and streams.
+    uint8_t* m_KeptColors = nullptr;
+    uint8_t* m_KeptPositions = nullptr;
+    const SharedMeshData* m_KeptPayload = nullptr;
+    uint32_t m_KeptCount = 0;
+    uint32_t m_KeptEdits = 0;
+    uint32_t m_PayloadEdits = 0;
+    uint8_t m_KeptColorsStride = 0;
+    uint8_t m_KeptPositionsStride = 0;
     uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
-    // Held notices (modification, bounds) at m_HeldNoticeIndex. Beside the
-    // state flags and the bounds: every edit reads them with those.
+    // Held notices (modification, bounds) at m_HeldNoticeIndex.
     enum : uint8_t
     {
         kHeldModifiedNotice = 1,
@@ -286,24 +343,16 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
-    AABB m_LocalAABB;
     uint32_t m_UsersJudgedGeneration = 0;
+    SharedMeshRenderingData* m_RenderingData;
+    AABB m_LocalAABB;
     // What a new set of positions clears and tells besides, side by side.
     dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;
     List<MeshListener> m_Listeners;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
-    uint32_t m_RootBoneNameHash = 0;
-    int32_t m_MaxBoneIndex = -1;
-    VertexBuffer* m_SkinBuffers[3] = {};
-    int32_t m_MeshUsageFlags = 0;
-    uint32_t m_InternalMeshID = 0;
     List<Object> m_Users;
-    int32_t m_InstanceOwnerID = 0;
-    uint32_t m_HeldNoticeIndex = 0;
-    // Whether the geometry fields of the read under way decoded.
-    bool m_LoadedGeometryOk = true;
 };
 
 // Per bone, the box its weighted vertices (and their blend-shape reach) occupy

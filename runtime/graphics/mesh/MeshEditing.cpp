@@ -88,8 +88,13 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
 void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds)
 {
     StrideIterator<Vector3f> out{nullptr, 0};
-    if (positions != nullptr && count != 0 && count == GetVertexCount() && m_SharedData->GetRefCount() == 1)
-        out = GetChannelStrideIterator<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3);
+    if (positions != nullptr && count != 0 && m_SharedData->GetRefCount() == 1)
+    {
+        KnowInPlaceTargets();
+        if (count == m_KeptCount && m_KeptPositions != nullptr)
+            out =
+                StrideIterator<Vector3f>{reinterpret_cast<Vector3f*>(m_KeptPositions), m_KeptPositionsStride};
+    }
     if (out.IsNull())
     {
         SetVertices(positions, count);
@@ -201,16 +206,40 @@ void Mesh::SetUvs(int set, const float* values, int dimension, uint32_t count)
     MarkModified(1u << channel, false);
 }
 
+void Mesh::FindInPlaceTargets()
+{
+    const VertexData& data = m_SharedData->vertexData;
+    m_KeptPayload = m_SharedData;
+    m_KeptEdits = m_PayloadEdits;
+    m_KeptCount = data.GetVertexCount();
+    const ChannelInfo& colors = data.GetChannel(kVertexChannelColor);
+    m_KeptColors = nullptr;
+    if (data.HasChannel(kVertexChannelColor) && colors.format == kChannelFormatColor && colors.dimension == 4)
+    {
+        m_KeptColors = data.GetChannelDataPtr(kVertexChannelColor);
+        m_KeptColorsStride = uint8_t(data.GetChannelStride(kVertexChannelColor));
+    }
+    // As GetChannelStrideIterator finds them for a write of float triples.
+    const ChannelInfo& positions = data.GetChannel(kVertexChannelPosition);
+    m_KeptPositions = nullptr;
+    if (positions.format == kChannelFormatFloat && positions.dimension >= 3)
+    {
+        m_KeptPositions = data.GetChannelDataPtr(kVertexChannelPosition);
+        m_KeptPositionsStride = uint8_t(data.GetChannelStride(kVertexChannelPosition));
+    }
+}
+
 inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 {
-    VertexData& data = m_SharedData->vertexData;
-    const ChannelInfo& held = data.GetChannel(kVertexChannelColor);
-    if (count == 0 || count != data.GetVertexCount() || m_SharedData->GetRefCount() != 1 ||
-        !data.HasChannel(kVertexChannelColor) || held.format != kChannelFormatColor || held.dimension != 4 ||
-        data.GetDataPtr() == nullptr)
+    // The payload's reference count is asked every time: a draw holds the
+    // payload between two frames' fills, and a held one is never written.
+    if (count == 0 || m_SharedData->GetRefCount() != 1)
         return nullptr;
-    stride = data.GetStream(held.stream).stride;
-    return data.GetDataPtr() + data.GetStream(held.stream).offset + held.offset;
+    KnowInPlaceTargets();
+    if (count != m_KeptCount || m_KeptColors == nullptr)
+        return nullptr;
+    stride = m_KeptColorsStride;
+    return m_KeptColors;
 }
 
 inline void Mesh::NoteColors32Written()
@@ -235,6 +264,21 @@ bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
         std::memcpy(out, &word, sizeof(word));
     NoteColors32Written();
     return true;
+}
+
+bool Mesh::GetKeptColors32(KeptColors32& out) const
+{
+    if (m_KeptColors == nullptr || m_KeptEdits != m_PayloadEdits || m_SharedData == nullptr ||
+        m_KeptPayload != m_SharedData)
+        return false;
+    out = {m_KeptColors,    m_KeptColorsStride, m_KeptCount,
+           &m_PayloadEdits, m_PayloadEdits,     m_SharedData->RefCountCell()};
+    return true;
+}
+
+void Mesh::NoteKeptColors32Written()
+{
+    NoteColors32Written();
 }
 
 void Mesh::SetColors32(const ColorRGBA* colors, uint32_t count)

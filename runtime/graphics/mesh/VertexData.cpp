@@ -556,6 +556,9 @@ void ExtractVertexChannel(const VertexData& vertexData, int channel, uint8_t for
 {
     uint32_t count = vertexData.GetVertexCount();
     uint32_t stride = uint32_t(GetChannelFormatSize(ChannelFormat(format))) * dimension;
+    // An empty mesh's caller may pass no buffer at all.
+    if (count == 0)
+        return;
     std::memset(destination, 0, size_t(count) * stride);
     if (!vertexData.HasChannel(channel) || vertexData.GetDataPtr() == nullptr)
         return;

@@ -211,6 +211,41 @@ TEST_F(AnimatorControllerSceneTest, ARendererTurningVisibleUpdatesACompletelyCul
     SetTimeManagerClock(nullptr);
 }
 
+TEST_F(AnimatorControllerSceneTest, AStateEnteredWhileCulledCompletelyPlaysAtItsTimeOnceVisible)
+{
+    // Culled frames move the state machine but evaluate nothing: what they
+    // gave the state's clips, and the state they left for another, must not
+    // reach the first evaluation after them.
+    MeshRenderer& renderer = Add<MeshRenderer>(m_Animator->GetGameObject());
+    m_Animator->SetCullingMode(Animator::kCullCompletely);
+    m_Animator->SetController(m_Controller->GetInstanceID());
+    renderer.InvokeEvent(0);
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(0.5f, 1, 1.5f));
+    renderer.InvokeEvent(1);
+    ASSERT_FALSE(m_Animator->IsVisible());
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(0.5f, 1, 1.5f)) << "culled completely: no pass ran";
+    // Back in view, the walk's clip stands at the state machine's time.
+    renderer.InvokeEvent(0);
+    Frame(0.25f);
+    const kinrova::StateMachineMemory* machine =
+        m_Animator->GetControllerPlayable()->GetLayerStateMachineMemory(0);
+    const float t = machine->m_CurrentStatePreviousTime;
+    EXPECT_FLOAT_EQ(t, 1.0f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(2 * (t - 1), 4 * (t - 1), 6 * (t - 1))) << "looped once";
+
+    // A state entered while culled plays its own clip once visible again.
+    renderer.InvokeEvent(1);
+    EXPECT_EQ(m_Animator->SetTrigger(int32_t(kGo)), Animator::kParameterDone);
+    Frame(0.25f);
+    Frame(0.25f);
+    renderer.InvokeEvent(0);
+    Frame(0.25f);
+    EXPECT_EQ(m_Child->GetLocalPosition(), Vector3f(9, 9, 9));
+}
+
 TEST_F(AnimatorControllerSceneTest, AHumanoidHearsOnAnimatorIKForTheLayerThatAsksForAPass)
 {
     ControllerBuilder layered(m_Allocator, {});
@@ -241,6 +276,49 @@ TEST_F(AnimatorControllerSceneTest, AHumanoidHearsOnAnimatorIKForTheLayerThatAsk
     humanoid.Stop();
     GetDirectorManager().RunPhase(3);
     DestroyObjectWithChecks(&humanoid.GetGameObject(), true);
+    DestroyObjectWithChecks(controller, true);
+}
+
+TEST_F(AnimatorControllerSceneTest, IKCallbacksSeeTheBatchWrittenButNotYetAnnounced)
+{
+    ControllerBuilder layered(m_Allocator, {});
+    const uint32_t machine = layered.AddStateMachine();
+    layered.AddState(machine, int32_t(layered.AddClip(1)));
+    kinrova::LayerConstant constant{machine, 0, 0, 1, false};
+    constant.ikPass = true;
+    layered.AddLayer(constant);
+    layered.Finish();
+    auto* controller = CreateScratchObject<TestAnimatorController>();
+    controller->Build(&layered.Constant(), {m_Walk});
+
+    // Two humanoids in one batch: the first one's IK script looks at a bone
+    // of the second, which its own write-back job wrote just before.
+    TestAvatar& avatar = MakeAvatar("Body", true);
+    std::vector<Transform*> nodes[2];
+    Animator* humanoids[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        humanoids[i] = &MakeCharacter(avatar, nodes[i]);
+        humanoids[i]->SetAvatar(avatar.GetInstanceID());
+        humanoids[i]->SetController(controller->GetInstanceID());
+    }
+    TestMoveScript& script = Add<TestMoveScript>(humanoids[0]->GetGameObject());
+    Transform& watched = *nodes[1][5];
+    script.ikWatched = &watched;
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        Frame(0.25f);
+        ASSERT_EQ(script.ikWatchedPending.size(), size_t(frame));
+        EXPECT_EQ(script.ikWatchedPending.back(), int(kPositionChanged | kRotationChanged)) << frame;
+        EXPECT_EQ(watched.GetPendingChanges(), 0) << "announced after the IK pass";
+    }
+
+    for (Animator* humanoid : humanoids)
+    {
+        humanoid->Stop();
+        GetDirectorManager().RunPhase(3);
+        DestroyObjectWithChecks(&humanoid->GetGameObject(), true);
+    }
     DestroyObjectWithChecks(controller, true);
 }
 

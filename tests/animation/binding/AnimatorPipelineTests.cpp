@@ -190,6 +190,73 @@ TEST_F(AnimatorPipelineTest, TheWriteBackIsAnnouncedOncePerFrameOnOneThreadAndOn
     }
 }
 
+TEST_F(AnimatorPipelineTest, UnheardWriteBacksLeaveTheTransformsAsTheFlushWould)
+{
+    // A bare skeleton, and one with a transform of no avatar node below a
+    // bone, whose listener hears each frame's notice in the main thread's
+    // flush, as scripts are heard:
+    // either way every transform below a written bone ends the frame with
+    // nothing pending and a world matrix rebuilt from the new pose.
+    for (bool prop : {false, true})
+        for (int workers : {0, 4})
+        {
+            SCOPED_TRACE(testing::Message() << "prop " << prop << ", workers " << workers);
+            ScopedJobQueue queue(workers);
+            std::vector<Transform*> nodes;
+            TestAvatar& avatar = MakeAvatar("Body", true);
+            Animator& animator = MakeCharacter(avatar, nodes);
+            animator.SetAvatar(avatar.GetInstanceID());
+            Transform& bone = *nodes[1];
+            ASSERT_GT(bone.GetChildCount(), 0);
+            std::vector<Transform*> watched = {bone.GetChild(0), nodes.back()};
+            TestMoveScript* listener = nullptr;
+            if (prop)
+            {
+                GameObject& held = Make("Prop");
+                held.FindTransform()->SetParent(&bone);
+                held.FindTransform()->SetLocalPosition(Vector3f(0, 1, 0));
+                listener = &Add<TestMoveScript>(held);
+                watched.push_back(held.FindTransform());
+            }
+            PlayGraph(animator);
+            Frame(0.1f);
+            for (int frame = 1; frame <= 2; ++frame)
+            {
+                SCOPED_TRACE(frame);
+                for (Transform* node : nodes)
+                    node->SetLocalPosition(Vector3f(7, 7, 7));
+                for (Transform* transform : watched)
+                {
+                    transform->GetLocalToWorldMatrix();
+                    ASSERT_TRUE(transform->IsWorldCacheValid());
+                }
+                const int heard = listener != nullptr ? listener->transformChanges : 0;
+                const int unguarded = listener != nullptr ? listener->transformChangesUnguarded : 0;
+                Frame(0.1f);
+                if (listener != nullptr)
+                {
+                    EXPECT_EQ(listener->transformChanges, heard + 1);
+                    EXPECT_EQ(listener->transformChangesUnguarded, unguarded);
+                }
+                for (Transform* node : nodes)
+                    EXPECT_EQ(node->GetPendingChanges(), 0);
+                EXPECT_NE(bone.GetLocalPosition(), Vector3f(7, 7, 7));
+                for (Transform* transform : watched)
+                {
+                    EXPECT_EQ(transform->GetPendingChanges(), 0);
+                    EXPECT_FALSE(transform->IsWorldCacheValid());
+                    const Vector3f cached = transform->GetLocalToWorldMatrix().GetPosition();
+                    const Vector3f walked = transform->GetPosition();
+                    EXPECT_NEAR(cached.x, walked.x, 1e-4f);
+                    EXPECT_NEAR(cached.y, walked.y, 1e-4f);
+                    EXPECT_NEAR(cached.z, walked.z, 1e-4f);
+                }
+            }
+            animator.Stop();
+            GetDirectorManager().RunPhase(3);
+        }
+}
+
 TEST_F(AnimatorPipelineTest, BatchesSmallerThanTheThreadsAreEachWrittenOnce)
 {
     // Fewer animators than the queue's threads, and a count its threads do

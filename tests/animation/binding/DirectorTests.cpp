@@ -209,7 +209,8 @@ TEST_F(DirectorTest, JobSafeGraphsArePreparedOnTheWorkersOnce)
     for (int workers : {0, 4})
     {
         ScopedJobQueue queue(workers);
-        constexpr int kCount = 40;
+        // More graphs than threads, in a count the threads do not divide.
+        constexpr int kCount = 43;
         std::vector<std::unique_ptr<CountingPlayable>> roots;
         std::vector<Animator*> animators;
         for (int i = 0; i < kCount; ++i)
@@ -225,6 +226,7 @@ TEST_F(DirectorTest, JobSafeGraphsArePreparedOnTheWorkersOnce)
         {
             EXPECT_EQ(roots[size_t(i)]->Prepared(), 2) << "bound, then prepared once: " << i;
             EXPECT_EQ(animators[size_t(i)]->GetGraph()->frameData.frameId, 1u);
+            EXPECT_DOUBLE_EQ(animators[size_t(i)]->GetGraph()->frameData.time, 0.1) << "advanced once: " << i;
         }
         for (Animator* animator : animators)
             animator->Stop();

@@ -221,3 +221,139 @@ TEST(CommandStreamBuffer, ThreadedStreamsSpinOnlyWhereTheOtherSideCanRunMeanwhil
     }
     sched_setaffinity(0, sizeof(previous), &previous);
 }
+
+namespace
+{
+std::atomic<bool> g_SpinnerSlept{false};
+void RecordSleep(bool begin)
+{
+    if (begin)
+        g_SpinnerSlept.store(true);
+}
+
+// The process on one processor under a real-time schedule, where a thread
+// keeps the processor until it blocks or yields: whether a spinning side lets
+// the other one run then depends on the spin alone, not on the scheduler's
+// time slices.
+class OneProcessorFirstInFirstOut
+{
+public:
+    OneProcessorFirstInFirstOut()
+    {
+        if (sched_getaffinity(0, sizeof(m_Previous), &m_Previous) != 0)
+            return;
+        int first = 0;
+        while (!CPU_ISSET(first, &m_Previous))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (sched_setaffinity(0, sizeof(one), &one) != 0)
+            return;
+        m_Pinned = true;
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        m_RealTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    }
+    ~OneProcessorFirstInFirstOut()
+    {
+        if (m_RealTime)
+        {
+            sched_param param{};
+            pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+        }
+        if (m_Pinned)
+            sched_setaffinity(0, sizeof(m_Previous), &m_Previous);
+    }
+    OneProcessorFirstInFirstOut(const OneProcessorFirstInFirstOut&) = delete;
+    OneProcessorFirstInFirstOut& operator=(const OneProcessorFirstInFirstOut&) = delete;
+
+    bool Ready() const { return m_Pinned && m_RealTime; }
+
+private:
+    cpu_set_t m_Previous;
+    bool m_Pinned = false;
+    bool m_RealTime = false;
+};
+} // namespace
+
+// A side that spins on the processor the other side needs offers it now and
+// then, so that the other side can publish before the spin runs out and the
+// spinning side never has to sleep: the scheduler often puts the thread a
+// side has just woken, or waits for, on that side's processor.
+TEST(CommandStreamBuffer, SpinningSideLetsTheOtherSideOnItsProcessorPublish)
+{
+    OneProcessorFirstInFirstOut schedule;
+    if (!schedule.Ready())
+        GTEST_SKIP() << "real-time scheduling on one processor is not permitted here";
+    enum Spinner
+    {
+        kConsumer,
+        kProducer
+    };
+    for (Spinner spinner : {kConsumer, kProducer})
+    {
+        SCOPED_TRACE(spinner == kConsumer ? "consumer spins" : "producer spins");
+        CommandStreamBuffer buffer;
+        buffer.Create(CommandStreamBuffer::kModeThreaded, 64);
+        // Made on one processor the stream would sleep at once; the spin is
+        // what is looked at.
+        buffer.SetSpinCount(10000);
+        g_SpinnerSlept.store(false);
+        if (spinner == kConsumer)
+            buffer.SetConsumerWaitHook(RecordSleep);
+        else
+        {
+            buffer.SetProducerWaitHook(RecordSleep);
+            std::memset(buffer.GetWriteDataPointer(56, 1), 1, 56);
+            buffer.PublishWritePosition();
+        }
+        uint32_t received = 0;
+        struct Context
+        {
+            CommandStreamBuffer* buffer;
+            uint32_t* received;
+        } context{&buffer, &received};
+        Thread side;
+        if (spinner == kConsumer)
+            side.Run(
+                [](void* user) -> void*
+                {
+                    Context* c = static_cast<Context*>(user);
+                    *c->received = c->buffer->ReadValueType<uint32_t>();
+                    c->buffer->PublishReadPosition();
+                    return nullptr;
+                },
+                &context);
+        else
+            side.Run(
+                [](void* user) -> void*
+                {
+                    Context* c = static_cast<Context*>(user);
+                    // 56 of 64 bytes are unread: these 32 fit once they are.
+                    std::memset(c->buffer->GetWriteDataPointer(32, 1), 2, 32);
+                    c->buffer->PublishWritePosition();
+                    return nullptr;
+                },
+                &context);
+        // The new thread runs only once this one gives the processor up, and
+        // keeps it until its spin offers it back.
+        sched_yield();
+        if (spinner == kConsumer)
+        {
+            buffer.WriteValueType<uint32_t>(77);
+            buffer.PublishWritePosition();
+        }
+        else
+        {
+            buffer.GetReadDataPointer(56, 1);
+            buffer.PublishReadPosition();
+        }
+        side.WaitForExit();
+        EXPECT_FALSE(g_SpinnerSlept.load());
+        if (spinner == kConsumer)
+            EXPECT_EQ(received, 77u);
+        else
+            EXPECT_EQ(static_cast<const char*>(buffer.GetReadDataPointer(32, 1))[31], 2);
+    }
+}

@@ -360,6 +360,39 @@ TEST_F(PricedTraps, APriceAskedAgainFollowsEachStateItReadsOnce)
     UserDataManager::OverrideUpgradeLevel = 0;
 }
 
+// The kinds of a group share their group's upgrade line: the prices handed
+// back stand until that line's values or a kind's own line's change.
+TEST_F(PricedTraps, KindsSharingAGroupsLineFollowEachChangeOfItsValues)
+{
+    auto* lines = DataRepository::Instance->trapUpgrades;
+    const int32_t kinds[] = {int32_t(TrapType::Crossbow), int32_t(TrapType::Turrets),
+                             int32_t(TrapType::Spikes)};
+    game::TrapInfo* infos[] = {DataRepository::GetTrapInfo(TrapType::Crossbow),
+                               DataRepository::GetTrapInfo(TrapType::Turrets),
+                               DataRepository::GetTrapInfo(TrapType::Spikes)};
+    int32_t prices[3];
+    auto price = [&]
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            prices[i] = DataRepository::GetTrapPrice(TrapType(kinds[i]));
+    };
+    price();
+    DataRepository::RememberedPricesSeen seen{};
+    ASSERT_TRUE(DataRepository::RememberedPricesAre(kinds, infos, prices, 3, &seen));
+    ASSERT_TRUE(seen.held);
+    EXPECT_EQ(seen.mapCount, 2) << "the group's values once, the spikes' own";
+    for (TrapType changed : {TrapType::Turrets, TrapType::Spikes, TrapType::Turrets})
+    {
+        EXPECT_TRUE(DataRepository::RememberedPricesAre(kinds, infos, prices, 3, &seen));
+        lines->get_Item(changed)->values->set_Item(String::New("damage"), 1.0f);
+        EXPECT_FALSE(DataRepository::RememberedPricesAre(kinds, infos, prices, 3, &seen))
+            << "a value of " << int32_t(changed) << "'s line";
+        price();
+        EXPECT_TRUE(DataRepository::RememberedPricesAre(kinds, infos, prices, 3, &seen));
+        EXPECT_TRUE(seen.held);
+    }
+}
+
 // A menu prices its cards in one run of reads: what every kind's price reads
 // is checked once a run, what only one kind's reads on every read, and a
 // price worked out inside the run (which may add a level entry) leaves the

@@ -302,6 +302,56 @@ TEST_F(FieldManagerScene, NeighbourhoodTestsSeeWallsOpenCellsAndEnclosures)
     EXPECT_EQ(m_Board->GetSameTrapMask(1, 2, pravik::ClassOf<game::Trap>()), 0b0001 | 0b1000);
 }
 
+TEST_F(FieldManagerScene, CellSurfacesFollowTheTilesTheirTraitsAndTheCellsTheyAreSetIn)
+{
+    // Row 0 (the last line): a pit at column 1.
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "12111"}, R"([["a", "7"]])"));
+    auto centre = [](int32_t row, int32_t col) { return FieldManager::GetCellCenter(row, col); };
+    auto surface = [&](Vector2 p) { return m_Board->GetCellSurfaceAtPosition(p.x, p.y); };
+    const struct
+    {
+        Vector2 at;
+        FieldManager::CellSurface surface;
+    } kCases[] = {
+        {centre(1, 2), FieldManager::kOpenCell},
+        {centre(0, 2), FieldManager::kSolidCell},
+        {centre(0, 1), FieldManager::kPitCell},
+        {centre(1, 0), FieldManager::kOpenCell},          // the entrance
+        {Vector2(-0.1f, 0.36f), FieldManager::kOpenCell}, // truncated toward column 0
+        {centre(1, 5), FieldManager::kNoTile},
+        {centre(3, 1), FieldManager::kNoTile},
+        {Vector2(0.6f, -0.3f), FieldManager::kNoTile},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(surface(c.at), c.surface) << c.at.x << ", " << c.at.y;
+
+    // Each answer follows the writes since: traits, then cells.
+    Tile* floor = m_Board->GetTile(1, 2);
+    floor->walkable = false;
+    EXPECT_EQ(surface(centre(1, 2)), FieldManager::kSolidCell);
+    floor->isPit = true;
+    EXPECT_EQ(surface(centre(1, 2)), FieldManager::kPitCell);
+    floor->isPit = false;
+    floor->walkable = true;
+    EXPECT_EQ(surface(centre(1, 2)), FieldManager::kOpenCell);
+    m_Board->SetTile(1, 3, nullptr, false);
+    EXPECT_EQ(surface(centre(1, 3)), FieldManager::kNoTile);
+    // A wall tile set into a second cell says it lies there: the first
+    // cell's wall is elsewhere.
+    Tile* wall = m_Board->GetTile(2, 2);
+    m_Board->SetTile(1, 3, wall, false);
+    EXPECT_EQ(surface(centre(1, 3)), FieldManager::kSolidCell);
+    EXPECT_EQ(surface(centre(2, 2)), FieldManager::kSolidCellElsewhere);
+    EXPECT_EQ(wall->get_Row(), 1);
+
+    // A new board answers for its own cells.
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "11111"}, R"([["a", "7"]])"));
+    EXPECT_EQ(surface(centre(0, 1)), FieldManager::kSolidCell);
+    EXPECT_EQ(surface(centre(1, 3)), FieldManager::kOpenCell);
+    m_Board->DiscardBoard();
+    EXPECT_EQ(surface(centre(1, 3)), FieldManager::kNoTile);
+}
+
 TEST_F(FieldManagerScene, ABrokenLayoutIsRefusedWithItsNameAndNothingIsBuilt)
 {
     const struct

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <string>
 
 #include "game/data/board/Route.h"
 #include "game/flow/GameSound.h"
@@ -125,6 +127,58 @@ TEST_F(GameSpeedTest, ASwitchTakesItsFirstStepAtOnceFromTheScaleInForce)
         EXPECT_FLOAT_EQ(Time::get_timeScale(), c.target) << c.mode << " " << c.settleSlowMotionFirst;
         EXPECT_GT(m_Hud->toggleRefreshes, refreshes + 1);
     }
+}
+
+TEST_F(GameSpeedTest, AnEaseStartedWithAStepOfNoTimeLeavesWhatItsFirstStepLeaves)
+{
+    // Each start against the same ease's general step from its start, bit
+    // for bit: the scale answered and in force, the pitch and the ease.
+    struct Outcome
+    {
+        uint32_t answered, inForce, pitch, elapsed;
+        bool running;
+        int32_t refreshes; // the HUD toggle's refreshes it made
+    };
+    auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    auto outcome = [&](float answered, int32_t refreshesBefore)
+    {
+        return Outcome{bits(answered),
+                       bits(Time::get_timeScale()),
+                       bits(game::GameSound::GetPitch()),
+                       bits(m_Stage->timeEaseElapsed),
+                       m_Stage->timeEaseRunning,
+                       m_Hud->toggleRefreshes - refreshesBefore};
+    };
+    for (float now : {2.0f, 1.0f, 0.2f, 0.0f})
+        for (float target : {0.2f, 2.0f, 1.0f, 100.0f})
+            for (float seconds : {1.0f, 0.3f, 0.0f, -1.0f})
+                for (float step : {0.0f, -0.0f})
+                {
+                    Time::set_timeScale(now);
+                    game::GameSound::SetPitch(0.5f);
+                    int32_t refreshes = m_Hud->toggleRefreshes;
+                    const Outcome started =
+                        outcome(m_Stage->StartTimeEaseFrom(now, target, seconds, step), refreshes);
+
+                    Time::set_timeScale(now);
+                    game::GameSound::SetPitch(0.5f);
+                    refreshes = m_Hud->toggleRefreshes;
+                    m_Stage->timeEaseStart = now;
+                    m_Stage->timeEaseTarget = target;
+                    m_Stage->timeEaseSeconds = seconds;
+                    m_Stage->timeEaseElapsed = 0.0f;
+                    m_Stage->timeEaseRunning = true;
+                    const Outcome stepped = outcome(m_Stage->StepTimeEaseFrom(step, now), refreshes);
+                    const std::string name = std::to_string(now) + " to " + std::to_string(target) +
+                                             " over " + std::to_string(seconds) +
+                                             (std::signbit(step) ? " -0" : " +0");
+                    EXPECT_EQ(started.answered, stepped.answered) << name;
+                    EXPECT_EQ(started.inForce, stepped.inForce) << name;
+                    EXPECT_EQ(started.pitch, stepped.pitch) << name;
+                    EXPECT_EQ(started.elapsed, stepped.elapsed) << name;
+                    EXPECT_EQ(started.running, stepped.running) << name;
+                    EXPECT_EQ(started.refreshes, stepped.refreshes) << name;
+                }
 }
 
 TEST_F(GameSpeedTest, ANewModeStopsAnEaseInProgress)

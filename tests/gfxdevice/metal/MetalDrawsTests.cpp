@@ -80,6 +80,9 @@ TEST_F(MetalDrawsTest, TopologiesMapToPrimitivesAndCountTheirPrimitives)
     };
     const Case cases[] = {
         {kPrimitiveTriangles, 6, kMTLPrimitiveTypeTriangle, 2},
+        {kPrimitiveTriangles, 7, kMTLPrimitiveTypeTriangle, 2},
+        {kPrimitiveTriangles, 2, kMTLPrimitiveTypeTriangle, 0},
+        {kPrimitiveTriangles, 300001, kMTLPrimitiveTypeTriangle, 100000},
         {kPrimitiveTriangleStrip, 5, kMTLPrimitiveTypeTriangleStrip, 3},
         {kPrimitiveQuads, 8, kMTLPrimitiveTypeTriangle, 4},
         {kPrimitiveLines, 6, kMTLPrimitiveTypeLine, 3},
@@ -95,7 +98,15 @@ TEST_F(MetalDrawsTest, TopologiesMapToPrimitivesAndCountTheirPrimitives)
         EXPECT_EQ(counters.primitives, c.primitives) << c.topology;
         EXPECT_EQ(counters.primitivesAgain, c.primitives);
         EXPECT_EQ(counters.drawCalls, 1);
+        EXPECT_EQ(counters.drawRanges, 1);
         EXPECT_EQ(counters.vertices, int(c.count));
+        // The next draw of the same object counts as much again.
+        draw->Draw({DrawRange{c.topology, 0, 0, 0, 0, c.count, 1}});
+        EXPECT_EQ(counters.primitives, 2 * c.primitives) << c.topology;
+        EXPECT_EQ(counters.primitivesAgain, 2 * c.primitives);
+        EXPECT_EQ(counters.drawCalls, 2);
+        EXPECT_EQ(counters.drawRanges, 2);
+        EXPECT_EQ(counters.vertices, 2 * int(c.count));
     }
 }
 
@@ -112,9 +123,22 @@ TEST_F(MetalDrawsTest, IndexedDrawsReadSixteenBitIndicesFromTheIndexBuffer)
     EXPECT_EQ(record.indexType, uint32_t(kMTLIndexTypeUInt16));
     EXPECT_EQ(record.indexOffset, 2u);
     EXPECT_EQ(record.count, 4u);
+    EXPECT_EQ(record.indexBuffer, CurrentMetalBuffer(indices));
+    // Primitives by the indices drawn, vertices by the range's; the next
+    // draw of the same object draws and counts the same.
+    const GfxDeviceStats::DrawCounters& counters = Device().GetFrameStats().GetCounters();
+    const int drawCalls = counters.drawCalls, primitives = counters.primitives, vertices = counters.vertices;
+    Device().DrawBuffers(indices, &stream, 1, &range, 1, draw->declaration, 1);
+    ASSERT_EQ(MetalGetDrawLog().size(), 2u);
+    EXPECT_TRUE(MetalGetDrawLog().back().indexed);
+    EXPECT_EQ(MetalGetDrawLog().back().indexBuffer, CurrentMetalBuffer(indices));
+    EXPECT_EQ(MetalGetDrawLog().back().count, 4u);
+    EXPECT_EQ(counters.drawCalls, drawCalls + 1);
+    EXPECT_EQ(counters.primitives, primitives + 1);
+    EXPECT_EQ(counters.vertices, vertices + 4);
     // Without a declaration nothing is drawn.
     Device().DrawBuffers(indices, &stream, 1, &range, 1, nullptr, 1);
-    EXPECT_EQ(MetalGetDrawLog().size(), 1u);
+    EXPECT_EQ(MetalGetDrawLog().size(), 2u);
     Device().DeleteBuffer(indices);
 }
 
@@ -342,6 +366,34 @@ TEST_F(MetalDrawsTest, AChangeBetweenDrawsOfOneObjectReachesTheNextDraw)
                     after.pipeline->descriptor.fragmentFunction ==
                         static_cast<GpuProgramMetal*>(otherFragment)->GetFunction();
          }},
+        {"depth",
+         [&]
+         {
+             DepthStateDesc always;
+             always.depthFunc = 8;
+             Device().SetDepthState(Device().CreateDepthState(always));
+         },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.depthStencil != before.depthStencil; }},
+        {"stencil reference",
+         [&] { Device().SetStencilState(Device().CreateStencilState(StencilStateDesc()), 7); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after) { return after.stencilReference == 7u; }},
+        // Each flip of the winding, with back faces culled.
+        {"inverted projection", [&] { Device().SetInvertProjection(!Device().GetInvertProjection()); },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.winding != before.winding; }},
+        {"front-face flip", [&] { Device().SetUserFrontFaceFlip(true); },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.winding != before.winding; }},
+        {"negative scale", [&] { Device().SetNegativeScaleWinding(true); },
+         [](const MetalDrawRecord& before, const MetalDrawRecord& after)
+         { return after.winding != before.winding; }},
+        {"cull override", [&] { Device().SetCullModeOverride(1); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after)
+         { return after.cullMode == uint32_t(kMTLCullModeFront); }},
+        {"wireframe", [&] { Device().SetWireframe(true); },
+         [](const MetalDrawRecord&, const MetalDrawRecord& after)
+         { return after.fillMode == uint32_t(kMTLTriangleFillModeLines); }},
         // A read-back ends the pass: the next draw opens one of its own.
         {"read-back",
          [&]

@@ -829,3 +829,140 @@ TEST(MetalProgramsTest, EitherStagesStreamOutOfOrderLandsWhereItsParametersSay)
         t.EndFrame();
     }
 }
+
+// Both stages with runs of whole groups of four, planned, the vertex stage's
+// after all six built-in matrices in order (as most programs have them),
+// drawn draw after draw of a moving object with new values each time: every
+// block, up to the end of the ring's buffer and past it in the next one,
+// holds the values and the world of its own draw.
+TEST(MetalProgramsTest, PlannedPairsOfRunsLandInEveryBlockUpToAndPastTheBufferEnd)
+{
+    struct Case
+    {
+        uint32_t vertexCount, fragmentCount;
+    };
+    const char* const builtins[6] = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+    constexpr int kMatrixBytes = 6 * 64;
+    for (const Case c : {Case{4, 16}, Case{8, 8}, Case{12, 4}, Case{16, 12}})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        std::vector<uint8_t> streams[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            GpuProgramParameters& p = s == 0 ? draw.vertexParameters : draw.fragmentParameters;
+            const uint32_t count = s == 0 ? c.vertexCount : c.fragmentCount;
+            const int first = s == 0 ? kMatrixBytes : 0;
+            std::vector<uint32_t> indices(count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), first + int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+                indices[i] = i;
+            }
+            if (s == 0)
+                for (int m = 0; m < 6; ++m)
+                    p.AddMatrixParameter(builtins[m], 64 * m, 4, 4, 0, nullptr);
+            p.PrepareForUse();
+            p.GetConstantBuffers()[0].size = first + int(16 * count);
+            streams[s] = Float4Stream(indices);
+        }
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* values[kShaderStageCount] = {nullptr, streams[0].data(), streams[1].data()};
+        // Blocks of 512 bytes a draw at least: this many cross the end.
+        const int draws = int(MetalConstantBufferRing::kBufferSize / 512) + 8;
+        const MetalBuffer* firstBuffer = nullptr;
+        bool crossed = false;
+        for (int d = 0; d < draws; ++d)
+        {
+            // The first float of each value is the draw's and the value's,
+            // and so is the world's translation.
+            for (int s = 0; s < 2; ++s)
+                for (uint32_t i = 0, n = s == 0 ? c.vertexCount : c.fragmentCount; i < n; ++i)
+                {
+                    const float v = float(d * 100 + int(i));
+                    std::memcpy(streams[s].data() + 4 + 20 * i + 4, &v, sizeof(v));
+                }
+            t.device->SetWorldMatrix(Translation(float(d), 1, 2));
+            t.device->SetShaders(programs, params, values);
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            const MetalDrawRecord& record = MetalGetDrawLog().back();
+            if (firstBuffer == nullptr)
+                firstBuffer = record.vertexBuffers[0];
+            crossed = crossed || record.vertexBuffers[0] != firstBuffer;
+            const uint8_t* constants[2] = {record.vertexBuffers[0]->bytes.data() + record.vertexOffsets[0],
+                                           record.fragmentBuffers[0]->bytes.data() +
+                                               record.fragmentOffsets[0]};
+            float world[16];
+            std::memcpy(world, constants[0] + 128, sizeof(world));
+            ASSERT_EQ(world[12], float(d))
+                << c.vertexCount << " and " << c.fragmentCount << " values, draw " << d;
+            ASSERT_EQ(world[13], 1.0f);
+            for (int s = 0; s < 2; ++s)
+                for (uint32_t i = 0, n = s == 0 ? c.vertexCount : c.fragmentCount; i < n; ++i)
+                {
+                    float drawn[2];
+                    std::memcpy(drawn, constants[s] + (s == 0 ? kMatrixBytes : 0) + 16 * i, sizeof(drawn));
+                    ASSERT_EQ(drawn[0], float(d * 100 + int(i)))
+                        << c.vertexCount << " and " << c.fragmentCount << " values, draw " << d << ", stage "
+                        << s << ", value " << i;
+                    ASSERT_EQ(drawn[1], 10.0f + float(i));
+                }
+        }
+        EXPECT_TRUE(crossed) << c.vertexCount << " and " << c.fragmentCount << " values";
+        t.EndFrame();
+    }
+}
+
+// The planned vertex and fragment stages bound again draw after draw, then
+// with a program at one of the other stages as well, then without it: the
+// other stage is bound and let go as asked, and the values still land.
+TEST(MetalProgramsTest, AProgramAtAnotherStageBetweenPlannedDrawsIsBoundAndLetGo)
+{
+    for (const int other : {3, 4, 5})
+    {
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        std::vector<uint8_t> streams[2];
+        std::vector<uint32_t> indices(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            indices[i] = i;
+        for (int s = 0; s < 2; ++s)
+        {
+            GpuProgramParameters& p = s == 0 ? draw.vertexParameters : draw.fragmentParameters;
+            for (uint32_t i = 0; i < 8; ++i)
+            {
+                const std::string name = "_Run" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+            }
+            p.PrepareForUse();
+            streams[s] = Float4Stream(indices);
+        }
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* values[kShaderStageCount] = {nullptr, streams[0].data(), streams[1].data()};
+        auto drawWith = [&](GpuProgram* atOther)
+        {
+            programs[other] = atOther;
+            t.device->SetShaders(programs, params, values);
+            draw.Draw({DrawRange{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1}});
+            for (uint32_t i = 0; i < 8; ++i)
+                ASSERT_EQ(DrawnVertexFloat(int32_t(16 * i)), 10.0f + float(i)) << "stage " << other;
+        };
+        drawWith(nullptr);
+        drawWith(nullptr);
+        EXPECT_FALSE(t.device->IsShaderStageActive(ShaderStage(other)));
+        drawWith(draw.vertex);
+        EXPECT_TRUE(t.device->IsShaderStageActive(ShaderStage(other))) << "stage " << other;
+        drawWith(nullptr);
+        EXPECT_FALSE(t.device->IsShaderStageActive(ShaderStage(other))) << "stage " << other;
+        t.EndFrame();
+    }
+}

@@ -1,4 +1,5 @@
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/gfxdevice/GraphicsCaps.h"
@@ -393,6 +394,122 @@ TEST_F(MeshEditingTest, OneColourFillsAChannelWhereItLiesOrLeavesTheMeshAsItWas)
     }
 }
 
+TEST_F(MeshEditingTest, EditsInPlaceAfterAnyChangeOfLayoutWriteWhereTheirChannelNowLiesAndNothingElse)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count; // after the change
+        void (*change)(Mesh&);
+    };
+    // Each change comes between two edits in place (a colour fill, then
+    // positions with their bounds, or the other way round): each after it
+    // must find its channel where it lies, at its stride, and leave every
+    // other channel as it was.
+    const Row rows[] = {
+        {"nothing changed", 3, [](Mesh&) {}},
+        {"a vertex more", 4,
+         [](Mesh& mesh)
+         {
+             std::vector<Vector3f> positions(4, Vector3f(5, 6, 7));
+             mesh.SetVertices(positions.data(), 4);
+         }},
+        {"a vertex fewer", 2,
+         [](Mesh& mesh)
+         {
+             std::vector<Vector3f> positions(2, Vector3f(5, 6, 7));
+             mesh.SetVertices(positions.data(), 2);
+         }},
+        {"tangents added (a wider stride)", 3,
+         [](Mesh& mesh)
+         {
+             std::vector<float> tangents(12, 0.5f);
+             mesh.SetTangents(tangents.data(), 3);
+         }},
+        {"normals taken off (the colours move)", 3, [](Mesh& mesh) { mesh.SetNormals(nullptr, 0); }},
+        {"colours taken off and given again", 3,
+         [](Mesh& mesh)
+         {
+             mesh.SetColors32(nullptr, 0);
+             std::vector<ColorRGBA> colours(3, ColorRGBA(1, 2, 3, 4));
+             mesh.SetColors32(colours.data(), 3);
+         }},
+        {"copied while held, then let go", 3,
+         [](Mesh& mesh)
+         {
+             SharedMeshData* held = mesh.AcquireSharedMeshData();
+             mesh.MakeDataUnique();
+             ThreadSharedObject::Release(held, kMemVertexData);
+         }},
+        {"cleared and filled again", 3,
+         [](Mesh& mesh)
+         {
+             mesh.Clear(false);
+             FillTestMesh(mesh, 3, false);
+         }},
+    };
+    const ColorRGBA first(10, 20, 30, 40), second(200, 100, 50, 25);
+    for (const bool coloursFirst : {true, false})
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(std::string(row.what) + (coloursFirst ? ", colours first" : ", positions first"));
+            Mesh* mesh = NewMesh();
+            FillTestMesh(*mesh, 3, false);
+            ASSERT_TRUE(mesh->FillColors32InPlace(first, 3));
+            row.change(*mesh);
+            ASSERT_EQ(mesh->GetVertexCount(), row.count);
+            std::vector<float> uvs(row.count * 2), uvsAfter(row.count * 2);
+            mesh->GetUVs(0, uvs.data(), 2);
+            std::vector<Vector3f> moved(row.count);
+            for (uint32_t i = 0; i < row.count; ++i)
+                moved[i] = Vector3f(float(i) + 0.5f, -1.0f, 2.0f);
+            const AABB bounds(Vector3f(1, -1, 2), Vector3f(1, 0, 0));
+            std::vector<ColorRGBA> colours(row.count);
+            std::vector<Vector3f> positions(row.count);
+
+            auto fill = [&]
+            {
+                mesh->ExtractVertices(positions.data());
+                ASSERT_TRUE(mesh->FillColors32InPlace(second, row.count));
+                std::vector<Vector3f> after(row.count);
+                mesh->ExtractVertices(after.data());
+                EXPECT_EQ(after, positions) << "positions kept";
+                mesh->GetColors32(colours.data());
+                for (uint32_t i = 0; i < row.count; ++i)
+                    EXPECT_EQ(colours[i], second) << "vertex " << i;
+            };
+            auto place = [&]
+            {
+                mesh->GetColors32(colours.data());
+                const uint32_t channels = mesh->GetChannelMask();
+                mesh->SetVerticesAndBounds(moved.data(), row.count, bounds);
+                EXPECT_EQ(mesh->GetChannelMask(), channels);
+                mesh->ExtractVertices(positions.data());
+                EXPECT_EQ(positions, moved);
+                std::vector<ColorRGBA> after(row.count);
+                mesh->GetColors32(after.data());
+                EXPECT_EQ(after, colours) << "colours kept";
+            };
+            if (coloursFirst)
+            {
+                fill();
+                place();
+            }
+            else
+            {
+                place();
+                fill();
+            }
+            mesh->GetUVs(0, uvsAfter.data(), 2);
+            EXPECT_EQ(uvsAfter, uvs);
+            // A payload held elsewhere since is refused, as at the first fill.
+            SharedMeshData* held = mesh->AcquireSharedMeshData();
+            EXPECT_FALSE(mesh->FillColors32InPlace(first, row.count));
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+}
+
 TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGivenWouldInBothDeviceOrders)
 {
     GraphicsCapabilities& caps = GetGraphicsCapabilities();
@@ -415,4 +532,75 @@ TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGiven
         EXPECT_EQ(a, b) << int(bgra);
     }
     caps.usesVertexColorBGRA = kept;
+}
+
+// A fill keeps where it found the colours; whatever happens to the mesh
+// next, the following fill writes where the colours lie now (every vertex,
+// nothing else) or refuses and leaves the mesh as it was.
+TEST_F(MeshEditingTest, AFillAfterTheMeshChangesWritesWhereTheColoursNowLieOrRefuses)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(Mesh&, SharedMeshData*&)> change;
+        uint32_t count;
+        bool filled;
+    };
+    const std::vector<Vector3f> more(5, Vector3f(1.0f, 2.0f, 3.0f));
+    const std::vector<float> uv3(3 * 2, 0.25f);
+    const std::vector<ColorRGBAf> floats(3, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    const Row rows[] = {
+        {"nothing", [](Mesh&, SharedMeshData*&) {}, 3, true},
+        {"more vertices", [&](Mesh& m, SharedMeshData*&) { m.SetVertices(more.data(), 5); }, 5, true},
+        {"more vertices, the old count", [&](Mesh& m, SharedMeshData*&) { m.SetVertices(more.data(), 5); }, 3,
+         false},
+        {"a channel added", [&](Mesh& m, SharedMeshData*&) { m.SetUvs(2, uv3.data(), 2, 3); }, 3, true},
+        {"the colours removed", [](Mesh& m, SharedMeshData*&) { m.SetColors32(nullptr, 0); }, 3, false},
+        {"the colours as floats", [&](Mesh& m, SharedMeshData*&) { m.SetColors(floats.data(), 3); }, 3,
+         false},
+        {"the payload held by a draw",
+         [](Mesh& m, SharedMeshData*& held) { held = m.AcquireSharedMeshData(); }, 3, false},
+        {"the payload held and let go",
+         [](Mesh& m, SharedMeshData*&)
+         { ThreadSharedObject::Release(m.AcquireSharedMeshData(), kMemVertexData); },
+         3, true},
+        {"cleared", [](Mesh& m, SharedMeshData*&) { m.Clear(false); }, 3, false},
+    };
+    const ColorRGBA first(10, 20, 30, 40), second(50, 60, 70, 80);
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 3, false);
+        ASSERT_TRUE(mesh->FillColors32InPlace(first, 3)) << row.what;
+        SharedMeshData* held = nullptr;
+        row.change(*mesh, held);
+        const uint32_t n = mesh->GetVertexCount();
+        std::vector<ColorRGBA> coloursBefore(n), colours(n);
+        std::vector<Vector3f> positionsBefore(n), positions(n);
+        std::vector<float> uvsBefore(n * 2), uvs(n * 2);
+        const bool hasColours = mesh->GetVertexData().HasChannel(kVertexChannelColor);
+        if (hasColours)
+            mesh->GetColors32(coloursBefore.data());
+        mesh->ExtractVertices(positionsBefore.data());
+        mesh->GetUVs(0, uvsBefore.data(), 2);
+
+        EXPECT_EQ(mesh->FillColors32InPlace(second, row.count), row.filled) << row.what;
+
+        if (hasColours)
+        {
+            mesh->GetColors32(colours.data());
+            EXPECT_EQ(colours, row.filled ? std::vector<ColorRGBA>(n, second) : coloursBefore) << row.what;
+        }
+        mesh->ExtractVertices(positions.data());
+        mesh->GetUVs(0, uvs.data(), 2);
+        EXPECT_EQ(positions, positionsBefore) << row.what;
+        EXPECT_EQ(uvs, uvsBefore) << row.what;
+        if (held != nullptr)
+        {
+            StrideIterator<ColorRGBA> old =
+                held->vertexData.MakeStrideIterator<ColorRGBA>(kVertexChannelColor);
+            EXPECT_EQ(old[0], first) << row.what << ": the held payload is never written";
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+    }
 }

@@ -191,6 +191,42 @@ TEST_F(HeldTransformNoticeTest, AnObjectWithAnotherReceiverHearsAtOnceAndANewCom
     EXPECT_FALSE(HasHeldTransformNotices());
 }
 
+TEST_F(HeldTransformNoticeTest, AWaitingNoticeWrittenAgainStaysOneUntilItsObjectsReceiversChange)
+{
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    MeshRenderer* firstRenderer = NewDrawnQuad("first", &first);
+    MeshRenderer* secondRenderer = NewDrawnQuad("second", &second);
+    Transform& a = *first->FindTransform();
+    Transform& b = *second->FindTransform();
+    a.SetLocalPosition(Vector3f(1, 0, 0));
+    b.SetLocalPosition(Vector3f(0, 1, 0));
+    a.SetLocalPosition(Vector3f(2, 0, 0));
+    b.SetLocalScale(Vector3f(2, 2, 2));
+    ASSERT_TRUE(a.HasHeldNotice() && b.HasHeldNotice());
+
+    // A component that cannot wait joins the first object: its next writes
+    // are heard at once; the second's still wait, as one notice.
+    Add<TrailRenderer>(*first);
+    a.SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_FALSE(a.HasHeldNotice());
+    b.SetLocalPosition(Vector3f(0, 3, 0));
+    EXPECT_TRUE(b.HasHeldNotice());
+    // Components read again while a notice waits (a check of the object):
+    // the next write judges the receivers again, and they still let it wait.
+    second->CheckConsistency();
+    b.SetLocalPosition(Vector3f(0, 4, 0));
+    EXPECT_TRUE(b.HasHeldNotice());
+
+    AABB bounds;
+    secondRenderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Center, Vector3f(0, 4, 0));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(2, 2, 0));
+    firstRenderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Center, Vector3f(3, 0, 0));
+    EXPECT_FALSE(HasHeldTransformNotices());
+}
+
 TEST_F(HeldTransformNoticeTest, AnObjectDestroyedWithAHeldNoticeLeavesNothingToSend)
 {
     GameObject* doomed = nullptr;

@@ -222,6 +222,79 @@ TEST_F(MetalStandInTest, DrawsAreRecordedWithTheirStateAndCheckedAgainstTheirBuf
         MetalRelease(o);
 }
 
+// With the log off, offset moves and draws take their quick way: they are
+// accepted and refused exactly as with the log on, only nothing is logged.
+TEST_F(MetalStandInTest, WithTheLogOffOffsetsAndDrawsAreAcceptedAndRefusedAlike)
+{
+    MetalTexture* color = Texture(kMTLPixelFormatBGRA8Unorm, 8, 8);
+    MetalLibrary* library =
+        MetalDeviceNewLibraryWithSource(device, kTwoStages, sizeof(kTwoStages) - 1, nullptr);
+    MetalRenderPipelineDescriptor d;
+    d.vertexFunction = MetalLibraryNewFunctionWithName(library, "vs_main");
+    d.fragmentFunction = MetalLibraryNewFunctionWithName(library, "fs_main");
+    d.colorAttachments[0].pixelFormat = kMTLPixelFormatBGRA8Unorm;
+    MetalRenderPipelineState* pipeline = MetalDeviceNewRenderPipelineState(device, d, nullptr);
+    ASSERT_NE(pipeline, nullptr);
+    MetalBuffer* constants = MetalDeviceNewBuffer(device, 64, 0);
+    MetalCommandBuffer* buffer = MetalCommandQueueCommandBuffer(queue);
+    MetalRenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = color;
+    MetalRenderCommandEncoder* encoder = MetalCommandBufferRenderCommandEncoder(buffer, pass);
+    MetalRenderEncoderSetVertexBuffer(encoder, constants, 16, 1);
+    MetalRenderEncoderSetFragmentBuffer(encoder, constants, 0, 0);
+
+    MetalSetLogging(false);
+    struct Case
+    {
+        bool vertex;
+        size_t offset;
+        uint32_t index;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {true, 8, 1, true},   {true, 64, 1, false},  {true, 63, 1, true},
+        {true, 0, 2, false},  {true, 0, 8, false},   {true, 0, 31, false},
+        {false, 32, 0, true}, {false, 64, 0, false}, {false, 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        size_t* offsets = c.vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets;
+        const size_t before = c.index < uint32_t(MetalDrawRecord::kBufferSlots) ? offsets[c.index] : 0;
+        if (c.vertex)
+            MetalRenderEncoderSetVertexBufferOffset(encoder, c.offset, c.index);
+        else
+            MetalRenderEncoderSetFragmentBufferOffset(encoder, c.offset, c.index);
+        if (c.index < uint32_t(MetalDrawRecord::kBufferSlots))
+        {
+            EXPECT_EQ(offsets[c.index], c.accepted ? c.offset : before)
+                << (c.vertex ? "vertex" : "fragment") << " offset " << c.offset << " index " << c.index;
+        }
+    }
+    // A draw counts itself only with a pipeline, a primitive type Metal has
+    // and an encoder still open.
+    MetalRenderEncoderDrawPrimitives(encoder, kMTLPrimitiveTypeTriangle, 0, 3);
+    EXPECT_EQ(encoder->draws, 0);
+    MetalRenderEncoderSetRenderPipelineState(encoder, pipeline);
+    MetalRenderEncoderDrawPrimitives(encoder, kMTLPrimitiveTypeTriangle, 0, 3);
+    MetalRenderEncoderDrawPrimitives(encoder, kMTLPrimitiveTypeTriangleStrip + 1, 0, 3);
+    EXPECT_EQ(encoder->draws, 1);
+    MetalRenderEncoderEndEncoding(encoder);
+    MetalRenderEncoderDrawPrimitives(encoder, kMTLPrimitiveTypeTriangle, 0, 3);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 0, 1);
+    EXPECT_EQ(encoder->draws, 1);
+    EXPECT_EQ(encoder->state.vertexOffsets[1], 63u);
+    MetalRenderEncoderDrawPrimitives(nullptr, kMTLPrimitiveTypeTriangle, 0, 3);
+    MetalRenderEncoderSetFragmentBufferOffset(nullptr, 0, 0);
+    MetalSetLogging(true);
+    EXPECT_TRUE(MetalGetDrawLog().empty());
+
+    MetalRelease(encoder);
+    MetalRelease(buffer);
+    for (MetalObject* o : std::initializer_list<MetalObject*>{pipeline, d.vertexFunction, d.fragmentFunction,
+                                                              library, constants, color})
+        MetalRelease(o);
+}
+
 TEST_F(MetalStandInTest, TheFinderListsEachStagesFunctions)
 {
     const std::vector<MetalFunctionInfo> found = MetalFindFunctions(kTwoStages, sizeof(kTwoStages) - 1);

@@ -5,6 +5,7 @@
 
 #include "runtime/animation/kinrova/math/Xform.h"
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/foundation/threads/MainThread.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 
@@ -17,13 +18,18 @@ void ScriptMoved(Object* receiver, int, MessageData&)
 
 void ScriptIK(Object* receiver, int, MessageData& data)
 {
-    static_cast<TestMoveScript*>(receiver)->ikLayers.push_back(data.intValue);
+    auto& script = *static_cast<TestMoveScript*>(receiver);
+    script.ikLayers.push_back(data.intValue);
+    if (script.ikWatched != nullptr)
+        script.ikWatchedPending.push_back(script.ikWatched->GetPendingChanges());
 }
 
 void ScriptTransformChanged(Object* receiver, int, MessageData& data)
 {
     auto& script = *static_cast<TestMoveScript*>(receiver);
     ++script.transformChanges;
+    if (!CurrentThreadIsMainThread() || !IsImmediateDestroyForbidden())
+        ++script.transformChangesUnguarded;
     script.lastTransformChange = data.intValue;
 }
 

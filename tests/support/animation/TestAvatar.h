@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/NamedObject.h"
 #include "runtime/scene/AnimatorMoveData.h"
 #include "runtime/scene/Behaviour.h"
+#include "runtime/scene/Transform.h"
 #include "tests/support/animation/AnimationBuilder.h"
 
 // An avatar asset for the animator's tests: the builder's humanoid skeleton,
@@ -48,9 +49,15 @@ public:
     void RemoveFromManager() override {}
     int moves = 0;
     std::vector<int> ikLayers; // the layer of each "OnAnimatorIK" heard
+    // When set, the pending changes of this transform at each "OnAnimatorIK".
+    const Transform* ikWatched = nullptr;
+    std::vector<int> ikWatchedPending;
     // The transform-change notices of its object's transform, and the last one's bits.
     int transformChanges = 0;
     int lastTransformChange = 0;
+    // Those heard where a script could not run: off the main thread, or
+    // where it could destroy objects at once (outside the animators' steps).
+    int transformChangesUnguarded = 0;
 };
 
 class TestMoveBody : public Behaviour

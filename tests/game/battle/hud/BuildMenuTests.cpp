@@ -923,6 +923,21 @@ TEST_F(BuildMenuTest, AMenuThatStaysClosedCompletesNoTutorialStep)
     EXPECT_EQ(game::TutorialController::GetCurrentStep(), 14) << "a menu that stays closed completes no step";
 }
 
+TEST_F(BuildMenuTest, AnOpeningCompletesTheTutorialsOpeningStepThatIsCurrentAndNoOther)
+{
+    // Step 14 or 11 current: it completes and the next begins; any other
+    // step stands.
+    Loadout({0});
+    for (auto [current, after] : {std::pair{14, 15}, {11, 12}, {12, 12}, {13, 13}, {15, 15}, {10, 10}})
+    {
+        game::TutorialController::currentStep = current;
+        m_Menu->Open(m_Board->GetTile(2, 2), 100000);
+        ASSERT_TRUE(m_Menu->IsOpen());
+        EXPECT_EQ(game::TutorialController::GetCurrentStep(), after) << "from step " << current;
+        m_Menu->Close(true);
+    }
+}
+
 TEST_F(BuildMenuTest, ATileWithATrapOffersItsSaleThroughTheTrapPanel)
 {
     Loadout({0, 5}); // a tile holding a trap takes the wall kinds

@@ -144,6 +144,41 @@ TEST_F(Debris, FloorAndPitCellsAndPointsOffTheBoardDoNotBounce)
     EXPECT_FLOAT_EQ(away->velocity.x, 1.0f);
 }
 
+TEST_F(Debris, APieceMeetsTheWallsAsTheyStandEachFrame)
+{
+    // A floor cell turned solid after the piece's first frame stops it.
+    const Vector2 floor = Centre(2, 2), wall = Centre(2, 3);
+    DebrisSprite* piece = Piece(floor.x - 0.29f, floor.y, Vector2(1.0f, 0.0f));
+    Step(piece);
+    EXPECT_NEAR(piece->get_Position().x, floor.x - 0.27f, 1e-5f);
+    m_Board->GetTile(2, 2)->walkable = false;
+    Step(piece, 0.2f);
+    EXPECT_NEAR(piece->get_Position().x, floor.x - 0.1248f, 1e-5f);
+    EXPECT_FLOAT_EQ(piece->velocity.x, -0.2f);
+
+    // A wall made walkable lets the next piece through.
+    m_Board->GetTile(2, 3)->walkable = true;
+    DebrisSprite* through = Piece(wall.x - 0.13f, wall.y, Vector2(1.0f, 0.0f));
+    Step(through);
+    EXPECT_NEAR(through->get_Position().x, wall.x - 0.11f, 1e-5f);
+    EXPECT_FLOAT_EQ(through->velocity.x, 1.0f);
+
+    // A wall tile set into a second cell bounces a piece off its own place.
+    game::Tile* moved = m_Board->GetTile(3, 2);
+    m_Board->SetTile(2, 3, moved, false);
+    m_Board->SetTile(3, 2, moved, false);
+    m_Board->GetTile(2, 3)->walkable = false;
+    ASSERT_EQ(moved->get_Row(), 3);
+    DebrisSprite* beside = Piece(wall.x - 0.13f, wall.y, Vector2(1.0f, 0.0f));
+    Step(beside);
+    // Its own centre lies a cell up and half a cell left: the bounce is on
+    // y, to just below it, and the slide along x goes on.
+    const Vector2 own = Centre(3, 2);
+    EXPECT_NEAR(beside->get_Position().y, own.y - 0.1248f, 1e-5f);
+    EXPECT_NEAR(beside->get_Position().x, wall.x - 0.11f, 1e-5f);
+    EXPECT_FLOAT_EQ(beside->velocity.x, 1.0f);
+}
+
 TEST_F(Debris, FrictionSlowsAPieceToRestAndNeverTurnsItBack)
 {
     const Vector2 floor = Centre(1, 1);

@@ -4,7 +4,10 @@
 // and the restarted flash.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "game/battle/hud/BuildMenu.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
@@ -177,6 +180,80 @@ TEST_F(FieldCameraTest, MoveToGlidesOnlyTheAxesThatAreFarEnoughAndHoldsIsMoving)
     EXPECT_NEAR(m_Camera->position.y, 2.0f, 1e-4f);
     Advance(0.2);
     EXPECT_FALSE(m_Camera->get_IsMoving());
+}
+
+TEST_F(FieldCameraTest, AMoveAskedForWithAStepOfNoTimeLeavesWhatItsFirstStepLeaves)
+{
+    // Each move against the same move's general step from its start, bit
+    // for bit: the unrounded place, the view's, and the move's own state.
+    struct Case
+    {
+        Vector3 start;
+        float x, y;
+        bool menuOpen;
+        float zoom;
+    };
+    const Case cases[] = {
+        {Vector3(2.0f, 1.0f, -10.0f), 4.0f, 2.5f, false, 1.0f},  // both axes glide
+        {Vector3(2.0f, 1.0f, -10.0f), 2.1f, 1.05f, false, 1.0f}, // both within the dead zone
+        // From -0 and inside the range (zoomed in, the menu's room), toward
+        // below the board.
+        {Vector3(-0.0f, -0.0f, -10.0f), 3.0f, -2.0f, true, 2.0f},
+        {Vector3(-5.0f, 9.0f, -10.0f), 50.0f, 50.0f, true, 1.0f}, // from outside the range, past the bounds
+        {Vector3(1.234f, 0.567f, -10.0f), -1.0f, 0.9f, false, 1.5f},
+        // A point that is not one: the step's sum carries it into the place.
+        {Vector3(2.0f, 1.0f, -10.0f), std::numeric_limits<float>::quiet_NaN(), 2.5f, false, 1.0f},
+    };
+    auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    struct Outcome
+    {
+        uint32_t x, y, viewX, viewY, viewZ, elapsed;
+        bool running, moving;
+    };
+    auto outcome = [&]
+    {
+        const Vector3 view = m_View->get_localPosition();
+        return Outcome{bits(m_Camera->position.x),
+                       bits(m_Camera->position.y),
+                       bits(view.x),
+                       bits(view.y),
+                       bits(view.z),
+                       bits(m_Camera->moveElapsed),
+                       m_Camera->moveRunning,
+                       m_Camera->get_IsMoving()};
+    };
+    m_Camera->Setup(9.6f, 5.4f, 0.0f, 0.0f, 0.0f, 0.0f);
+    for (const Case& c : cases)
+        for (float step : {0.0f, -0.0f})
+        {
+            OpenMenu(c.menuOpen);
+            m_Camera->set_Zoom(c.zoom);
+            // No room left from an earlier menu: the room's decay reads no step.
+            m_Camera->edgeAllowance = TavroEngine::Vector2(c.menuOpen ? 0.96f : 0.0f, 0.0f);
+            m_Camera->position = c.start;
+            m_Camera->FocusOnStepped(c.x, c.y, step);
+            const Outcome asked = outcome();
+            const TavroEngine::Vector2 end = m_Camera->moveEnd;
+
+            m_Camera->edgeAllowance = TavroEngine::Vector2(c.menuOpen ? 0.96f : 0.0f, 0.0f);
+            m_Camera->position = c.start;
+            m_Camera->moveStart = TavroEngine::Vector2(c.start.x, c.start.y);
+            m_Camera->moveEnd = end;
+            m_Camera->moveElapsed = 0.0f;
+            m_Camera->moveRunning = true;
+            m_Camera->StepMove(step);
+            const Outcome stepped = outcome();
+            const std::string name =
+                std::to_string(c.x) + ", " + std::to_string(c.y) + (std::signbit(step) ? " -0" : " +0");
+            EXPECT_EQ(asked.x, stepped.x) << name;
+            EXPECT_EQ(asked.y, stepped.y) << name;
+            EXPECT_EQ(asked.viewX, stepped.viewX) << name;
+            EXPECT_EQ(asked.viewY, stepped.viewY) << name;
+            EXPECT_EQ(asked.viewZ, stepped.viewZ) << name;
+            EXPECT_EQ(asked.elapsed, stepped.elapsed) << name;
+            EXPECT_EQ(asked.running, stepped.running) << name;
+            EXPECT_TRUE(asked.moving) << name;
+        }
 }
 
 TEST_F(FieldCameraTest, MoveToRunsOnRealTimeThroughThePause)

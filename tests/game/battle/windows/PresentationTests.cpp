@@ -3,7 +3,10 @@
 // notice's rise and blink.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "game/battle/windows/FloatingNotice.h"
 #include "game/battle/windows/ScreenEdgeAnchor.h"
@@ -145,6 +148,45 @@ TEST_F(PresentationTest, AFaderFadesInFromTransparentWhiteAndOutFromWhereItIs)
     fader->FadeTo(0.0f, 0.1f);
     RunFrames(0.5);
     EXPECT_FLOAT_EQ(fader->sprite->GetColor().a, 0.0f);
+}
+
+TEST_F(PresentationTest, AFadeBegunWithAStepOfNoTimeLeavesWhatItsFirstStepLeaves)
+{
+    // Each fade against a fader set to the same start taking the general
+    // step, bit for bit: the colour written and the fade's own state.
+    auto* fader = MakeGameObject("Fader")->AddComponent<game::SpriteFader>();
+    fader->sprite = MakeSprite("Faded");
+    auto* stepped = MakeGameObject("Stepped")->AddComponent<game::SpriteFader>();
+    stepped->sprite = MakeSprite("SteppedFaded");
+    auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    const Color tint(0.2f, 0.4f, 0.6f, 0.8f);
+    for (float alpha : {1.0f, 0.0f, 0.6f, std::numeric_limits<float>::infinity()})
+        for (float seconds : {0.3f, std::numeric_limits<float>::infinity(), 0.0f, -1.0f})
+            for (float step : {0.0f, -0.0f})
+            {
+                fader->sprite->SetColor(tint);
+                fader->FadeToStepped(alpha, seconds, step);
+
+                stepped->sprite->SetColor(tint);
+                Color colour = alpha == 1.0f ? Color(1.0f, 1.0f, 1.0f, 0.0f) : tint;
+                stepped->fading = true;
+                stepped->fadeFrom = colour.a;
+                stepped->fadeTarget = alpha;
+                stepped->fadeSeconds = seconds;
+                stepped->fadeElapsed = 0.0f;
+                stepped->fadeRunning = true;
+                colour.a = stepped->NextFadeAlpha(step);
+                stepped->sprite->SetColor(colour);
+
+                const std::string name = std::to_string(alpha) + " over " + std::to_string(seconds) +
+                                         (std::signbit(step) ? " -0" : " +0");
+                const Color shown = fader->sprite->GetColor(), expected = stepped->sprite->GetColor();
+                EXPECT_EQ(bits(shown.r), bits(expected.r)) << name;
+                EXPECT_EQ(bits(shown.a), bits(expected.a)) << name;
+                EXPECT_EQ(bits(fader->fadeElapsed), bits(stepped->fadeElapsed)) << name;
+                EXPECT_EQ(fader->fading, stepped->fading) << name;
+                EXPECT_EQ(fader->fadeRunning, stepped->fadeRunning) << name;
+            }
 }
 
 TEST_F(PresentationTest, APulseSwingsAroundPointEightAndStandsStillWhileAFadeRuns)

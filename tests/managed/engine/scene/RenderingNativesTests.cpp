@@ -1,6 +1,9 @@
 // The rendering classes over the bridge's own natives and the real engine
 // objects: the mesh, renderer, texture, material and immediate-drawing rules
 // that the natives decide.
+#include <cstring>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "managed/engine/rendering/Camera.h"
@@ -209,6 +212,92 @@ TEST_F(RenderingNatives, OneColourFillsTheColoursInPlaceOrLeavesThemToSetColors3
     EXPECT_EQ(reports.Count(), 0u);
     native->SetIsReadable(true);
     EXPECT_EQ(mesh->get_colors32()->Data()[3].r, 50);
+}
+
+// A writer that keeps where the colours lay writes straight there while the
+// mesh stands as it was; any change since sends the fill the checked way,
+// which answers as an unkept fill would (and keeps the new place).
+TEST_F(RenderingNatives, AKeptFillWritesWhereTheColoursLieUntilTheMeshChanges)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(TavroEngine::Mesh*, ::Mesh*, SharedMeshData*&)> change;
+        bool filled;
+    };
+    auto* five = pravik::Array<Vector3>::New(5);
+    const Row rows[] = {
+        {"nothing", [](TavroEngine::Mesh*, ::Mesh*, SharedMeshData*&) {}, true},
+        {"more vertices", [&](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&) { m->set_vertices(five); },
+         false},
+        {"the colours removed",
+         [](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&)
+         { m->set_colors32(pravik::Array<Color32>::New(0)); },
+         false},
+        {"made unreadable", [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*&) { n->SetIsReadable(false); },
+         false},
+        {"held by a draw",
+         [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*& held) { held = n->AcquireSharedMeshData(); },
+         false},
+        {"held and let go",
+         [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*&)
+         { ThreadSharedObject::Release(n->AcquireSharedMeshData(), kMemVertexData); },
+         true},
+        {"a uv channel added, the colours moved",
+         [](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&) { m->set_uv(pravik::Array<Vector2>::New(4)); },
+         true},
+    };
+    const Color32 first(10, 20, 30, 40), second(50, 60, 70, 80);
+    for (const Row& row : rows)
+    {
+        auto* mesh = pravik::New<TavroEngine::Mesh>();
+        mesh->set_vertices(Corners());
+        mesh->set_colors32(pravik::Array<Color32>::New(4));
+        ::Mesh* native = Native<::Mesh>(mesh);
+        TavroEngine::KeptColors32 kept;
+        ASSERT_TRUE(mesh->FillColors32InPlace(first, 4, kept)) << row.what;
+        ASSERT_NE(kept.mesh, nullptr) << row.what;
+        SharedMeshData* held = nullptr;
+        row.change(mesh, native, held);
+
+        ReportCapture reports;
+        EXPECT_EQ(mesh->FillColors32InPlace(second, 4, kept), row.filled) << row.what;
+        EXPECT_EQ(reports.Count(), 0u) << row.what;
+        EXPECT_EQ(kept.mesh != nullptr, row.filled) << row.what << ": kept only what was written";
+        native->SetIsReadable(true);
+        if (row.filled)
+        {
+            pravik::Array<Color32>* read = mesh->get_colors32();
+            ASSERT_EQ(read->Length(), 4u) << row.what;
+            for (uint32_t i = 0; i < 4; ++i)
+                EXPECT_EQ(std::memcmp(&read->Data()[i], &second, 4), 0) << row.what << ", vertex " << i;
+        }
+        if (held != nullptr)
+        {
+            EXPECT_EQ(held->vertexData.MakeStrideIterator<ColorRGBA>(kVertexChannelColor)[0].a, 40)
+                << row.what;
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+    }
+}
+
+TEST_F(RenderingNatives, AKeptFillOfAnotherOrADestroyedMeshGoesTheCheckedWay)
+{
+    auto* a = pravik::New<TavroEngine::Mesh>();
+    auto* b = pravik::New<TavroEngine::Mesh>();
+    for (TavroEngine::Mesh* mesh : {a, b})
+    {
+        mesh->set_vertices(Corners());
+        mesh->set_colors32(pravik::Array<Color32>::New(4));
+    }
+    TavroEngine::KeptColors32 kept;
+    ASSERT_TRUE(a->FillColors32InPlace(Color32(1, 2, 3, 4), 4, kept));
+    EXPECT_TRUE(b->FillColors32InPlace(Color32(9, 9, 9, 9), 4, kept));
+    EXPECT_EQ(a->get_colors32()->Data()[0].a, 4) << "the kept place was a's";
+    EXPECT_EQ(b->get_colors32()->Data()[3].a, 9);
+    TavroEngine::Object::DestroyImmediate(b);
+    EXPECT_EQ(RaisedClass([&] { b->FillColors32InPlace(Color32(7, 7, 7, 7), 4, kept); }),
+              "NullReferenceException");
 }
 
 TEST_F(RenderingNatives, ADestroyedMeshRaisesNullReference)
