@@ -235,9 +235,9 @@ void SpriteParticle::Update()
         fadeHeld = false;
     if (verticalAcceleration != 0.0f && height <= 0.0f && !slideOnGround)
         return;
-    TavroEngine::Transform* transform = CachedTransform();
     if (growRate != 0.0f && growTimer <= growDuration)
     {
+        TavroEngine::Transform* transform = CachedTransform();
         growTimer += dt;
         const float s = std::max(transform->get_localScale().x + dt * growRate, 0.0f);
         transform->set_localScale(Vector3(s, s, s));

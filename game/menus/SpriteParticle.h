@@ -62,47 +62,53 @@ public:
     void Despawn();
     void Update();
     // The ground motion: false when the particle stays, else its next place,
-    // which MoveVertical writes together with the height's scale.
-    bool MoveHorizontal(float dt, Vector2& next);
-    void MoveVertical(float dt, bool moved, Vector2 next);
+    // which MoveVertical writes together with the height's scale. Both are
+    // Update's alone and built into it (its source defines them): thousands
+    // of particles a frame each save the two calls and their spills.
+    [[gnu::always_inline]] inline bool MoveHorizontal(float dt, Vector2& next);
+    [[gnu::always_inline]] inline void MoveVertical(float dt, bool moved, Vector2 next);
 
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
 
+    // What every frame reads comes first, packed (the flags side by side),
+    // so that a frame of thousands of particles reads few cache lines each.
+    float age;
+    float lifetime;
     float height;
-    System::String* poolName;
-    bool slideOnGround;
-    Vector2 velocity;
-    float friction;
     float verticalSpeed;
     float verticalAcceleration; // 0: no height motion
+    Vector2 velocity;
+    float friction;
+    Vector2 acceleration;
     float spin;
     float spinDamping;
-    Vector2 acceleration;
-    float lifetime;
-    float age;
-    float growTimer, growDuration, growRate;
-    bool fadeHeld;
-    float fadeStartAge;
+    float growRate;
     float fadeTimer, fadeDuration, fadeRate;
+    int32_t orderShown;
+    bool useUnscaledTime;
+    bool fadeHeld;
+    bool slideOnGround;
+    bool oddFrame;
     bool inPit;
     bool bounce;
-    TavroEngine::Renderer* particleRenderer;
-    bool useUnscaledTime;
-    bool ownedByPool;
-    Unit* followTarget;
     bool following;
-    bool oddFrame;
-    px2dBaseSprite* spunSprite; // whose transform spunTransform is
-    TavroEngine::Transform* spunTransform;
-    // Run time: the sorting order last given to which renderer, so that a
-    // frame at the same order asks nothing of it.
-    TavroEngine::Renderer* orderedRenderer;
-    int32_t orderShown;
+    bool positionKept;
     // Run time: the place this particle last wrote (or read) since its
     // start, so that its frame starts without reading it back.
     Vector2 keptPosition;
-    bool positionKept;
+    TavroEngine::Renderer* particleRenderer;
+    // Run time: the sorting order (orderShown) last given to which renderer,
+    // so that a frame at the same order asks nothing of it.
+    TavroEngine::Renderer* orderedRenderer;
+    px2dBaseSprite* spunSprite; // whose transform spunTransform is
+    TavroEngine::Transform* spunTransform;
+    // Read at a start, a growth, a held fade, a follow or an end.
+    float growTimer, growDuration;
+    float fadeStartAge;
+    bool ownedByPool;
+    System::String* poolName;
+    Unit* followTarget;
 
 private:
     void KeepSortingOrder(int32_t order);

@@ -445,6 +445,8 @@ inline void SetBuffer(MetalRenderCommandEncoder* encoder, const MetalBuffer* buf
     {
         (Vertex ? encoder->state.vertexBuffers : encoder->state.fragmentBuffers)[index] = buffer;
         (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets)[index] = offset;
+        (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index] =
+            buffer != nullptr ? buffer->bytes.size() : 0;
     }
     METAL_LOG("%s offset %zu index %u", call, offset, index);
 }

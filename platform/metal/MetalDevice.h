@@ -405,6 +405,10 @@ struct MetalRenderCommandEncoder : MetalObject
     MetalCommandBuffer* commandBuffer = nullptr;
     MetalRenderPassDescriptor pass;
     MetalDrawRecord state; // the state the next draw records
+    // The lengths of the buffers bound at the record's slots (0 where none
+    // is), for the offset moves every draw makes.
+    size_t vertexBufferLengths[MetalDrawRecord::kBufferSlots] = {};
+    size_t fragmentBufferLengths[MetalDrawRecord::kBufferSlots] = {};
     bool ended = false;
     int draws = 0;
     uint32_t targetWidth = 0, targetHeight = 0;
@@ -462,11 +466,9 @@ __attribute__((always_inline)) inline size_t* QuietOffsetSlot(MetalRenderCommand
     if (encoder == nullptr || encoder->ended || index >= uint32_t(MetalDrawRecord::kBufferSlots) ||
         g_Logging.load(std::memory_order_relaxed))
         return nullptr;
-    MetalDrawRecord& state = encoder->state;
-    const MetalBuffer* buffer = (Vertex ? state.vertexBuffers : state.fragmentBuffers)[index];
-    return buffer != nullptr && offset < buffer->bytes.size()
-               ? (Vertex ? state.vertexOffsets : state.fragmentOffsets) + index
-               : nullptr;
+    const size_t length = (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index];
+    return offset < length ? (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets) + index
+                           : nullptr;
 }
 } // namespace metal_standin
 __attribute__((always_inline)) inline void

@@ -3,6 +3,7 @@
 #include <gc/gc.h>
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,24 @@ static_assert(kFreeListCount == GC_TINY_FREELISTS && kGranuleBytes == GC_GRANULE
 
 // The kind of exact blocks: scanned over their whole size.
 int g_exactKind = GC_I_NORMAL;
+// The collector starts a marking thread for every processor the machine has
+// online, whether or not the process may run on it: limited to two of
+// fifteen, fourteen markers took turns on two processors, and switching
+// between them cost more than the marking they shared. As many markers as
+// the processors the process may use (GC_MARKERS or GC_NPROCS in the
+// environment still decide when set).
+void SizeMarkersToUsableProcessors()
+{
+    if (std::getenv("GC_MARKERS") != nullptr || std::getenv("GC_NPROCS") != nullptr)
+        return;
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof(usable), &usable) != 0)
+        return;
+    const int count = CPU_COUNT(&usable);
+    if (count > 0)
+        GC_set_markers_count(static_cast<unsigned>(count));
+}
 } // namespace
 
 thread_local constinit void** t_freeListHeads = nullptr;
@@ -52,6 +71,7 @@ void EnsureInit()
     std::call_once(g_initOnce,
                    []
                    {
+                       SizeMarkersToUsableProcessors();
                        GC_INIT();
                        GC_allow_register_threads();
                        g_extraBytes = GC_get_all_interior_pointers() ? 1 : 0;

@@ -108,15 +108,8 @@ Quaternionf NormalizeSafeRotation(const Quaternionf& q)
 uint8_t ClassifyLocalScale(const Vector3f& s)
 {
     const float tolerance = 1e-4f;
-    // An exactly uniform scale (a particle's height, every frame) passes
-    // both differences at once: only its size and sign are asked.
     if (s.x == s.y && s.y == s.z)
-    {
-        if (std::fabs(s.x - 1.0f) <= tolerance)
-            return kNoScaleTransformType;
-        return s.x < 0.0f ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
-                          : uint8_t(kUniformScaleTransformType);
-    }
+        return ClassifyUniformLocalScale(s.x);
     if (std::fabs(s.x - s.y) > tolerance || std::fabs(s.y - s.z) > tolerance)
         return s.x * s.y * s.z < 0.0f
                    ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
@@ -702,7 +695,8 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
     }
     m_LocalScale = scale;
     // A scale that keeps its kind leaves the kind's byte unwritten.
-    const uint8_t kind = ClassifyLocalScale(scale);
+    const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
+                                                                  : ClassifyLocalScale(scale);
     if (kind != m_LocalType)
         m_LocalType = kind;
     LocalValuesChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -379,6 +380,16 @@ bool DestroyStoredTransform(Object* object);
 Quaternionf NormalizeSafeRotation(const Quaternionf& q);
 // The scale class of a local scale (tolerance 1e-4).
 uint8_t ClassifyLocalScale(const Vector3f& scale);
+// The same for an exactly uniform scale (x == y == z), which passes both
+// differences at once: only its size and sign are asked. In line, for the
+// writes that rescale every frame.
+inline uint8_t ClassifyUniformLocalScale(float s)
+{
+    if (std::fabs(s - 1.0f) <= 1e-4f)
+        return kNoScaleTransformType;
+    return s < 0.0f ? uint8_t(kNonUniformScaleTransformType | kOddNegativeScaleTransformType)
+                    : uint8_t(kUniformScaleTransformType);
+}
 // Held transform notices. A handler of kOnTransformChanged whose reaction
 // only marks its component changed, to be read again when something next
 // needs it (a renderer's bounds), may hear of a write later: the notices of

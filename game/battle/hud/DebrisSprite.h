@@ -58,7 +58,9 @@ public:
     pravik::Routine DespawnAfterRoutine(float seconds);
     pravik::Routine FadeOutAfterRoutine(float duration, float delay);
 
-    px2dSpriteAnimator* animator;
+    // What every frame reads comes first, right after the behaviour's own
+    // fields, in the two cache lines they leave: a frame of 2,000 pieces
+    // misses the cache on every line of them it reads.
     float height;
     float fadeTimer;
     float fadeDuration;
@@ -68,18 +70,19 @@ public:
     float spin;
     float verticalSpeed;
     float gravity; // 0: no vertical motion
+    // Run time: the place this piece last wrote (or read) since its launch,
+    // so that its frame starts without reading it back.
+    Vector2 keptPosition;
     bool settling;
     bool sunk;
+    bool positionKept;
     bool despawned;
     GameBehaviour* followTarget; // may be null
     // Run time: the sorting order this piece last gave its sprite (and
     // which sprite), so that a frame at the same order asks nothing.
-    px2dBaseSprite* orderedSprite;
     int32_t orderShown;
-    // Run time: the place this piece last wrote (or read) since its launch,
-    // so that its frame starts without reading it back.
-    Vector2 keptPosition;
-    bool positionKept;
+    px2dBaseSprite* orderedSprite;
+    px2dSpriteAnimator* animator;
 
 private:
     void ReturnToPool();

@@ -129,15 +129,6 @@ bool px2dBaseSprite::UsesCollection(px2dSpriteCollectionData* collection)
     return Object::op_Equality(spriteCollection, collection);
 }
 
-void px2dBaseSprite::SetColor(Color value)
-{
-    if (value == tint)
-        return;
-    tint = value;
-    ResolveCollectionInstance();
-    RefreshColors();
-}
-
 void px2dBaseSprite::SetScale(Vector3 value)
 {
     if (value == spriteScale)

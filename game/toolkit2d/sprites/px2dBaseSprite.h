@@ -58,7 +58,15 @@ public:
     virtual bool UsesCollection(px2dSpriteCollectionData* collection);
 
     Color GetColor() { return tint; }
-    void SetColor(Color value);
+    // In line: a fade sets its colour every frame.
+    void SetColor(Color value)
+    {
+        if (value == tint)
+            return;
+        tint = value;
+        ResolveCollectionInstance();
+        RefreshColors();
+    }
     Vector3 GetScale() { return spriteScale; }
     void SetScale(Vector3 value);
     bool IsFlippedX() { return spriteScale.x < 0; }
@@ -162,8 +170,9 @@ public:
 
     // What a change of colour or scale reads lies first, beside the
     // object's own header: a fading piece of debris changes its colour
-    // every frame, and the colliders are read only when the shape changes.
-    px2dSpriteCollectionData* spriteCollection;
+    // every frame and its scale every frame it flies, and the collection
+    // asset and the colliders are read only when the shape changes.
+    px2dSpriteSwitchedHandler* SpriteSwitched;
     px2dSpriteCollectionData* collectionInstance; // run time
     Color tint;
     // Run time: the last tint packed (straight alpha) and its bytes.
@@ -174,7 +183,7 @@ public:
     int32_t spriteIndex;
     int32_t sortingOrderValue;
     TavroEngine::Renderer* cachedRenderer;
-    px2dSpriteSwitchedHandler* SpriteSwitched;
+    px2dSpriteCollectionData* spriteCollection;
     TavroEngine::BoxCollider2D* boxCollider2D;
     System::Collections::Generic::List<TavroEngine::PolygonCollider2D*>* polygonColliders2D;
     System::Collections::Generic::List<TavroEngine::EdgeCollider2D*>* edgeColliders2D;

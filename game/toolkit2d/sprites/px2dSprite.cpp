@@ -179,19 +179,27 @@ void px2dSprite::RefreshGeometry()
 
 void px2dSprite::RefreshPositions()
 {
-    if (!Object::op_Implicit(mesh) || SpriteLengthOf(meshPositions) == 0)
+    // The position array is made with the colour array, of its length: that
+    // is known without a look at either.
+    if (!Object::op_Implicit(mesh) || colorsLength == 0)
         return;
     px2dSpriteRecord* record = GetCurrentRecord();
     if (HoldsAllButPositionsOf(record))
     {
         // A rescale of a plain quad (a piece of debris, every frame it
-        // flies): the positions and bounds are all that change.
+        // flies): the positions and bounds are all that change. The mesh
+        // scales the record's positions where its own lie; else the array,
+        // filled, goes the general way (the array is only ever filled for an
+        // upload, so it need not be kept).
+        const Bounds bounds = MeshBoundsForOrder(BoundsOf(record), sortingOrderValue);
+        if (mesh->SetScaledVerticesAndBounds(record->vertexPositions, spriteScale, bounds))
+            return;
         const Vector3* source = record->vertexPositions->Data();
         Vector3* out = meshPositions->Data();
         const Vector3 scale = spriteScale;
         for (uint32_t i = 0, n = meshPositions->Length(); i < n; ++i)
             out[i] = Vector3::Scale(source[i], scale);
-        mesh->SetVerticesAndBounds(meshPositions, MeshBoundsForOrder(BoundsOf(record), sortingOrderValue));
+        mesh->SetVerticesAndBounds(meshPositions, bounds);
         return;
     }
     FitArrays(record, false);
@@ -210,7 +218,7 @@ bool px2dSprite::HoldsAllButPositionsOf(px2dSpriteRecord* record)
     return record != nullptr && record->vertexUvs == uploadedUvs && record->vertexPositions != nullptr &&
            !uploadedNormals && !uploadedTangents && SpriteLengthOf(record->vertexNormals) == 0 &&
            SpriteLengthOf(record->vertexTangents) == 0 && HoldsEmptyExtras() &&
-           meshPositions->Length() == record->vertexPositions->Length();
+           colorsLength == record->vertexPositions->Length();
 }
 
 bool px2dSprite::HoldsEmptyExtras()
@@ -235,6 +243,7 @@ void px2dSprite::NewColors(int32_t count)
 
 void px2dSprite::RefreshColors()
 {
+    TavroEngine::Mesh::WarmKeptColors32(keptColors);
     // The colour array is only ever made by NewColors: its length is known
     // without a look at it.
     if (!Object::op_Implicit(mesh) || meshColors == nullptr || colorsLength == 0)

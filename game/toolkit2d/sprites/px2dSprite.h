@@ -63,7 +63,8 @@ public:
     // Run time: where the mesh's colours lay at the last fill, so that a
     // fade's next one writes them straight there (engine data, no reference).
     TavroEngine::KeptColors32 keptColors;
-    // Run time: meshColors' length.
+    // Run time: meshColors' length, which is meshPositions' too: the two
+    // arrays are only ever made together, for the record's vertex count.
     uint32_t colorsLength;
     // Run time: what the mesh last got besides the positions, so that a
     // change of scale uploads only what it changes (a piece of debris

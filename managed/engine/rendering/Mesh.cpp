@@ -35,6 +35,9 @@ Binding<void(Mesh*, Bounds&)> s_GetBounds("TavroEngine.Mesh::INTERNAL_get_bounds
 Binding<void(Mesh*, Bounds&)> s_SetBounds("TavroEngine.Mesh::INTERNAL_set_bounds(TavroEngine.Bounds&)");
 Binding<void(Mesh*, Array<Vector3>*, Bounds&)> s_SetVerticesAndBounds(
     "TavroEngine.Mesh::INTERNAL_CALL_SetVerticesAndBounds(TavroEngine.Vector3[],TavroEngine.Bounds&)");
+Binding<bool(Mesh*, Array<Vector3>*, Vector3&, Bounds&)> s_SetScaledVerticesAndBounds(
+    "TavroEngine.Mesh::INTERNAL_CALL_SetScaledVerticesAndBounds(TavroEngine.Vector3[],TavroEngine.Vector3&,"
+    "TavroEngine.Bounds&)");
 Binding<void(Mesh*, Array<Color>*)> s_SetColors("TavroEngine.Mesh::set_colors(TavroEngine.Color[])");
 Binding<Array<Color32>*(Mesh*)> s_GetColors32("TavroEngine.Mesh::get_colors32()");
 Binding<void(Mesh*, Array<Color32>*)> s_SetColors32("TavroEngine.Mesh::set_colors32(TavroEngine.Color32[])");
@@ -89,6 +92,7 @@ pravik::MethodInfo kMeshMethods[] = {
     PRAVIK_METHOD(Mesh, get_bounds, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_bounds, kAccessorMethod),
     PRAVIK_METHOD(Mesh, SetVerticesAndBounds, kPublicMethod),
+    PRAVIK_METHOD(Mesh, SetScaledVerticesAndBounds, kPublicMethod),
     PRAVIK_METHOD(Mesh, set_colors, kAccessorMethod),
     PRAVIK_METHOD(Mesh, get_colors32, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_colors32, kAccessorMethod),
@@ -221,6 +225,11 @@ void Mesh::set_bounds(Bounds value)
 void Mesh::SetVerticesAndBounds(Array<Vector3>* value, Bounds bounds)
 {
     s_SetVerticesAndBounds(this, value, bounds);
+}
+
+bool Mesh::SetScaledVerticesAndBounds(Array<Vector3>* source, Vector3 scale, Bounds bounds)
+{
+    return s_SetScaledVerticesAndBounds(this, source, scale, bounds);
 }
 
 void Mesh::set_colors(Array<Color>* value)

@@ -5,6 +5,7 @@
 // of items out of its item array, so a caller can refill one list every frame
 // without an array allocation or a managed copy.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,13 +28,13 @@ struct KeptColors32
 {
     void* mesh = nullptr; // the engine mesh the place is of
     uint8_t* colours = nullptr;
-    const uint32_t* edits = nullptr;
+    const uint64_t* edits = nullptr;
     const std::atomic<int32_t>* references = nullptr;
     uint32_t stride = 0;
     uint32_t count = 0;
-    uint32_t editsSeen = 0;
+    uint64_t editsSeen = 0;
 };
-static_assert(sizeof(KeptColors32) == 48);
+static_assert(sizeof(KeptColors32) == 48 && offsetof(KeptColors32, editsSeen) == 40);
 
 class Mesh : public Object
 {
@@ -69,6 +70,10 @@ public:
     // set_vertices then set_bounds in one call; a vertex count that stays
     // is written in place and tells the mesh's users once.
     void SetVerticesAndBounds(Array<Vector3>* value, Bounds bounds);
+    // The same for source scaled per axis, when the mesh can take the
+    // positions where they lie (as many, its payload its own); false, with
+    // nothing done or logged, when SetVerticesAndBounds must be asked instead.
+    bool SetScaledVerticesAndBounds(Array<Vector3>* source, Vector3 scale, Bounds bounds);
     void set_colors(Array<Color>* value);
     Array<Color32>* get_colors32();
     void set_colors32(Array<Color32>* value);
@@ -80,6 +85,18 @@ public:
     // engine mesh is the kept one, unedited and its payload its own, the
     // colour goes straight where the colours lie (the same bytes, the same
     // marks and notice); else the fill above, which keeps the place anew.
+    // Asks for the lines a fill through kept reads and writes (the engine
+    // mesh's edit count, the payload's reference count, the colours), so that
+    // their misses overlap each other and the caller's instead of coming one
+    // after another; harmless for a place no longer valid.
+    static void WarmKeptColors32(const KeptColors32& kept)
+    {
+        if (kept.mesh == nullptr)
+            return;
+        __builtin_prefetch(kept.edits);
+        __builtin_prefetch(kept.references);
+        __builtin_prefetch(kept.colours, 1);
+    }
     bool FillColors32InPlace(Color32 color, int32_t count, KeptColors32& kept)
     {
         if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || uint32_t(count) != kept.count ||

@@ -3,6 +3,7 @@
 // does nothing (getters hand back an empty array); lengths and ranges are the
 // mesh operations' to check.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "runtime/bindings/rendering/RenderingBindingSupport.h"
@@ -145,6 +146,17 @@ void Mesh_INTERNAL_CALL_SetVerticesAndBounds(ScriptingObjectPtr self, ScriptingA
         mesh.SetVerticesAndBounds(ArrayData<Vector3f>(values), ScriptingArrayLength(values), *bounds);
     else
         mesh.SetBounds(*bounds);
+}
+// A mesh scripts may not read refuses without a word: the general way the
+// caller takes then logs it.
+int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBounds(ScriptingObjectPtr self, ScriptingArrayPtr source,
+                                                      const Vector3f* scale, const AABB* bounds)
+{
+    Mesh& mesh = MeshSelf(self);
+    return mesh.IsReadable() && mesh.SetScaledVerticesAndBounds(ArrayData<Vector3f>(source),
+                                                                ScriptingArrayLength(source), *scale, *bounds)
+               ? 1
+               : 0;
 }
 void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
@@ -306,13 +318,13 @@ struct KeptColors32Record
 {
     void* mesh;
     uint8_t* colours;
-    const uint32_t* edits;
+    const uint64_t* edits;
     const std::atomic<int32_t>* references;
     uint32_t stride;
     uint32_t count;
-    uint32_t editsSeen;
+    uint64_t editsSeen;
 };
-static_assert(sizeof(KeptColors32Record) == 48);
+static_assert(sizeof(KeptColors32Record) == 48 && offsetof(KeptColors32Record, editsSeen) == 40);
 int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, const ColorRGBA* color,
                                                    int32_t count, KeptColors32Record* kept)
 {
@@ -478,6 +490,7 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, set_vertices),
     TAVRO_BINDING(Mesh, SetVerticesInternal),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_SetVerticesAndBounds),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_SetScaledVerticesAndBounds),
     TAVRO_BINDING(Mesh, get_normals),
     TAVRO_BINDING(Mesh, set_normals),
     TAVRO_BINDING(Mesh, SetNormalsInternal),

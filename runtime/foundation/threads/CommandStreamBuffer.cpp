@@ -20,6 +20,13 @@ bool OnOneProcessorOnly()
     return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) == 1;
 }
 
+uint64_t NowNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
+}
+
 // Every so many rounds a spinning side offers its processor to any thread
 // that waits for it. The scheduler often wakes the thread this side has just
 // signalled, or the one it waits for, onto this side's processor, and a spin
@@ -29,17 +36,22 @@ bool OnOneProcessorOnly()
 // returns at once and the spin goes on re-reading the other side's position.
 constexpr uint32_t kSpinRoundsPerYield = 64;
 
-inline void OfferProcessorEvery(uint32_t round)
-{
-    if (round % kSpinRoundsPerYield == kSpinRoundsPerYield - 1)
-        sched_yield();
-}
+// An offer that kept this side off its processor longer than this means it
+// shares the processor with a busy thread, most likely the other side. Having
+// yielded, this side stays ready to run behind that thread, and the scheduler
+// seldom moves a thread that has just run, even to an idle processor: it
+// could only go on once that thread stopped. A side that sleeps instead is
+// placed afresh when it is woken, where a processor is free.
+constexpr uint64_t kHandedOverNanoseconds = 50000;
 
-uint64_t NowNanoseconds()
+// Whether the processor went to another thread for a while.
+bool OfferProcessorEvery(uint32_t round)
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
+    if (round % kSpinRoundsPerYield != kSpinRoundsPerYield - 1)
+        return false;
+    const uint64_t start = NowNanoseconds();
+    sched_yield();
+    return NowNanoseconds() - start > kHandedOverNanoseconds;
 }
 } // namespace
 
@@ -84,6 +96,7 @@ void CommandStreamBuffer::Destroy()
     m_Capacity = 0;
     m_GrowthStep = 8192;
     m_SpinCount = 10000;
+    m_ProducerSleepsAtOnce = m_ConsumerSleepsAtOnce = false;
     m_ProducerSemaphore = m_ConsumerSemaphore = nullptr;
     m_ProducerWaiting.store(0);
     m_ConsumerWaiting.store(0);
@@ -187,13 +200,16 @@ void CommandStreamBuffer::MakeWriteSpace(uint32_t& begin, uint32_t& end)
     }
     uint32_t seenRead = m_PublishedReadPosition.load(std::memory_order_acquire);
     m_WritableLimit = ComputeWritableLimit();
-    for (uint32_t spin = 0; m_WritableLimit < end && spin < m_SpinCount; ++spin)
+    // A side that found itself sharing its processor at its last wait sleeps
+    // at once at this one.
+    for (uint32_t spin = 0; m_WritableLimit < end && spin < m_SpinCount && !m_ProducerSleepsAtOnce; ++spin)
     {
-        OfferProcessorEvery(spin);
+        m_ProducerSleepsAtOnce = OfferProcessorEvery(spin);
         m_WritableLimit = ComputeWritableLimit();
     }
     while (m_WritableLimit < end)
     {
+        m_ProducerSleepsAtOnce = false;
         m_ProducerWaiting.store(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (m_PublishedReadPosition.load(std::memory_order_seq_cst) != seenRead)
@@ -221,7 +237,7 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
     // The rounds since the last offer of the processor count apart from the
     // spin, which idle work starts again.
     uint32_t round = 0;
-    for (uint32_t spin = 0; m_ReadableLimit < end && spin < m_SpinCount; ++round)
+    for (uint32_t spin = 0; m_ReadableLimit < end && spin < m_SpinCount && !m_ConsumerSleepsAtOnce; ++round)
     {
         if (m_ConsumerIdle != nullptr && m_ConsumerIdle())
             spin = 0;
@@ -230,11 +246,12 @@ void CommandStreamBuffer::WaitForReadableData(uint32_t& begin, uint32_t& end)
             SpinPause();
             ++spin;
         }
-        OfferProcessorEvery(round);
+        m_ConsumerSleepsAtOnce = OfferProcessorEvery(round);
         m_ReadableLimit = ComputeReadableLimit();
     }
     while (m_ReadableLimit < end)
     {
+        m_ConsumerSleepsAtOnce = false;
         m_ConsumerWaiting.store(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (m_PublishedWritePosition.load(std::memory_order_seq_cst) != seenWrite)

@@ -113,6 +113,10 @@ private:
     uint32_t m_Capacity = 0;
     uint32_t m_GrowthStep = 8192;
     uint32_t m_SpinCount = 10000;
+    // Set by a spin whose offer of the processor was taken for a while: the
+    // side's next wait sleeps without spinning (each written by its side only).
+    bool m_ProducerSleepsAtOnce = false;
+    bool m_ConsumerSleepsAtOnce = false;
     Semaphore* m_ProducerSemaphore = nullptr;
     Semaphore* m_ConsumerSemaphore = nullptr;
     double m_ConsumerWaitTime = 0.0;

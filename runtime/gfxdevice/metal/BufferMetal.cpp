@@ -133,6 +133,7 @@ void MetalConstantBufferRing::Advance()
     TakeBuffer();
     std::memset(m_StageOffsets, 0, sizeof(m_StageOffsets));
     m_BlockSize = 0;
+    m_LaidOutAsPlanned = false;
 }
 
 void MetalConstantBufferRing::TakeBuffer()
@@ -166,12 +167,14 @@ void MetalConstantBufferRing::StartBlock()
         m_BlockBase += m_BlockSize;
     m_BlockSize = 0;
     std::memset(m_StageOffsets, 0, sizeof(m_StageOffsets));
+    m_LaidOutAsPlanned = false;
 }
 
 void MetalConstantBufferRing::ReserveStage(int stage, size_t bytes)
 {
     if (stage <= 0 || stage >= 6)
         return;
+    m_LaidOutAsPlanned = false;
     m_StageOffsets[stage] = m_BlockSize;
     m_BlockSize = (m_BlockSize + bytes + kAlignment - 1) / kAlignment * kAlignment;
 }
@@ -179,6 +182,7 @@ void MetalConstantBufferRing::ReserveStage(int stage, size_t bytes)
 void MetalConstantBufferRing::FinishReservation()
 {
     m_BlockSize = (m_BlockSize + kAlignment - 1) / kAlignment * kAlignment;
+    m_LaidOutAsPlanned = false;
     if (m_BlockBase + m_BlockSize > kBufferSize)
         TakeBuffer();
 }

@@ -86,22 +86,15 @@ public:
             m_CopyPending = false;
         else
             m_BlockBase += m_BlockSize;
-        m_BlockSize = blockSize;
-        // In three wide moves: the compiler makes a copy of this size a
-        // string move, slow to start.
-#if TAVRO_KERNELS_SSE
-        static_assert(sizeof(m_StageOffsets) == 48, "six offsets, three moves");
-        for (int i = 0; i < 6; i += 2)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_StageOffsets + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(stageOffsets + i)));
-#else
-        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
-#endif
+        LayOutAsPlanned(blockSize, stageOffsets);
         if (m_BlockBase + m_BlockSize > kBufferSize)
             TakeBuffer();
     }
     // StartPlannedBlock when the block fits behind the current one in its
     // buffer; false (nothing changed) when it needs a buffer of its own.
+    // The caller gives the layout of its last planned start unless a block
+    // was laid out since (StartBlock, a new frame): then the block is laid
+    // out as it stands.
     __attribute__((always_inline)) bool StartPlannedBlockInPlace(size_t blockSize,
                                                                  const size_t stageOffsets[6])
     {
@@ -110,14 +103,8 @@ public:
             return false;
         m_CopyPending = false;
         m_BlockBase = base;
-        m_BlockSize = blockSize;
-#if TAVRO_KERNELS_SSE
-        for (int i = 0; i < 6; i += 2)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_StageOffsets + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(stageOffsets + i)));
-#else
-        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
-#endif
+        if (!m_LaidOutAsPlanned)
+            LayOutAsPlanned(blockSize, stageOffsets);
         return true;
     }
     void ReserveStage(int stage, size_t bytes);
@@ -225,36 +212,30 @@ public:
     }
 
     // The current block's bytes, once its copy (if pending) is made.
-    uint8_t* GetBlockContents() const
-    {
-        return m_Contents + m_BlockBase;
-    }
-    size_t GetBlockBase() const
-    {
-        return m_BlockBase;
-    }
-    size_t GetBlockSize() const
-    {
-        return m_BlockSize;
-    }
-    size_t GetStageOffset(int stage) const
-    {
-        return m_StageOffsets[stage];
-    }
-    const size_t* GetStageOffsets() const
-    {
-        return m_StageOffsets;
-    }
-    int GetRingIndex() const
-    {
-        return m_Index;
-    }
-    MetalBuffer* GetCurrentBuffer() const
-    {
-        return m_Buffers[m_Index];
-    }
+    uint8_t* GetBlockContents() const { return m_Contents + m_BlockBase; }
+    size_t GetBlockBase() const { return m_BlockBase; }
+    size_t GetBlockSize() const { return m_BlockSize; }
+    size_t GetStageOffset(int stage) const { return m_StageOffsets[stage]; }
+    const size_t* GetStageOffsets() const { return m_StageOffsets; }
+    int GetRingIndex() const { return m_Index; }
+    MetalBuffer* GetCurrentBuffer() const { return m_Buffers[m_Index]; }
 
 private:
+    __attribute__((always_inline)) void LayOutAsPlanned(size_t blockSize, const size_t stageOffsets[6])
+    {
+        m_BlockSize = blockSize;
+        // In three wide moves: the compiler makes a copy of this size a
+        // string move, slow to start.
+#if TAVRO_KERNELS_SSE
+        static_assert(sizeof(m_StageOffsets) == 48, "six offsets, three moves");
+        for (int i = 0; i < 6; i += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_StageOffsets + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(stageOffsets + i)));
+#else
+        std::memcpy(m_StageOffsets, stageOffsets, sizeof(m_StageOffsets));
+#endif
+        m_LaidOutAsPlanned = true;
+    }
     __attribute__((noinline)) void MakeCopy();
     void BindStageBuffer(int stage, MetalRenderCommandEncoder* encoder);
     void CommitBlockElsewhere();
@@ -266,6 +247,8 @@ private:
     bool m_CopyPending = false;
     size_t m_StageOffsets[6] = {};
     size_t m_BlockSize = 0;
+    // The block size and stage offsets are those of the last planned start.
+    bool m_LaidOutAsPlanned = false;
     MetalBuffer* m_Buffers[4] = {};
     uint8_t* m_Contents = nullptr;
     int m_Index = 0;

@@ -160,7 +160,7 @@ void Mesh::ReleaseOnMainThread()
     m_SharedData = nullptr;
     m_RenderingData = nullptr;
     m_KeptColors = nullptr;
-    ++m_PayloadEdits;
+    m_PayloadEdits = NewPayloadStamp();
     ReleaseMeshHandle();
 }
 
@@ -208,11 +208,18 @@ void Mesh::PrepareAfterLoad(bool markNotReadable)
 
 // ---- shared payload
 
+uint64_t Mesh::NewPayloadStamp()
+{
+    // Loading threads edit the meshes they read.
+    static std::atomic<uint64_t> s_Stamps{0};
+    return s_Stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Mesh::MakeDataUnique()
 {
     // Called before every edit that may reshape or reallocate the payload,
     // which ends the place kept for in-place colours.
-    ++m_PayloadEdits;
+    m_PayloadEdits = NewPayloadStamp();
     if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
         return;
     SharedMeshData* copy = TavroNew<SharedMeshData>(kMemVertexData, *m_SharedData);

@@ -159,6 +159,12 @@ public:
     // SetVertices then SetBounds, with one notice to the users for both when
     // the vertex count stays (the positions are written where they lie).
     void SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const AABB& bounds);
+    // The same for source scaled per axis, written only where the positions
+    // already lie (count vertices of float triples, the payload its own);
+    // false, with nothing changed, when SetVerticesAndBounds would have to
+    // reshape, copy or refuse. A flying sprite's rescale, every frame.
+    bool SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, const Vector3f& scale,
+                                    const AABB& bounds);
     void SetNormals(const Vector3f* normals, uint32_t count);
     void SetTangents(const float* tangents, uint32_t count);
     void SetUvs(int set, const float* values, int dimension, uint32_t count);
@@ -181,8 +187,8 @@ public:
         uint8_t* colours;
         uint32_t stride;
         uint32_t count;
-        const uint32_t* edits;
-        uint32_t editsSeen;
+        const uint64_t* edits;
+        uint64_t editsSeen;
         const std::atomic<int32_t>* references;
     };
     bool GetKeptColors32(KeptColors32& out) const;
@@ -233,7 +239,7 @@ public:
     void SetIsReadable(bool readable)
     {
         m_IsReadable = readable;
-        ++m_PayloadEdits;
+        m_PayloadEdits = NewPayloadStamp();
     }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
@@ -271,6 +277,8 @@ public:
 
 private:
     void NotifyListenersOfBounds();
+    // What a write of positions in place marks and tells, with the bounds.
+    void NotePositionsWritten(const AABB& bounds);
     void SendModifiedNotice();
     // The colour channel's first colour and stride, when count packed
     // colours can be written where they lie (null when not).
@@ -283,6 +291,7 @@ private:
             FindInPlaceTargets();
     }
     void FindInPlaceTargets();
+    static uint64_t NewPayloadStamp();
     // What a write of packed colours marks and tells.
     void NoteColors32Written();
     // Whether every user takes both notices through an allowed handler, judged
@@ -309,6 +318,10 @@ private:
     int32_t m_MaxBoneIndex = -1;
     // Whether the geometry fields of the read under way decoded.
     bool m_LoadedGeometryOk = true;
+    // Read at loads and copies only.
+    uint8_t m_MeshCompression = 0;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
 
     // What an edit of the vertices reads first shares one cache line: the
     // payload, the flags, the held notices and where the colours and the
@@ -319,21 +332,21 @@ private:
     // were last found writable in place (null where a channel is not), their
     // strides and the vertex count, for as long as nothing since could have
     // moved them or shared them: every edit that may reshape, reallocate or
-    // replace the payload passes MakeDataUnique, which counts in
-    // m_PayloadEdits. A fade's tint or a flying sprite's rescale, every frame,
-    // then skips the look through the payload's channels and streams.
+    // replace the payload passes MakeDataUnique, which takes a new stamp in
+    // m_PayloadEdits (as does a change of readability). A fade's tint or a
+    // flying sprite's rescale, every frame, then skips the look through the
+    // payload's channels and streams. Every stamp is new to the process
+    // (NewPayloadStamp), so that a place kept outside of a mesh since
+    // destroyed never matches another mesh made where it lay.
     uint8_t* m_KeptColors = nullptr;
     uint8_t* m_KeptPositions = nullptr;
     const SharedMeshData* m_KeptPayload = nullptr;
+    uint64_t m_KeptEdits = 0;
+    uint64_t m_PayloadEdits = NewPayloadStamp();
     uint32_t m_KeptCount = 0;
-    uint32_t m_KeptEdits = 0;
-    uint32_t m_PayloadEdits = 0;
     uint8_t m_KeptColorsStride = 0;
     uint8_t m_KeptPositionsStride = 0;
-    uint8_t m_MeshCompression = 0;
     bool m_IsReadable = true;
-    bool m_KeepVertices = false;
-    bool m_KeepIndices = false;
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
     // Held notices (modification, bounds) at m_HeldNoticeIndex.
     enum : uint8_t

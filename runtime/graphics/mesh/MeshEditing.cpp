@@ -103,6 +103,26 @@ void Mesh::SetVerticesAndBounds(const Vector3f* positions, uint32_t count, const
     }
     for (uint32_t v = 0; v < count; ++v)
         out[v] = positions[v];
+    NotePositionsWritten(bounds);
+}
+
+bool Mesh::SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, const Vector3f& scale,
+                                      const AABB& bounds)
+{
+    if (source == nullptr || count == 0 || m_SharedData->GetRefCount() != 1)
+        return false;
+    KnowInPlaceTargets();
+    if (count != m_KeptCount || m_KeptPositions == nullptr)
+        return false;
+    StrideIterator<Vector3f> out{reinterpret_cast<Vector3f*>(m_KeptPositions), m_KeptPositionsStride};
+    for (uint32_t v = 0; v < count; ++v)
+        out[v] = Vector3f(source[v].x * scale.x, source[v].y * scale.y, source[v].z * scale.z);
+    NotePositionsWritten(bounds);
+    return true;
+}
+
+void Mesh::NotePositionsWritten(const AABB& bounds)
+{
     m_LocalAABB = bounds;
     m_MeshStateFlags |= kVerticesDirty;
     m_CollisionMeshes.MarkMeshModified();

@@ -1,4 +1,5 @@
 // Natives of the managed TavroEngine.Transform and TavroEngine.RectTransform.
+#include <cmath>
 #include <cstring>
 
 #include "runtime/foundation/math/Matrix4x4f.h"
@@ -62,10 +63,22 @@ void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, con
 Quaternionf TurnedLocally(const Transform& transform, const Vector3f& degrees)
 {
     constexpr float kManagedDeg2Rad = 0.0174532924f;
-    const Quaternionf b = EulerToQuaternion(
-        Vector3f(degrees.x * kManagedDeg2Rad, degrees.y * kManagedDeg2Rad, degrees.z * kManagedDeg2Rad),
-        kBindingEulerOrder);
+    const Vector3f radians(degrees.x * kManagedDeg2Rad, degrees.y * kManagedDeg2Rad,
+                           degrees.z * kManagedDeg2Rad);
     const Quaternionf& a = transform.GetLocalRotation();
+    if (radians.x == 0.0f && radians.y == 0.0f)
+    {
+        // A spin about z alone (a sprite's, every few frames): the turn
+        // EulerToQuaternion makes of it, (0, 0, s, c), in line, and the same
+        // product term for term, its zero factors kept (they decide the signs
+        // of zeros).
+        float s, c;
+        sincosf(radians.z * 0.5f, &s, &c);
+        const float bx = 0.0f, by = 0.0f;
+        return Quaternionf(a.w * bx + a.x * c + a.y * s - a.z * by, a.w * by + a.y * c + a.z * bx - a.x * s,
+                           a.w * s + a.z * c + a.x * by - a.y * bx, a.w * c - a.x * bx - a.y * by - a.z * s);
+    }
+    const Quaternionf b = EulerToQuaternion(radians, kBindingEulerOrder);
     return Quaternionf(
         a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
         a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);

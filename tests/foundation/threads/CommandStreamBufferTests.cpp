@@ -2,6 +2,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -356,4 +357,81 @@ TEST(CommandStreamBuffer, SpinningSideLetsTheOtherSideOnItsProcessorPublish)
         else
             EXPECT_EQ(static_cast<const char*>(buffer.GetReadDataPointer(32, 1))[31], 2);
     }
+}
+
+namespace
+{
+std::atomic<int> g_IdlePolls{0};
+std::atomic<int> g_PollsBeforeSleep{-1};
+bool CountIdlePoll()
+{
+    g_IdlePolls.fetch_add(1);
+    return false;
+}
+void RecordPollsBeforeSleep(bool begin)
+{
+    if (begin && g_PollsBeforeSleep.load() < 0)
+        g_PollsBeforeSleep.store(g_IdlePolls.load());
+}
+} // namespace
+
+// A side whose offer of its processor was taken for long, here by the other
+// side, shares the processor with it: once it has its data, its next wait
+// sleeps without spinning, so that the wake can put it on a processor of its
+// own; the wait after that spins again.
+TEST(CommandStreamBuffer, SideThatSharesItsProcessorSleepsAtItsNextWait)
+{
+    OneProcessorFirstInFirstOut schedule;
+    if (!schedule.Ready())
+        GTEST_SKIP() << "real-time scheduling on one processor is not permitted here";
+    CommandStreamBuffer buffer;
+    buffer.Create(CommandStreamBuffer::kModeThreaded, 256);
+    buffer.SetSpinCount(10000);
+    buffer.SetConsumerIdleCallback(CountIdlePoll);
+    buffer.SetConsumerWaitHook(RecordPollsBeforeSleep);
+    g_PollsBeforeSleep.store(-1);
+    struct Context
+    {
+        CommandStreamBuffer* buffer;
+        uint32_t received[3];
+    } context{&buffer, {}};
+    Thread consumer;
+    consumer.Run(
+        [](void* user) -> void*
+        {
+            Context* c = static_cast<Context*>(user);
+            for (int value = 0; value < 3; ++value)
+            {
+                c->received[value] = c->buffer->ReadValueType<uint32_t>();
+                c->buffer->PublishReadPosition();
+                if (value == 0)
+                    g_IdlePolls.store(0);
+            }
+            return nullptr;
+        },
+        &context);
+    // The consumer starts its spin and offers the processor back; it is kept
+    // well past the limit before the first value comes.
+    sched_yield();
+    const auto held = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (std::chrono::steady_clock::now() < held)
+    {
+    }
+    buffer.WriteValueType<uint32_t>(1);
+    buffer.PublishWritePosition();
+    // The consumer takes it and sleeps at once at its next wait; this thread
+    // runs again only then.
+    sched_yield();
+    buffer.WriteValueType<uint32_t>(2);
+    buffer.PublishWritePosition();
+    // Its wait after that spins first, offering the processor as it goes.
+    sched_yield();
+    buffer.WriteValueType<uint32_t>(3);
+    buffer.PublishWritePosition();
+    consumer.WaitForExit();
+    EXPECT_EQ(context.received[0], 1u);
+    EXPECT_EQ(context.received[1], 2u);
+    EXPECT_EQ(context.received[2], 3u);
+    EXPECT_EQ(g_PollsBeforeSleep.load(), 0);
+    EXPECT_GT(g_IdlePolls.load(), 0);
 }

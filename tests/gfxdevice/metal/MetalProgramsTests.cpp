@@ -880,6 +880,15 @@ TEST(MetalProgramsTest, PlannedPairsOfRunsLandInEveryBlockUpToAndPastTheBufferEn
         bool crossed = false;
         for (int d = 0; d < draws; ++d)
         {
+            // The last few in the next frame, with its pass open before they
+            // bind their programs again, as the frame's first block is laid
+            // out anew.
+            if (d == draws - 4)
+            {
+                t.EndFrame();
+                t.StartFrame();
+                t.device->EnsureRenderPassMetal();
+            }
             // The first float of each value is the draw's and the value's,
             // and so is the world's translation.
             for (int s = 0; s < 2; ++s)

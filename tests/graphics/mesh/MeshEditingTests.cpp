@@ -450,10 +450,11 @@ TEST_F(MeshEditingTest, EditsInPlaceAfterAnyChangeOfLayoutWriteWhereTheirChannel
          }},
     };
     const ColorRGBA first(10, 20, 30, 40), second(200, 100, 50, 25);
-    for (const bool coloursFirst : {true, false})
+    const char* const kOrders[] = {"colours first", "positions first", "scaled positions first"};
+    for (int order = 0; order < 3; ++order)
         for (const Row& row : rows)
         {
-            SCOPED_TRACE(std::string(row.what) + (coloursFirst ? ", colours first" : ", positions first"));
+            SCOPED_TRACE(std::string(row.what) + ", " + kOrders[order]);
             Mesh* mesh = NewMesh();
             FillTestMesh(*mesh, 3, false);
             ASSERT_TRUE(mesh->FillColors32InPlace(first, 3));
@@ -461,53 +462,133 @@ TEST_F(MeshEditingTest, EditsInPlaceAfterAnyChangeOfLayoutWriteWhereTheirChannel
             ASSERT_EQ(mesh->GetVertexCount(), row.count);
             std::vector<float> uvs(row.count * 2), uvsAfter(row.count * 2);
             mesh->GetUVs(0, uvs.data(), 2);
-            std::vector<Vector3f> moved(row.count);
+            std::vector<Vector3f> moved(row.count), scaled(row.count);
             for (uint32_t i = 0; i < row.count; ++i)
+            {
                 moved[i] = Vector3f(float(i) + 0.5f, -1.0f, 2.0f);
+                scaled[i] = Vector3f(moved[i].x * 2.0f, moved[i].y * -3.0f, moved[i].z * 0.5f);
+            }
             const AABB bounds(Vector3f(1, -1, 2), Vector3f(1, 0, 0));
-            std::vector<ColorRGBA> colours(row.count);
-            std::vector<Vector3f> positions(row.count);
 
             auto fill = [&]
             {
-                mesh->ExtractVertices(positions.data());
+                std::vector<Vector3f> before(row.count), after(row.count);
+                mesh->ExtractVertices(before.data());
                 ASSERT_TRUE(mesh->FillColors32InPlace(second, row.count));
-                std::vector<Vector3f> after(row.count);
                 mesh->ExtractVertices(after.data());
-                EXPECT_EQ(after, positions) << "positions kept";
+                EXPECT_EQ(after, before) << "positions kept";
+                std::vector<ColorRGBA> colours(row.count);
                 mesh->GetColors32(colours.data());
                 for (uint32_t i = 0; i < row.count; ++i)
                     EXPECT_EQ(colours[i], second) << "vertex " << i;
             };
-            auto place = [&]
+            // Positions given, or scaled where they lie: both land where the
+            // positions lie and leave the colours.
+            auto place = [&](bool scale)
             {
-                mesh->GetColors32(colours.data());
+                std::vector<ColorRGBA> before(row.count), after(row.count);
+                mesh->GetColors32(before.data());
                 const uint32_t channels = mesh->GetChannelMask();
-                mesh->SetVerticesAndBounds(moved.data(), row.count, bounds);
+                if (scale)
+                    ASSERT_TRUE(mesh->SetScaledVerticesAndBounds(moved.data(), row.count,
+                                                                 Vector3f(2, -3, 0.5f), bounds));
+                else
+                    mesh->SetVerticesAndBounds(moved.data(), row.count, bounds);
                 EXPECT_EQ(mesh->GetChannelMask(), channels);
+                std::vector<Vector3f> positions(row.count);
                 mesh->ExtractVertices(positions.data());
-                EXPECT_EQ(positions, moved);
-                std::vector<ColorRGBA> after(row.count);
+                EXPECT_EQ(positions, scale ? scaled : moved);
+                EXPECT_EQ(mesh->GetBounds().m_Center, bounds.m_Center);
                 mesh->GetColors32(after.data());
-                EXPECT_EQ(after, colours) << "colours kept";
+                EXPECT_EQ(after, before) << "colours kept";
             };
-            if (coloursFirst)
-            {
-                fill();
-                place();
-            }
-            else
-            {
-                place();
-                fill();
-            }
+            const std::function<void()> edits[3] = {fill, [&] { place(false); }, [&] { place(true); }};
+            for (int k = 0; k < 3; ++k)
+                edits[(order + k) % 3]();
             mesh->GetUVs(0, uvsAfter.data(), 2);
             EXPECT_EQ(uvsAfter, uvs);
             // A payload held elsewhere since is refused, as at the first fill.
             SharedMeshData* held = mesh->AcquireSharedMeshData();
             EXPECT_FALSE(mesh->FillColors32InPlace(first, row.count));
+            EXPECT_FALSE(
+                mesh->SetScaledVerticesAndBounds(moved.data(), row.count, Vector3f(1, 1, 1), bounds));
             ThreadSharedObject::Release(held, kMemVertexData);
         }
+}
+
+TEST_F(MeshEditingTest, ScaledPositionsGoWhereThePositionsLieOrAreRefusedWithTheMeshAsItWas)
+{
+    using namespace MeshEditingTests;
+    struct Row
+    {
+        const char* what;
+        uint32_t count;
+        bool shared;
+        bool withSource;
+        bool written;
+    };
+    // Anything SetVerticesAndBounds would reshape, copy or refuse is refused
+    // here, untouched, for the caller to take the general way.
+    const Row rows[] = {
+        {"as many as the vertices", 3, false, true, true},
+        {"fewer", 2, false, true, false},
+        {"more", 4, false, true, false},
+        {"none", 0, false, true, false},
+        {"no source", 3, false, false, false},
+        {"payload held elsewhere", 3, true, true, false},
+    };
+    const std::vector<Vector3f> source = {Vector3f(1, 2, 3), Vector3f(-1, 0.5f, 0), Vector3f(4, -4, 8),
+                                          Vector3f(0, 0, 0)};
+    const Vector3f scale(0.5f, -2, 3);
+    const AABB bounds(Vector3f(0, 1, 0), Vector3f(2, 2, 2));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Mesh* scaled = NewMesh();
+        Mesh* given = NewMesh();
+        FillTestMesh(*scaled, 3, false);
+        FillTestMesh(*given, 3, false);
+        scaled->UploadToDevice();
+        given->UploadToDevice();
+        CountingListener heard, heardGiven;
+        scaled->AddListener(heard);
+        given->AddListener(heardGiven);
+        SharedMeshData* held = row.shared ? scaled->AcquireSharedMeshData() : nullptr;
+        std::vector<Vector3f> before(3);
+        scaled->ExtractVertices(before.data());
+        const AABB boundsBefore = scaled->GetBounds();
+
+        EXPECT_EQ(scaled->SetScaledVerticesAndBounds(row.withSource ? source.data() : nullptr, row.count,
+                                                     scale, bounds),
+                  row.written);
+
+        std::vector<Vector3f> after(3), expected(3);
+        scaled->ExtractVertices(after.data());
+        if (row.written)
+        {
+            std::vector<Vector3f> multiplied(3);
+            for (uint32_t i = 0; i < 3; ++i)
+                multiplied[i] = Vector3f(source[i].x * scale.x, source[i].y * scale.y, source[i].z * scale.z);
+            given->SetVerticesAndBounds(multiplied.data(), 3, bounds);
+            given->ExtractVertices(expected.data());
+            EXPECT_EQ(after, expected);
+            EXPECT_EQ(scaled->GetBounds().m_Center, given->GetBounds().m_Center);
+            EXPECT_EQ(scaled->GetBounds().m_Extent, given->GetBounds().m_Extent);
+            EXPECT_EQ(scaled->GetStateFlags(), given->GetStateFlags());
+            EXPECT_EQ(heard.boundsChanges, heardGiven.boundsChanges);
+        }
+        else
+        {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(scaled->GetBounds().m_Center, boundsBefore.m_Center);
+            EXPECT_FALSE(VerticesDirty(*scaled));
+            EXPECT_EQ(heard.boundsChanges, 0);
+        }
+        if (held != nullptr)
+            ThreadSharedObject::Release(held, kMemVertexData);
+        heard.meshListenerNode.RemoveFromList();
+        heardGiven.meshListenerNode.RemoveFromList();
+    }
 }
 
 TEST_F(MeshEditingTest, OneColourFilledInPlaceLeavesTheMeshAsTheSameColoursGivenWouldInBothDeviceOrders)
@@ -603,4 +684,29 @@ TEST_F(MeshEditingTest, AFillAfterTheMeshChangesWritesWhereTheColoursNowLieOrRef
             ThreadSharedObject::Release(held, kMemVertexData);
         }
     }
+}
+
+// A kept place is told from another mesh's by its stamp alone once the
+// first mesh is gone (a new mesh may be made where it lay): two meshes with
+// the same history never share one, nor does a mesh before and after an edit.
+TEST_F(MeshEditingTest, NoTwoMeshesNorTwoPayloadsKeepTheirColoursUnderOneStamp)
+{
+    Mesh* first = NewMesh();
+    Mesh* second = NewMesh();
+    Mesh::KeptColors32 a{}, b{}, again{};
+    for (Mesh* mesh : {first, second})
+    {
+        FillTestMesh(*mesh, 4, false);
+        ASSERT_TRUE(mesh->FillColors32InPlace(ColorRGBA(1, 2, 3, 4), 4));
+    }
+    ASSERT_TRUE(first->GetKeptColors32(a));
+    ASSERT_TRUE(second->GetKeptColors32(b));
+    EXPECT_NE(a.editsSeen, b.editsSeen);
+    const std::vector<float> uv3(4 * 2, 0.5f);
+    first->SetUvs(2, uv3.data(), 2, 4);
+    EXPECT_FALSE(first->GetKeptColors32(again)) << "an edit ends the kept place";
+    ASSERT_TRUE(first->FillColors32InPlace(ColorRGBA(5, 6, 7, 8), 4));
+    ASSERT_TRUE(first->GetKeptColors32(again));
+    EXPECT_NE(again.editsSeen, a.editsSeen);
+    EXPECT_NE(again.editsSeen, b.editsSeen);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,25 +99,44 @@ private:
 };
 
 // Raw LZMA block as the archive stores it: 5 property bytes and the stream.
+// The LZMA block of the data, compressed once per process: the tests feed
+// the same inputs on every repeat (the stress runs repeat the converter's
+// threaded tests many times over), and compressing them again was three
+// quarters of each run, none of it what a test checks.
 inline Bytes LzmaBlock(const Bytes& data)
 {
+    static std::mutex mutex;
+    static std::map<Bytes, Bytes> compressed;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = compressed.find(data);
+        if (found != compressed.end())
+            return found->second;
+    }
     lzma_options_lzma options;
     lzma_lzma_preset(&options, 6);
     options.dict_size = 1 << 20;
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     uint8_t properties[5];
-    EXPECT_EQ(lzma_properties_encode(&filters[0], properties), LZMA_OK);
+    const lzma_ret encoded = lzma_properties_encode(&filters[0], properties);
+    EXPECT_EQ(encoded, LZMA_OK);
     Bytes out(data.size() + data.size() / 2 + 1024);
     size_t position = 0;
-    EXPECT_EQ(
-        lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), out.data(), &position, out.size()),
-        LZMA_OK);
+    const lzma_ret written =
+        lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), out.data(), &position, out.size());
+    EXPECT_EQ(written, LZMA_OK);
     out.resize(position);
     Bytes block;
     block.reserve(5 + out.size());
     for (uint8_t property : properties)
         block.push_back(property);
     block.insert(block.end(), out.begin(), out.end());
+    // A failed compression is not kept: each test that asks for it fails.
+    if (encoded == LZMA_OK && written == LZMA_OK)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        compressed.emplace(data, block);
+    }
     return block;
 }
 

@@ -270,6 +270,21 @@ TEST_F(MetalStandInTest, WithTheLogOffOffsetsAndDrawsAreAcceptedAndRefusedAlike)
                 << (c.vertex ? "vertex" : "fragment") << " offset " << c.offset << " index " << c.index;
         }
     }
+    // A buffer bound anew at a slot sets the bounds of its offsets: a
+    // shorter one, then none.
+    MetalBuffer* shorter = MetalDeviceNewBuffer(device, 32, 0);
+    MetalRenderEncoderSetVertexBuffer(encoder, shorter, 0, 1);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 40, 1);
+    EXPECT_EQ(encoder->state.vertexOffsets[1], 0u);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 16, 1);
+    EXPECT_EQ(encoder->state.vertexOffsets[1], 16u);
+    MetalRenderEncoderSetFragmentBuffer(encoder, nullptr, 8, 0);
+    MetalRenderEncoderSetFragmentBufferOffset(encoder, 0, 0);
+    EXPECT_EQ(encoder->state.fragmentBuffers[0], nullptr);
+    EXPECT_EQ(encoder->state.fragmentOffsets[0], 8u);
+    MetalRenderEncoderSetVertexBuffer(encoder, constants, 0, 1);
+    MetalRenderEncoderSetVertexBufferOffset(encoder, 63, 1);
+    EXPECT_EQ(encoder->state.vertexOffsets[1], 63u);
     // A draw counts itself only with a pipeline, a primitive type Metal has
     // and an encoder still open.
     MetalRenderEncoderDrawPrimitives(encoder, kMTLPrimitiveTypeTriangle, 0, 3);
@@ -291,7 +306,7 @@ TEST_F(MetalStandInTest, WithTheLogOffOffsetsAndDrawsAreAcceptedAndRefusedAlike)
     MetalRelease(encoder);
     MetalRelease(buffer);
     for (MetalObject* o : std::initializer_list<MetalObject*>{pipeline, d.vertexFunction, d.fragmentFunction,
-                                                              library, constants, color})
+                                                              library, constants, shorter, color})
         MetalRelease(o);
 }
 

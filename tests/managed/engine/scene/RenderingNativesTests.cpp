@@ -184,6 +184,37 @@ TEST_F(RenderingNatives, PositionsAndBoundsGoInOneCallAndAnUnreadableMeshStillTa
     EXPECT_EQ(mesh->get_vertices()->Data()[3].x, 2.0f);
 }
 
+TEST_F(RenderingNatives, ScaledPositionsGoInPlaceWithTheirBoundsOrAreLeftToTheGeneralCall)
+{
+    auto* mesh = pravik::New<TavroEngine::Mesh>();
+    mesh->set_vertices(Corners());
+    const TavroEngine::Bounds given(Vector3(1, 1, 0), Vector3(2, 2, 0));
+    ReportCapture reports;
+    EXPECT_TRUE(mesh->SetScaledVerticesAndBounds(Corners(), Vector3(2, -1, 1), given));
+    pravik::Array<Vector3>* read = mesh->get_vertices();
+    ASSERT_EQ(read->Length(), 4u);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const Vector3 corner = Corners()->Data()[i];
+        EXPECT_EQ(read->Data()[i], Vector3(corner.x * 2, -corner.y, corner.z)) << i;
+    }
+    EXPECT_EQ(mesh->get_bounds().get_center().x, 1.0f);
+
+    // Another count, no source, or a mesh scripts may not read: refused
+    // without a word, the positions and bounds as they were.
+    pravik::Array<Vector3>* three = pravik::Array<Vector3>::New(3);
+    const TavroEngine::Bounds other(Vector3(9, 9, 9), Vector3(1, 1, 1));
+    EXPECT_FALSE(mesh->SetScaledVerticesAndBounds(three, Vector3(1, 1, 1), other));
+    EXPECT_FALSE(mesh->SetScaledVerticesAndBounds(nullptr, Vector3(1, 1, 1), other));
+    ::Mesh* native = Native<::Mesh>(mesh);
+    native->SetIsReadable(false);
+    EXPECT_FALSE(mesh->SetScaledVerticesAndBounds(Corners(), Vector3(1, 1, 1), other));
+    EXPECT_EQ(reports.Count(), 0u);
+    native->SetIsReadable(true);
+    EXPECT_EQ(mesh->get_vertices()->Data()[1].x, Corners()->Data()[1].x * 2);
+    EXPECT_EQ(mesh->get_bounds().get_center().x, 1.0f);
+}
+
 TEST_F(RenderingNatives, OneColourFillsTheColoursInPlaceOrLeavesThemToSetColors32)
 {
     auto* mesh = pravik::New<TavroEngine::Mesh>();

@@ -1,6 +1,10 @@
 // Engine objects, transforms and routines through the bridge's own natives
 // on the real scene: a destroyed object is null, a turned transform moves
 // along its own axes, and a routine that ends at once gives no handle.
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "managed/engine/core/GameObject.h"
@@ -85,6 +89,42 @@ TEST_F(SceneTest, ATurnAboutTheOwnAxesIsTheManagedCompositionToTheBit)
         EXPECT_TRUE(same(transform->get_localRotation(), moved)) << turn.z;
         EXPECT_EQ(transform->get_localPosition().x, turn.z);
         EXPECT_EQ(transform->get_localPosition().z, 2.0f);
+    }
+}
+
+// The same to the bit over a spread of spins about z (a sprite's turn, every
+// few frames), from starts that turned about z and about the other axes, and
+// for the zeros of either sign and the smallest angles.
+TEST_F(SceneTest, ASpinAboutZIsTheManagedCompositionToTheBitOverManyAngles)
+{
+    auto* spun = pravik::New<GameObject>(System::String::New("spun"));
+    Transform* transform = spun->get_transform();
+    std::vector<float> spins = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-30f, 90.0f, -180.0f, 360.0f, 720.5f, 1e7f};
+    uint32_t seed = 86;
+    for (int i = 0; i < 600; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        spins.push_back((float(seed >> 8) / float(1u << 24) - 0.5f) * 60.0f);
+    }
+    auto bits = [](Quaternion q)
+    {
+        std::array<uint32_t, 4> out;
+        std::memcpy(out.data(), &q, sizeof(out));
+        return out;
+    };
+    for (const Vector3& start :
+         {Vector3(0, 0, 0), Vector3(0, 0, 33.0f), Vector3(10, -20, 5), Vector3(180, 0, 0)})
+    {
+        transform->set_localEulerAngles(start);
+        for (const float spin : spins)
+        {
+            const Vector3 turn(0.0f, 0.0f, spin);
+            const Quaternion before = transform->get_localRotation();
+            const Quaternion expected = Quaternion::op_Multiply(before, Quaternion::FromEulerDegrees(turn));
+            transform->Rotate(0.0f, 0.0f, spin);
+            ASSERT_EQ(bits(transform->get_localRotation()), bits(expected))
+                << "from " << start.x << " " << start.y << " " << start.z << " by " << spin;
+        }
     }
 }
 
