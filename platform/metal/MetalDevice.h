@@ -457,24 +457,38 @@ namespace metal_standin
 // Whether calls are logged (MetalSetLogging).
 extern std::atomic<bool> g_Logging;
 
+// Whether the encoder takes calls quietly: it is open and the log is off.
+// A caller making several calls asks once, then each call's own test
+// (QuietEncoderOffsetSlot, QuietEncoderDraw).
+__attribute__((always_inline)) inline bool QuietEncoder(const MetalRenderCommandEncoder* encoder)
+{
+    return encoder != nullptr && !encoder->ended && !g_Logging.load(std::memory_order_relaxed);
+}
+// Where the offset goes on an encoder that takes calls quietly when the
+// call is accepted, else null.
+template <bool Vertex>
+__attribute__((always_inline)) inline size_t* QuietEncoderOffsetSlot(MetalRenderCommandEncoder* encoder,
+                                                                     size_t offset, uint32_t index)
+{
+    if (index >= uint32_t(MetalDrawRecord::kBufferSlots))
+        return nullptr;
+    const size_t length = (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index];
+    return offset < length ? (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets) + index
+                           : nullptr;
+}
 // Where the offset goes when the call is accepted with the log off, else
 // null.
 template <bool Vertex>
 __attribute__((always_inline)) inline size_t* QuietOffsetSlot(MetalRenderCommandEncoder* encoder,
                                                               size_t offset, uint32_t index)
 {
-    if (encoder == nullptr || encoder->ended || index >= uint32_t(MetalDrawRecord::kBufferSlots) ||
-        g_Logging.load(std::memory_order_relaxed))
-        return nullptr;
-    const size_t length = (Vertex ? encoder->vertexBufferLengths : encoder->fragmentBufferLengths)[index];
-    return offset < length ? (Vertex ? encoder->state.vertexOffsets : encoder->state.fragmentOffsets) + index
-                           : nullptr;
+    return QuietEncoder(encoder) ? QuietEncoderOffsetSlot<Vertex>(encoder, offset, index) : nullptr;
 }
 } // namespace metal_standin
 __attribute__((always_inline)) inline void
 MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
 {
-    if (size_t* slot = metal_standin::QuietOffsetSlot<true>(encoder, offset, index))
+    if (size_t* slot = metal_standin::QuietOffsetSlot<true>(encoder, offset, index)) [[likely]]
         *slot = offset;
     else
         MetalRenderEncoderSetVertexBufferOffsetChecked(encoder, offset, index);
@@ -482,7 +496,7 @@ MetalRenderEncoderSetVertexBufferOffset(MetalRenderCommandEncoder* encoder, size
 __attribute__((always_inline)) inline void
 MetalRenderEncoderSetFragmentBufferOffset(MetalRenderCommandEncoder* encoder, size_t offset, uint32_t index)
 {
-    if (size_t* slot = metal_standin::QuietOffsetSlot<false>(encoder, offset, index))
+    if (size_t* slot = metal_standin::QuietOffsetSlot<false>(encoder, offset, index)) [[likely]]
         *slot = offset;
     else
         MetalRenderEncoderSetFragmentBufferOffsetChecked(encoder, offset, index);
@@ -501,14 +515,34 @@ void MetalRenderEncoderSetFragmentSamplerState(MetalRenderCommandEncoder* encode
 // the checked one, which records, logs or refuses it.
 void MetalRenderEncoderDrawPrimitivesChecked(MetalRenderCommandEncoder* encoder, uint32_t primitive,
                                              uint32_t vertexStart, uint32_t vertexCount);
+namespace metal_standin
+{
+// Whether a draw of vertices of this primitive is accepted by an encoder
+// that takes calls quietly, or with the log off (QuietDraw), when it only
+// counts itself (CountQuietDraw); a caller that asks first can bind and draw
+// with no call.
+__attribute__((always_inline)) inline bool QuietEncoderDraw(const MetalRenderCommandEncoder* encoder,
+                                                            uint32_t primitive)
+{
+    return encoder->state.pipeline != nullptr && primitive <= kMTLPrimitiveTypeTriangleStrip;
+}
+__attribute__((always_inline)) inline bool QuietDraw(const MetalRenderCommandEncoder* encoder,
+                                                     uint32_t primitive)
+{
+    return QuietEncoder(encoder) && QuietEncoderDraw(encoder, primitive);
+}
+// The draw QuietDraw accepted.
+__attribute__((always_inline)) inline void CountQuietDraw(MetalRenderCommandEncoder* encoder)
+{
+    ++encoder->draws;
+}
+} // namespace metal_standin
 __attribute__((always_inline)) inline void
 MetalRenderEncoderDrawPrimitives(MetalRenderCommandEncoder* encoder, uint32_t primitive, uint32_t vertexStart,
                                  uint32_t vertexCount)
 {
-    if (encoder != nullptr && !encoder->ended && encoder->state.pipeline != nullptr &&
-        primitive <= kMTLPrimitiveTypeTriangleStrip &&
-        !metal_standin::g_Logging.load(std::memory_order_relaxed))
-        ++encoder->draws;
+    if (metal_standin::QuietDraw(encoder, primitive)) [[likely]]
+        metal_standin::CountQuietDraw(encoder);
     else
         MetalRenderEncoderDrawPrimitivesChecked(encoder, primitive, vertexStart, vertexCount);
 }

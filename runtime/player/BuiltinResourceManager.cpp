@@ -201,6 +201,12 @@ void BuiltinResourceManager::UnloadAllResources()
         if (Object* object = FindLiveObjectByInstanceID(resource.instanceID))
             DestroyObjectUnchecked(object);
     m_Resources.clear();
+    // Destroying notes each object as never to be read from its file again;
+    // the table filled again at the next graphics start-up must read them, so
+    // the file closes and forgets those notes (it reopens on the next lookup).
+    if (!m_ResourcePath.empty())
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->UnloadStream(m_ResourcePath.c_str(), true);
 }
 
 BuiltinResourceManager& GetBuiltinResourceManager()

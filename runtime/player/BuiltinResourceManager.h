@@ -43,7 +43,8 @@ public:
     Object* GetResource(int32_t classID, const char* name);
     // The row's instance ID, 0 when no row has exactly that name and class ID.
     int32_t GetResourceInstanceID(int32_t classID, const char* name) const;
-    // Destroys every loaded resource object and empties the table.
+    // Destroys every loaded resource object and empties the table; a table
+    // filled again loads them afresh from the file.
     void UnloadAllResources();
 
     const dynamic_array<Resource>& GetResources() const { return m_Resources; }

@@ -371,7 +371,14 @@ bool CleanupEngineGraphics()
     // the maximum LOD again.
     Shader::UnloadErrorForm();
     GetBuiltinResourceManager().UnloadAllResources();
+    // Every lookup the start-up pointed at the built-in table goes with it:
+    // a level loaded or a render settings reset after the shutdown finds no
+    // built-in resource, as before the first start-up, instead of asking the
+    // emptied table and logging a failure.
     SetShaderResourceFunc(nullptr);
+    SetSpriteMaterialResourceFunc(nullptr);
+    SetRenderSettingsResourceFunc(nullptr);
+    SetDeferredMeshResourceFunc(nullptr);
     g_EngineGraphicsInitialized = false;
     return true;
 }

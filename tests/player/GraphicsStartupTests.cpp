@@ -5,18 +5,27 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gi/RenderSettings.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
+#include "runtime/graphics/renderloop/DeferredShading.h"
+#include "runtime/graphics/sprites/SpriteRenderer.h"
 #include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
+#include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/PlayerPlatformHooks.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/shaders/BuiltinTextures.h"
+#include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderRuntime.h"
 #include "runtime/shaders/ShaderVariantCollection.h"
+#include "tests/settings/support/SettingsTestSupport.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // Graphics start-up up to the global managers: the engine's graphics part
@@ -59,6 +68,17 @@ protected:
         EXPECT_EQ(Tintforge::GetGlobalMaximumLOD(), std::numeric_limits<int32_t>::max());
     }
 
+    // A built-in resource file holding the default sprite material.
+    void InstallBuiltinResourceFile()
+    {
+        SerializedFileWriter writer{SerializedFileWriter::Settings()};
+        AddStandIn<MaterialStandIn>(writer, 10754, "Sprites-Default");
+        const std::string file = m_Folder / "builtin";
+        ASSERT_TRUE(writer.WriteToFile(file.c_str()));
+        GetPersistentManager().SetPathRemap("library/tavro default resources", file.c_str());
+    }
+
+    TemporaryFolder m_Folder;
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
     ScopedCurrentGfxDevice m_Current{&m_Device};
@@ -161,4 +181,71 @@ TEST_F(GraphicsStartupTest, ThePreloadedCollectionsAreResolvedAndWarmedUpByTheGr
     EXPECT_FALSE(GraphicsSettings::WarmUpShaderVariantCollection(0x7FFFFFF0));
     EXPECT_TRUE(GraphicsSettings::WarmUpShaderVariantCollection(collection->GetInstanceID()));
     DeleteObjectLocked(collection);
+}
+
+// A player that shuts its graphics down takes the graphics part's lookups
+// into the built-in resources with it: what runs afterwards (a level's scene
+// replacement, a render settings reset, a deferred light) finds nothing and
+// reports nothing, as before the first start-up, rather than asking the
+// emptied table.
+TEST_F(GraphicsStartupTest, AShutdownTakesTheBuiltinResourceLookupsWithIt)
+{
+    InstallBuiltinResourceFile();
+    ASSERT_TRUE(InitializeEngineGraphics());
+    LoadDefaultSpriteMaterial();
+    ASSERT_NE(GetDefaultSpriteMaterial(), nullptr);
+    const int32_t material = GetDefaultSpriteMaterial()->GetInstanceID();
+
+    ASSERT_TRUE(CleanupEngineGraphics());
+    m_Log.Clear();
+    struct Lookup
+    {
+        const char* what;
+        Object* (*find)();
+    };
+    const Lookup lookups[] = {
+        {"the default sprite material kept", [] { return static_cast<Object*>(GetDefaultSpriteMaterial()); }},
+        {"the default sprite material after a level",
+         []
+         {
+             LoadDefaultSpriteMaterial();
+             return static_cast<Object*>(GetDefaultSpriteMaterial());
+         }},
+        {"the render settings' spot cookie",
+         []
+         {
+             RenderSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
+             settings.Reset();
+             return static_cast<Object*>(settings.GetSpotCookie());
+         }},
+        {"a deferred light volume",
+         [] { return static_cast<Object*>(FindDeferredMeshResource("Cube.fbx")); }},
+        {"a built-in shader",
+         [] { return static_cast<Object*>(Shader::FindBuiltinShader("Normal-Diffuse.shader")); }},
+    };
+    for (const Lookup& lookup : lookups)
+    {
+        EXPECT_EQ(lookup.find(), nullptr) << lookup.what;
+        EXPECT_EQ(m_Log.Count(), 0u) << lookup.what << ": " << m_Log.Reports()[0].message;
+        m_Log.Clear();
+    }
+    EXPECT_EQ(FindLiveObjectByInstanceID(material), nullptr);
+}
+
+// A start-up after a shutdown in one process finds the built-in resources the
+// first one found, though the shutdown destroyed those it had loaded.
+TEST_F(GraphicsStartupTest, AStartUpAfterAShutdownLoadsTheBuiltinResourcesTheFirstLoaded)
+{
+    InstallBuiltinResourceFile();
+    for (int start = 1; start <= 2; ++start)
+    {
+        ASSERT_TRUE(InitializeEngineGraphics());
+        m_Log.Clear();
+        LoadDefaultSpriteMaterial();
+        Material* material = GetDefaultSpriteMaterial();
+        ASSERT_NE(material, nullptr) << "start-up " << start;
+        EXPECT_EQ(std::string(material->GetName()), "Sprites-Default");
+        EXPECT_EQ(m_Log.Count(), 0u) << "start-up " << start << ": " << m_Log.Reports()[0].message;
+        ASSERT_TRUE(CleanupEngineGraphics());
+    }
 }

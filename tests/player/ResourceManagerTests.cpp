@@ -303,5 +303,13 @@ TEST_F(BuiltinResources, UnloadingDestroysTheLoadedResourcesAndEmptiesTheTable)
     ReportCapture log;
     EXPECT_EQ(Builtins().GetResource(FontStandIn::kClassID, "Arial.ttf"), nullptr);
     EXPECT_EQ(log.CountContaining(NotLoaded("Arial.ttf")), 1);
+
+    // Filled again, the table loads what the unloading destroyed.
+    log.Clear();
+    InitializeBuiltinResources();
+    Object* again = Builtins().GetResource(FontStandIn::kClassID, "Arial.ttf");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::string(again->GetName()), "Arial");
+    EXPECT_EQ(log.Count(), 0u) << log.Reports()[0].message;
 }
 } // namespace

@@ -186,8 +186,13 @@ TEST_F(SceneLoadingTest, ASingleLoadHeldAtNinetyPercentReplacesTheLevelButItsKep
     EXPECT_EQ(scenes.GetSceneCount(), 1);
     EXPECT_EQ(scenes.GetActiveScene()->GetName(), "Level1");
     EXPECT_EQ(scenes.GetActiveScene()->GetBuildIndex(), 1);
-    EXPECT_EQ(LevelEvents(),
-              (std::vector<std::string>{"Arena: awake 3", "Main Camera: level 1", "Arena: level 1"}));
+    // The new level wakes as it is integrated, before the level message; that
+    // message goes to every active game object in the instance-ID map's order,
+    // which the objects earlier tests of this process made decide.
+    ASSERT_EQ(LevelEvents().size(), 3u);
+    EXPECT_EQ(LevelEvents()[0], "Arena: awake 3");
+    EXPECT_EQ(std::multiset<std::string>(LevelEvents().begin() + 1, LevelEvents().end()),
+              (std::multiset<std::string>{"Arena: level 1", "Main Camera: level 1"}));
 
     // The collection that follows a single load ran, and the old level's
     // objects were freed on the deletion thread.

@@ -161,7 +161,7 @@ public:
     // changes.
     __attribute__((always_inline)) void BindVertexAndFragmentAndCommit(MetalRenderCommandEncoder* encoder)
     {
-        if (m_BothBound)
+        if (m_BothBound) [[likely]]
         {
             const size_t base = m_BlockBase;
             const size_t fragment = base + m_StageOffsets[2];
@@ -174,7 +174,7 @@ public:
             BindStageBuffer(2, encoder);
         }
         const size_t base = m_BlockBase, n = m_BlockSize;
-        if (n != 0 && base + 2 * n <= kBufferSize)
+        if (n != 0 && base + 2 * n <= kBufferSize) [[likely]]
         {
             m_CopySource = base;
             m_BlockBase = base + n;
@@ -182,6 +182,22 @@ public:
             return;
         }
         CommitBlockElsewhere();
+    }
+    // Whether the current block, its copy not pending, is bound to both
+    // stages through the buffer they have and commits behind itself in that
+    // buffer: then a draw binds and commits it without a call
+    // (CommitInPlace).
+    __attribute__((always_inline)) bool CommitsInPlace() const
+    {
+        const size_t n = m_BlockSize;
+        return !m_CopyPending && m_BothBound && n != 0 && m_BlockBase + 2 * n <= kBufferSize;
+    }
+    // The commit of a block CommitsInPlace answered true for.
+    __attribute__((always_inline)) void CommitInPlace()
+    {
+        m_CopySource = m_BlockBase;
+        m_BlockBase += m_BlockSize;
+        m_CopyPending = true;
     }
     // A new encoder has nothing bound: its first binds name the buffer.
     void ForgetBindings()

@@ -17,8 +17,13 @@ __attribute__((always_inline)) inline int PrimitivesOf(int topology, int n)
     // Most draws are triangle lists: no jump through the table for them,
     // and the third by a multiplication (the compiler kept a division
     // instruction here, whose latency the draw's counters wait on).
-    if (topology == kPrimitiveTriangles)
-        return n > 0 ? int((uint64_t(uint32_t(n)) * 0xAAAAAAABull) >> 33) : 0;
+    if (topology == kPrimitiveTriangles) [[likely]]
+    {
+        // A negative count has none: its third is masked to 0 rather than
+        // branched around.
+        const uint32_t third = uint32_t((uint64_t(uint32_t(n)) * 0xAAAAAAABull) >> 33);
+        return int(third & ~uint32_t(n >> 31));
+    }
     switch (topology)
     {
     case kPrimitiveTriangles:
@@ -113,7 +118,7 @@ __attribute__((always_inline)) inline void
 GfxDeviceMetal::ApplyPlannedStages(MetalRenderCommandEncoder* encoder)
 {
     // Most draws: a vertex and a fragment stage, one with all six in order.
-    if (m_PlannedCommonDraw)
+    if (m_PlannedCommonDraw) [[likely]]
     {
         uint8_t* block = m_ConstantRing.MadeBlockContents();
         WriteBuiltinMatricesInOrder(block + m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) +
@@ -235,16 +240,18 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
         buffer = vertices->GetCurrentBuffer();
     }
     const int64_t offset = int64_t(range.baseVertex) * stream.stride;
-    if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0])
+    if (buffer != m_BoundVertexBuffers[0] || offset != m_BoundVertexOffsets[0]) [[unlikely]]
     {
         MetalRenderEncoderSetVertexBuffer(encoder, buffer, size_t(offset), 1);
         m_BoundVertexBuffers[0] = buffer;
         m_BoundVertexOffsets[0] = offset;
     }
-    if (usesDefaultStream)
+    if (usesDefaultStream) [[unlikely]]
         MetalRenderEncoderSetVertexBuffer(encoder, m_DefaultVertexBuffer, 0, 5);
-    // Counted first, so that the draw is the last call (and a jump).
-    const uint32_t primitive = range.topology >= 0 && range.topology <= kPrimitivePoints
+    // Counted first, so that the draw is the last call (and a jump). A
+    // triangle list, most draws, takes its type without the table.
+    const uint32_t primitive = range.topology == kPrimitiveTriangles ? uint32_t(kMTLPrimitiveTypeTriangle)
+                               : range.topology >= 0 && range.topology <= kPrimitivePoints
                                    ? kPrimitiveTypes[range.topology]
                                    : kMTLPrimitiveTypeTriangle;
     if (indexBuffer != nullptr)
@@ -262,26 +269,75 @@ GfxDeviceMetal::DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* in
     MetalRenderEncoderDrawPrimitives(encoder, primitive, range.firstVertex, range.vertexCount);
 }
 
+__attribute__((always_inline)) inline bool
+GfxDeviceMetal::DrawQuietly(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                            const VertexStream& stream, const DrawRange& range, uint8_t*& matrices)
+{
+    // Each test answers at once, so that a failed one leaves by one jump.
+    VertexBufferMetal* vertices = static_cast<VertexBufferMetal*>(stream.buffer);
+    if (!m_PlannedCommonDraw || indexBuffer != nullptr || vertices == nullptr ||
+        m_LastPipelineKey.usesDefaultStream != 0 || range.topology != kPrimitiveTriangles ||
+        !m_ConstantRing.CommitsInPlace() || !metal_standin::QuietEncoder(encoder) ||
+        !metal_standin::QuietEncoderDraw(encoder, kMTLPrimitiveTypeTriangle))
+        return false;
+    if (vertices->GetCurrentBuffer() != m_BoundVertexBuffers[0] ||
+        int64_t(range.baseVertex) * stream.stride != m_BoundVertexOffsets[0])
+        return false;
+    const size_t base = m_ConstantRing.GetBlockBase();
+    const size_t vertexOffset = base + m_ConstantRing.GetStageOffset(kShaderStageVertex);
+    size_t* vertexSlot = metal_standin::QuietEncoderOffsetSlot<true>(encoder, vertexOffset, 0);
+    if (vertexSlot == nullptr)
+        return false;
+    const size_t fragmentOffset = base + m_ConstantRing.GetStageOffset(kShaderStageFragment);
+    size_t* fragmentSlot = metal_standin::QuietEncoderOffsetSlot<false>(encoder, fragmentOffset, 0);
+    if (fragmentSlot == nullptr)
+        return false;
+    matrices = m_ConstantRing.GetBlockContents() + m_ConstantRing.GetStageOffset(m_PlannedBuiltinStage) +
+               m_PlannedBuiltinOffset;
+    vertices->MarkUsed(MetalFrameCounter.load(std::memory_order_relaxed));
+    *vertexSlot = vertexOffset;
+    *fragmentSlot = fragmentOffset;
+    m_ConstantRing.CommitInPlace();
+    CountOneRangeDraw(GetFrameStats(), PrimitivesOf(kPrimitiveTriangles, int(range.vertexCount)),
+                      int(range.vertexCount));
+    metal_standin::CountQuietDraw(encoder);
+    return true;
+}
+
+void GfxDeviceMetal::DrawLikeLast(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                                  const VertexStream& stream, const DrawRange& range)
+{
+    ApplyPlannedStages(encoder);
+    DrawOneRange(encoder, indexBuffer, stream, range, m_LastPipelineKey.usesDefaultStream != 0,
+                 MetalFrameCounter.load(std::memory_order_relaxed));
+}
+
 void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                                  const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                  ChannelMask channelMask)
 {
     if (declaration == nullptr)
         return;
-    EnsureRenderPassMetal(); // a pass it opens forgets the ready encoder
     // Draw after draw of one object: one range of one stream of the last
-    // draw's declaration and layout through its pipeline, nothing the draw
-    // binds changed since and the planned stages still hold.
+    // draw's declaration and layout through its pipeline in the open pass,
+    // nothing the draw binds changed since and the planned stages still
+    // hold. Every call here is the last one, so the case saves no
+    // registers: the matrices go in after the draw is bound and counted, as
+    // nothing reads the block before its next draw.
     if (MetalRenderCommandEncoder* ready = m_ReadyEncoder;
-        ready != nullptr && streamCount == 1 && rangeCount == 1 &&
+        g_MetalPassOpen && ready != nullptr && ((streamCount ^ 1) | (rangeCount ^ 1)) == 0 &&
         declaration == m_LastPipelineInputs.declaration &&
         (uint64_t(uint32_t(channelMask)) | uint64_t(uint8_t(streams[0].stride)) << 32) ==
             m_LastPipelineInputs.maskAndStrides &&
-        PlannedStagesHold())
+        PlannedStagesHold()) [[likely]]
     {
-        ApplyPlannedStages(ready);
-        DrawOneRange(ready, indexBuffer, streams[0], ranges[0], m_LastPipelineKey.usesDefaultStream != 0,
-                     MetalFrameCounter.load(std::memory_order_relaxed));
+        uint8_t* matrices;
+        if (DrawQuietly(ready, indexBuffer, streams[0], ranges[0], matrices)) [[likely]]
+        {
+            WriteBuiltinMatricesInOrder(matrices);
+            return;
+        }
+        DrawLikeLast(ready, indexBuffer, streams[0], ranges[0]);
         return;
     }
     DrawBuffersChecked(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channelMask);
@@ -291,6 +347,18 @@ void GfxDeviceMetal::DrawBuffersChecked(IndexBuffer* indexBuffer, const VertexSt
                                         int streamCount, const DrawRange* ranges, int rangeCount,
                                         VertexDeclaration* declaration, ChannelMask channelMask)
 {
+    EnsureRenderPassMetal(); // a pass it opens forgets the ready encoder
+    // A draw like the last one, in a pass open now.
+    if (MetalRenderCommandEncoder* ready = m_ReadyEncoder;
+        ready != nullptr && ((streamCount ^ 1) | (rangeCount ^ 1)) == 0 &&
+        declaration == m_LastPipelineInputs.declaration &&
+        (uint64_t(uint32_t(channelMask)) | uint64_t(uint8_t(streams[0].stride)) << 32) ==
+            m_LastPipelineInputs.maskAndStrides &&
+        PlannedStagesHold())
+    {
+        DrawLikeLast(ready, indexBuffer, streams[0], ranges[0]);
+        return;
+    }
     if (!m_PipelineTargetsValid)
     {
         UpdatePipelineTargets();

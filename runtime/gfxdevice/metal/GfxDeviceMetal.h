@@ -414,6 +414,16 @@ private:
     // stencil presence of the bound targets, worked out once per pass and
     // again whenever a bound surface may have changed.
     void UpdatePipelineTargets();
+    // A draw like the last one of a planned vertex and fragment pair whose
+    // ring, stream and encoder all take it without a call: bound, committed
+    // and counted, its six matrices left for the caller to write last where
+    // `matrices` says. False, with nothing done, when any step would call
+    // out.
+    bool DrawQuietly(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer, const VertexStream& stream,
+                     const DrawRange& range, uint8_t*& matrices);
+    // A draw like the last one that DrawQuietly did not take.
+    __attribute__((noinline)) void DrawLikeLast(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
+                                                const VertexStream& stream, const DrawRange& range);
     // The streams and draw of a draw of one range from one stream.
     void DrawOneRange(MetalRenderCommandEncoder* encoder, IndexBuffer* indexBuffer,
                       const VertexStream& stream, const DrawRange& range, bool usesDefaultStream,

@@ -928,6 +928,122 @@ TEST(MetalProgramsTest, PlannedPairsOfRunsLandInEveryBlockUpToAndPastTheBufferEn
     }
 }
 
+// With the stand-in's log off, a draw like the last one binds, commits and
+// counts itself without a call and writes its matrices after: each draw's
+// constants, offsets and counts are those of the same draws with the log on,
+// through the end of a buffer, a moved base vertex, an indexed draw and a new
+// frame, and nothing is recorded.
+TEST(MetalProgramsTest, DrawsWithTheLogOffLandAsLoggedOnes)
+{
+    struct Drawn
+    {
+        std::vector<uint8_t> vertex, fragment;
+        size_t vertexOffset = 0, fragmentOffset = 0;
+        int encoderDraws = 0;
+        GfxDeviceStats::DrawCounters counters;
+    };
+    const char* const builtins[6] = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+    constexpr int kMatrixBytes = 6 * 64;
+    constexpr uint32_t kVertexValues = 8, kFragmentValues = 4;
+    // Blocks of 768 bytes: this many cross the end of the first buffer.
+    const int draws = int(MetalConstantBufferRing::kBufferSize / 768) + 8;
+    auto run = [&](bool logging)
+    {
+        std::vector<Drawn> out;
+        MetalTestDevice t;
+        t.StartFrame();
+        MetalTestDraw draw(*t.device);
+        std::vector<uint8_t> streams[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            GpuProgramParameters& p = s == 0 ? draw.vertexParameters : draw.fragmentParameters;
+            const uint32_t count = s == 0 ? kVertexValues : kFragmentValues;
+            const int first = s == 0 ? kMatrixBytes : 0;
+            std::vector<uint32_t> indices(count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const std::string name = "_Quiet" + std::string(1, char('A' + i));
+                p.AddValueParameter(name.c_str(), first + int(16 * i), kShaderParamFloat, 4, 0, nullptr);
+                indices[i] = i;
+            }
+            if (s == 0)
+                for (int m = 0; m < 6; ++m)
+                    p.AddMatrixParameter(builtins[m], 64 * m, 4, 4, 0, nullptr);
+            p.PrepareForUse();
+            p.GetConstantBuffers()[0].size = first + int(16 * count);
+            streams[s] = Float4Stream(indices);
+        }
+        const uint16_t indices[3] = {0, 1, 2};
+        IndexBuffer* indexBuffer = t.device->CreateIndexBuffer();
+        t.device->UpdateBuffer(indexBuffer, 0, 0, sizeof(indices), indices);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, draw.vertex, draw.fragment};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &draw.vertexParameters,
+                                                                 &draw.fragmentParameters};
+        const uint8_t* values[kShaderStageCount] = {nullptr, streams[0].data(), streams[1].data()};
+        MetalSetLogging(logging);
+        for (int d = 0; d < draws; ++d)
+        {
+            if (d == draws - 4)
+            {
+                t.EndFrame();
+                t.StartFrame();
+            }
+            for (int s = 0; s < 2; ++s)
+                for (uint32_t i = 0, n = s == 0 ? kVertexValues : kFragmentValues; i < n; ++i)
+                {
+                    const float v = float(d * 100 + int(i));
+                    std::memcpy(streams[s].data() + 4 + 20 * i + 4, &v, sizeof(v));
+                }
+            t.device->SetShaders(programs, params, values);
+            // A moved base vertex binds the stream anew, and back; one draw
+            // is indexed; one object is drawn again, moved, without binding
+            // its programs again.
+            for (int again = 0; again < (d == 9 ? 2 : 1); ++again)
+            {
+                t.device->SetWorldMatrix(Translation(float(d), 1 + float(again), 2));
+                const DrawRange range{kPrimitiveTriangles, 0, 3, d == 7 ? 1u : 0u, 0, 3, 1};
+                VertexStream stream{draw.vertices, 12};
+                t.device->DrawBuffers(d == 11 ? indexBuffer : nullptr, &stream, 1, &range, 1,
+                                      draw.declaration, 1);
+                const MetalRenderCommandEncoder* encoder = CurrentMetalEncoder();
+                Drawn drawn;
+                drawn.vertexOffset = encoder->state.vertexOffsets[0];
+                drawn.fragmentOffset = encoder->state.fragmentOffsets[0];
+                const uint8_t* vertex = encoder->state.vertexBuffers[0]->bytes.data() + drawn.vertexOffset;
+                const uint8_t* fragment =
+                    encoder->state.fragmentBuffers[0]->bytes.data() + drawn.fragmentOffset;
+                drawn.vertex.assign(vertex, vertex + kMatrixBytes + 16 * kVertexValues);
+                drawn.fragment.assign(fragment, fragment + 16 * kFragmentValues);
+                drawn.encoderDraws = encoder->draws;
+                drawn.counters = t.device->GetFrameStats().GetCounters();
+                out.push_back(std::move(drawn));
+            }
+        }
+        MetalSetLogging(true);
+        EXPECT_EQ(MetalGetDrawLog().empty(), !logging);
+        t.device->DeleteBuffer(indexBuffer);
+        t.EndFrame();
+        return out;
+    };
+    const std::vector<Drawn> logged = run(true), quiet = run(false);
+    ASSERT_EQ(quiet.size(), logged.size());
+    for (size_t d = 0; d < logged.size(); ++d)
+    {
+        ASSERT_EQ(quiet[d].vertexOffset, logged[d].vertexOffset) << "draw " << d;
+        ASSERT_EQ(quiet[d].fragmentOffset, logged[d].fragmentOffset) << "draw " << d;
+        ASSERT_EQ(quiet[d].vertex, logged[d].vertex) << "draw " << d;
+        ASSERT_EQ(quiet[d].fragment, logged[d].fragment) << "draw " << d;
+        ASSERT_EQ(quiet[d].encoderDraws, logged[d].encoderDraws) << "draw " << d;
+        ASSERT_EQ(std::memcmp(&quiet[d].counters, &logged[d].counters, sizeof(logged[d].counters)), 0)
+            << "draw " << d;
+    }
+    float world[16];
+    std::memcpy(world, quiet.back().vertex.data() + 128, sizeof(world));
+    EXPECT_EQ(world[12], float(draws - 1));
+}
+
 // The planned vertex and fragment stages bound again draw after draw, then
 // with a program at one of the other stages as well, then without it: the
 // other stage is bound and let go as asked, and the values still land.
