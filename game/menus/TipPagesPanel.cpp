@@ -10,7 +10,7 @@ namespace game
 {
 
 using System::String;
-template <typename T> using List = System::Collections::Generic::List<T>;
+using System::Collections::Generic::List;
 
 namespace
 {

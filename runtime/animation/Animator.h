@@ -285,6 +285,8 @@ private:
     // The write-back job sends its transforms' notices itself where no one
     // hears them: no script runs between it and this pass's flush.
     bool m_NotifyWritesInJob = false;
+    // The job left nothing for the flush from the animator's transform.
+    bool m_HierarchyAnnounced = false;
 
     AvatarPlayback m_Playback{m_Allocator};
     int32_t m_RecorderMode = 0;

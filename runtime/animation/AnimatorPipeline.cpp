@@ -550,8 +550,13 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
     }
     // IK callbacks see every animator's transforms as written but not yet
     // announced: with one in the batch the notices wait for the flush below.
+    // An inactive object's transforms are marked but not flushed below.
     for (Animator* animator : all)
-        animator->m_NotifyWritesInJob = !ikScripts;
+    {
+        const GameObject* gameObject = animator->GetGameObjectPtr();
+        animator->m_NotifyWritesInJob = !ikScripts && gameObject != nullptr && gameObject->IsActive();
+        animator->m_HierarchyAnnounced = false;
+    }
 
     // No script callback runs between a humanoid's retargeting, IK and
     // write-back here, and each job touches only its own animator: the
@@ -635,8 +640,12 @@ void Animator::OutputPass(dynamic_array<DirectorGraphEntry>& entries, bool force
             if (animator->m_Bound)
                 WriteBoundObjects(*animator->m_BoundSet, values);
         }
-        if (animator->m_TransformBindings != nullptr && transform != nullptr)
+        // The bound writes above notify at once: in a hierarchy the job
+        // found silent they leave nothing pending either.
+        if (animator->m_TransformBindings != nullptr && transform != nullptr &&
+            !animator->m_HierarchyAnnounced)
             transform->FlushPendingChanges();
+        animator->m_HierarchyAnnounced = false;
         animator->RecordFrame();
         if (animator->m_EvaluationDelta != 0.0f && animator->m_AvatarMemory != nullptr)
             animator->m_AvatarMemory->m_FirstEval = false;
@@ -714,8 +723,10 @@ void Animator::WriteBackAnimator(void* data)
             WriteSkeletonTransformsDeferred(*animator.m_TransformBindings,
                                             *animator.m_AvatarOutput->skeletonPose, 1);
             if (animator.m_NotifyWritesInJob && !animator.m_AvatarConstant->m_AvatarSkeleton.IsNull())
-                NotifySkeletonChangesSilently(*animator.m_TransformBindings,
-                                              *animator.m_AvatarConstant->m_AvatarSkeleton);
+                animator.m_HierarchyAnnounced =
+                    NotifySkeletonChangesSilently(
+                        *animator.m_TransformBindings, *animator.m_AvatarConstant->m_AvatarSkeleton,
+                        animator.GetGameObject().FindTransform()) == SkeletonNotices::kSentForHierarchy;
         }
     }
     else

@@ -255,20 +255,21 @@ void MarkDeferredSkeletonChanges(TransformBindingSet& set)
     set.deferredEndNode = 0;
 }
 
-bool NotifySkeletonChangesSilently(TransformBindingSet& set, const Skeleton& skeleton)
+SkeletonNotices NotifySkeletonChangesSilently(TransformBindingSet& set, const Skeleton& skeleton,
+                                              const Transform* root)
 {
     const uint32_t count = uint32_t(set.nodeTransforms.size());
     const uint32_t end = std::min(set.deferredEndNode, count);
-    if (set.deferredFirstNode >= end)
-        return true;
-    if (skeleton.NodeCount() != count)
-        return false;
+    if (set.deferredFirstNode >= end || skeleton.NodeCount() != count)
+        return SkeletonNotices::kDeferred;
     // The children of the set's transforms are all the set's own when there
     // are as many as there are transforms whose father is their node's
     // parent's transform: binding gives each node a transform of its own
     // path, and one whose father is another's is counted only so.
     uint64_t children = 0;
     uint64_t linked = 0;
+    uint64_t belowRoot = 0;
+    bool rootBound = false;
     for (uint32_t node = 0; node < count; ++node)
     {
         const Transform* transform = set.nodeTransforms[node];
@@ -276,15 +277,18 @@ bool NotifySkeletonChangesSilently(TransformBindingSet& set, const Skeleton& ske
             continue;
         if (transform->GetSendChangedMessages() || transform->HasHeldNotice() ||
             (transform->GetPendingChanges() & (kParentChanged | kSiblingOrderChanged)) != 0)
-            return false;
+            return SkeletonNotices::kDeferred;
         children += uint64_t(transform->GetChildCount());
+        rootBound = rootBound || transform == root;
         const int32_t parent = skeleton.Parent(int32_t(node));
         if (parent >= 0 && uint32_t(parent) < count && set.nodeTransforms[uint32_t(parent)] != nullptr &&
             transform->GetParent() == set.nodeTransforms[uint32_t(parent)])
             ++linked;
+        else if (transform != root && root != nullptr && transform->GetParent() == root)
+            ++belowRoot;
     }
     if (children != linked)
-        return false;
+        return SkeletonNotices::kDeferred;
     for (uint32_t node = set.deferredFirstNode; node < end; ++node)
         if (Transform* transform = set.nodeTransforms[node])
             transform->AddPendingChanges(kPositionChanged | kRotationChanged);
@@ -296,5 +300,15 @@ bool NotifySkeletonChangesSilently(TransformBindingSet& set, const Skeleton& ske
                 transform->NotifyChanged(pending);
     set.deferredFirstNode = 0;
     set.deferredEndNode = 0;
-    return true;
+    // Root's children are the set's when root is bound (the count above took
+    // them in), else when as many of the set's hang from it. Root's own
+    // listeners (the animator's among them) hear a flush only of a change
+    // pending on root.
+    if (root == nullptr || root->GetPendingChanges() != 0 ||
+        (!rootBound && uint64_t(root->GetChildCount()) != belowRoot))
+        return SkeletonNotices::kSent;
+    for (const Transform* transform : set.nodeTransforms)
+        if (transform != nullptr && transform->GetPendingChanges() != 0)
+            return SkeletonNotices::kSent;
+    return SkeletonNotices::kSentForHierarchy;
 }

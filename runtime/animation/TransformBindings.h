@@ -68,5 +68,15 @@ void MarkDeferredSkeletonChanges(TransformBindingSet& set);
 // waits to, none of which changed parent, and whose transforms' children are
 // all its own (no other animator's or renderer's transform below them, which
 // another job or the main thread may be using). Any other set is left
-// deferred for the main thread, and false is returned.
-bool NotifySkeletonChangesSilently(TransformBindingSet& set, const kinrova::Skeleton& skeleton);
+// deferred for the main thread.
+enum class SkeletonNotices
+{
+    kDeferred,
+    kSent,
+    // Sent, and root (the animator's transform) holds nothing but the set's
+    // transforms below it, and neither root nor any of them has a change
+    // pending: a flush from root would do nothing.
+    kSentForHierarchy,
+};
+SkeletonNotices NotifySkeletonChangesSilently(TransformBindingSet& set, const kinrova::Skeleton& skeleton,
+                                              const Transform* root);

@@ -2,15 +2,15 @@
 
 namespace
 {
-GfxDeviceHooks g_Hooks;
+GfxDeviceHooks g_DeviceHooks;
 } // namespace
 
 void SetGfxDeviceHooks(const GfxDeviceHooks& hooks)
 {
-    g_Hooks = hooks;
+    g_DeviceHooks = hooks;
 }
 
 const GfxDeviceHooks& GetGfxDeviceHooks()
 {
-    return g_Hooks;
+    return g_DeviceHooks;
 }

@@ -237,7 +237,7 @@ void Rigidbody2D_AddTorque(ScriptingObjectPtr self, float torque, int32_t mode)
 
 // ---- Collider2D and its kinds
 
-Collider2D& Collider(ScriptingObjectPtr self)
+Collider2D& Collider2DOf(ScriptingObjectPtr self)
 {
     return GetCheckedBindingReceiver<Collider2D>(self);
 }
@@ -245,27 +245,27 @@ Collider2D& Collider(ScriptingObjectPtr self)
 // Managed bools cross as 32-bit integers both ways.
 int32_t Collider2D_get_usedByEffector(ScriptingObjectPtr self)
 {
-    return Collider(self).GetUsedByEffector() ? 1 : 0;
+    return Collider2DOf(self).GetUsedByEffector() ? 1 : 0;
 }
 
 void Collider2D_set_usedByEffector(ScriptingObjectPtr self, int32_t value)
 {
-    Collider(self).SetUsedByEffector(value != 0);
+    Collider2DOf(self).SetUsedByEffector(value != 0);
 }
 
 void Collider2D_INTERNAL_set_offset(ScriptingObjectPtr self, const Vector2f* offset)
 {
-    Collider(self).SetOffset(*offset);
+    Collider2DOf(self).SetOffset(*offset);
 }
 
 ScriptingObjectPtr Collider2D_get_attachedRigidbody(ScriptingObjectPtr self)
 {
-    return ScriptingWrapperForObject(Collider(self).GetAttachedRigidbody(true));
+    return ScriptingWrapperForObject(Collider2DOf(self).GetAttachedRigidbody(true));
 }
 
 void Collider2D_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    Collider2D& collider = Collider(self);
+    Collider2D& collider = Collider2DOf(self);
     int32_t instanceID = material != nullptr && ScriptingObjectGetCachedPtr(material) != nullptr
                              ? ScriptingObjectGetInstanceID(material)
                              : 0;

@@ -376,7 +376,8 @@ bool MoveBodyAtItsAngleWithin2D(b2Body& body, const b2Vec2& position, float angl
     if (rotation.s != origin.q.s || rotation.c != origin.q.c || !body.IsEnabled() ||
         body.GetWorld()->IsLocked())
         return false;
-    b2FixtureProxy* proxies[kMostChildren];
+    // Cleared, though only the first count are read: g++ at -O1 cannot see that.
+    b2FixtureProxy* proxies[kMostChildren] = {};
     b2AABB boxes[kMostChildren];
     int32 count = 0;
     const b2Transform to(position, rotation);

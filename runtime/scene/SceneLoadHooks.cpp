@@ -13,7 +13,7 @@
 namespace
 {
 SceneLoadHooks g_BaseHooks;
-SceneLoadHooks* g_Hooks = &g_BaseHooks;
+SceneLoadHooks* g_SceneLoadHooks = &g_BaseHooks;
 
 bool IsRootGameObject(GameObject& gameObject)
 {
@@ -30,12 +30,12 @@ void SceneLoadHooks::AfterLevelLoad() {}
 
 SceneLoadHooks& GetSceneLoadHooks()
 {
-    return *g_Hooks;
+    return *g_SceneLoadHooks;
 }
 
 void SetSceneLoadHooks(SceneLoadHooks* hooks)
 {
-    g_Hooks = hooks != nullptr ? hooks : &g_BaseHooks;
+    g_SceneLoadHooks = hooks != nullptr ? hooks : &g_BaseHooks;
 }
 
 void UnloadCurrentScene()

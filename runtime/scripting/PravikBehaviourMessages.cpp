@@ -19,7 +19,7 @@
 
 namespace
 {
-bool InstanceLives(ScriptingObjectPtr instance)
+bool MessageTargetLives(ScriptingObjectPtr instance)
 {
     return ScriptingObjectGetCachedPtr(instance) != nullptr;
 }
@@ -219,7 +219,7 @@ Coroutine* PravikBehaviour::CallMethodStartCoroutine(ScriptingMethodHandle metho
         return nullptr;
     }
     // A method that destroyed its own behaviour starts nothing.
-    if (returned == nullptr || !InstanceLives(instance))
+    if (returned == nullptr || !MessageTargetLives(instance))
         return nullptr;
     return StartCoroutineFromReturnValue(method, returned);
 }
@@ -300,7 +300,7 @@ void PravikBehaviour::HandleMessage(Object* receiver, int messageID, MessageData
     }
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr returned = invocation.Invoke(&exception);
-    if (returned != nullptr && exception == nullptr && InstanceLives(instance))
+    if (returned != nullptr && exception == nullptr && MessageTargetLives(instance))
         behaviour.StartCoroutineFromReturnValue(method, returned);
 }
 

@@ -22,7 +22,7 @@ PravikScript* AsScript(Object* object)
     return DynamicCastToScript(object);
 }
 
-const char* OrEmpty(const char* text)
+const char* SceneTextOrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
 }
@@ -107,11 +107,11 @@ public:
     }
     const char* GetClassName(ScriptingClassPtr scriptClass) override
     {
-        return OrEmpty(ScriptingClassGetName(scriptClass));
+        return SceneTextOrEmpty(ScriptingClassGetName(scriptClass));
     }
     const char* GetClassNamespace(ScriptingClassPtr scriptClass) override
     {
-        return OrEmpty(ScriptingClassGetNamespace(scriptClass));
+        return SceneTextOrEmpty(ScriptingClassGetNamespace(scriptClass));
     }
     bool IsSubclassOf(ScriptingClassPtr scriptClass, ScriptingClassPtr base) override
     {

@@ -54,7 +54,7 @@ const DefaultLevelRow kDefaultLevels[QualitySettings::kDefaultLevelCount] = {
 constexpr int kGoodLevel = 3;
 constexpr int kDefaultCurrentLevel = 5;
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high)
+int32_t ClampSetting(int32_t value, int32_t low, int32_t high)
 {
     return value < low ? low : (value > high ? high : value);
 }
@@ -62,7 +62,7 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high)
 // Below 1 becomes 1, above 4 becomes 4, 3 becomes 2.
 int32_t OneTwoOrFour(int32_t value)
 {
-    value = Clamp(value, 1, 4);
+    value = ClampSetting(value, 1, 4);
     return value == 3 ? 2 : value;
 }
 
@@ -79,7 +79,7 @@ int32_t AntiAliasingSamples(int32_t value)
 
 int32_t ClampIndex(int32_t index, size_t count)
 {
-    return count == 0 ? 0 : Clamp(index, 0, int32_t(count) - 1);
+    return count == 0 ? 0 : ClampSetting(index, 0, int32_t(count) - 1);
 }
 } // namespace
 
@@ -131,9 +131,9 @@ void QualitySettings::CheckConsistency()
     {
         if (level.pixelLightCount < 0)
             level.pixelLightCount = 0;
-        level.shadows = Clamp(level.shadows, 0, 2);
-        level.shadowResolution = Clamp(level.shadowResolution, 0, 3);
-        level.shadowProjection = Clamp(level.shadowProjection, 0, 1);
+        level.shadows = ClampSetting(level.shadows, 0, 2);
+        level.shadowResolution = ClampSetting(level.shadowResolution, 0, 3);
+        level.shadowProjection = ClampSetting(level.shadowProjection, 0, 1);
         level.shadowCascades = OneTwoOrFour(level.shadowCascades);
         level.antiAliasing = AntiAliasingSamples(level.antiAliasing);
         if (level.shadowDistance < 0.0f)
@@ -141,13 +141,13 @@ void QualitySettings::CheckConsistency()
         if (level.shadowNearPlaneOffset < 0.0f)
             level.shadowNearPlaneOffset = 0.0f;
         level.blendWeights = OneTwoOrFour(level.blendWeights);
-        level.textureQuality = Clamp(level.textureQuality, 0, 10);
-        level.anisotropicTextures = Clamp(level.anisotropicTextures, 0, 2);
-        level.vSyncCount = Clamp(level.vSyncCount, 0, 2);
+        level.textureQuality = ClampSetting(level.textureQuality, 0, 10);
+        level.anisotropicTextures = ClampSetting(level.anisotropicTextures, 0, 2);
+        level.vSyncCount = ClampSetting(level.vSyncCount, 0, 2);
         // Written so that a NaN fails the test as well.
         if (!(level.lodBias > 0.0f))
             level.lodBias = 0.0f;
-        level.maximumLODLevel = Clamp(level.maximumLODLevel, 0, 7);
+        level.maximumLODLevel = ClampSetting(level.maximumLODLevel, 0, 7);
     }
     m_CurrentQuality = ClampIndex(m_CurrentQuality, m_QualitySettings.size());
 }

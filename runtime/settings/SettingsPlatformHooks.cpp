@@ -2,8 +2,8 @@
 
 namespace
 {
-SettingsPlatformHooks g_BaseHooks;
-SettingsPlatformHooks* g_Hooks = &g_BaseHooks;
+SettingsPlatformHooks g_PlatformBaseHooks;
+SettingsPlatformHooks* g_PlatformHooks = &g_PlatformBaseHooks;
 } // namespace
 
 SettingsPlatformHooks::~SettingsPlatformHooks() = default;
@@ -22,10 +22,10 @@ void SettingsPlatformHooks::AttemptRotationToDeviceOrientation() {}
 
 SettingsPlatformHooks& GetSettingsPlatformHooks()
 {
-    return *g_Hooks;
+    return *g_PlatformHooks;
 }
 
 void SetSettingsPlatformHooks(SettingsPlatformHooks* hooks)
 {
-    g_Hooks = hooks != nullptr ? hooks : &g_BaseHooks;
+    g_PlatformHooks = hooks != nullptr ? hooks : &g_PlatformBaseHooks;
 }

@@ -18,7 +18,7 @@ IMPLEMENT_OBJECT_SERIALIZE(ScriptMapper)
 namespace
 {
 constexpr int kScriptMapperSlot = 4;
-constexpr int kHiddenNeverSaved = 61;
+constexpr int kMapperHiddenNeverSaved = 61;
 
 // Old shader names and the names they go by now. The first rows keep their
 // name under "Legacy Shaders/".
@@ -173,7 +173,8 @@ Shader* ScriptMapper::FindShaderExact(const EngineString& name) const
         Shader* shader = it->second.Get();
         if (shader == nullptr)
             continue;
-        if (result == nullptr || (shader->GetHideFlags() & kHiddenNeverSaved) != kHiddenNeverSaved)
+        if (result == nullptr ||
+            (shader->GetHideFlags() & kMapperHiddenNeverSaved) != kMapperHiddenNeverSaved)
             result = shader;
     }
     return result;

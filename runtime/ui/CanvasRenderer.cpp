@@ -20,7 +20,7 @@ namespace UI
 namespace
 {
 constexpr uint16_t kBatchRebuildOnlyWithNeed = kChangedWorldBounds | kChangedMatrix | kChangedClipRect;
-constexpr float kFlatTolerance = 0.001f;
+constexpr float kRendererFlatTolerance = 0.001f;
 
 // The order in which pending changes are applied: the matrix before the
 // bounds it moves, the totals before the mesh counts they sum.

@@ -37,9 +37,9 @@ namespace game
 {
 
 using System::String;
+using System::Collections::Generic::List;
 using TavroEngine::Time;
 using TavroEngine::Vector3;
-template <typename T> using List = System::Collections::Generic::List<T>;
 
 namespace
 {

@@ -345,8 +345,8 @@ void LevelsInRange(UserUpgrades::Levels<K>*& levels, UserUpgrades::Levels<K>* de
     }
     for (K key : *low)
     {
-        repairs.Note(std::string(name) + " level " + std::to_string(levels->get_Item(key)) + " of " +
-                     std::to_string(int64_t(key)) + " became 1");
+        repairs.Note(pravik::Joined({name, " level ", std::to_string(levels->get_Item(key)), " of ",
+                                     std::to_string(int64_t(key)), " became 1"}));
         levels->set_Item(key, 1);
     }
 }

@@ -1,6 +1,7 @@
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 
 #include "game/toolkit2d/collections/px2dAtlasDescription.h"
+#include "platform/pravik/Joined.h"
 
 #include <cmath>
 #include <string>
@@ -115,8 +116,8 @@ px2dSpriteCollectionData* px2dRuntimeCollectionBuilder::BuildCollection(
     TavroEngine::Shader* shader = TavroEngine::Shader::Find(String::New(kShaderName));
     if (!TavroEngine::Object::op_Implicit(shader))
     {
-        TavroEngine::Debug::LogError(String::New(std::string("The sprite shader \"") + kShaderName +
-                                                 "\" is not in the build: no sprite collection is made."));
+        TavroEngine::Debug::LogError(String::New(pravik::Joined(
+            {"The sprite shader \"", kShaderName, "\" is not in the build: no sprite collection is made."})));
         return nullptr;
     }
     if (parent == nullptr)

@@ -182,6 +182,12 @@ public:
     Vector3 spriteScale;
     int32_t spriteIndex;
     int32_t sortingOrderValue;
+    // Run time, the plain kind's alone (px2dSprite registers it): the
+    // length of its colour array, which is its position array's too. It
+    // fills the padding of the line above, which a colour change reads
+    // anyway, since no field of a kind can lie before the base's collider
+    // fields: a fade's frame then finds it without another line.
+    uint32_t colorsLength;
     TavroEngine::Renderer* cachedRenderer;
     px2dSpriteCollectionData* spriteCollection;
     TavroEngine::BoxCollider2D* boxCollider2D;

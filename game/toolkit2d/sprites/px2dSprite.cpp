@@ -244,9 +244,10 @@ void px2dSprite::NewColors(int32_t count)
 void px2dSprite::RefreshColors()
 {
     TavroEngine::Mesh::WarmKeptColors32(keptColors);
-    // The colour array is only ever made by NewColors: its length is known
-    // without a look at it.
-    if (!Object::op_Implicit(mesh) || meshColors == nullptr || colorsLength == 0)
+    // The colour array is only ever made by NewColors, which sets its
+    // length beside it: the length alone says whether there is one, and
+    // the in-place fill below reads neither the array nor its line.
+    if (!Object::op_Implicit(mesh) || colorsLength == 0)
         return;
     // A fade changes the colour every frame: the tint is packed once and
     // written in one pass, the record looked up once. Arrays that no longer
@@ -260,14 +261,16 @@ void px2dSprite::RefreshColors()
         // array is only ever filled for an upload, so it need not be kept).
         const TavroEngine::Color32 packed = PackedTint();
         const uint32_t n = colorsLength;
-        if (mesh->FillColors32InPlace(packed, int32_t(n), keptColors))
+        if (mesh->FillColors32InPlace(packed, int32_t(n), keptColors) || meshColors == nullptr)
             return;
         TavroEngine::Color32* out = meshColors->Data();
         for (uint32_t i = 0; i < n; ++i)
             out[i] = packed;
     }
-    else
+    else if (meshColors != nullptr)
         FillColors(meshColors);
+    else
+        return;
     mesh->set_colors32(meshColors);
 }
 

@@ -57,15 +57,15 @@ public:
     void Awake();
     void OnDestroy();
 
-    // A colour change reads the first four alone.
+    // A colour change reads the first two alone (with the base's
+    // colorsLength): they fill the line after the base's fields.
     TavroEngine::Mesh* mesh;
-    pravik::Array<Color32>* meshColors;
     // Run time: where the mesh's colours lay at the last fill, so that a
     // fade's next one writes them straight there (engine data, no reference).
     TavroEngine::KeptColors32 keptColors;
-    // Run time: meshColors' length, which is meshPositions' too: the two
-    // arrays are only ever made together, for the record's vertex count.
-    uint32_t colorsLength;
+    // Of colorsLength's length: the two are only ever set together, and the
+    // positions' array with them, for the record's vertex count.
+    pravik::Array<Color32>* meshColors;
     // Run time: what the mesh last got besides the positions, so that a
     // change of scale uploads only what it changes (a piece of debris
     // rescales every frame it flies).

@@ -13,9 +13,9 @@ namespace
 Binding<void(AsyncOperation*)> s_InternalDestroy("TavroEngine.AsyncOperation::InternalDestroy()");
 Binding<bool(AsyncOperation*)> s_IsDone("TavroEngine.AsyncOperation::get_isDone()");
 Binding<float(AsyncOperation*)> s_Progress("TavroEngine.AsyncOperation::get_progress()");
-Binding<int32_t(AsyncOperation*)> s_GetPriority("TavroEngine.AsyncOperation::get_priority()");
+Binding<int32_t(AsyncOperation*)> s_GetOperationPriority("TavroEngine.AsyncOperation::get_priority()");
 Binding<void(AsyncOperation*, int32_t)>
-    s_SetPriority("TavroEngine.AsyncOperation::set_priority(System.Int32)");
+    s_SetOperationPriority("TavroEngine.AsyncOperation::set_priority(System.Int32)");
 Binding<bool(AsyncOperation*)>
     s_GetAllowSceneActivation("TavroEngine.AsyncOperation::get_allowSceneActivation()");
 Binding<void(AsyncOperation*, bool)>
@@ -113,12 +113,12 @@ float AsyncOperation::get_progress()
 
 int32_t AsyncOperation::get_priority()
 {
-    return s_GetPriority(this);
+    return s_GetOperationPriority(this);
 }
 
 void AsyncOperation::set_priority(int32_t value)
 {
-    s_SetPriority(this, value);
+    s_SetOperationPriority(this, value);
 }
 
 bool AsyncOperation::get_allowSceneActivation()

@@ -8,20 +8,21 @@ namespace TavroEngine
 namespace
 {
 using System::String;
-constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
+constexpr uint16_t kExceptionCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 pravik::MethodInfo kTavroExceptionMethods[] = {
     PRAVIK_CTOR(TavroException, kPublicMethod),
-    PRAVIK_METHOD_AS(".ctor", static_cast<void (TavroException::*)(String*)>(&TavroException::Ctor), kCtor),
+    PRAVIK_METHOD_AS(".ctor", static_cast<void (TavroException::*)(String*)>(&TavroException::Ctor),
+                     kExceptionCtor),
     PRAVIK_METHOD_AS(
         ".ctor", static_cast<void (TavroException::*)(String*, System::Exception*)>(&TavroException::Ctor),
-        kCtor),
+        kExceptionCtor),
 };
 pravik::MethodInfo kMissingObjectExceptionMethods[] = {
     PRAVIK_CTOR(MissingObjectException, kPublicMethod),
     PRAVIK_METHOD_AS(".ctor",
                      static_cast<void (MissingObjectException::*)(String*)>(&MissingObjectException::Ctor),
-                     kCtor),
+                     kExceptionCtor),
 };
 constexpr uint32_t kExceptionFlags = pravik::kTypePublic | pravik::kTypeSealed | pravik::kTypeSerializable;
 } // namespace

@@ -50,14 +50,14 @@ System::String* Key(System::String* name)
 }
 
 // A skin is an asset: its private fields are stored with it.
-const pravik::AttributeDecl kStored[] = {{&pravik::ClassOf<SerializeField>}};
+const pravik::AttributeDecl kSkinStored[] = {{&pravik::ClassOf<SerializeField>}};
 
 pravik::FieldInfo kSettingsFields[] = {
-    PRAVIK_FIELD_ATTR(GUISettings, wordSelectOnDoubleClick, pravik::kFieldPrivate, kStored),
-    PRAVIK_FIELD_ATTR(GUISettings, lineSelectOnTripleClick, pravik::kFieldPrivate, kStored),
-    PRAVIK_FIELD_ATTR(GUISettings, cursorColor, pravik::kFieldPrivate, kStored),
-    PRAVIK_FIELD_ATTR(GUISettings, cursorFlashSpeed, pravik::kFieldPrivate, kStored),
-    PRAVIK_FIELD_ATTR(GUISettings, selectionColor, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISettings, wordSelectOnDoubleClick, pravik::kFieldPrivate, kSkinStored),
+    PRAVIK_FIELD_ATTR(GUISettings, lineSelectOnTripleClick, pravik::kFieldPrivate, kSkinStored),
+    PRAVIK_FIELD_ATTR(GUISettings, cursorColor, pravik::kFieldPrivate, kSkinStored),
+    PRAVIK_FIELD_ATTR(GUISettings, cursorFlashSpeed, pravik::kFieldPrivate, kSkinStored),
+    PRAVIK_FIELD_ATTR(GUISettings, selectionColor, pravik::kFieldPrivate, kSkinStored),
 };
 pravik::MethodInfo kSettingsMethods[] = {
     PRAVIK_CTOR(GUISettings, pravik::kMethodPublic),
@@ -69,9 +69,9 @@ pravik::MethodInfo kSettingsMethods[] = {
     PRAVIK_METHOD(GUISettings, Internal_GetCursorFlashSpeed, kPrivateStatic),
 };
 
-#define TAVRO_SKIN_STYLE_FIELD(name) PRAVIK_FIELD_ATTR(GUISkin, name, pravik::kFieldPrivate, kStored)
+#define TAVRO_SKIN_STYLE_FIELD(name) PRAVIK_FIELD_ATTR(GUISkin, name, pravik::kFieldPrivate, kSkinStored)
 pravik::FieldInfo kSkinFields[] = {
-    PRAVIK_FIELD_ATTR(GUISkin, font, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISkin, font, pravik::kFieldPrivate, kSkinStored),
     TAVRO_SKIN_STYLE_FIELD(box),
     TAVRO_SKIN_STYLE_FIELD(button),
     TAVRO_SKIN_STYLE_FIELD(toggle),
@@ -92,8 +92,8 @@ pravik::FieldInfo kSkinFields[] = {
     TAVRO_SKIN_STYLE_FIELD(verticalScrollbarUpButton),
     TAVRO_SKIN_STYLE_FIELD(verticalScrollbarDownButton),
     TAVRO_SKIN_STYLE_FIELD(scrollView),
-    PRAVIK_FIELD_ATTR(GUISkin, m_CustomStyles, pravik::kFieldAssembly, kStored),
-    PRAVIK_FIELD_ATTR(GUISkin, settings, pravik::kFieldPrivate, kStored),
+    PRAVIK_FIELD_ATTR(GUISkin, m_CustomStyles, pravik::kFieldAssembly, kSkinStored),
+    PRAVIK_FIELD_ATTR(GUISkin, settings, pravik::kFieldPrivate, kSkinStored),
     PRAVIK_FIELD(GUISkin, m_Styles, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_STATIC_FIELD(GUISkin, ms_Error, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GUISkin, m_SkinChanged, pravik::kFieldAssembly),

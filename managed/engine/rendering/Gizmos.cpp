@@ -12,7 +12,7 @@ Binding<void(Vector3&, Vector3&)> s_DrawWireCube(
     "TavroEngine.Gizmos::INTERNAL_CALL_DrawWireCube(TavroEngine.Vector3&,TavroEngine.Vector3&)");
 Binding<void(Vector3&, Vector3&)>
     s_DrawCube("TavroEngine.Gizmos::INTERNAL_CALL_DrawCube(TavroEngine.Vector3&,TavroEngine.Vector3&)");
-Binding<void(Color&)> s_SetColor("TavroEngine.Gizmos::INTERNAL_set_color(TavroEngine.Color&)");
+Binding<void(Color&)> s_SetGizmoColor("TavroEngine.Gizmos::INTERNAL_set_color(TavroEngine.Color&)");
 Binding<void(Matrix4x4&)> s_SetMatrix("TavroEngine.Gizmos::INTERNAL_set_matrix(TavroEngine.Matrix4x4&)");
 
 pravik::MethodInfo kGizmosMethods[] = {
@@ -33,7 +33,7 @@ PRAVIK_DEFINE_CLASS(Gizmos, {.image = kEngineImage,
 
 void Gizmos::set_color(Color value)
 {
-    s_SetColor(value);
+    s_SetGizmoColor(value);
 }
 
 void Gizmos::set_matrix(Matrix4x4 value)

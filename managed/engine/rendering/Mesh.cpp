@@ -13,7 +13,7 @@ template <typename T> using Array = pravik::Array<T>;
 using Obj = pravik::Object;
 
 Binding<void(Mesh*)> s_Create("TavroEngine.Mesh::Internal_Create(TavroEngine.Mesh)");
-Binding<void(Mesh*, bool)> s_Clear("TavroEngine.Mesh::Clear(System.Boolean)");
+Binding<void(Mesh*, bool)> s_ClearMesh("TavroEngine.Mesh::Clear(System.Boolean)");
 Binding<Array<Vector3>*(Mesh*)> s_GetVertices("TavroEngine.Mesh::get_vertices()");
 Binding<void(Mesh*, Array<Vector3>*)> s_SetVertices("TavroEngine.Mesh::set_vertices(TavroEngine.Vector3[])");
 Binding<void(Mesh*, Obj*)> s_SetVerticesInternal("TavroEngine.Mesh::SetVerticesInternal(System.Object)");
@@ -145,7 +145,7 @@ void Mesh::Ctor()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
-    s_Clear(this, keepVertexLayout);
+    s_ClearMesh(this, keepVertexLayout);
 }
 
 Array<Vector3>* Mesh::get_vertices()

@@ -10,7 +10,7 @@ namespace TavroEngine
 namespace
 {
 Binding<Mesh*(MeshFilter*)> s_GetMesh("TavroEngine.MeshFilter::get_mesh()");
-Binding<void(MeshFilter*, Mesh*)> s_SetMesh("TavroEngine.MeshFilter::set_mesh(TavroEngine.Mesh)");
+Binding<void(MeshFilter*, Mesh*)> s_SetFilterMesh("TavroEngine.MeshFilter::set_mesh(TavroEngine.Mesh)");
 Binding<Mesh*(MeshFilter*)> s_GetSharedMesh("TavroEngine.MeshFilter::get_sharedMesh()");
 Binding<void(MeshFilter*, Mesh*)> s_SetSharedMesh("TavroEngine.MeshFilter::set_sharedMesh(TavroEngine.Mesh)");
 
@@ -35,7 +35,7 @@ Mesh* MeshFilter::get_mesh()
 
 void MeshFilter::set_mesh(Mesh* value)
 {
-    s_SetMesh(this, value);
+    s_SetFilterMesh(this, value);
 }
 
 Mesh* MeshFilter::get_sharedMesh()

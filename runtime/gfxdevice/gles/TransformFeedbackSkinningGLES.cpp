@@ -24,7 +24,7 @@ constexpr ChannelMask kNormalBit = 1u << kVertexChannelNormal;
 constexpr ChannelMask kTangentBit = 1u << kVertexChannelTangent;
 constexpr ChannelMask kPositionBit = 1u << kVertexChannelPosition;
 
-bool IsESLevel(int level)
+bool IsFeedbackESLevel(int level)
 {
     return level >= 1 && level <= 4;
 }
@@ -427,7 +427,7 @@ void TransformFeedbackSkinPoseBuffer::Update(const Matrix4x4f* matrices, int bon
 
 GlslText GenerateTFSkinFragmentText(int glesLevel)
 {
-    bool es = IsESLevel(glesLevel);
+    bool es = IsFeedbackESLevel(glesLevel);
     GlslText text = "#version ";
     text += es ? "300 es" : "150";
     text += "\n\n";
@@ -441,7 +441,7 @@ GlslText GenerateTFSkinFragmentText(int glesLevel)
 GlslText GenerateTFSkinVertexText(int glesLevel, int bonesPerVertex, ChannelMask channelMask, int methodKind,
                                   int paddedBoneCount)
 {
-    const bool es = IsESLevel(glesLevel);
+    const bool es = IsFeedbackESLevel(glesLevel);
     const bool normals = (channelMask & kNormalBit) != 0;
     const bool tangents = (channelMask & kTangentBit) != 0;
     const char* q = es ? " highp " : " ";

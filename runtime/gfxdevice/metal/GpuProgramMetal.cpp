@@ -306,6 +306,34 @@ __attribute__((always_inline)) inline __m128i CopyFourCheckingWords(const uint8_
     CopyFourValues(words + 4, to);
     return _mm_xor_si128(FourWords(words), expected);
 }
+
+// A planned run of whole groups of four into the block: its index words
+// checked against the run's lanes as the values go in (not zero when one
+// differs).
+__attribute__((always_inline)) inline __m128i CopyPlannedGroups(const uint8_t* words, uint8_t* to,
+                                                                const uint32_t lanes[4], uint32_t groups)
+{
+    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
+    const __m128i four = _mm_set1_epi32(4);
+    __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
+    __m128i difference = CopyFourCheckingWords(words, to, expected);
+    if (groups >= 2)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, expected));
+    }
+    if (groups >= 3)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, expected));
+    }
+    if (groups == 4)
+    {
+        expected = _mm_add_epi32(expected, four);
+        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, expected));
+    }
+    return difference;
+}
 #endif
 
 // CopyRunReadingWords with the loop laid out for the runs most programs
@@ -314,30 +342,14 @@ __attribute__((always_inline)) inline __m128i CopyFourCheckingWords(const uint8_
 __attribute__((always_inline)) inline uint32_t CopyPlannedRun(const uint8_t* words, uint8_t* to,
                                                               uint32_t expected, uint32_t count)
 {
-    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
 #if TAVRO_KERNELS_SSE
     if (count == 0 || count > 16 || count % 4 != 0)
         return CopyRunReadingWords(words, to, expected, count);
-    const __m128i four = _mm_set1_epi32(4);
-    __m128i lanes = _mm_add_epi32(_mm_set1_epi32(int32_t(expected)), _mm_set_epi32(3, 2, 1, 0));
-    __m128i difference = CopyFourCheckingWords(words, to, lanes);
-    if (count >= 8)
-    {
-        lanes = _mm_add_epi32(lanes, four);
-        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, lanes));
-    }
-    if (count >= 12)
-    {
-        lanes = _mm_add_epi32(lanes, four);
-        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, lanes));
-    }
-    if (count == 16)
-    {
-        lanes = _mm_add_epi32(lanes, four);
-        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, lanes));
-    }
+    const uint32_t lanes[4] = {expected, expected + 1, expected + 2, expected + 3};
+    const __m128i difference = CopyPlannedGroups(words, to, lanes, count / 4);
     return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(difference, _mm_setzero_si128())) ^ 0xFFFF);
 #else
+    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
     switch (count)
     {
     case 4:
@@ -750,33 +762,6 @@ __attribute__((always_inline)) inline bool SameVertexAndFragmentBindings(const v
     return (uintptr_t(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) ^ 0xFFFF) | last) == 0;
 }
 
-// A planned run of whole groups of four into the block: its index words
-// checked against the run's lanes as the values go in (not zero when one
-// differs).
-__attribute__((always_inline)) inline __m128i CopyPlannedGroups(const uint8_t* words, uint8_t* to,
-                                                                const uint32_t lanes[4], uint32_t groups)
-{
-    constexpr uint32_t kGroup = 4 * kStreamFloat4Bytes;
-    const __m128i four = _mm_set1_epi32(4);
-    __m128i expected = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes));
-    __m128i difference = CopyFourCheckingWords(words, to, expected);
-    if (groups >= 2)
-    {
-        expected = _mm_add_epi32(expected, four);
-        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + kGroup, to + 64, expected));
-    }
-    if (groups >= 3)
-    {
-        expected = _mm_add_epi32(expected, four);
-        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 2 * kGroup, to + 128, expected));
-    }
-    if (groups == 4)
-    {
-        expected = _mm_add_epi32(expected, four);
-        difference = _mm_or_si128(difference, CopyFourCheckingWords(words + 3 * kGroup, to + 192, expected));
-    }
-    return difference;
-}
 } // namespace
 #endif
 

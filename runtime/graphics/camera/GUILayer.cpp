@@ -45,9 +45,9 @@ struct GUIElementRegistry
     }
 };
 
-GUIElementRegistry* g_Registry = nullptr;
+GUIElementRegistry* g_GUIElements = nullptr;
 
-GUIElement* Resolve(int32_t instanceID)
+GUIElement* ResolveElement(int32_t instanceID)
 {
     return dynamic_cast<GUIElement*>(PPtr<Behaviour>(instanceID).Get());
 }
@@ -71,9 +71,9 @@ Camera* CameraOf(const GUILayer& layer)
 
 void Queue(bool add, int32_t instanceID)
 {
-    if (g_Registry == nullptr)
+    if (g_GUIElements == nullptr)
         CreateGUIElementRegistry();
-    g_Registry->pending.push_back(PendingChange{add, instanceID});
+    g_GUIElements->pending.push_back(PendingChange{add, instanceID});
 }
 
 void GUILayerClassInitialize()
@@ -91,14 +91,14 @@ IMPLEMENT_OBJECT_CLASS(GUILayer, &GUILayerClassInitialize, nullptr, &GUILayerCla
 
 void CreateGUIElementRegistry()
 {
-    if (g_Registry == nullptr)
-        g_Registry = TavroNew<GUIElementRegistry>(kMemRenderer);
+    if (g_GUIElements == nullptr)
+        g_GUIElements = TavroNew<GUIElementRegistry>(kMemRenderer);
 }
 
 void DestroyGUIElementRegistry()
 {
-    TavroDelete(g_Registry, kMemRenderer);
-    g_Registry = nullptr;
+    TavroDelete(g_GUIElements, kMemRenderer);
+    g_GUIElements = nullptr;
 }
 
 void AddGUIElementToRegistry(GUIElement& element)
@@ -113,17 +113,17 @@ void RemoveGUIElementFromRegistry(GUIElement& element)
 
 void GUILayer::Render()
 {
-    if (g_Registry == nullptr)
+    if (g_GUIElements == nullptr)
         return;
-    g_Registry->Apply();
-    if (g_Registry->elements.empty())
+    g_GUIElements->Apply();
+    if (g_GUIElements->elements.empty())
         return;
     Camera* camera = CameraOf(*this);
     if (camera == nullptr || !GfxDeviceExists())
         return;
     dynamic_array<GUIElement*> drawn(kMemTempAlloc);
-    for (int32_t instanceID : g_Registry->elements)
-        if (GUIElement* element = Resolve(instanceID))
+    for (int32_t instanceID : g_GUIElements->elements)
+        if (GUIElement* element = ResolveElement(instanceID))
             drawn.push_back(element);
     std::sort(drawn.begin(), drawn.end(),
               [](const GUIElement* a, const GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
@@ -141,7 +141,7 @@ void GUILayer::Render()
 GUIElement* GUILayer::HitTest(float x, float y)
 {
     Camera* camera = CameraOf(*this);
-    if (camera == nullptr || g_Registry == nullptr)
+    if (camera == nullptr || g_GUIElements == nullptr)
         return nullptr;
     const Vector3f viewport = camera->ScreenToViewportPoint(Vector3f(x, y, camera->GetNear()));
     if (!(viewport.x >= 0.0f && viewport.x < 1.0f && viewport.y >= 0.0f && viewport.y < 1.0f))
@@ -155,9 +155,9 @@ GUIElement* GUILayer::HitTest(float x, float y)
     const Rectf cameraRect = camera->GetPixelRect();
     GUIElement* best = nullptr;
     float bestZ = -std::numeric_limits<float>::infinity();
-    for (int32_t instanceID : g_Registry->elements)
+    for (int32_t instanceID : g_GUIElements->elements)
     {
-        GUIElement* element = Resolve(instanceID);
+        GUIElement* element = ResolveElement(instanceID);
         if (element == nullptr || !Sees(mask, *element))
             continue;
         const Rectf r = element->GetScreenRect(cameraRect);

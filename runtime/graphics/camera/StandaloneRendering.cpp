@@ -34,7 +34,7 @@ constexpr float kFaceBases[6][3][3] = {
 
 constexpr int kDepthWithStencil = 2;
 
-bool IsDeferred(int32_t path)
+bool UsesDeferredPath(int32_t path)
 {
     return path == Camera::kRenderPathLegacyDeferred || path == Camera::kRenderPathDeferred;
 }
@@ -205,7 +205,7 @@ bool Camera::RenderCubemap(Texture* target, uint32_t faceMask,
     m_ImplicitAspect = false;
     MarkProjectionDirty();
     // The deferred paths' buffers are of no use for six small square views.
-    if (IsDeferred(GetRenderingPath()))
+    if (UsesDeferredPath(GetRenderingPath()))
         m_RenderingPath = kRenderPathForward;
     // The faces' views are mirrored (y down): front faces wind the other way.
     device.SetUserFrontFaceFlip(true);

@@ -25,7 +25,7 @@ namespace
 constexpr int kMaxTexture3DDimension = 2048;
 constexpr int64_t kMaxTexture3DSize = int64_t(1) << 31;
 
-bool IsPowerOfTwo(int value)
+bool IsPowerOfTwo3D(int value)
 {
     return value > 0 && std::has_single_bit(uint32_t(value));
 }
@@ -85,7 +85,7 @@ uint8_t* Texture3D::AllocateTexture3DData(int64_t size, TextureFormat format, bo
 
 bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat format, bool mipmaps)
 {
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || !IsPowerOfTwo(depth))
+    if (!IsPowerOfTwo3D(width) || !IsPowerOfTwo3D(height) || !IsPowerOfTwo3D(depth))
     {
         ErrorStringObject("Texture3D has non-power of two size", GetInstanceID());
         return false;

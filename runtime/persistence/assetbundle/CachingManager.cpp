@@ -21,7 +21,7 @@ namespace
 {
 constexpr char kCachingRootName[] = "TavroCache";
 constexpr char kTemporaryFolderName[] = "Temp";
-constexpr char kLockFileName[] = "__lock";
+constexpr char kCacheLockFileName[] = "__lock";
 constexpr int kTemporaryFolderAttempts = 100;
 // A cache folder tree deeper than this is not one the cache made.
 constexpr int kMaxFolderDepth = 64;
@@ -238,7 +238,7 @@ void CleanTemporaryFolder()
     for (const EngineString& item : items)
     {
         // A download still writing holds its lock file locked.
-        EngineString lockFile = PathAppend(item, kLockFileName);
+        EngineString lockFile = PathAppend(item, kCacheLockFileName);
         if (FileExistsAtPath(lockFile.c_str()) && IsPathLocked(item.c_str()))
             continue;
         if (IsInsideCachingRoot(item.c_str()))

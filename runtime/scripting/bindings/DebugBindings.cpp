@@ -24,7 +24,7 @@ public:
 };
 
 DefaultDebugBindingHooks g_DefaultHooks;
-DebugBindingHooks* g_Hooks = &g_DefaultHooks;
+DebugBindingHooks* g_DebugHooks = &g_DefaultHooks;
 
 // The log mode of each managed log type; any other value logs as an
 // assertion (tested unsigned, so negatives too).
@@ -52,7 +52,7 @@ void Debug_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, 
 
 int32_t Debug_get_isDebugBuild()
 {
-    return g_Hooks->IsDebugBuild() ? 1 : 0;
+    return g_DebugHooks->IsDebugBuild() ? 1 : 0;
 }
 
 const ScriptingBindingEntry kDebugBindings[] = {
@@ -88,7 +88,7 @@ const ScriptingBindingEntry kDebugLogHandlerBindings[] = {
 void UnhandledExceptionHandler_NativeUnhandledExceptionHandler()
 {
     if (CurrentThreadIsMainThread())
-        g_Hooks->EndOnUnhandledException();
+        g_DebugHooks->EndOnUnhandledException();
 }
 
 const ScriptingBindingEntry kUnhandledExceptionHandlerBindings[] = {
@@ -98,12 +98,12 @@ const ScriptingBindingEntry kUnhandledExceptionHandlerBindings[] = {
 
 void SetDebugBindingHooks(DebugBindingHooks* hooks)
 {
-    g_Hooks = hooks != nullptr ? hooks : &g_DefaultHooks;
+    g_DebugHooks = hooks != nullptr ? hooks : &g_DefaultHooks;
 }
 
 DebugBindingHooks& GetDebugBindingHooks()
 {
-    return *g_Hooks;
+    return *g_DebugHooks;
 }
 
 ScriptingBindingTable GetDebugBindings()

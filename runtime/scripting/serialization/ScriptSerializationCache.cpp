@@ -17,7 +17,8 @@ struct ScriptSerializationHooks
              LabelAllocator<ScriptSerializationHook, kMemSerialization>>
         hooks;
 };
-RuntimeStatic<ScriptSerializationHooks> g_Hooks("", "", kMemSerialization, kRuntimeStaticCreateOnInit, 0);
+RuntimeStatic<ScriptSerializationHooks> g_SerializationHooks("", "", kMemSerialization,
+                                                             kRuntimeStaticCreateOnInit, 0);
 
 // The variants a record holds, in the order they are built.
 const ScriptFieldVariant* const kCachedVariants[] = {
@@ -31,13 +32,13 @@ const uint32_t kScriptSerializationCachedKinds =
 
 void AddScriptSerializationHook(ScriptSerializationHook hook)
 {
-    if (ScriptSerializationHooks* hooks = g_Hooks.Get())
+    if (ScriptSerializationHooks* hooks = g_SerializationHooks.Get())
         hooks->hooks.insert(hook);
 }
 
 void RemoveScriptSerializationHook(ScriptSerializationHook hook)
 {
-    if (ScriptSerializationHooks* hooks = g_Hooks.Get())
+    if (ScriptSerializationHooks* hooks = g_SerializationHooks.Get())
         hooks->hooks.erase(hook);
 }
 
@@ -56,7 +57,7 @@ ScriptSerializationCache* ScriptSerializationCache::Create(ScriptingClassPtr scr
         if (built.depthReported)
             *depthReported = true;
     }
-    if (ScriptSerializationHooks* hooks = g_Hooks.Get())
+    if (ScriptSerializationHooks* hooks = g_SerializationHooks.Get())
         for (ScriptSerializationHook hook : hooks->hooks)
             hook(scriptClass, *record, depthReported);
     return record;

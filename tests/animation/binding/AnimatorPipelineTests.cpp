@@ -192,31 +192,48 @@ TEST_F(AnimatorPipelineTest, TheWriteBackIsAnnouncedOncePerFrameOnOneThreadAndOn
 
 TEST_F(AnimatorPipelineTest, UnheardWriteBacksLeaveTheTransformsAsTheFlushWould)
 {
-    // A bare skeleton, and one with a transform of no avatar node below a
-    // bone, whose listener hears each frame's notice in the main thread's
-    // flush, as scripts are heard:
-    // either way every transform below a written bone ends the frame with
-    // nothing pending and a world matrix rebuilt from the new pose.
-    for (bool prop : {false, true})
+    // A bare skeleton; one with a transform of no avatar node below a bone,
+    // whose listener hears each frame's notice in the main thread's flush, as
+    // scripts are heard; and one whose armature, character or a plain child
+    // of the character holds a change a deferred write left: every time,
+    // every transform below a written bone or a changed one ends the frame
+    // with nothing pending and a world matrix rebuilt from the new pose.
+    enum Extra
+    {
+        kBare,
+        kProp,
+        kArmatureChange,
+        kCharacterChange,
+        kSiblingChange,
+    };
+    for (Extra extra : {kBare, kProp, kArmatureChange, kCharacterChange, kSiblingChange})
         for (int workers : {0, 4})
         {
-            SCOPED_TRACE(testing::Message() << "prop " << prop << ", workers " << workers);
+            SCOPED_TRACE(testing::Message() << "case " << int(extra) << ", workers " << workers);
             ScopedJobQueue queue(workers);
             std::vector<Transform*> nodes;
             TestAvatar& avatar = MakeAvatar("Body", true);
             Animator& animator = MakeCharacter(avatar, nodes);
             animator.SetAvatar(avatar.GetInstanceID());
+            Transform& character = *animator.GetGameObject().FindTransform();
             Transform& bone = *nodes[1];
             ASSERT_GT(bone.GetChildCount(), 0);
             std::vector<Transform*> watched = {bone.GetChild(0), nodes.back()};
             TestMoveScript* listener = nullptr;
-            if (prop)
+            if (extra == kProp)
             {
                 GameObject& held = Make("Prop");
                 held.FindTransform()->SetParent(&bone);
                 held.FindTransform()->SetLocalPosition(Vector3f(0, 1, 0));
                 listener = &Add<TestMoveScript>(held);
                 watched.push_back(held.FindTransform());
+            }
+            Transform* sibling = nullptr;
+            if (extra == kSiblingChange)
+            {
+                sibling = Make("Body").FindTransform();
+                sibling->SetParent(&character);
+                watched.push_back(sibling);
             }
             PlayGraph(animator);
             Frame(0.1f);
@@ -230,6 +247,15 @@ TEST_F(AnimatorPipelineTest, UnheardWriteBacksLeaveTheTransformsAsTheFlushWould)
                     transform->GetLocalToWorldMatrix();
                     ASSERT_TRUE(transform->IsWorldCacheValid());
                 }
+                if (extra == kArmatureChange)
+                    nodes[0]->AddPendingChanges(kScaleChanged);
+                if (extra == kCharacterChange)
+                    character.AddPendingChanges(kScaleChanged);
+                if (sibling != nullptr)
+                {
+                    sibling->SetLocalPositionNoNotify(Vector3f(0, 0, float(frame)));
+                    sibling->AddPendingChanges(kPositionChanged);
+                }
                 const int heard = listener != nullptr ? listener->transformChanges : 0;
                 const int unguarded = listener != nullptr ? listener->transformChangesUnguarded : 0;
                 Frame(0.1f);
@@ -238,6 +264,7 @@ TEST_F(AnimatorPipelineTest, UnheardWriteBacksLeaveTheTransformsAsTheFlushWould)
                     EXPECT_EQ(listener->transformChanges, heard + 1);
                     EXPECT_EQ(listener->transformChangesUnguarded, unguarded);
                 }
+                EXPECT_EQ(character.GetPendingChanges(), 0);
                 for (Transform* node : nodes)
                     EXPECT_EQ(node->GetPendingChanges(), 0);
                 EXPECT_NE(bone.GetLocalPosition(), Vector3f(7, 7, 7));

@@ -3,6 +3,9 @@
 // colliders that follow the record.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <set>
+
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "runtime/physics/PolygonCollider2D.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -303,6 +306,35 @@ TEST_F(BaseSprites, PolygonOutlinesTakeTheFirstCollidersAndTheRestAreDisabled)
     ASSERT_EQ(native->GetPolygon().GetPathCount(), 1);
     ASSERT_EQ(native->GetPolygon().GetPath(0).size(), 3u);
     EXPECT_EQ(native->GetPolygon().GetPath(0)[1].x, 4.0f);
+}
+
+// A fading sprite's frame (its liveness, the tint, the colour array's length,
+// the mesh and the kept colour place) reads three cache lines of a sprite
+// that starts on a line (the collector's blocks of its size do): a field
+// added among them, or before the collider fields, shows here rather than
+// as a slower frame.
+TEST(SpriteFieldLines, AColourChangeReadsThreeLinesOfThePlainKind)
+{
+    struct Field
+    {
+        const char* name;
+        size_t offset, size;
+    };
+    const Field fields[] = {
+        {"header", 0, 48},
+        {"collectionInstance", offsetof(px2dSprite, collectionInstance), sizeof(void*)},
+        {"tint", offsetof(px2dSprite, tint), sizeof(Color)},
+        {"packedTint", offsetof(px2dSprite, packedTint), sizeof(Color32)},
+        {"colorsLength", offsetof(px2dSprite, colorsLength), sizeof(uint32_t)},
+        {"mesh", offsetof(px2dSprite, mesh), sizeof(void*)},
+        {"keptColors", offsetof(px2dSprite, keptColors), sizeof(TavroEngine::KeptColors32)},
+    };
+    std::set<size_t> lines;
+    for (const Field& field : fields)
+        for (size_t line = field.offset / 64; line <= (field.offset + field.size - 1) / 64; ++line)
+            lines.insert(line);
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(sizeof(px2dSprite) % 64, 0u) << "a size off the line puts every other sprite across one more";
 }
 
 } // namespace
