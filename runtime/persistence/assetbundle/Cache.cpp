@@ -109,7 +109,10 @@ void Cache::RegisterEntry(const char* folder, int64_t size)
         lastUse = 0;
     uint64_t now = Now();
     uint64_t delay = uint64_t(m_ExpirationDelay);
-    if (lastUse > 0 && now > delay && lastUse < now - delay)
+    // An expired entry that is being read or written stays, as it would
+    // against eviction: the index thread walks the folders while the game
+    // already uses them.
+    if (lastUse > 0 && now > delay && lastUse < now - delay && !IsInUse(folder) && !IsPathLocked(folder))
     {
         if (IsInsideCachingRoot(folder))
             DeletePathRecursive(folder);

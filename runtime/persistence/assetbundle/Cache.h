@@ -25,7 +25,7 @@ struct CacheEntryRecord
 // caching root, an index of the entries ordered by last use (built by the
 // "ReadCacheIndex" thread, which also deletes entries unused for longer than
 // the expiration delay), a byte budget and the set of entries in use, which
-// eviction never touches. The mutex guards the used bytes, the index and the
+// neither eviction nor expiry touches. The mutex guards the used bytes, the index and the
 // in-use set; eviction holds it while it deletes folders. Nothing on disk
 // changes when the object is destroyed.
 class Cache

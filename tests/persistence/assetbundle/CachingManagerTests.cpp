@@ -109,6 +109,32 @@ TEST(CachingManager, IndexingExpiresOldEntriesAndCountsTheRest)
     EXPECT_GE(expiration, now + Cache::kExpirationDelaySeconds);
 }
 
+// The index thread runs while the game already reads and writes entries: an
+// expired one in use or locked must survive it, as it survives eviction.
+TEST(CachingManager, ExpiredEntriesInUseOrLockedAreKept)
+{
+    TemporaryLibrary library;
+    Cache& cache = IndexedCache();
+    int64_t expired = int64_t(SecondsNow() - 151 * kSecondsPerDay);
+    std::string inUse = library.MakeEntry("in-use", 10, expired);
+    std::string locked = library.MakeEntry("locked", 20, expired);
+    std::string idle = library.MakeEntry("idle", 30, expired);
+    cache.MarkInUse(inUse.c_str());
+    File lockFile;
+    ASSERT_TRUE(lockFile.Open((locked + "/__lock").c_str(), kFileOpenWrite));
+    ASSERT_TRUE(lockFile.Lock(kFileLockExclusive));
+
+    for (const std::string& folder : {inUse, locked, idle})
+        cache.RegisterEntry(folder.c_str(), int64_t(GetFolderSizeRecursive(folder.c_str())));
+    EXPECT_TRUE(DirectoryExistsAtPath(inUse.c_str()));
+    EXPECT_TRUE(DirectoryExistsAtPath(locked.c_str()));
+    EXPECT_FALSE(DirectoryExistsAtPath(idle.c_str()));
+    std::vector<CacheEntryRecord> records = cache.GetEntries();
+    EXPECT_EQ(records.size(), 2u);
+    EXPECT_NE(FindRecord(records, inUse), nullptr);
+    EXPECT_NE(FindRecord(records, locked), nullptr);
+}
+
 TEST(CachingManager, ACacheInfoFileKeepsItsExpiration)
 {
     TemporaryLibrary library;

@@ -198,6 +198,13 @@ TEST_F(SubstanceOutputCacheTest, AnEmptiedListDeletesTheFolder)
     EXPECT_FALSE(DirectoryExistsAtPath(folder.c_str()));
 }
 
+// The list below is dated long past the expiry: an index still running
+// would delete the folder under the test.
+TEST_F(SubstanceOutputCacheTest, TheCacheIsIndexedBeforeTheTestWritesAnEntry)
+{
+    EXPECT_TRUE(GetCachingManager().GetCurrentCache().IsIndexReady());
+}
+
 TEST_F(SubstanceOutputCacheTest, ListedPathsOutsideTheFolderAreNeverTouched)
 {
     m_State.WriteOutputsToCache(m_Results, {});

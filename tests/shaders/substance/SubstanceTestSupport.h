@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/persistence/assetbundle/Cache.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/shaders/substance/ProceduralMaterialState.h"
@@ -22,6 +23,11 @@ public:
         LocalFileSystemHooks hooks = m_Previous;
         hooks.libraryFolder = [] { return s_Path.c_str(); };
         SetLocalFileSystemHooks(hooks);
+        // The cache indexes its folder on a thread of its own, and the index
+        // deletes an entry whose list is older than the expiry: left running
+        // beside a test, it could delete or count a folder the test is
+        // writing, whenever the machine let it run late.
+        GetCachingManager().GetCurrentCache().WaitForIndex();
     }
     ~TemporaryCacheRoot()
     {
