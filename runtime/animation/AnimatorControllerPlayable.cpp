@@ -301,14 +301,24 @@ void AnimatorControllerPlayable::UpdateStateNodePlayable(AnimationPlayable& node
     UpdateStateNodeValues(node, record, stateMachine);
 }
 
+namespace
+{
+// A state node's inputs are its clips' playables, each walked by two steps
+// (clips and weights on the walk, values in the evaluation job).
+AnimationClipPlayable* ClipInputAt(AnimationPlayable& node, int k)
+{
+    AnimationPlayable* port = node.AnimationInputAt(k);
+    return port != nullptr ? port->AsClipPlayable() : nullptr;
+}
+} // namespace
+
 void AnimatorControllerPlayable::UpdateStateNodeClips(AnimationPlayable& node,
                                                       const kinrova::StateNode& record)
 {
     const int count = std::min(node.InputCount(), int(record.clipCount));
     for (int k = 0; k < count; ++k)
     {
-        AnimationPlayable* port = node.AnimationInputAt(k);
-        AnimationClipPlayable* clip = port != nullptr ? port->AsClipPlayable() : nullptr;
+        AnimationClipPlayable* clip = ClipInputAt(node, k);
         if (clip == nullptr)
             continue;
         const kinrova::StateClipInput& input = record.clips[k];
@@ -333,8 +343,7 @@ void AnimatorControllerPlayable::UpdateStateNodeValues(AnimationPlayable& node,
     const int count = std::min(node.InputCount(), int(record.clipCount));
     for (int k = 0; k < count; ++k)
     {
-        AnimationPlayable* port = node.AnimationInputAt(k);
-        AnimationClipPlayable* clip = port != nullptr ? port->AsClipPlayable() : nullptr;
+        AnimationClipPlayable* clip = ClipInputAt(node, k);
         if (clip == nullptr)
             continue;
         const kinrova::StateClipInput& input = record.clips[k];
