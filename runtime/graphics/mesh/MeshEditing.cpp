@@ -126,11 +126,12 @@ void Mesh::NotePositionsWritten(const AABB& bounds)
     m_LocalAABB = bounds;
     m_MeshStateFlags |= kVerticesDirty;
     m_CollisionMeshes.MarkMeshModified();
-    m_BoneBounds.clear_dealloc();
+    DropBoneBounds();
     // The one notice stands for both: every user that reacts to new bounds
     // reacts to a modification the same way.
     SendModifiedToUsers();
-    NotifyListenersOfBounds();
+    if (!m_Listeners.empty())
+        NotifyListenersOfBounds();
 }
 
 namespace
