@@ -291,19 +291,11 @@ int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Arra
     return count;
 }
 
-px2dBaseSprite::Color32 px2dBaseSprite::PackedTint()
+px2dBaseSprite::Color32 px2dBaseSprite::PackTint()
 {
     Color color = tint;
-    ResolveCollectionInstance();
     if (collectionInstance->alphaPremultiplied)
         return Color32::op_Implicit(Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a));
-    // A fade changes the alpha alone: the colour bytes packed last stand.
-    if (tintPacked && color.r == packedFrom.r && color.g == packedFrom.g && color.b == packedFrom.b)
-    {
-        packedTint.a = Color32::op_Implicit(Color(color.a, color.a, color.a, color.a)).a;
-        packedFrom.a = color.a;
-        return packedTint;
-    }
     packedTint = Color32::op_Implicit(color);
     packedFrom = color;
     tintPacked = true;

@@ -6,6 +6,8 @@
 // collider data. Each setter compares first and triggers the narrowest
 // rebuild (colours, positions or the whole geometry); the kinds supply the
 // mesh through the abstract operations.
+#include <cstring>
+
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/GameObject.h"
@@ -109,8 +111,22 @@ public:
     int32_t FillPositionsFrom(px2dSpriteRecord* record, pravik::Array<Vector3>* positions,
                               pravik::Array<Vector3>* normals, pravik::Array<Vector4>* tangents);
     void FillColors(pravik::Array<Color32>* colors);
-    // The tint as every vertex stores it (premultiplied where the collection is).
-    Color32 PackedTint();
+    // The tint as every vertex stores it (premultiplied where the collection
+    // is). In line for a fade, which changes the alpha alone every frame:
+    // the colour bytes packed last stand when the colour's own bytes are
+    // those they were packed from (equal bytes pack alike).
+    Color32 PackedTint()
+    {
+        ResolveCollectionInstance();
+        if (tintPacked && !collectionInstance->alphaPremultiplied &&
+            std::memcmp(&tint, &packedFrom, 3 * sizeof(float)) == 0)
+        {
+            packedTint.a = Color32::op_Implicit(Color(0.0f, 0.0f, 0.0f, tint.a)).a;
+            packedFrom.a = tint.a;
+            return packedTint;
+        }
+        return PackTint();
+    }
     Bounds GetBounds();
     Bounds BoundsOf(px2dSpriteRecord* record);
     Bounds GetFullBounds();
@@ -226,6 +242,7 @@ protected:
 
 private:
     void ResolveCollectionInstanceAgain();
+    Color32 PackTint();
     // The current record through the managed indexer's checks (and raises).
     px2dSpriteRecord* CheckedCurrentRecord();
     void InvokeSpriteSwitched();

@@ -115,8 +115,11 @@ bool Mesh::SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, co
     if (count != m_KeptCount || m_KeptPositions == nullptr)
         return false;
     StrideIterator<Vector3f> out{reinterpret_cast<Vector3f*>(m_KeptPositions), m_KeptPositionsStride};
+    // Taken first: the positions written could otherwise be the scale, read
+    // again for every vertex.
+    const float sx = scale.x, sy = scale.y, sz = scale.z;
     for (uint32_t v = 0; v < count; ++v)
-        out[v] = Vector3f(source[v].x * scale.x, source[v].y * scale.y, source[v].z * scale.z);
+        out[v] = Vector3f(source[v].x * sx, source[v].y * sy, source[v].z * sz);
     NotePositionsWritten(bounds);
     return true;
 }
