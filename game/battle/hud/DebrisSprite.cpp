@@ -212,6 +212,10 @@ void DebrisSprite::ReturnToPool()
 
 void DebrisSprite::Update()
 {
+    // Its colour and scale change in most frames: their lines are asked for
+    // first, so that their misses overlap the steps before the writes.
+    if (sprite != nullptr)
+        sprite->WarmForChanges();
     const float dt = TavroEngine::Time::get_deltaTime();
     const bool shown = Live(sprite);
 

@@ -59,6 +59,18 @@ public:
     virtual void Rebuild();
     virtual bool UsesCollection(px2dSpriteCollectionData* collection);
 
+    // Asks for the lines a change of colour or scale reads past the first
+    // (the base's and the two after its fields, where the plain kind keeps
+    // its mesh, the kept colour place and what it uploaded), so that a
+    // caller about to make such changes has their misses overlap its own
+    // work instead of meeting them one after another.
+    void WarmForChanges()
+    {
+        const char* at = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 192);
+        __builtin_prefetch(at + 256);
+    }
     Color GetColor() { return tint; }
     // In line: a fade sets its colour every frame.
     void SetColor(Color value)

@@ -268,6 +268,10 @@ inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 
 inline void Mesh::NoteColors32Written()
 {
+    // A sprite's fade and its rescale come in the same frames: the line of
+    // the bounds the rescale writes is asked for here, so that its miss
+    // overlaps the writer's work in between.
+    __builtin_prefetch(&m_LocalAABB, 1);
     if (g_MeshEditingCaps.usesVertexColorBGRA != 0)
         m_MeshStateFlags |= kColorsInDeviceOrder;
     else
