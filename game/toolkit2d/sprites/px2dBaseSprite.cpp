@@ -321,6 +321,16 @@ px2dBaseSprite::Bounds px2dBaseSprite::GetBounds()
 
 px2dBaseSprite::Bounds px2dBaseSprite::BoundsOf(px2dSpriteRecord* record)
 {
+    // A rescale asks every frame: the two values are read where they lie
+    // once the array is known to hold them (else through the indexer's
+    // checks and raises).
+    pravik::Array<Vector3>* trimmed = pravik::NotNull(record)->trimmedBounds;
+    if (trimmed != nullptr && trimmed->Length() >= 2)
+    {
+        const Vector3* values = trimmed->Data();
+        const Vector3 absScale(std::fabs(spriteScale.x), std::fabs(spriteScale.y), std::fabs(spriteScale.z));
+        return Bounds(Vector3::Scale(values[0], spriteScale), Vector3::Scale(values[1], absScale));
+    }
     Vector3 size = Item(record->trimmedBounds, 1);
     Vector3 absScale(std::fabs(spriteScale.x), std::fabs(spriteScale.y), std::fabs(spriteScale.z));
     return Bounds(Vector3::Scale(Item(record->trimmedBounds, 0), spriteScale),

@@ -104,8 +104,9 @@ public:
     bool SetSpriteFromByName(px2dSpriteCollectionData* collection, System::String* name);
     int32_t IndexOfSpriteName(System::String* name);
 
-    // Null without a collection instance.
-    px2dSpriteRecord* GetCurrentRecord()
+    // Null without a collection instance. Built into its callers: a fade's
+    // and a rescale's every frame look the record up.
+    [[gnu::always_inline]] px2dSpriteRecord* GetCurrentRecord()
     {
         ResolveCollectionInstance();
         if (!TavroEngine::Object::op_Implicit(collectionInstance))
