@@ -144,7 +144,6 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* plac
         m_LocalMatrixStep = int16_t(sizeof(Matrix4x4f) / 16);
     }
     WorldSlot() = Matrix4x4f::identity;
-    m_SceneRootNode.owner = this;
 }
 
 Transform::~Transform()

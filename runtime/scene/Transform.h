@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -216,12 +217,10 @@ public:
 
     // ---- scene roots
     SceneRootNode& GetSceneRootNode() { return m_SceneRootNode; }
+    // The transform whose node this is.
+    static Transform* OfSceneRootNode(const SceneRootNode* node);
     SceneRootList* GetScene() const { return m_Scene; }
     void SetSceneInternal(SceneRootList* scene) { m_Scene = scene; }
-
-protected:
-    // Set by RectTransform, which always receives its own change messages.
-    uint8_t m_SendChangedMessages = 0;
 
 private:
     // Makes the world cache valid: the one-step cases (a root, or a father
@@ -327,10 +326,6 @@ private:
 
     // Cold for the world-matrix update: the rest of the object's first cache
     // line (after the 48 bytes of Object and Component).
-    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
-    // In the held notices at m_HeldNoticeIndex.
-    uint8_t m_NoticeHeld = 0;
-    uint32_t m_HeldNoticeIndex = 0;
     SceneRootList* m_Scene = nullptr;
 
     // All that the world-matrix update and the invalidation walk read of the
@@ -366,9 +361,38 @@ private:
     Vector3f m_LocalScale;
     SceneRootNode m_SceneRootNode;
 
+protected:
+    // What a write to the local values asks of its notice lies on the
+    // values' line, in the room after the scene node: a transform written
+    // every frame leaves the object's first line (its header and game
+    // object) to those who ask for them. Set by RectTransform, which always
+    // receives its own change messages.
+    uint8_t m_SendChangedMessages = 0;
+
+private:
+    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    // In the held notices at m_HeldNoticeIndex.
+    uint8_t m_NoticeHeld = 0;
+    uint32_t m_HeldNoticeIndex = 0;
+
     friend Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
     friend bool DestroyStoredTransform(Object* object);
 };
+
+inline Transform* Transform::OfSceneRootNode(const SceneRootNode* node)
+{
+    // No virtual base: the node lies at one place in every transform.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(Transform, m_SceneRootNode);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<Transform*>(reinterpret_cast<char*>(const_cast<SceneRootNode*>(node)) - at);
+}
+
+inline Transform* SceneRootNode::Owner() const
+{
+    return Transform::OfSceneRootNode(this);
+}
 
 // Transforms are made in TransformStorage's packed chunks where it takes them.
 template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
