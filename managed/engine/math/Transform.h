@@ -30,6 +30,8 @@ inline Binding<void(Transform*, Vector3&, Vector3&)> s_MoveAndRotateLocally(
     "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally(TavroEngine.Vector3&,TavroEngine.Vector3&)");
 inline Binding<void(Transform*, float)>
     s_RotateLocallyAboutZ("TavroEngine.Transform::INTERNAL_CALL_RotateLocallyAboutZ(System.Single)");
+inline Binding<void(Transform*, Vector3&, float)> s_MoveAndRotateLocallyAboutZ(
+    "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocallyAboutZ(TavroEngine.Vector3&,System.Single)");
 } // namespace transform_bindings
 
 enum class Space : int32_t
@@ -91,7 +93,10 @@ public:
     // it, with one change notice.
     void MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles)
     {
-        transform_bindings::s_MoveAndRotateLocally(this, localPosition, eulerAngles);
+        if (eulerAngles.x == 0.0f && eulerAngles.y == 0.0f)
+            transform_bindings::s_MoveAndRotateLocallyAboutZ(this, localPosition, eulerAngles.z);
+        else
+            transform_bindings::s_MoveAndRotateLocally(this, localPosition, eulerAngles);
     }
     // The world position and rotation, as set_position then set_rotation
     // store them, with one change notice.
@@ -113,7 +118,13 @@ public:
     void Translate(float x, float y, float z) { Translate(x, y, z, Space::Self); }
     void Translate(float x, float y, float z, Space relativeTo) { Translate(Vector3(x, y, z), relativeTo); }
     void Rotate(Vector3 eulerAngles, Space relativeTo);
-    void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space::Self); }
+    void Rotate(Vector3 eulerAngles)
+    {
+        if (eulerAngles.x == 0.0f && eulerAngles.y == 0.0f)
+            transform_bindings::s_RotateLocallyAboutZ(this, eulerAngles.z);
+        else
+            Rotate(eulerAngles, Space::Self);
+    }
     // A turn about z alone (a sprite's spin) crosses with its one angle.
     void Rotate(float x, float y, float z)
     {

@@ -134,6 +134,15 @@ void Transform_INTERNAL_CALL_RotateLocallyAboutZ(ScriptingObjectPtr self, float 
     sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
     transform.SetLocalRotation(TurnedAboutZ(transform.GetLocalRotation(), s, c));
 }
+void Transform_INTERNAL_CALL_MoveAndRotateLocallyAboutZ(ScriptingObjectPtr self, const Vector3f* position,
+                                                        float degrees)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    Transform& transform = Self(self);
+    float s, c;
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    transform.SetLocalPositionAndRotation(*position, TurnedAboutZ(transform.GetLocalRotation(), s, c));
+}
 void Transform_INTERNAL_CALL_MoveAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
                                                   const Vector3f* degrees)
 {
@@ -268,6 +277,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocally),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),

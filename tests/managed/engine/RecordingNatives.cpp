@@ -189,6 +189,11 @@ void MoveAndRotateLocally(pravik::Object* self, Vector3& position, Vector3& degr
     Fake(self).position = position;
     RotateLocally(self, degrees);
 }
+void MoveAndRotateLocallyAboutZ(pravik::Object* self, Vector3& position, float degrees)
+{
+    Fake(self).position = position;
+    RotateLocallyAboutZ(self, degrees);
+}
 void TransformDirection(pravik::Object* self, Vector3& direction, Vector3& out)
 {
     out = Quaternion::op_Multiply(Fake(self).rotation, direction);
@@ -279,6 +284,7 @@ const Row kRows[] = {
     ROW("TavroEngine.Transform::INTERNAL_CALL_RotateLocally", RotateLocally),
     ROW("TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally", MoveAndRotateLocally),
     ROW("TavroEngine.Transform::INTERNAL_CALL_RotateLocallyAboutZ", RotateLocallyAboutZ),
+    ROW("TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocallyAboutZ", MoveAndRotateLocallyAboutZ),
     ROW("TavroEngine.Transform::INTERNAL_CALL_TransformDirection", TransformDirection),
     ROW("TavroEngine.Transform::get_childCount", ChildCount),
     ROW("TavroEngine.Transform::GetChild", GetChild),

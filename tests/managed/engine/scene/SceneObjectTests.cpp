@@ -125,6 +125,12 @@ TEST_F(SceneTest, ASpinAboutZIsTheManagedCompositionToTheBitOverManyAngles)
         {"Rotate(Vector3)", [](Transform* t, float spin) { t->Rotate(Vector3(0.0f, 0.0f, spin)); }},
         {"MoveAndRotate", [](Transform* t, float spin)
          { t->MoveAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(0.0f, 0.0f, spin)); }},
+        {"Rotate(Vector3, Self)",
+         [](Transform* t, float spin) { t->Rotate(Vector3(0.0f, 0.0f, spin), Space::Self); }},
+        // The smallest angle about x, which the engine's step to radians
+        // takes to zero: the general binding, and there the turn about z.
+        {"MoveAndRotate by the general binding", [](Transform* t, float spin)
+         { t->MoveAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(1e-45f, 0.0f, spin)); }},
     };
     for (const Way& way : ways)
     {
