@@ -24,18 +24,27 @@ using TavroEngine::Vector3;
 
 namespace
 {
-// A wall tile blocks a particle: neither walkable nor a pit.
-bool IsWall(Tile* tile)
-{
-    return tile != nullptr && !tile->walkable && !tile->isPit;
-}
-
 Tile* SpriteParticleTileAt(TavroEngine::Vector2 point)
 {
     FieldManager* field = FieldManager::Instance;
     if (!Object::op_Implicit(field))
         return nullptr;
     return field->GetTileAtPosition(point.x, point.y);
+}
+
+// What a moving particle meets, from the board's byte per cell: a wall, a
+// pit or neither, as its tile's traits would tell, without reading the tile
+// (the board's rows, then the tile object) on every frame of every particle.
+// The tile itself is read only where a wall is met, for its centre.
+FieldManager::CellSurface SpriteParticleSurfaceAt(FieldManager* board, TavroEngine::Vector2 point)
+{
+    return board->GetCellSurfaceAtPosition(point.x, point.y);
+}
+
+// A wall blocks a particle: a tile neither walkable nor a pit.
+bool IsWallSurface(FieldManager::CellSurface surface)
+{
+    return surface == FieldManager::kSolidCell || surface == FieldManager::kSolidCellElsewhere;
 }
 } // namespace
 
@@ -294,10 +303,10 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     next = KeptPosition() + velocity * dt;
     if (bounce)
     {
-        Tile* tile = SpriteParticleTileAt(next);
-        if (IsWall(tile))
+        FieldManager* board = FieldManager::Instance;
+        if (Object::op_Implicit(board) && IsWallSurface(SpriteParticleSurfaceAt(board, next)))
         {
-            const Vector2 centre = tile->get_Position();
+            const Vector2 centre = board->GetTileAtPosition(next.x, next.y)->get_Position();
             const Vector2 d = centre - next;
             if (std::fabs(d.x) > std::fabs(d.y))
             {
@@ -328,8 +337,9 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
     bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
     {
-        Tile* tile = SpriteParticleTileAt(moved ? next : KeptPosition());
-        if (tile != nullptr && tile->isPit)
+        const Vector2 at = moved ? next : KeptPosition();
+        FieldManager* board = FieldManager::Instance;
+        if (Object::op_Implicit(board) && SpriteParticleSurfaceAt(board, at) == FieldManager::kPitCell)
         {
             inPit = true;
             verticalSpeed = -1.3f;
