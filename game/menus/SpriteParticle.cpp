@@ -242,7 +242,9 @@ void SpriteParticle::Update()
     }
     if (fadeHeld && age >= fadeStartAge)
         fadeHeld = false;
-    if (verticalAcceleration != 0.0f && height <= 0.0f && !slideOnGround)
+    // A landed particle that does not slide only ages; the height comes
+    // first, as nearly every frame of a particle is one in the air.
+    if (height <= 0.0f && verticalAcceleration != 0.0f && !slideOnGround)
         return;
     if (growRate != 0.0f && growTimer <= growDuration)
     {

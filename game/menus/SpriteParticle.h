@@ -115,7 +115,7 @@ public:
 private:
     void KeepSortingOrder(int32_t order);
     Vector2 KeptPosition();
-    TavroEngine::Transform* SpriteTransform();
+    [[gnu::always_inline]] inline TavroEngine::Transform* SpriteTransform();
     // SetHeight in two halves: the new height (false when nothing changed)
     // and the scale for the height as it stands.
     bool StoreHeight(float h);
