@@ -237,6 +237,16 @@ template <int... Stages>
     };
     ((values[Stages] = take(programs[Stages])), ...);
 }
+
+// Every draw compares its stages' pointers with the last draw's: in line, as
+// a call to compare the few words would cost more than the comparison.
+template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stages, T* const* last)
+{
+    uintptr_t difference = 0;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        difference |= uintptr_t(stages[stage]) ^ uintptr_t(last[stage]);
+    return difference == 0;
+}
 } // namespace
 
 // The commands every draw sends, on the render thread's path to the device
@@ -261,8 +271,8 @@ template <int... Stages>
         const auto* unit = static_cast<const Unit*>(Take(stream, sizeof(Unit), true));
         const uint8_t* values[kShaderStageCount];
         TakeStageValues(stream, unit->programs, values, std::make_integer_sequence<int, kShaderStageCount>());
-        if (std::memcmp(unit->programs, m_LastDraw.programs, sizeof(m_LastDraw.programs)) != 0 ||
-            std::memcmp(unit->parameters, m_LastDraw.parameters, sizeof(m_LastDraw.parameters)) != 0)
+        if (!SameStages(unit->programs, m_LastDraw.programs) ||
+            !SameStages(unit->parameters, m_LastDraw.parameters))
         {
             std::memcpy(m_LastDraw.programs, unit->programs, sizeof(m_LastDraw.programs));
             std::memcpy(m_LastDraw.parameters, unit->parameters, sizeof(m_LastDraw.parameters));
