@@ -250,9 +250,12 @@ template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stage
 } // namespace
 
 // The commands every draw sends, on the render thread's path to the device
-// with nothing the direct device does not also pay but the reads: each unit
-// is used where it lies in the stream (it stays there until the read position
-// is published past it), and the device's threadable side was found once.
+// with nothing the direct device does not also pay but the reads and the look
+// at the last draw: each unit is used where it lies in the stream (it stays
+// there until the read position is published past it), and the device's
+// threadable side was found once. A repeat of the last draw, which the stream
+// shows and the direct device cannot know, goes to the device as a draw again,
+// which skips the binding of its vertex inputs.
 [[gnu::always_inline]] inline bool GfxDeviceWorker::ExecuteDrawCommand(CommandStreamBuffer& stream,
                                                                        uint32_t id)
 {
