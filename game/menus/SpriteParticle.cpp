@@ -255,6 +255,10 @@ void SpriteParticle::Update()
     }
     const bool spinFrame = oddFrame;
     oddFrame = !oddFrame;
+    // A turn of the particle's own transform on a frame with no height
+    // motion waits for the frame's place, and both go in one write with one
+    // change notice: a spinning smoke puff writes its transform once a frame.
+    bool turnWaits = false;
     if (spinFrame)
     {
         if (slideOnGround && height <= 0.0f)
@@ -263,7 +267,12 @@ void SpriteParticle::Update()
             friction += 0.1f;
         }
         if (spin > 1.0f)
-            SpriteTransform()->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+        {
+            TavroEngine::Transform* spun = SpriteTransform();
+            turnWaits = verticalAcceleration == 0.0f && spun == CachedTransform();
+            if (!turnWaits)
+                spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+        }
     }
     else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
     {
@@ -274,7 +283,21 @@ void SpriteParticle::Update()
     }
     Vector2 next(0.0f, 0.0f);
     const bool moved = MoveHorizontal(dt, next);
-    MoveVertical(dt, moved, next);
+    // The waiting turn is the sprite's transform's, the particle's own, by
+    // the spin and step it would have turned by.
+    if (!turnWaits)
+        MoveVertical(dt, moved, next);
+    else if (moved)
+    {
+        // As set_Position then the turn would leave it (with no height
+        // motion the frame writes nothing else).
+        spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset),
+                                     Vector3(0.0f, 0.0f, 2.0f * dt * spin));
+        keptPosition = next;
+        positionKept = true;
+    }
+    else
+        spunTransform->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }

@@ -251,6 +251,40 @@ TEST_F(Particles, TheSpinTurnsTheSpriteTheParticleShowsNowAfterItTakesUpAnother)
     EXPECT_EQ(first->get_localEulerAngles().z, firstTurn) << "the sprite it left keeps its turn";
 }
 
+// A spinning particle with no height motion turns its own transform in the
+// write that places it: moving or not, it ends each frame where a particle
+// placing itself and turning another's transform leaves the two.
+TEST_F(Particles, ASpinningParticleWithoutHeightMotionEndsWherePlacingAndTurningApartWouldLeaveIt)
+{
+    for (const float speed : {1.0f, 0.0f})
+    {
+        const Vector2 velocity(speed, 0.3f * speed);
+        SpriteParticle* own = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
+        SpriteParticle* apart = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
+        SpriteParticle* shown = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+        apart->sprite = shown->sprite;
+        own->SetSpin(123.0f);
+        apart->SetSpin(123.0f);
+        for (int i = 0; i < 7; ++i)
+            Step(0.02);
+        const TavroEngine::Quaternion turnedOwn = own->CachedTransform()->get_localRotation();
+        const TavroEngine::Quaternion turnedApart = shown->CachedTransform()->get_localRotation();
+        EXPECT_GT(std::fabs(turnedOwn.z), 0.05f) << speed;
+        EXPECT_EQ(turnedOwn.x, turnedApart.x) << speed;
+        EXPECT_EQ(turnedOwn.y, turnedApart.y) << speed;
+        EXPECT_EQ(turnedOwn.z, turnedApart.z) << speed;
+        EXPECT_EQ(turnedOwn.w, turnedApart.w) << speed;
+        const Vector3 placedOwn = own->CachedTransform()->get_localPosition();
+        const Vector3 placedApart = apart->CachedTransform()->get_localPosition();
+        EXPECT_EQ(placedOwn.x, placedApart.x) << speed;
+        EXPECT_EQ(placedOwn.y, placedApart.y) << speed;
+        EXPECT_EQ(placedOwn.z, placedApart.z) << speed;
+        EXPECT_EQ(own->get_X() > 0.6f, speed > 0.0f) << speed;
+        for (SpriteParticle* p : {own, apart, shown})
+            p->Despawn();
+    }
+}
+
 TEST_F(Particles, WithTheGameStoppedTheTouchMarkerStillFadesOnRealTime)
 {
     SetTimeScale(0.0f);
