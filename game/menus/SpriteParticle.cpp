@@ -258,8 +258,7 @@ void SpriteParticle::Update()
     // A turn of the particle's own transform on a frame with no height
     // motion waits for the frame's place, and both go in one write with one
     // change notice: a spinning smoke puff writes its transform once a frame.
-    TavroEngine::Transform* turned = nullptr;
-    float turn = 0.0f;
+    bool turnWaits = false;
     if (spinFrame)
     {
         if (slideOnGround && height <= 0.0f)
@@ -270,12 +269,8 @@ void SpriteParticle::Update()
         if (spin > 1.0f)
         {
             TavroEngine::Transform* spun = SpriteTransform();
-            if (verticalAcceleration == 0.0f && spun == CachedTransform())
-            {
-                turned = spun;
-                turn = 2.0f * dt * spin;
-            }
-            else
+            turnWaits = verticalAcceleration == 0.0f && spun == CachedTransform();
+            if (!turnWaits)
                 spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
         }
     }
@@ -288,18 +283,21 @@ void SpriteParticle::Update()
     }
     Vector2 next(0.0f, 0.0f);
     const bool moved = MoveHorizontal(dt, next);
-    if (turned == nullptr)
+    // The waiting turn is the sprite's transform's, the particle's own, by
+    // the spin and step it would have turned by.
+    if (!turnWaits)
         MoveVertical(dt, moved, next);
     else if (moved)
     {
         // As set_Position then the turn would leave it (with no height
         // motion the frame writes nothing else).
-        turned->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset), Vector3(0.0f, 0.0f, turn));
+        spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset),
+                                     Vector3(0.0f, 0.0f, 2.0f * dt * spin));
         keptPosition = next;
         positionKept = true;
     }
     else
-        turned->Rotate(0.0f, 0.0f, turn);
+        spunTransform->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }

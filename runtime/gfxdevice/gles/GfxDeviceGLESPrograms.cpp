@@ -115,6 +115,9 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
         m_CurrentParameters = nullptr;
         m_BuiltinMatrixRecords = nullptr;
     }
+    // A program made later at the same address may bind other attributes.
+    if (program == m_InputsProgram)
+        m_InputsBound = false;
     TavroDelete(program, kMemShader);
 }
 
