@@ -47,7 +47,6 @@ Binding<bool(Mesh*, Color32&, int32_t)> s_FillColors32InPlace(
 Binding<bool(Mesh*, Color32&, int32_t, KeptColors32*)> s_FillColors32InPlaceKept(
     "TavroEngine.Mesh::INTERNAL_CALL_FillColors32InPlaceKept(TavroEngine.Color32&,System.Int32,"
     "TavroEngine.KeptColors32&)");
-Binding<void(Mesh*)> s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32Written()");
 Binding<void(Mesh*)> s_RecalculateBounds("TavroEngine.Mesh::RecalculateBounds()");
 Binding<void(Mesh*)> s_RecalculateNormals("TavroEngine.Mesh::RecalculateNormals()");
 Binding<Array<int32_t>*(Mesh*)> s_GetTriangles("TavroEngine.Mesh::get_triangles()");
@@ -255,11 +254,6 @@ bool Mesh::FillColors32InPlace(Color32 color, int32_t count)
 bool Mesh::FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept)
 {
     return s_FillColors32InPlaceKept(this, color, count, &kept);
-}
-
-void Mesh::NoteKeptColors32Written()
-{
-    s_NoteKeptColors32Written(this);
 }
 
 void Mesh::RecalculateBounds()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Object.h"
 #include "managed/engine/math/BoneWeight.h"
 #include "managed/engine/math/Bounds.h"
@@ -35,6 +36,15 @@ struct KeptColors32
     uint64_t editsSeen = 0;
 };
 static_assert(sizeof(KeptColors32) == 48 && offsetof(KeptColors32, editsSeen) == 40);
+
+// The notice after a kept fill, called in line by the fill below: it goes
+// to the engine mesh the place was checked to be, so the receiver is not
+// looked up again.
+namespace mesh_bindings
+{
+inline Binding<void(void*)>
+    s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32WrittenAt(System.IntPtr)");
+} // namespace mesh_bindings
 
 class Mesh : public Object
 {
@@ -108,9 +118,18 @@ public:
         // colours could otherwise be the place itself, read again each time.
         uint8_t* out = kept.colours;
         const uint32_t stride = kept.stride;
-        for (uint32_t i = 0, n = uint32_t(count); i < n; ++i, out += stride)
+        if (count == 4)
+        {
+            // A quad, as nearly every sprite is: four stores and no loop.
             std::memcpy(out, &word, sizeof(word));
-        NoteKeptColors32Written();
+            std::memcpy(out + stride, &word, sizeof(word));
+            std::memcpy(out + 2 * stride, &word, sizeof(word));
+            std::memcpy(out + 3 * stride, &word, sizeof(word));
+        }
+        else
+            for (uint32_t i = 0, n = uint32_t(count); i < n; ++i, out += stride)
+                std::memcpy(out, &word, sizeof(word));
+        mesh_bindings::s_NoteKeptColors32Written(kept.mesh);
         return true;
     }
     void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }
@@ -142,7 +161,6 @@ public:
     void SetTrianglesInternal(pravik::Object* triangles, int32_t submesh);
     void SetUVsInternal(pravik::Object* uvs, int32_t channel, int32_t dim, int32_t arraySize);
     bool FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept);
-    void NoteKeptColors32Written();
 };
 
 } // namespace TavroEngine

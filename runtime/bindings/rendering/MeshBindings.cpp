@@ -343,9 +343,11 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, cons
                  place.editsSeen};
     return 1;
 }
-void Mesh_INTERNAL_CALL_NoteKeptColors32Written(ScriptingObjectPtr self)
+// The writer hands back the engine mesh its kept place names, checked
+// against its receiver's just before: it is live and needs no lookup.
+void Mesh_INTERNAL_CALL_NoteKeptColors32WrittenAt(void* engineMesh)
 {
-    MeshSelf(self).NoteKeptColors32Written();
+    static_cast<Mesh*>(engineMesh)->NoteKeptColors32Written();
 }
 void Mesh_SetColors32Internal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
@@ -512,7 +514,7 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, SetColors32Internal),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_FillColors32InPlace),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_FillColors32InPlaceKept),
-    TAVRO_BINDING(Mesh, INTERNAL_CALL_NoteKeptColors32Written),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_NoteKeptColors32WrittenAt),
     TAVRO_BINDING(Mesh, RecalculateBounds),
     TAVRO_BINDING(Mesh, RecalculateNormals),
     TAVRO_BINDING(Mesh, get_triangles),

@@ -312,6 +312,57 @@ TEST_F(RenderingNatives, AKeptFillWritesWhereTheColoursLieUntilTheMeshChanges)
     }
 }
 
+// The kept place writes a quad's four colours apart from any other count's:
+// every count writes each vertex's colour, between the other channels, and
+// leaves the marks a fill through set_colors32 would.
+TEST_F(RenderingNatives, AKeptFillOfAnyCountWritesEveryColourAndNothingBeside)
+{
+    const Color32 first(10, 20, 30, 40), second(50, 60, 70, 80);
+    for (const uint32_t count : {1u, 2u, 3u, 4u, 5u, 9u})
+    {
+        auto* positions = pravik::Array<Vector3>::New(count);
+        auto* uvs = pravik::Array<Vector2>::New(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            positions->Data()[i] = Vector3(float(i), float(i) + 0.5f, -float(i));
+            uvs->Data()[i] = Vector2(float(i) * 0.25f, 1.0f - float(i) * 0.125f);
+        }
+        auto* kept = pravik::New<TavroEngine::Mesh>();
+        auto* given = pravik::New<TavroEngine::Mesh>();
+        for (TavroEngine::Mesh* mesh : {kept, given})
+        {
+            mesh->set_vertices(positions);
+            mesh->set_uv(uvs);
+            mesh->set_colors32(pravik::Array<Color32>::New(count));
+        }
+        TavroEngine::KeptColors32 place;
+        ASSERT_TRUE(kept->FillColors32InPlace(first, int32_t(count), place)) << count;
+        ASSERT_NE(place.mesh, nullptr) << count;
+        EXPECT_NE(place.stride, 4u) << count << ": the colours lie between other channels";
+        ASSERT_TRUE(kept->FillColors32InPlace(second, int32_t(count), place)) << count;
+        auto* same = pravik::Array<Color32>::New(count);
+        for (uint32_t i = 0; i < count; ++i)
+            same->Data()[i] = second;
+        given->set_colors32(same);
+
+        EXPECT_EQ(Native<::Mesh>(kept)->GetStateFlags(), Native<::Mesh>(given)->GetStateFlags()) << count;
+        pravik::Array<Color32>* read = kept->get_colors32();
+        pravik::Array<Vector3>* readPositions = kept->get_vertices();
+        pravik::Array<Vector2>* readUvs = kept->get_uv();
+        ASSERT_EQ(read->Length(), count);
+        ASSERT_EQ(readPositions->Length(), count);
+        ASSERT_EQ(readUvs->Length(), count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(std::memcmp(&read->Data()[i], &second, 4), 0) << count << ", vertex " << i;
+            EXPECT_EQ(std::memcmp(&readPositions->Data()[i], &positions->Data()[i], sizeof(Vector3)), 0)
+                << count << ", vertex " << i;
+            EXPECT_EQ(std::memcmp(&readUvs->Data()[i], &uvs->Data()[i], sizeof(Vector2)), 0)
+                << count << ", vertex " << i;
+        }
+    }
+}
+
 TEST_F(RenderingNatives, AKeptFillOfAnotherOrADestroyedMeshGoesTheCheckedWay)
 {
     auto* a = pravik::New<TavroEngine::Mesh>();
