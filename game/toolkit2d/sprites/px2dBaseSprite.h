@@ -6,6 +6,8 @@
 // collider data. Each setter compares first and triggers the narrowest
 // rebuild (colours, positions or the whole geometry); the kinds supply the
 // mesh through the abstract operations.
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "game/plugins/GameMetadata.h"
@@ -128,15 +130,27 @@ public:
     // is). In line for a fade, which changes the alpha alone every frame:
     // the colour bytes packed last stand when the colour's own bytes are
     // those they were packed from (equal bytes pack alike).
+    static constexpr uint32_t kPackedAlphaShift =
+        8 * uint32_t(std::endian::native == std::endian::little ? offsetof(Color32, a)
+                                                                : sizeof(Color32) - 1 - offsetof(Color32, a));
+    static_assert(sizeof(Color32) == sizeof(uint32_t));
     Color32 PackedTint()
     {
         ResolveCollectionInstance();
         if (tintPacked && !collectionInstance->alphaPremultiplied &&
             std::memcmp(&tint, &packedFrom, 3 * sizeof(float)) == 0)
         {
-            packedTint.a = Color32::op_Implicit(Color(0.0f, 0.0f, 0.0f, tint.a)).a;
+            // The new alpha goes into the packed word as the word: a byte
+            // store then four byte loads to hand it back would cost a dozen.
+            const uint32_t alpha = Color32::op_Implicit(Color(0.0f, 0.0f, 0.0f, tint.a)).a;
+            uint32_t word;
+            std::memcpy(&word, &packedTint, sizeof(word));
+            word = (word & ~(0xFFu << kPackedAlphaShift)) | (alpha << kPackedAlphaShift);
+            std::memcpy(&packedTint, &word, sizeof(word));
             packedFrom.a = tint.a;
-            return packedTint;
+            Color32 packed;
+            std::memcpy(&packed, &word, sizeof(word));
+            return packed;
         }
         return PackTint();
     }
