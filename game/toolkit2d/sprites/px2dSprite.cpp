@@ -192,7 +192,7 @@ void px2dSprite::RefreshPositions()
         // filled, goes the general way (the array is only ever filled for an
         // upload, so it need not be kept).
         const Bounds bounds = MeshBoundsForOrder(BoundsOf(record), sortingOrderValue);
-        if (mesh->SetScaledVerticesAndBounds(record->vertexPositions, spriteScale, bounds))
+        if (mesh->SetScaledVerticesAndBounds(record->vertexPositions, spriteScale, bounds, keptPositions))
             return;
         const Vector3* source = record->vertexPositions->Data();
         Vector3* out = meshPositions->Data();

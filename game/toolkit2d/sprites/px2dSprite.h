@@ -78,6 +78,12 @@ public:
     // Run time: the normal and tangent arrays last found empty.
     pravik::Array<Vector3>* emptyNormals;
     pravik::Array<Vector4>* emptyTangents;
+    // Run time: where the mesh's positions lay at the last rescale in place,
+    // so that the next one writes them straight there (engine data, no
+    // reference).
+    TavroEngine::KeptPositions keptPositions;
+    // Keeps the size a whole number of lines (see the field-line test).
+    uint8_t linePadding[16];
 
 protected:
     // The vertex arrays sized to the record, reallocated only when a length

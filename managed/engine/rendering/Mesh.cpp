@@ -38,6 +38,10 @@ Binding<void(Mesh*, Array<Vector3>*, Bounds&)> s_SetVerticesAndBounds(
 Binding<bool(Mesh*, Array<Vector3>*, Vector3&, Bounds&)> s_SetScaledVerticesAndBounds(
     "TavroEngine.Mesh::INTERNAL_CALL_SetScaledVerticesAndBounds(TavroEngine.Vector3[],TavroEngine.Vector3&,"
     "TavroEngine.Bounds&)");
+Binding<bool(Mesh*, Array<Vector3>*, Vector3&, Bounds&, KeptPositions*)>
+    s_SetScaledVerticesAndBoundsKept("TavroEngine.Mesh::INTERNAL_CALL_SetScaledVerticesAndBoundsKept("
+                                     "TavroEngine.Vector3[],TavroEngine.Vector3&,"
+                                     "TavroEngine.Bounds&,TavroEngine.KeptPositions&)");
 Binding<void(Mesh*, Array<Color>*)> s_SetColors("TavroEngine.Mesh::set_colors(TavroEngine.Color[])");
 Binding<Array<Color32>*(Mesh*)> s_GetColors32("TavroEngine.Mesh::get_colors32()");
 Binding<void(Mesh*, Array<Color32>*)> s_SetColors32("TavroEngine.Mesh::set_colors32(TavroEngine.Color32[])");
@@ -91,7 +95,10 @@ pravik::MethodInfo kMeshMethods[] = {
     PRAVIK_METHOD(Mesh, get_bounds, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_bounds, kAccessorMethod),
     PRAVIK_METHOD(Mesh, SetVerticesAndBounds, kPublicMethod),
-    PRAVIK_METHOD(Mesh, SetScaledVerticesAndBounds, kPublicMethod),
+    PRAVIK_METHOD_AS(
+        "SetScaledVerticesAndBounds",
+        static_cast<bool (Mesh::*)(Array<Vector3>*, Vector3, Bounds)>(&Mesh::SetScaledVerticesAndBounds),
+        kPublicMethod),
     PRAVIK_METHOD(Mesh, set_colors, kAccessorMethod),
     PRAVIK_METHOD(Mesh, get_colors32, kAccessorMethod),
     PRAVIK_METHOD(Mesh, set_colors32, kAccessorMethod),
@@ -229,6 +236,12 @@ void Mesh::SetVerticesAndBounds(Array<Vector3>* value, Bounds bounds)
 bool Mesh::SetScaledVerticesAndBounds(Array<Vector3>* source, Vector3 scale, Bounds bounds)
 {
     return s_SetScaledVerticesAndBounds(this, source, scale, bounds);
+}
+
+bool Mesh::SetScaledVerticesAndBoundsAndKeep(Array<Vector3>* source, Vector3 scale, Bounds bounds,
+                                             KeptPositions& kept)
+{
+    return s_SetScaledVerticesAndBoundsKept(this, source, scale, bounds, &kept);
 }
 
 void Mesh::set_colors(Array<Color>* value)

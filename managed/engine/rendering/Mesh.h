@@ -37,6 +37,20 @@ struct KeptColors32
 };
 static_assert(sizeof(KeptColors32) == 48 && offsetof(KeptColors32, editsSeen) == 40);
 
+// The same for where its positions lie, as a writer keeps it between
+// rescales in place (see Mesh::SetScaledVerticesAndBounds).
+struct KeptPositions
+{
+    void* mesh = nullptr;
+    uint8_t* positions = nullptr;
+    const uint64_t* edits = nullptr;
+    const std::atomic<int32_t>* references = nullptr;
+    uint32_t stride = 0;
+    uint32_t count = 0;
+    uint64_t editsSeen = 0;
+};
+static_assert(sizeof(KeptPositions) == 48 && offsetof(KeptPositions, editsSeen) == 40);
+
 // The notice after a kept fill, called in line by the fill below: it goes
 // to the engine mesh the place was checked to be, so the receiver is not
 // looked up again.
@@ -44,6 +58,8 @@ namespace mesh_bindings
 {
 inline Binding<void(void*)>
     s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32WrittenAt(System.IntPtr)");
+inline Binding<void(void*, Bounds&)> s_NoteKeptPositionsWritten(
+    "TavroEngine.Mesh::INTERNAL_CALL_NoteKeptPositionsWrittenAt(System.IntPtr,TavroEngine.Bounds&)");
 } // namespace mesh_bindings
 
 class Mesh : public Object
@@ -84,6 +100,30 @@ public:
     // positions where they lie (as many, its payload its own); false, with
     // nothing done or logged, when SetVerticesAndBounds must be asked instead.
     bool SetScaledVerticesAndBounds(Array<Vector3>* source, Vector3 scale, Bounds bounds);
+    // The same for a writer that rescales again and again (a piece of debris
+    // in flight): while the engine mesh is the kept one, unedited and its
+    // payload its own, the scaled positions go straight where they lie (the
+    // same bytes, bounds, marks and notice); else the call above, which keeps
+    // the place anew.
+    bool SetScaledVerticesAndBounds(Array<Vector3>* source, Vector3 scale, Bounds bounds, KeptPositions& kept)
+    {
+        if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || source == nullptr ||
+            source->Length() != kept.count || *kept.edits != kept.editsSeen ||
+            kept.references->load(std::memory_order_seq_cst) != 1)
+            return SetScaledVerticesAndBoundsAndKeep(source, scale, bounds, kept);
+        // Taken first, as the colours' fill takes its place's fields.
+        const float sx = scale.x, sy = scale.y, sz = scale.z;
+        const Vector3* in = source->Data();
+        uint8_t* out = kept.positions;
+        const uint32_t stride = kept.stride;
+        for (uint32_t i = 0, n = kept.count; i < n; ++i, out += stride)
+        {
+            const float scaled[3] = {in[i].x * sx, in[i].y * sy, in[i].z * sz};
+            std::memcpy(out, scaled, sizeof(scaled));
+        }
+        mesh_bindings::s_NoteKeptPositionsWritten(kept.mesh, bounds);
+        return true;
+    }
     void set_colors(Array<Color>* value);
     Array<Color32>* get_colors32();
     void set_colors32(Array<Color32>* value);
@@ -161,6 +201,8 @@ public:
     void SetTrianglesInternal(pravik::Object* triangles, int32_t submesh);
     void SetUVsInternal(pravik::Object* uvs, int32_t channel, int32_t dim, int32_t arraySize);
     bool FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept);
+    bool SetScaledVerticesAndBoundsAndKeep(Array<Vector3>* source, Vector3 scale, Bounds bounds,
+                                           KeptPositions& kept);
 };
 
 } // namespace TavroEngine

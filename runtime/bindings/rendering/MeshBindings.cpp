@@ -158,6 +158,45 @@ int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBounds(ScriptingObjectPtr self, S
                ? 1
                : 0;
 }
+// What the managed writer keeps of a rescale in place (TavroEngine.Mesh's
+// KeptPositions, field for field): the engine mesh first, all zero when
+// nothing is kept.
+struct KeptPositionsRecord
+{
+    void* mesh;
+    uint8_t* positions;
+    const uint64_t* edits;
+    const std::atomic<int32_t>* references;
+    uint32_t stride;
+    uint32_t count;
+    uint64_t editsSeen;
+};
+static_assert(sizeof(KeptPositionsRecord) == 48 && offsetof(KeptPositionsRecord, editsSeen) == 40);
+int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBoundsKept(ScriptingObjectPtr self, ScriptingArrayPtr source,
+                                                          const Vector3f* scale, const AABB* bounds,
+                                                          KeptPositionsRecord* kept)
+{
+    Mesh& mesh = MeshSelf(self);
+    *kept = {};
+    if (!mesh.IsReadable() || !mesh.SetScaledVerticesAndBounds(ArrayData<Vector3f>(source),
+                                                               ScriptingArrayLength(source), *scale, *bounds))
+        return 0;
+    Mesh::KeptPositions place;
+    if (mesh.GetKeptPositions(place))
+        *kept = {ScriptingObjectGetCachedPtr(self),
+                 place.positions,
+                 place.edits,
+                 place.references,
+                 place.stride,
+                 place.count,
+                 place.editsSeen};
+    return 1;
+}
+// As the colours' notice: the engine mesh was checked just before.
+void Mesh_INTERNAL_CALL_NoteKeptPositionsWrittenAt(void* engineMesh, const AABB* bounds)
+{
+    static_cast<Mesh*>(engineMesh)->NoteKeptPositionsWritten(*bounds);
+}
 void Mesh_SetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     Mesh& mesh = MeshSelf(self);
@@ -493,6 +532,8 @@ const ScriptingBindingEntry kMeshBindings[] = {
     TAVRO_BINDING(Mesh, SetVerticesInternal),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_SetVerticesAndBounds),
     TAVRO_BINDING(Mesh, INTERNAL_CALL_SetScaledVerticesAndBounds),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_SetScaledVerticesAndBoundsKept),
+    TAVRO_BINDING(Mesh, INTERNAL_CALL_NoteKeptPositionsWrittenAt),
     TAVRO_BINDING(Mesh, get_normals),
     TAVRO_BINDING(Mesh, set_normals),
     TAVRO_BINDING(Mesh, SetNormalsInternal),

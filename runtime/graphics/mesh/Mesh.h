@@ -193,6 +193,21 @@ public:
     };
     bool GetKeptColors32(KeptColors32& out) const;
     void NoteKeptColors32Written();
+    // The same for the positions the last SetScaledVerticesAndBounds wrote
+    // (float triples at stride); the writer then calls
+    // NoteKeptPositionsWritten with the bounds, as the call would have set,
+    // marked and told.
+    struct KeptPositions
+    {
+        uint8_t* positions;
+        uint32_t stride;
+        uint32_t count;
+        const uint64_t* edits;
+        uint64_t editsSeen;
+        const std::atomic<int32_t>* references;
+    };
+    bool GetKeptPositions(KeptPositions& out) const;
+    void NoteKeptPositionsWritten(const AABB& bounds) { NotePositionsWritten(bounds); }
     bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
     void GetTriangles(dynamic_array<uint32_t>& output) const;
     void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;

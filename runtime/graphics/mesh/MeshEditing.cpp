@@ -304,6 +304,16 @@ bool Mesh::GetKeptColors32(KeptColors32& out) const
     return true;
 }
 
+bool Mesh::GetKeptPositions(KeptPositions& out) const
+{
+    if (m_KeptPositions == nullptr || m_KeptEdits != m_PayloadEdits || m_SharedData == nullptr ||
+        m_KeptPayload != m_SharedData)
+        return false;
+    out = {m_KeptPositions, m_KeptPositionsStride, m_KeptCount,
+           &m_PayloadEdits, m_PayloadEdits,        m_SharedData->RefCountCell()};
+    return true;
+}
+
 void Mesh::NoteKeptColors32Written()
 {
     NoteColors32Written();

@@ -363,6 +363,89 @@ TEST_F(RenderingNatives, AKeptFillOfAnyCountWritesEveryColourAndNothingBeside)
     }
 }
 
+// A rescale that keeps where the positions lay writes straight there while
+// the mesh stands as it was, the same positions, bounds and marks as the
+// unkept call; any change since sends it the checked way, which answers as
+// the unkept call would (and keeps the new place).
+TEST_F(RenderingNatives, AKeptRescaleWritesWhereThePositionsLieUntilTheMeshChanges)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(TavroEngine::Mesh*, ::Mesh*, SharedMeshData*&)> change;
+        bool written;
+    };
+    auto* five = pravik::Array<Vector3>::New(5);
+    const Row rows[] = {
+        {"nothing", [](TavroEngine::Mesh*, ::Mesh*, SharedMeshData*&) {}, true},
+        {"more vertices", [&](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&) { m->set_vertices(five); },
+         false},
+        {"made unreadable", [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*&) { n->SetIsReadable(false); },
+         false},
+        {"held by a draw",
+         [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*& held) { held = n->AcquireSharedMeshData(); },
+         false},
+        {"held and let go",
+         [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*&)
+         { ThreadSharedObject::Release(n->AcquireSharedMeshData(), kMemVertexData); },
+         true},
+        {"a uv channel added, the positions' stride changed",
+         [](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&) { m->set_uv(pravik::Array<Vector2>::New(4)); },
+         true},
+    };
+    const TavroEngine::Bounds firstBounds(Vector3(1, 2, 3), Vector3(4, 5, 6));
+    const TavroEngine::Bounds secondBounds(Vector3(-1, 0.5f, 2), Vector3(3, 3, 0.25f));
+    const Vector3 firstScale(2, 3, 4), secondScale(-0.5f, 1.5f, 0.75f);
+    for (const Row& row : rows)
+    {
+        auto* mesh = pravik::New<TavroEngine::Mesh>();
+        auto* unkept = pravik::New<TavroEngine::Mesh>();
+        for (TavroEngine::Mesh* m : {mesh, unkept})
+        {
+            m->set_vertices(Corners());
+            m->set_colors32(pravik::Array<Color32>::New(4));
+        }
+        ::Mesh* native = Native<::Mesh>(mesh);
+        TavroEngine::KeptPositions kept;
+        ASSERT_TRUE(mesh->SetScaledVerticesAndBounds(Corners(), firstScale, firstBounds, kept)) << row.what;
+        ASSERT_NE(kept.mesh, nullptr) << row.what;
+        ASSERT_TRUE(unkept->SetScaledVerticesAndBounds(Corners(), firstScale, firstBounds)) << row.what;
+        SharedMeshData* held = nullptr;
+        row.change(mesh, native, held);
+        SharedMeshData* unkeptHeld = nullptr;
+        row.change(unkept, Native<::Mesh>(unkept), unkeptHeld);
+        Native<::Mesh>(unkept)->SetIsReadable(true);
+        if (unkeptHeld != nullptr)
+            ThreadSharedObject::Release(unkeptHeld, kMemVertexData);
+
+        ReportCapture reports;
+        EXPECT_EQ(mesh->SetScaledVerticesAndBounds(Corners(), secondScale, secondBounds, kept), row.written)
+            << row.what;
+        EXPECT_EQ(reports.Count(), 0u) << row.what;
+        EXPECT_EQ(kept.mesh != nullptr, row.written) << row.what << ": kept only what was written";
+        native->SetIsReadable(true);
+        if (row.written)
+        {
+            ASSERT_TRUE(unkept->SetScaledVerticesAndBounds(Corners(), secondScale, secondBounds)) << row.what;
+            EXPECT_EQ(native->GetStateFlags(), Native<::Mesh>(unkept)->GetStateFlags()) << row.what;
+            pravik::Array<Vector3>* read = mesh->get_vertices();
+            pravik::Array<Vector3>* expected = unkept->get_vertices();
+            ASSERT_EQ(read->Length(), 4u) << row.what;
+            for (uint32_t i = 0; i < 4; ++i)
+                EXPECT_EQ(std::memcmp(&read->Data()[i], &expected->Data()[i], sizeof(Vector3)), 0)
+                    << row.what << ", vertex " << i;
+            const TavroEngine::Bounds bounds = mesh->get_bounds();
+            EXPECT_EQ(std::memcmp(&bounds, &secondBounds, sizeof(bounds)), 0) << row.what;
+        }
+        if (held != nullptr)
+        {
+            EXPECT_EQ(held->vertexData.MakeStrideIterator<Vector3f>(kVertexChannelPosition)[1].x, 2.0f)
+                << row.what << ": the held payload is never written";
+            ThreadSharedObject::Release(held, kMemVertexData);
+        }
+    }
+}
+
 TEST_F(RenderingNatives, AKeptFillOfAnotherOrADestroyedMeshGoesTheCheckedWay)
 {
     auto* a = pravik::New<TavroEngine::Mesh>();
