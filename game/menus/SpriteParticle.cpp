@@ -255,9 +255,9 @@ void SpriteParticle::Update()
     }
     const bool spinFrame = oddFrame;
     oddFrame = !oddFrame;
-    // A turn of the particle's own transform on a frame with no height
-    // motion waits for the frame's place, and both go in one write with one
-    // change notice: a spinning smoke puff writes its transform once a frame.
+    // A turn of the particle's own transform waits for the frame's place
+    // and scale, and all go in one write with one change notice: a spinning
+    // particle writes its transform once a frame, in the air or not.
     bool turnWaits = false;
     if (spinFrame)
     {
@@ -269,7 +269,7 @@ void SpriteParticle::Update()
         if (spin > 1.0f)
         {
             TavroEngine::Transform* spun = SpriteTransform();
-            turnWaits = verticalAcceleration == 0.0f && spun == CachedTransform();
+            turnWaits = spun == CachedTransform();
             if (!turnWaits)
                 spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
         }
@@ -285,19 +285,7 @@ void SpriteParticle::Update()
     const bool moved = MoveHorizontal(dt, next);
     // The waiting turn is the sprite's transform's, the particle's own, by
     // the spin and step it would have turned by.
-    if (!turnWaits)
-        MoveVertical(dt, moved, next);
-    else if (moved)
-    {
-        // As set_Position then the turn would leave it (with no height
-        // motion the frame writes nothing else).
-        spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset),
-                                     Vector3(0.0f, 0.0f, 2.0f * dt * spin));
-        keptPosition = next;
-        positionKept = true;
-    }
-    else
-        spunTransform->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+    MoveVertical(dt, moved, next, turnWaits, 2.0f * dt * spin);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }
@@ -348,12 +336,19 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     return true;
 }
 
-void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
+void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turning, float turn)
 {
+    const Vector3 turnAngles(0.0f, 0.0f, turn);
     if (verticalAcceleration == 0.0f)
     {
-        if (moved)
+        // As set_Position then the turn would leave it (with no height
+        // motion the frame writes nothing else).
+        if (moved && turning)
+            MoveShown(next, turnAngles);
+        else if (moved)
             set_Position(next.x, next.y);
+        else if (turning)
+            spunTransform->Rotate(turnAngles);
         return;
     }
     verticalSpeed += verticalAcceleration * dt;
@@ -380,17 +375,35 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
     if (moved && rescaled)
     {
         // The position as set_Position writes it (no kind of particle
-        // moves otherwise), with the scale, in one write.
+        // moves otherwise), with the scale and the waiting turn, in one
+        // write.
         const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
-        CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, next.y + depthOffset),
-                                                    Vector3(s, s, s));
+        const Vector3 place(next.x, next.y, next.y + depthOffset);
+        if (turning)
+            CachedTransform()->MoveScaleAndRotate(place, Vector3(s, s, s), turnAngles);
+        else
+            CachedTransform()->SetLocalPositionAndScale(place, Vector3(s, s, s));
         keptPosition = next;
     }
+    else if (moved && turning)
+        MoveShown(next, turnAngles);
     else if (moved)
         set_Position(next.x, next.y);
-    else if (rescaled)
-        ShowHeight();
+    else
+    {
+        if (turning)
+            spunTransform->Rotate(turnAngles);
+        if (rescaled)
+            ShowHeight();
+    }
     KeepSortingOrder(height > 0.5f ? 11 : 9);
+}
+
+void SpriteParticle::MoveShown(Vector2 next, Vector3 turnAngles)
+{
+    spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset), turnAngles);
+    keptPosition = next;
+    positionKept = true;
 }
 
 namespace

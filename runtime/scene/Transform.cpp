@@ -709,6 +709,11 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
         NotifyValuesChanged(kPositionChanged);
         return;
     }
+    StoreScaleAndNotify(scale);
+}
+
+void Transform::StoreScaleAndNotify(const Vector3f& scale)
+{
     m_LocalScale = scale;
     // A scale that keeps its kind leaves the kind's byte unwritten.
     const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
@@ -722,6 +727,23 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
         StoreLocalType(kind);
     LocalValuesChanged();
     NotifyValuesChanged(kPositionRotationScaleChanged);
+}
+
+// A particle in the air moves, grows with its height and spins in one frame:
+// its one write tells what the three setters would have told together.
+void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
+                                                 const Quaternionf& rotation)
+{
+    if (scale == m_LocalScale)
+    {
+        SetLocalPositionAndRotation(position, rotation);
+        return;
+    }
+    if (!(position == m_LocalPosition))
+        m_LocalPosition = position;
+    if (!(rotation == m_LocalRotation))
+        m_LocalRotation = rotation;
+    StoreScaleAndNotify(scale);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)

@@ -251,35 +251,61 @@ TEST_F(Particles, TheSpinTurnsTheSpriteTheParticleShowsNowAfterItTakesUpAnother)
     EXPECT_EQ(first->get_localEulerAngles().z, firstTurn) << "the sprite it left keeps its turn";
 }
 
-// A spinning particle with no height motion turns its own transform in the
-// write that places it: moving or not, it ends each frame where a particle
-// placing itself and turning another's transform leaves the two.
-TEST_F(Particles, ASpinningParticleWithoutHeightMotionEndsWherePlacingAndTurningApartWouldLeaveIt)
+// A spinning particle turns its own transform in the write that places and
+// scales it: moving or not, in the air or not, it ends each frame where a
+// particle placing and scaling itself and turning another's transform leaves
+// the two.
+TEST_F(Particles, ASpinningParticleEndsWherePlacingScalingAndTurningApartWouldLeaveIt)
 {
-    for (const float speed : {1.0f, 0.0f})
+    struct Case
     {
-        const Vector2 velocity(speed, 0.3f * speed);
-        SpriteParticle* own = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
-        SpriteParticle* apart = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
+        const char* what;
+        float speed, height, verticalSpeed, gravity;
+    };
+    const Case cases[] = {
+        {"moving, no height motion", 1.0f, 0.0f, 0.0f, 0.0f},
+        {"still, no height motion", 0.0f, 0.0f, 0.0f, 0.0f},
+        {"moving in the air", 1.0f, 1.0f, 3.0f, -5.0f},
+        {"still in the air", 0.0f, 1.0f, 3.0f, -5.0f},
+        {"moving, landing on the floor", 1.0f, 0.05f, 0.0f, -5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector2 velocity(c.speed, 0.3f * c.speed);
+        auto launch = [&](Vector2 at)
+        { return Launched(at, velocity, c.height, 0.1f, c.verticalSpeed, c.gravity, 10); };
+        SpriteParticle* own = launch(Vector2(0.6f, 0.6f));
+        SpriteParticle* apart = launch(Vector2(0.6f, 0.6f));
         SpriteParticle* shown = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
         apart->sprite = shown->sprite;
         own->SetSpin(123.0f);
         apart->SetSpin(123.0f);
         for (int i = 0; i < 7; ++i)
+        {
             Step(0.02);
-        const TavroEngine::Quaternion turnedOwn = own->CachedTransform()->get_localRotation();
-        const TavroEngine::Quaternion turnedApart = shown->CachedTransform()->get_localRotation();
-        EXPECT_GT(std::fabs(turnedOwn.z), 0.05f) << speed;
-        EXPECT_EQ(turnedOwn.x, turnedApart.x) << speed;
-        EXPECT_EQ(turnedOwn.y, turnedApart.y) << speed;
-        EXPECT_EQ(turnedOwn.z, turnedApart.z) << speed;
-        EXPECT_EQ(turnedOwn.w, turnedApart.w) << speed;
-        const Vector3 placedOwn = own->CachedTransform()->get_localPosition();
-        const Vector3 placedApart = apart->CachedTransform()->get_localPosition();
-        EXPECT_EQ(placedOwn.x, placedApart.x) << speed;
-        EXPECT_EQ(placedOwn.y, placedApart.y) << speed;
-        EXPECT_EQ(placedOwn.z, placedApart.z) << speed;
-        EXPECT_EQ(own->get_X() > 0.6f, speed > 0.0f) << speed;
+            const TavroEngine::Quaternion turnedOwn = own->CachedTransform()->get_localRotation();
+            const TavroEngine::Quaternion turnedApart = shown->CachedTransform()->get_localRotation();
+            EXPECT_EQ(turnedOwn.x, turnedApart.x) << c.what << " frame " << i;
+            EXPECT_EQ(turnedOwn.y, turnedApart.y) << c.what << " frame " << i;
+            EXPECT_EQ(turnedOwn.z, turnedApart.z) << c.what << " frame " << i;
+            EXPECT_EQ(turnedOwn.w, turnedApart.w) << c.what << " frame " << i;
+            const Vector3 placedOwn = own->CachedTransform()->get_localPosition();
+            const Vector3 placedApart = apart->CachedTransform()->get_localPosition();
+            EXPECT_EQ(placedOwn.x, placedApart.x) << c.what << " frame " << i;
+            EXPECT_EQ(placedOwn.y, placedApart.y) << c.what << " frame " << i;
+            EXPECT_EQ(placedOwn.z, placedApart.z) << c.what << " frame " << i;
+            const Vector3 scaledOwn = own->CachedTransform()->get_localScale();
+            const Vector3 scaledApart = apart->CachedTransform()->get_localScale();
+            EXPECT_EQ(scaledOwn.x, scaledApart.x) << c.what << " frame " << i;
+            EXPECT_EQ(scaledOwn.z, scaledApart.z) << c.what << " frame " << i;
+            EXPECT_EQ(own->get_Height(), apart->get_Height()) << c.what << " frame " << i;
+        }
+        EXPECT_GT(std::fabs(own->CachedTransform()->get_localRotation().z), 0.05f) << c.what;
+        EXPECT_EQ(own->get_X() > 0.6f, c.speed > 0.0f) << c.what;
+        if (c.verticalSpeed > 0.0f)
+        {
+            EXPECT_NE(own->CachedTransform()->get_localScale().x, 1.0f) << c.what << ": the height shows";
+        }
         for (SpriteParticle* p : {own, apart, shown})
             p->Despawn();
     }
