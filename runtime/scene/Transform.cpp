@@ -691,6 +691,23 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
+inline void Transform::StoreScaleAndNotify(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    // A scale that keeps its kind leaves the kind's byte unwritten.
+    const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
+                                                                  : ClassifyLocalScale(scale);
+    if (kind == m_LocalTypeKept)
+    {
+        if (JoinWaitingNotice(kPositionRotationScaleChanged))
+            return;
+    }
+    else
+        StoreLocalType(kind);
+    LocalValuesChanged();
+    NotifyValuesChanged(kPositionRotationScaleChanged);
+}
+
 // An object that moves and grows (or turns) in one frame tells its
 // receivers once, not once per value.
 void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3f& scale)
@@ -710,23 +727,6 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
         return;
     }
     StoreScaleAndNotify(scale);
-}
-
-void Transform::StoreScaleAndNotify(const Vector3f& scale)
-{
-    m_LocalScale = scale;
-    // A scale that keeps its kind leaves the kind's byte unwritten.
-    const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
-                                                                  : ClassifyLocalScale(scale);
-    if (kind == m_LocalTypeKept)
-    {
-        if (JoinWaitingNotice(kPositionRotationScaleChanged))
-            return;
-    }
-    else
-        StoreLocalType(kind);
-    LocalValuesChanged();
-    NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
 // A particle in the air moves, grows with its height and spins in one frame:

@@ -296,7 +296,8 @@ private:
     // world caches are invalidated at once either way.
     // The scale stored (it differs from the one held) and the notice of a
     // write that changed it, with whatever else that write stored.
-    void StoreScaleAndNotify(const Vector3f& scale);
+    // Built into the local writes of Transform.cpp, its only callers.
+    [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
     void NotifyValuesChanged(uint32_t bits)
     {
         if (m_SendChangedMessages && m_Children.empty() && (HeldAsJudged() || NoticeCanWait()))
