@@ -311,6 +311,68 @@ TEST_F(Particles, ASpinningParticleEndsWherePlacingScalingAndTurningApartWouldLe
     }
 }
 
+// A turning particle whose sprite is taken away or destroyed raises on its
+// spinning frame, however long it kept the sprite before; one that does not
+// turn never asks for its sprite.
+TEST_F(Particles, ALostSpriteRaisesOnATurningFrameAndOnlyThere)
+{
+    struct Case
+    {
+        const char* what;
+        float spin;
+        bool destroy, anothers;
+        int raised;
+    };
+    const Case cases[] = {
+        {"taken away, turning", 90.0f, false, false, 1},
+        {"taken away, not turning", -50.0f, false, false, 0},
+        {"its own destroyed, turning", 90.0f, true, false, 1},
+        {"its own destroyed, not turning", -50.0f, true, false, 0},
+        {"another's destroyed, turning", 90.0f, true, true, 1},
+        {"another's destroyed, not turning", -50.0f, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(1, 0), 1, 0.1f, 2, -5, 10);
+        SpriteParticle* other = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+        game::px2dBaseSprite* own = p->sprite;
+        SpriteParticle* holder = c.anothers ? other : p;
+        p->sprite = holder->sprite;
+        p->SetSpin(c.spin);
+        for (int i = 0; i < 4; ++i)
+            Step(0.02);
+        if (c.destroy)
+            TavroEngine::Object::DestroyImmediate(holder->sprite);
+        else
+            p->sprite = nullptr;
+        int raised = 0;
+        for (int i = 0; i < 2; ++i)
+        {
+            Frame(0.02);
+            try
+            {
+                p->Update();
+            }
+            catch (const pravik::ManagedException&)
+            {
+                ++raised;
+            }
+            EndFrame();
+        }
+        EXPECT_EQ(raised, c.raised) << c.what;
+        p->sprite = own;
+        // One whose sprite is gone stays out of the pool (it could not start
+        // again), still, so that later frames ask nothing of its sprite.
+        for (SpriteParticle* kept : {p, other})
+        {
+            if (!c.destroy || kept != holder)
+                kept->Despawn();
+            else
+                kept->SetSpin(0.0f);
+        }
+    }
+}
+
 TEST_F(Particles, WithTheGameStoppedTheTouchMarkerStillFadesOnRealTime)
 {
     SetTimeScale(0.0f);
