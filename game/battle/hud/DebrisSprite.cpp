@@ -213,10 +213,14 @@ void DebrisSprite::ReturnToPool()
 
 void DebrisSprite::Update()
 {
-    // Its colour and scale change in most frames: their lines are asked for
-    // first, so that their misses overlap the steps before the writes.
+    // Its colour, scale and place change in most frames: the lines those
+    // writes read first (the sprite's, its transform's wrapper) are asked
+    // for at once, so that their misses overlap instead of following one
+    // another through the frame.
     if (sprite != nullptr)
         sprite->WarmForChanges();
+    if (cachedTransform != nullptr)
+        __builtin_prefetch(cachedTransform);
     const float dt = TavroEngine::Time::get_deltaTime();
     const bool shown = Live(sprite);
 
