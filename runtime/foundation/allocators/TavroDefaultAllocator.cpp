@@ -1,5 +1,6 @@
 #include "runtime/foundation/allocators/TavroDefaultAllocator.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -20,16 +21,23 @@ constexpr uint64_t kClassBlockBit = uint64_t(1) << 62;
 constexpr uint64_t kCachedBit = uint64_t(1) << 63;
 constexpr uint64_t kSizeBits = ~(kClassBlockBit | kCachedBit);
 
-// Sixteen classes of 16 bytes up to 256, all with the default alignment.
-// A full bin keeps half; an empty one is refilled with half.
-constexpr uint32_t kBinCapacity = 64;
-constexpr uint32_t kRefillCount = kBinCapacity / 2;
+// Classes of 16 bytes up to 1 KiB, all with the default alignment: the
+// engine's objects (components, meshes and their payloads, most of them
+// between 256 bytes and 1 KiB) then come from runs like the small blocks,
+// those of one size made one after another lying one after another, so that
+// a walk over objects made in a row reads memory at one stride, which the
+// processor's prefetchers follow, instead of hopping through the system heap.
+// A full bin keeps half; an empty one is refilled with half. A bin of the
+// smallest classes holds 64 blocks; one of the larger classes holds 8 KiB,
+// so that what a thread keeps cached stays small beside what it uses.
+constexpr uint32_t kSmallBinCapacity = 64;
+constexpr size_t kLargeBinBytes = 8192;
 constexpr int kDefaultAlign = 16;
 
 // A run: a 64-byte head, then slots of the class one stride apart, each a
 // spare word pointing back to the head, the header, then the user bytes (16
 // bytes aligned, as the head and the strides are multiples of 16). A run of
-// 64 KiB serves 240 (256 bytes) to 2046 (16 bytes) blocks with one trip to
+// 64 KiB serves 62 (1 KiB) to 2046 (16 bytes) blocks with one trip to
 // the system; its slots are carved a refill at a time, so that memory is
 // first touched just before it is used and a run taken for a few blocks costs
 // address space, not pages. Every run takes the same bytes from the system, so
@@ -46,6 +54,32 @@ int SizeClassOf(size_t size)
 size_t ClassSize(int sizeClass)
 {
     return size_t(sizeClass + 1) * 16;
+}
+
+constexpr uint32_t BinCapacityOf(size_t classSize)
+{
+    return classSize * kSmallBinCapacity <= kLargeBinBytes * 2 ? kSmallBinCapacity
+                                                               : uint32_t(kLargeBinBytes / classSize);
+}
+
+// By class, so that the bins' hot paths read one byte of a constant table.
+constexpr auto kBinCapacities = []
+{
+    std::array<uint8_t, TavroDefaultAllocator<LowLevelAllocator>::kClassCount> capacities{};
+    for (size_t c = 0; c < capacities.size(); ++c)
+        capacities[c] = uint8_t(BinCapacityOf((c + 1) * 16));
+    return capacities;
+}();
+static_assert(kBinCapacities[15] == 64 && kBinCapacities.back() >= 8);
+
+uint32_t BinCapacity(int sizeClass)
+{
+    return kBinCapacities[size_t(sizeClass)];
+}
+
+uint32_t RefillCount(int sizeClass)
+{
+    return BinCapacity(sizeClass) / 2;
 }
 
 size_t StrideOf(int sizeClass)

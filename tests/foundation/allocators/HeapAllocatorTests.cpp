@@ -280,6 +280,69 @@ TEST(TavroDefaultAllocatorCaches, ManyBlocksWithoutFreesAreOwnedOneByOne)
 
 // A class block moves when it changes size: into another class, out of the
 // classes, or back in; the bytes come along and the old address is let go.
+// Objects made one after another (an instance's components, then the next
+// instance's) come from their classes' runs, each class's blocks one stride
+// apart in the order they were made, so that a walk over the objects in
+// that order reads memory at a constant stride; a block above the largest
+// class is one of its own.
+TEST(TavroDefaultAllocatorCaches, BlocksOfAClassMadeInARowLieOneStrideApart)
+{
+    struct Case
+    {
+        size_t first, second; // made in turn, as two objects of each instance
+    };
+    const Case cases[] = {{1, 40}, {200, 256}, {272, 408}, {320, 512}, {1000, 1024}, {408, 408}};
+    for (const Case& c : cases)
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        std::thread worker(
+            [&]
+            {
+                constexpr int kInstances = 12;
+                std::vector<char*> first, second;
+                for (int i = 0; i < kInstances; ++i)
+                {
+                    first.push_back(static_cast<char*>(heap.Allocate(c.first, 16)));
+                    second.push_back(static_cast<char*>(heap.Allocate(c.second, 16)));
+                }
+                auto stride = [](size_t size) { return ptrdiff_t((size + 15) / 16 * 16 + 16); };
+                const ptrdiff_t shared = c.first == c.second ? 2 : 1; // one class: the two take turns
+                for (int i = 0; i + 1 < kInstances; ++i)
+                {
+                    EXPECT_EQ(first[size_t(i) + 1] - first[size_t(i)], shared * stride(c.first))
+                        << c.first << " " << i;
+                    EXPECT_EQ(second[size_t(i) + 1] - second[size_t(i)], shared * stride(c.second))
+                        << c.second << " " << i;
+                }
+                for (int i = 0; i < kInstances; ++i)
+                {
+                    uint64_t header;
+                    std::memcpy(&header, second[size_t(i)] - 8, 8);
+                    EXPECT_NE(header & (uint64_t(1) << 62), 0u) << c.second << ": a block of a run";
+                    EXPECT_TRUE(heap.Contains(first[size_t(i)]));
+                    EXPECT_EQ(heap.GetPtrSize(second[size_t(i)]), c.second);
+                    heap.Deallocate(first[size_t(i)]);
+                    heap.Deallocate(second[size_t(i)]);
+                }
+                EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+            });
+        worker.join();
+        EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes()) << c.first;
+    }
+
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    const size_t own = DefaultHeap::kLargestCachedSize + 1;
+    unsigned char* p = static_cast<unsigned char*>(heap.Allocate(own, 16));
+    uint64_t header;
+    std::memcpy(&header, p - 8, 8);
+    EXPECT_EQ(header >> 1, own) << "no class bit: a block of its own";
+    EXPECT_EQ(header & (uint64_t(1) << 62), 0u);
+    EXPECT_EQ(heap.GetKeptRunBytes() + heap.GetReservedMemorySize(), own + 23);
+    heap.Deallocate(p);
+}
+
 TEST(TavroDefaultAllocatorCaches, ReallocateMovesClassBlocksWithTheirBytes)
 {
     DefaultHeap heap("CACHED");
@@ -665,7 +728,9 @@ TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsEmptyAndRetakeRuns)
 {
     DefaultHeap heap("CACHED");
     heap.EnableThreadCaches();
-    void* mine = heap.Allocate(1000, 16); // a block of its own, outside the runs
+    // A block of its own, outside the runs.
+    const size_t ownSize = DefaultHeap::kLargestCachedSize + 1000;
+    void* mine = heap.Allocate(ownSize, 16);
     std::atomic<int> running{4};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -698,8 +763,8 @@ TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsEmptyAndRetakeRuns)
         thread.join();
     EXPECT_TRUE(sawMine);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
-    EXPECT_EQ(heap.GetAllocatedMemorySize(), 1000u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes() + 1000 + 23);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), ownSize);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes() + ownSize + 23);
     heap.Deallocate(mine);
 }
 
