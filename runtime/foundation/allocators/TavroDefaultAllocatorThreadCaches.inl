@@ -237,7 +237,7 @@ template <class LLAlloc>
 {
     int sizeClass = SizeClassOf(size);
     if (!RefillBin(cache, sizeClass))
-        return MakeBlock(size, kDefaultAlign);
+        return MakeBlock(size, IsLineClass(sizeClass) ? kLineClassAlign : kDefaultAlign);
     void* user = cache.bins[sizeClass];
     TakeFromBin(cache, sizeClass, user, size);
     NotePeakOfCaches();
