@@ -88,6 +88,39 @@ void EnsureInit()
                    });
 }
 
+namespace
+{
+// A refill takes several of the collector's lists, each the free blocks of one
+// of its pages, and puts the page taken last first. A fresh heap hands pages
+// out upwards, each page's blocks listed from the top down, so that objects
+// of one size made in a row (a prefab's instances, one after another) then
+// run down through memory across pages: a walk over them in that order reads
+// one steady stream, which the processor's prefetchers follow, instead of
+// jumping to another page every few objects. A list is walked to its end
+// once, while its blocks are still in the cache from the collector's filling
+// them; while the lists are joined, each is held by a local, which the
+// collector sees on the stack.
+constexpr int kListsPerRefill = 4;
+
+void* TakeSeveralLists(size_t granules, int kind)
+{
+    void* chain = nullptr;
+    for (int k = 0; k < kListsPerRefill; ++k)
+    {
+        void* part = nullptr;
+        GC_generic_malloc_many(granules == 0 ? GC_GRANULE_BYTES : granules * GC_GRANULE_BYTES, kind, &part);
+        if (part == nullptr)
+            break;
+        void* last = part;
+        while (*static_cast<void**>(last) != nullptr)
+            last = *static_cast<void**>(last);
+        *static_cast<void**>(last) = chain;
+        chain = part;
+    }
+    return chain;
+}
+} // namespace
+
 void* AllocSlow(size_t size, size_t granules, size_t lists)
 {
     const int kind = lists == kExactLists ? g_exactKind : GC_I_NORMAL;
@@ -95,6 +128,9 @@ void* AllocSlow(size_t size, size_t granules, size_t lists)
     {
         if (granules < GC_TINY_FREELISTS)
         {
+            void** slot = heads + lists + granules;
+            if (reinterpret_cast<uintptr_t>(*slot) <= kFreeListCount + 1)
+                *slot = TakeSeveralLists(granules, kind);
             void* p;
             GC_FAST_MALLOC_GRANS(p, granules, heads + lists, 0, kind, nullptr, *(void**)p = nullptr);
             if (!p)

@@ -12,6 +12,7 @@
 
 #include "Fixture.h"
 #include "platform/pravik/GCHandle.h"
+#include "platform/pravik/Gc.h"
 
 namespace
 {
@@ -344,6 +345,37 @@ TEST(Allocation, ThreadFreeListBlocksSurviveCollectionsAndComeOutZeroed)
         intact = intact && static_cast<game::Enemy*>((*kept)[i])->m_Health == i;
     EXPECT_TRUE(intact);
     pravik_gchandle_free(handle);
+}
+
+// A refill of an empty list takes several of the collector's lists, each a
+// page's free blocks: objects of one size made in a row then run through
+// whole pages one after another (a page's blocks never mixed with
+// another's), not a page a refill.
+TEST(Allocation, ARefillRunsThroughSeveralWholePages)
+{
+    constexpr uintptr_t kPage = 4096;
+    constexpr size_t kSize = 100;
+    std::vector<uintptr_t> walk;
+    OnAWorker(
+        [&]
+        {
+            PravikThread* t = pravik_thread_attach(pravik_domain_get());
+            void* first = pravik::gc::Alloc(kSize); // a new thread's list is empty: refilled
+            walk.push_back(reinterpret_cast<uintptr_t>(first));
+            const size_t granules = (kSize + pravik::gc::g_extraBytes + 15) / 16;
+            for (void* block = pravik::gc::t_freeListHeads[granules];
+                 reinterpret_cast<uintptr_t>(block) > pravik::gc::kFreeListCount + 1;
+                 block = *static_cast<void**>(block))
+                walk.push_back(reinterpret_cast<uintptr_t>(block));
+            pravik_thread_detach(t);
+        });
+    std::vector<uintptr_t> pages;
+    for (uintptr_t block : walk)
+        if (pages.empty() || pages.back() != block / kPage)
+            pages.push_back(block / kPage);
+    std::set<uintptr_t> distinct(pages.begin(), pages.end());
+    EXPECT_EQ(distinct.size(), pages.size()) << "a page's blocks come one after another";
+    EXPECT_GE(distinct.size(), 4u) << walk.size() << " blocks";
 }
 
 // A thread that detaches gives its lists back (what waited in them becomes
