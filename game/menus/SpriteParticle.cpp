@@ -24,18 +24,27 @@ using TavroEngine::Vector3;
 
 namespace
 {
-// A wall tile blocks a particle: neither walkable nor a pit.
-bool IsWall(Tile* tile)
-{
-    return tile != nullptr && !tile->walkable && !tile->isPit;
-}
-
 Tile* SpriteParticleTileAt(TavroEngine::Vector2 point)
 {
     FieldManager* field = FieldManager::Instance;
     if (!Object::op_Implicit(field))
         return nullptr;
     return field->GetTileAtPosition(point.x, point.y);
+}
+
+// What a moving particle meets, from the board's byte per cell: a wall, a
+// pit or neither, as its tile's traits would tell, without reading the tile
+// (the board's rows, then the tile object) on every frame of every particle.
+// The tile itself is read only where a wall is met, for its centre.
+FieldManager::CellSurface SpriteParticleSurfaceAt(FieldManager* board, TavroEngine::Vector2 point)
+{
+    return board->GetCellSurfaceAtPosition(point.x, point.y);
+}
+
+// A wall blocks a particle: a tile neither walkable nor a pit.
+bool IsWallSurface(FieldManager::CellSurface surface)
+{
+    return surface == FieldManager::kSolidCell || surface == FieldManager::kSolidCellElsewhere;
 }
 } // namespace
 
@@ -233,7 +242,9 @@ void SpriteParticle::Update()
     }
     if (fadeHeld && age >= fadeStartAge)
         fadeHeld = false;
-    if (verticalAcceleration != 0.0f && height <= 0.0f && !slideOnGround)
+    // A landed particle that does not slide only ages; the height comes
+    // first, as nearly every frame of a particle is one in the air.
+    if (height <= 0.0f && verticalAcceleration != 0.0f && !slideOnGround)
         return;
     if (growRate != 0.0f && growTimer <= growDuration)
     {
@@ -244,6 +255,10 @@ void SpriteParticle::Update()
     }
     const bool spinFrame = oddFrame;
     oddFrame = !oddFrame;
+    // A turn of the particle's own transform on a frame with no height
+    // motion waits for the frame's place, and both go in one write with one
+    // change notice: a spinning smoke puff writes its transform once a frame.
+    bool turnWaits = false;
     if (spinFrame)
     {
         if (slideOnGround && height <= 0.0f)
@@ -252,7 +267,12 @@ void SpriteParticle::Update()
             friction += 0.1f;
         }
         if (spin > 1.0f)
-            SpriteTransform()->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+        {
+            TavroEngine::Transform* spun = SpriteTransform();
+            turnWaits = verticalAcceleration == 0.0f && spun == CachedTransform();
+            if (!turnWaits)
+                spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+        }
     }
     else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
     {
@@ -263,7 +283,21 @@ void SpriteParticle::Update()
     }
     Vector2 next(0.0f, 0.0f);
     const bool moved = MoveHorizontal(dt, next);
-    MoveVertical(dt, moved, next);
+    // The waiting turn is the sprite's transform's, the particle's own, by
+    // the spin and step it would have turned by.
+    if (!turnWaits)
+        MoveVertical(dt, moved, next);
+    else if (moved)
+    {
+        // As set_Position then the turn would leave it (with no height
+        // motion the frame writes nothing else).
+        spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset),
+                                     Vector3(0.0f, 0.0f, 2.0f * dt * spin));
+        keptPosition = next;
+        positionKept = true;
+    }
+    else
+        spunTransform->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }
@@ -294,10 +328,10 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     next = KeptPosition() + velocity * dt;
     if (bounce)
     {
-        Tile* tile = SpriteParticleTileAt(next);
-        if (IsWall(tile))
+        FieldManager* board = FieldManager::Instance;
+        if (Object::op_Implicit(board) && IsWallSurface(SpriteParticleSurfaceAt(board, next)))
         {
-            const Vector2 centre = tile->get_Position();
+            const Vector2 centre = board->GetTileAtPosition(next.x, next.y)->get_Position();
             const Vector2 d = centre - next;
             if (std::fabs(d.x) > std::fabs(d.y))
             {
@@ -328,8 +362,9 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
     bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
     {
-        Tile* tile = SpriteParticleTileAt(moved ? next : KeptPosition());
-        if (tile != nullptr && tile->isPit)
+        const Vector2 at = moved ? next : KeptPosition();
+        FieldManager* board = FieldManager::Instance;
+        if (Object::op_Implicit(board) && SpriteParticleSurfaceAt(board, at) == FieldManager::kPitCell)
         {
             inPit = true;
             verticalSpeed = -1.3f;

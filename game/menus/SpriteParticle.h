@@ -72,7 +72,9 @@ public:
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
 
     // What every frame reads comes first, packed (the flags side by side),
-    // so that a frame of thousands of particles reads few cache lines each.
+    // so that a frame of thousands of particles reads few cache lines each:
+    // the motion, the place and the order the frame keeps, then what only a
+    // fading frame or only a spinning frame reads.
     float age;
     float lifetime;
     float height;
@@ -81,10 +83,7 @@ public:
     Vector2 velocity;
     float friction;
     Vector2 acceleration;
-    float spin;
-    float spinDamping;
     float growRate;
-    float fadeTimer, fadeDuration, fadeRate;
     int32_t orderShown;
     bool useUnscaledTime;
     bool fadeHeld;
@@ -94,6 +93,7 @@ public:
     bool bounce;
     bool following;
     bool positionKept;
+    float spin;
     // Run time: the place this particle last wrote (or read) since its
     // start, so that its frame starts without reading it back.
     Vector2 keptPosition;
@@ -101,6 +101,8 @@ public:
     // Run time: the sorting order (orderShown) last given to which renderer,
     // so that a frame at the same order asks nothing of it.
     TavroEngine::Renderer* orderedRenderer;
+    float fadeTimer, fadeDuration, fadeRate;
+    float spinDamping;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
     TavroEngine::Transform* spunTransform;
     // Read at a start, a growth, a held fade, a follow or an end.
@@ -113,7 +115,7 @@ public:
 private:
     void KeepSortingOrder(int32_t order);
     Vector2 KeptPosition();
-    TavroEngine::Transform* SpriteTransform();
+    [[gnu::always_inline]] inline TavroEngine::Transform* SpriteTransform();
     // SetHeight in two halves: the new height (false when nothing changed)
     // and the scale for the height as it stands.
     bool StoreHeight(float h);

@@ -723,6 +723,13 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const*, const GpuProg
 
 void GfxThreadableDevice::SetWorkerThreadActive(bool) {}
 
+void GfxThreadableDevice::DrawBuffersAgain(IndexBuffer* indexBuffer, const VertexStream* streams,
+                                           int streamCount, const DrawRange* ranges, int rangeCount,
+                                           VertexDeclaration* declaration, ChannelMask channelMask)
+{
+    DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channelMask);
+}
+
 void DrawProceduralChecked(GfxPrimitiveType type, int vertexCount, int instanceCount)
 {
     if (instanceCount > 1 && !GetGraphicsCapabilities().hasInstancing)

@@ -478,6 +478,14 @@ public:
     virtual void SetShaders(GpuProgram* const programs[kShaderStageCount],
                             const GpuProgramParameters* const parameters[kShaderStageCount],
                             const uint8_t* const parameterValues[kShaderStageCount]) = 0;
+    // A draw with the index buffer, streams, ranges, declaration and programs
+    // of the device's previous draw, nothing having been set since but the
+    // world matrix and the programs' values. The render thread knows this
+    // from the commands between the two; a device may then keep the vertex
+    // inputs it bound for the previous draw. The base draws as DrawBuffers.
+    virtual void DrawBuffersAgain(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                                  const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                  ChannelMask channelMask);
 };
 
 // Procedural draws on the current device with their capability checks and

@@ -67,8 +67,8 @@ void SceneRecord::UnlinkRoots()
     while (SceneRootNode* node = m_Roots.First())
     {
         SceneRootList::Unlink(*node);
-        if (node->owner != nullptr && node->owner->GetScene() == &m_Roots)
-            node->owner->SetSceneInternal(nullptr);
+        if (node->Owner()->GetScene() == &m_Roots)
+            node->Owner()->SetSceneInternal(nullptr);
     }
 }
 
@@ -144,8 +144,8 @@ void SceneRecord::DestroyRootGameObjects()
 {
     dynamic_array<int32_t> roots(kMemTempAlloc);
     for (SceneRootNode* node = m_Roots.First(); node != nullptr; node = node->next)
-        if (node->owner != nullptr && node->owner->GetGameObjectPtr() != nullptr)
-            roots.push_back(node->owner->GetGameObjectPtr()->GetInstanceID());
+        if (node->Owner()->GetGameObjectPtr() != nullptr)
+            roots.push_back(node->Owner()->GetGameObjectPtr()->GetInstanceID());
     for (int32_t instanceID : roots)
         DestroyObjectWithChecks(FindLiveObjectByInstanceID(instanceID), false);
 }

@@ -42,8 +42,7 @@ void SceneRootList::SpliceFront(SceneRootList& other)
     m_First->link = &m_First;
     other.m_First = nullptr;
     for (SceneRootNode* node = m_First; node != nullptr; node = node->next)
-        if (node->owner != nullptr)
-            node->owner->SetSceneInternal(this);
+        node->Owner()->SetSceneInternal(this);
 }
 
 void AddRootTransform(SceneRootList& scene, Transform& t)
@@ -51,7 +50,6 @@ void AddRootTransform(SceneRootList& scene, Transform& t)
     SceneRootNode& node = t.GetSceneRootNode();
     if (node.IsLinked())
         return;
-    node.owner = &t;
     scene.PushFront(node);
     t.SetSceneInternal(&scene);
 }

@@ -2,16 +2,20 @@
 
 class Transform;
 
-// The link of a root transform in its scene's list of roots: next node, the
-// address of the pointer that points at this node (the list head's or the
-// previous node's next), and the transform itself. Unlinked when both are null.
+// The link of a root transform in its scene's list of roots: next node and
+// the address of the pointer that points at this node (the list head's or the
+// previous node's next). Unlinked when both are null. A node lies only inside
+// its transform, which it finds from its own place rather than a stored
+// pointer, so that the transform's line of local values keeps room for what a
+// write to them reads.
 struct SceneRootNode
 {
     SceneRootNode* next = nullptr;
     SceneRootNode** link = nullptr;
-    Transform* owner = nullptr;
 
     bool IsLinked() const { return link != nullptr; }
+    // The transform the node lies in (defined with Transform).
+    Transform* Owner() const;
 };
 
 // A scene's list of root transforms. The scene record of the scene manager

@@ -144,7 +144,6 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* plac
         m_LocalMatrixStep = int16_t(sizeof(Matrix4x4f) / 16);
     }
     WorldSlot() = Matrix4x4f::identity;
-    m_SceneRootNode.owner = this;
 }
 
 Transform::~Transform()
@@ -179,6 +178,7 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
         if (m_Children.capacity() == 0)
             m_Children.set_label(transfer.GetMemoryLabel());
         m_Children.clear();
+        m_CachesMarked = 0;
         for (const PPtr<Transform>& child : children)
             m_Children.push_back(
                 dynamic_object_cast<Transform>(ResolveInstanceIDLocked(child.GetInstanceID(), threaded)));
@@ -296,7 +296,10 @@ void Transform::RepairHierarchyLinks()
         m_Father = nullptr;
     }
     if (m_Father != nullptr && m_Father->FindChildPointer(this) == nullptr)
+    {
         m_Father->m_Children.push_back(this);
+        m_Father->m_CachesMarked = 0;
+    }
 
     for (uint64_t i = 0; i < m_Children.size();)
     {
@@ -377,7 +380,10 @@ bool Transform::SetParent(Transform* father, uint32_t flags)
     if (old != nullptr)
         old->RemoveChildPointer(this);
     if (father != nullptr)
+    {
         father->m_Children.push_back(this);
+        father->m_CachesMarked = 0;
+    }
     m_Father = father;
 
     if (!silent)
@@ -595,7 +601,7 @@ void Transform::CopyLocalValues(const Transform& other)
     m_LocalRotation = other.m_LocalRotation;
     m_LocalPosition = other.m_LocalPosition;
     m_LocalScale = other.m_LocalScale;
-    m_LocalType = other.m_LocalType;
+    StoreLocalType(other.m_LocalType);
     LocalValuesChanged();
 }
 
@@ -603,7 +609,7 @@ void Transform::CopyLocalValues(const Transform& other)
 
 void Transform::ClassifyScale()
 {
-    m_LocalType = ClassifyLocalScale(m_LocalScale);
+    StoreLocalType(ClassifyLocalScale(m_LocalScale));
     LocalValuesChanged();
 }
 
@@ -612,6 +618,8 @@ void Transform::SetLocalPosition(const Vector3f& position)
     if (position == m_LocalPosition)
         return;
     m_LocalPosition = position;
+    if (JoinWaitingNotice(kPositionChanged))
+        return;
     LocalValuesChanged();
     NotifyValuesChanged(kPositionChanged);
 }
@@ -621,6 +629,8 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
     if (rotation == m_LocalRotation)
         return;
     m_LocalRotation = rotation;
+    if (JoinWaitingNotice(kRotationChanged))
+        return;
     LocalValuesChanged();
     NotifyValuesChanged(kRotationChanged);
 }
@@ -635,7 +645,11 @@ void Transform::SetLocalScale(const Vector3f& scale)
     if (scale == m_LocalScale)
         return;
     m_LocalScale = scale;
-    ClassifyScale();
+    const uint8_t kind = ClassifyLocalScale(scale);
+    if (kind == m_LocalTypeKept && JoinWaitingNotice(kPositionRotationScaleChanged))
+        return;
+    StoreLocalType(kind);
+    LocalValuesChanged();
     NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
@@ -689,6 +703,8 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
         m_LocalPosition = position;
     if (!scaled)
     {
+        if (JoinWaitingNotice(kPositionChanged))
+            return;
         LocalValuesChanged();
         NotifyValuesChanged(kPositionChanged);
         return;
@@ -697,8 +713,13 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
     // A scale that keeps its kind leaves the kind's byte unwritten.
     const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
                                                                   : ClassifyLocalScale(scale);
-    if (kind != m_LocalType)
-        m_LocalType = kind;
+    if (kind == m_LocalTypeKept)
+    {
+        if (JoinWaitingNotice(kPositionRotationScaleChanged))
+            return;
+    }
+    else
+        StoreLocalType(kind);
     LocalValuesChanged();
     NotifyValuesChanged(kPositionRotationScaleChanged);
 }
@@ -713,9 +734,12 @@ void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quat
         m_LocalPosition = position;
     if (turned)
         m_LocalRotation = rotation;
+    const uint32_t bits =
+        (moved ? uint32_t(kPositionChanged) : 0u) | (turned ? uint32_t(kRotationChanged) : 0u);
+    if (JoinWaitingNotice(bits))
+        return;
     LocalValuesChanged();
-    NotifyValuesChanged((moved ? uint32_t(kPositionChanged) : 0u) |
-                        (turned ? uint32_t(kRotationChanged) : 0u));
+    NotifyValuesChanged(bits);
 }
 
 void Transform::SetLocalPositionDeferred(const Vector3f& position)

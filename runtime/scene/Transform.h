@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -82,7 +83,12 @@ public:
     int GetChildCount() const { return int(m_Children.size()); }
     Transform* GetChild(int index) const { return m_Children[uint64_t(index)]; }
     const TransformList& GetChildrenInternal() const { return m_Children; }
-    TransformList& GetChildrenInternal() { return m_Children; }
+    // Whoever may add a child here takes back the writes that skip looking for one.
+    TransformList& GetChildrenInternal()
+    {
+        m_CachesMarked = 0;
+        return m_Children;
+    }
     void SetSiblingIndex(int index, bool notify);
     int GetSiblingIndex() const;
     void RemoveFromParent(bool sendMessages);
@@ -216,12 +222,10 @@ public:
 
     // ---- scene roots
     SceneRootNode& GetSceneRootNode() { return m_SceneRootNode; }
+    // The transform whose node this is.
+    static Transform* OfSceneRootNode(const SceneRootNode* node);
     SceneRootList* GetScene() const { return m_Scene; }
     void SetSceneInternal(SceneRootList* scene) { m_Scene = scene; }
-
-protected:
-    // Set by RectTransform, which always receives its own change messages.
-    uint8_t m_SendChangedMessages = 0;
 
 private:
     // Makes the world cache valid: the one-step cases (a root, or a father
@@ -281,6 +285,7 @@ private:
         {
             GetLocalMatrix(LocalSlot());
             m_LocalMatrixValid = 1;
+            m_CachesMarked = 0;
         }
         return LocalSlot();
     }
@@ -291,13 +296,32 @@ private:
     {
         if (m_SendChangedMessages && m_Children.empty() && (HeldAsJudged() || NoticeCanWait()))
         {
+            LocalValuesChanged();
             m_WorldCacheValid = 0;
+            m_CachesMarked = 1;
             m_PendingChanges = uint8_t(m_PendingChanges | bits);
             if (!m_NoticeHeld)
                 HoldNotice();
             return;
         }
         NotifyChanged(bits);
+    }
+    void StoreLocalType(uint8_t kind)
+    {
+        m_LocalType = kind;
+        m_LocalTypeKept = kind & 7u;
+    }
+    // The notice of a later write to a transform an earlier write marked
+    // (its caches invalid, no child), while that write's notice still waits
+    // as judged: its bits join the waiting notice, and the write reads and
+    // writes nothing but the values' line. False when the write must go the
+    // whole way.
+    bool JoinWaitingNotice(uint32_t bits)
+    {
+        if (m_CachesMarked == 0 || m_SendChangedMessages == 0 || !HeldAsJudged())
+            return false;
+        m_PendingChanges = uint8_t(m_PendingChanges | bits);
+        return true;
     }
     bool NoticeCanWait() const;
     // A notice already held stands as judged while its object's receivers and
@@ -327,10 +351,6 @@ private:
 
     // Cold for the world-matrix update: the rest of the object's first cache
     // line (after the 48 bytes of Object and Component).
-    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
-    // In the held notices at m_HeldNoticeIndex.
-    uint8_t m_NoticeHeld = 0;
-    uint32_t m_HeldNoticeIndex = 0;
     SceneRootList* m_Scene = nullptr;
 
     // All that the world-matrix update and the invalidation walk read of the
@@ -366,9 +386,47 @@ private:
     Vector3f m_LocalScale;
     SceneRootNode m_SceneRootNode;
 
+protected:
+    // What a write to the local values asks of its notice lies on the
+    // values' line, in the room after the scene node: a transform written
+    // every frame leaves the object's first line (its header and game
+    // object) to those who ask for them. Set by RectTransform, which always
+    // receives its own change messages.
+    uint8_t m_SendChangedMessages = 0;
+
+private:
+    uint8_t m_PendingChanges = kPositionRotationScaleChanged;
+    // In the held notices at m_HeldNoticeIndex.
+    uint8_t m_NoticeHeld = 0;
+    // A held notice's write left the world and local caches invalid, no
+    // child was added since and nothing has rebuilt the local matrix (which
+    // every rebuild of the world cache from those states does first), so
+    // the caches' flags need no look. Taken back by every such rebuild and
+    // every way to a new child.
+    uint8_t m_CachesMarked : 1 = 0;
+    // m_LocalType as kept beside the values, so that a rescale that keeps
+    // the kind asks nothing of the world-matrix line.
+    uint8_t m_LocalTypeKept : 3 = 0;
+    uint32_t m_HeldNoticeIndex = 0;
+
     friend Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
     friend bool DestroyStoredTransform(Object* object);
 };
+
+inline Transform* Transform::OfSceneRootNode(const SceneRootNode* node)
+{
+    // No virtual base: the node lies at one place in every transform.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(Transform, m_SceneRootNode);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<Transform*>(reinterpret_cast<char*>(const_cast<SceneRootNode*>(node)) - at);
+}
+
+inline Transform* SceneRootNode::Owner() const
+{
+    return Transform::OfSceneRootNode(this);
+}
 
 // Transforms are made in TransformStorage's packed chunks where it takes them.
 template <> Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);

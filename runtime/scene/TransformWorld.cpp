@@ -385,6 +385,7 @@ void Transform::UpdateWorldMatrixCache()
         {
             GetLocalMatrix(WorldSlot());
             m_WorldSlotHoldsLocal = 1;
+            m_CachesMarked = 0;
         }
     }
     else if (father->m_WorldCacheValid)
@@ -444,6 +445,7 @@ void Transform::UpdateWorldMatrixChain()
         {
             x->GetLocalMatrix(x->WorldSlot());
             x->m_WorldSlotHoldsLocal = 1;
+            x->m_CachesMarked = 0;
         }
         x->m_CachedWorldType = CombineTransformType(type, x);
         x->m_WorldCacheValid = 1;

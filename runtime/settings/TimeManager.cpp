@@ -27,6 +27,11 @@ constexpr float kSmoothingGain = 0.2f;
 namespace time_manager
 {
 TimeManagerClockFunction g_Clock = &GetMonotonicTimeSeconds;
+namespace
+{
+const char kNoReadableClocks = 0;
+}
+std::atomic<const void*> g_ScriptReadableClocks{&kNoReadableClocks};
 } // namespace time_manager
 using time_manager::g_Clock;
 
@@ -46,7 +51,20 @@ TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGame
     ResetTime(IsPlayModeActive());
 }
 
-TimeManager::~TimeManager() = default;
+TimeManager::~TimeManager()
+{
+    const void* self = static_cast<const Object*>(this);
+    time_manager::g_ScriptReadableClocks.compare_exchange_strong(self, &time_manager::kNoReadableClocks);
+}
+
+TimeManager::ClockOffsets TimeManager::GetClockOffsets() const
+{
+    const char* base = reinterpret_cast<const char*>(static_cast<const Object*>(this));
+    auto at = [base](const void* field)
+    { return static_cast<uint32_t>(static_cast<const char*>(field) - base); };
+    return {at(&m_ActiveTime.curTime), at(&m_ActiveTime.deltaTime), at(&m_RealtimeSinceStartup),
+            at(&m_UnscaledDeltaTime)};
+}
 
 template <class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
 {

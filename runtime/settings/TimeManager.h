@@ -1,15 +1,23 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
 
 using TimeManagerClockFunction = double (*)();
+class TimeManager;
 namespace time_manager
 {
 // The clock in place (see SetTimeManagerClock).
 extern TimeManagerClockFunction g_Clock;
+// The manager whose clocks scripts read straight from its fields while it
+// sits in its slot (the time bindings vouch for it on a script's first read
+// after any change of the slot); never null, so that an empty slot never
+// matches, and cleared by that manager's destruction, so that a later
+// object at the same address is vouched for anew.
+extern std::atomic<const void*> g_ScriptReadableClocks;
 } // namespace time_manager
 
 // The six values that describe the current step of one clock.
@@ -77,6 +85,15 @@ public:
     const TimeHolder& GetActiveTime() const { return m_ActiveTime; }
     const TimeHolder& GetDynamicTime() const { return m_DynamicTime; }
     const TimeHolder& GetFixedTimeHolder() const { return m_FixedTime; }
+
+    // Where the clocks scripts read lie in the manager, in bytes from its
+    // start: the frame's time (a double), its step (a float), the unscaled
+    // time and step (doubles).
+    struct ClockOffsets
+    {
+        uint32_t time, deltaTime, unscaledTime, unscaledDeltaTime;
+    };
+    ClockOffsets GetClockOffsets() const;
 
 private:
     // Stored values outside what the clocks can run on go back to their

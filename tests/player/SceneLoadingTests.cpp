@@ -111,7 +111,7 @@ TEST_F(SceneLoadingTest, TheFirstLevelLoadsWithItsSharedAssetsAndLevelManagers)
     EXPECT_EQ(cell->FindTransform()->GetParent(), board->FindTransform());
     std::set<Transform*> roots;
     for (SceneRootNode* node = scene->GetRoots().First(); node != nullptr; node = node->next)
-        roots.insert(node->owner);
+        roots.insert(node->Owner());
     EXPECT_EQ(roots, (std::set<Transform*>{camera->FindTransform(), board->FindTransform()}));
 
     // References across files and within the scene.

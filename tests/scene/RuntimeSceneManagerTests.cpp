@@ -66,7 +66,7 @@ protected:
     {
         std::vector<Transform*> roots;
         for (SceneRootNode* node = scene.GetRoots().First(); node != nullptr; node = node->next)
-            roots.push_back(node->owner);
+            roots.push_back(node->Owner());
         return roots;
     }
 

@@ -152,7 +152,7 @@ std::vector<Transform*> TestSceneRoots()
 {
     std::vector<Transform*> roots;
     for (SceneRootNode* node = TestScene().First(); node != nullptr; node = node->next)
-        roots.push_back(node->owner);
+        roots.push_back(node->Owner());
     return roots;
 }
 

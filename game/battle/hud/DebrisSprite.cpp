@@ -15,6 +15,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/math/VectorMath.h"
 
 namespace game
 {
@@ -212,6 +213,14 @@ void DebrisSprite::ReturnToPool()
 
 void DebrisSprite::Update()
 {
+    // Its colour, scale and place change in most frames: the lines those
+    // writes read first (the sprite's, its transform's wrapper) are asked
+    // for at once, so that their misses overlap instead of following one
+    // another through the frame.
+    if (sprite != nullptr)
+        sprite->WarmForChanges();
+    if (cachedTransform != nullptr)
+        __builtin_prefetch(cachedTransform);
     const float dt = TavroEngine::Time::get_deltaTime();
     const bool shown = Live(sprite);
 
@@ -237,8 +246,13 @@ void DebrisSprite::Update()
     const bool turning = spin > 1.0f;
     const Vector3 turn(0.0f, 0.0f, spin * dt);
     // 4. Friction.
+    // The direction as get_normalized makes it, from the one magnitude
+    // (the frame's motion waits on it).
     const float speed = velocity.get_magnitude();
-    velocity = velocity.get_normalized() * std::clamp(speed - friction * dt, 0.0f, kSpeedLimit);
+    const float kept = std::clamp(speed - friction * dt, 0.0f, kSpeedLimit);
+    velocity = speed > TavroEngine::kNormalizeThreshold
+                   ? Vector2(velocity.x / speed * kept, velocity.y / speed * kept)
+                   : Vector2(0.0f * kept, 0.0f * kept);
     // 5. Motion, with the bounce off a wall cell.
     if (Vector2::op_Inequality(velocity, Vector2::get_zero()))
     {
@@ -299,7 +313,8 @@ void DebrisSprite::Update()
             else
             {
                 rescaled = StoreHeight(0.0f) || rescaled;
-                if (velocity.get_magnitude() == 0.0f)
+                // A root is 0 exactly when its square is.
+                if (velocity.get_sqrMagnitude() == 0.0f)
                     gravity = 0.0f;
             }
         }

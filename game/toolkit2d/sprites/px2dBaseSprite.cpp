@@ -291,19 +291,11 @@ int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Arra
     return count;
 }
 
-px2dBaseSprite::Color32 px2dBaseSprite::PackedTint()
+px2dBaseSprite::Color32 px2dBaseSprite::PackTint()
 {
     Color color = tint;
-    ResolveCollectionInstance();
     if (collectionInstance->alphaPremultiplied)
         return Color32::op_Implicit(Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a));
-    // A fade changes the alpha alone: the colour bytes packed last stand.
-    if (tintPacked && color.r == packedFrom.r && color.g == packedFrom.g && color.b == packedFrom.b)
-    {
-        packedTint.a = Color32::op_Implicit(Color(color.a, color.a, color.a, color.a)).a;
-        packedFrom.a = color.a;
-        return packedTint;
-    }
     packedTint = Color32::op_Implicit(color);
     packedFrom = color;
     tintPacked = true;
@@ -329,6 +321,16 @@ px2dBaseSprite::Bounds px2dBaseSprite::GetBounds()
 
 px2dBaseSprite::Bounds px2dBaseSprite::BoundsOf(px2dSpriteRecord* record)
 {
+    // A rescale asks every frame: the two values are read where they lie
+    // once the array is known to hold them (else through the indexer's
+    // checks and raises).
+    pravik::Array<Vector3>* trimmed = pravik::NotNull(record)->trimmedBounds;
+    if (trimmed != nullptr && trimmed->Length() >= 2)
+    {
+        const Vector3* values = trimmed->Data();
+        const Vector3 absScale(std::fabs(spriteScale.x), std::fabs(spriteScale.y), std::fabs(spriteScale.z));
+        return Bounds(Vector3::Scale(values[0], spriteScale), Vector3::Scale(values[1], absScale));
+    }
     Vector3 size = Item(record->trimmedBounds, 1);
     Vector3 absScale(std::fabs(spriteScale.x), std::fabs(spriteScale.y), std::fabs(spriteScale.z));
     return Bounds(Vector3::Scale(Item(record->trimmedBounds, 0), spriteScale),

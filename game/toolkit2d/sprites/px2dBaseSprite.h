@@ -6,6 +6,8 @@
 // collider data. Each setter compares first and triggers the narrowest
 // rebuild (colours, positions or the whole geometry); the kinds supply the
 // mesh through the abstract operations.
+#include <cstring>
+
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/GameObject.h"
@@ -57,6 +59,18 @@ public:
     virtual void Rebuild();
     virtual bool UsesCollection(px2dSpriteCollectionData* collection);
 
+    // Asks for the lines a change of colour or scale reads past the first
+    // (the base's and the two after its fields, where the plain kind keeps
+    // its mesh, the kept colour place and what it uploaded), so that a
+    // caller about to make such changes has their misses overlap its own
+    // work instead of meeting them one after another.
+    void WarmForChanges()
+    {
+        const char* at = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 192);
+        __builtin_prefetch(at + 256);
+    }
     Color GetColor() { return tint; }
     // In line: a fade sets its colour every frame.
     void SetColor(Color value)
@@ -90,8 +104,9 @@ public:
     bool SetSpriteFromByName(px2dSpriteCollectionData* collection, System::String* name);
     int32_t IndexOfSpriteName(System::String* name);
 
-    // Null without a collection instance.
-    px2dSpriteRecord* GetCurrentRecord()
+    // Null without a collection instance. Built into its callers: a fade's
+    // and a rescale's every frame look the record up.
+    [[gnu::always_inline]] px2dSpriteRecord* GetCurrentRecord()
     {
         ResolveCollectionInstance();
         if (!TavroEngine::Object::op_Implicit(collectionInstance))
@@ -109,8 +124,22 @@ public:
     int32_t FillPositionsFrom(px2dSpriteRecord* record, pravik::Array<Vector3>* positions,
                               pravik::Array<Vector3>* normals, pravik::Array<Vector4>* tangents);
     void FillColors(pravik::Array<Color32>* colors);
-    // The tint as every vertex stores it (premultiplied where the collection is).
-    Color32 PackedTint();
+    // The tint as every vertex stores it (premultiplied where the collection
+    // is). In line for a fade, which changes the alpha alone every frame:
+    // the colour bytes packed last stand when the colour's own bytes are
+    // those they were packed from (equal bytes pack alike).
+    Color32 PackedTint()
+    {
+        ResolveCollectionInstance();
+        if (tintPacked && !collectionInstance->alphaPremultiplied &&
+            std::memcmp(&tint, &packedFrom, 3 * sizeof(float)) == 0)
+        {
+            packedTint.a = Color32::op_Implicit(Color(0.0f, 0.0f, 0.0f, tint.a)).a;
+            packedFrom.a = tint.a;
+            return packedTint;
+        }
+        return PackTint();
+    }
     Bounds GetBounds();
     Bounds BoundsOf(px2dSpriteRecord* record);
     Bounds GetFullBounds();
@@ -226,6 +255,7 @@ protected:
 
 private:
     void ResolveCollectionInstanceAgain();
+    Color32 PackTint();
     // The current record through the managed indexer's checks (and raises).
     px2dSpriteRecord* CheckedCurrentRecord();
     void InvokeSpriteSwitched();

@@ -221,12 +221,8 @@ bool px2dSprite::HoldsAllButPositionsOf(px2dSpriteRecord* record)
            colorsLength == record->vertexPositions->Length();
 }
 
-bool px2dSprite::HoldsEmptyExtras()
+bool px2dSprite::FindEmptyExtras()
 {
-    // An array's length never changes: the pair last found empty is known
-    // to be, without a look at either.
-    if (meshNormals != nullptr && meshNormals == emptyNormals && meshTangents == emptyTangents)
-        return true;
     if (meshNormals == nullptr || meshNormals->Length() != 0 || meshTangents == nullptr ||
         meshTangents->Length() != 0)
         return false;

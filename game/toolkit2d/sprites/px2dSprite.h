@@ -90,7 +90,14 @@ protected:
     void UploadVertexExtras(px2dSpriteRecord* record);
     // Whether a change of scale need only write the positions and bounds.
     bool HoldsAllButPositionsOf(px2dSpriteRecord* record);
-    bool HoldsEmptyExtras();
+    bool HoldsEmptyExtras()
+    {
+        // An array's length never changes: the pair last found empty is
+        // known to be, without a look at either.
+        return (meshNormals != nullptr && meshNormals == emptyNormals && meshTangents == emptyTangents) ||
+               FindEmptyExtras();
+    }
+    bool FindEmptyExtras();
     void NewColors(int32_t count);
     // After every channel was given to the mesh.
     void NoteFullUpload(px2dSpriteRecord* record)

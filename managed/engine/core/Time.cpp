@@ -16,6 +16,8 @@ Binding<float()> s_GetMaximumDeltaTime("TavroEngine.Time::get_maximumDeltaTime()
 Binding<float()> s_GetTimeScale("TavroEngine.Time::get_timeScale()");
 Binding<void(float)> s_SetTimeScale("TavroEngine.Time::set_timeScale(System.Single)");
 Binding<float()> s_GetRealtimeSinceStartup("TavroEngine.Time::get_realtimeSinceStartup()");
+Binding<int32_t(Time::ClockPlaces*)>
+    s_VouchForClocks("TavroEngine.Time::INTERNAL_VouchForClocks(TavroEngine.Time/ClockPlaces*)");
 
 pravik::MethodInfo kTimeMethods[] = {
     PRAVIK_METHOD(Time, get_time, kStaticAccessor),
@@ -35,23 +37,51 @@ PRAVIK_DEFINE_CLASS(Time, {.image = kEngineImage,
                            .flags = pravik::kTypePublic | pravik::kTypeSealed,
                            .methods = kTimeMethods});
 
-float Time::get_time()
+const std::atomic<const void*> Time::kNoReadableClocks{&Time::kNoReadableClocks};
+std::atomic<const std::atomic<const void*>*> Time::s_ReadableClocks{&Time::kNoReadableClocks};
+
+int32_t Time::INTERNAL_VouchForClocks(ClockPlaces* places)
 {
+    return s_VouchForClocks(places);
+}
+
+// A read that was not in place: the manager changed, went, or was never
+// vouched for. Once the engine vouches for one whose clocks lie where the
+// inline reads look, later reads stay in place for as long as it holds.
+void Time::Vouch()
+{
+    ClockPlaces places{};
+    if (INTERNAL_VouchForClocks(&places) == 0 || places.managerSlot == nullptr ||
+        places.readableClocks == nullptr)
+        return;
+    if (places.time != kTimeOffset || places.deltaTime != kDeltaTimeOffset ||
+        places.unscaledTime != kUnscaledTimeOffset || places.unscaledDeltaTime != kUnscaledDeltaTimeOffset)
+        return;
+    s_ReadableClocks.store(places.readableClocks, std::memory_order_release);
+    s_ManagerSlot.store(places.managerSlot, std::memory_order_release);
+}
+
+float Time::ReadTime()
+{
+    Vouch();
     return s_GetTime();
 }
 
-float Time::get_deltaTime()
+float Time::ReadDeltaTime()
 {
+    Vouch();
     return s_GetDeltaTime();
 }
 
-float Time::get_unscaledTime()
+float Time::ReadUnscaledTime()
 {
+    Vouch();
     return s_GetUnscaledTime();
 }
 
-float Time::get_unscaledDeltaTime()
+float Time::ReadUnscaledDeltaTime()
 {
+    Vouch();
     return s_GetUnscaledDeltaTime();
 }
 

@@ -19,10 +19,6 @@ Binding<void(Transform*, Vector3&)>
     s_SetPosition("TavroEngine.Transform::INTERNAL_set_position(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
     s_GetLocalPosition("TavroEngine.Transform::INTERNAL_get_localPosition(TavroEngine.Vector3&)");
-Binding<void(Transform*, Vector3&)>
-    s_SetLocalPosition("TavroEngine.Transform::INTERNAL_set_localPosition(TavroEngine.Vector3&)");
-Binding<void(Transform*, Vector3&, Vector3&)> s_SetLocalPositionAndScale(
-    "TavroEngine.Transform::INTERNAL_SetLocalPositionAndScale(TavroEngine.Vector3&,TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&, Quaternion&)>
     s_SetLocalPositionAndRotation("TavroEngine.Transform::INTERNAL_SetLocalPositionAndRotation(TavroEngine."
                                   "Vector3&,TavroEngine.Quaternion&)");
@@ -31,8 +27,6 @@ Binding<void(Transform*, Vector3&, Quaternion&)>
                              "TavroEngine.Quaternion&)");
 Binding<void(Transform*, Vector3&)>
     s_RotateLocally("TavroEngine.Transform::INTERNAL_CALL_RotateLocally(TavroEngine.Vector3&)");
-Binding<void(Transform*, Vector3&, Vector3&)> s_MoveAndRotateLocally(
-    "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally(TavroEngine.Vector3&,TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
     s_GetLocalEulerAngles("TavroEngine.Transform::INTERNAL_get_localEulerAngles(TavroEngine.Vector3&)");
 Binding<void(Transform*, Vector3&)>
@@ -47,8 +41,6 @@ Binding<void(Transform*, Quaternion&)>
     s_SetLocalRotation("TavroEngine.Transform::INTERNAL_set_localRotation(TavroEngine.Quaternion&)");
 Binding<void(Transform*, Vector3&)>
     s_GetLocalScale("TavroEngine.Transform::INTERNAL_get_localScale(TavroEngine.Vector3&)");
-Binding<void(Transform*, Vector3&)>
-    s_SetLocalScale("TavroEngine.Transform::INTERNAL_set_localScale(TavroEngine.Vector3&)");
 Binding<Transform*(Transform*)> s_GetParentInternal("TavroEngine.Transform::get_parentInternal()");
 Binding<void(Transform*, Transform*)>
     s_SetParentInternal("TavroEngine.Transform::set_parentInternal(TavroEngine.Transform)");
@@ -193,11 +185,6 @@ Vector3 Transform::get_localPosition()
     return value;
 }
 
-void Transform::set_localPosition(Vector3 value)
-{
-    s_SetLocalPosition(this, value);
-}
-
 Vector3 Transform::get_localEulerAngles()
 {
     Vector3 value{};
@@ -244,16 +231,6 @@ Vector3 Transform::get_localScale()
     Vector3 value{};
     s_GetLocalScale(this, value);
     return value;
-}
-
-void Transform::set_localScale(Vector3 value)
-{
-    s_SetLocalScale(this, value);
-}
-
-void Transform::SetLocalPositionAndScale(Vector3 position, Vector3 scale)
-{
-    s_SetLocalPositionAndScale(this, position, scale);
 }
 
 void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation)
@@ -327,11 +304,6 @@ void Transform::Rotate(Vector3 eulerAngles, Space relativeTo)
     Quaternion r3 = get_rotation();
     set_rotation(Quaternion::op_Multiply(
         r1, Quaternion::op_Multiply(Quaternion::op_Multiply(Quaternion::Inverse(r2), q), r3)));
-}
-
-void Transform::MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles)
-{
-    s_MoveAndRotateLocally(this, localPosition, eulerAngles);
 }
 
 Vector3 Transform::TransformDirection(Vector3 direction)

@@ -5,12 +5,34 @@
 // by-reference bindings, Translate and Rotate, the warning when a rectangle
 // transform is re-parented through the plain parent property, and the child
 // enumerator.
+#include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Component.h"
 #include "managed/engine/math/Matrix4x4.h"
 #include "platform/pravik/Interfaces.h"
 
 namespace TavroEngine
 {
+
+class Transform;
+
+// The bindings of the writes a sprite, a particle or a debris piece makes
+// every frame, seen by the callers of the members below, which call them in
+// line.
+namespace transform_bindings
+{
+inline Binding<void(Transform*, Vector3&)>
+    s_SetLocalPosition("TavroEngine.Transform::INTERNAL_set_localPosition(TavroEngine.Vector3&)");
+inline Binding<void(Transform*, Vector3&)>
+    s_SetLocalScale("TavroEngine.Transform::INTERNAL_set_localScale(TavroEngine.Vector3&)");
+inline Binding<void(Transform*, Vector3&, Vector3&)> s_SetLocalPositionAndScale(
+    "TavroEngine.Transform::INTERNAL_SetLocalPositionAndScale(TavroEngine.Vector3&,TavroEngine.Vector3&)");
+inline Binding<void(Transform*, Vector3&, Vector3&)> s_MoveAndRotateLocally(
+    "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally(TavroEngine.Vector3&,TavroEngine.Vector3&)");
+inline Binding<void(Transform*, float)>
+    s_RotateLocallyAboutZ("TavroEngine.Transform::INTERNAL_CALL_RotateLocallyAboutZ(System.Single)");
+inline Binding<void(Transform*, Vector3&, float)> s_MoveAndRotateLocallyAboutZ(
+    "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocallyAboutZ(TavroEngine.Vector3&,System.Single)");
+} // namespace transform_bindings
 
 enum class Space : int32_t
 {
@@ -48,7 +70,7 @@ public:
     Vector3 get_position();
     void set_position(Vector3 value);
     Vector3 get_localPosition();
-    void set_localPosition(Vector3 value);
+    void set_localPosition(Vector3 value) { transform_bindings::s_SetLocalPosition(this, value); }
     Vector3 get_localEulerAngles();
     void set_localEulerAngles(Vector3 value);
     // The world rotation applied to (0, 0, 1).
@@ -58,15 +80,24 @@ public:
     Quaternion get_localRotation();
     void set_localRotation(Quaternion value);
     Vector3 get_localScale();
-    void set_localScale(Vector3 value);
+    void set_localScale(Vector3 value) { transform_bindings::s_SetLocalScale(this, value); }
     // Both local values at once, each stored as its own setter stores it,
     // with one change notice.
-    void SetLocalPositionAndScale(Vector3 position, Vector3 scale);
+    void SetLocalPositionAndScale(Vector3 position, Vector3 scale)
+    {
+        transform_bindings::s_SetLocalPositionAndScale(this, position, scale);
+    }
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
     // The local position set and the transform turned about its own axes in
     // one write, as set_localPosition then Rotate(eulerAngles) would leave
     // it, with one change notice.
-    void MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles);
+    void MoveAndRotate(Vector3 localPosition, Vector3 eulerAngles)
+    {
+        if (eulerAngles.x == 0.0f && eulerAngles.y == 0.0f)
+            transform_bindings::s_MoveAndRotateLocallyAboutZ(this, localPosition, eulerAngles.z);
+        else
+            transform_bindings::s_MoveAndRotateLocally(this, localPosition, eulerAngles);
+    }
     // The world position and rotation, as set_position then set_rotation
     // store them, with one change notice.
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);
@@ -87,8 +118,21 @@ public:
     void Translate(float x, float y, float z) { Translate(x, y, z, Space::Self); }
     void Translate(float x, float y, float z, Space relativeTo) { Translate(Vector3(x, y, z), relativeTo); }
     void Rotate(Vector3 eulerAngles, Space relativeTo);
-    void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space::Self); }
-    void Rotate(float x, float y, float z) { Rotate(x, y, z, Space::Self); }
+    void Rotate(Vector3 eulerAngles)
+    {
+        if (eulerAngles.x == 0.0f && eulerAngles.y == 0.0f)
+            transform_bindings::s_RotateLocallyAboutZ(this, eulerAngles.z);
+        else
+            Rotate(eulerAngles, Space::Self);
+    }
+    // A turn about z alone (a sprite's spin) crosses with its one angle.
+    void Rotate(float x, float y, float z)
+    {
+        if (x == 0.0f && y == 0.0f)
+            transform_bindings::s_RotateLocallyAboutZ(this, z);
+        else
+            Rotate(Vector3(x, y, z), Space::Self);
+    }
     void Rotate(float x, float y, float z, Space relativeTo) { Rotate(Vector3(x, y, z), relativeTo); }
 
     Vector3 TransformDirection(Vector3 direction);

@@ -104,8 +104,11 @@ public:
             return FillColors32InPlaceAndKeep(color, count, kept);
         uint32_t word;
         std::memcpy(&word, &color, sizeof(word));
+        // The place's fields taken first: written through a byte pointer, the
+        // colours could otherwise be the place itself, read again each time.
         uint8_t* out = kept.colours;
-        for (uint32_t i = 0; i < kept.count; ++i, out += kept.stride)
+        const uint32_t stride = kept.stride;
+        for (uint32_t i = 0, n = uint32_t(count); i < n; ++i, out += stride)
             std::memcpy(out, &word, sizeof(word));
         NoteKeptColors32Written();
         return true;

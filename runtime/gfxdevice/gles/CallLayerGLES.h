@@ -101,6 +101,10 @@ public:
     // Vertex-input dirty bits the draw path consumes (set when the element
     // array binding changes).
     uint32_t& VertexInputDirty() { return m_VertexInputDirty; }
+    // Counts the changes of the vertex attribute state (a vertex array bound,
+    // an attribute enabled, disabled or pointed elsewhere, the cache reset):
+    // equal counts mean the attributes are as they were.
+    uint32_t GetAttributeChangeCount() const { return m_AttributeChanges; }
 
     // Brings GL and the whole cache into a known state.
     void ResetState(uint32_t defaultFramebuffer, uint32_t defaultVertexArray);
@@ -221,6 +225,7 @@ private:
     StateCacheGLES m_Cache;
     int m_Level = 0;
     uint32_t m_VertexInputDirty = 0;
+    uint32_t m_AttributeChanges = 0;
 };
 
 CallLayerGLES* GetCurrentCallLayerGLES();

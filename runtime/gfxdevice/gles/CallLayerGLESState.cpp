@@ -25,6 +25,7 @@ void CallLayerGLES::ResetState(uint32_t defaultFramebuffer, uint32_t defaultVert
         shell.TavroGetCurrentContextEAGL != nullptr ? shell.TavroGetCurrentContextEAGL() : nullptr;
     m_Cache.ownerThread = pthread_self();
     m_Cache.valid = false;
+    ++m_AttributeChanges;
     m_Cache.enabledCaps = 0;
 
     Disable(kCapDepthTest);
@@ -811,6 +812,8 @@ void CallLayerGLES::DeleteBuffer(uint32_t& buffer)
                 GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindSlots(m_Cache.storageBuffer, kMaxStorageBufferSlotsGLES, GL_SHADER_STORAGE_BUFFER);
     unbindSlots(m_Cache.atomicCounterBuffer, kMaxAtomicCounterSlotsGLES, GL_ATOMIC_COUNTER_BUFFER);
+    // Deleting a buffer detaches it from the attributes that read it.
+    ++m_AttributeChanges;
     m_GL.glDeleteBuffers(1, &buffer);
     buffer = kUnknownGLName;
 }
@@ -826,7 +829,10 @@ void CallLayerGLES::DeleteVertexArray(uint32_t& array)
 {
     m_GL.glDeleteVertexArrays(1, &array);
     if (m_Cache.vertexArray == array)
+    {
         m_Cache.vertexArray = kUnknownGLName;
+        ++m_AttributeChanges;
+    }
     array = 0;
 }
 
@@ -835,6 +841,7 @@ void CallLayerGLES::BindVertexArray(uint32_t array)
     if (m_Cache.valid && m_Cache.vertexArray == array)
         return;
     m_Cache.vertexArray = array;
+    ++m_AttributeChanges;
     m_GL.glBindVertexArray(array);
 }
 
@@ -849,6 +856,7 @@ void CallLayerGLES::EnableVertexAttribute(int location, uint32_t buffer, int kin
     uint32_t bit = 1u << location;
     if (!m_Cache.valid || (m_Cache.enabledAttributes & bit) == 0)
     {
+        ++m_AttributeChanges;
         m_GL.glEnableVertexAttribArray(GLuint(location));
         m_Cache.enabledAttributes |= bit;
     }
@@ -862,6 +870,7 @@ void CallLayerGLES::EnableVertexAttribute(int location, uint32_t buffer, int kin
     if (m_Cache.valid && m_Cache.attributes[location] == state)
         return;
     m_Cache.attributes[location] = state;
+    ++m_AttributeChanges;
     if (!m_Cache.valid || m_Cache.buffer[kBufferTargetArray] != buffer)
     {
         m_Cache.buffer[kBufferTargetArray] = buffer;
@@ -882,5 +891,6 @@ void CallLayerGLES::DisableVertexAttribute(int location)
     if (m_Cache.valid && (m_Cache.enabledAttributes & bit) == 0)
         return;
     m_Cache.enabledAttributes &= ~bit;
+    ++m_AttributeChanges;
     m_GL.glDisableVertexAttribArray(GLuint(location));
 }

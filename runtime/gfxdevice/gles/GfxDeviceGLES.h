@@ -97,6 +97,9 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                      const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      ChannelMask channelMask) override;
+    void DrawBuffersAgain(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                          const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                          ChannelMask channelMask) override;
 
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses) override;
@@ -255,6 +258,9 @@ public:
     uint32_t GetMatrixDirtyBits() const { return m_MatrixDirty; }
 
 private:
+    void DrawBuffersWith(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                         const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                         bool inputsKept);
     struct TextureUnit
     {
         uint32_t name;
@@ -334,6 +340,13 @@ private:
     const GpuProgramParameters* m_CurrentParameters = nullptr;
     const BuiltinMatrixParameter* m_BuiltinMatrixRecords = nullptr;
     uint32_t m_MatrixDirty = kWorldDirty | kViewDirty | kProjectionDirty;
+    // What the vertex attributes were last bound for by a draw, and the call
+    // layer's count of attribute changes right after (a draw again may keep
+    // them only while that count stands).
+    const GlslGpuProgramGLES* m_InputsProgram = nullptr;
+    const VertexDeclaration* m_InputsDeclaration = nullptr;
+    uint32_t m_InputsChangeCount = 0;
+    bool m_InputsBound = false;
     Matrix4x4f m_DrawWorldView;
     ConstantBufferSetGLES m_ConstantBuffers;
     MemoryBarriersGLES m_Barriers;

@@ -115,6 +115,9 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
         m_CurrentParameters = nullptr;
         m_BuiltinMatrixRecords = nullptr;
     }
+    // A program made later at the same address may bind other attributes.
+    if (program == m_InputsProgram)
+        m_InputsBound = false;
     TavroDelete(program, kMemShader);
 }
 
@@ -214,6 +217,26 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* st
                                 const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                 ChannelMask)
 {
+    DrawBuffersWith(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, false);
+}
+
+// The attributes stay as the previous draw bound them when that draw had this
+// program and declaration (the caller vouches for the streams and ranges) and
+// nothing has changed an attribute since; otherwise this is any draw.
+void GfxDeviceGLES::DrawBuffersAgain(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                                     const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                     ChannelMask)
+{
+    const bool kept = m_InputsBound && m_InputsProgram == m_CurrentProgram &&
+                      m_InputsDeclaration == declaration &&
+                      m_InputsChangeCount == m_Layer.GetAttributeChangeCount();
+    DrawBuffersWith(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, kept);
+}
+
+void GfxDeviceGLES::DrawBuffersWith(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                                    const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                    bool inputsKept)
+{
     if (declaration == nullptr || rangeCount <= 0)
         return;
     const GraphicsCapsGLES& caps = GetGraphicsCapabilities().gles;
@@ -233,9 +256,19 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* st
     for (int i = 0; i < rangeCount; ++i)
         largestVertexCount = std::max(largestVertexCount, int(ranges[i].vertexCount));
 
-    if (caps.hasDrawBaseVertex)
+    // Without base vertices the attributes move with each range's base: only
+    // a draw that binds them once can leave them for the next.
+    m_InputsBound = false;
+    if (caps.hasDrawBaseVertex && !inputsKept)
         BindVertexAttributesGLES(m_Layer, *this, bindings, layout, attributeStreams, 0, boundStreams,
                                  largestVertexCount);
+    if (caps.hasDrawBaseVertex)
+    {
+        m_InputsBound = true;
+        m_InputsProgram = m_CurrentProgram;
+        m_InputsDeclaration = declaration;
+        m_InputsChangeCount = m_Layer.GetAttributeChangeCount();
+    }
     BeforeDrawCall();
 
     IndexBufferGLES* indices = static_cast<IndexBufferGLES*>(indexBuffer);

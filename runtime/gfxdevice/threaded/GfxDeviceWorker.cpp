@@ -207,9 +207,14 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
     const uint32_t id = Read<uint32_t>(stream);
     // Neither has a case for an unassigned id, so together they refuse
     // exactly what IsHandledGfxCommand refuses, without a second look at
-    // every command.
-    if (!ExecuteDrawCommand(stream, id) && !Execute(stream, id))
-        ReportUnhandledCommand(g_LastCommand.load(std::memory_order_relaxed), int(id));
+    // every command. Any command of the second kind may change what the next
+    // draw binds.
+    if (!ExecuteDrawCommand(stream, id))
+    {
+        m_DrawRepeatable = false;
+        if (!Execute(stream, id))
+            ReportUnhandledCommand(g_LastCommand.load(std::memory_order_relaxed), int(id));
+    }
     g_LastCommand.store(int(id), std::memory_order_relaxed);
 }
 
@@ -232,12 +237,25 @@ template <int... Stages>
     };
     ((values[Stages] = take(programs[Stages])), ...);
 }
+
+// Every draw compares its stages' pointers with the last draw's: in line, as
+// a call to compare the few words would cost more than the comparison.
+template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stages, T* const* last)
+{
+    uintptr_t difference = 0;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        difference |= uintptr_t(stages[stage]) ^ uintptr_t(last[stage]);
+    return difference == 0;
+}
 } // namespace
 
 // The commands every draw sends, on the render thread's path to the device
-// with nothing the direct device does not also pay but the reads: each unit
-// is used where it lies in the stream (it stays there until the read position
-// is published past it), and the device's threadable side was found once.
+// with nothing the direct device does not also pay but the reads and the look
+// at the last draw: each unit is used where it lies in the stream (it stays
+// there until the read position is published past it), and the device's
+// threadable side was found once. A repeat of the last draw, which the stream
+// shows and the direct device cannot know, goes to the device as a draw again,
+// which skips the binding of its vertex inputs.
 [[gnu::always_inline]] inline bool GfxDeviceWorker::ExecuteDrawCommand(CommandStreamBuffer& stream,
                                                                        uint32_t id)
 {
@@ -256,6 +274,13 @@ template <int... Stages>
         const auto* unit = static_cast<const Unit*>(Take(stream, sizeof(Unit), true));
         const uint8_t* values[kShaderStageCount];
         TakeStageValues(stream, unit->programs, values, std::make_integer_sequence<int, kShaderStageCount>());
+        if (!SameStages(unit->programs, m_LastDraw.programs) ||
+            !SameStages(unit->parameters, m_LastDraw.parameters))
+        {
+            std::memcpy(m_LastDraw.programs, unit->programs, sizeof(m_LastDraw.programs));
+            std::memcpy(m_LastDraw.parameters, unit->parameters, sizeof(m_LastDraw.parameters));
+            m_DrawRepeatable = false;
+        }
         if (m_ThreadableDevice != nullptr)
             m_ThreadableDevice->SetShaders(unit->programs, unit->parameters, values);
         else
@@ -276,14 +301,58 @@ template <int... Stages>
         const uint32_t count = unit->streamCount < 8 ? unit->streamCount : 8;
         for (uint32_t i = 0; i < count; ++i)
             new (&real[i]) VertexStream{RealVertexBuffer(streams[i].buffer), streams[i].stride};
-        m_Device->DrawBuffers(RealIndexBuffer(unit->indexBuffer), real, int(count), ranges,
-                              int(unit->rangeCount), RealDeclaration(unit->declaration), unit->channelMask);
+        if (m_DrawRepeatable && IsLastDraw(*unit, streams, count, ranges))
+            m_ThreadableDevice->DrawBuffersAgain(RealIndexBuffer(unit->indexBuffer), real, int(count), ranges,
+                                                 int(unit->rangeCount), RealDeclaration(unit->declaration),
+                                                 unit->channelMask);
+        else
+        {
+            m_Device->DrawBuffers(RealIndexBuffer(unit->indexBuffer), real, int(count), ranges,
+                                  int(unit->rangeCount), RealDeclaration(unit->declaration),
+                                  unit->channelMask);
+            m_DrawRepeatable = RememberDraw(*unit, streams, count, ranges);
+        }
         stream.PublishReadPosition();
         return true;
     }
     default:
         return false;
     }
+}
+
+// The streams compare by their fields: the bytes between them are whatever
+// the caller's records held.
+bool GfxDeviceWorker::IsLastDraw(const DrawBuffersUnit& unit, const VertexStream* streams,
+                                 uint32_t streamCount, const DrawRange* ranges) const
+{
+    const LastDraw& last = m_LastDraw;
+    if (unit.indexBuffer != last.indexBuffer || unit.declaration != last.declaration ||
+        unit.channelMask != last.channelMask || streamCount != last.streamCount ||
+        unit.rangeCount != last.rangeCount)
+        return false;
+    for (uint32_t i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != last.streams[i].buffer || streams[i].stride != last.streams[i].stride)
+            return false;
+    return std::memcmp(ranges, last.ranges, size_t(unit.rangeCount) * sizeof(DrawRange)) == 0;
+}
+
+// False when the draw cannot be told again: more ranges than are kept, or a
+// device without the threadable side.
+bool GfxDeviceWorker::RememberDraw(const DrawBuffersUnit& unit, const VertexStream* streams,
+                                   uint32_t streamCount, const DrawRange* ranges)
+{
+    if (m_ThreadableDevice == nullptr || unit.rangeCount > uint32_t(kRepeatedRanges))
+        return false;
+    LastDraw& last = m_LastDraw;
+    last.indexBuffer = unit.indexBuffer;
+    last.declaration = unit.declaration;
+    last.channelMask = unit.channelMask;
+    last.streamCount = streamCount;
+    last.rangeCount = unit.rangeCount;
+    for (uint32_t i = 0; i < streamCount; ++i)
+        last.streams[i] = VertexStream{streams[i].buffer, streams[i].stride};
+    std::memcpy(last.ranges, ranges, size_t(unit.rangeCount) * sizeof(DrawRange));
+    return true;
 }
 
 // Any other command, its id already read; false for an id without a handler

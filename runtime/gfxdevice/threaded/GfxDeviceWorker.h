@@ -13,6 +13,12 @@
 
 class GfxDevice;
 class GfxThreadableDevice;
+class GpuProgram;
+class GpuProgramParameters;
+namespace gfxunits
+{
+struct DrawBuffersUnit;
+}
 class ThreadedDisplayList;
 
 // The render thread's half of the threaded device: it owns the real device,
@@ -67,6 +73,31 @@ private:
     inline void RunOneCommand(CommandStreamBuffer& stream);
     inline bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
+    bool IsLastDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams, uint32_t streamCount,
+                    const DrawRange* ranges) const;
+    bool RememberDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams,
+                      uint32_t streamCount, const DrawRange* ranges);
+
+    // The inputs of the last draw as the stream carried them, and the programs
+    // set for it: a draw with the same ones, only a world matrix and the same
+    // programs' values in between, is a draw again for the device.
+    static constexpr int kRepeatedRanges = 4;
+    struct LastDraw
+    {
+        IndexBuffer* indexBuffer = nullptr;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t channelMask = 0;
+        uint32_t streamCount = 0;
+        uint32_t rangeCount = 0;
+        VertexStream streams[8];
+        DrawRange ranges[kRepeatedRanges];
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    };
+    LastDraw m_LastDraw;
+    // Set by a draw whose inputs were remembered, cleared by any command but
+    // a world matrix, the same programs and another draw.
+    bool m_DrawRepeatable = false;
 
     dynamic_array<uint8_t> m_Scratch;
     Semaphore m_Presented;

@@ -592,7 +592,7 @@ void Mesh::MarkModified(ChannelMask changedChannels, bool indicesChanged)
     if ((changedChannels & kChannelMaskPosition) != 0 || indicesChanged)
     {
         m_CollisionMeshes.MarkMeshModified();
-        m_BoneBounds.clear_dealloc();
+        DropBoneBounds();
     }
     SendModifiedToUsers();
 }

@@ -291,6 +291,14 @@ private:
             FindInPlaceTargets();
     }
     void FindInPlaceTargets();
+    // Clears the bone boxes, which positions written since no longer match.
+    void DropBoneBounds()
+    {
+        if (!m_BoneBoundsHeld)
+            return;
+        m_BoneBounds.clear_dealloc();
+        m_BoneBoundsHeld = false;
+    }
     static uint64_t NewPayloadStamp();
     // What a write of packed colours marks and tells.
     void NoteColors32Written();
@@ -356,13 +364,19 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
+    // Whether m_BoneBounds may hold boxes: a new set of positions clears
+    // them, and most meshes never have any, so their line is left unread.
+    bool m_BoneBoundsHeld = false;
     uint32_t m_UsersJudgedGeneration = 0;
-    SharedMeshRenderingData* m_RenderingData;
+    // What a new set of positions writes, marks and tells besides fills the
+    // next line: the bounds, the collision cache's handles and the head of
+    // the listeners (the first node's link lies within it). A flying
+    // sprite's rescale then reads and writes two lines of its mesh.
     AABB m_LocalAABB;
-    // What a new set of positions clears and tells besides, side by side.
-    dynamic_array<MinMaxAABB> m_BoneBounds;
     MeshCollisionCache m_CollisionMeshes;
     List<MeshListener> m_Listeners;
+    SharedMeshRenderingData* m_RenderingData;
+    dynamic_array<MinMaxAABB> m_BoneBounds;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes;
     List<Object> m_Users;

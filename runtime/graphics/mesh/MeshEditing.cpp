@@ -115,8 +115,11 @@ bool Mesh::SetScaledVerticesAndBounds(const Vector3f* source, uint32_t count, co
     if (count != m_KeptCount || m_KeptPositions == nullptr)
         return false;
     StrideIterator<Vector3f> out{reinterpret_cast<Vector3f*>(m_KeptPositions), m_KeptPositionsStride};
+    // Taken first: the positions written could otherwise be the scale, read
+    // again for every vertex.
+    const float sx = scale.x, sy = scale.y, sz = scale.z;
     for (uint32_t v = 0; v < count; ++v)
-        out[v] = Vector3f(source[v].x * scale.x, source[v].y * scale.y, source[v].z * scale.z);
+        out[v] = Vector3f(source[v].x * sx, source[v].y * sy, source[v].z * sz);
     NotePositionsWritten(bounds);
     return true;
 }
@@ -126,11 +129,12 @@ void Mesh::NotePositionsWritten(const AABB& bounds)
     m_LocalAABB = bounds;
     m_MeshStateFlags |= kVerticesDirty;
     m_CollisionMeshes.MarkMeshModified();
-    m_BoneBounds.clear_dealloc();
+    DropBoneBounds();
     // The one notice stands for both: every user that reacts to new bounds
     // reacts to a modification the same way.
     SendModifiedToUsers();
-    NotifyListenersOfBounds();
+    if (!m_Listeners.empty())
+        NotifyListenersOfBounds();
 }
 
 namespace
@@ -264,6 +268,10 @@ inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
 
 inline void Mesh::NoteColors32Written()
 {
+    // A sprite's fade and its rescale come in the same frames: the line of
+    // the bounds the rescale writes is asked for here, so that its miss
+    // overlaps the writer's work in between.
+    __builtin_prefetch(&m_LocalAABB, 1);
     if (g_MeshEditingCaps.usesVertexColorBGRA != 0)
         m_MeshStateFlags |= kColorsInDeviceOrder;
     else

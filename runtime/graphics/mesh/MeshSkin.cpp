@@ -105,7 +105,7 @@ void Mesh::DeleteSkinBuffers()
 
 void Mesh::DropSkinDerivedData()
 {
-    m_BoneBounds.clear_dealloc();
+    DropBoneBounds();
     if (m_SharedData != nullptr)
     {
         m_SharedData->skin2.clear_dealloc();
@@ -207,10 +207,11 @@ const dynamic_array<MinMaxAABB>& Mesh::GetBoneBounds()
     if (!CheckBoneIndices(int(boneCount)))
     {
         ErrorStringObject("Bone influences index is not within the number of bones.", GetInstanceID());
-        m_BoneBounds.clear_dealloc();
+        DropBoneBounds();
         return m_BoneBounds;
     }
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    m_BoneBoundsHeld = true;
     m_BoneBounds.resize_initialized(boneCount, MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity),
                                                           Vector3f(-kInfinity, -kInfinity, -kInfinity)));
     StrideIterator<Vector3f> positions =

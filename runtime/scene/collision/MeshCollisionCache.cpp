@@ -37,12 +37,6 @@ void MeshCollisionCache::CreateForFlags(Mesh* mesh, int32_t meshUsageFlags)
         m_ConvexMesh = GetPhysicsModule()->CreateCollisionMesh(mesh, kCollisionMeshConvex, identity, 0);
 }
 
-void MeshCollisionCache::MarkMeshModified()
-{
-    if (m_ConvexMesh != nullptr || m_TriangleMesh != nullptr)
-        m_MeshModified = true;
-}
-
 void MeshCollisionCache::UseBakedData(Object* owner, const dynamic_array<uint8_t>& convex,
                                       const dynamic_array<uint8_t>& triangle, bool readFailed)
 {

@@ -42,8 +42,13 @@ public:
         static_assert(std::is_same_v<MeshType, Mesh>, "the cache belongs to a mesh");
         CreateForFlags(mesh, mesh->GetMeshUsageFlags());
     }
-    // The mesh's vertices or indices changed.
-    void MarkMeshModified();
+    // The mesh's vertices or indices changed (in line: every write of a
+    // sprite's positions tells it).
+    void MarkMeshModified()
+    {
+        if (m_ConvexMesh != nullptr || m_TriangleMesh != nullptr)
+            m_MeshModified = true;
+    }
     void OnMeshLoaded() {}
 
     // Right after the mesh's "m_MeshUsageFlags", in every transfer variant.

@@ -1,6 +1,7 @@
 // Natives of the managed TavroEngine.Transform and TavroEngine.RectTransform.
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/scene/RectTransform.h"
@@ -56,6 +57,43 @@ void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, con
 {
     Self(self).SetLocalPositionAndRotation(*position, *rotation);
 }
+// The managed quaternion product a * (0, 0, s, c), the turn EulerToQuaternion
+// makes of a spin about z alone, term for term with its zero factors kept
+// (they decide the signs of zeros): each lane of the four-wide steps is the
+// scalar sum's own operation in its own order, so the bits are the same, in
+// about half the instructions of the scalar form the compiler makes of it.
+Quaternionf TurnedAboutZ(const Quaternionf& a, float s, float c)
+{
+    // Lanes x, y, z, w; b = (0, 0, s, c).
+    //   x = ((a.w * bx + a.x * c) + a.y * s) - a.z * by
+    //   y = ((a.w * by + a.y * c) + a.z * bx) - a.x * s
+    //   z = ((a.w * s + a.z * c) + a.x * by) - a.y * bx
+    //   w = ((a.w * c - a.x * bx) - a.y * by) - a.z * s
+    const __m128 q = _mm_setr_ps(a.x, a.y, a.z, a.w);
+    const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 first = _mm_mul_ps(w, _mm_setr_ps(0.0f, 0.0f, s, c));
+    const __m128 second =
+        _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 2, 1, 0)), _mm_setr_ps(c, c, c, 0.0f));
+    const __m128 third =
+        _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 2, 1)), _mm_setr_ps(s, 0.0f, 0.0f, 0.0f));
+    const __m128 fourth =
+        _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 1, 0, 2)), _mm_setr_ps(0.0f, s, 0.0f, s));
+    // Lanes x, y and z add the second and third terms, w subtracts them:
+    // both are formed and w's lane taken from the difference.
+    auto addThenW = [](__m128 sum, __m128 term)
+    {
+        const __m128 added = _mm_add_ps(sum, term);
+        const __m128 taken = _mm_sub_ps(sum, term);
+        const __m128 zw =
+            _mm_shuffle_ps(added, taken, _MM_SHUFFLE(3, 3, 2, 2)); // added.z, added.z, taken.w, taken.w
+        return _mm_shuffle_ps(added, zw, _MM_SHUFFLE(2, 0, 1, 0));
+    };
+    const __m128 result = _mm_sub_ps(addThenW(addThenW(first, second), third), fourth);
+    alignas(16) float out[4];
+    _mm_store_ps(out, result);
+    return Quaternionf(out[0], out[1], out[2], out[3]);
+}
+
 // The managed Rotate(eulerAngles) about the transform's own axes, as its
 // steps there go (the degrees in radians by the managed constant, the turn in
 // the bindings' Euler order, the product as the managed quaternion product
@@ -74,9 +112,7 @@ Quaternionf TurnedLocally(const Transform& transform, const Vector3f& degrees)
         // of zeros).
         float s, c;
         sincosf(radians.z * 0.5f, &s, &c);
-        const float bx = 0.0f, by = 0.0f;
-        return Quaternionf(a.w * bx + a.x * c + a.y * s - a.z * by, a.w * by + a.y * c + a.z * bx - a.x * s,
-                           a.w * s + a.z * c + a.x * by - a.y * bx, a.w * c - a.x * bx - a.y * by - a.z * s);
+        return TurnedAboutZ(a, s, c);
     }
     const Quaternionf b = EulerToQuaternion(radians, kBindingEulerOrder);
     return Quaternionf(
@@ -87,6 +123,25 @@ void Transform_INTERNAL_CALL_RotateLocally(ScriptingObjectPtr self, const Vector
 {
     Transform& transform = Self(self);
     transform.SetLocalRotation(TurnedLocally(transform, *degrees));
+}
+// Rotate(0, 0, degrees) of the managed side, which knows the other two are
+// zero: the same turn without asking.
+void Transform_INTERNAL_CALL_RotateLocallyAboutZ(ScriptingObjectPtr self, float degrees)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    Transform& transform = Self(self);
+    float s, c;
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    transform.SetLocalRotation(TurnedAboutZ(transform.GetLocalRotation(), s, c));
+}
+void Transform_INTERNAL_CALL_MoveAndRotateLocallyAboutZ(ScriptingObjectPtr self, const Vector3f* position,
+                                                        float degrees)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    Transform& transform = Self(self);
+    float s, c;
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    transform.SetLocalPositionAndRotation(*position, TurnedAboutZ(transform.GetLocalRotation(), s, c));
 }
 void Transform_INTERNAL_CALL_MoveAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
                                                   const Vector3f* degrees)
@@ -220,7 +275,9 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndScale),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocally),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocally),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),

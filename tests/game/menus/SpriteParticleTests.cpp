@@ -83,6 +83,85 @@ TEST_F(Particles, AParticleMovingIntoAWallEndsJustOutsideItWithItsSpeedTurnedAnd
     EXPECT_NEAR(p->velocity.x, -0.2f * 2.0f, 1e-4f);
 }
 
+// Walls and pits as the board's cells stand on the frame the particle meets
+// them: from each side a wall puts it just outside, that component turned
+// and cut; a cell that became a wall or stopped being one after the board
+// was built counts as what it is now.
+TEST_F(Particles, AWallMetFromAnySideAsItStandsNowPutsTheParticleJustOutsideIt)
+{
+    enum Change
+    {
+        kAsBuilt,
+        kOpened,
+        kClosed,
+    };
+    struct Case
+    {
+        const char* name;
+        Vector2 direction;
+        Change change;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"from the left", Vector2(1, 0), kAsBuilt, true},
+        {"from the right", Vector2(-1, 0), kAsBuilt, true},
+        {"from below", Vector2(0, 1), kAsBuilt, true},
+        {"from above", Vector2(0, -1), kAsBuilt, true},
+        {"a wall opened since", Vector2(1, 0), kOpened, false},
+        {"a floor walled since", Vector2(0, -1), kClosed, true},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(BuildBoard({"00000", "00000", "00100", "00000", "00000"})) << c.name;
+        game::Tile* wall = m_Board->GetTile(2, 2);
+        game::Tile* floor = m_Board->GetTile(1, 1);
+        ASSERT_FALSE(wall->walkable) << c.name;
+        ASSERT_TRUE(floor->walkable) << c.name;
+        // The board's cells as read before the change.
+        m_Board->GetCellSurfaceAtPosition(0.1f, 0.1f);
+        if (c.change == kOpened)
+            wall->walkable = true;
+        if (c.change == kClosed)
+            floor->walkable = false;
+        const Vector2 centre = (c.change == kClosed ? floor : wall)->get_Position();
+        SpriteParticle* p = Launched(centre - c.direction * 0.13f, c.direction * 4.0f, 0, 0, 0, 0, 5);
+        Step(0.02);
+        const Vector2 expected =
+            c.stopped ? centre - c.direction * 0.1248f : centre - c.direction * 0.13f + c.direction * 0.04f;
+        EXPECT_NEAR(p->get_X(), expected.x, 1e-4f) << c.name;
+        EXPECT_NEAR(p->get_Y(), expected.y, 1e-4f) << c.name;
+        const Vector2 velocity = c.direction * (c.stopped ? -0.4f : 2.0f);
+        EXPECT_NEAR(p->velocity.x, velocity.x, 1e-4f) << c.name;
+        EXPECT_NEAR(p->velocity.y, velocity.y, 1e-4f) << c.name;
+        p->Despawn();
+    }
+}
+
+// A particle coming down on a pit falls on into it; on a floor it stays,
+// and with no speed left its height motion ends.
+TEST_F(Particles, ALandingOnAPitDropsTheParticleInAndOnAFloorLeavesItThere)
+{
+    for (const bool pit : {true, false})
+    {
+        ASSERT_TRUE(BuildBoard({"000", "000", "000"}));
+        game::Tile* cell = m_Board->GetTile(1, 1);
+        if (pit)
+            cell->isPit = true;
+        const Vector2 centre = cell->get_Position();
+        SpriteParticle* p = Launched(centre, Vector2(0, 0), 0.001f, 0, 0, -5.0f, 5);
+        Step(0.02);
+        const char* name = pit ? "pit" : "floor";
+        EXPECT_EQ(p->inPit, pit) << name;
+        EXPECT_FLOAT_EQ(p->verticalSpeed, pit ? -1.3f : -0.1f) << name;
+        EXPECT_EQ(p->verticalAcceleration, pit ? -0.01f : 0.0f) << name;
+        if (pit)
+            EXPECT_LT(p->get_Height(), 0.0f) << "it goes on down";
+        else
+            EXPECT_EQ(p->get_Height(), 0.0f) << "it stays on the floor";
+        p->Despawn();
+    }
+}
+
 TEST_F(Particles, AHeldFadeKeepsTheAlphaUntilItsAgeAndThenReachesNothing)
 {
     SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
@@ -170,6 +249,40 @@ TEST_F(Particles, TheSpinTurnsTheSpriteTheParticleShowsNowAfterItTakesUpAnother)
         Step(0.02);
     EXPECT_GT(other->sprite->get_transform()->get_localEulerAngles().z, 0.0f);
     EXPECT_EQ(first->get_localEulerAngles().z, firstTurn) << "the sprite it left keeps its turn";
+}
+
+// A spinning particle with no height motion turns its own transform in the
+// write that places it: moving or not, it ends each frame where a particle
+// placing itself and turning another's transform leaves the two.
+TEST_F(Particles, ASpinningParticleWithoutHeightMotionEndsWherePlacingAndTurningApartWouldLeaveIt)
+{
+    for (const float speed : {1.0f, 0.0f})
+    {
+        const Vector2 velocity(speed, 0.3f * speed);
+        SpriteParticle* own = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
+        SpriteParticle* apart = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
+        SpriteParticle* shown = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+        apart->sprite = shown->sprite;
+        own->SetSpin(123.0f);
+        apart->SetSpin(123.0f);
+        for (int i = 0; i < 7; ++i)
+            Step(0.02);
+        const TavroEngine::Quaternion turnedOwn = own->CachedTransform()->get_localRotation();
+        const TavroEngine::Quaternion turnedApart = shown->CachedTransform()->get_localRotation();
+        EXPECT_GT(std::fabs(turnedOwn.z), 0.05f) << speed;
+        EXPECT_EQ(turnedOwn.x, turnedApart.x) << speed;
+        EXPECT_EQ(turnedOwn.y, turnedApart.y) << speed;
+        EXPECT_EQ(turnedOwn.z, turnedApart.z) << speed;
+        EXPECT_EQ(turnedOwn.w, turnedApart.w) << speed;
+        const Vector3 placedOwn = own->CachedTransform()->get_localPosition();
+        const Vector3 placedApart = apart->CachedTransform()->get_localPosition();
+        EXPECT_EQ(placedOwn.x, placedApart.x) << speed;
+        EXPECT_EQ(placedOwn.y, placedApart.y) << speed;
+        EXPECT_EQ(placedOwn.z, placedApart.z) << speed;
+        EXPECT_EQ(own->get_X() > 0.6f, speed > 0.0f) << speed;
+        for (SpriteParticle* p : {own, apart, shown})
+            p->Despawn();
+    }
 }
 
 TEST_F(Particles, WithTheGameStoppedTheTouchMarkerStillFadesOnRealTime)

@@ -89,6 +89,58 @@ TEST(DrawBuffersGLES, ProgramSwitchSendsEveryBuiltinMatrixAgain)
     EXPECT_EQ(recorded.recorder.Count("glUseProgram"), 1u);
 }
 
+// A draw again keeps the attributes of the draw before it only while nothing
+// has changed one: after any change it binds as every draw does, so that an
+// attribute left on by a blit or lost with the state is put right.
+TEST(DrawBuffersGLES, ADrawAgainBindsWhateverChangedTheAttributesSinceTheLastDraw)
+{
+    struct Case
+    {
+        const char* name;
+        void (*between)(GfxDeviceGLES& device);
+        size_t disables; // of the attributes above 0 the draw does not use
+    };
+    const Case cases[] = {
+        {"nothing", [](GfxDeviceGLES&) {}, 0},
+        {"an attribute enabled",
+         [](GfxDeviceGLES& device)
+         { device.GetCallLayer().EnableVertexAttribute(3, 9, 0, 4, kChannelFormatFloat, 16, 0); },
+         1},
+        {"two attributes enabled, the state reset between them",
+         [](GfxDeviceGLES& device)
+         {
+             device.GetCallLayer().EnableVertexAttribute(3, 9, 0, 4, kChannelFormatFloat, 16, 0);
+             device.InvalidateState();
+             device.GetCallLayer().EnableVertexAttribute(5, 9, 0, 4, kChannelFormatFloat, 16, 0);
+             device.GetCallLayer().EnableVertexAttribute(7, 9, 0, 4, kChannelFormatFloat, 16, 0);
+         },
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordedDevice recorded;
+        GfxDeviceGLES& device = *recorded.device;
+        // Only a device that binds a draw's attributes once, for all its
+        // ranges, can leave them for the next draw.
+        GetGraphicsCapabilities().gles.hasDrawBaseVertex = true;
+        VertexChannelsLayout layout = {};
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+        DrawRange range;
+        range.vertexCount = 3;
+        range.instanceCount = 1;
+        device.DrawBuffers(nullptr, nullptr, 0, &range, 1, declaration, 1);
+        c.between(device);
+        recorded.recorder.Clear();
+        device.DrawBuffersAgain(nullptr, nullptr, 0, &range, 1, declaration, 1);
+        EXPECT_EQ(recorded.recorder.Count("glDisableVertexAttribArray"), c.disables);
+        EXPECT_EQ(recorded.recorder.Count("glDrawArrays") + recorded.recorder.Count("glDrawArraysInstanced"),
+                  1u);
+        EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 2);
+    }
+}
+
 TEST(GpuSkinningGLES, BoneCountsPadAndChooseTheirMethod)
 {
     EXPECT_EQ(PadSkinBoneCount(1), 8);

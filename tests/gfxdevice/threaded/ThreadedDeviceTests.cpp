@@ -607,6 +607,96 @@ TEST_F(ThreadedDeviceWorkerThread, DrawsArriveWithTheirMatricesProgramsAndStream
     client.DeleteBuffer(second);
 }
 
+// A draw goes to the device as a draw again only when the draw before it had
+// the same inputs and programs and nothing came between but a world matrix
+// and those programs with new values: anything else may leave the device's
+// vertex inputs bound for something else.
+TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    VertexBuffer* buffer = client.CreateVertexBuffer();
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    client.UpdateBuffer(buffer, 0, 0, sizeof(triangle), triangle);
+    VertexChannelsLayout layout = {};
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = client.GetVertexDeclaration(layout);
+    VertexChannelsLayout otherLayout = layout;
+    otherLayout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+    VertexDeclaration* otherDeclaration = client.GetVertexDeclaration(otherLayout);
+    alignas(8) static char programStorage[2][16];
+    auto* program = reinterpret_cast<GpuProgram*>(programStorage[0]);
+    auto* otherProgram = reinterpret_cast<GpuProgram*>(programStorage[1]);
+
+    struct Draw
+    {
+        GpuProgram* program = nullptr;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t stride = 12;
+        uint32_t vertices = 3;
+        float value = 1;
+    };
+    const auto draw = [&](const Draw& d)
+    {
+        Matrix4x4f world = Matrix4x4f::identity;
+        world[12] = d.value;
+        client.SetWorldMatrix(world);
+        dynamic_array<uint8_t>& values = client.GetParamValueBuffer();
+        values.clear();
+        values.resize_initialized(16, uint8_t(d.value));
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        programs[kShaderStageVertex] = d.program;
+        buffers[kShaderStageVertex] = values.data();
+        client.SetShaders(programs, parameters, buffers);
+        const VertexStream stream{buffer, d.stride};
+        DrawRange range;
+        range.vertexCount = d.vertices;
+        range.instanceCount = 1;
+        client.DrawBuffers(nullptr, &stream, 1, &range, 1, d.declaration, 1);
+    };
+    const Draw first{program, declaration};
+    struct Case
+    {
+        const char* name;
+        bool viewportBetween;
+        Draw second;
+        bool again;
+    };
+    const Case cases[] = {
+        {"new matrix and values", false, {program, declaration, 12, 3, 2}, true},
+        {"a viewport between", true, {program, declaration, 12, 3, 2}, false},
+        {"another program", false, {otherProgram, declaration, 12, 3, 2}, false},
+        {"another declaration", false, {program, otherDeclaration, 12, 3, 2}, false},
+        {"another stride", false, {program, declaration, 16, 3, 2}, false},
+        {"another range", false, {program, declaration, 12, 6, 2}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A command of another kind first, so that the first draw follows no draw.
+        client.SetViewport(RectInt{0, 0, 8, 8});
+        draw(first);
+        if (c.viewportBetween)
+            client.SetViewport(RectInt{0, 0, 4, 4});
+        draw(c.second);
+        Drain();
+        ASSERT_GE(Real().Draws().size(), 2u);
+        EXPECT_FALSE(Real().Draws()[Real().Draws().size() - 2].again);
+        EXPECT_EQ(Real().Draws().back().again, c.again);
+        EXPECT_EQ(Real().Draws().back().streams[0].stride, c.second.stride);
+        EXPECT_EQ(Real().Draws().back().ranges[0].vertexCount, c.second.vertices);
+    }
+    // A run of the same draw stays a draw again after the first.
+    draw(first);
+    draw(first);
+    draw(first);
+    Drain();
+    EXPECT_TRUE(Real().Draws().back().again);
+    EXPECT_TRUE(Real().Draws()[Real().Draws().size() - 2].again);
+    client.DeleteBuffer(buffer);
+}
+
 TEST_F(ThreadedDeviceWorkerThread, TheClientRunsAtMostOnePresentedFrameAhead)
 {
     GfxDeviceClient& client = Make(kGfxClientThreaded);

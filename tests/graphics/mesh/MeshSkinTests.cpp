@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "tests/graphics/mesh/MeshTestSupport.h"
@@ -126,4 +127,55 @@ TEST_F(MeshSkinTest, SkinBuffersHoldTheWeightsOnTheDevice)
     mesh->SetVertices(positions.data(), 3);
     mesh->UploadToDevice();
     EXPECT_NE(m_Device.CountCalls("DeleteBuffer"), 0);
+}
+
+// Bone boxes made before a write of the positions never outlive it, however
+// the positions are written: where they lie (given or scaled) or anew.
+TEST_F(MeshSkinTest, BoneBoundsFollowEveryWriteOfThePositions)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(Mesh&, const std::vector<Vector3f>&)> write;
+        Vector3f max;
+    };
+    const AABB bounds(Vector3f(0, 0, 0), Vector3f(10, 10, 10));
+    const Row rows[] = {
+        {"given in place",
+         [&](Mesh& m, const std::vector<Vector3f>& p)
+         { m.SetVerticesAndBounds(p.data(), uint32_t(p.size()), bounds); },
+         Vector3f(1, 1, 1)},
+        {"scaled in place",
+         [&](Mesh& m, const std::vector<Vector3f>& p) {
+             ASSERT_TRUE(
+                 m.SetScaledVerticesAndBounds(p.data(), uint32_t(p.size()), Vector3f(2, 3, 4), bounds));
+         },
+         Vector3f(2, 3, 4)},
+        {"set anew",
+         [](Mesh& m, const std::vector<Vector3f>& p) { m.SetVertices(p.data(), uint32_t(p.size())); },
+         Vector3f(1, 1, 1)},
+    };
+    for (const Row& row : rows)
+        for (bool askedBefore : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << row.what << (askedBefore ? ", boxes made before" : ""));
+            Mesh* mesh = NewMesh();
+            FillTestMesh(*mesh, 3);
+            const BoneInfluence one = Influence(1, 0, 0, 0, 0, 0, 0, 0);
+            BoneInfluence weights[3] = {one, one, one};
+            mesh->SetBoneWeights(weights, 3);
+            Matrix4x4f pose;
+            pose.SetIdentity();
+            mesh->SetBindposes(&pose, 1);
+            if (askedBefore)
+            {
+                ASSERT_EQ(mesh->GetBoneBounds().size(), 1u);
+                EXPECT_EQ(mesh->GetBoneBounds()[0].m_Max, Vector3f(2, 4, 6));
+            }
+            row.write(*mesh, {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 1)});
+            const dynamic_array<MinMaxAABB>& boxes = mesh->GetBoneBounds();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].m_Min, Vector3f(0, 0, 0));
+            EXPECT_EQ(boxes[0].m_Max, row.max);
+        }
 }

@@ -170,6 +170,75 @@ TEST_F(HeldTransformNoticeTest, WorldValuesOfTheWrittenTransformAndOfChildrenAre
     EXPECT_EQ(bounds.m_Center, Vector3f(10, 0, 0));
 }
 
+// A write joining a waiting notice leaves the matrices' flags as the first
+// write left them: a world matrix read between the two (which rebuilds them
+// without sending the notice) must still see the second, for a root and for
+// a child of a still father, whether the second write keeps the scale's kind
+// or changes it.
+TEST_F(HeldTransformNoticeTest, AWriteJoiningAWaitingNoticeIsSeenByAWorldMatrixReadBeforeIt)
+{
+    const Quaternionf quarter(0, 0, 0.70710678f, 0.70710678f);
+    struct Row
+    {
+        const char* what;
+        std::function<void(Transform&)> second;
+        Vector3f position; // of the local values after the second write
+        Vector3f xAxis;    // the world matrix's first column
+        uint8_t type;      // the cached world type
+    };
+    const Row rows[] = {
+        {"position", [](Transform& t) { t.SetLocalPosition(Vector3f(5, 0, 0)); }, Vector3f(5, 0, 0),
+         Vector3f(2, 0, 0), kUniformScaleTransformType},
+        {"rotation", [&](Transform& t) { t.SetLocalRotation(quarter); }, Vector3f(1, 0, 0), Vector3f(0, 2, 0),
+         kUniformScaleTransformType},
+        {"position with the same scale",
+         [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(6, 0, 0), Vector3f(2, 2, 2)); },
+         Vector3f(6, 0, 0), Vector3f(2, 0, 0), kUniformScaleTransformType},
+        {"position and a scale of the same kind",
+         [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(6, 0, 0), Vector3f(3, 3, 3)); },
+         Vector3f(6, 0, 0), Vector3f(3, 0, 0), kUniformScaleTransformType},
+        {"position and a scale of another kind",
+         [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(6, 0, 0), Vector3f(1, 1, 1)); },
+         Vector3f(6, 0, 0), Vector3f(1, 0, 0), kNoScaleTransformType},
+        {"a scale of the same kind", [](Transform& t) { t.SetLocalScale(Vector3f(4, 4, 4)); },
+         Vector3f(1, 0, 0), Vector3f(4, 0, 0), kUniformScaleTransformType},
+        {"a scale of another kind", [](Transform& t) { t.SetLocalScale(Vector3f(4, 1, 1)); },
+         Vector3f(1, 0, 0), Vector3f(4, 0, 0), kNonUniformScaleTransformType},
+        {"position and rotation",
+         [&](Transform& t) { t.SetLocalPositionAndRotation(Vector3f(0, 7, 0), quarter); }, Vector3f(0, 7, 0),
+         Vector3f(0, 2, 0), kUniformScaleTransformType},
+    };
+    GameObject* fatherObject = CreateGameObject("still father", "Transform", nullptr);
+    m_Objects.push_back(fatherObject);
+    Transform& father = *fatherObject->FindTransform();
+    for (const Row& row : rows)
+    {
+        for (bool child : {false, true})
+        {
+            MeshRenderer* renderer = NewDrawnQuad("written", nullptr, !child);
+            Transform& transform = TransformOf(renderer);
+            if (child)
+                transform.SetParent(&father, kLocalPositionStays);
+            Matrix4x4f world;
+            transform.GetWorldMatrixCached(world);
+            transform.SetLocalPositionAndScale(Vector3f(1, 0, 0), Vector3f(2, 2, 2));
+            ASSERT_TRUE(transform.HasHeldNotice()) << row.what;
+            transform.GetWorldMatrixCached(world);
+            ASSERT_EQ(world.GetPosition(), Vector3f(1, 0, 0)) << row.what;
+
+            row.second(transform);
+            EXPECT_TRUE(transform.HasHeldNotice()) << row.what << (child ? ", child" : ", root");
+            const uint8_t type = transform.GetWorldMatrixCached(world);
+            EXPECT_EQ(world.GetPosition(), row.position) << row.what << (child ? ", child" : ", root");
+            EXPECT_TRUE(Near(world.GetAxisX(), row.xAxis)) << row.what << (child ? ", child" : ", root");
+            EXPECT_EQ(type, row.type) << row.what << (child ? ", child" : ", root");
+            AABB bounds;
+            renderer->GetWorldAABB(bounds);
+            EXPECT_TRUE(Near(bounds.m_Center, row.position)) << row.what << (child ? ", child" : ", root");
+        }
+    }
+}
+
 TEST_F(HeldTransformNoticeTest, AnObjectWithAnotherReceiverHearsAtOnceAndANewComponentHearsNothingOld)
 {
     // A trail reacts to each move itself: its object's notices never wait.

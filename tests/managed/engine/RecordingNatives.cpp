@@ -179,10 +179,20 @@ void RotateLocally(pravik::Object* self, Vector3& degrees)
     FakeTransform& t = Fake(self);
     t.rotation = Quaternion::op_Multiply(t.rotation, Quaternion::FromEulerDegrees(degrees));
 }
+void RotateLocallyAboutZ(pravik::Object* self, float degrees)
+{
+    Vector3 turn(0.0f, 0.0f, degrees);
+    RotateLocally(self, turn);
+}
 void MoveAndRotateLocally(pravik::Object* self, Vector3& position, Vector3& degrees)
 {
     Fake(self).position = position;
     RotateLocally(self, degrees);
+}
+void MoveAndRotateLocallyAboutZ(pravik::Object* self, Vector3& position, float degrees)
+{
+    Fake(self).position = position;
+    RotateLocallyAboutZ(self, degrees);
 }
 void TransformDirection(pravik::Object* self, Vector3& direction, Vector3& out)
 {
@@ -273,6 +283,8 @@ const Row kRows[] = {
     ROW("TavroEngine.Transform::INTERNAL_set_localRotation", SetLocalRotation),
     ROW("TavroEngine.Transform::INTERNAL_CALL_RotateLocally", RotateLocally),
     ROW("TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocally", MoveAndRotateLocally),
+    ROW("TavroEngine.Transform::INTERNAL_CALL_RotateLocallyAboutZ", RotateLocallyAboutZ),
+    ROW("TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocallyAboutZ", MoveAndRotateLocallyAboutZ),
     ROW("TavroEngine.Transform::INTERNAL_CALL_TransformDirection", TransformDirection),
     ROW("TavroEngine.Transform::get_childCount", ChildCount),
     ROW("TavroEngine.Transform::GetChild", GetChild),

@@ -3,7 +3,10 @@
 // stopping game time but not real time, and the clocks without a manager.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -111,5 +114,74 @@ TEST(TimeBindings, AScaleOfZeroStopsGameTimeButNotRealTime)
     EXPECT_NEAR(Get("TavroEngine.Time::get_unscaledDeltaTime()"), 0.1f, 1e-5f);
     EXPECT_NEAR(Get("TavroEngine.Time::get_realtimeSinceStartup()"),
                 Get("TavroEngine.Time::get_unscaledTime()"), 1e-6f);
+}
+// As the managed side declares it.
+struct ClockPlaces
+{
+    const void* const* managerSlot;
+    const std::atomic<const void*>* readableClocks;
+    uint32_t time, deltaTime, unscaledTime, unscaledDeltaTime;
+};
+using VouchCall = int32_t (*)(ClockPlaces*);
+
+template <typename T> T ReadAt(const void* manager, uint32_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const char*>(manager) + offset, sizeof value);
+    return value;
+}
+
+// A script reads the clocks at the places vouched for: they must be the
+// manager's own clocks in every phase of its frame, and the vouching must
+// end with the manager (an object later at its address is not vouched for).
+TEST(TimeBindings, TheVouchedPlacesAreTheManagersClocksUntilItGoes)
+{
+    auto vouch =
+        Resolve<VouchCall>("TavroEngine.Time::INTERNAL_VouchForClocks(TavroEngine.Time/ClockPlaces*)");
+    ClockPlaces places{};
+    ASSERT_EQ(GetTimeManagerPtr(), nullptr);
+    EXPECT_EQ(vouch(&places), 0);
+    EXPECT_EQ(places.managerSlot, nullptr) << "nothing to vouch for leaves the places untouched";
+    EXPECT_EQ(vouch(nullptr), 0);
+
+    const std::atomic<const void*>* readable = nullptr;
+    {
+        ClockedTimeManager time;
+        ASSERT_EQ(vouch(&places), 1);
+        readable = places.readableClocks;
+        ASSERT_NE(readable, nullptr);
+        EXPECT_EQ(*places.managerSlot, static_cast<const void*>(&*time));
+        EXPECT_EQ(readable->load(), static_cast<const void*>(&*time));
+        auto expectClocks = [&](const char* phase)
+        {
+            const void* m = *places.managerSlot;
+            EXPECT_EQ(ReadAt<double>(m, places.time), time->GetCurTime()) << phase;
+            EXPECT_EQ(ReadAt<float>(m, places.deltaTime), time->GetDeltaTime()) << phase;
+            EXPECT_EQ(ReadAt<double>(m, places.unscaledTime), time->GetUnscaledTime()) << phase;
+            EXPECT_EQ(ReadAt<double>(m, places.unscaledDeltaTime), time->GetUnscaledDeltaTime()) << phase;
+        };
+        g_Now = 0.25;
+        time->Update();
+        expectClocks("frame");
+        g_Now = 0.5;
+        time->Update();
+        ASSERT_TRUE(time->StepFixedTime());
+        EXPECT_EQ(ReadAt<float>(*places.managerSlot, places.deltaTime), time->GetFixedDeltaTime());
+        expectClocks("fixed step");
+        while (time->StepFixedTime())
+        {
+        }
+        expectClocks("after the fixed steps");
+        time->SetTimeScale(0.0f);
+        g_Now = 0.75;
+        time->Update();
+        expectClocks("stopped");
+    }
+    EXPECT_NE(readable->load(), nullptr) << "an empty slot must never match";
+    ClockedTimeManager next;
+    EXPECT_NE(readable->load(), static_cast<const void*>(&*next))
+        << "a new manager waits for its own vouching";
+    EXPECT_EQ(vouch(&places), 1);
+    EXPECT_EQ(readable->load(), static_cast<const void*>(&*next));
 }
 } // namespace

@@ -438,7 +438,17 @@ void RecordingGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStrea
                                                                 : std::vector<uint8_t>());
     if (indexBuffer != nullptr)
         draw.indexBytes = Memory(indexBuffer).bytes;
+    draw.again = m_DrawingAgain;
     m_Draws.push_back(std::move(draw));
+}
+
+void RecordingGfxDevice::DrawBuffersAgain(IndexBuffer* indexBuffer, const VertexStream* streams,
+                                          int streamCount, const DrawRange* ranges, int rangeCount,
+                                          VertexDeclaration* declaration, ChannelMask channelMask)
+{
+    m_DrawingAgain = true;
+    DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channelMask);
+    m_DrawingAgain = false;
 }
 
 void RecordingGfxDevice::RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs,

@@ -37,6 +37,8 @@ public:
         ChannelMask channelMask = 0;
         std::vector<std::vector<uint8_t>> streamBytes;
         std::vector<uint8_t> indexBytes;
+        // Drawn through DrawBuffersAgain.
+        bool again = false;
 
         // The bytes of the vertices a range of a non-indexed draw uses, from one stream.
         std::vector<uint8_t> RangeVertexBytes(int range, int stream = 0) const;
@@ -141,6 +143,10 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
                      const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      ChannelMask channelMask) override;
+    // Recorded as DrawBuffers is, the draw marked.
+    void DrawBuffersAgain(IndexBuffer* indexBuffer, const VertexStream* streams, int streamCount,
+                          const DrawRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                          ChannelMask channelMask) override;
     void RunSkinningJobs(SkinningJobFunction function, SkinningJobOutput* const* jobs, int count) override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poses, const Matrix4x4f* matrices, int boneCount) override;
@@ -247,6 +253,7 @@ private:
     int m_PresentCount = 0;
     bool m_Logging = true;
     bool m_KeepDraws = true;
+    bool m_DrawingAgain = false;
     bool m_FailBufferMaps = false;
     bool m_FailSurfaceCreation = false;
     bool m_ValidState = true;

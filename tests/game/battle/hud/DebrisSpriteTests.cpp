@@ -4,7 +4,10 @@
 // effects pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "game/battle/hud/DebrisSprite.h"
 #include "game/data/board/FieldManager.h"
@@ -191,6 +194,40 @@ TEST_F(Debris, FrictionSlowsAPieceToRestAndNeverTurnsItBack)
     const Vector2 rest = piece->get_Position();
     Step(piece);
     EXPECT_EQ(piece->get_Position().y, rest.y);
+}
+
+// A frame's friction keeps the direction exactly as the normalised velocity
+// gives it, to the last bit (replays depend on it), for any speed: below
+// the normalising threshold, at it, slowing and stopping.
+TEST_F(Debris, FrictionKeepsTheNormalisedDirectionToTheBit)
+{
+    struct Row
+    {
+        Vector2 velocity;
+        float friction;
+    } rows[] = {
+        {Vector2(0.3f, -0.7f), 1.0f},    {Vector2(-1.9f, 0.45f), 0.3f}, {Vector2(1e-7f, 1e-6f), 0.0f},
+        {Vector2(1e-5f, 0.0f), 0.0f},    {Vector2(0.01f, 0.02f), 5.0f}, {Vector2(2.4f, 0.7f), 0.0f},
+        {Vector2(-0.33f, -0.21f), 2.5f}, {Vector2(0.0f, 0.0f), 1.0f},
+    };
+    const Vector2 floor = Centre(2, 2);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << row.velocity.x << ", " << row.velocity.y << " at " << row.friction);
+        DebrisSprite* piece = Piece(floor.x, floor.y, row.velocity);
+        piece->friction = row.friction;
+        AdvanceClock(kStep);
+        const float dt = TavroEngine::Time::get_deltaTime();
+        const Vector2 expected =
+            row.velocity.get_normalized() *
+            std::clamp(row.velocity.get_magnitude() - row.friction * dt, 0.0f, DebrisSprite::kSpeedLimit);
+        piece->Update();
+        EXPECT_EQ(std::bit_cast<uint32_t>(piece->velocity.x), std::bit_cast<uint32_t>(expected.x));
+        EXPECT_EQ(std::bit_cast<uint32_t>(piece->velocity.y), std::bit_cast<uint32_t>(expected.y));
+        m_Calls->Update(kDelayedCallFixedTime);
+        EndFrame();
+    }
 }
 
 TEST_F(Debris, StillPiecesAndPiecesWithoutGravityNeverGetANaNPosition)

@@ -166,7 +166,8 @@ TEST_F(BaseSprites, EveryTintInTurnIsPackedAsItsOwn)
     px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
     const Color tints[] = {Color(1, 1, 1, 0.9f),     Color(1, 1, 1, 0.5f),    Color(1, 1, 1, 0.25f),
                            Color(0.5f, 1, 1, 0.25f), Color(0.5f, 1, 1, 1.5f), Color(0.5f, 0.2f, 1, -0.2f),
-                           Color(0, 0, 0, 0.75f),    Color(0, 0, 0, 0.74f),   Color(1, 0, 0, 0.74f)};
+                           Color(0, 0, 0, 0.75f),    Color(0, 0, 0, 0.74f),   Color(1, 0, 0, 0.74f),
+                           Color(-0.0f, 0, 0, 0.6f), Color(0, 0, 0, 0.3f),    Color(0.2f, 0, 0, 0.3f)};
     for (const Color& tint : tints)
     {
         sprite->SetColor(tint);

@@ -112,18 +112,65 @@ TEST_F(SceneTest, ASpinAboutZIsTheManagedCompositionToTheBitOverManyAngles)
         std::memcpy(out.data(), &q, sizeof(out));
         return out;
     };
-    for (const Vector3& start :
-         {Vector3(0, 0, 0), Vector3(0, 0, 33.0f), Vector3(10, -20, 5), Vector3(180, 0, 0)})
+    // The three ways a spin crosses: its angle alone, the three angles, and
+    // with a move.
+    struct Way
     {
-        transform->set_localEulerAngles(start);
-        for (const float spin : spins)
+        const char* what;
+        void (*turn)(Transform*, float);
+    };
+    const Way ways[] = {
+        {"Rotate(0, 0, z)", [](Transform* t, float spin) { t->Rotate(0.0f, 0.0f, spin); }},
+        {"Rotate(-0, -0, z)", [](Transform* t, float spin) { t->Rotate(-0.0f, -0.0f, spin); }},
+        {"Rotate(Vector3)", [](Transform* t, float spin) { t->Rotate(Vector3(0.0f, 0.0f, spin)); }},
+        {"MoveAndRotate", [](Transform* t, float spin)
+         { t->MoveAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(0.0f, 0.0f, spin)); }},
+        {"Rotate(Vector3, Self)",
+         [](Transform* t, float spin) { t->Rotate(Vector3(0.0f, 0.0f, spin), Space::Self); }},
+        // The smallest angle about x, which the engine's step to radians
+        // takes to zero: the general binding, and there the turn about z.
+        {"MoveAndRotate by the general binding", [](Transform* t, float spin)
+         { t->MoveAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(1e-45f, 0.0f, spin)); }},
+    };
+    for (const Way& way : ways)
+    {
+        for (const Vector3& start : {Vector3(0, 0, 0), Vector3(0, 0, 33.0f), Vector3(10, -20, 5),
+                                     Vector3(180, 0, 0), Vector3(0, 0, 300)})
         {
-            const Vector3 turn(0.0f, 0.0f, spin);
-            const Quaternion before = transform->get_localRotation();
-            const Quaternion expected = Quaternion::op_Multiply(before, Quaternion::FromEulerDegrees(turn));
-            transform->Rotate(0.0f, 0.0f, spin);
-            ASSERT_EQ(bits(transform->get_localRotation()), bits(expected))
-                << "from " << start.x << " " << start.y << " " << start.z << " by " << spin;
+            transform->set_localEulerAngles(start);
+            for (const float spin : spins)
+            {
+                const Vector3 turn(0.0f, 0.0f, spin);
+                const Quaternion before = transform->get_localRotation();
+                const Quaternion expected =
+                    Quaternion::op_Multiply(before, Quaternion::FromEulerDegrees(turn));
+                way.turn(transform, spin);
+                ASSERT_EQ(bits(transform->get_localRotation()), bits(expected))
+                    << way.what << " from " << start.x << " " << start.y << " " << start.z << " by " << spin;
+            }
+        }
+    }
+    // Turns whose parts are zeros of either sign, or whose w is negative.
+    for (const Quaternion& start :
+         {Quaternion(-0.0f, 0.0f, -0.0f, 1.0f), Quaternion(0.0f, -0.0f, 0.0f, -1.0f),
+          Quaternion(-0.0f, -0.0f, 0.6f, -0.8f), Quaternion(0.5f, -0.5f, -0.5f, -0.5f)})
+    {
+        for (const Way& way : ways)
+        {
+            for (const float spin : {0.0f, -0.0f, 1e-45f, 12.0f, -180.0f})
+            {
+                transform->set_localRotation(start);
+                const Quaternion turned =
+                    Quaternion::op_Multiply(start, Quaternion::FromEulerDegrees(Vector3(0.0f, 0.0f, spin)));
+                // A turn equal to the one kept (zeros of the other sign) leaves the kept one.
+                const bool same =
+                    turned.x == start.x && turned.y == start.y && turned.z == start.z && turned.w == start.w;
+                const Quaternion expected = same ? start : turned;
+                way.turn(transform, spin);
+                ASSERT_EQ(bits(transform->get_localRotation()), bits(expected))
+                    << way.what << " from " << start.x << " " << start.y << " " << start.z << " " << start.w
+                    << " by " << spin;
+            }
         }
     }
 }
