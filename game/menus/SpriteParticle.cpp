@@ -66,6 +66,11 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
                           float startVerticalSpeed, float startVerticalAcceleration, float startLifetime)
 {
     pravik::NotNull(sprite)->SetColor(colour);
+    // Asked for now (a destroyed sprite is left to raise where it would),
+    // so that each frame finds the answer kept.
+    CachedTransform();
+    if (Object::op_Implicit(sprite))
+        SpriteTransform();
     GameGlobals::EnsureConstructed();
     velocity = startVelocity * GameGlobals::forceFactor;
     friction = startFriction;
@@ -255,9 +260,9 @@ void SpriteParticle::Update()
     }
     const bool spinFrame = oddFrame;
     oddFrame = !oddFrame;
-    // A turn of the particle's own transform on a frame with no height
-    // motion waits for the frame's place, and both go in one write with one
-    // change notice: a spinning smoke puff writes its transform once a frame.
+    // A turn of the particle's own transform waits for the frame's place
+    // and scale, and all go in one write with one change notice: a spinning
+    // particle writes its transform once a frame, in the air or not.
     bool turnWaits = false;
     if (spinFrame)
     {
@@ -266,13 +271,22 @@ void SpriteParticle::Update()
             spin += dt * (spin * (1.0f - spinDamping) * -120.0f);
             friction += 0.1f;
         }
-        if (spin > 1.0f)
+        // Whether it turns is as good as random from one particle to the
+        // next: the frame branches on it once, at its write, where the
+        // sprite is the one last asked for (at its start, see Init) and the
+        // particle's own. Any other sprite is asked for and turned here, as
+        // the turn comes.
+        if (!SpunIsOwn() && spin > 1.0f)
         {
             TavroEngine::Transform* spun = SpriteTransform();
-            turnWaits = verticalAcceleration == 0.0f && spun == CachedTransform();
+            // A live sprite's transform is the particle's own when it is
+            // the one kept (then live too); else the particle asks.
+            turnWaits = spun == cachedTransform || spun == CachedTransform();
             if (!turnWaits)
                 spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
         }
+        else
+            turnWaits = spin > 1.0f;
     }
     else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
     {
@@ -285,19 +299,7 @@ void SpriteParticle::Update()
     const bool moved = MoveHorizontal(dt, next);
     // The waiting turn is the sprite's transform's, the particle's own, by
     // the spin and step it would have turned by.
-    if (!turnWaits)
-        MoveVertical(dt, moved, next);
-    else if (moved)
-    {
-        // As set_Position then the turn would leave it (with no height
-        // motion the frame writes nothing else).
-        spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset),
-                                     Vector3(0.0f, 0.0f, 2.0f * dt * spin));
-        keptPosition = next;
-        positionKept = true;
-    }
-    else
-        spunTransform->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+    MoveVertical(dt, moved, next, turnWaits);
     if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
         Despawn();
 }
@@ -314,6 +316,14 @@ TavroEngine::Transform* SpriteParticle::SpriteTransform()
         spunSprite = shown;
     }
     return spunTransform;
+}
+
+// SpriteTransform's answer without asking: the sprite last asked for, live,
+// whose live transform is the particle's kept one.
+bool SpriteParticle::SpunIsOwn()
+{
+    return sprite == spunSprite && spunTransform == cachedTransform && Object::op_Implicit(sprite) &&
+           Object::op_Implicit(spunTransform);
 }
 
 bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
@@ -348,12 +358,18 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     return true;
 }
 
-void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
+void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turning)
 {
     if (verticalAcceleration == 0.0f)
     {
-        if (moved)
+        // As set_Position then the turn would leave it (with no height
+        // motion the frame writes nothing else).
+        if (moved && turning)
+            MoveShown(next, TurnAngles(dt));
+        else if (moved)
             set_Position(next.x, next.y);
+        else if (turning)
+            spunTransform->Rotate(TurnAngles(dt));
         return;
     }
     verticalSpeed += verticalAcceleration * dt;
@@ -380,17 +396,35 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next)
     if (moved && rescaled)
     {
         // The position as set_Position writes it (no kind of particle
-        // moves otherwise), with the scale, in one write.
+        // moves otherwise), with the scale and the waiting turn, in one
+        // write.
         const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
-        CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, next.y + depthOffset),
-                                                    Vector3(s, s, s));
+        const Vector3 place(next.x, next.y, next.y + depthOffset);
+        if (turning)
+            spunTransform->MoveScaleAndRotate(place, Vector3(s, s, s), TurnAngles(dt));
+        else
+            CachedTransform()->SetLocalPositionAndScale(place, Vector3(s, s, s));
         keptPosition = next;
     }
+    else if (moved && turning)
+        MoveShown(next, TurnAngles(dt));
     else if (moved)
         set_Position(next.x, next.y);
-    else if (rescaled)
-        ShowHeight();
+    else
+    {
+        if (turning)
+            spunTransform->Rotate(TurnAngles(dt));
+        if (rescaled)
+            ShowHeight();
+    }
     KeepSortingOrder(height > 0.5f ? 11 : 9);
+}
+
+void SpriteParticle::MoveShown(Vector2 next, Vector3 turnAngles)
+{
+    spunTransform->MoveAndRotate(Vector3(next.x, next.y, next.y + depthOffset), turnAngles);
+    keptPosition = next;
+    positionKept = true;
 }
 
 namespace

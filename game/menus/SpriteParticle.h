@@ -66,7 +66,9 @@ public:
     // Update's alone and built into it (its source defines them): thousands
     // of particles a frame each save the two calls and their spills.
     [[gnu::always_inline]] inline bool MoveHorizontal(float dt, Vector2& next);
-    [[gnu::always_inline]] inline void MoveVertical(float dt, bool moved, Vector2 next);
+    // With turning set, the particle's own transform also turns by its
+    // spin's step in the same write.
+    [[gnu::always_inline]] inline void MoveVertical(float dt, bool moved, Vector2 next, bool turning);
 
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
@@ -116,9 +118,14 @@ private:
     void KeepSortingOrder(int32_t order);
     Vector2 KeptPosition();
     [[gnu::always_inline]] inline TavroEngine::Transform* SpriteTransform();
+    [[gnu::always_inline]] inline bool SpunIsOwn();
     // SetHeight in two halves: the new height (false when nothing changed)
     // and the scale for the height as it stands.
     bool StoreHeight(float h);
+    // The place set_Position writes, with the turn, in one write.
+    void MoveShown(Vector2 next, TavroEngine::Vector3 turnAngles);
+    // A spinning frame's turn: twice the step, as it turns every other frame.
+    TavroEngine::Vector3 TurnAngles(float dt) { return TavroEngine::Vector3(0.0f, 0.0f, 2.0f * dt * spin); }
     void ShowHeight();
 };
 

@@ -691,6 +691,23 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     NotifyValuesChanged(kPositionRotationScaleChanged);
 }
 
+inline void Transform::StoreScaleAndNotify(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    // A scale that keeps its kind leaves the kind's byte unwritten.
+    const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
+                                                                  : ClassifyLocalScale(scale);
+    if (kind == m_LocalTypeKept)
+    {
+        if (JoinWaitingNotice(kPositionRotationScaleChanged))
+            return;
+    }
+    else
+        StoreLocalType(kind);
+    LocalValuesChanged();
+    NotifyValuesChanged(kPositionRotationScaleChanged);
+}
+
 // An object that moves and grows (or turns) in one frame tells its
 // receivers once, not once per value.
 void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3f& scale)
@@ -709,19 +726,24 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
         NotifyValuesChanged(kPositionChanged);
         return;
     }
-    m_LocalScale = scale;
-    // A scale that keeps its kind leaves the kind's byte unwritten.
-    const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
-                                                                  : ClassifyLocalScale(scale);
-    if (kind == m_LocalTypeKept)
+    StoreScaleAndNotify(scale);
+}
+
+// A particle in the air moves, grows with its height and spins in one frame:
+// its one write tells what the three setters would have told together.
+void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
+                                                 const Quaternionf& rotation)
+{
+    if (scale == m_LocalScale)
     {
-        if (JoinWaitingNotice(kPositionRotationScaleChanged))
-            return;
+        SetLocalPositionAndRotation(position, rotation);
+        return;
     }
-    else
-        StoreLocalType(kind);
-    LocalValuesChanged();
-    NotifyValuesChanged(kPositionRotationScaleChanged);
+    if (!(position == m_LocalPosition))
+        m_LocalPosition = position;
+    if (!(rotation == m_LocalRotation))
+        m_LocalRotation = rotation;
+    StoreScaleAndNotify(scale);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)

@@ -124,6 +124,8 @@ public:
     // as it is), with one change notice for what changed.
     void SetLocalPositionAndScale(const Vector3f& position, const Vector3f& scale);
     void SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
+                                          const Quaternionf& rotation);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
@@ -292,6 +294,10 @@ private:
     // The notice of a write to the local values: held for a transform
     // without children whose receivers all let it wait, else sent now. The
     // world caches are invalidated at once either way.
+    // The scale stored (it differs from the one held) and the notice of a
+    // write that changed it, with whatever else that write stored.
+    // Built into the local writes of Transform.cpp, its only callers.
+    [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
     void NotifyValuesChanged(uint32_t bits)
     {
         if (m_SendChangedMessages && m_Children.empty() && (HeldAsJudged() || NoticeCanWait()))

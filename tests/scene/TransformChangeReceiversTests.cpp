@@ -107,6 +107,39 @@ TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOf
                                            NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
          },
          {"changed 0x2"}},
+        {"position, scale and rotation",
+         [](Transform& t)
+         {
+             t.SetLocalPositionScaleAndRotation(Vector3f(5, 6, 7), Vector3f(2, 2, 2),
+                                                NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0xB"}},
+        {"position and rotation of the three",
+         [](Transform& t)
+         {
+             t.SetLocalPositionScaleAndRotation(Vector3f(5, 6, 7), t.GetLocalScale(),
+                                                NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0x3"}},
+        {"rotation alone of the three",
+         [](Transform& t)
+         {
+             t.SetLocalPositionScaleAndRotation(t.GetLocalPosition(), t.GetLocalScale(),
+                                                NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0x2"}},
+        {"scale alone of the three",
+         [](Transform& t) {
+             t.SetLocalPositionScaleAndRotation(t.GetLocalPosition(), Vector3f(1, 3, 1),
+                                                t.GetLocalRotation());
+         },
+         {"changed 0xB"}},
+        {"the three values held",
+         [](Transform& t) {
+             t.SetLocalPositionScaleAndRotation(t.GetLocalPosition(), t.GetLocalScale(),
+                                                t.GetLocalRotation());
+         },
+         {}},
         {"the values held",
          [](Transform& t) { t.SetLocalPositionAndScale(t.GetLocalPosition(), t.GetLocalScale()); },
          {}},
@@ -138,6 +171,13 @@ TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOf
     transform.SetLocalPositionAndRotation(Vector3f(0.0f, 1, 1), held);
     EXPECT_TRUE(std::signbit(transform.GetLocalPosition().x));
     EXPECT_EQ(transform.GetLocalRotation(), held);
+    const Quaternionf negativeZeroes(-0.0f, -0.0f, held.z, held.w);
+    transform.SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    transform.SetLocalRotation(negativeZeroes);
+    transform.SetLocalPositionScaleAndRotation(Vector3f(0.0f, 1, 1), Vector3f(3, 3, 3), held);
+    EXPECT_TRUE(std::signbit(transform.GetLocalPosition().x));
+    EXPECT_TRUE(std::signbit(transform.GetLocalRotation().x));
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(3, 3, 3));
 }
 
 // A receiver that adds or removes components while it hears a notice: the

@@ -100,6 +100,7 @@ pravik::MethodInfo kTransformMethods[] = {
     PRAVIK_METHOD(Transform, SetLocalPositionAndScale, kPublicMethod),
     PRAVIK_METHOD(Transform, SetLocalPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, MoveAndRotate, kPublicMethod),
+    PRAVIK_METHOD(Transform, MoveScaleAndRotate, kPublicMethod),
     PRAVIK_METHOD(Transform, SetPositionAndRotation, kPublicMethod),
     PRAVIK_METHOD(Transform, get_parent, kAccessorMethod),
     PRAVIK_METHOD(Transform, set_parent, kAccessorMethod),

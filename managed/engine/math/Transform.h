@@ -32,6 +32,13 @@ inline Binding<void(Transform*, float)>
     s_RotateLocallyAboutZ("TavroEngine.Transform::INTERNAL_CALL_RotateLocallyAboutZ(System.Single)");
 inline Binding<void(Transform*, Vector3&, float)> s_MoveAndRotateLocallyAboutZ(
     "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocallyAboutZ(TavroEngine.Vector3&,System.Single)");
+inline Binding<void(Transform*, Vector3&, Vector3&, Vector3&)>
+    s_MoveScaleAndRotateLocally("TavroEngine.Transform::INTERNAL_CALL_MoveScaleAndRotateLocally(TavroEngine."
+                                "Vector3&,TavroEngine.Vector3&,"
+                                "TavroEngine.Vector3&)");
+inline Binding<void(Transform*, Vector3&, Vector3&, float)> s_MoveScaleAndRotateLocallyAboutZ(
+    "TavroEngine.Transform::INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ(TavroEngine.Vector3&,"
+    "TavroEngine.Vector3&,System.Single)");
 } // namespace transform_bindings
 
 enum class Space : int32_t
@@ -97,6 +104,16 @@ public:
             transform_bindings::s_MoveAndRotateLocallyAboutZ(this, localPosition, eulerAngles.z);
         else
             transform_bindings::s_MoveAndRotateLocally(this, localPosition, eulerAngles);
+    }
+    // MoveAndRotate with the local scale set too, as set_localScale would
+    // set it, with one change notice.
+    void MoveScaleAndRotate(Vector3 localPosition, Vector3 localScale, Vector3 eulerAngles)
+    {
+        if (eulerAngles.x == 0.0f && eulerAngles.y == 0.0f)
+            transform_bindings::s_MoveScaleAndRotateLocallyAboutZ(this, localPosition, localScale,
+                                                                  eulerAngles.z);
+        else
+            transform_bindings::s_MoveScaleAndRotateLocally(this, localPosition, localScale, eulerAngles);
     }
     // The world position and rotation, as set_position then set_rotation
     // store them, with one change notice.

@@ -149,6 +149,24 @@ void Transform_INTERNAL_CALL_MoveAndRotateLocally(ScriptingObjectPtr self, const
     Transform& transform = Self(self);
     transform.SetLocalPositionAndRotation(*position, TurnedLocally(transform, *degrees));
 }
+// The moves above with the local scale too, as set_localScale stores it.
+void Transform_INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ(ScriptingObjectPtr self,
+                                                             const Vector3f* position, const Vector3f* scale,
+                                                             float degrees)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    Transform& transform = Self(self);
+    float s, c;
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    transform.SetLocalPositionScaleAndRotation(*position, *scale,
+                                               TurnedAboutZ(transform.GetLocalRotation(), s, c));
+}
+void Transform_INTERNAL_CALL_MoveScaleAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
+                                                       const Vector3f* scale, const Vector3f* degrees)
+{
+    Transform& transform = Self(self);
+    transform.SetLocalPositionScaleAndRotation(*position, *scale, TurnedLocally(transform, *degrees));
+}
 // The world position and rotation stored as set_position and set_rotation
 // store them, one after the other, with one change notice for both (none
 // when neither changes): a pooled instance is placed with every spawn.
@@ -278,6 +296,8 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocallyAboutZ),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocally),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),

@@ -251,37 +251,125 @@ TEST_F(Particles, TheSpinTurnsTheSpriteTheParticleShowsNowAfterItTakesUpAnother)
     EXPECT_EQ(first->get_localEulerAngles().z, firstTurn) << "the sprite it left keeps its turn";
 }
 
-// A spinning particle with no height motion turns its own transform in the
-// write that places it: moving or not, it ends each frame where a particle
-// placing itself and turning another's transform leaves the two.
-TEST_F(Particles, ASpinningParticleWithoutHeightMotionEndsWherePlacingAndTurningApartWouldLeaveIt)
+// A spinning particle turns its own transform in the write that places and
+// scales it: moving or not, in the air or not, it ends each frame where a
+// particle placing and scaling itself and turning another's transform leaves
+// the two.
+TEST_F(Particles, ASpinningParticleEndsWherePlacingScalingAndTurningApartWouldLeaveIt)
 {
-    for (const float speed : {1.0f, 0.0f})
+    struct Case
     {
-        const Vector2 velocity(speed, 0.3f * speed);
-        SpriteParticle* own = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
-        SpriteParticle* apart = Launched(Vector2(0.6f, 0.6f), velocity, 0, 0.1f, 0, 0, 10);
+        const char* what;
+        float speed, height, verticalSpeed, gravity;
+    };
+    const Case cases[] = {
+        {"moving, no height motion", 1.0f, 0.0f, 0.0f, 0.0f},
+        {"still, no height motion", 0.0f, 0.0f, 0.0f, 0.0f},
+        {"moving in the air", 1.0f, 1.0f, 3.0f, -5.0f},
+        {"still in the air", 0.0f, 1.0f, 3.0f, -5.0f},
+        {"moving, landing on the floor", 1.0f, 0.05f, 0.0f, -5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector2 velocity(c.speed, 0.3f * c.speed);
+        auto launch = [&](Vector2 at)
+        { return Launched(at, velocity, c.height, 0.1f, c.verticalSpeed, c.gravity, 10); };
+        SpriteParticle* own = launch(Vector2(0.6f, 0.6f));
+        SpriteParticle* apart = launch(Vector2(0.6f, 0.6f));
         SpriteParticle* shown = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
         apart->sprite = shown->sprite;
         own->SetSpin(123.0f);
         apart->SetSpin(123.0f);
         for (int i = 0; i < 7; ++i)
+        {
             Step(0.02);
-        const TavroEngine::Quaternion turnedOwn = own->CachedTransform()->get_localRotation();
-        const TavroEngine::Quaternion turnedApart = shown->CachedTransform()->get_localRotation();
-        EXPECT_GT(std::fabs(turnedOwn.z), 0.05f) << speed;
-        EXPECT_EQ(turnedOwn.x, turnedApart.x) << speed;
-        EXPECT_EQ(turnedOwn.y, turnedApart.y) << speed;
-        EXPECT_EQ(turnedOwn.z, turnedApart.z) << speed;
-        EXPECT_EQ(turnedOwn.w, turnedApart.w) << speed;
-        const Vector3 placedOwn = own->CachedTransform()->get_localPosition();
-        const Vector3 placedApart = apart->CachedTransform()->get_localPosition();
-        EXPECT_EQ(placedOwn.x, placedApart.x) << speed;
-        EXPECT_EQ(placedOwn.y, placedApart.y) << speed;
-        EXPECT_EQ(placedOwn.z, placedApart.z) << speed;
-        EXPECT_EQ(own->get_X() > 0.6f, speed > 0.0f) << speed;
+            const TavroEngine::Quaternion turnedOwn = own->CachedTransform()->get_localRotation();
+            const TavroEngine::Quaternion turnedApart = shown->CachedTransform()->get_localRotation();
+            EXPECT_EQ(turnedOwn.x, turnedApart.x) << c.what << " frame " << i;
+            EXPECT_EQ(turnedOwn.y, turnedApart.y) << c.what << " frame " << i;
+            EXPECT_EQ(turnedOwn.z, turnedApart.z) << c.what << " frame " << i;
+            EXPECT_EQ(turnedOwn.w, turnedApart.w) << c.what << " frame " << i;
+            const Vector3 placedOwn = own->CachedTransform()->get_localPosition();
+            const Vector3 placedApart = apart->CachedTransform()->get_localPosition();
+            EXPECT_EQ(placedOwn.x, placedApart.x) << c.what << " frame " << i;
+            EXPECT_EQ(placedOwn.y, placedApart.y) << c.what << " frame " << i;
+            EXPECT_EQ(placedOwn.z, placedApart.z) << c.what << " frame " << i;
+            const Vector3 scaledOwn = own->CachedTransform()->get_localScale();
+            const Vector3 scaledApart = apart->CachedTransform()->get_localScale();
+            EXPECT_EQ(scaledOwn.x, scaledApart.x) << c.what << " frame " << i;
+            EXPECT_EQ(scaledOwn.z, scaledApart.z) << c.what << " frame " << i;
+            EXPECT_EQ(own->get_Height(), apart->get_Height()) << c.what << " frame " << i;
+        }
+        EXPECT_GT(std::fabs(own->CachedTransform()->get_localRotation().z), 0.05f) << c.what;
+        EXPECT_EQ(own->get_X() > 0.6f, c.speed > 0.0f) << c.what;
+        if (c.verticalSpeed > 0.0f)
+        {
+            EXPECT_NE(own->CachedTransform()->get_localScale().x, 1.0f) << c.what << ": the height shows";
+        }
         for (SpriteParticle* p : {own, apart, shown})
             p->Despawn();
+    }
+}
+
+// A turning particle whose sprite is taken away or destroyed raises on its
+// spinning frame, however long it kept the sprite before; one that does not
+// turn never asks for its sprite.
+TEST_F(Particles, ALostSpriteRaisesOnATurningFrameAndOnlyThere)
+{
+    struct Case
+    {
+        const char* what;
+        float spin;
+        bool destroy, anothers;
+        int raised;
+    };
+    const Case cases[] = {
+        {"taken away, turning", 90.0f, false, false, 1},
+        {"taken away, not turning", -50.0f, false, false, 0},
+        {"its own destroyed, turning", 90.0f, true, false, 1},
+        {"its own destroyed, not turning", -50.0f, true, false, 0},
+        {"another's destroyed, turning", 90.0f, true, true, 1},
+        {"another's destroyed, not turning", -50.0f, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(1, 0), 1, 0.1f, 2, -5, 10);
+        SpriteParticle* other = Launched(Vector2(1.2f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+        game::px2dBaseSprite* own = p->sprite;
+        SpriteParticle* holder = c.anothers ? other : p;
+        p->sprite = holder->sprite;
+        p->SetSpin(c.spin);
+        for (int i = 0; i < 4; ++i)
+            Step(0.02);
+        if (c.destroy)
+            TavroEngine::Object::DestroyImmediate(holder->sprite);
+        else
+            p->sprite = nullptr;
+        int raised = 0;
+        for (int i = 0; i < 2; ++i)
+        {
+            Frame(0.02);
+            try
+            {
+                p->Update();
+            }
+            catch (const pravik::ManagedException&)
+            {
+                ++raised;
+            }
+            EndFrame();
+        }
+        EXPECT_EQ(raised, c.raised) << c.what;
+        p->sprite = own;
+        // One whose sprite is gone stays out of the pool (it could not start
+        // again), still, so that later frames ask nothing of its sprite.
+        for (SpriteParticle* kept : {p, other})
+        {
+            if (!c.destroy || kept != holder)
+                kept->Despawn();
+            else
+                kept->SetSpin(0.0f);
+        }
     }
 }
 

@@ -89,6 +89,14 @@ TEST_F(SceneTest, ATurnAboutTheOwnAxesIsTheManagedCompositionToTheBit)
         EXPECT_TRUE(same(transform->get_localRotation(), moved)) << turn.z;
         EXPECT_EQ(transform->get_localPosition().x, turn.z);
         EXPECT_EQ(transform->get_localPosition().z, 2.0f);
+
+        const Quaternion grown =
+            Quaternion::op_Multiply(transform->get_localRotation(), Quaternion::FromEulerDegrees(turn));
+        transform->MoveScaleAndRotate(Vector3(1, turn.z, 3), Vector3(turn.y, 2, 0.5f), turn);
+        EXPECT_TRUE(same(transform->get_localRotation(), grown)) << turn.z;
+        EXPECT_EQ(transform->get_localPosition().y, turn.z);
+        EXPECT_EQ(transform->get_localScale().x, turn.y);
+        EXPECT_EQ(transform->get_localScale().z, 0.5f);
     }
 }
 
@@ -125,6 +133,17 @@ TEST_F(SceneTest, ASpinAboutZIsTheManagedCompositionToTheBitOverManyAngles)
         {"Rotate(Vector3)", [](Transform* t, float spin) { t->Rotate(Vector3(0.0f, 0.0f, spin)); }},
         {"MoveAndRotate", [](Transform* t, float spin)
          { t->MoveAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(0.0f, 0.0f, spin)); }},
+        {"MoveScaleAndRotate",
+         [](Transform* t, float spin) {
+             t->MoveScaleAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(2.0f, 2.0f, 2.0f),
+                                   Vector3(0.0f, 0.0f, spin));
+         }},
+        {"MoveScaleAndRotate by the general binding",
+         [](Transform* t, float spin)
+         {
+             t->MoveScaleAndRotate(Vector3(spin, 1.0f, 2.0f), Vector3(spin, 2.0f, 2.0f),
+                                   Vector3(1e-45f, 0.0f, spin));
+         }},
         {"Rotate(Vector3, Self)",
          [](Transform* t, float spin) { t->Rotate(Vector3(0.0f, 0.0f, spin), Space::Self); }},
         // The smallest angle about x, which the engine's step to radians
