@@ -88,6 +88,70 @@ void EnsureInit()
                    });
 }
 
+namespace
+{
+// An empty list is refilled with several of the collector's lists at once,
+// each the free blocks of one of its pages: the one taken last becomes the
+// list, the others wait beside the heads, and each next refill takes the one
+// taken before. A fresh heap hands pages out upwards, each page's blocks
+// listed from the top down, so that objects of one size made in a row (a
+// prefab's instances, one after another) run down through memory across
+// pages: a walk over them in that order reads one steady stream, which the
+// processor's prefetchers follow, instead of jumping to another page every
+// few objects. The waiting lists lie in the heads' uncollectable block, so
+// the collector sees their blocks as it sees the lists'; a refill from them
+// asks the collector nothing.
+constexpr size_t kListsPerRefill = 8;
+constexpr size_t kListCount = kExactLists + GC_TINY_FREELISTS;
+constexpr size_t kWaitingPerList = kListsPerRefill - 1;
+
+void** WaitingLists(void** heads, size_t list)
+{
+    return heads + kListCount + list * kWaitingPerList;
+}
+
+// A list for heads[list], from those waiting or else from the collector;
+// null when the collector has none.
+void* NextList(void** heads, size_t list, size_t granules, int kind)
+{
+    void** waiting = WaitingLists(heads, list);
+    for (size_t k = kWaitingPerList; k-- > 0;)
+        if (void* taken = waiting[k])
+        {
+            waiting[k] = nullptr;
+            return taken;
+        }
+    // Each list is held by a local or a slot while the next is asked for:
+    // the collector sees both.
+    void* taken[kListsPerRefill] = {};
+    size_t count = 0;
+    const size_t bytes = granules == 0 ? GC_GRANULE_BYTES : granules * GC_GRANULE_BYTES;
+    for (; count < kListsPerRefill; ++count)
+    {
+        GC_generic_malloc_many(bytes, kind, &taken[count]);
+        if (taken[count] == nullptr)
+            break;
+    }
+    if (count == 0)
+        return nullptr;
+    for (size_t k = 0; k + 1 < count; ++k)
+        waiting[k] = taken[k];
+    return taken[count - 1];
+}
+} // namespace
+
+size_t WaitingListCount(size_t granules, size_t lists)
+{
+    void** heads = t_freeListHeads;
+    if (heads == nullptr || granules >= GC_TINY_FREELISTS)
+        return 0;
+    void** waiting = WaitingLists(heads, lists + granules);
+    size_t count = 0;
+    for (size_t k = 0; k < kWaitingPerList; ++k)
+        count += waiting[k] != nullptr ? 1 : 0;
+    return count;
+}
+
 void* AllocSlow(size_t size, size_t granules, size_t lists)
 {
     const int kind = lists == kExactLists ? g_exactKind : GC_I_NORMAL;
@@ -95,6 +159,9 @@ void* AllocSlow(size_t size, size_t granules, size_t lists)
     {
         if (granules < GC_TINY_FREELISTS)
         {
+            void** slot = heads + lists + granules;
+            if (reinterpret_cast<uintptr_t>(*slot) <= kFreeListCount + 1)
+                *slot = NextList(heads, lists + granules, granules, kind);
             void* p;
             GC_FAST_MALLOC_GRANS(p, granules, heads + lists, 0, kind, nullptr, *(void**)p = nullptr);
             if (!p)
@@ -117,7 +184,7 @@ void AttachThreadCache()
         return;
     EnsureInit();
     t_freeListHeads =
-        static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(sizeof(void*) * (kExactLists + GC_TINY_FREELISTS)));
+        static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(sizeof(void*) * kListCount * kListsPerRefill));
 }
 
 void DetachThreadCache()

@@ -67,6 +67,10 @@ extern thread_local constinit void** t_freeListHeads;
 // still keeps a block alive): 1, or 0 when interior pointers are not honoured.
 extern size_t g_extraBytes;
 
+// For tests: how many of the collector's lists wait beside the calling
+// thread's list of `granules` in `lists` (a refill takes several at once).
+size_t WaitingListCount(size_t granules, size_t lists);
+
 inline void* AllocGranules(size_t size, size_t granules, size_t lists)
 {
     void** heads = t_freeListHeads;

@@ -1,5 +1,6 @@
 #include "runtime/foundation/allocators/TavroDefaultAllocator.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -20,16 +21,28 @@ constexpr uint64_t kClassBlockBit = uint64_t(1) << 62;
 constexpr uint64_t kCachedBit = uint64_t(1) << 63;
 constexpr uint64_t kSizeBits = ~(kClassBlockBit | kCachedBit);
 
-// Sixteen classes of 16 bytes up to 256, all with the default alignment.
-// A full bin keeps half; an empty one is refilled with half.
-constexpr uint32_t kBinCapacity = 64;
-constexpr uint32_t kRefillCount = kBinCapacity / 2;
+// Classes of 16 bytes up to 1 KiB, all with the default alignment: the
+// engine's objects (components, meshes and their payloads, most of them
+// between 256 bytes and 1 KiB) then come from runs like the small blocks,
+// those of one size made one after another lying one after another, so that
+// a walk over objects made in a row reads memory at one stride, which the
+// processor's prefetchers follow, instead of hopping through the system heap.
+// A full bin keeps half; an empty one is refilled with half. A bin of the
+// smallest classes holds 64 blocks; one of the larger classes holds 8 KiB,
+// so that what a thread keeps cached stays small beside what it uses.
+constexpr uint32_t kSmallBinCapacity = 64;
+constexpr size_t kLargeBinBytes = 8192;
 constexpr int kDefaultAlign = 16;
 
 // A run: a 64-byte head, then slots of the class one stride apart, each a
-// spare word pointing back to the head, the header, then the user bytes (16
-// bytes aligned, as the head and the strides are multiples of 16). A run of
-// 64 KiB serves 240 (256 bytes) to 2046 (16 bytes) blocks with one trip to
+// spare word pointing back to the head, the header, then the user bytes. In
+// the classes up to 256 bytes the user bytes are 16 bytes aligned (the head and
+// the strides are multiples of 16); in the larger ones (an engine object each,
+// whose first line its every use reads) they start a cache line and the
+// stride is a whole number of lines, so that no object's first bytes straddle
+// two lines, and requests aligned to 32 or 64 bytes (an object with a member
+// on a line of its own, a vertex block) come from the runs too. A run of
+// 64 KiB serves 60 (1 KiB) to 2046 (16 bytes) blocks with one trip to
 // the system; its slots are carved a refill at a time, so that memory is
 // first touched just before it is used and a run taken for a few blocks costs
 // address space, not pages. Every run takes the same bytes from the system, so
@@ -37,6 +50,11 @@ constexpr int kDefaultAlign = 16;
 constexpr size_t kRunBytes = TavroDefaultAllocator<LowLevelAllocator>::kRunBytes;
 constexpr size_t kRunHeadBytes = 64;
 constexpr size_t kRunBlockExtra = 16; // the spare word and the header
+constexpr size_t kLineBytes = 64;
+constexpr size_t kLargestUnalignedClassSize = 256;
+// The alignment the line classes give, and the least size that lands in one.
+constexpr int kLineClassAlign = int(kLineBytes);
+constexpr size_t kSmallestLineClassSize = kLargestUnalignedClassSize + 1;
 
 int SizeClassOf(size_t size)
 {
@@ -48,14 +66,67 @@ size_t ClassSize(int sizeClass)
     return size_t(sizeClass + 1) * 16;
 }
 
-size_t StrideOf(int sizeClass)
+bool IsLineClass(int sizeClass)
 {
-    return ClassSize(sizeClass) + kRunBlockExtra;
+    return ClassSize(sizeClass) > kLargestUnalignedClassSize;
 }
 
-uint32_t BlocksPerRun(int sizeClass)
+constexpr uint32_t BinCapacityOf(size_t classSize)
 {
-    return uint32_t((kRunBytes - kRunHeadBytes) / StrideOf(sizeClass));
+    return classSize * kSmallBinCapacity <= kLargeBinBytes * 2 ? kSmallBinCapacity
+                                                               : uint32_t(kLargeBinBytes / classSize);
+}
+
+// By class, so that the bins' hot paths read one byte of a constant table.
+constexpr auto kBinCapacities = []
+{
+    std::array<uint8_t, TavroDefaultAllocator<LowLevelAllocator>::kClassCount> capacities{};
+    for (size_t c = 0; c < capacities.size(); ++c)
+        capacities[c] = uint8_t(BinCapacityOf((c + 1) * 16));
+    return capacities;
+}();
+static_assert(kBinCapacities[15] == 64 && kBinCapacities.back() >= 8);
+
+uint32_t BinCapacity(int sizeClass)
+{
+    return kBinCapacities[size_t(sizeClass)];
+}
+
+uint32_t RefillCount(int sizeClass)
+{
+    return BinCapacity(sizeClass) / 2;
+}
+
+size_t StrideOf(int sizeClass)
+{
+    const size_t packed = ClassSize(sizeClass) + kRunBlockExtra;
+    return IsLineClass(sizeClass) ? (packed + kLineBytes - 1) / kLineBytes * kLineBytes : packed;
+}
+
+// From a run's head to its first user bytes: in a line class, the first line
+// boundary that leaves room for the head and the slot's two words (a run is
+// only 16 bytes aligned).
+size_t FirstUserOffset(const void* run, int sizeClass)
+{
+    const size_t least = kRunHeadBytes + kRunBlockExtra;
+    if (!IsLineClass(sizeClass))
+        return least;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(run) + least;
+    return least + ((kLineBytes - at % kLineBytes) % kLineBytes);
+}
+
+char* SlotUser(void* run, int sizeClass, uint32_t index)
+{
+    return static_cast<char*>(run) + FirstUserOffset(run, sizeClass) + size_t(index) * StrideOf(sizeClass);
+}
+
+uint32_t BlocksPerRun(const void* run, int sizeClass)
+{
+    if (!IsLineClass(sizeClass))
+        return uint32_t((kRunBytes - kRunHeadBytes) / StrideOf(sizeClass));
+    // The last slot's user bytes end inside the run.
+    const size_t first = FirstUserOffset(run, sizeClass);
+    return uint32_t((kRunBytes - first - ClassSize(sizeClass)) / StrideOf(sizeClass) + 1);
 }
 
 size_t RawSize(size_t size, int align)
@@ -295,9 +366,16 @@ template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator(
 
 template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, int align)
 {
-    if (HasThreadCaches() && size <= kLargestCachedSize && align <= kDefaultAlign)
+    if (HasThreadCaches() && size <= kLargestCachedSize && align <= kLineClassAlign)
         if (ThreadCache* cache = CallingThreadCache())
-            return AllocateFromCache(*cache, size == 0 ? 1 : size);
+        {
+            if (align <= kDefaultAlign)
+                return AllocateFromCache(*cache, size == 0 ? 1 : size);
+            // A line class's blocks start a line; the header keeps the size
+            // the class is found by, so a small aligned block counts as the
+            // smallest line class's.
+            return AllocateFromCache(*cache, size < kSmallestLineClassSize ? kSmallestLineClassSize : size);
+        }
     return MakeBlock(size, align);
 }
 

@@ -11,11 +11,13 @@
 // recorded in a page table of bits (one bit per 16 bytes) so that Contains is
 // exact for any pointer, foreign or not. One mutex guards the shared heap.
 //
-// The memory manager's heaps also keep, for each thread, small free blocks of
-// sixteen size classes (up to 256 bytes) in front of the shared heap. Blocks of
-// a class are carved from runs of 64 KiB taken from the system at once, 32 at
-// a refill, so that a thread making many blocks without freeing any pops them
-// from its cache and takes the mutex once per 32. A carved block stays
+// The memory manager's heaps also keep, for each thread, free blocks of 64
+// size classes (16-byte steps up to 1 KiB) in front of the shared heap. Blocks of
+// a class are carved from runs of 64 KiB taken from the system at once, half a
+// bin at a refill (32 blocks of the classes up to 256 bytes, 4 KiB of the larger
+// ones), so that a thread making many blocks without freeing any pops them
+// from its cache and takes the mutex once per refill, and blocks of one class
+// made one after another lie one after another. A carved block stays
 // recorded in the page table until its run is released; its header marks it cached
 // while it is free (in a thread's cache or back in its run), so ownership
 // answers stay exact. A thread's cache gives blocks back to their runs in
@@ -46,8 +48,8 @@ public:
     // when the cache cannot serve and the full operation must.
     void* AllocateSmall(size_t size);
     bool TryDeallocateSmall(void* ptr);
-    static constexpr size_t kLargestCachedSize = 256;
-    static constexpr int kClassCount = 16;
+    static constexpr size_t kLargestCachedSize = 1024;
+    static constexpr int kClassCount = 64;
     // What one run takes from the system, and the kept runs' bytes a frame
     // maintenance leaves however little is in use.
     static constexpr size_t kRunBytes = 65536;

@@ -20,7 +20,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::UnlinkRun(ClassRun
 // addresses), so the tables are walked once per leaf, not once per block.
 template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetRun(ClassRun* run, uint32_t count)
 {
-    char* first = reinterpret_cast<char*>(run) + kRunHeadBytes + kRunBlockExtra;
+    char* first = SlotUser(run, run->sizeClass, 0);
     size_t stride = StrideOf(run->sizeClass);
     uintptr_t leafKey = ~uintptr_t(0);
     uint64_t* leaf = nullptr;
@@ -46,7 +46,7 @@ template <class LLAlloc>
 uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail)
 {
     size_t stride = StrideOf(run->sizeClass);
-    char* spare = reinterpret_cast<char*>(run) + kRunHeadBytes + run->carved * stride;
+    char* spare = SlotUser(run, run->sizeClass, run->carved) - kRunBlockExtra;
     uint64_t header = (uint64_t(ClassSize(run->sizeClass)) * 2) | kClassBlockBit | kCachedBit;
     uintptr_t leafKey = ~uintptr_t(0);
     uint64_t* leaf = nullptr;
@@ -102,7 +102,7 @@ typename TavroDefaultAllocator<LLAlloc>::ClassRun* TavroDefaultAllocator<LLAlloc
     if (raw == nullptr)
         return nullptr;
     ClassRun* run = new (raw) ClassRun{};
-    run->blockCount = BlocksPerRun(sizeClass);
+    run->blockCount = BlocksPerRun(run, sizeClass);
     run->bytes = uint32_t(kRunBytes);
     run->sizeClass = sizeClass;
     return run;
@@ -150,7 +150,7 @@ typename TavroDefaultAllocator<LLAlloc>::ClassRun* TavroDefaultAllocator<LLAlloc
     {
         ForgetRun(run, run->recorded);
         run->recorded = 0;
-        run->blockCount = BlocksPerRun(sizeClass);
+        run->blockCount = BlocksPerRun(run, sizeClass);
         run->sizeClass = sizeClass;
     }
     run->freeHead = run->freeTail = nullptr;

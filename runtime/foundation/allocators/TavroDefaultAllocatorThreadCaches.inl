@@ -101,9 +101,10 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
     void* head = nullptr;
     void* tail = nullptr;
     uint32_t count = 0;
+    const uint32_t refill = RefillCount(sizeClass);
     {
         AutoLock lock(m_Mutex);
-        while (count < kRefillCount)
+        while (count < refill)
         {
             ClassRun* run = m_Runs[sizeClass];
             if (run == nullptr)
@@ -117,10 +118,10 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
             // many as a refill wants (each one more a cache miss).
             if (run->freeCount != 0)
                 count += TakeFreeBlocks(
-                    run, count + run->freeCount <= kBinCapacity ? run->freeCount : kRefillCount - count, head,
-                    tail);
-            if (count < kRefillCount)
-                count += CarveRun(run, kRefillCount - count, head, tail);
+                    run, count + run->freeCount <= BinCapacity(sizeClass) ? run->freeCount : refill - count,
+                    head, tail);
+            if (count < refill)
+                count += CarveRun(run, refill - count, head, tail);
             if (run->freeCount == 0 && run->carved == run->blockCount)
                 UnlinkRun(run);
         }
@@ -132,7 +133,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
             return false;
         {
             AutoLock lock(m_Mutex);
-            count = CarveRun(run, kRefillCount, head, tail);
+            count = CarveRun(run, refill, head, tail);
             if (count != 0)
             {
                 AddReserved(run->bytes);
@@ -236,7 +237,7 @@ template <class LLAlloc>
 {
     int sizeClass = SizeClassOf(size);
     if (!RefillBin(cache, sizeClass))
-        return MakeBlock(size, kDefaultAlign);
+        return MakeBlock(size, IsLineClass(sizeClass) ? kLineClassAlign : kDefaultAlign);
     void* user = cache.bins[sizeClass];
     TakeFromBin(cache, sizeClass, user, size);
     NotePeakOfCaches();
@@ -262,8 +263,8 @@ template <class LLAlloc>
 {
     size_t size = SizeOf(header);
     int sizeClass = SizeClassOf(size == 0 ? 1 : size);
-    if (cache.counts[sizeClass] >= kBinCapacity) [[unlikely]]
-        FlushBin(cache, sizeClass, kBinCapacity / 2);
+    if (cache.counts[sizeClass] >= BinCapacity(sizeClass)) [[unlikely]]
+        FlushBin(cache, sizeClass, BinCapacity(sizeClass) / 2);
     StoreHeader(ptr, header | kCachedBit);
     *static_cast<void**>(ptr) = cache.bins[sizeClass];
     cache.bins[sizeClass] = ptr;
@@ -327,7 +328,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmall
         return false;
     size_t size = SizeOf(header);
     int sizeClass = SizeClassOf(size == 0 ? 1 : size);
-    if (cache->counts[sizeClass] >= kBinCapacity) [[unlikely]]
+    if (cache->counts[sizeClass] >= BinCapacity(sizeClass)) [[unlikely]]
         return TryDeallocateSmallInFull(ptr);
     StoreHeader(ptr, header | kCachedBit);
     *static_cast<void**>(ptr) = cache->bins[sizeClass];

@@ -280,6 +280,122 @@ TEST(TavroDefaultAllocatorCaches, ManyBlocksWithoutFreesAreOwnedOneByOne)
 
 // A class block moves when it changes size: into another class, out of the
 // classes, or back in; the bytes come along and the old address is let go.
+// Objects made one after another (an instance's components, then the next
+// instance's) come from their classes' runs, each class's blocks one stride
+// apart in the order they were made, so that a walk over the objects in
+// that order reads memory at a constant stride. Blocks above 256 bytes start
+// a cache line, one whole number of lines apart, and so serve requests
+// aligned to 32 or 64 bytes too; a block above the largest class is one of
+// its own.
+TEST(TavroDefaultAllocatorCaches, BlocksOfAClassMadeInARowLieOneStrideApart)
+{
+    struct Case
+    {
+        size_t first, second; // made in turn, as two objects of each instance
+        int secondAlign;
+        ptrdiff_t firstStride, secondStride;
+    };
+    const Case cases[] = {
+        {1, 40, 16, 32, 64},      {200, 256, 16, 224, 272},     {272, 408, 16, 320, 448},
+        {320, 512, 64, 384, 576}, {1000, 1024, 16, 1024, 1088}, {408, 408, 16, 2 * 448, 2 * 448},
+        {512, 100, 32, 576, 320}, {40, 200, 64, 64, 320},
+    };
+    for (const Case& c : cases)
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        std::thread worker(
+            [&]
+            {
+                constexpr int kInstances = 12;
+                std::vector<char*> first, second;
+                for (int i = 0; i < kInstances; ++i)
+                {
+                    first.push_back(static_cast<char*>(heap.Allocate(c.first, 16)));
+                    second.push_back(static_cast<char*>(heap.Allocate(c.second, c.secondAlign)));
+                }
+                for (int i = 0; i < kInstances; ++i)
+                {
+                    const size_t at = size_t(i);
+                    if (i + 1 < kInstances)
+                    {
+                        EXPECT_EQ(first[at + 1] - first[at], c.firstStride) << c.first << " " << i;
+                        EXPECT_EQ(second[at + 1] - second[at], c.secondStride) << c.second << " " << i;
+                    }
+                    const uintptr_t lineAlign = c.first > 256 ? 64 : 16;
+                    EXPECT_EQ(reinterpret_cast<uintptr_t>(first[at]) % lineAlign, 0u) << c.first;
+                    EXPECT_EQ(reinterpret_cast<uintptr_t>(second[at]) % uintptr_t(c.secondAlign), 0u)
+                        << c.second;
+                    uint64_t header;
+                    std::memcpy(&header, second[at] - 8, 8);
+                    EXPECT_NE(header & (uint64_t(1) << 62), 0u) << c.second << ": a block of a run";
+                    EXPECT_TRUE(heap.Contains(first[at]));
+                    EXPECT_GE(heap.GetPtrSize(second[at]), c.second);
+                    std::memset(first[at], 0x5A, c.first);
+                    std::memset(second[at], 0xA5, c.second);
+                }
+                for (int i = 0; i < kInstances; ++i)
+                {
+                    heap.Deallocate(first[size_t(i)]);
+                    heap.Deallocate(second[size_t(i)]);
+                }
+                EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
+                EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+            });
+        worker.join();
+        EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes()) << c.first;
+    }
+
+    DefaultHeap heap("CACHED");
+    heap.EnableThreadCaches();
+    const size_t own = DefaultHeap::kLargestCachedSize + 1;
+    unsigned char* p = static_cast<unsigned char*>(heap.Allocate(own, 16));
+    uint64_t header;
+    std::memcpy(&header, p - 8, 8);
+    EXPECT_EQ(header >> 1, own) << "no class bit: a block of its own";
+    EXPECT_EQ(header & (uint64_t(1) << 62), 0u);
+    EXPECT_EQ(heap.GetKeptRunBytes() + heap.GetReservedMemorySize(), own + 23);
+    heap.Deallocate(p);
+    // Alignments beyond a line are not the runs'.
+    unsigned char* wide = static_cast<unsigned char*>(heap.Allocate(300, 128));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 128, 0u);
+    std::memcpy(&header, wide - 8, 8);
+    EXPECT_EQ(header & (uint64_t(1) << 62), 0u);
+    heap.Deallocate(wide);
+}
+
+// A run of a line class is filled to its end whatever the run's address:
+// every block lies inside the run's 64 KiB and none overlaps the next.
+TEST(TavroDefaultAllocatorCaches, ALineClassFillsItsRunsToTheEnd)
+{
+    for (size_t size : {272u, 520u, 1024u})
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        std::thread worker(
+            [&]
+            {
+                std::vector<char*> blocks;
+                for (int i = 0; i < 400; ++i)
+                {
+                    blocks.push_back(static_cast<char*>(heap.Allocate(size, 16)));
+                    std::memset(blocks.back(), i, size);
+                }
+                for (int i = 0; i < 400; ++i)
+                    for (size_t k = 0; k < size; k += 97)
+                        ASSERT_EQ(blocks[size_t(i)][k], char(i)) << size << " " << i;
+                const size_t stride = (size + 15) / 16 * 16 + 16 + 63;
+                const size_t perRun = (DefaultHeap::kRunBytes - 128 - size) / (stride / 64 * 64) + 1;
+                const size_t runs = (400 + perRun - 1) / perRun;
+                EXPECT_LE(heap.GetReservedMemorySize(), (runs + 1) * DefaultHeap::kRunBytes) << size;
+                for (char* p : blocks)
+                    heap.Deallocate(p);
+            });
+        worker.join();
+        EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    }
+}
+
 TEST(TavroDefaultAllocatorCaches, ReallocateMovesClassBlocksWithTheirBytes)
 {
     DefaultHeap heap("CACHED");
@@ -665,7 +781,9 @@ TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsEmptyAndRetakeRuns)
 {
     DefaultHeap heap("CACHED");
     heap.EnableThreadCaches();
-    void* mine = heap.Allocate(1000, 16); // a block of its own, outside the runs
+    // A block of its own, outside the runs.
+    const size_t ownSize = DefaultHeap::kLargestCachedSize + 1000;
+    void* mine = heap.Allocate(ownSize, 16);
     std::atomic<int> running{4};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -698,8 +816,8 @@ TEST(TavroDefaultAllocatorCaches, StatisticsReadWhileThreadsEmptyAndRetakeRuns)
         thread.join();
     EXPECT_TRUE(sawMine);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
-    EXPECT_EQ(heap.GetAllocatedMemorySize(), 1000u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes() + 1000 + 23);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), ownSize);
+    EXPECT_EQ(heap.GetReservedMemorySize(), heap.GetKeptRunBytes() + ownSize + 23);
     heap.Deallocate(mine);
 }
 

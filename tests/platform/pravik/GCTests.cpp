@@ -12,6 +12,7 @@
 
 #include "Fixture.h"
 #include "platform/pravik/GCHandle.h"
+#include "platform/pravik/Gc.h"
 
 namespace
 {
@@ -344,6 +345,48 @@ TEST(Allocation, ThreadFreeListBlocksSurviveCollectionsAndComeOutZeroed)
         intact = intact && static_cast<game::Enemy*>((*kept)[i])->m_Health == i;
     EXPECT_TRUE(intact);
     pravik_gchandle_free(handle);
+}
+
+// A refill of an empty list takes several of the collector's lists, each a
+// page's free blocks, and keeps the others waiting: objects of one size made
+// in a row then run through whole pages one after another (a page's blocks
+// never mixed with another's), each next page without asking the collector.
+TEST(Allocation, ARefillRunsThroughSeveralWholePages)
+{
+    constexpr uintptr_t kPage = 4096;
+    constexpr size_t kSize = 100;
+    const size_t granules = (kSize + pravik::gc::g_extraBytes + 15) / 16;
+    std::vector<uintptr_t> made;
+    std::vector<size_t> waiting;
+    OnAWorker(
+        [&]
+        {
+            PravikThread* t = pravik_thread_attach(pravik_domain_get());
+            // A new thread's list is empty: refilled. Then on through three of
+            // the lists that wait.
+            made.push_back(reinterpret_cast<uintptr_t>(pravik::gc::Alloc(kSize)));
+            waiting.push_back(pravik::gc::WaitingListCount(granules, 0));
+            while (waiting.back() >= 3 && waiting.size() < 10000 &&
+                   pravik::gc::WaitingListCount(granules, 0) + 3 > waiting.front())
+            {
+                made.push_back(reinterpret_cast<uintptr_t>(pravik::gc::Alloc(kSize)));
+                if (pravik::gc::WaitingListCount(granules, 0) != waiting.back())
+                    waiting.push_back(pravik::gc::WaitingListCount(granules, 0));
+            }
+            pravik_thread_detach(t);
+        });
+    ASSERT_GE(waiting.front(), 3u) << "lists taken beside the first";
+    // One fewer at each page: the waiting lists are used one at a time.
+    ASSERT_EQ(waiting.size(), 4u);
+    for (size_t i = 1; i < waiting.size(); ++i)
+        EXPECT_EQ(waiting[i], waiting[i - 1] - 1);
+    std::vector<uintptr_t> pages;
+    for (uintptr_t block : made)
+        if (pages.empty() || pages.back() != block / kPage)
+            pages.push_back(block / kPage);
+    std::set<uintptr_t> distinct(pages.begin(), pages.end());
+    EXPECT_EQ(distinct.size(), pages.size()) << "a page's blocks come one after another";
+    EXPECT_GE(distinct.size(), 4u) << made.size() << " blocks";
 }
 
 // A thread that detaches gives its lists back (what waited in them becomes
