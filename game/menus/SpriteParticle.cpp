@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/units/Unit.h"
@@ -235,8 +237,27 @@ void SpriteParticle::Despawn()
     pool->Despawn(CachedTransform());
 }
 
+void SpriteParticle::WarmFrameLines()
+{
+    // Each engine object's pointer lies at a fixed place in its wrapper;
+    // a prefetch of a null or stale address does nothing, so none is tested.
+    constexpr uintptr_t kEnginePointerAt = 24;
+    static_assert(offsetof(TavroEngine::Object, m_CachedPtr) == kEnginePointerAt);
+    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(sprite) + kEnginePointerAt));
+    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(cachedTransform) + kEnginePointerAt));
+    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(particleRenderer) + kEnginePointerAt));
+    // A fading frame (every other one) changes the sprite's colour.
+    if (!oddFrame && fadeRate != 0.0f && sprite != nullptr)
+        sprite->WarmForColourChange();
+}
+
 void SpriteParticle::Update()
 {
+    // The other objects' lines the frame reads (the engine-object pointers
+    // of its renderer and the transform it writes, the sprite a fading frame
+    // writes) are asked for at once, so that their misses overlap the
+    // motion's arithmetic instead of coming one after another at the writes.
+    WarmFrameLines();
     const float dt =
         useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime() : TavroEngine::Time::get_deltaTime();
     age += dt;

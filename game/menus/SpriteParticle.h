@@ -127,6 +127,8 @@ private:
     // A spinning frame's turn: twice the step, as it turns every other frame.
     TavroEngine::Vector3 TurnAngles(float dt) { return TavroEngine::Vector3(0.0f, 0.0f, 2.0f * dt * spin); }
     void ShowHeight();
+    // Asks for the lines of other objects the frame reads first.
+    [[gnu::always_inline]] inline void WarmFrameLines();
 };
 
 } // namespace game

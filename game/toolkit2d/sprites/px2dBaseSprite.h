@@ -73,6 +73,15 @@ public:
         __builtin_prefetch(at + 192);
         __builtin_prefetch(at + 256);
     }
+    // The same for a colour change alone (a fade's frame): the tint's line
+    // and the plain kind's mesh and kept colour place, not the line of what
+    // a rescale uploads.
+    void WarmForColourChange()
+    {
+        const char* at = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 192);
+    }
     Color GetColor() { return tint; }
     // In line: a fade sets its colour every frame.
     void SetColor(Color value)
