@@ -146,6 +146,10 @@ public:
         __builtin_prefetch(kept.edits);
         __builtin_prefetch(kept.references);
         __builtin_prefetch(kept.colours, 1);
+        // Colours at a whole vertex's stride: a quad's four span two lines,
+        // and the last one's is asked for with the first's.
+        const uintptr_t last = uintptr_t(kept.colours) + uintptr_t(kept.count - 1) * kept.stride;
+        __builtin_prefetch(reinterpret_cast<const void*>(last), 1);
     }
     bool FillColors32InPlace(Color32 color, int32_t count, KeptColors32& kept)
     {
