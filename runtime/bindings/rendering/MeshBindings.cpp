@@ -158,23 +158,34 @@ int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBounds(ScriptingObjectPtr self, S
                ? 1
                : 0;
 }
-// What the managed writer keeps of a rescale in place (TavroEngine.Mesh's
-// KeptPositions, field for field): the engine mesh first, all zero when
-// nothing is kept.
-struct KeptPositionsRecord
+// What the managed writer keeps of a write in place (TavroEngine.Mesh's
+// KeptPositions and KeptColors32, field for field, the data where the
+// positions or colours lie): the engine mesh first, all zero when nothing is
+// kept.
+struct KeptPlaceRecord
 {
     void* mesh;
-    uint8_t* positions;
+    uint8_t* data;
     const uint64_t* edits;
     const std::atomic<int32_t>* references;
     uint32_t stride;
     uint32_t count;
     uint64_t editsSeen;
 };
-static_assert(sizeof(KeptPositionsRecord) == 48 && offsetof(KeptPositionsRecord, editsSeen) == 40);
+static_assert(sizeof(KeptPlaceRecord) == 48 && offsetof(KeptPlaceRecord, editsSeen) == 40);
+template <class Place> KeptPlaceRecord KeptRecord(ScriptingObjectPtr self, uint8_t* data, const Place& place)
+{
+    return {ScriptingObjectGetCachedPtr(self),
+            data,
+            place.edits,
+            place.references,
+            place.stride,
+            place.count,
+            place.editsSeen};
+}
 int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBoundsKept(ScriptingObjectPtr self, ScriptingArrayPtr source,
                                                           const Vector3f* scale, const AABB* bounds,
-                                                          KeptPositionsRecord* kept)
+                                                          KeptPlaceRecord* kept)
 {
     Mesh& mesh = MeshSelf(self);
     *kept = {};
@@ -183,13 +194,7 @@ int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBoundsKept(ScriptingObjectPtr sel
         return 0;
     Mesh::KeptPositions place;
     if (mesh.GetKeptPositions(place))
-        *kept = {ScriptingObjectGetCachedPtr(self),
-                 place.positions,
-                 place.edits,
-                 place.references,
-                 place.stride,
-                 place.count,
-                 place.editsSeen};
+        *kept = KeptRecord(self, place.positions, place);
     return 1;
 }
 // As the colours' notice: the engine mesh was checked just before.
@@ -351,21 +356,8 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlace(ScriptingObjectPtr self, const Co
     Mesh& mesh = MeshSelf(self);
     return mesh.IsReadable() && count > 0 && mesh.FillColors32InPlace(*color, uint32_t(count)) ? 1 : 0;
 }
-// What the managed writer keeps of a fill (TavroEngine.Mesh's KeptColors32,
-// field for field): the engine mesh first, all zero when nothing is kept.
-struct KeptColors32Record
-{
-    void* mesh;
-    uint8_t* colours;
-    const uint64_t* edits;
-    const std::atomic<int32_t>* references;
-    uint32_t stride;
-    uint32_t count;
-    uint64_t editsSeen;
-};
-static_assert(sizeof(KeptColors32Record) == 48 && offsetof(KeptColors32Record, editsSeen) == 40);
 int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, const ColorRGBA* color,
-                                                   int32_t count, KeptColors32Record* kept)
+                                                   int32_t count, KeptPlaceRecord* kept)
 {
     Mesh& mesh = MeshSelf(self);
     *kept = {};
@@ -373,13 +365,7 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, cons
         return 0;
     Mesh::KeptColors32 place;
     if (mesh.GetKeptColors32(place))
-        *kept = {ScriptingObjectGetCachedPtr(self),
-                 place.colours,
-                 place.edits,
-                 place.references,
-                 place.stride,
-                 place.count,
-                 place.editsSeen};
+        *kept = KeptRecord(self, place.colours, place);
     return 1;
 }
 // The writer hands back the engine mesh its kept place names, checked
