@@ -236,6 +236,15 @@ TEST_F(BaseSprites, FillsIntoArraysOfAnotherLengthWriteWhatFitsThenRaise)
               "NullReferenceException");
 }
 
+// The bounds of no record raise as the managed member access would, on the
+// path that reads the corners in place and on the checked one alike.
+TEST_F(BaseSprites, BoundsOfNoRecordRaiseANullReference)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->BoundsOf(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->GetBounds(); }), "none");
+}
+
 TEST_F(BaseSprites, SpritesByNameLogAMissingNameAndKeepTheirRecord)
 {
     px2dSpriteCollectionData* collection = MakeCollection({QuadRecord("a", 1, 1), QuadRecord("b", 2, 2)});
