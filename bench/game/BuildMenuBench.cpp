@@ -40,6 +40,7 @@
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Time.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
@@ -58,6 +59,7 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
@@ -95,6 +97,12 @@ game::Tile* g_Tile = nullptr;
 game::px2dSpriteCollectionData* g_Art = nullptr;
 game::px2dFontData* g_Font = nullptr;
 size_t g_BytesPerCycle = 0;
+
+// The stage's clock stands still: every opening is one of the same frame.
+double StillClock()
+{
+    return 0.0;
+}
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -299,6 +307,12 @@ void OpenAndClose()
 void SetUp()
 {
     LoadBenchScriptManager("tavro_build_menu_bench", {"Assembly - Game.dll"});
+    // The time manager every stage runs under, so that the menu's clock
+    // reads are the game's own.
+    SetTimeManagerClock(&StillClock);
+    auto* clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+    SetManagerPtrInTable(kManagerTimeManager, clock);
+    clock->ResetTime(true);
     auto* settings = dynamic_object_cast<Physics2DSettings>(CreateObjectOfClass(Physics2DSettings::kClassID));
     settings->Reset();
     SetManagerPtrInTable(kManagerPhysics2DSettings, settings);
@@ -314,6 +328,8 @@ void SetUp()
     game::px2dCommitQueue::CommitAll();
     if (g_Menu->offeredKinds->get_Count() != kKindCount || g_Menu->cards->get_Count() != kKindCount)
         Fail("The wall cell does not take the nine kinds of the load-out.");
+    if (!TavroEngine::Time::ReadsClocksInPlace())
+        Fail("The menu's clock reads do not reach the time manager in place.");
     OpenAndClose();
     game::px2dCommitQueue::CommitAll();
     pravik_gc_collect();
