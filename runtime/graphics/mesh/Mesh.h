@@ -208,6 +208,15 @@ public:
     };
     bool GetKeptPositions(KeptPositions& out) const;
     void NoteKeptPositionsWritten(const AABB& bounds) { NotePositionsWritten(bounds); }
+
+private:
+    // Whether the kept places still lie in the live, unedited payload.
+    bool KeptPlacesStand() const
+    {
+        return m_KeptEdits == m_PayloadEdits && m_SharedData != nullptr && m_KeptPayload == m_SharedData;
+    }
+
+public:
     bool AppendSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;
     void GetTriangles(dynamic_array<uint32_t>& output) const;
     void GetSubMeshTriangles(dynamic_array<uint32_t>& output, uint32_t subMesh) const;

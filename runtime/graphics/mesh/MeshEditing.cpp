@@ -296,8 +296,7 @@ bool Mesh::FillColors32InPlace(const ColorRGBA& color, uint32_t count)
 
 bool Mesh::GetKeptColors32(KeptColors32& out) const
 {
-    if (m_KeptColors == nullptr || m_KeptEdits != m_PayloadEdits || m_SharedData == nullptr ||
-        m_KeptPayload != m_SharedData)
+    if (m_KeptColors == nullptr || !KeptPlacesStand())
         return false;
     out = {m_KeptColors,    m_KeptColorsStride, m_KeptCount,
            &m_PayloadEdits, m_PayloadEdits,     m_SharedData->RefCountCell()};
@@ -306,8 +305,7 @@ bool Mesh::GetKeptColors32(KeptColors32& out) const
 
 bool Mesh::GetKeptPositions(KeptPositions& out) const
 {
-    if (m_KeptPositions == nullptr || m_KeptEdits != m_PayloadEdits || m_SharedData == nullptr ||
-        m_KeptPayload != m_SharedData)
+    if (m_KeptPositions == nullptr || !KeptPlacesStand())
         return false;
     out = {m_KeptPositions, m_KeptPositionsStride, m_KeptCount,
            &m_PayloadEdits, m_PayloadEdits,        m_SharedData->RefCountCell()};
