@@ -40,7 +40,6 @@ namespace
 constexpr uint32_t kLocked = 1;
 constexpr uint32_t kSleepers = 2;
 constexpr uint32_t kPin = 4;
-constexpr int kSpins = 200;
 
 constexpr uintptr_t kFree = 0;
 constexpr uintptr_t kTakingOver = 1; // never an object's key: keys are inverted aligned addresses
@@ -187,32 +186,32 @@ Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked)
     }
 }
 
-// With the slot pinned: spins a while, then sleeps, until the lock is had.
+// With the slot pinned: sleeps until the lock is had, without spinning. A
+// waiter that spun took the lock at nearly every release, so that the slot's
+// line and what the lock guards crossed between two processors on every
+// operation (a list locked for each Add ran at half the speed of a
+// std::mutex); asleep, it leaves the holder to run on with both in its own
+// cache, as std::mutex's waiters do.
 void Acquire(Slot& s)
 {
-    for (int spin = 0;; ++spin)
+    bool slept = false;
+    for (;;)
     {
         uint32_t old = s.state.load(std::memory_order_relaxed);
         if ((old & kLocked) == 0)
         {
             // Someone else may sleep too: the bit stays set for the next release.
-            uint32_t next = old | kLocked | (spin >= kSpins ? kSleepers : 0);
+            uint32_t next = old | kLocked | (slept ? kSleepers : 0);
             if (s.state.compare_exchange_weak(old, next, std::memory_order_acquire,
                                               std::memory_order_relaxed))
                 return;
-            continue;
-        }
-        if (spin < kSpins)
-        {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
             continue;
         }
         if ((old & kSleepers) == 0 &&
             !s.state.compare_exchange_weak(old, old | kSleepers, std::memory_order_relaxed))
             continue;
         s.state.wait(old | kSleepers, std::memory_order_relaxed);
+        slept = true;
     }
 }
 
