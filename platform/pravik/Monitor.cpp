@@ -63,7 +63,9 @@ struct Table
     std::mutex keying;
     std::vector<std::unique_ptr<Slot>> spill;
 };
-Table& Locks()
+// In line, as the lookups and the pin below: a list locked for each
+// operation pays the calls on every one of them.
+[[gnu::always_inline]] inline Table& Locks()
 {
     static Table* t = new Table();
     return *t;
@@ -80,7 +82,7 @@ size_t Home(uintptr_t key)
     return static_cast<size_t>(h >> 40) & (kSlots - 1);
 }
 
-Slot* FindInWindow(Table& t, uintptr_t key)
+[[gnu::always_inline]] inline Slot* FindInWindow(Table& t, uintptr_t key)
 {
     size_t home = Home(key);
     for (size_t i = 0; i < kWindow; ++i)
@@ -114,7 +116,7 @@ bool TakeOver(Slot& s, uintptr_t key)
 }
 
 // The slot keyed to the object, keying one when there is none.
-Slot* FindOrKey(Table& t, uintptr_t key)
+[[gnu::noinline]] Slot* FindOrKey(Table& t, uintptr_t key)
 {
     if (Slot* s = FindInWindow(t, key))
         return s;
@@ -139,11 +141,9 @@ Slot* FindOrKey(Table& t, uintptr_t key)
     return t.spill.back().get();
 }
 
-// The slot keyed to the object, or none (no new one is keyed).
-Slot* Find(Table& t, uintptr_t key)
+// Find's look under the keying mutex, out of line.
+[[gnu::noinline]] Slot* FindKeyed(Table& t, uintptr_t key)
 {
-    if (Slot* s = FindInWindow(t, key))
-        return s;
     std::lock_guard held(t.keying);
     if (Slot* s = FindInWindow(t, key))
         return s;
@@ -153,7 +153,15 @@ Slot* Find(Table& t, uintptr_t key)
     return nullptr;
 }
 
-void Unpin(Slot& s, uint32_t alsoRelease)
+// The slot keyed to the object, or none (no new one is keyed).
+[[gnu::always_inline]] inline Slot* Find(Table& t, uintptr_t key)
+{
+    if (Slot* s = FindInWindow(t, key))
+        return s;
+    return FindKeyed(t, key);
+}
+
+[[gnu::always_inline]] inline void Unpin(Slot& s, uint32_t alsoRelease)
 {
     uint32_t old = s.state.load(std::memory_order_relaxed);
     uint32_t next;
@@ -167,11 +175,13 @@ void Unpin(Slot& s, uint32_t alsoRelease)
 
 // Pins the object's slot (locking it too when `lock` and it is free): the
 // slot, with whether it was locked, once the pin holds on the object's key.
-Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked)
+// `found` is the slot a lookup just found keyed to it, tried first.
+[[gnu::always_inline]] inline Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked, Slot* found)
 {
     for (;;)
     {
-        Slot* s = FindOrKey(t, key);
+        Slot* s = found != nullptr ? found : FindOrKey(t, key);
+        found = nullptr;
         uint32_t old = s->state.load(std::memory_order_relaxed);
         uint32_t next;
         do
@@ -192,7 +202,7 @@ Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked)
 // operation (a list locked for each Add ran at half the speed of a
 // std::mutex); asleep, it leaves the holder to run on with both in its own
 // cache, as std::mutex's waiters do.
-void Acquire(Slot& s)
+[[gnu::noinline]] void Acquire(Slot& s)
 {
     bool slept = false;
     for (;;)
@@ -230,14 +240,14 @@ void Monitor::Enter(pravik::Object* obj)
     Table& t = Locks();
     uintptr_t key = Key(obj);
     auto self = std::this_thread::get_id();
-    if (Slot* mine = FindInWindow(t, key);
-        mine != nullptr && mine->owner.load(std::memory_order_relaxed) == self && mine->depth > 0)
+    Slot* mine = FindInWindow(t, key);
+    if (mine != nullptr && mine->owner.load(std::memory_order_relaxed) == self && mine->depth > 0)
     {
         ++mine->depth;
         return;
     }
     bool locked = false;
-    Slot* s = Pin(t, key, true, locked);
+    Slot* s = Pin(t, key, true, locked, mine);
     if (!locked)
     {
         // Held by this thread in a spilled slot, or by another thread.
@@ -259,7 +269,7 @@ bool Monitor::TryEnter(pravik::Object* obj)
     Table& t = Locks();
     uintptr_t key = Key(obj);
     bool locked = false;
-    Slot* s = Pin(t, key, true, locked);
+    Slot* s = Pin(t, key, true, locked, nullptr);
     if (locked)
     {
         Own(*s);
