@@ -28,11 +28,14 @@ constexpr enet_uint32 kOrderly = 1;
 constexpr uint64_t kHelloWaitMs = 10000;
 constexpr uint32_t kMaxPasswordBytes = 256;
 constexpr uint32_t kMaxRpcName = 256;
-// Small outgoing packets (every state update) carry their bytes in blocks the
-// peer keeps, which saves ENet an allocation and a release of its own for
-// each. What is kept is bounded; a block past the bound is released.
-constexpr size_t kBlockBytes = 128;
-constexpr size_t kMaxFreeBlocks = 4096;
+// Small outgoing packets (every state update) go out in ENet packets the peer
+// keeps and fills again once ENet is done with them, which saves ENet two
+// allocations and two releases for each. The peer holds one reference of
+// each kept packet, so ENet never frees one, and a packet is refilled only
+// when that reference is the last. What is kept is bounded; past the bound a
+// send makes a packet of its own, as a large one does.
+constexpr size_t kPooledBytes = 128;
+constexpr size_t kMaxPooledPackets = 4096;
 
 enum ControlKind : uint8_t
 {
@@ -227,7 +230,7 @@ KitPeer::KitPeer()
 
 KitPeer::~KitPeer()
 {
-    // Destroying the host hands back every block still in a packet.
+    // Destroying the host drops ENet's references to the kept packets.
     Shutdown(0);
 }
 
@@ -304,6 +307,14 @@ void KitPeer::Shutdown(uint32_t blockMs, uint8_t, PacketPriority)
     m_Host = nullptr;
     m_Links.clear();
     m_Queue.clear();
+    // No host is left to hold them: only the peer's own references remain.
+    for (std::vector<ENetPacket*>* list : {&m_PacketsLent, &m_PacketsFree})
+    {
+        for (ENetPacket* packet : *list)
+            enet_packet_destroy(packet);
+        list->clear();
+    }
+    m_MayReclaim = false;
 }
 
 bool KitPeer::Connect(const std::string& host, uint16_t port, const char* password, uint32_t passwordLength,
@@ -365,53 +376,68 @@ bool KitPeer::Send(const uint8_t* data, size_t length, PacketPriority, PacketRel
 bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                      uint8_t orderingChannel)
 {
-    ENetPacket* packet = length <= kBlockBytes ? PacketInBlock(data, length, FlagsFor(reliability))
-                                               : enet_packet_create(data, length, FlagsFor(reliability));
+    ENetPacket* packet = length <= kPooledBytes ? PooledPacket(data, length, FlagsFor(reliability)) : nullptr;
+    const bool pooled = packet != nullptr;
+    if (!pooled)
+        packet = enet_packet_create(data, length, FlagsFor(reliability));
     if (!packet)
         return false;
     if (enet_peer_send(peer, static_cast<enet_uint8>(orderingChannel + 1), packet) < 0)
     {
-        enet_packet_destroy(packet);
+        // A refused kept packet holds only the peer's reference: free again.
+        if (pooled)
+            m_MayReclaim = true;
+        else
+            enet_packet_destroy(packet);
         return false;
     }
     return true;
 }
 
-ENetPacket* KitPeer::PacketInBlock(const uint8_t* data, size_t length, uint32_t flags)
+ENetPacket* KitPeer::PooledPacket(const uint8_t* data, size_t length, uint32_t flags)
 {
-    std::unique_ptr<uint8_t[]> block;
-    if (m_FreeBlocks.empty())
+    if (m_PacketsFree.empty() && m_MayReclaim)
+        ReclaimPackets();
+    ENetPacket* packet;
+    if (!m_PacketsFree.empty())
     {
-        // Room for every block that can come back, so that handing one back
-        // (from inside ENet) never allocates.
-        m_FreeBlocks.reserve(kMaxFreeBlocks);
-        block.reset(new uint8_t[kBlockBytes]);
+        packet = m_PacketsFree.back();
+        m_PacketsFree.pop_back();
     }
     else
     {
-        block = std::move(m_FreeBlocks.back());
-        m_FreeBlocks.pop_back();
+        if (m_PacketsLent.size() >= kMaxPooledPackets)
+            return nullptr;
+        packet = enet_packet_create(nullptr, kPooledBytes, 0);
+        if (!packet)
+            return nullptr;
+        if (m_PacketsLent.capacity() == 0)
+            m_PacketsLent.reserve(kMaxPooledPackets);
+        packet->referenceCount = 1;
     }
-    std::memcpy(block.get(), data, length);
-    ENetPacket* packet = enet_packet_create(block.get(), length, flags | ENET_PACKET_FLAG_NO_ALLOCATE);
-    if (!packet)
-    {
-        m_FreeBlocks.push_back(std::move(block));
-        return nullptr;
-    }
-    block.release();
-    packet->userData = this;
-    packet->freeCallback = &KitPeer::ReturnBlock;
+    m_PacketsLent.push_back(packet);
+    // Whatever ENet marked on its last trip is cleared; the bytes stay the
+    // packet's own, for ENet to free with it.
+    packet->flags = flags;
+    packet->dataLength = length;
+    std::memcpy(packet->data, data, length);
     return packet;
 }
 
-void KitPeer::ReturnBlock(ENetPacket* packet)
+void KitPeer::ReclaimPackets()
 {
-    std::unique_ptr<uint8_t[]> block(packet->data);
-    packet->data = nullptr;
-    auto* peer = static_cast<KitPeer*>(packet->userData);
-    if (peer->m_FreeBlocks.size() < kMaxFreeBlocks)
-        peer->m_FreeBlocks.push_back(std::move(block));
+    m_MayReclaim = false;
+    if (m_PacketsFree.capacity() == 0)
+        m_PacketsFree.reserve(kMaxPooledPackets);
+    size_t kept = 0;
+    for (ENetPacket* packet : m_PacketsLent)
+    {
+        if (packet->referenceCount == 1)
+            m_PacketsFree.push_back(packet);
+        else
+            m_PacketsLent[kept++] = packet;
+    }
+    m_PacketsLent.resize(kept);
 }
 
 void KitPeer::SendControl(ENetPeer* peer, const BitStream& stream)
@@ -447,9 +473,11 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool sendNotificatio
         enet_peer_disconnect(link->peer, kOrderly);
         link->state = Link::State::kClosing;
         enet_host_flush(m_Host);
+        m_MayReclaim = true;
         return;
     }
     enet_peer_reset(link->peer);
+    m_MayReclaim = true;
     m_Links[static_cast<size_t>(link->peer - m_Host->peers)].reset();
 }
 
@@ -495,6 +523,7 @@ void KitPeer::Flush()
 {
     if (m_Host)
         enet_host_flush(m_Host);
+    m_MayReclaim = true;
 }
 
 void KitPeer::SetIncomingPassword(const char* data, uint32_t length)
@@ -685,6 +714,8 @@ void KitPeer::Service()
 {
     if (!m_Host)
         return;
+    // ENet lets go of sent packets while it services the host.
+    m_MayReclaim = true;
     ENetEvent event;
     while (m_Host && enet_host_service(m_Host, &event, 0) > 0)
     {

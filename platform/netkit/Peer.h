@@ -251,9 +251,11 @@ private:
     bool SendTo(_ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                 uint8_t orderingChannel);
     void SendControl(_ENetPeer* peer, const BitStream& stream);
-    // A packet whose bytes sit in one of the peer's blocks (see SendTo).
-    _ENetPacket* PacketInBlock(const uint8_t* data, size_t length, uint32_t flags);
-    static void ReturnBlock(_ENetPacket* packet);
+    // One of the peer's kept packets holding the bytes (see SendTo), or none
+    // when the bound is reached.
+    _ENetPacket* PooledPacket(const uint8_t* data, size_t length, uint32_t flags);
+    // Moves the lent packets ENet has let go of to the free ones.
+    void ReclaimPackets();
 
     _ENetHost* m_Host = nullptr;
     uint16_t m_MaxIncoming = 0;
@@ -265,8 +267,12 @@ private:
     std::deque<std::unique_ptr<Packet>> m_Queue;
     std::map<std::string, RpcFunction> m_Rpcs;
     BitStream m_RpcScratch;
-    // Blocks ENet has handed back, for the next small packets.
-    std::vector<std::unique_ptr<uint8_t[]>> m_FreeBlocks;
+    // The kept packets: handed to ENet since they were last found free, and
+    // found free. Sends look for free ones again only after something that
+    // can have made ENet let go (a flush, a service, a reset, a refusal).
+    std::vector<_ENetPacket*> m_PacketsLent;
+    std::vector<_ENetPacket*> m_PacketsFree;
+    bool m_MayReclaim = false;
     SystemAddress m_NatFacilitator;
     friend int InterceptUnconnected(_ENetHost* host, void* event);
 };

@@ -3,6 +3,7 @@
 // the two kinds of disconnection, and named procedure calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -184,6 +185,66 @@ TEST_F(KitPeerTest, ManySmallAndLargeMessagesArriveWholeAndInOrder)
             server.Send(last.data(), size, HIGH_PRIORITY, RELIABLE_ORDERED, 0, clientAtServer, false));
     server.Shutdown(0);
     EXPECT_FALSE(server.IsActive());
+}
+
+TEST_F(KitPeerTest, KeptPacketsAreRefilledOnlyOnceEnetIsDoneWithThem)
+{
+    ASSERT_TRUE(Admit(client, atClient));
+    const SystemAddress clientAtServer = atServer[0].from;
+    atClient.clear();
+    // Unreliable messages are let go at the flush that sends them, reliable
+    // ones at their acknowledgement, and reliable ones past ENet's window
+    // (64 KiB in flight) stay queued through the flush. Each round sends more
+    // than a window of reliable messages, flushes, and sends a mix at once,
+    // while some of the first are still queued: a packet refilled while ENet
+    // still held it would carry another message's bytes.
+    auto message = [](size_t index)
+    {
+        std::vector<uint8_t> bytes(100 + index % 28);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(index * 13 + i);
+        bytes[0] = uint8_t(index);
+        bytes[1] = uint8_t(index >> 8);
+        return bytes;
+    };
+    std::vector<std::vector<uint8_t>> sent;
+    std::vector<bool> reliableSent;
+    auto send = [&](bool reliable)
+    {
+        sent.push_back(message(sent.size()));
+        reliableSent.push_back(reliable);
+        return server.Send(sent.back().data(), sent.back().size(), HIGH_PRIORITY,
+                           reliable ? RELIABLE_ORDERED : UNRELIABLE_SEQUENCED, 0, clientAtServer, false);
+    };
+    auto reliableArrived = [&]
+    {
+        size_t count = 0;
+        for (const Received& r : atClient)
+            count += reliableSent[size_t(r.bytes[0] | r.bytes[1] << 8)] ? 1 : 0;
+        return count;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 700; ++i)
+            ASSERT_TRUE(send(true));
+        server.Flush();
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(send(i % 2 == 0));
+        const size_t reliableCount = size_t(std::count(reliableSent.begin(), reliableSent.end(), true));
+        ASSERT_TRUE(PumpUntil({{&server, &atServer}, {&client, &atClient}},
+                              [&] { return reliableArrived() >= reliableCount; }));
+    }
+    // ENet may drop an unreliable message, never change one: what arrives is
+    // whole, in the order sent, and holds every reliable one.
+    size_t next = 0;
+    for (const Received& r : atClient)
+    {
+        while (next < sent.size() && sent[next] != r.bytes)
+            ++next;
+        ASSERT_LT(next, sent.size()) << "a message arrived that was never sent as it is";
+        ++next;
+    }
+    EXPECT_EQ(reliableArrived(), size_t(std::count(reliableSent.begin(), reliableSent.end(), true)));
 }
 
 TEST_F(KitPeerTest, RefusalsReachTheConnectingSide)
