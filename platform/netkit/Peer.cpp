@@ -376,7 +376,28 @@ bool KitPeer::Send(const uint8_t* data, size_t length, PacketPriority, PacketRel
 bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                      uint8_t orderingChannel)
 {
-    ENetPacket* packet = length <= kPooledBytes ? PooledPacket(data, length, FlagsFor(reliability)) : nullptr;
+    ENetPacket* packet = nullptr;
+    if (length <= kPooledBytes)
+    {
+        // Every state update comes this way: a free kept packet is taken in
+        // line, anything else is the slow way's.
+        if (!m_PacketsFree.empty())
+        {
+            packet = m_PacketsFree.back();
+            m_PacketsFree.pop_back();
+            m_PacketsLent.push_back(packet);
+        }
+        else
+            packet = NextPooledPacket();
+        if (packet)
+        {
+            // Whatever ENet marked on its last trip is cleared; the bytes
+            // stay the packet's own, for ENet to free with it.
+            packet->flags = FlagsFor(reliability);
+            packet->dataLength = length;
+            std::memcpy(packet->data, data, length);
+        }
+    }
     const bool pooled = packet != nullptr;
     if (!pooled)
         packet = enet_packet_create(data, length, FlagsFor(reliability));
@@ -394,7 +415,7 @@ bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketR
     return true;
 }
 
-ENetPacket* KitPeer::PooledPacket(const uint8_t* data, size_t length, uint32_t flags)
+ENetPacket* KitPeer::NextPooledPacket()
 {
     if (m_PacketsFree.empty() && m_MayReclaim)
         ReclaimPackets();
@@ -411,16 +432,11 @@ ENetPacket* KitPeer::PooledPacket(const uint8_t* data, size_t length, uint32_t f
         packet = enet_packet_create(nullptr, kPooledBytes, 0);
         if (!packet)
             return nullptr;
-        if (m_PacketsLent.capacity() == 0)
-            m_PacketsLent.reserve(kMaxPooledPackets);
         packet->referenceCount = 1;
     }
+    if (m_PacketsLent.capacity() < kMaxPooledPackets)
+        m_PacketsLent.reserve(kMaxPooledPackets);
     m_PacketsLent.push_back(packet);
-    // Whatever ENet marked on its last trip is cleared; the bytes stay the
-    // packet's own, for ENet to free with it.
-    packet->flags = flags;
-    packet->dataLength = length;
-    std::memcpy(packet->data, data, length);
     return packet;
 }
 

@@ -251,9 +251,9 @@ private:
     bool SendTo(_ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                 uint8_t orderingChannel);
     void SendControl(_ENetPeer* peer, const BitStream& stream);
-    // One of the peer's kept packets holding the bytes (see SendTo), or none
-    // when the bound is reached.
-    _ENetPacket* PooledPacket(const uint8_t* data, size_t length, uint32_t flags);
+    // One of the peer's kept packets, now lent (see SendTo), or none when
+    // the bound is reached.
+    _ENetPacket* NextPooledPacket();
     // Moves the lent packets ENet has let go of to the free ones.
     void ReclaimPackets();
 

@@ -211,6 +211,21 @@ bool NetworkView::IsInScope(int32_t index)
     return true;
 }
 
+inline void NetworkView::Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial)
+{
+    const netkit::PacketReliability reliability =
+        initial || m_StateSynchronization == kReliableDeltaCompressed ? netkit::RELIABLE_ORDERED
+                                                                      : netkit::UNRELIABLE_SEQUENCED;
+    if (player.relayed)
+    {
+        SendRelayed(stream, player, initial, reliability);
+        return;
+    }
+    if (!GetManager()->GetPeer().Send(stream, netkit::HIGH_PRIORITY, reliability, 0, player.address, false))
+        NetworkLog(kNetworkError, 0,
+                   initial ? "Failed to send initial update" : "Failed to send state update");
+}
+
 void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast)
 {
     NetworkManager* manager = GetManager();
@@ -233,9 +248,14 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
             if (!selected || !hasGroup)
                 continue;
         }
-        if (!IsInScope(player.initIndex))
+        // The bits are read in place; only an index past the scope bits
+        // takes the way that grows them (and logs).
+        const auto index = static_cast<size_t>(player.initIndex);
+        const bool inScope = player.initIndex >= 0 && index < m_Scope.size() ? bool(m_Scope[index])
+                                                                             : IsInScope(player.initIndex);
+        if (!inScope)
             continue;
-        if (HasInitialStateBeenSent(player.initIndex))
+        if (player.initIndex >= 0 && index < m_InitialStateSent.size() && m_InitialStateSent[index])
             updates.push_back(&player);
         else
         {
@@ -279,20 +299,11 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
     }
 }
 
-void NetworkView::Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial)
+void NetworkView::SendRelayed(const netkit::BitStream& stream, const PlayerEntry& player, bool initial,
+                              netkit::PacketReliability reliability)
 {
     NetworkManager* manager = GetManager();
     netkit::KitPeer& peer = manager->GetPeer();
-    const netkit::PacketReliability reliability =
-        initial || m_StateSynchronization == kReliableDeltaCompressed ? netkit::RELIABLE_ORDERED
-                                                                      : netkit::UNRELIABLE_SEQUENCED;
-    if (!player.relayed)
-    {
-        if (!peer.Send(stream, netkit::HIGH_PRIORITY, reliability, 0, player.address, false))
-            NetworkLog(kNetworkError, 0,
-                       initial ? "Failed to send initial update" : "Failed to send state update");
-        return;
-    }
     netkit::BitStream relay;
     relay.Write(static_cast<uint8_t>(kProxyRelay));
     WriteSystemAddress(relay, player.address);

@@ -97,6 +97,9 @@ public:
 private:
     bool Serialize(StatePacker& packer, NetworkMessageInfo& info, bool reading);
     void Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial);
+    // Through the proxy: the relay message around the packed one.
+    void SendRelayed(const netkit::BitStream& stream, const PlayerEntry& player, bool initial,
+                     netkit::PacketReliability reliability);
     bool SerializeScript(Component* observed, StatePacker& packer, NetworkMessageInfo& info);
 
     int32_t m_StateSynchronization = kReliableDeltaCompressed;
