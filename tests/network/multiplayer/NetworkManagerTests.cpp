@@ -382,6 +382,64 @@ TEST_F(NetworkGameTest, AViewPacksWhatItObservesNowAndNothingOnceThatIsGone)
     EXPECT_FALSE(packedX(x));
 }
 
+TEST_F(NetworkGameTest, AStateMessageIsTheTimeStampTheIdTheViewIDAndTheTransformBigEndian)
+{
+    NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(3), NetworkView::kUnreliable);
+    Transform& transform = TransformOf(view);
+    transform.SetLocalPosition(Vector3f(1.5f, -2.0f, 3.25f));
+    transform.SetLocalRotation(Quaternionf(0.5f, 0.5f, 0.5f, 0.5f));
+    transform.SetLocalScale(Vector3f(2.0f, 0.25f, -8.0f));
+    const Vector3f position = transform.GetLocalPosition();
+    const Quaternionf rotation = transform.GetLocalRotation();
+    const Vector3f scale = transform.GetLocalScale();
+    const float floats[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                              rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+    // Both packed widths of scene and allocated IDs, with a level prefix, in
+    // a row on one view, so a later ID never reads as an earlier one.
+    const struct
+    {
+        NetworkViewID id;
+        std::vector<uint8_t> idBytes;
+    } cases[] = {
+        {NetworkViewID{3, 5, 1}, {0x0C, 0x14}},  {NetworkViewID{20, 5, 1}, {0x82, 0x80, 0x01, 0x40}},
+        {NetworkViewID{0, 60, 0}, {0x4F, 0x00}}, {NetworkViewID{0, 20000, 0}, {0xA4, 0x09, 0xC0, 0x00}},
+        {NetworkViewID{3, 5, 1}, {0x0C, 0x14}},
+    };
+    for (const auto& c : cases)
+    {
+        view->SetViewID(c.id);
+        for (const uint8_t messageID : {kStateUpdate, kStateInitial})
+        {
+            BitStream stream;
+            const uint64_t before = KitPeer::GetTime();
+            ASSERT_TRUE(view->PackState(stream, nullptr, nullptr, 0, messageID));
+            const uint64_t after = KitPeer::GetTime();
+            const std::vector<uint8_t> bytes(stream.GetData(),
+                                             stream.GetData() + stream.GetNumberOfBytesUsed());
+            ASSERT_EQ(bytes.size(), 1 + 8 + 1 + c.idBytes.size() + 40) << c.id.ToString();
+            EXPECT_EQ(bytes[0], 27);
+            uint64_t time = 0;
+            for (size_t i = 1; i <= 8; ++i)
+                time = time << 8 | bytes[i];
+            EXPECT_GE(time, before);
+            EXPECT_LE(time, after);
+            EXPECT_EQ(bytes[9], messageID);
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 10 + long(c.idBytes.size())),
+                      c.idBytes)
+                << c.id.ToString();
+            std::vector<uint8_t> expected;
+            for (float value : floats)
+            {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &value, 4);
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    expected.push_back(uint8_t(bits >> shift));
+            }
+            EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 40, bytes.end()), expected) << c.id.ToString();
+        }
+    }
+}
+
 } // namespace
 
 namespace
