@@ -32,10 +32,18 @@ constexpr uint32_t kMaxRpcName = 256;
 // keeps and fills again once ENet is done with them, which saves ENet two
 // allocations and two releases for each. The peer holds one reference of
 // each kept packet, so ENet never frees one, and a packet is refilled only
-// when that reference is the last. What is kept is bounded; past the bound a
+// when that reference is the last. The kept packets take turns, oldest
+// first, in two rings: ENet lets go of unreliable packets at the flush that
+// sends them and of reliable ones at their acknowledgement, each kind in
+// about the order sent, so a ring's oldest is nearly always free; and the one
+// looked at is the one written next, so the look costs no extra memory
+// traffic. What each ring keeps is bounded (a power of two); past the bound a
 // send makes a packet of its own, as a large one does.
 constexpr size_t kPooledBytes = 128;
-constexpr size_t kMaxPooledPackets = 4096;
+constexpr size_t kMaxKeptPerRing = 2048;
+static_assert((kMaxKeptPerRing & (kMaxKeptPerRing - 1)) == 0);
+// How many held packets a send moves past before it makes a new one.
+constexpr int kKeptLooks = 2;
 
 enum ControlKind : uint8_t
 {
@@ -308,13 +316,13 @@ void KitPeer::Shutdown(uint32_t blockMs, uint8_t, PacketPriority)
     m_Links.clear();
     m_Queue.clear();
     // No host is left to hold them: only the peer's own references remain.
-    for (std::vector<ENetPacket*>* list : {&m_PacketsLent, &m_PacketsFree})
+    for (KeptRing& ring : m_Kept)
     {
-        for (ENetPacket* packet : *list)
-            enet_packet_destroy(packet);
-        list->clear();
+        for (size_t i = 0; i < ring.count; ++i)
+            enet_packet_destroy(ring.slots[(ring.first + i) & (kMaxKeptPerRing - 1)]);
+        ring.first = 0;
+        ring.count = 0;
     }
-    m_MayReclaim = false;
 }
 
 bool KitPeer::Connect(const std::string& host, uint16_t port, const char* password, uint32_t passwordLength,
@@ -376,84 +384,56 @@ bool KitPeer::Send(const uint8_t* data, size_t length, PacketPriority, PacketRel
 bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                      uint8_t orderingChannel)
 {
-    ENetPacket* packet = nullptr;
-    if (length <= kPooledBytes)
+    ENetPacket* packet = length <= kPooledBytes
+                             ? KeptPacket(m_Kept[FlagsFor(reliability) & ENET_PACKET_FLAG_RELIABLE ? 1 : 0])
+                             : nullptr;
+    const bool kept = packet != nullptr;
+    if (kept)
     {
-        // Every state update comes this way: a free kept packet is taken in
-        // line, anything else is the slow way's.
-        if (!m_PacketsFree.empty())
-        {
-            packet = m_PacketsFree.back();
-            m_PacketsFree.pop_back();
-            m_PacketsLent.push_back(packet);
-        }
-        else
-            packet = NextPooledPacket();
-        if (packet)
-        {
-            // Whatever ENet marked on its last trip is cleared; the bytes
-            // stay the packet's own, for ENet to free with it.
-            packet->flags = FlagsFor(reliability);
-            packet->dataLength = length;
-            std::memcpy(packet->data, data, length);
-        }
+        // Whatever ENet marked on its last trip is cleared; the bytes stay
+        // the packet's own, for ENet to free with it.
+        packet->flags = FlagsFor(reliability);
+        packet->dataLength = length;
+        std::memcpy(packet->data, data, length);
     }
-    const bool pooled = packet != nullptr;
-    if (!pooled)
+    else
         packet = enet_packet_create(data, length, FlagsFor(reliability));
     if (!packet)
         return false;
     if (enet_peer_send(peer, static_cast<enet_uint8>(orderingChannel + 1), packet) < 0)
     {
-        // A refused kept packet holds only the peer's reference: free again.
-        if (pooled)
-            m_MayReclaim = true;
-        else
+        // A refused kept packet holds only the peer's reference: its turn
+        // comes again.
+        if (!kept)
             enet_packet_destroy(packet);
         return false;
     }
     return true;
 }
 
-ENetPacket* KitPeer::NextPooledPacket()
+ENetPacket* KitPeer::KeptPacket(KeptRing& ring)
 {
-    if (m_PacketsFree.empty() && m_MayReclaim)
-        ReclaimPackets();
-    ENetPacket* packet;
-    if (!m_PacketsFree.empty())
+    constexpr size_t mask = kMaxKeptPerRing - 1;
+    for (int look = 0; look < kKeptLooks && ring.count > 0; ++look)
     {
-        packet = m_PacketsFree.back();
-        m_PacketsFree.pop_back();
+        // The oldest goes to the back whether ENet still holds it or not.
+        ENetPacket* oldest = ring.slots[ring.first];
+        ring.slots[(ring.first + ring.count) & mask] = oldest;
+        ring.first = (ring.first + 1) & mask;
+        if (oldest->referenceCount == 1)
+            return oldest;
     }
-    else
-    {
-        if (m_PacketsLent.size() >= kMaxPooledPackets)
-            return nullptr;
-        packet = enet_packet_create(nullptr, kPooledBytes, 0);
-        if (!packet)
-            return nullptr;
-        packet->referenceCount = 1;
-    }
-    if (m_PacketsLent.capacity() < kMaxPooledPackets)
-        m_PacketsLent.reserve(kMaxPooledPackets);
-    m_PacketsLent.push_back(packet);
+    if (ring.count == kMaxKeptPerRing)
+        return nullptr;
+    ENetPacket* packet = enet_packet_create(nullptr, kPooledBytes, 0);
+    if (!packet)
+        return nullptr;
+    packet->referenceCount = 1;
+    if (!ring.slots)
+        ring.slots = std::make_unique<ENetPacket*[]>(kMaxKeptPerRing);
+    ring.slots[(ring.first + ring.count) & mask] = packet;
+    ++ring.count;
     return packet;
-}
-
-void KitPeer::ReclaimPackets()
-{
-    m_MayReclaim = false;
-    if (m_PacketsFree.capacity() == 0)
-        m_PacketsFree.reserve(kMaxPooledPackets);
-    size_t kept = 0;
-    for (ENetPacket* packet : m_PacketsLent)
-    {
-        if (packet->referenceCount == 1)
-            m_PacketsFree.push_back(packet);
-        else
-            m_PacketsLent[kept++] = packet;
-    }
-    m_PacketsLent.resize(kept);
 }
 
 void KitPeer::SendControl(ENetPeer* peer, const BitStream& stream)
@@ -489,11 +469,9 @@ void KitPeer::CloseConnection(const SystemAddress& address, bool sendNotificatio
         enet_peer_disconnect(link->peer, kOrderly);
         link->state = Link::State::kClosing;
         enet_host_flush(m_Host);
-        m_MayReclaim = true;
         return;
     }
     enet_peer_reset(link->peer);
-    m_MayReclaim = true;
     m_Links[static_cast<size_t>(link->peer - m_Host->peers)].reset();
 }
 
@@ -539,7 +517,6 @@ void KitPeer::Flush()
 {
     if (m_Host)
         enet_host_flush(m_Host);
-    m_MayReclaim = true;
 }
 
 void KitPeer::SetIncomingPassword(const char* data, uint32_t length)
@@ -730,8 +707,6 @@ void KitPeer::Service()
 {
     if (!m_Host)
         return;
-    // ENet lets go of sent packets while it services the host.
-    m_MayReclaim = true;
     ENetEvent event;
     while (m_Host && enet_host_service(m_Host, &event, 0) > 0)
     {

@@ -251,11 +251,16 @@ private:
     bool SendTo(_ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                 uint8_t orderingChannel);
     void SendControl(_ENetPeer* peer, const BitStream& stream);
-    // One of the peer's kept packets, now lent (see SendTo), or none when
-    // the bound is reached.
-    _ENetPacket* NextPooledPacket();
-    // Moves the lent packets ENet has let go of to the free ones.
-    void ReclaimPackets();
+    // Kept packets (see SendTo), a ring in the order they were last sent.
+    struct KeptRing
+    {
+        std::unique_ptr<_ENetPacket*[]> slots;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    // The ring's next packet ENet has let go of, or a new one; none when
+    // those looked at are held and the bound is reached.
+    static _ENetPacket* KeptPacket(KeptRing& ring);
 
     _ENetHost* m_Host = nullptr;
     uint16_t m_MaxIncoming = 0;
@@ -267,12 +272,8 @@ private:
     std::deque<std::unique_ptr<Packet>> m_Queue;
     std::map<std::string, RpcFunction> m_Rpcs;
     BitStream m_RpcScratch;
-    // The kept packets: handed to ENet since they were last found free, and
-    // found free. Sends look for free ones again only after something that
-    // can have made ENet let go (a flush, a service, a reset, a refusal).
-    std::vector<_ENetPacket*> m_PacketsLent;
-    std::vector<_ENetPacket*> m_PacketsFree;
-    bool m_MayReclaim = false;
+    // Unreliable and reliable packets.
+    KeptRing m_Kept[2];
     SystemAddress m_NatFacilitator;
     friend int InterceptUnconnected(_ENetHost* host, void* event);
 };

@@ -234,6 +234,13 @@ TEST_F(KitPeerTest, KeptPacketsAreRefilledOnlyOnceEnetIsDoneWithThem)
         ASSERT_TRUE(PumpUntil({{&server, &atServer}, {&client, &atClient}},
                               [&] { return reliableArrived() >= reliableCount; }));
     }
+    // More reliable messages at once than the peer keeps packets for: past
+    // the bound each goes out in a packet of its own.
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_TRUE(send(true));
+    const size_t reliableCount = size_t(std::count(reliableSent.begin(), reliableSent.end(), true));
+    ASSERT_TRUE(PumpUntil({{&server, &atServer}, {&client, &atClient}},
+                          [&] { return reliableArrived() >= reliableCount; }));
     // ENet may drop an unreliable message, never change one: what arrives is
     // whole, in the order sent, and holds every reliable one.
     size_t next = 0;
