@@ -352,6 +352,47 @@ TEST_F(NetworkGameTest, ScopeAndInitialStateFlagsHoldForPlayerIndicesPastSixtyFo
     EXPECT_FALSE(view->HasInitialStateBeenSent(65)) << "cleared flags stay clear when the set grows again";
 }
 
+TEST(NetworkViewBitsTest, GrowingTakesTheValueAndShrinkingDropsBitsAcrossEveryWord)
+{
+    // A model row beside the view's: every step, then every bit compared.
+    NetworkViewBits bits;
+    std::vector<bool> model;
+    auto resize = [&](size_t size, bool value)
+    {
+        bits.Resize(size, value);
+        model.resize(size, value);
+    };
+    auto set = [&](size_t index, bool value)
+    {
+        bits.Set(index, value);
+        model[index] = value;
+    };
+    const struct
+    {
+        size_t size;
+        bool value;
+        std::vector<size_t> flipped;
+    } steps[] = {
+        {3, true, {1}},      {64, false, {63}}, {65, true, {64}},  {200, true, {64, 127, 128, 199}},
+        {70, false, {}},     {300, false, {}},  {1, true, {0}},    {129, false, {128}},
+        {1000, true, {999}}, {0, false, {}},    {66, false, {65}},
+    };
+    for (const auto& step : steps)
+    {
+        resize(step.size, step.value);
+        for (size_t index : step.flipped)
+            set(index, !model[index]);
+        ASSERT_EQ(bits.size(), model.size());
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(bits[i], model[i]) << "size " << step.size << ", bit " << i;
+    }
+    bits.Clear();
+    EXPECT_EQ(bits.size(), 0u);
+    bits.Resize(130, false);
+    for (size_t i = 0; i < 130; ++i)
+        ASSERT_FALSE(bits[i]) << "a cleared row grows again with clear bits, bit " << i;
+}
+
 TEST_F(NetworkGameTest, AViewPacksWhatItObservesNowAndNothingOnceThatIsGone)
 {
     NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(3), NetworkView::kUnreliable);
