@@ -463,9 +463,7 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
         Vector3f position = transform->GetLocalPosition();
         Quaternionf rotation = transform->GetLocalRotation();
         Vector3f scale = transform->GetLocalScale();
-        packer.Serialize(position, 0.00001f);
-        packer.Serialize(rotation, 0.0001f);
-        packer.Serialize(scale, 0.00001f);
+        packer.Serialize(position, 0.00001f, rotation, 0.0001f, scale, 0.00001f);
         if (reading && packer.IsOk())
             transform->SetLocalTRS(position, rotation, scale);
         return packer.HasChanged();
