@@ -4,8 +4,14 @@
 #include <enet/enet.h>
 #include <netdb.h>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -654,10 +660,114 @@ bool KitPeer::DomainNameToIP(const std::string& host, std::string& ip)
     return ok;
 }
 
-uint64_t KitPeer::GetTime()
+namespace
+{
+uint64_t SystemMilliseconds()
 {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+#if defined(__x86_64__)
+// Every message carries the time, and reading the system clock costs several
+// times what reading the processor's time-stamp counter does. So each thread
+// keeps the millisecond it last read and the stretch of counter values
+// within which that millisecond certainly still holds: from just after the
+// read up to the next millisecond's start, converted to counter ticks at a
+// rate known to be no higher than the true one. Outside the stretch the
+// clock is read again. Only where the kernel keeps time with that counter
+// (so it runs at one rate and agrees across processors).
+bool KernelKeepsTimeWithTsc()
+{
+    static const bool tsc = []
+    {
+        std::FILE* file = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
+        if (!file)
+            return false;
+        char name[32] = {};
+        const bool read = std::fgets(name, sizeof(name), file) != nullptr;
+        std::fclose(file);
+        return read && std::strncmp(name, "tsc\n", 4) == 0;
+    }();
+    return tsc;
+}
+
+struct MillisecondCache
+{
+    uint64_t from = 0; // counter value from which ms holds
+    uint64_t span = 0; // for this many ticks (0: nothing cached)
+    uint64_t ms = 0;
+    // The rate's reference read, and ticks per nanosecond (0: not known).
+    uint64_t referenceTicks = 0;
+    uint64_t referenceNs = 0;
+    double ticksPerNs = 0;
+};
+thread_local MillisecondCache t_Milliseconds;
+
+// The rate is measured over at least this long, and taken this much lower
+// than measured (the system clock may be slewed by up to 0.05%).
+constexpr uint64_t kRateBaselineNs = 20'000'000;
+constexpr double kRateMargin = 0.999;
+
+uint64_t ReadMilliseconds(MillisecondCache& cache)
+{
+    const uint64_t before = __rdtsc();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t after = __rdtsc();
+    const uint64_t ns =
+        static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+    const uint64_t ms = ns / 1'000'000u;
+    cache.span = 0;
+    if (cache.referenceTicks == 0 || ns < cache.referenceNs || before < cache.referenceTicks)
+    {
+        // First read, or the clock was set back: measure the rate anew.
+        cache.referenceTicks = after;
+        cache.referenceNs = ns;
+        cache.ticksPerNs = 0;
+        return ms;
+    }
+    if (ns - cache.referenceNs >= kRateBaselineNs)
+    {
+        // The counter read before this clock read and the one after the
+        // reference's bound the ticks between the two clock reads from below.
+        const double rate =
+            double(before - cache.referenceTicks) / double(ns - cache.referenceNs) * kRateMargin;
+        if (cache.ticksPerNs > 0 && (rate > cache.ticksPerNs * 1.01 || rate < cache.ticksPerNs * 0.99))
+        {
+            // The clock was set: what was measured is not a rate.
+            cache.referenceTicks = after;
+            cache.referenceNs = ns;
+            cache.ticksPerNs = 0;
+            return ms;
+        }
+        cache.ticksPerNs = rate;
+    }
+    if (cache.ticksPerNs > 0)
+    {
+        const uint64_t nsLeft = 1'000'000u - ns % 1'000'000u;
+        const uint64_t until = before + static_cast<uint64_t>(double(nsLeft) * cache.ticksPerNs);
+        cache.from = after;
+        cache.span = until > after ? until - after : 0;
+        cache.ms = ms;
+    }
+    return ms;
+}
+#endif
+} // namespace
+
+uint64_t KitPeer::GetTime()
+{
+#if defined(__x86_64__)
+    if (KernelKeepsTimeWithTsc())
+    {
+        MillisecondCache& cache = t_Milliseconds;
+        if (__rdtsc() - cache.from < cache.span)
+            return cache.ms;
+        return ReadMilliseconds(cache);
+    }
+#endif
+    return SystemMilliseconds();
 }
 
 void KitPeer::Sleep(uint32_t ms)

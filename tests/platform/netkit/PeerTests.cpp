@@ -396,6 +396,28 @@ TEST_F(KitPeerTest, NamedProcedureCallsCarryTheirBitsAndTimeStamp)
     EXPECT_EQ(server.HandleRpcPacket(nullptr, 0, packet.from), "Empty RPC packet");
 }
 
+TEST(KitClock, ReadsTheSystemClocksMillisecondOnEveryCall)
+{
+    // Long enough for the kit to measure its counter's rate and answer from
+    // what it read before, across many millisecond boundaries: each answer
+    // lies between the system clock's readings either side of it.
+    using namespace std::chrono;
+    auto systemMs = []
+    { return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()); };
+    const auto until = steady_clock::now() + milliseconds(150);
+    uint64_t calls = 0, outside = 0;
+    while (steady_clock::now() < until)
+        for (int i = 0; i < 1000; ++i, ++calls)
+        {
+            const uint64_t before = systemMs();
+            const uint64_t kit = KitPeer::GetTime();
+            const uint64_t after = systemMs();
+            // A clock set back between the two readings bounds nothing.
+            outside += after >= before && (kit < before || kit > after) ? 1 : 0;
+        }
+    EXPECT_EQ(outside, 0u) << "of " << calls << " calls";
+}
+
 TEST(SystemAddressText, ParsesAndPrints)
 {
     struct Case
