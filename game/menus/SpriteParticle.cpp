@@ -56,6 +56,7 @@ void SpriteParticle::Ctor()
     poolName = System::String::New(kDefaultPoolName);
     friction = 0.5f;
     spinDamping = 0.8f;
+    orderShown = kNoOrderShown;
     bounce = true;
 }
 
@@ -78,14 +79,7 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     friction = startFriction;
     verticalSpeed = startVerticalSpeed * GameGlobals::forceFactor;
     verticalAcceleration = startVerticalAcceleration;
-    if (!Object::op_Implicit(particleRenderer))
-        particleRenderer = GetComponent<TavroEngine::Renderer>();
-    if (Object::op_Implicit(particleRenderer))
-    {
-        particleRenderer->set_sortingOrder(kLaunchOrder);
-        orderedRenderer = particleRenderer;
-        orderShown = kLaunchOrder;
-    }
+    GiveSortingOrder(kLaunchOrder);
     SetHeight(startHeight);
     spin = 0.0f;
     growTimer = growDuration = growRate = 0.0f;
@@ -137,22 +131,30 @@ void SpriteParticle::InitStill(float startLifetime)
 
 void SpriteParticle::SetSortingOrder(int32_t order)
 {
+    GiveSortingOrder(order);
+}
+
+void SpriteParticle::GiveSortingOrder(int32_t order)
+{
     if (!Object::op_Implicit(particleRenderer))
         particleRenderer = GetComponent<TavroEngine::Renderer>();
     if (Object::op_Implicit(particleRenderer))
     {
         particleRenderer->set_sortingOrder(order);
-        orderedRenderer = particleRenderer;
         orderShown = order;
     }
+    else
+        orderShown = kNoOrderShown;
 }
 
 void SpriteParticle::KeepSortingOrder(int32_t order)
 {
-    // Every order a particle's renderer gets goes through this particle.
-    if (order == orderShown && particleRenderer == orderedRenderer && Object::op_Implicit(particleRenderer))
-        return;
-    SetSortingOrder(order);
+    // Every order a particle's renderer gets goes through this particle, so
+    // an order it already gave needs nothing of the renderer: a frame reads
+    // the renderer's lines only where the order changes (a rise above or a
+    // fall below half a tile). Without a renderer every frame asks again.
+    if (order != orderShown)
+        SetSortingOrder(order);
 }
 
 void SpriteParticle::Follow(Unit* unit)
@@ -245,7 +247,6 @@ void SpriteParticle::WarmFrameLines()
     static_assert(offsetof(TavroEngine::Object, m_CachedPtr) == kEnginePointerAt);
     __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(sprite) + kEnginePointerAt));
     __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(cachedTransform) + kEnginePointerAt));
-    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(particleRenderer) + kEnginePointerAt));
     // A fading frame (every other one) changes the sprite's colour.
     if (!oddFrame && fadeRate != 0.0f && sprite != nullptr)
         sprite->WarmForColourChange();
@@ -254,7 +255,7 @@ void SpriteParticle::WarmFrameLines()
 void SpriteParticle::Update()
 {
     // The other objects' lines the frame reads (the engine-object pointers
-    // of its renderer and the transform it writes, the sprite a fading frame
+    // of its sprite and the transform it writes, the sprite a fading frame
     // writes) are asked for at once, so that their misses overlap the
     // motion's arithmetic instead of coming one after another at the writes.
     WarmFrameLines();
@@ -474,7 +475,6 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, inPit, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, bounce, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, particleRenderer, pravik::kFieldPrivate),
-    PRAVIK_FIELD(SpriteParticle, orderedRenderer, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, orderShown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, useUnscaledTime, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, ownedByPool, pravik::kFieldPrivate),

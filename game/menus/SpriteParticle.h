@@ -37,6 +37,8 @@ public:
     static constexpr const char* kGrowAfterRoutine = "GrowToAfterRoutine";
     static constexpr const char* kSpinAfterRoutine = "SetSpinAfterRoutine";
     static constexpr int32_t kLaunchOrder = 9, kGroundOrder = 6;
+    // orderShown while no live renderer has the particle's order.
+    static constexpr int32_t kNoOrderShown = INT32_MIN;
 
     void Ctor();
     void Awake();
@@ -86,7 +88,7 @@ public:
     float friction;
     Vector2 acceleration;
     float growRate;
-    int32_t orderShown;
+    int32_t orderShown; // the sorting order its renderer was last given
     bool useUnscaledTime;
     bool fadeHeld;
     bool slideOnGround;
@@ -100,9 +102,6 @@ public:
     // start, so that its frame starts without reading it back.
     Vector2 keptPosition;
     TavroEngine::Renderer* particleRenderer;
-    // Run time: the sorting order (orderShown) last given to which renderer,
-    // so that a frame at the same order asks nothing of it.
-    TavroEngine::Renderer* orderedRenderer;
     float fadeTimer, fadeDuration, fadeRate;
     float spinDamping;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
@@ -116,6 +115,9 @@ public:
 
 private:
     void KeepSortingOrder(int32_t order);
+    // SetSortingOrder's own step (Init's too, which does not go through the
+    // overridable one).
+    void GiveSortingOrder(int32_t order);
     Vector2 KeptPosition();
     [[gnu::always_inline]] inline TavroEngine::Transform* SpriteTransform();
     [[gnu::always_inline]] inline bool SpunIsOwn();
