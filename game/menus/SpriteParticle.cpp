@@ -99,6 +99,7 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     followTarget = nullptr;
     following = false;
     positionKept = false;
+    plainFrames = HasNoExtraSteps();
 }
 
 void SpriteParticle::set_Position(float x, float y)
@@ -161,6 +162,7 @@ void SpriteParticle::Follow(Unit* unit)
 {
     followTarget = unit;
     following = true;
+    plainFrames = false;
 }
 
 void SpriteParticle::GrowTo(float target, float duration)
@@ -168,6 +170,7 @@ void SpriteParticle::GrowTo(float target, float duration)
     growTimer = 0.0f;
     growDuration = duration;
     growRate = (target - CachedTransform()->get_localScale().x) / duration;
+    plainFrames = HasNoExtraSteps();
 }
 
 void SpriteParticle::GrowToAfter(float target, float duration, float delay)
@@ -204,6 +207,7 @@ void SpriteParticle::FadeOutFrom(float duration, float startAge)
     FadeOut(duration);
     fadeHeld = true;
     fadeStartAge = startAge;
+    plainFrames = false;
 }
 
 void SpriteParticle::SetHeight(float h)
@@ -254,26 +258,41 @@ void SpriteParticle::WarmFrameLines()
 
 void SpriteParticle::Update()
 {
+    // Nearly every frame of every particle is a plain one: one frame body
+    // for those leaves the extra steps' tests out, the other keeps them.
+    if (plainFrames)
+        UpdateFrame<true>();
+    else
+        UpdateFrame<false>();
+}
+
+bool SpriteParticle::HasNoExtraSteps()
+{
+    return !useUnscaledTime && !fadeHeld && growRate == 0.0f && !following;
+}
+
+template <bool plain> void SpriteParticle::UpdateFrame()
+{
     // The other objects' lines the frame reads (the engine-object pointers
     // of its sprite and the transform it writes, the sprite a fading frame
     // writes) are asked for at once, so that their misses overlap the
     // motion's arithmetic instead of coming one after another at the writes.
     WarmFrameLines();
-    const float dt =
-        useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime() : TavroEngine::Time::get_deltaTime();
+    const float dt = !plain && useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime()
+                                               : TavroEngine::Time::get_deltaTime();
     age += dt;
     if (age >= lifetime)
     {
         Despawn();
         return;
     }
-    if (fadeHeld && age >= fadeStartAge)
+    if (!plain && fadeHeld && age >= fadeStartAge)
         fadeHeld = false;
     // A landed particle that does not slide only ages; the height comes
     // first, as nearly every frame of a particle is one in the air.
     if (height <= 0.0f && verticalAcceleration != 0.0f && !slideOnGround)
         return;
-    if (growRate != 0.0f && growTimer <= growDuration)
+    if (!plain && growRate != 0.0f && growTimer <= growDuration)
     {
         TavroEngine::Transform* transform = CachedTransform();
         growTimer += dt;
@@ -310,7 +329,7 @@ void SpriteParticle::Update()
         else
             turnWaits = spin > 1.0f;
     }
-    else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
+    else if ((plain || !fadeHeld) && fadeRate != 0.0f && fadeTimer <= fadeDuration)
     {
         fadeTimer += 2.0f * dt;
         Color colour = pravik::NotNull(sprite)->GetColor();
@@ -322,8 +341,14 @@ void SpriteParticle::Update()
     // The waiting turn is the sprite's transform's, the particle's own, by
     // the spin and step it would have turned by.
     MoveVertical(dt, moved, next, turnWaits);
-    if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
-        Despawn();
+    if constexpr (!plain)
+    {
+        if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
+            Despawn();
+        // A held fade that began leaves the frames plain again where
+        // nothing else is extra.
+        plainFrames = HasNoExtraSteps();
+    }
 }
 
 // A component keeps its transform for life, so the sprite's is asked for
@@ -485,6 +510,7 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, spunTransform, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, keptPosition, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, positionKept, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteParticle, plainFrames, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 
 pravik::MethodInfo kParticleMethods[] = {

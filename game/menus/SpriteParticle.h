@@ -49,7 +49,11 @@ public:
     virtual void SetSpin(float degreesPerSecond) { spin = degreesPerSecond; }
     virtual void SetAcceleration(Vector2 value) { acceleration = value; }
     virtual void SetSortingOrder(int32_t order);
-    virtual void SetUnscaledTime(bool unscaled) { useUnscaledTime = unscaled; }
+    virtual void SetUnscaledTime(bool unscaled)
+    {
+        useUnscaledTime = unscaled;
+        plainFrames = HasNoExtraSteps();
+    }
     virtual void SetBounce(bool on) { bounce = on; }
     virtual void Follow(Unit* unit);
     virtual void GrowTo(float target, float duration);
@@ -75,10 +79,10 @@ public:
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
 
-    // What every frame reads comes first, packed (the flags side by side),
-    // so that a frame of thousands of particles reads few cache lines each:
-    // the motion, the place and the order the frame keeps, then what only a
-    // fading frame or only a spinning frame reads.
+    // What every plain frame reads comes first, packed (the flags side by
+    // side), so that a frame of thousands of particles reads few cache
+    // lines each: the motion, the place and the order the frame keeps, then
+    // what only a fading frame or only a spinning frame reads.
     float age;
     float lifetime;
     float height;
@@ -87,28 +91,33 @@ public:
     Vector2 velocity;
     float friction;
     Vector2 acceleration;
-    float growRate;
     int32_t orderShown; // the sorting order its renderer was last given
-    bool useUnscaledTime;
-    bool fadeHeld;
+    // Run time: no unscaled time, held fade, growth or unit to follow, so
+    // that the frame tests none of them (see HasNoExtraSteps). Every
+    // setter of one of the four keeps it.
+    bool plainFrames;
     bool slideOnGround;
     bool oddFrame;
     bool inPit;
     bool bounce;
-    bool following;
     bool positionKept;
     float spin;
     // Run time: the place this particle last wrote (or read) since its
     // start, so that its frame starts without reading it back.
     Vector2 keptPosition;
-    TavroEngine::Renderer* particleRenderer;
     float fadeTimer, fadeDuration, fadeRate;
-    float spinDamping;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
     TavroEngine::Transform* spunTransform;
-    // Read at a start, a growth, a held fade, a follow or an end.
+    // Read at a start, a growth, a held fade, a follow, a change of order,
+    // a slide on the floor or an end.
     float growTimer, growDuration;
     float fadeStartAge;
+    float growRate;
+    TavroEngine::Renderer* particleRenderer;
+    float spinDamping;
+    bool useUnscaledTime;
+    bool fadeHeld;
+    bool following;
     bool ownedByPool;
     System::String* poolName;
     Unit* followTarget;
@@ -129,6 +138,8 @@ private:
     // A spinning frame's turn: twice the step, as it turns every other frame.
     TavroEngine::Vector3 TurnAngles(float dt) { return TavroEngine::Vector3(0.0f, 0.0f, 2.0f * dt * spin); }
     void ShowHeight();
+    template <bool plain> [[gnu::always_inline]] inline void UpdateFrame();
+    bool HasNoExtraSteps();
     // Asks for the lines of other objects the frame reads first.
     [[gnu::always_inline]] inline void WarmFrameLines();
 };

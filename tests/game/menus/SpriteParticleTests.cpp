@@ -433,6 +433,92 @@ TEST_F(Particles, TheRendererTakesTheHeightsOrderOnceACrossing)
     p->Despawn();
 }
 
+// An extra step given to a particle after frames that had none takes
+// effect from its next frame on: real time with the game stopped, a held
+// fade, a growth, the removal of the unit it follows. A start again leaves
+// none of them.
+TEST_F(Particles, AnExtraStepGivenAfterPlainFramesTakesEffectAndAStartDropsIt)
+{
+    enum Extra
+    {
+        kUnscaledTime,
+        kHeldFade,
+        kGrowth,
+        kFollow,
+    };
+    const struct
+    {
+        const char* what;
+        Extra extra;
+    } cases[] = {
+        {"unscaled time", kUnscaledTime},
+        {"held fade", kHeldFade},
+        {"growth", kGrowth},
+        {"follow", kFollow},
+    };
+    for (const auto& c : cases)
+    {
+        SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+        for (int i = 0; i < 3; ++i)
+            Step(0.02);
+        game::Unit* unit = c.extra == kFollow ? MakeUnit(1.2f, 1.2f) : nullptr;
+        switch (c.extra)
+        {
+        case kUnscaledTime:
+            p->SetUnscaledTime(true);
+            SetTimeScale(0.0f);
+            break;
+        case kHeldFade:
+            p->FadeOutFrom(0.1f, p->age + 0.05f);
+            break;
+        case kGrowth:
+            p->GrowTo(2.0f, 0.1f);
+            break;
+        case kFollow:
+            p->Follow(unit);
+            Step(0.02);
+            ASSERT_TRUE(SpriteParticlePool::liveParticles->Contains(p)) << c.what;
+            unit->removed = true;
+            break;
+        }
+        const float age = p->age;
+        const float alpha = p->sprite->GetColor().a;
+        Step(0.02);
+        switch (c.extra)
+        {
+        case kUnscaledTime:
+            EXPECT_GT(p->age, age) << c.what << ": it ages with the game stopped";
+            break;
+        case kHeldFade:
+            EXPECT_EQ(p->sprite->GetColor().a, alpha) << c.what << ": held";
+            for (int i = 0; i < 6; ++i)
+                Step(0.02);
+            EXPECT_LT(p->sprite->GetColor().a, 0.5f) << c.what << ": then faded";
+            break;
+        case kGrowth:
+            EXPECT_GT(p->CachedTransform()->get_localScale().x, 1.1f) << c.what;
+            break;
+        case kFollow:
+            EXPECT_FALSE(SpriteParticlePool::liveParticles->Contains(p)) << c.what << ": gone with its unit";
+            break;
+        }
+
+        // Started again, the particle runs as a plain one.
+        if (!SpriteParticlePool::liveParticles->Contains(p))
+            p = SpriteParticlePool::Spawn();
+        p->set_Position(0.6f, 0.6f);
+        p->Init(Color(1, 1, 1, 1), Vector2(0, 0), 0, 0, 0, 0, 10);
+        for (int i = 0; i < 8; ++i)
+            Step(0.02);
+        EXPECT_FLOAT_EQ(p->age, c.extra == kUnscaledTime ? 0.0f : 8 * 0.02f) << c.what;
+        EXPECT_EQ(p->sprite->GetColor().a, 1.0f) << c.what;
+        EXPECT_EQ(p->CachedTransform()->get_localScale().x, 1.0f) << c.what;
+        EXPECT_TRUE(SpriteParticlePool::liveParticles->Contains(p)) << c.what;
+        SetTimeScale(1.0f);
+        p->Despawn();
+    }
+}
+
 TEST_F(Particles, WithTheGameStoppedTheTouchMarkerStillFadesOnRealTime)
 {
     SetTimeScale(0.0f);
