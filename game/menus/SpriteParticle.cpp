@@ -263,7 +263,12 @@ void SpriteParticle::Update()
     if (plainFrames)
         UpdateFrame<true>();
     else
-        UpdateFrame<false>();
+        UpdateWithExtraSteps();
+}
+
+void SpriteParticle::UpdateWithExtraSteps()
+{
+    UpdateFrame<false>();
 }
 
 bool SpriteParticle::HasNoExtraSteps()
@@ -318,14 +323,7 @@ template <bool plain> void SpriteParticle::UpdateFrame()
         // particle's own. Any other sprite is asked for and turned here, as
         // the turn comes.
         if (!SpunIsOwn() && spin > 1.0f)
-        {
-            TavroEngine::Transform* spun = SpriteTransform();
-            // A live sprite's transform is the particle's own when it is
-            // the one kept (then live too); else the particle asks.
-            turnWaits = spun == cachedTransform || spun == CachedTransform();
-            if (!turnWaits)
-                spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
-        }
+            turnWaits = TurnAskedSprite(dt);
         else
             turnWaits = spin > 1.0f;
     }
@@ -351,6 +349,20 @@ template <bool plain> void SpriteParticle::UpdateFrame()
     }
 }
 
+// The turn of a sprite other than the one last asked for, or of one whose
+// liveness is in doubt: true where the sprite's transform is the
+// particle's own, whose turn then waits for the frame's write.
+bool SpriteParticle::TurnAskedSprite(float dt)
+{
+    TavroEngine::Transform* spun = SpriteTransform();
+    // A live sprite's transform is the particle's own when it is the one
+    // kept (then live too); else the particle asks.
+    if (spun == cachedTransform || spun == CachedTransform())
+        return true;
+    spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+    return false;
+}
+
 // A component keeps its transform for life, so the sprite's is asked for
 // once per sprite; a destroyed sprite still raises as it would through the
 // asking, and a replaced transform is asked for again.
@@ -373,6 +385,25 @@ bool SpriteParticle::SpunIsOwn()
            Object::op_Implicit(spunTransform);
 }
 
+// Just outside the wall met at next, the component that went in turned
+// and cut. Rare beside the frames it does not happen on, so kept apart.
+SpriteParticle::Vector2 SpriteParticle::OutsideWall(FieldManager* board, Vector2 next)
+{
+    const Vector2 centre = board->GetTileAtPosition(next.x, next.y)->get_Position();
+    const Vector2 d = centre - next;
+    if (std::fabs(d.x) > std::fabs(d.y))
+    {
+        next.x = centre.x - (d.x > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileWidth;
+        velocity.x *= -0.2f;
+    }
+    else
+    {
+        next.y = centre.y - (d.y > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileHeight;
+        velocity.y *= -0.2f;
+    }
+    return next;
+}
+
 bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
 {
     const float speed = velocity.get_magnitude();
@@ -387,22 +418,27 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     {
         FieldManager* board = FieldManager::Instance;
         if (Object::op_Implicit(board) && IsWallSurface(SpriteParticleSurfaceAt(board, next)))
-        {
-            const Vector2 centre = board->GetTileAtPosition(next.x, next.y)->get_Position();
-            const Vector2 d = centre - next;
-            if (std::fabs(d.x) > std::fabs(d.y))
-            {
-                next.x = centre.x - (d.x > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileWidth;
-                velocity.x *= -0.2f;
-            }
-            else
-            {
-                next.y = centre.y - (d.y > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileHeight;
-                velocity.y *= -0.2f;
-            }
-        }
+            next = OutsideWall(board, next);
     }
     return true;
+}
+
+// On a pit the particle drops in; on a floor it stays, its height motion
+// ending with its speed. True where the height changed.
+bool SpriteParticle::Land(Vector2 at)
+{
+    FieldManager* board = FieldManager::Instance;
+    if (Object::op_Implicit(board) && SpriteParticleSurfaceAt(board, at) == FieldManager::kPitCell)
+    {
+        inPit = true;
+        verticalSpeed = -1.3f;
+        verticalAcceleration = -0.01f;
+        return false;
+    }
+    const bool rescaled = StoreHeight(0.0f);
+    if (velocity.get_magnitude() == 0.0f)
+        verticalAcceleration = 0.0f;
+    return rescaled;
 }
 
 void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turning)
@@ -424,22 +460,7 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turni
     // frame: its transform is rescaled once, for where the height ends.
     bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
-    {
-        const Vector2 at = moved ? next : KeptPosition();
-        FieldManager* board = FieldManager::Instance;
-        if (Object::op_Implicit(board) && SpriteParticleSurfaceAt(board, at) == FieldManager::kPitCell)
-        {
-            inPit = true;
-            verticalSpeed = -1.3f;
-            verticalAcceleration = -0.01f;
-        }
-        else
-        {
-            rescaled = StoreHeight(0.0f) || rescaled;
-            if (velocity.get_magnitude() == 0.0f)
-                verticalAcceleration = 0.0f;
-        }
-    }
+        rescaled = Land(moved ? next : KeptPosition()) || rescaled;
     if (moved && rescaled)
     {
         // The position as set_Position writes it (no kind of particle

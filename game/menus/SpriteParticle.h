@@ -19,9 +19,16 @@ namespace TavroEngine
 class Renderer;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define SPRITE_PARTICLE_ONE_BODY [[gnu::optimize("no-partial-inlining")]]
+#else
+#define SPRITE_PARTICLE_ONE_BODY
+#endif
+
 namespace game
 {
 
+class FieldManager;
 class Unit;
 
 class SpriteParticle : public GameBehaviour
@@ -66,7 +73,9 @@ public:
     float get_Height() { return height; }
     void SetHeight(float h);
     void Despawn();
-    void Update();
+    // One body: GCC would split the plain frame off into a call of its
+    // own, an extra call and return on nearly every frame.
+    SPRITE_PARTICLE_ONE_BODY void Update();
     // The ground motion: false when the particle stays, else its next place,
     // which MoveVertical writes together with the height's scale. Both are
     // Update's alone and built into it (its source defines them): thousands
@@ -139,6 +148,14 @@ private:
     TavroEngine::Vector3 TurnAngles(float dt) { return TavroEngine::Vector3(0.0f, 0.0f, 2.0f * dt * spin); }
     void ShowHeight();
     template <bool plain> [[gnu::always_inline]] inline void UpdateFrame();
+    // The wall's and the landing's steps, apart from the frame that meets
+    // them, so that the frame's own code keeps fewer values across calls.
+    [[gnu::noinline, gnu::cold]] Vector2 OutsideWall(FieldManager* board, Vector2 next);
+    [[gnu::noinline]] bool Land(Vector2 at);
+    [[gnu::noinline, gnu::cold]] bool TurnAskedSprite(float dt);
+    // The frame with the extra steps, apart from the plain one for the same
+    // reason.
+    [[gnu::noinline]] void UpdateWithExtraSteps();
     bool HasNoExtraSteps();
     // Asks for the lines of other objects the frame reads first.
     [[gnu::always_inline]] inline void WarmFrameLines();
