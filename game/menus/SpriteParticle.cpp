@@ -466,12 +466,13 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turni
         // The position as set_Position writes it (no kind of particle
         // moves otherwise), with the scale and the waiting turn, in one
         // write.
+        // Each write builds its own place where its call takes it.
         const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
-        const Vector3 place(next.x, next.y, next.y + depthOffset);
+        const float z = next.y + depthOffset;
         if (turning)
-            spunTransform->MoveScaleAndRotate(place, Vector3(s, s, s), TurnAngles(dt));
+            spunTransform->MoveScaleAndRotate(Vector3(next.x, next.y, z), Vector3(s, s, s), TurnAngles(dt));
         else
-            CachedTransform()->SetLocalPositionAndScale(place, Vector3(s, s, s));
+            CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, z), Vector3(s, s, s));
         keptPosition = next;
     }
     else if (moved && turning)
