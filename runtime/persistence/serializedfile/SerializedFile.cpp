@@ -588,16 +588,10 @@ void SerializedFile::PatchClassIDs()
     }
 }
 
-const SerializedObjectInfo* SerializedFile::Find(int64_t localIdentifier) const
+const SerializedObjectInfo* SerializedFile::FindBySearch(int64_t localIdentifier) const
 {
     const SerializedObjectInfo* begin = m_Objects.begin();
     const SerializedObjectInfo* end = m_Objects.end();
-    uint64_t hint = m_FindHint.load(std::memory_order_relaxed);
-    if (hint < m_Objects.size() && begin[hint].localIdentifier == localIdentifier)
-    {
-        m_FindHint.store(hint + 1, std::memory_order_relaxed);
-        return begin + hint;
-    }
     const SerializedObjectInfo* found = std::lower_bound(begin, end, localIdentifier,
                                                          [](const SerializedObjectInfo& info, int64_t id)
                                                          { return info.localIdentifier < id; });
@@ -670,23 +664,8 @@ SerializedType& SerializedFile::GetOrCreateType(int32_t typeKey)
     return m_Types[typeKey];
 }
 
-SerializedType& SerializedFile::TypeOf(const SerializedObjectInfo& info)
+void SerializedFile::PinOtherBlockAt(uint64_t position)
 {
-    int32_t key = int32_t(info.typeID);
-    if (m_LastType == nullptr || m_LastTypeKey != key)
-    {
-        m_LastType = &GetOrCreateType(key);
-        m_LastTypeKey = key;
-    }
-    return *m_LastType;
-}
-
-void SerializedFile::PinBlockAt(uint64_t position, uint64_t size)
-{
-    // Kept only while the whole object lies in what the block held when it was
-    // locked: a stream that has grown since is asked again.
-    if (m_Held.Holds(position, size))
-        return;
     UnpinBlock();
     uint64_t blockSize = m_Cache->GetCacheSize();
     if (blockSize == 0 || position / blockSize > uint64_t(INT32_MAX))
