@@ -754,8 +754,10 @@ bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t 
     else
     {
         BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
-        PinBlockAt(start, info->byteSize);
-        transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
+        if (PinBlockAt(start, info->byteSize))
+            transfer.GetReader().InitReadInHeldBlock(*m_Cache, start, info->byteSize, m_Held);
+        else
+            transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
         transfer.GetReader().AttachResourceImages(m_ResourceImages);
         target.ReadNative(transfer);
         clean = !transfer.GetReader().IsOutOfBounds();

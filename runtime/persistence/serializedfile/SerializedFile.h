@@ -130,13 +130,16 @@ private:
         return *m_LastType;
     }
     // Keeps the cache block that holds position locked for the native reads;
-    // inline while the block held already holds the object.
-    void PinBlockAt(uint64_t position, uint64_t size)
+    // inline while the block held already holds the object. Answers whether
+    // the block held holds the whole object.
+    bool PinBlockAt(uint64_t position, uint64_t size)
     {
         // Kept only while the whole object lies in what the block held when it
         // was locked: a stream that has grown since is asked again.
-        if (!m_Held.Holds(position, size))
-            PinOtherBlockAt(position);
+        if (m_Held.Holds(position, size))
+            return true;
+        PinOtherBlockAt(position);
+        return m_Held.Holds(position, size);
     }
     void PinOtherBlockAt(uint64_t position);
     void UnpinBlock();

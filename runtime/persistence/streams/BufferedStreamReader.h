@@ -21,7 +21,7 @@ struct HeldCacheBlock
     bool Holds(uint64_t position, uint64_t size) const
     {
         uint64_t base = Base();
-        return index >= 0 && position >= base && position + size >= position &&
+        return index >= 0 && end >= start && position >= base && position + size >= position &&
                position + size <= base + uint64_t(end - start);
     }
 };
@@ -81,6 +81,25 @@ public:
         m_BlockLength = heldLength < m_RangeEnd - base ? heldLength : m_RangeEnd - base;
         if (!CheckBounds(start, 0))
             m_Offset = int64_t(start - base);
+    }
+    // The same when the held block holds the whole range (held.Holds(start,
+    // size)): every check of the start is then answered already.
+    void InitReadInHeldBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
+                             const HeldCacheBlock& held)
+    {
+        ReleaseBlock();
+        const uint64_t base = held.Base();
+        m_Cache = &cache;
+        m_BlockSize = held.blockSize;
+        m_Block = held.index;
+        m_RangeStart = start;
+        m_RangeEnd = start + size;
+        m_OutOfBounds = 0;
+        m_BlockBorrowed = true;
+        m_BlockStart = held.start;
+        m_KnownStreamLength = base + uint64_t(held.end - held.start);
+        m_BlockLength = m_RangeEnd - base;
+        m_Offset = int64_t(start - base);
     }
     // Ends reading and returns the final absolute position.
     uint64_t EndRead()
