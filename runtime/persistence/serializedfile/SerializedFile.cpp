@@ -363,9 +363,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     }
     m_Objects.resize_uninitialized(uint64_t(objectCount));
     SerializedObjectInfo* entries = m_Objects.data();
-    // Entries of the current layout in this machine's byte order are decoded
-    // straight from the bytes while a whole entry remains; the cursor takes the
-    // rest (and every other layout), so a table cut short fails the same way.
+    // Entries of the current layout in this machine's byte order may be
+    // decoded straight from the bytes.
     const bool direct = version >= 14 && !cursor.Swapped();
     const uint64_t directBytes = version >= 15 ? 25 : 24;
     const uint8_t* const metadataBegin = metadata;
@@ -373,12 +372,64 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     m_NeedsClassPatch = false;
     // Entries of one class mostly follow each other: the patch test runs once per run of them.
     int32_t testedClassID = -1;
+    // Once the first entry is aligned, each one starts a whole number of words
+    // after the one before: the entries that fit whole are counted once and
+    // decoded straight from the bytes; the rest (and every other layout) go
+    // through the cursor, so that a table cut short fails the same way.
+    const uint64_t stride = (directBytes + 3) & ~uint64_t(3);
+    const uint8_t* aligned = cursor.At() + ((4 - uint64_t(cursor.At() - metadataBegin) % 4) % 4);
+    int32_t directCount = 0;
+    if (direct && aligned <= cursor.End() && uint64_t(cursor.End() - aligned) >= directBytes)
+    {
+        uint64_t fitting = (uint64_t(cursor.End() - aligned) - directBytes) / stride + 1;
+        directCount = int32_t(std::min(fitting, uint64_t(objectCount)));
+        if (directCount != 0)
+            cursor.At() = aligned + uint64_t(directCount - 1) * stride + directBytes;
+    }
     // An entry's data must end within the object data and within 4 GiB (a
     // start past either fails with it: a start and a size never wrap).
     const uint64_t dataEnd = std::min<uint64_t>(0xFFFFFFFFu, dataLimit);
-    // The checks every entry passes however it was decoded; false: reported.
-    auto accept = [&](int32_t i, SerializedObjectInfo& info, uint32_t byteStart)
+    for (int32_t i = 0; i < objectCount; ++i)
     {
+        SerializedObjectInfo info;
+        uint32_t byteStart = 0;
+        if (i < directCount)
+        {
+            std::memcpy(&info.localIdentifier, aligned, 8);
+            std::memcpy(&byteStart, aligned + 8, 4);
+            std::memcpy(&info.byteSize, aligned + 12, 4);
+            std::memcpy(&info.typeID, aligned + 16, 4);
+            std::memcpy(&info.classID, aligned + 20, 2);
+            std::memcpy(&info.scriptTypeIndex, aligned + 22, 2);
+            info.stripped = version >= 15 ? aligned[24] : 0;
+            aligned += stride;
+        }
+        else
+        {
+            if (version >= 14)
+            {
+                cursor.Align4();
+                info.localIdentifier = cursor.Read<int64_t>();
+            }
+            else
+            {
+                info.localIdentifier = cursor.Read<int32_t>();
+            }
+            byteStart = cursor.Read<uint32_t>();
+            info.byteSize = cursor.Read<uint32_t>();
+            info.typeID = cursor.Read<uint32_t>();
+            info.classID = cursor.Read<uint16_t>();
+            int16_t scriptTypeIndex = cursor.Read<int16_t>();
+            info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
+            if (version >= 15)
+                info.stripped = cursor.Read<uint8_t>();
+            if (cursor.Failed())
+            {
+                m_Objects.resize_uninitialized(uint64_t(i));
+                ReportCorruptMetadata(path, "it ends inside the object table");
+                return false;
+            }
+        }
         uint64_t start = uint64_t(byteStart) + dataOffset;
         if (start + info.byteSize > dataEnd)
         {
@@ -399,70 +450,6 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
             testedClassID = info.classID;
             m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
         }
-        return true;
-    };
-    int32_t i = 0;
-    if (direct)
-    {
-        // Once the first entry is aligned, each one starts a whole number of
-        // words after the one before: the entries that fit whole are counted
-        // once and decoded in place.
-        const uint64_t stride = (directBytes + 3) & ~uint64_t(3);
-        const uint8_t* at = cursor.At();
-        const uint8_t* aligned = at + ((4 - uint64_t(at - metadataBegin) % 4) % 4);
-        if (aligned <= cursor.End() && uint64_t(cursor.End() - aligned) >= directBytes)
-        {
-            uint64_t fitting = (uint64_t(cursor.End() - aligned) - directBytes) / stride + 1;
-            const int32_t directCount = int32_t(std::min(fitting, uint64_t(objectCount)));
-            for (; i < directCount; ++i, aligned += stride)
-            {
-                SerializedObjectInfo& info = entries[i];
-                uint32_t byteStart = 0;
-                std::memcpy(&info.localIdentifier, aligned, 8);
-                std::memcpy(&byteStart, aligned + 8, 4);
-                std::memcpy(&info.byteSize, aligned + 12, 4);
-                std::memcpy(&info.typeID, aligned + 16, 4);
-                std::memcpy(&info.classID, aligned + 20, 2);
-                std::memcpy(&info.scriptTypeIndex, aligned + 22, 2);
-                info.stripped = version >= 15 ? aligned[24] : 0;
-                if (!accept(i, info, byteStart))
-                    return false;
-            }
-            if (i != 0)
-                cursor.At() = aligned - stride + directBytes;
-        }
-    }
-    // The rest (and every other layout) through the cursor, so that a table
-    // cut short fails the same way.
-    for (; i < objectCount; ++i)
-    {
-        SerializedObjectInfo info;
-        uint32_t byteStart = 0;
-        if (version >= 14)
-        {
-            cursor.Align4();
-            info.localIdentifier = cursor.Read<int64_t>();
-        }
-        else
-        {
-            info.localIdentifier = cursor.Read<int32_t>();
-        }
-        byteStart = cursor.Read<uint32_t>();
-        info.byteSize = cursor.Read<uint32_t>();
-        info.typeID = cursor.Read<uint32_t>();
-        info.classID = cursor.Read<uint16_t>();
-        int16_t scriptTypeIndex = cursor.Read<int16_t>();
-        info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
-        if (version >= 15)
-            info.stripped = cursor.Read<uint8_t>();
-        if (cursor.Failed())
-        {
-            m_Objects.resize_uninitialized(uint64_t(i));
-            ReportCorruptMetadata(path, "it ends inside the object table");
-            return false;
-        }
-        if (!accept(i, info, byteStart))
-            return false;
         entries[i] = info;
     }
 
