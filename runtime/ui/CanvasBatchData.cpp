@@ -155,6 +155,7 @@ struct ChannelReader
     int dimension = 0;
     int wanted = 0;
     int format = 0;
+    bool floats = false;
 
     ChannelReader(const VertexData& vertices, int channel, uint32_t firstVertex, int count) : wanted(count)
     {
@@ -165,17 +166,36 @@ struct ChannelReader
         data = vertices.GetChannelDataPtr(channel, firstVertex);
         stride = vertices.GetChannelStride(channel);
         dimension = std::min<int>(info.dimension, count);
+        floats = data != nullptr && format == kChannelFormatFloat;
     }
     // Overwrites out with vertex v's floats, zeros past the channel's own;
-    // false when the channel is not read.
-    bool Read(uint32_t v, float* out) const
+    // false when the channel is not read. Copies of a known size stay
+    // inline: this runs for every channel of every vertex.
+    template <int N> bool Read(uint32_t v, float (&out)[N]) const
     {
-        if (data == nullptr || format != kChannelFormatFloat)
+        if (!floats)
             return false;
         const uint8_t* source = data + size_t(v) * stride;
-        std::memcpy(out, source, sizeof(float) * size_t(dimension));
-        for (int i = dimension; i < wanted; ++i)
-            out[i] = 0.0f;
+        float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        switch (dimension)
+        {
+        case 4:
+            std::memcpy(values, source, sizeof(float) * 4);
+            break;
+        case 3:
+            std::memcpy(values, source, sizeof(float) * 3);
+            break;
+        case 2:
+            std::memcpy(values, source, sizeof(float) * 2);
+            break;
+        case 1:
+            std::memcpy(values, source, sizeof(float));
+            break;
+        default:
+            break;
+        }
+        static_assert(N <= 4);
+        std::copy(values, values + N, out);
         return true;
     }
 };
@@ -320,10 +340,9 @@ void CanvasGeometryJob(void* userData)
                       vertexCursor, data->linearColorSpace, data->skippedItems);
         vertexCursor += item.vertexCount;
         indexCursor += item.indexCount;
+        // Its reference goes while the mesh is still in the cache.
+        ThreadSharedObject::Release(item.meshData, kMemVertexData);
     }
-    for (int i = 0; i < count; ++i)
-        if (data->items[i].valid)
-            ThreadSharedObject::Release(data->items[i].meshData, kMemVertexData);
     TavroDelete(data, kMemTempJobAlloc);
 }
 
