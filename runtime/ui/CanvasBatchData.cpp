@@ -249,6 +249,50 @@ void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut,
     const bool byteColor = color.data != nullptr && color.format == kChannelFormatColor;
     const bool floatColor = color.data != nullptr && color.format == kChannelFormatFloat;
     const float tint[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
+    // What nearly every element's mesh holds: three float positions, four
+    // float or byte colours and two float uvs, nothing else. The same sums
+    // as below, without asking each vertex which channels it has.
+    if (position.floats && position.dimension == 3 && uv0.floats && uv0.dimension == 2 && !normal.floats &&
+        !uv1.floats && !tangent.floats && (byteColor || (floatColor && color.dimension == 4)))
+    {
+        for (uint32_t v = 0; v < item.vertexCount; ++v)
+        {
+            float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);
+            float p[3];
+            std::memcpy(p, position.data + size_t(v) * position.stride, sizeof(p));
+            out[0] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+            out[1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+            out[2] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+            out[3] = 0.0f;
+            out[4] = 0.0f;
+            out[5] = -1.0f;
+            float c[4];
+            if (byteColor)
+            {
+                const uint8_t* bytes = color.data + size_t(v) * color.stride;
+                for (int k = 0; k < 4; ++k)
+                    c[k] = float(bytes[k]) * (1.0f / 255.0f);
+            }
+            else
+            {
+                std::memcpy(c, color.data + size_t(v) * color.stride, sizeof(c));
+            }
+            if (linear)
+                for (int k = 0; k < 3; ++k)
+                    c[k] = CanvasGammaToLinear(c[k]);
+            uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
+            for (int k = 0; k < 4; ++k)
+                packed[k] = PackChannel(c[k] * tint[k]);
+            std::memcpy(out + 7, uv0.data + size_t(v) * uv0.stride, sizeof(float) * 2);
+            out[9] = 0.0f;
+            out[10] = 0.0f;
+            out[11] = 1.0f;
+            out[12] = 0.0f;
+            out[13] = 0.0f;
+            out[14] = -1.0f;
+        }
+        return;
+    }
     for (uint32_t v = 0; v < item.vertexCount; ++v)
     {
         float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);

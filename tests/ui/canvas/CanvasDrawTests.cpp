@@ -140,54 +140,71 @@ TEST_F(CanvasJobs, VertexColoursMultiplyTheElementColour)
     EXPECT_EQ(color[3], 128);
 }
 
-// The canvas vertex: position, normal, packed colour, two uv sets, tangent.
-// A second uv set of three floats gives its first two.
+// The canvas vertex: position, normal, packed colour, two uv sets, tangent;
+// a mesh without normals, tangents or a second uv set gets (0, 0, -1),
+// (1, 0, 0, -1) and zeros. A second uv set of three floats gives its first two.
 TEST_F(CanvasJobs, EveryChannelOfTheMeshLandsInItsPlaceInTheCanvasVertex)
 {
     Canvas& root = MakeCanvas("UI");
     CanvasRenderer& a = MakeElement("A", ObjectOf(root));
-    Mesh& mesh = MakeQuad(Rectf(0, 0, 100, 100));
-    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)};
-    mesh.SetNormals(normals, 4);
-    const float tangents[16] = {1, 0, 0, -1, 0, 1, 0, 1, 0, 0, 1, -1, 1, 0, 0, 1};
-    mesh.SetTangents(tangents, 4);
-    const float uv1[12] = {0.25f, 0.5f, 9, 0.75f, 1, 9, 2, 3, 9, 4, 5, 9};
-    mesh.SetUvs(1, uv1, 3, 4);
-    a.SetMesh(&mesh);
     a.SetMaterialCount(1);
     a.SetMaterial(&MakeDrawnMaterial("M"), 0);
-    RunHooks();
-    ASSERT_EQ(Device().Draws().size(), 1u);
-    const std::vector<uint8_t>& bytes = Device().Draws()[0].streamBytes.at(0);
-    ASSERT_GE(bytes.size(), 4 * kVertexStride);
     const float uv0[8] = {0, 0, 0, 1, 1, 1, 1, 0};
     const float corners[8] = {0, 0, 0, 100, 100, 100, 100, 0};
-    for (size_t v = 0; v < 4; ++v)
+    const float normals[12] = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 1};
+    const float tangents[16] = {1, 0, 0, -1, 0, 1, 0, 1, 0, 0, 1, -1, 1, 0, 0, 1};
+    const float uv1[12] = {0.25f, 0.5f, 9, 0.75f, 1, 9, 2, 3, 9, 4, 5, 9};
+    const float noNormals[12] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+    const float noTangents[16] = {1, 0, 0, -1, 1, 0, 0, -1, 1, 0, 0, -1, 1, 0, 0, -1};
+    const float noUv1[12] = {};
+    for (const bool everyChannel : {true, false})
     {
-        float f[15];
-        std::memcpy(f, &bytes[v * kVertexStride], sizeof(f));
-        const float expected[15] = {corners[2 * v],
-                                    corners[2 * v + 1],
-                                    0,
-                                    normals[v].x,
-                                    normals[v].y,
-                                    normals[v].z,
-                                    0,
-                                    uv0[2 * v],
-                                    uv0[2 * v + 1],
-                                    uv1[3 * v],
-                                    uv1[3 * v + 1],
-                                    tangents[4 * v],
-                                    tangents[4 * v + 1],
-                                    tangents[4 * v + 2],
-                                    tangents[4 * v + 3]};
-        for (int k = 0; k < 15; ++k)
+        Mesh& mesh = MakeQuad(Rectf(0, 0, 100, 100));
+        if (everyChannel)
         {
-            if (k == 6)
-                continue; // the packed colour
-            EXPECT_FLOAT_EQ(f[k], expected[k]) << "vertex " << v << ", float " << k;
+            const Vector3f vectors[4] = {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0),
+                                         Vector3f(0, 0, 1)};
+            mesh.SetNormals(vectors, 4);
+            mesh.SetTangents(tangents, 4);
+            mesh.SetUvs(1, uv1, 3, 4);
         }
-        EXPECT_EQ(std::memcmp(&bytes[v * kVertexStride + kColorOffset], "\xff\xff\xff\xff", 4), 0);
+        a.SetMesh(&mesh);
+        const size_t drawsBefore = Device().Draws().size();
+        RunHooks();
+        ASSERT_EQ(Device().Draws().size(), drawsBefore + 1);
+        const std::vector<uint8_t>& bytes = Device().Draws().back().streamBytes.at(0);
+        ASSERT_GE(bytes.size(), 4 * kVertexStride);
+        const float* n = everyChannel ? normals : noNormals;
+        const float* t = everyChannel ? tangents : noTangents;
+        const float* second = everyChannel ? uv1 : noUv1;
+        for (size_t v = 0; v < 4; ++v)
+        {
+            float f[15];
+            std::memcpy(f, &bytes[v * kVertexStride], sizeof(f));
+            const float expected[15] = {corners[2 * v],
+                                        corners[2 * v + 1],
+                                        0,
+                                        n[3 * v],
+                                        n[3 * v + 1],
+                                        n[3 * v + 2],
+                                        0,
+                                        uv0[2 * v],
+                                        uv0[2 * v + 1],
+                                        second[3 * v],
+                                        second[3 * v + 1],
+                                        t[4 * v],
+                                        t[4 * v + 1],
+                                        t[4 * v + 2],
+                                        t[4 * v + 3]};
+            for (int k = 0; k < 15; ++k)
+            {
+                if (k == 6)
+                    continue; // the packed colour
+                EXPECT_FLOAT_EQ(f[k], expected[k])
+                    << "vertex " << v << ", float " << k << ", every channel " << everyChannel;
+            }
+            EXPECT_EQ(std::memcmp(&bytes[v * kVertexStride + kColorOffset], "\xff\xff\xff\xff", 4), 0);
+        }
     }
 }
 
