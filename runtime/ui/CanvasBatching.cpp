@@ -215,6 +215,39 @@ bool SubMeshInsideMesh(const SubMesh& subMesh, const SharedMeshData& mesh)
            indexEnd <= mesh.GetIndexCount();
 }
 
+// Whether materials are live, asked of the object map under its mutex, which
+// every insertion and removal of the map takes (the main thread goes on while
+// the conversion runs). The mutex is held for a lookup alone, so that the
+// blocks of one canvas convert side by side; the last few answers are kept,
+// as elements of two or three materials often alternate.
+class LiveMaterials
+{
+public:
+    bool IsLive(int32_t materialID)
+    {
+        if (materialID == 0)
+            return false;
+        for (int k = 0; k < kKept; ++k)
+            if (m_IDs[k] == materialID)
+                return m_Live[k];
+        bool live;
+        {
+            ObjectMapLock lock;
+            live = FindLiveObjectByInstanceID(materialID) != nullptr;
+        }
+        m_IDs[m_Next] = materialID;
+        m_Live[m_Next] = live;
+        m_Next = (m_Next + 1) % kKept;
+        return live;
+    }
+
+private:
+    static constexpr int kKept = 4;
+    int32_t m_IDs[kKept] = {};
+    bool m_Live[kKept] = {};
+    int m_Next = 0;
+};
+
 bool RecordBefore(const RenderRecord& a, const RenderRecord& b)
 {
     if (a.depth != b.depth)
@@ -284,11 +317,7 @@ RecordTotals ConvertInstructions(const RenderInstruction* instructions, int firs
 {
     RecordTotals totals;
     totals.bounds = EmptyCanvasBounds();
-    // Materials are looked up under the object mutex, which every insertion
-    // and removal of the map takes: the main thread goes on while this runs.
-    ObjectMapLock lock;
-    int32_t lastMaterial = 0;
-    bool lastMaterialLive = false;
+    LiveMaterials materials;
     for (int i = first; i < first + count; ++i)
     {
         const RenderInstruction& instruction = instructions[i];
@@ -336,13 +365,7 @@ RecordTotals ConvertInstructions(const RenderInstruction* instructions, int firs
                 }
                 else
                 {
-                    if (record.materialID != lastMaterial || lastMaterial == 0)
-                    {
-                        lastMaterial = record.materialID;
-                        lastMaterialLive = record.materialID != 0 &&
-                                           FindLiveObjectByInstanceID(record.materialID) != nullptr;
-                    }
-                    visible = lastMaterialLive;
+                    visible = materials.IsLive(record.materialID);
                 }
             }
             record.visible = visible;
