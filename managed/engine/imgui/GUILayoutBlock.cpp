@@ -145,6 +145,69 @@ private:
     RectOffsetEdges m_Edges{};
 };
 
+// The children's own steps, called only where a class of theirs has them.
+// The calls are kept off the loops' common path: around a call every
+// running sum and position would go to memory and back.
+void CalcWidthOf(GUILayoutElement* child)
+{
+    if (!child->m_KeepsItsLimits) [[unlikely]]
+        child->CalcWidth();
+}
+
+void CalcHeightOf(GUILayoutElement* child)
+{
+    if (!child->m_KeepsItsLimits) [[unlikely]]
+        child->CalcHeight();
+}
+
+void PlaceHorizontally(GUILayoutElement* child, float x, float width)
+{
+    if (child->m_StoresItsPlacement) [[likely]]
+    {
+        child->rect.x = x;
+        child->rect.width = width;
+    }
+    else
+    {
+        child->SetHorizontal(x, width);
+    }
+}
+
+void PlaceVertically(GUILayoutElement* child, float y, float height)
+{
+    if (child->m_StoresItsPlacement) [[likely]]
+    {
+        child->rect.y = y;
+        child->rect.height = height;
+    }
+    else
+    {
+        child->SetVertical(y, height);
+    }
+}
+
+// Whether next, after a child of runStyle whose margin is that style's,
+// needs nothing of its own: its steps are the plain ones and its margin is
+// the same style's, so the loops go on with the margins they read for the
+// first of the run and without a call. In a block of like elements, the
+// common case, that is every child after the first.
+bool SizedAlike(const GUILayoutElement* next, const GUIStyle* runStyle)
+{
+    return next->m_Style == runStyle && next->m_KeepsItsLimits && next->m_MarginIsStyles;
+}
+
+bool PlacedAlike(const GUILayoutElement* next, const GUIStyle* runStyle)
+{
+    return next->m_Style == runStyle && next->m_StoresItsPlacement && next->m_MarginIsStyles;
+}
+
+// A child's share of the length along the block's axis; one expression for
+// every loop, so that each gives the same bits.
+float Share(float least, float most, int32_t stretch, float t, float extra)
+{
+    return least + (most - least) * t + extra * static_cast<float>(stretch);
+}
+
 // The children in order, without a bounds check per child: the loops go to
 // the count they read first, and sizing adds no children.
 GUILayoutElement* const* Children(ElementList* elements)
@@ -214,6 +277,8 @@ void GUILayoutElement::Ctor(float minW, float maxW, float minH, float maxH, GUIS
     pravik::Object::Ctor();
     rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
     m_MarginIsStyles = true;
+    m_KeepsItsLimits = true;
+    m_StoresItsPlacement = true;
     m_Style = GUIStyle::get_none();
     minWidth = minW;
     maxWidth = maxW;
@@ -228,6 +293,8 @@ void GUILayoutElement::Ctor(float minW, float maxW, float minH, float maxH, GUIS
     pravik::Object::Ctor();
     rect = Rect(0.0f, 0.0f, 0.0f, 0.0f);
     m_MarginIsStyles = true;
+    m_KeepsItsLimits = true;
+    m_StoresItsPlacement = true;
     m_Style = GUIStyle::get_none();
     minWidth = minW;
     maxWidth = maxW;
@@ -349,6 +416,7 @@ void GUIWrappedTextElement::Ctor(GUIStyle* style, GUIContent* content,
                                  pravik::Array<GUILayoutOption*>* options)
 {
     GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, style);
+    m_KeepsItsLimits = false;
     m_Content = pravik::New<GUIContent>(content);
     ApplyOptions(options);
     m_ForcedMinHeight = minHeight;
@@ -461,6 +529,8 @@ void GUILayoutBlock::Ctor()
     ownMargin = pravik::New<RectOffset>();
     GUILayoutElement::Ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
     m_MarginIsStyles = false;
+    m_KeepsItsLimits = false;
+    m_StoresItsPlacement = false;
 }
 
 GUIStyle* GUILayoutBlock::get_spacerStyle()
@@ -579,7 +649,7 @@ void GUILayoutBlock::CalcWidth()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutElement* child = children[i];
-            child->CalcWidth();
+            CalcWidthOf(child);
             RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
@@ -596,6 +666,18 @@ void GUILayoutBlock::CalcWidth()
                 childMin = Mathf::Max(child->minWidth + Margin(m.horizontal()), childMin);
                 childMax = Mathf::Max(child->maxWidth + Margin(m.horizontal()), childMax);
                 first = false;
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float across = Margin(m.horizontal());
+                    while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
+                    {
+                        stretchable += child->stretchWidth;
+                        child = children[++i];
+                        childMin = Mathf::Max(child->minWidth + across, childMin);
+                        childMax = Mathf::Max(child->maxWidth + across, childMax);
+                    }
+                }
             }
             stretchable += child->stretchWidth;
         }
@@ -608,7 +690,7 @@ void GUILayoutBlock::CalcWidth()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutElement* child = children[i];
-            child->CalcWidth();
+            CalcWidthOf(child);
             RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
@@ -617,6 +699,18 @@ void GUILayoutBlock::CalcWidth()
                 childMax += child->maxWidth + spacing + gap;
                 lastRight = m.right;
                 first = false;
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float between = Margin(Mathf::Max(m.right, m.left));
+                    while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
+                    {
+                        stretchable += child->stretchWidth;
+                        child = children[++i];
+                        childMin += child->minWidth + spacing + between;
+                        childMax += child->maxWidth + spacing + between;
+                    }
+                }
             }
             else
             {
@@ -688,7 +782,7 @@ void GUILayoutBlock::CalcHeight()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutElement* child = children[i];
-            child->CalcHeight();
+            CalcHeightOf(child);
             RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
@@ -705,6 +799,17 @@ void GUILayoutBlock::CalcHeight()
                 childMin = Mathf::Max(child->minHeight, childMin);
                 childMax = Mathf::Max(child->maxHeight, childMax);
                 first = false;
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
+                    {
+                        stretchable += child->stretchHeight;
+                        child = children[++i];
+                        childMin = Mathf::Max(child->minHeight, childMin);
+                        childMax = Mathf::Max(child->maxHeight, childMax);
+                    }
+                }
             }
             stretchable += child->stretchHeight;
         }
@@ -715,7 +820,7 @@ void GUILayoutBlock::CalcHeight()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutElement* child = children[i];
-            child->CalcHeight();
+            CalcHeightOf(child);
             RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
@@ -724,6 +829,18 @@ void GUILayoutBlock::CalcHeight()
                 childMax += child->maxHeight + spacing + gap;
                 lastBottom = m.bottom;
                 first = false;
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float between = Margin(Mathf::Max(m.bottom, m.top));
+                    while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
+                    {
+                        stretchable += child->stretchHeight;
+                        child = children[++i];
+                        childMin += child->minHeight + spacing + between;
+                        childMax += child->maxHeight + spacing + between;
+                    }
+                }
             }
             else
             {
@@ -794,7 +911,21 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
                 float w = w1 - Margin(m.horizontal());
                 if (child->stretchWidth == 0)
                     w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
-                child->SetHorizontal(x1 + Margin(m.left), w);
+                PlaceHorizontally(child, x1 + Margin(m.left), w);
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float edge = x1 + Margin(m.left);
+                    const float room = w1 - Margin(m.horizontal());
+                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+                    {
+                        child = children[++i];
+                        child->rect.x = edge;
+                        child->rect.width = child->stretchWidth == 0
+                                                ? Mathf::Clamp(room, child->minWidth, child->maxWidth)
+                                                : room;
+                    }
+                }
             }
         }
         else
@@ -808,7 +939,21 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
                 float w = width - right - left;
                 if (child->stretchWidth == 0)
                     w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
-                child->SetHorizontal(origin + left, w);
+                PlaceHorizontally(child, origin + left, w);
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float edge = origin + left;
+                    const float room = width - right - left;
+                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+                    {
+                        child = children[++i];
+                        child->rect.x = edge;
+                        child->rect.width = child->stretchWidth == 0
+                                                ? Mathf::Clamp(room, child->minWidth, child->maxWidth)
+                                                : room;
+                    }
+                }
             }
         }
         return;
@@ -837,17 +982,33 @@ void GUILayoutBlock::SetHorizontal(float x, float width)
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutElement* child = children[i];
-        float w = child->minWidth + (child->maxWidth - child->minWidth) * t +
-                  extra * static_cast<float>(child->stretchWidth);
+        float w = Share(child->minWidth, child->maxWidth, child->stretchWidth, t, extra);
+        float between = 0.0f;
+        bool startsRun = false;
         if (child->m_Style != spacer)
         {
             RectOffsetEdges m = margins.Of(child);
             pos += Margin(Mathf::Max(lastRight, first ? 0 : m.left));
             lastRight = m.right;
             first = false;
+            between = Margin(Mathf::Max(m.right, m.left));
+            startsRun = child->m_MarginIsStyles;
         }
-        child->SetHorizontal(Round(pos), Round(w));
+        PlaceHorizontally(child, Round(pos), Round(w));
         pos += w + spacing;
+        if (startsRun)
+        {
+            const GUIStyle* runStyle = child->m_Style;
+            while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+            {
+                child = children[++i];
+                w = Share(child->minWidth, child->maxWidth, child->stretchWidth, t, extra);
+                pos += between;
+                child->rect.x = Round(pos);
+                child->rect.width = Round(w);
+                pos += w + spacing;
+            }
+        }
     }
 }
 
@@ -876,7 +1037,21 @@ void GUILayoutBlock::SetVertical(float y, float height)
                 float h = h1 - Margin(m.vertical());
                 if (child->stretchHeight == 0)
                     h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
-                child->SetVertical(y1 + Margin(m.top), h);
+                PlaceVertically(child, y1 + Margin(m.top), h);
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float edge = y1 + Margin(m.top);
+                    const float room = h1 - Margin(m.vertical());
+                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+                    {
+                        child = children[++i];
+                        child->rect.y = edge;
+                        child->rect.height = child->stretchHeight == 0
+                                                 ? Mathf::Clamp(room, child->minHeight, child->maxHeight)
+                                                 : room;
+                    }
+                }
             }
         }
         else
@@ -890,7 +1065,21 @@ void GUILayoutBlock::SetVertical(float y, float height)
                 float h = height - bottom - top;
                 if (child->stretchHeight == 0)
                     h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
-                child->SetVertical(origin + top, h);
+                PlaceVertically(child, origin + top, h);
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float edge = origin + top;
+                    const float room = height - bottom - top;
+                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+                    {
+                        child = children[++i];
+                        child->rect.y = edge;
+                        child->rect.height = child->stretchHeight == 0
+                                                 ? Mathf::Clamp(room, child->minHeight, child->maxHeight)
+                                                 : room;
+                    }
+                }
             }
         }
         return;
@@ -917,17 +1106,33 @@ void GUILayoutBlock::SetVertical(float y, float height)
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutElement* child = children[i];
-        float h = child->minHeight + (child->maxHeight - child->minHeight) * t +
-                  extra * static_cast<float>(child->stretchHeight);
+        float h = Share(child->minHeight, child->maxHeight, child->stretchHeight, t, extra);
+        float between = 0.0f;
+        bool startsRun = false;
         if (child->m_Style != spacer)
         {
             RectOffsetEdges m = margins.Of(child);
             pos += Margin(Mathf::Max(lastBottom, first ? 0 : m.top));
             lastBottom = m.bottom;
             first = false;
+            between = Margin(Mathf::Max(m.bottom, m.top));
+            startsRun = child->m_MarginIsStyles;
         }
-        child->SetVertical(Round(pos), Round(h));
+        PlaceVertically(child, Round(pos), Round(h));
         pos += h + spacing;
+        if (startsRun)
+        {
+            const GUIStyle* runStyle = child->m_Style;
+            while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+            {
+                child = children[++i];
+                h = Share(child->minHeight, child->maxHeight, child->stretchHeight, t, extra);
+                pos += between;
+                child->rect.y = Round(pos);
+                child->rect.height = Round(h);
+                pos += h + spacing;
+            }
+        }
     }
 }
 

@@ -73,6 +73,13 @@ public:
     // Set while the margin is the style's, so the blocks' sizing loops can
     // read the style's kept offsets without the virtual call.
     bool m_MarginIsStyles;
+    // Set while CalcWidth and CalcHeight are the empty ones above, and while
+    // SetHorizontal and SetVertical only store the rectangle: the blocks'
+    // loops then skip the calls, which would make them keep every running
+    // value in memory. An override clears the flag of what it overrides; an
+    // element made without its constructor has both clear and is called.
+    bool m_KeepsItsLimits;
+    bool m_StoresItsPlacement;
 
     static Rect s_PlaceholderRect; // (0, 0, 1, 1)
     static int32_t s_DebugIndent;

@@ -338,46 +338,62 @@ pravik::Array<uint8_t>* WebRequestEscaper::EscapeBytes(pravik::Array<uint8_t>* i
                 ContainsByte(forbidden, in[i]);
 
     // What each byte becomes, worked out once per call from the reserved set
-    // rather than by a search of the set for every byte: its length and its
-    // (up to) three bytes.
+    // rather than by a search of the set for every byte: its (up to) three
+    // bytes, then its length, four bytes that are copied out as one word.
     const uint8_t* digits = (uppercase ? s_HexDigitsQ : s_HexDigitsUrl)->Data();
     struct Escaped
     {
-        uint8_t length;
         uint8_t bytes[3];
+        uint8_t length;
     };
+    static_assert(sizeof(Escaped) == 4);
     Escaped table[256];
     for (int b = 0; b < 256; ++b)
     {
         const uint8_t value = static_cast<uint8_t>(b);
         const bool escape = b < 32 || b > 126;
-        table[b] = escape ? Escaped{3, {escapeChar, digits[b >> 4], digits[b & 15]}}
-                          : Escaped{1, {b == 32 ? space : value, 0, 0}};
+        table[b] = escape ? Escaped{{escapeChar, digits[b >> 4], digits[b & 15]}, 3}
+                          : Escaped{{b == 32 ? space : value, 0, 0}, 1};
     }
     if (forbidden != nullptr)
         for (uint32_t i = 0; i < forbidden->Length(); ++i)
         {
             const uint8_t b = forbidden->Data()[i];
             if (b != 32 && table[b].length == 1)
-                table[b] = Escaped{3, {escapeChar, digits[b >> 4], digits[b & 15]}};
+                table[b] = Escaped{{escapeChar, digits[b >> 4], digits[b & 15]}, 3};
         }
 
-    uint64_t length = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        length += table[in[i]].length;
+    // Four sums, so that the additions of neighbouring bytes do not wait on
+    // each other.
+    uint64_t length0 = 0;
+    uint64_t length1 = 0;
+    uint64_t length2 = 0;
+    uint64_t length3 = 0;
+    uint32_t i = 0;
+    for (; count - i >= 4; i += 4)
+    {
+        length0 += table[in[i]].length;
+        length1 += table[in[i + 1]].length;
+        length2 += table[in[i + 2]].length;
+        length3 += table[in[i + 3]].length;
+    }
+    for (; i < count; ++i)
+        length0 += table[in[i]].length;
+    const uint64_t length = length0 + length1 + length2 + length3;
     if (length > UINT32_MAX)
         pravik::ThrowOutOfMemory();
     pravik::Array<uint8_t>* escaped = pravik::NewUnclearedArray<uint8_t>(static_cast<uint32_t>(length));
     uint8_t* out = escaped->Data();
-    uint8_t* const end = out + length;
-    // Three bytes go out for every byte while there is room for them; the
-    // pointer moves on by the byte's own length. The last few bytes are
-    // written exactly.
-    uint32_t i = 0;
-    for (; i < count && end - out >= 3; ++i)
+    // A byte's whole entry goes out as one four-byte store and the pointer
+    // moves on by the byte's own length. While three more bytes follow, what
+    // the store writes past that length (three bytes at most) lies inside the
+    // array, where the next bytes write over it; the last three are written
+    // exactly.
+    i = 0;
+    for (; count - i > 3; ++i)
     {
         const Escaped& e = table[in[i]];
-        std::memcpy(out, e.bytes, 3);
+        std::memcpy(out, &e, sizeof(Escaped));
         out += e.length;
     }
     for (; i < count; ++i)

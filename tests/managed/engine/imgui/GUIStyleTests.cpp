@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -1010,6 +1011,109 @@ TEST_F(GUILayout, PositionsRoundHalfToEvenOnBothSidesOfZero)
         EXPECT_EQ(element->rect.x, c.rounded) << c.x;
         EXPECT_EQ(std::signbit(element->rect.x), std::signbit(c.rounded)) << c.x;
     }
+}
+
+// Children of one style are sized and placed with one read of its margins;
+// a block whose children each have a style of their own, with the same
+// offsets, reads them child by child. The two must agree to the bit, in
+// both directions, with and without the parent's padding, wherever another
+// style, a spacer or a nested block breaks the run, and in frames narrower
+// than the minimum, between the limits and wider than the maximum.
+TEST_F(GUILayout, ChildrenOfOneStyleLayOutAsChildrenOfEqualStylesDo)
+{
+    const RectOffsetRecord marginA{3, 5, 2, 7};
+    const RectOffsetRecord marginB{6, 1, 4, 0};
+    auto styleWith = [](RectOffsetRecord margin)
+    {
+        GUIStyle* style = pravik::New<GUIStyle>();
+        g_LastStyle->offsets[1] = margin;
+        return style;
+    };
+    GUIStyle* sharedA = styleWith(marginA);
+    GUIStyle* sharedB = styleWith(marginB);
+    GUIStyle* padding = Style(0, {4, 1, 3, 2});
+    // Limits with fractions, so that positions and sizes round.
+    struct Child
+    {
+        char kind; // 'a', 'b': an element of that margin; 's': a spacer; 'n': a nested block of two 'a'
+        float least;
+        float most;
+        int32_t stretch;
+    };
+    const Child children[] = {{'a', 7.3f, 12.9f, 0}, {'a', 8.25f, 8.25f, 0}, {'a', 5.5f, 20.1f, 1},
+                              {'b', 6.6f, 9.4f, 0},  {'a', 7.3f, 12.9f, 0},  {'s', 3.0f, 3.0f, 0},
+                              {'a', 1.5f, 2.5f, 2},  {'a', 4.75f, 9.0f, 0},  {'n', 0.0f, 0.0f, 0},
+                              {'a', 7.3f, 12.9f, 0}, {'a', 0.5f, 30.5f, 1}};
+    auto build = [&](bool shareStyles, bool vertical, bool padded, std::vector<GUILayoutElement*>& placed)
+    {
+        auto element = [&](char kind, float least, float most, int32_t stretch)
+        {
+            GUIStyle* style = kind == 's'   ? GUILayoutBlock::get_spacerStyle()
+                              : shareStyles ? (kind == 'a' ? sharedA : sharedB)
+                                            : styleWith(kind == 'a' ? marginA : marginB);
+            auto* e = pravik::New<GUILayoutElement>(least, most, least * 0.5f, most * 0.75f, style);
+            e->stretchWidth = e->stretchHeight = stretch;
+            placed.push_back(e);
+            return e;
+        };
+        GUILayoutBlock* block = pravik::New<GUILayoutBlock>();
+        block->isVertical = vertical;
+        if (padded)
+            block->set_style(padding);
+        for (const Child& c : children)
+        {
+            if (c.kind != 'n')
+            {
+                block->Add(element(c.kind, c.least, c.most, c.stretch));
+                continue;
+            }
+            GUILayoutBlock* nested = pravik::New<GUILayoutBlock>();
+            nested->isVertical = !vertical;
+            nested->Add(element('a', 2.2f, 6.8f, 0));
+            nested->Add(element('a', 3.1f, 3.9f, 1));
+            placed.push_back(nested);
+            block->Add(nested);
+        }
+        return block;
+    };
+    for (bool vertical : {false, true})
+        for (bool padded : {false, true})
+            for (float frame : {20.0f, 131.7f, 400.0f})
+            {
+                std::vector<GUILayoutElement*> shared;
+                std::vector<GUILayoutElement*> own;
+                GUILayoutBlock* a = build(true, vertical, padded, shared);
+                GUILayoutBlock* b = build(false, vertical, padded, own);
+                for (GUILayoutBlock* block : {a, b})
+                {
+                    block->CalcWidth();
+                    block->SetHorizontal(2.5f, frame);
+                    block->CalcHeight();
+                    block->SetVertical(-1.5f, frame * 0.5f);
+                }
+                SCOPED_TRACE(testing::Message()
+                             << "vertical " << vertical << ", padded " << padded << ", frame " << frame);
+                EXPECT_EQ(RectText(a->rect), RectText(b->rect));
+                EXPECT_EQ(a->childMinWidth, b->childMinWidth);
+                EXPECT_EQ(a->childMaxWidth, b->childMaxWidth);
+                EXPECT_EQ(a->childMinHeight, b->childMinHeight);
+                EXPECT_EQ(a->childMaxHeight, b->childMaxHeight);
+                EXPECT_EQ(a->stretchableCountX, b->stretchableCountX);
+                EXPECT_EQ(a->stretchableCountY, b->stretchableCountY);
+                EXPECT_EQ(a->get_margin()->get_left(), b->get_margin()->get_left());
+                EXPECT_EQ(a->get_margin()->get_bottom(), b->get_margin()->get_bottom());
+                ASSERT_EQ(shared.size(), own.size());
+                for (size_t i = 0; i < shared.size(); ++i)
+                {
+                    const Rect& x = shared[i]->rect;
+                    const Rect& y = own[i]->rect;
+                    // Bit for bit, so that a rounding difference shows.
+                    EXPECT_EQ(std::memcmp(&x, &y, sizeof(Rect)), 0)
+                        << "child " << i << ": " << RectText(x) << " against " << RectText(y);
+                    EXPECT_EQ(shared[i]->minWidth, own[i]->minWidth) << i;
+                    EXPECT_EQ(shared[i]->maxHeight, own[i]->maxHeight) << i;
+                }
+            }
 }
 
 // A scroll view's block: content of 200 x 100 (a vertical block of one

@@ -133,6 +133,47 @@ TEST_F(WebForms, EscapesTurnBytesIntoSevenBitText)
         EXPECT_EQ(WebRequestEscaper::IsSevenBitClean(Bytes(c.bytes)), c.clean) << c.bytes;
 }
 
+// The escape writes whole table entries while enough input follows and the
+// last bytes exactly: every length up to a few words, and a long run, must
+// give the bytes one by one would, of exactly their length, whichever kind
+// of byte ends the input.
+TEST_F(WebForms, EscapesOfEveryLengthAreTheirBytesEscapedOneByOne)
+{
+    const std::string reserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
+    auto oneByOne = [&](const std::string& in)
+    {
+        std::string out;
+        for (unsigned char b : in)
+        {
+            if (b == ' ')
+                out += '+';
+            else if (b < 32 || b > 126 || reserved.find(char(b)) != std::string::npos)
+                out += std::string("%") + "0123456789abcdef"[b >> 4] + "0123456789abcdef"[b & 15];
+            else
+                out += char(b);
+        }
+        return out;
+    };
+    // Kinds of byte the input ends with: plain, space, control, reserved, high.
+    const char endings[] = {'q', ' ', '\x01', '&', '\xE9'};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    const size_t lengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 31, 1000};
+    for (size_t length : lengths)
+        for (char ending : endings)
+        {
+            std::string in;
+            for (size_t i = 0; i + 1 < length; ++i)
+                in += char(next() >> 24);
+            if (length > 0)
+                in += ending;
+            pravik::Array<uint8_t>* escaped = WebRequestEscaper::UrlEscape(Bytes(in));
+            const std::string expected = oneByOne(in);
+            ASSERT_EQ(escaped->Length(), expected.size()) << length << " ending " << int(ending);
+            EXPECT_EQ(Text(escaped), expected) << length << " ending " << int(ending);
+        }
+}
+
 TEST_F(WebForms, AMediaTypeWithALineBreakIsRefused)
 {
     for (const char* type : {"text/plain\r\nX-Injected: 1", "a\nb", "a\rb"})
