@@ -1,6 +1,9 @@
 // Overlay canvases through the frame hooks with the batch jobs on a queue of
 // one worker: what the geometry job writes and what reaches the device.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -205,6 +208,67 @@ TEST_F(CanvasJobs, EveryChannelOfTheMeshLandsInItsPlaceInTheCanvasVertex)
             }
             EXPECT_EQ(std::memcmp(&bytes[v * kVertexStride + kColorOffset], "\xff\xff\xff\xff", 4), 0);
         }
+    }
+}
+
+// Each channel of mesh colour times element colour clamps to [0, 1] before
+// it is rounded to a byte; a NaN channel packs to 0. Float and byte mesh
+// colours alike.
+TEST_F(CanvasJobs, PackedVertexColoursClampRoundAndTakeNaNToZero)
+{
+    Canvas& root = MakeCanvas("UI");
+    CanvasRenderer& a = MakeElement("A", ObjectOf(root));
+    a.SetMaterialCount(1);
+    a.SetMaterial(&MakeDrawnMaterial("M"), 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto pack = [](float value)
+    {
+        if (std::isnan(value))
+            return 0;
+        return int(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    struct Case
+    {
+        const char* what;
+        ColorRGBAf meshColor;
+        bool bytes;
+        ColorRGBAf tint;
+    } cases[] = {
+        {"past both ends, a NaN", ColorRGBAf(1.5f, -0.25f, nan, 0.2f), false, ColorRGBAf(1, 1, 1, 1)},
+        {"halves round up", ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f), false, ColorRGBAf(0.5f, 1.0f, 0.3f, 0.9f)},
+        {"a tint above one", ColorRGBAf(0.75f, 0.1f, 0.0f, 1.0f), false, ColorRGBAf(2.0f, 3.0f, 1.0f, 1.0f)},
+        {"byte colours", ColorRGBAf(1.0f, 128.0f / 255.0f, 0.0f, 64.0f / 255.0f), true,
+         ColorRGBAf(1.0f, 0.5f, 1.0f, 0.7f)},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = MakeQuad(Rectf(0, 0, 100, 100));
+        if (c.bytes)
+        {
+            const ColorRGBA bytes(
+                uint8_t(c.meshColor.r * 255.0f + 0.5f), uint8_t(c.meshColor.g * 255.0f + 0.5f),
+                uint8_t(c.meshColor.b * 255.0f + 0.5f), uint8_t(c.meshColor.a * 255.0f + 0.5f));
+            const ColorRGBA four[4] = {bytes, bytes, bytes, bytes};
+            mesh.SetColors32(four, 4);
+        }
+        else
+        {
+            const ColorRGBAf four[4] = {c.meshColor, c.meshColor, c.meshColor, c.meshColor};
+            mesh.SetColors(four, 4);
+        }
+        a.SetMesh(&mesh);
+        a.SetColor(c.tint);
+        const size_t drawsBefore = Device().Draws().size();
+        RunHooks();
+        ASSERT_EQ(Device().Draws().size(), drawsBefore + 1) << c.what;
+        const std::vector<uint8_t>& bytes = Device().Draws().back().streamBytes.at(0);
+        const float mesh4[4] = {c.meshColor.r, c.meshColor.g, c.meshColor.b, c.meshColor.a};
+        const float tint4[4] = {c.tint.r, c.tint.g, c.tint.b, c.tint.a};
+        for (size_t v = 0; v < 4; ++v)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(int(bytes.at(v * kVertexStride + kColorOffset + size_t(k))),
+                          pack(mesh4[k] * tint4[k]))
+                    << c.what << ", vertex " << v << ", channel " << k;
     }
 }
 
