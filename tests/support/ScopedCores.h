@@ -1,7 +1,9 @@
 #pragma once
-// Limits the process to its first `cores` allowed processors while it lives;
-// threads made meanwhile inherit the limit. The processors allowed before
-// come back at the end.
+// Limits the calling thread to its first `cores` allowed processors while it
+// lives; threads it makes meanwhile, and processes it starts, inherit the
+// limit. Threads that already run keep the processors they had, and a library
+// that counted the processors before (Mesa counts them once a process) keeps
+// its count. The processors allowed before come back at the end.
 #include <sched.h>
 
 class ScopedCores
@@ -36,7 +38,7 @@ public:
 
     // The processors the limit names (those allowed, up to the number asked).
     int Cores() const { return m_Cores; }
-    // Whether the process now runs on those processors only.
+    // Whether the calling thread now runs on those processors only.
     bool Applied() const { return m_Applied; }
 
 private:
