@@ -110,6 +110,32 @@ TEST_F(CanvasJobs, OverlappingQuadsShareASubBatchAndTheNestedCanvasDrawsAfter)
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
 }
 
+// Enough elements for the conversion to run in blocks side by side (the
+// worker and the waiting thread), of two materials in turn: every element is
+// drawn, one batch a material once the sort has grouped them.
+TEST_F(CanvasJobs, ThousandsOfElementsConvertInBlocksAndBatchByMaterial)
+{
+    Canvas& root = MakeCanvas("UI");
+    RectOf(root).SetSizeDelta(Vector2f(800, 600));
+    Material& first = MakeDrawnMaterial("M1");
+    Material& second = MakeDrawnMaterial("M2");
+    constexpr int kElements = 3000;
+    for (int i = 0; i < kElements; ++i)
+        ShowQuad(MakeElement("E", ObjectOf(root)),
+                 Rectf(float(i % 60) * 12.0f - 360.0f, float(i / 60) * 12.0f - 300.0f, 10, 10),
+                 i % 2 == 0 ? first : second);
+    Device().ClearCalls();
+    RunHooks();
+    const CanvasBatchData& data = root.GetBatchData();
+    ASSERT_EQ(data.batches.size(), 2u);
+    uint32_t vertices = 0;
+    for (const CanvasBatch& batch : data.batches)
+        for (uint32_t s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
+            vertices += data.subBatches[s].range.vertexCount;
+    EXPECT_EQ(vertices, uint32_t(4 * kElements));
+    EXPECT_EQ(Device().CountCalls("DrawBuffers"), 2);
+}
+
 TEST_F(CanvasJobs, AGroupAtHalfAlphaHalvesItsElementsVertexAlpha)
 {
     Canvas& root = MakeCanvas("UI");
