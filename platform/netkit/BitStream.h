@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace netkit
@@ -51,14 +52,12 @@ public:
             return;
         }
         uint8_t* out = ReserveBytes(4 * Count);
-        for (size_t i = 0; i < Count; ++i)
+        // Spelled out float by float: the compiler kept a loop of ten rolled.
+        [&]<size_t... Index>(std::index_sequence<Index...>)
         {
-            uint32_t bits;
-            std::memcpy(&bits, &values[i], 4);
-            if constexpr (std::endian::native == std::endian::little)
-                bits = __builtin_bswap32(bits);
-            std::memcpy(out + 4 * i, &bits, 4);
+            (PutBigEndian(out + 4 * Index, values[Index]), ...);
         }
+        (std::make_index_sequence<Count>());
         m_WriteBits += uint32_t(32 * Count);
     }
     void WriteBytes(const void* data, size_t bytes);
@@ -92,6 +91,14 @@ public:
     size_t GetNumberOfBytesUsed() const { return (m_WriteBits + 7) / 8; }
 
 private:
+    static void PutBigEndian(uint8_t* out, float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            bits = __builtin_bswap32(bits);
+        std::memcpy(out, &bits, 4);
+    }
     // count (1-8) bits held in the high bits of top, written or read at the
     // current position. Every message is written through these, so the
     // common cases stay in line: a buffer with room, a byte boundary.

@@ -4,8 +4,14 @@
 #include <enet/enet.h>
 #include <netdb.h>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -28,11 +34,22 @@ constexpr enet_uint32 kOrderly = 1;
 constexpr uint64_t kHelloWaitMs = 10000;
 constexpr uint32_t kMaxPasswordBytes = 256;
 constexpr uint32_t kMaxRpcName = 256;
-// Small outgoing packets (every state update) carry their bytes in blocks the
-// peer keeps, which saves ENet an allocation and a release of its own for
-// each. What is kept is bounded; a block past the bound is released.
-constexpr size_t kBlockBytes = 128;
-constexpr size_t kMaxFreeBlocks = 4096;
+// Small outgoing packets (every state update) go out in ENet packets the peer
+// keeps and fills again once ENet is done with them, which saves ENet two
+// allocations and two releases for each. The peer holds one reference of
+// each kept packet, so ENet never frees one, and a packet is refilled only
+// when that reference is the last. The kept packets take turns, oldest
+// first, in two rings: ENet lets go of unreliable packets at the flush that
+// sends them and of reliable ones at their acknowledgement, each kind in
+// about the order sent, so a ring's oldest is nearly always free; and the one
+// looked at is the one written next, so the look costs no extra memory
+// traffic. What each ring keeps is bounded (a power of two); past the bound a
+// send makes a packet of its own, as a large one does.
+constexpr size_t kPooledBytes = 128;
+constexpr size_t kMaxKeptPerRing = 2048;
+static_assert((kMaxKeptPerRing & (kMaxKeptPerRing - 1)) == 0);
+// How many held packets a send moves past before it makes a new one.
+constexpr int kKeptLooks = 2;
 
 enum ControlKind : uint8_t
 {
@@ -227,7 +244,7 @@ KitPeer::KitPeer()
 
 KitPeer::~KitPeer()
 {
-    // Destroying the host hands back every block still in a packet.
+    // Destroying the host drops ENet's references to the kept packets.
     Shutdown(0);
 }
 
@@ -304,6 +321,14 @@ void KitPeer::Shutdown(uint32_t blockMs, uint8_t, PacketPriority)
     m_Host = nullptr;
     m_Links.clear();
     m_Queue.clear();
+    // No host is left to hold them: only the peer's own references remain.
+    for (KeptRing& ring : m_Kept)
+    {
+        for (size_t i = 0; i < ring.count; ++i)
+            enet_packet_destroy(ring.slots[(ring.first + i) & (kMaxKeptPerRing - 1)]);
+        ring.first = 0;
+        ring.count = 0;
+    }
 }
 
 bool KitPeer::Connect(const std::string& host, uint16_t port, const char* password, uint32_t passwordLength,
@@ -365,53 +390,56 @@ bool KitPeer::Send(const uint8_t* data, size_t length, PacketPriority, PacketRel
 bool KitPeer::SendTo(ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                      uint8_t orderingChannel)
 {
-    ENetPacket* packet = length <= kBlockBytes ? PacketInBlock(data, length, FlagsFor(reliability))
-                                               : enet_packet_create(data, length, FlagsFor(reliability));
+    ENetPacket* packet = length <= kPooledBytes
+                             ? KeptPacket(m_Kept[FlagsFor(reliability) & ENET_PACKET_FLAG_RELIABLE ? 1 : 0])
+                             : nullptr;
+    const bool kept = packet != nullptr;
+    if (kept)
+    {
+        // Whatever ENet marked on its last trip is cleared; the bytes stay
+        // the packet's own, for ENet to free with it.
+        packet->flags = FlagsFor(reliability);
+        packet->dataLength = length;
+        std::memcpy(packet->data, data, length);
+    }
+    else
+        packet = enet_packet_create(data, length, FlagsFor(reliability));
     if (!packet)
         return false;
     if (enet_peer_send(peer, static_cast<enet_uint8>(orderingChannel + 1), packet) < 0)
     {
-        enet_packet_destroy(packet);
+        // A refused kept packet holds only the peer's reference: its turn
+        // comes again.
+        if (!kept)
+            enet_packet_destroy(packet);
         return false;
     }
     return true;
 }
 
-ENetPacket* KitPeer::PacketInBlock(const uint8_t* data, size_t length, uint32_t flags)
+ENetPacket* KitPeer::KeptPacket(KeptRing& ring)
 {
-    std::unique_ptr<uint8_t[]> block;
-    if (m_FreeBlocks.empty())
+    constexpr size_t mask = kMaxKeptPerRing - 1;
+    for (int look = 0; look < kKeptLooks && ring.count > 0; ++look)
     {
-        // Room for every block that can come back, so that handing one back
-        // (from inside ENet) never allocates.
-        m_FreeBlocks.reserve(kMaxFreeBlocks);
-        block.reset(new uint8_t[kBlockBytes]);
+        // The oldest goes to the back whether ENet still holds it or not.
+        ENetPacket* oldest = ring.slots[ring.first];
+        ring.slots[(ring.first + ring.count) & mask] = oldest;
+        ring.first = (ring.first + 1) & mask;
+        if (oldest->referenceCount == 1)
+            return oldest;
     }
-    else
-    {
-        block = std::move(m_FreeBlocks.back());
-        m_FreeBlocks.pop_back();
-    }
-    std::memcpy(block.get(), data, length);
-    ENetPacket* packet = enet_packet_create(block.get(), length, flags | ENET_PACKET_FLAG_NO_ALLOCATE);
-    if (!packet)
-    {
-        m_FreeBlocks.push_back(std::move(block));
+    if (ring.count == kMaxKeptPerRing)
         return nullptr;
-    }
-    block.release();
-    packet->userData = this;
-    packet->freeCallback = &KitPeer::ReturnBlock;
+    ENetPacket* packet = enet_packet_create(nullptr, kPooledBytes, 0);
+    if (!packet)
+        return nullptr;
+    packet->referenceCount = 1;
+    if (!ring.slots)
+        ring.slots = std::make_unique<ENetPacket*[]>(kMaxKeptPerRing);
+    ring.slots[(ring.first + ring.count) & mask] = packet;
+    ++ring.count;
     return packet;
-}
-
-void KitPeer::ReturnBlock(ENetPacket* packet)
-{
-    std::unique_ptr<uint8_t[]> block(packet->data);
-    packet->data = nullptr;
-    auto* peer = static_cast<KitPeer*>(packet->userData);
-    if (peer->m_FreeBlocks.size() < kMaxFreeBlocks)
-        peer->m_FreeBlocks.push_back(std::move(block));
 }
 
 void KitPeer::SendControl(ENetPeer* peer, const BitStream& stream)
@@ -632,10 +660,114 @@ bool KitPeer::DomainNameToIP(const std::string& host, std::string& ip)
     return ok;
 }
 
-uint64_t KitPeer::GetTime()
+namespace
+{
+uint64_t SystemMilliseconds()
 {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+#if defined(__x86_64__)
+// Every message carries the time, and reading the system clock costs several
+// times what reading the processor's time-stamp counter does. So each thread
+// keeps the millisecond it last read and the stretch of counter values
+// within which that millisecond certainly still holds: from just after the
+// read up to the next millisecond's start, converted to counter ticks at a
+// rate known to be no higher than the true one. Outside the stretch the
+// clock is read again. Only where the kernel keeps time with that counter
+// (so it runs at one rate and agrees across processors).
+bool KernelKeepsTimeWithTsc()
+{
+    static const bool tsc = []
+    {
+        std::FILE* file = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
+        if (!file)
+            return false;
+        char name[32] = {};
+        const bool read = std::fgets(name, sizeof(name), file) != nullptr;
+        std::fclose(file);
+        return read && std::strncmp(name, "tsc\n", 4) == 0;
+    }();
+    return tsc;
+}
+
+struct MillisecondCache
+{
+    uint64_t from = 0; // counter value from which ms holds
+    uint64_t span = 0; // for this many ticks (0: nothing cached)
+    uint64_t ms = 0;
+    // The rate's reference read, and ticks per nanosecond (0: not known).
+    uint64_t referenceTicks = 0;
+    uint64_t referenceNs = 0;
+    double ticksPerNs = 0;
+};
+thread_local MillisecondCache t_Milliseconds;
+
+// The rate is measured over at least this long, and taken this much lower
+// than measured (the system clock may be slewed by up to 0.05%).
+constexpr uint64_t kRateBaselineNs = 20'000'000;
+constexpr double kRateMargin = 0.999;
+
+uint64_t ReadMilliseconds(MillisecondCache& cache)
+{
+    const uint64_t before = __rdtsc();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t after = __rdtsc();
+    const uint64_t ns =
+        static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+    const uint64_t ms = ns / 1'000'000u;
+    cache.span = 0;
+    if (cache.referenceTicks == 0 || ns < cache.referenceNs || before < cache.referenceTicks)
+    {
+        // First read, or the clock was set back: measure the rate anew.
+        cache.referenceTicks = after;
+        cache.referenceNs = ns;
+        cache.ticksPerNs = 0;
+        return ms;
+    }
+    if (ns - cache.referenceNs >= kRateBaselineNs)
+    {
+        // The counter read before this clock read and the one after the
+        // reference's bound the ticks between the two clock reads from below.
+        const double rate =
+            double(before - cache.referenceTicks) / double(ns - cache.referenceNs) * kRateMargin;
+        if (cache.ticksPerNs > 0 && (rate > cache.ticksPerNs * 1.01 || rate < cache.ticksPerNs * 0.99))
+        {
+            // The clock was set: what was measured is not a rate.
+            cache.referenceTicks = after;
+            cache.referenceNs = ns;
+            cache.ticksPerNs = 0;
+            return ms;
+        }
+        cache.ticksPerNs = rate;
+    }
+    if (cache.ticksPerNs > 0)
+    {
+        const uint64_t nsLeft = 1'000'000u - ns % 1'000'000u;
+        const uint64_t until = before + static_cast<uint64_t>(double(nsLeft) * cache.ticksPerNs);
+        cache.from = after;
+        cache.span = until > after ? until - after : 0;
+        cache.ms = ms;
+    }
+    return ms;
+}
+#endif
+} // namespace
+
+uint64_t KitPeer::GetTime()
+{
+#if defined(__x86_64__)
+    if (KernelKeepsTimeWithTsc())
+    {
+        MillisecondCache& cache = t_Milliseconds;
+        if (__rdtsc() - cache.from < cache.span)
+            return cache.ms;
+        return ReadMilliseconds(cache);
+    }
+#endif
+    return SystemMilliseconds();
 }
 
 void KitPeer::Sleep(uint32_t ms)

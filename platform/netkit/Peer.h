@@ -251,9 +251,16 @@ private:
     bool SendTo(_ENetPeer* peer, const uint8_t* data, size_t length, PacketReliability reliability,
                 uint8_t orderingChannel);
     void SendControl(_ENetPeer* peer, const BitStream& stream);
-    // A packet whose bytes sit in one of the peer's blocks (see SendTo).
-    _ENetPacket* PacketInBlock(const uint8_t* data, size_t length, uint32_t flags);
-    static void ReturnBlock(_ENetPacket* packet);
+    // Kept packets (see SendTo), a ring in the order they were last sent.
+    struct KeptRing
+    {
+        std::unique_ptr<_ENetPacket*[]> slots;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    // The ring's next packet ENet has let go of, or a new one; none when
+    // those looked at are held and the bound is reached.
+    static _ENetPacket* KeptPacket(KeptRing& ring);
 
     _ENetHost* m_Host = nullptr;
     uint16_t m_MaxIncoming = 0;
@@ -265,8 +272,8 @@ private:
     std::deque<std::unique_ptr<Packet>> m_Queue;
     std::map<std::string, RpcFunction> m_Rpcs;
     BitStream m_RpcScratch;
-    // Blocks ENet has handed back, for the next small packets.
-    std::vector<std::unique_ptr<uint8_t[]>> m_FreeBlocks;
+    // Unreliable and reliable packets.
+    KeptRing m_Kept[2];
     SystemAddress m_NatFacilitator;
     friend int InterceptUnconnected(_ENetHost* host, void* event);
 };

@@ -1,5 +1,8 @@
 #include "runtime/network/multiplayer/NetworkView.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -31,11 +34,43 @@ netkit::SystemAddress ZeroAddress()
     return address;
 }
 
-void SetBit(std::vector<bool>& bits, int32_t index, bool value)
+void SetBit(NetworkViewBits& bits, int32_t index, bool value)
 {
-    bits[static_cast<size_t>(index)] = value;
+    bits.Set(static_cast<size_t>(index), value);
 }
 } // namespace
+
+void NetworkViewBits::Set(size_t index, bool value)
+{
+    uint64_t& word = index < 64 ? m_First : m_Rest[(index - 64) / 64];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    word = value ? word | bit : word & ~bit;
+}
+
+void NetworkViewBits::Resize(size_t size, bool value)
+{
+    const size_t words = size > 64 ? (size - 64 + 63) / 64 : 0;
+    if (words > m_RestWords)
+    {
+        // Doubling, so that growing a bit at a time stays linear.
+        const size_t grown = std::max(words, size_t{m_RestWords} * 2);
+        auto rest = std::make_unique<uint64_t[]>(grown);
+        std::copy(m_Rest.get(), m_Rest.get() + m_RestWords, rest.get());
+        m_Rest = std::move(rest);
+        m_RestWords = static_cast<uint32_t>(grown);
+    }
+    for (size_t index = m_Size; index < size; ++index)
+        Set(index, value);
+    m_Size = static_cast<uint32_t>(size);
+}
+
+void NetworkViewBits::Clear()
+{
+    m_First = 0;
+    m_Size = 0;
+    m_RestWords = 0;
+    m_Rest.reset();
+}
 
 IMPLEMENT_OBJECT_CLASS(NetworkView, &InstallScriptRPCHook, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
@@ -122,6 +157,8 @@ Component* NetworkView::GetObserved() const
     m_ObservedFound = m_Observed.Get();
     m_ObservedFoundID = id;
     m_ObservedFoundRemovals = removals;
+    // An object's class is fixed for its life.
+    m_ObservedFoundClassID = m_ObservedFound ? m_ObservedFound->GetClassID() : 0;
     return m_ObservedFound;
 }
 
@@ -155,9 +192,9 @@ void NetworkView::SetViewID(const NetworkViewID& id)
             m_OwnerAddress = manager->GetPlayerAddress(manager->ViewIDOwner(id));
         const size_t indices = manager->GetInitIndexCount();
         if (indices == 0)
-            m_Scope.clear();
+            m_Scope.Clear();
         else
-            m_Scope.resize(indices, true);
+            m_Scope.Resize(indices, true);
     }
     m_ViewID = id;
 }
@@ -167,7 +204,7 @@ void NetworkView::SetInitialStateSent(int32_t index, bool sent)
     if (index < 0)
         return;
     if (static_cast<size_t>(index) >= m_InitialStateSent.size())
-        m_InitialStateSent.resize(static_cast<size_t>(index) + 1, false);
+        m_InitialStateSent.Resize(static_cast<size_t>(index) + 1, false);
     else
         NetworkLog(kNetworkInfo, 0, "Initial state being sent to index %d", index);
     SetBit(m_InitialStateSent, index, sent);
@@ -181,7 +218,7 @@ bool NetworkView::HasInitialStateBeenSent(int32_t index) const
 
 void NetworkView::ClearInitialState()
 {
-    m_InitialStateSent.clear();
+    m_InitialStateSent.Clear();
     m_OwnerAddress = ZeroAddress();
 }
 
@@ -192,7 +229,7 @@ void NetworkView::SetScope(int32_t index, bool inScope)
     const char* word = inScope ? "in" : "out of";
     if (static_cast<size_t>(index) >= m_Scope.size())
     {
-        m_Scope.resize(static_cast<size_t>(index) + 1, false);
+        m_Scope.Resize(static_cast<size_t>(index) + 1, false);
         SetBit(m_Scope, index, inScope);
         NetworkLog(kNetworkInfo, 0, "New scope index %d is now %s scope for %s", index, word,
                    m_ViewID.ToString().c_str());
@@ -209,6 +246,21 @@ bool NetworkView::IsInScope(int32_t index)
         return m_Scope[static_cast<size_t>(index)];
     SetScope(index, true);
     return true;
+}
+
+inline void NetworkView::Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial)
+{
+    const netkit::PacketReliability reliability =
+        initial || m_StateSynchronization == kReliableDeltaCompressed ? netkit::RELIABLE_ORDERED
+                                                                      : netkit::UNRELIABLE_SEQUENCED;
+    if (player.relayed)
+    {
+        SendRelayed(stream, player, initial, reliability);
+        return;
+    }
+    if (!GetManager()->GetPeer().Send(stream, netkit::HIGH_PRIORITY, reliability, 0, player.address, false))
+        NetworkLog(kNetworkError, 0,
+                   initial ? "Failed to send initial update" : "Failed to send state update");
 }
 
 void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast)
@@ -233,9 +285,14 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
             if (!selected || !hasGroup)
                 continue;
         }
-        if (!IsInScope(player.initIndex))
+        // The bits are read in place; only an index past the scope bits
+        // takes the way that grows them (and logs).
+        const auto index = static_cast<size_t>(player.initIndex);
+        const bool inScope =
+            player.initIndex >= 0 && index < m_Scope.size() ? m_Scope[index] : IsInScope(player.initIndex);
+        if (!inScope)
             continue;
-        if (HasInitialStateBeenSent(player.initIndex))
+        if (player.initIndex >= 0 && index < m_InitialStateSent.size() && m_InitialStateSent[index])
             updates.push_back(&player);
         else
         {
@@ -279,20 +336,11 @@ void NetworkView::SendState(const netkit::SystemAddress& address, bool broadcast
     }
 }
 
-void NetworkView::Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial)
+void NetworkView::SendRelayed(const netkit::BitStream& stream, const PlayerEntry& player, bool initial,
+                              netkit::PacketReliability reliability)
 {
     NetworkManager* manager = GetManager();
     netkit::KitPeer& peer = manager->GetPeer();
-    const netkit::PacketReliability reliability =
-        initial || m_StateSynchronization == kReliableDeltaCompressed ? netkit::RELIABLE_ORDERED
-                                                                      : netkit::UNRELIABLE_SEQUENCED;
-    if (!player.relayed)
-    {
-        if (!peer.Send(stream, netkit::HIGH_PRIORITY, reliability, 0, player.address, false))
-            NetworkLog(kNetworkError, 0,
-                       initial ? "Failed to send initial update" : "Failed to send state update");
-        return;
-    }
     netkit::BitStream relay;
     relay.Write(static_cast<uint8_t>(kProxyRelay));
     WriteSystemAddress(relay, player.address);
@@ -384,7 +432,9 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
                 "exists");
         return false;
     }
-    const int32_t classID = observed->GetClassID();
+    // GetObserved keeps the class of what it hands back, which saves a
+    // fetch of the object's first line.
+    const int32_t classID = m_ObservedFoundClassID;
     // A plain transform, what most views observe, needs no look at the class
     // tree (it is no rigid body).
     Transform* transform = classID == Transform::kClassID ? static_cast<Transform*>(observed) : nullptr;
@@ -413,9 +463,7 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
         Vector3f position = transform->GetLocalPosition();
         Quaternionf rotation = transform->GetLocalRotation();
         Vector3f scale = transform->GetLocalScale();
-        packer.Serialize(position, 0.00001f);
-        packer.Serialize(rotation, 0.0001f);
-        packer.Serialize(scale, 0.00001f);
+        packer.Serialize(position, 0.00001f, rotation, 0.0001f, scale, 0.00001f);
         if (reading && packer.IsOk())
             transform->SetLocalTRS(position, rotation, scale);
         return packer.HasChanged();

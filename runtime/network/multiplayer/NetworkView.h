@@ -4,6 +4,7 @@
 // transform, a rigid body or a script's own) in step from the peer that owns
 // the view to the others, through the network manager.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,31 @@ struct NetworkMessageInfo
     double timestamp = -1.0;
     int32_t sender = -1;
     NetworkViewID viewID;
+};
+
+// A growable row of bits, one per player's initial-state index, whose first
+// 64 live in place: a send pass reads a bit of each of every view's two rows,
+// and heap words of their own would be two more cache lines per view.
+class NetworkViewBits
+{
+public:
+    size_t size() const { return m_Size; }
+    // index < size().
+    bool operator[](size_t index) const
+    {
+        return index < 64 ? (m_First >> index) & 1u : (m_Rest[(index - 64) / 64] >> (index % 64)) & 1u;
+    }
+    void Set(size_t index, bool value);
+    // New bits take the value; bits past a smaller size are dropped.
+    void Resize(size_t size, bool value);
+    // Empty, its memory freed.
+    void Clear();
+
+private:
+    uint64_t m_First = 0;
+    uint32_t m_Size = 0;
+    uint32_t m_RestWords = 0;
+    std::unique_ptr<uint64_t[]> m_Rest;
 };
 
 // The packer slot of a managed TavroEngine.BitStream (its m_Ptr field), or
@@ -97,24 +123,30 @@ public:
 private:
     bool Serialize(StatePacker& packer, NetworkMessageInfo& info, bool reading);
     void Send(const netkit::BitStream& stream, const PlayerEntry& player, bool initial);
+    // Through the proxy: the relay message around the packed one.
+    void SendRelayed(const netkit::BitStream& stream, const PlayerEntry& player, bool initial,
+                     netkit::PacketReliability reliability);
     bool SerializeScript(Component* observed, StatePacker& packer, NetworkMessageInfo& info);
 
+    // What every send reads comes first, close together: a pass over many
+    // views fetches each view's lines anew.
     int32_t m_StateSynchronization = kReliableDeltaCompressed;
+    int32_t m_Group = 0;
     PPtr<Component> m_Observed;
-    // What m_Observed last resolved to, and the object map's removal count
-    // then: right until an object leaves the map.
-    mutable int32_t m_ObservedFoundID = 0;
-    mutable uint32_t m_ObservedFoundRemovals = 0;
+    NetworkManager* m_Manager = nullptr;
+    // What m_Observed last resolved to, its class, and the object map's
+    // removal count then: right until an object leaves the map.
     mutable Component* m_ObservedFound = nullptr;
     NetworkViewID m_ViewID;
+    mutable int32_t m_ObservedFoundID = 0;
     netkit::SystemAddress m_OwnerAddress;
-    int32_t m_Group = 0;
+    mutable uint32_t m_ObservedFoundRemovals = 0;
+    mutable int32_t m_ObservedFoundClassID = 0;
+    NetworkViewBits m_Scope;
+    NetworkViewBits m_InitialStateSent;
+    bool m_InitialStateReceived = false;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
-    std::vector<bool> m_InitialStateSent;
-    std::vector<bool> m_Scope;
     NetworkViewListNode m_SyncNode{this};
     NetworkViewListNode m_AllViewsNode{this};
-    NetworkManager* m_Manager = nullptr;
-    bool m_InitialStateReceived = false;
 };

@@ -50,21 +50,24 @@ uint32_t InStreamOrder(uint32_t value, uint32_t bits)
 
 bool WriteViewID(const NetworkViewID& id, netkit::BitStream& stream)
 {
-    if (!id.IsPackable())
-        return false;
+    // The bounds are IsPackable's, tested on the way to the form.
     if (id.m_Type == 1)
     {
         if (id.m_ID <= kShortSceneID && id.levelPrefix <= kShortPrefix)
             stream.Write(uint16_t(InStreamOrder(id.levelPrefix, 4) << 10 | InStreamOrder(id.m_ID, 10)));
-        else
+        else if (id.m_ID <= kLongSceneID && id.levelPrefix <= kLongPrefix)
             stream.Write(uint32_t(0b100u << 29 | InStreamOrder(id.levelPrefix, 15) << 14 |
                                   InStreamOrder(id.m_ID, 14)));
+        else
+            return false;
         return true;
     }
     if (id.m_ID <= kShortAllocatedID)
         stream.Write(uint16_t(0b01u << 14 | InStreamOrder(id.m_ID, 14)));
-    else
+    else if (id.m_ID <= kLongAllocatedID)
         stream.Write(uint32_t(0b101u << 29 | InStreamOrder(id.m_ID, 29)));
+    else
+        return false;
     return true;
 }
 

@@ -52,6 +52,23 @@ public:
         m_Stream.Write(values);
         m_Changed = true;
     }
+    // A transform's three values in a row, as the three calls above make
+    // them; a plain write puts the ten floats in with one room check.
+    void Serialize(Vector3f& position, float positionDelta, Quaternionf& rotation, float rotationDelta,
+                   Vector3f& scale, float scaleDelta)
+    {
+        if (IsDelta() || m_Reading)
+        {
+            SerializeEach(position, positionDelta);
+            SerializeEach(rotation, rotationDelta);
+            SerializeEach(scale, scaleDelta);
+            return;
+        }
+        const float values[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                                  rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+        m_Stream.Write(values);
+        m_Changed = true;
+    }
     void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
     // Plain mode only.

@@ -352,6 +352,47 @@ TEST_F(NetworkGameTest, ScopeAndInitialStateFlagsHoldForPlayerIndicesPastSixtyFo
     EXPECT_FALSE(view->HasInitialStateBeenSent(65)) << "cleared flags stay clear when the set grows again";
 }
 
+TEST(NetworkViewBitsTest, GrowingTakesTheValueAndShrinkingDropsBitsAcrossEveryWord)
+{
+    // A model row beside the view's: every step, then every bit compared.
+    NetworkViewBits bits;
+    std::vector<bool> model;
+    auto resize = [&](size_t size, bool value)
+    {
+        bits.Resize(size, value);
+        model.resize(size, value);
+    };
+    auto set = [&](size_t index, bool value)
+    {
+        bits.Set(index, value);
+        model[index] = value;
+    };
+    const struct
+    {
+        size_t size;
+        bool value;
+        std::vector<size_t> flipped;
+    } steps[] = {
+        {3, true, {1}},      {64, false, {63}}, {65, true, {64}},  {200, true, {64, 127, 128, 199}},
+        {70, false, {}},     {300, false, {}},  {1, true, {0}},    {129, false, {128}},
+        {1000, true, {999}}, {0, false, {}},    {66, false, {65}},
+    };
+    for (const auto& step : steps)
+    {
+        resize(step.size, step.value);
+        for (size_t index : step.flipped)
+            set(index, !model[index]);
+        ASSERT_EQ(bits.size(), model.size());
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(bits[i], model[i]) << "size " << step.size << ", bit " << i;
+    }
+    bits.Clear();
+    EXPECT_EQ(bits.size(), 0u);
+    bits.Resize(130, false);
+    for (size_t i = 0; i < 130; ++i)
+        ASSERT_FALSE(bits[i]) << "a cleared row grows again with clear bits, bit " << i;
+}
+
 TEST_F(NetworkGameTest, AViewPacksWhatItObservesNowAndNothingOnceThatIsGone)
 {
     NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(3), NetworkView::kUnreliable);
@@ -380,6 +421,64 @@ TEST_F(NetworkGameTest, AViewPacksWhatItObservesNowAndNothingOnceThatIsGone)
     DestroyGameObjectHierarchy(*other);
     EXPECT_EQ(view->GetObserved(), nullptr);
     EXPECT_FALSE(packedX(x));
+}
+
+TEST_F(NetworkGameTest, AStateMessageIsTheTimeStampTheIdTheViewIDAndTheTransformBigEndian)
+{
+    NetworkView* view = NewView(server, NetworkViewID::MakeSceneID(3), NetworkView::kUnreliable);
+    Transform& transform = TransformOf(view);
+    transform.SetLocalPosition(Vector3f(1.5f, -2.0f, 3.25f));
+    transform.SetLocalRotation(Quaternionf(0.5f, 0.5f, 0.5f, 0.5f));
+    transform.SetLocalScale(Vector3f(2.0f, 0.25f, -8.0f));
+    const Vector3f position = transform.GetLocalPosition();
+    const Quaternionf rotation = transform.GetLocalRotation();
+    const Vector3f scale = transform.GetLocalScale();
+    const float floats[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                              rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+    // Both packed widths of scene and allocated IDs, with a level prefix, in
+    // a row on one view, so a later ID never reads as an earlier one.
+    const struct
+    {
+        NetworkViewID id;
+        std::vector<uint8_t> idBytes;
+    } cases[] = {
+        {NetworkViewID{3, 5, 1}, {0x0C, 0x14}},  {NetworkViewID{20, 5, 1}, {0x82, 0x80, 0x01, 0x40}},
+        {NetworkViewID{0, 60, 0}, {0x4F, 0x00}}, {NetworkViewID{0, 20000, 0}, {0xA4, 0x09, 0xC0, 0x00}},
+        {NetworkViewID{3, 5, 1}, {0x0C, 0x14}},
+    };
+    for (const auto& c : cases)
+    {
+        view->SetViewID(c.id);
+        for (const uint8_t messageID : {kStateUpdate, kStateInitial})
+        {
+            BitStream stream;
+            const uint64_t before = KitPeer::GetTime();
+            ASSERT_TRUE(view->PackState(stream, nullptr, nullptr, 0, messageID));
+            const uint64_t after = KitPeer::GetTime();
+            const std::vector<uint8_t> bytes(stream.GetData(),
+                                             stream.GetData() + stream.GetNumberOfBytesUsed());
+            ASSERT_EQ(bytes.size(), 1 + 8 + 1 + c.idBytes.size() + 40) << c.id.ToString();
+            EXPECT_EQ(bytes[0], 27);
+            uint64_t time = 0;
+            for (size_t i = 1; i <= 8; ++i)
+                time = time << 8 | bytes[i];
+            EXPECT_GE(time, before);
+            EXPECT_LE(time, after);
+            EXPECT_EQ(bytes[9], messageID);
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 10 + long(c.idBytes.size())),
+                      c.idBytes)
+                << c.id.ToString();
+            std::vector<uint8_t> expected;
+            for (float value : floats)
+            {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &value, 4);
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    expected.push_back(uint8_t(bits >> shift));
+            }
+            EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 40, bytes.end()), expected) << c.id.ToString();
+        }
+    }
 }
 
 } // namespace

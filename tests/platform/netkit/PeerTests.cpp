@@ -3,6 +3,7 @@
 // the two kinds of disconnection, and named procedure calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -186,6 +187,73 @@ TEST_F(KitPeerTest, ManySmallAndLargeMessagesArriveWholeAndInOrder)
     EXPECT_FALSE(server.IsActive());
 }
 
+TEST_F(KitPeerTest, KeptPacketsAreRefilledOnlyOnceEnetIsDoneWithThem)
+{
+    ASSERT_TRUE(Admit(client, atClient));
+    const SystemAddress clientAtServer = atServer[0].from;
+    atClient.clear();
+    // Unreliable messages are let go at the flush that sends them, reliable
+    // ones at their acknowledgement, and reliable ones past ENet's window
+    // (64 KiB in flight) stay queued through the flush. Each round sends more
+    // than a window of reliable messages, flushes, and sends a mix at once,
+    // while some of the first are still queued: a packet refilled while ENet
+    // still held it would carry another message's bytes.
+    auto message = [](size_t index)
+    {
+        std::vector<uint8_t> bytes(100 + index % 28);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(index * 13 + i);
+        bytes[0] = uint8_t(index);
+        bytes[1] = uint8_t(index >> 8);
+        return bytes;
+    };
+    std::vector<std::vector<uint8_t>> sent;
+    std::vector<bool> reliableSent;
+    auto send = [&](bool reliable)
+    {
+        sent.push_back(message(sent.size()));
+        reliableSent.push_back(reliable);
+        return server.Send(sent.back().data(), sent.back().size(), HIGH_PRIORITY,
+                           reliable ? RELIABLE_ORDERED : UNRELIABLE_SEQUENCED, 0, clientAtServer, false);
+    };
+    auto reliableArrived = [&]
+    {
+        size_t count = 0;
+        for (const Received& r : atClient)
+            count += reliableSent[size_t(r.bytes[0] | r.bytes[1] << 8)] ? 1 : 0;
+        return count;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 700; ++i)
+            ASSERT_TRUE(send(true));
+        server.Flush();
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(send(i % 2 == 0));
+        const size_t reliableCount = size_t(std::count(reliableSent.begin(), reliableSent.end(), true));
+        ASSERT_TRUE(PumpUntil({{&server, &atServer}, {&client, &atClient}},
+                              [&] { return reliableArrived() >= reliableCount; }));
+    }
+    // More reliable messages at once than the peer keeps packets for: past
+    // the bound each goes out in a packet of its own.
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_TRUE(send(true));
+    const size_t reliableCount = size_t(std::count(reliableSent.begin(), reliableSent.end(), true));
+    ASSERT_TRUE(PumpUntil({{&server, &atServer}, {&client, &atClient}},
+                          [&] { return reliableArrived() >= reliableCount; }));
+    // ENet may drop an unreliable message, never change one: what arrives is
+    // whole, in the order sent, and holds every reliable one.
+    size_t next = 0;
+    for (const Received& r : atClient)
+    {
+        while (next < sent.size() && sent[next] != r.bytes)
+            ++next;
+        ASSERT_LT(next, sent.size()) << "a message arrived that was never sent as it is";
+        ++next;
+    }
+    EXPECT_EQ(reliableArrived(), size_t(std::count(reliableSent.begin(), reliableSent.end(), true)));
+}
+
 TEST_F(KitPeerTest, RefusalsReachTheConnectingSide)
 {
     // A wrong password is refused and the server raises nothing.
@@ -326,6 +394,28 @@ TEST_F(KitPeerTest, NamedProcedureCallsCarryTheirBitsAndTimeStamp)
     const uint8_t stray[] = {200, 1};
     EXPECT_EQ(server.HandleRpcPacket(stray, 2, packet.from), "Not an RPC packet");
     EXPECT_EQ(server.HandleRpcPacket(nullptr, 0, packet.from), "Empty RPC packet");
+}
+
+TEST(KitClock, ReadsTheSystemClocksMillisecondOnEveryCall)
+{
+    // Long enough for the kit to measure its counter's rate and answer from
+    // what it read before, across many millisecond boundaries: each answer
+    // lies between the system clock's readings either side of it.
+    using namespace std::chrono;
+    auto systemMs = []
+    { return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()); };
+    const auto until = steady_clock::now() + milliseconds(150);
+    uint64_t calls = 0, outside = 0;
+    while (steady_clock::now() < until)
+        for (int i = 0; i < 1000; ++i, ++calls)
+        {
+            const uint64_t before = systemMs();
+            const uint64_t kit = KitPeer::GetTime();
+            const uint64_t after = systemMs();
+            // A clock set back between the two readings bounds nothing.
+            outside += after >= before && (kit < before || kit > after) ? 1 : 0;
+        }
+    EXPECT_EQ(outside, 0u) << "of " << calls << " calls";
 }
 
 TEST(SystemAddressText, ParsesAndPrints)
