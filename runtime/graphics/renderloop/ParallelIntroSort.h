@@ -87,7 +87,8 @@ private:
 
     struct alignas(16) Block
     {
-        // Ranges put aside for any sorter, in the order they were put.
+        // Ranges put aside for any sorter, in the order they were put: a ring,
+        // as the ranges waiting at once are disjoint and so few.
         Mutex mutex;
         Range waiting[kMaxWaitingRanges];
         int32_t put = 0;
@@ -104,10 +105,10 @@ private:
         bool Put(T* first, T* last, int64_t budget)
         {
             AutoLock lock(mutex);
-            if (put == kMaxWaitingRanges)
+            if (put - taken == kMaxWaitingRanges)
                 return false;
             outstanding.fetch_add(1, std::memory_order_relaxed);
-            waiting[put++] = Range{first, last, budget};
+            waiting[put++ % kMaxWaitingRanges] = Range{first, last, budget};
             return true;
         }
         bool Take(Range& range)
@@ -115,7 +116,7 @@ private:
             AutoLock lock(mutex);
             if (taken == put)
                 return false;
-            range = waiting[taken++];
+            range = waiting[taken++ % kMaxWaitingRanges];
             return true;
         }
     };
