@@ -63,9 +63,13 @@ void GUIClipState::BeginOnGUI(InputEvent& event)
     m_AbsoluteMouse = Vector2f(event.mousePosition[0], event.mousePosition[1]);
     m_AbsolutePreviousMouse =
         Vector2f(event.mousePosition[0] - event.delta[0], event.mousePosition[1] - event.delta[1]);
-    m_Matrix.SetIdentity();
-    m_InverseMatrix.SetIdentity();
-    m_InverseIsIdentity = true;
+    // Only SetMatrix leaves the identity: most OnGUI calls find it in place.
+    if (!m_InverseIsIdentity)
+    {
+        m_Matrix.SetIdentity();
+        m_InverseMatrix.SetIdentity();
+        m_InverseIsIdentity = true;
+    }
     m_Entries.clear();
     GUIClipEntry root;
     root.physicalRect = Rectf(kRootOrigin, kRootOrigin, kRootSize, kRootSize);
@@ -205,7 +209,8 @@ void GUIClipState::Apply(InputEvent& event)
     // A scroll wheel's delta carries the scroll amount, not a movement.
     if (event.type != InputEvent::kScrollWheel)
     {
-        Vector2f previous = AbsoluteToLocal(m_AbsolutePreviousMouse);
+        const Vector2f previous = ToTopArea(ProjectPointThrough(
+            m_InverseMatrix, m_InverseIsIdentity, m_AbsolutePreviousMouse.x, m_AbsolutePreviousMouse.y));
         event.delta[0] = local.x - previous.x;
         event.delta[1] = local.y - previous.y;
     }

@@ -58,7 +58,7 @@ private:
     dynamic_array<GUIClipEntry> m_Entries;
     Matrix4x4f m_Matrix;
     Matrix4x4f m_InverseMatrix;
-    bool m_InverseIsIdentity = true; // set while only BeginOnGUI has set the matrix
+    bool m_InverseIsIdentity = true; // both matrices are the identity: none set since BeginOnGUI
     Vector2f m_AbsoluteMouse{0.0f, 0.0f};
     Vector2f m_AbsolutePreviousMouse{0.0f, 0.0f};
     Rectf m_VisibleRect;

@@ -212,11 +212,16 @@ TEST_F(GUIClip, TheMouseThroughTheResetMatrixMatchesTheFullProjectionToTheBit)
     };
     Matrix4x4f identity;
     identity.SetIdentity();
+    // Each case follows an OnGUI call that left a scaled matrix behind.
+    Matrix4x4f scaled = identity;
+    scaled.Get(0, 0) = 2.0f;
+    scaled.Get(1, 1) = 0.5f;
     for (const auto& mouse : cases)
     {
         SCOPED_TRACE(testing::Message() << "mouse " << mouse[0] << ", " << mouse[1]);
         GUIClipState& clip = State().clipState;
         Begin(InputEvent::kMouseDrag, mouse[0], mouse[1]);
+        EXPECT_EQ(clip.GetMatrix(), Matrix4x4f::identity);
         Vector2f scroll(-2.5f, 0.0f);
         clip.Push(Event(), Rectf(10.0f, -0.0f, 100.0f, 50.0f), scroll, Vector2f(0.0f, 0.0f), false);
         const Seen pushedShort = seen();
@@ -233,6 +238,7 @@ TEST_F(GUIClip, TheMouseThroughTheResetMatrixMatchesTheFullProjectionToTheBit)
         clip.Push(Event(), Rectf(10.0f, -0.0f, 100.0f, 50.0f), fullScroll, Vector2f(0.0f, 0.0f), false);
         const Seen pushedFull = seen();
         clip.Pop(Event());
+        clip.SetMatrix(Event(), scaled);
         clip.EndOnGUI(Event());
 
         EXPECT_TRUE(sameBits(rootShort, rootFull));
