@@ -40,7 +40,6 @@ namespace
 constexpr uint32_t kLocked = 1;
 constexpr uint32_t kSleepers = 2;
 constexpr uint32_t kPin = 4;
-constexpr int kSpins = 200;
 
 constexpr uintptr_t kFree = 0;
 constexpr uintptr_t kTakingOver = 1; // never an object's key: keys are inverted aligned addresses
@@ -64,7 +63,9 @@ struct Table
     std::mutex keying;
     std::vector<std::unique_ptr<Slot>> spill;
 };
-Table& Locks()
+// In line, as the lookups and the pin below: a list locked for each
+// operation pays the calls on every one of them.
+[[gnu::always_inline]] inline Table& Locks()
 {
     static Table* t = new Table();
     return *t;
@@ -81,7 +82,7 @@ size_t Home(uintptr_t key)
     return static_cast<size_t>(h >> 40) & (kSlots - 1);
 }
 
-Slot* FindInWindow(Table& t, uintptr_t key)
+[[gnu::always_inline]] inline Slot* FindInWindow(Table& t, uintptr_t key)
 {
     size_t home = Home(key);
     for (size_t i = 0; i < kWindow; ++i)
@@ -115,7 +116,7 @@ bool TakeOver(Slot& s, uintptr_t key)
 }
 
 // The slot keyed to the object, keying one when there is none.
-Slot* FindOrKey(Table& t, uintptr_t key)
+[[gnu::noinline]] Slot* FindOrKey(Table& t, uintptr_t key)
 {
     if (Slot* s = FindInWindow(t, key))
         return s;
@@ -140,11 +141,9 @@ Slot* FindOrKey(Table& t, uintptr_t key)
     return t.spill.back().get();
 }
 
-// The slot keyed to the object, or none (no new one is keyed).
-Slot* Find(Table& t, uintptr_t key)
+// Find's look under the keying mutex, out of line.
+[[gnu::noinline]] Slot* FindKeyed(Table& t, uintptr_t key)
 {
-    if (Slot* s = FindInWindow(t, key))
-        return s;
     std::lock_guard held(t.keying);
     if (Slot* s = FindInWindow(t, key))
         return s;
@@ -154,7 +153,15 @@ Slot* Find(Table& t, uintptr_t key)
     return nullptr;
 }
 
-void Unpin(Slot& s, uint32_t alsoRelease)
+// The slot keyed to the object, or none (no new one is keyed).
+[[gnu::always_inline]] inline Slot* Find(Table& t, uintptr_t key)
+{
+    if (Slot* s = FindInWindow(t, key))
+        return s;
+    return FindKeyed(t, key);
+}
+
+[[gnu::always_inline]] inline void Unpin(Slot& s, uint32_t alsoRelease)
 {
     uint32_t old = s.state.load(std::memory_order_relaxed);
     uint32_t next;
@@ -168,11 +175,13 @@ void Unpin(Slot& s, uint32_t alsoRelease)
 
 // Pins the object's slot (locking it too when `lock` and it is free): the
 // slot, with whether it was locked, once the pin holds on the object's key.
-Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked)
+// `found` is the slot a lookup just found keyed to it, tried first.
+[[gnu::always_inline]] inline Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked, Slot* found)
 {
     for (;;)
     {
-        Slot* s = FindOrKey(t, key);
+        Slot* s = found != nullptr ? found : FindOrKey(t, key);
+        found = nullptr;
         uint32_t old = s->state.load(std::memory_order_relaxed);
         uint32_t next;
         do
@@ -187,32 +196,32 @@ Slot* Pin(Table& t, uintptr_t key, bool lock, bool& locked)
     }
 }
 
-// With the slot pinned: spins a while, then sleeps, until the lock is had.
-void Acquire(Slot& s)
+// With the slot pinned: sleeps until the lock is had, without spinning. A
+// waiter that spun took the lock at nearly every release, so that the slot's
+// line and what the lock guards crossed between two processors on every
+// operation (a list locked for each Add ran at half the speed of a
+// std::mutex); asleep, it leaves the holder to run on with both in its own
+// cache, as std::mutex's waiters do.
+[[gnu::noinline]] void Acquire(Slot& s)
 {
-    for (int spin = 0;; ++spin)
+    bool slept = false;
+    for (;;)
     {
         uint32_t old = s.state.load(std::memory_order_relaxed);
         if ((old & kLocked) == 0)
         {
             // Someone else may sleep too: the bit stays set for the next release.
-            uint32_t next = old | kLocked | (spin >= kSpins ? kSleepers : 0);
+            uint32_t next = old | kLocked | (slept ? kSleepers : 0);
             if (s.state.compare_exchange_weak(old, next, std::memory_order_acquire,
                                               std::memory_order_relaxed))
                 return;
-            continue;
-        }
-        if (spin < kSpins)
-        {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
             continue;
         }
         if ((old & kSleepers) == 0 &&
             !s.state.compare_exchange_weak(old, old | kSleepers, std::memory_order_relaxed))
             continue;
         s.state.wait(old | kSleepers, std::memory_order_relaxed);
+        slept = true;
     }
 }
 
@@ -231,14 +240,14 @@ void Monitor::Enter(pravik::Object* obj)
     Table& t = Locks();
     uintptr_t key = Key(obj);
     auto self = std::this_thread::get_id();
-    if (Slot* mine = FindInWindow(t, key);
-        mine != nullptr && mine->owner.load(std::memory_order_relaxed) == self && mine->depth > 0)
+    Slot* mine = FindInWindow(t, key);
+    if (mine != nullptr && mine->owner.load(std::memory_order_relaxed) == self && mine->depth > 0)
     {
         ++mine->depth;
         return;
     }
     bool locked = false;
-    Slot* s = Pin(t, key, true, locked);
+    Slot* s = Pin(t, key, true, locked, mine);
     if (!locked)
     {
         // Held by this thread in a spilled slot, or by another thread.
@@ -260,7 +269,7 @@ bool Monitor::TryEnter(pravik::Object* obj)
     Table& t = Locks();
     uintptr_t key = Key(obj);
     bool locked = false;
-    Slot* s = Pin(t, key, true, locked);
+    Slot* s = Pin(t, key, true, locked, nullptr);
     if (locked)
     {
         Own(*s);

@@ -11,6 +11,38 @@
 
 namespace
 {
+// A value the signed zeros of an unrotated chain's matrices cannot change
+// when added to it.
+bool FiniteNonZero(const Vector3f& v)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]) || v[i] == 0.0f)
+            return false;
+    return true;
+}
+
+// The lossy world scale of a chain with no turn on any level, as the
+// inverse-rotation product below yields it bit for bit: its matrices are
+// diagonal but for signed zeros, so each axis is its scales multiplied root
+// first. False (nothing to trust) for a turned level, or where a product is
+// zero or not finite and the zeros' signs or a NaN would tell.
+bool UnrotatedScaleRootFirst(const Transform& transform, Vector3f& scale)
+{
+    const Quaternionf& q = transform.GetLocalRotation();
+    if (!(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f))
+        return false;
+    const Vector3f& local = transform.GetLocalScale();
+    if (const Transform* father = transform.GetParent())
+    {
+        if (!UnrotatedScaleRootFirst(*father, scale))
+            return false;
+        scale = Vector3f(scale.x * local.x, scale.y * local.y, scale.z * local.z);
+    }
+    else
+        scale = local;
+    return FiniteNonZero(scale);
+}
+
 // Per-axis reciprocal of a scale; 0 for an axis scaled (almost) to nothing.
 float InverseScale(float s)
 {
@@ -299,6 +331,12 @@ Matrix3x3f Transform::GetWorldScale3x3() const
 
 Vector3f Transform::GetWorldScaleLossy() const
 {
+    // A collider asks this of its object for every box it builds; an
+    // unturned chain (the interface's, a board's) skips the inversion of its
+    // rotation and the matrix products.
+    Vector3f unrotated;
+    if (UnrotatedScaleRootFirst(*this, unrotated))
+        return unrotated;
     Matrix3x3f m = GetWorldScale3x3();
     return Vector3f(m.Get(0, 0), m.Get(1, 1), m.Get(2, 2));
 }

@@ -1,6 +1,7 @@
 #include "SceneTest.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "runtime/scene/AddComponent.h"
@@ -197,6 +198,73 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
         EXPECT_EQ(ClassifyLocalScale(c.scale), c.type);
         moved.SetLocalPositionAndScale(Vector3f(c.scale.y, 1, 1), c.scale);
         EXPECT_EQ(moved.GetLocalType(), c.type) << "moved and scaled to " << c.scale.x << " " << c.scale.y;
+    }
+}
+
+// The lossy world scale of three levels, bit for bit the diagonal of the
+// world scale matrix, whether no level is turned (scales multiplied root
+// first), one is, or a product is zero, not finite or a NaN.
+TEST_F(TransformHierarchyTest, LossyWorldScaleIsTheScaleMatrixDiagonalBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f scales[3]; // root first
+        int turned;         // the level with a turn, -1 for none
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"units", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, -1},
+        {"mixed signs", {{2, -3, 0.5f}, {-1, 0.25f, 3}, {1e-3f, 7, -2}}, -1},
+        {"rounded products", {{0.1f, 1.1f, 3.3f}, {0.7f, 1.3f, 0.9f}, {1.7f, 0.3f, 2.9f}}, -1},
+        {"turned root", {{2, 3, 4}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}}, 0},
+        {"turned middle", {{2, 3, 4}, {-1, 2, 1}, {0.5f, 0.5f, 0.5f}}, 1},
+        {"turned leaf", {{2, 3, 4}, {-1, 2, 1}, {0.5f, 3, 0.5f}}, 2},
+        {"zero axis", {{0, 1, 1}, {1, 2, 1}, {1, 1, 3}}, -1},
+        {"negative zero", {{1, 1, 1}, {1, -0.0f, 1}, {1, 1, 3}}, -1},
+        {"overflow", {{1e30f, 1, 1}, {1e30f, 1, 1}, {1, 1, 1}}, -1},
+        {"underflow", {{1e-30f, 1, 1}, {1, 1, 1}, {1e-30f, 1, 1}}, -1},
+        {"infinite", {{1, inf, 1}, {1, 1, 1}, {1, 1, 1}}, -1},
+        {"NaN", {{1, 1, 1}, {nan, 1, 1}, {1, 1, 1}}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Transform* levels[3] = {&TransformOf(MakeObject("R")), &TransformOf(MakeObject("M")),
+                                &TransformOf(MakeObject("L"))};
+        for (int i = 0; i < 3; ++i)
+        {
+            if (i > 0)
+                levels[i]->SetParent(levels[i - 1], kLocalPositionStays);
+            levels[i]->SetLocalScale(c.scales[i]);
+            if (i == c.turned)
+                levels[i]->SetLocalRotation(AxisAngleToQuaternion(Vector3f::zAxis, 0.75f));
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vector3f lossy = levels[i]->GetWorldScaleLossy();
+            const Matrix3x3f matrix = levels[i]->GetWorldScale3x3();
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                uint32_t got, want;
+                const float diagonal = matrix.Get(axis, axis);
+                std::memcpy(&got, &lossy[axis], sizeof got);
+                std::memcpy(&want, &diagonal, sizeof want);
+                EXPECT_EQ(got, want) << c.name << ", level " << i << ", axis " << axis;
+            }
+        }
+        // Unturned, every product finite and not zero: the plain products.
+        const Vector3f product(c.scales[0].x * c.scales[1].x * c.scales[2].x,
+                               c.scales[0].y * c.scales[1].y * c.scales[2].y,
+                               c.scales[0].z * c.scales[1].z * c.scales[2].z);
+        bool plain = c.turned < 0;
+        for (int axis = 0; axis < 3; ++axis)
+            plain = plain && std::isfinite(product[axis]) && product[axis] != 0.0f;
+        if (plain)
+        {
+            const Vector3f lossy = levels[2]->GetWorldScaleLossy();
+            EXPECT_TRUE(lossy.x == product.x && lossy.y == product.y && lossy.z == product.z) << c.name;
+        }
     }
 }
 

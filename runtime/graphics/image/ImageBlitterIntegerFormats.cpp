@@ -102,15 +102,29 @@ template <class Reorder> void ConvertWords(const PixelSpanJob& job)
     typedef uint32_t FourWords __attribute__((vector_size(16)));
     const uint8_t* __restrict src = job.source;
     uint8_t* __restrict dst = job.destination;
+    // Read once: the stores may alias the job as far as the compiler knows,
+    // and a count read again after every store held the loop to a third of
+    // the speed of the memory it walks.
+    const int count = job.count;
     int i = 0;
-    for (; i + 4 <= job.count; i += 4)
+    for (; i + 8 <= count; i += 8)
+    {
+        FourWords low, high;
+        std::memcpy(&low, src + 4 * i, sizeof low);
+        std::memcpy(&high, src + 4 * i + sizeof low, sizeof high);
+        low = Reorder::Apply(low);
+        high = Reorder::Apply(high);
+        std::memcpy(dst + 4 * i, &low, sizeof low);
+        std::memcpy(dst + 4 * i + sizeof low, &high, sizeof high);
+    }
+    for (; i + 4 <= count; i += 4)
     {
         FourWords words;
         std::memcpy(&words, src + 4 * i, sizeof words);
         words = Reorder::Apply(words);
         std::memcpy(dst + 4 * i, &words, sizeof words);
     }
-    for (; i < job.count; ++i)
+    for (; i < count; ++i)
         Store32(dst + 4 * i, Reorder::Apply(Load32(src + 4 * i)));
 }
 

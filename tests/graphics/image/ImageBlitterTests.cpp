@@ -102,32 +102,33 @@ TEST(ImageBlitter, ConvertsPixelsDirectlyAndThroughARGB32)
         EXPECT_EQ(ConvertPixel(row.from, row.pixel, row.to), row.expected) << row.from << " -> " << row.to;
 }
 
-// A row long enough to be reordered four pixels at a time, with a tail: every
-// pixel as the same pixel converted alone.
+// Rows long enough to be reordered eight and four pixels at a time, with and
+// without a tail: every pixel as the same pixel converted alone.
 TEST(ImageBlitter, WordReorderingsOfLongRowsMatchSinglePixels)
 {
     const TextureFormat kWords[] = {kTexFormatARGB32, kTexFormatABGR32, kTexFormatBGRA32, kTexFormatRGBA32};
-    constexpr int kWidth = 7, kHeight = 3;
-    for (TextureFormat from : kWords)
-        for (TextureFormat to : kWords)
-        {
-            if (from == to)
-                continue;
-            std::vector<uint8_t> pixels(4 * kWidth * kHeight);
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = uint8_t(i * 37 + 11);
-            std::vector<uint8_t> out(pixels.size(), 0xCD);
-            ImageReference source(kWidth, kHeight, 4 * kWidth, from, pixels.data());
-            ImageReference destination(kWidth, kHeight, 4 * kWidth, to, out.data());
-            BlitImagePixels(source, destination, kBlitCopy);
-            for (int p = 0; p < kWidth * kHeight; ++p)
+    constexpr int kHeight = 3;
+    for (int width : {3, 7, 8, 21, 600})
+        for (TextureFormat from : kWords)
+            for (TextureFormat to : kWords)
             {
-                const std::vector<uint8_t> alone =
-                    ConvertPixel(from, {pixels.begin() + 4 * p, pixels.begin() + 4 * p + 4}, to);
-                EXPECT_EQ(std::vector<uint8_t>(out.begin() + 4 * p, out.begin() + 4 * p + 4), alone)
-                    << "formats " << from << " -> " << to << ", pixel " << p;
+                if (from == to)
+                    continue;
+                std::vector<uint8_t> pixels(4 * width * kHeight);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = uint8_t(i * 37 + 11);
+                std::vector<uint8_t> out(pixels.size(), 0xCD);
+                ImageReference source(width, kHeight, 4 * width, from, pixels.data());
+                ImageReference destination(width, kHeight, 4 * width, to, out.data());
+                BlitImagePixels(source, destination, kBlitCopy);
+                for (int p = 0; p < width * kHeight; ++p)
+                {
+                    const std::vector<uint8_t> alone =
+                        ConvertPixel(from, {pixels.begin() + 4 * p, pixels.begin() + 4 * p + 4}, to);
+                    EXPECT_EQ(std::vector<uint8_t>(out.begin() + 4 * p, out.begin() + 4 * p + 4), alone)
+                        << "formats " << from << " -> " << to << ", width " << width << ", pixel " << p;
+                }
             }
-        }
 }
 
 TEST(ImageBlitter, LuminanceOfWhiteIs254)

@@ -76,6 +76,39 @@ TEST(Monitor, ThreadsOnSeveralObjectsEachKeepTheirObjectsCountsExact)
     EXPECT_EQ(total, 16000);
 }
 
+// Waiters sleep at once on a held lock: with more threads than one release
+// wakes at a time, every waiter still gets in (none sleeps on past the last
+// release) and no two are ever inside together.
+TEST(Monitor, ManyThreadsOnOneObjectAllGetInOneAtATime)
+{
+    Objects gate(1);
+    pravik::Object* g = gate.items[0];
+    constexpr int kThreads = 6;
+    constexpr int kEach = 20000;
+    int count = 0; // guarded by the gate
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < kEach; ++i)
+                {
+                    System::Threading::Lock held(g);
+                    if (inside.fetch_add(1, std::memory_order_relaxed) != 0)
+                        overlaps.fetch_add(1, std::memory_order_relaxed);
+                    ++count;
+                    inside.fetch_sub(1, std::memory_order_relaxed);
+                }
+            });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(count, kThreads * kEach);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_FALSE(Monitor::IsEntered(g));
+}
+
 TEST(Monitor, MoreObjectsHeldAtOnceThanTheTableHoldsStayHeldAndAreFreedWhole)
 {
     Objects gates(5000);
