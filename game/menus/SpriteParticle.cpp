@@ -56,6 +56,7 @@ void SpriteParticle::Ctor()
     poolName = System::String::New(kDefaultPoolName);
     friction = 0.5f;
     spinDamping = 0.8f;
+    orderShown = kNoOrderShown;
     bounce = true;
 }
 
@@ -78,14 +79,7 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     friction = startFriction;
     verticalSpeed = startVerticalSpeed * GameGlobals::forceFactor;
     verticalAcceleration = startVerticalAcceleration;
-    if (!Object::op_Implicit(particleRenderer))
-        particleRenderer = GetComponent<TavroEngine::Renderer>();
-    if (Object::op_Implicit(particleRenderer))
-    {
-        particleRenderer->set_sortingOrder(kLaunchOrder);
-        orderedRenderer = particleRenderer;
-        orderShown = kLaunchOrder;
-    }
+    GiveSortingOrder(kLaunchOrder);
     SetHeight(startHeight);
     spin = 0.0f;
     growTimer = growDuration = growRate = 0.0f;
@@ -105,6 +99,7 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     followTarget = nullptr;
     following = false;
     positionKept = false;
+    plainFrames = HasNoExtraSteps();
 }
 
 void SpriteParticle::set_Position(float x, float y)
@@ -137,28 +132,37 @@ void SpriteParticle::InitStill(float startLifetime)
 
 void SpriteParticle::SetSortingOrder(int32_t order)
 {
+    GiveSortingOrder(order);
+}
+
+void SpriteParticle::GiveSortingOrder(int32_t order)
+{
     if (!Object::op_Implicit(particleRenderer))
         particleRenderer = GetComponent<TavroEngine::Renderer>();
     if (Object::op_Implicit(particleRenderer))
     {
         particleRenderer->set_sortingOrder(order);
-        orderedRenderer = particleRenderer;
         orderShown = order;
     }
+    else
+        orderShown = kNoOrderShown;
 }
 
 void SpriteParticle::KeepSortingOrder(int32_t order)
 {
-    // Every order a particle's renderer gets goes through this particle.
-    if (order == orderShown && particleRenderer == orderedRenderer && Object::op_Implicit(particleRenderer))
-        return;
-    SetSortingOrder(order);
+    // Every order a particle's renderer gets goes through this particle, so
+    // an order it already gave needs nothing of the renderer: a frame reads
+    // the renderer's lines only where the order changes (a rise above or a
+    // fall below half a tile). Without a renderer every frame asks again.
+    if (order != orderShown)
+        SetSortingOrder(order);
 }
 
 void SpriteParticle::Follow(Unit* unit)
 {
     followTarget = unit;
     following = true;
+    plainFrames = false;
 }
 
 void SpriteParticle::GrowTo(float target, float duration)
@@ -166,6 +170,7 @@ void SpriteParticle::GrowTo(float target, float duration)
     growTimer = 0.0f;
     growDuration = duration;
     growRate = (target - CachedTransform()->get_localScale().x) / duration;
+    plainFrames = HasNoExtraSteps();
 }
 
 void SpriteParticle::GrowToAfter(float target, float duration, float delay)
@@ -202,6 +207,7 @@ void SpriteParticle::FadeOutFrom(float duration, float startAge)
     FadeOut(duration);
     fadeHeld = true;
     fadeStartAge = startAge;
+    plainFrames = false;
 }
 
 void SpriteParticle::SetHeight(float h)
@@ -245,7 +251,6 @@ void SpriteParticle::WarmFrameLines()
     static_assert(offsetof(TavroEngine::Object, m_CachedPtr) == kEnginePointerAt);
     __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(sprite) + kEnginePointerAt));
     __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(cachedTransform) + kEnginePointerAt));
-    __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(particleRenderer) + kEnginePointerAt));
     // A fading frame (every other one) changes the sprite's colour.
     if (!oddFrame && fadeRate != 0.0f && sprite != nullptr)
         sprite->WarmForColourChange();
@@ -253,26 +258,46 @@ void SpriteParticle::WarmFrameLines()
 
 void SpriteParticle::Update()
 {
+    // Nearly every frame of every particle is a plain one: one frame body
+    // for those leaves the extra steps' tests out, the other keeps them.
+    if (plainFrames)
+        UpdateFrame<true>();
+    else
+        UpdateWithExtraSteps();
+}
+
+void SpriteParticle::UpdateWithExtraSteps()
+{
+    UpdateFrame<false>();
+}
+
+bool SpriteParticle::HasNoExtraSteps()
+{
+    return !useUnscaledTime && !fadeHeld && growRate == 0.0f && !following;
+}
+
+template <bool plain> void SpriteParticle::UpdateFrame()
+{
     // The other objects' lines the frame reads (the engine-object pointers
-    // of its renderer and the transform it writes, the sprite a fading frame
+    // of its sprite and the transform it writes, the sprite a fading frame
     // writes) are asked for at once, so that their misses overlap the
     // motion's arithmetic instead of coming one after another at the writes.
     WarmFrameLines();
-    const float dt =
-        useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime() : TavroEngine::Time::get_deltaTime();
+    const float dt = !plain && useUnscaledTime ? TavroEngine::Time::get_unscaledDeltaTime()
+                                               : TavroEngine::Time::get_deltaTime();
     age += dt;
     if (age >= lifetime)
     {
         Despawn();
         return;
     }
-    if (fadeHeld && age >= fadeStartAge)
+    if (!plain && fadeHeld && age >= fadeStartAge)
         fadeHeld = false;
     // A landed particle that does not slide only ages; the height comes
     // first, as nearly every frame of a particle is one in the air.
     if (height <= 0.0f && verticalAcceleration != 0.0f && !slideOnGround)
         return;
-    if (growRate != 0.0f && growTimer <= growDuration)
+    if (!plain && growRate != 0.0f && growTimer <= growDuration)
     {
         TavroEngine::Transform* transform = CachedTransform();
         growTimer += dt;
@@ -298,18 +323,11 @@ void SpriteParticle::Update()
         // particle's own. Any other sprite is asked for and turned here, as
         // the turn comes.
         if (!SpunIsOwn() && spin > 1.0f)
-        {
-            TavroEngine::Transform* spun = SpriteTransform();
-            // A live sprite's transform is the particle's own when it is
-            // the one kept (then live too); else the particle asks.
-            turnWaits = spun == cachedTransform || spun == CachedTransform();
-            if (!turnWaits)
-                spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
-        }
+            turnWaits = TurnAskedSprite(dt);
         else
             turnWaits = spin > 1.0f;
     }
-    else if (!fadeHeld && fadeRate != 0.0f && fadeTimer <= fadeDuration)
+    else if ((plain || !fadeHeld) && fadeRate != 0.0f && fadeTimer <= fadeDuration)
     {
         fadeTimer += 2.0f * dt;
         Color colour = pravik::NotNull(sprite)->GetColor();
@@ -321,8 +339,28 @@ void SpriteParticle::Update()
     // The waiting turn is the sprite's transform's, the particle's own, by
     // the spin and step it would have turned by.
     MoveVertical(dt, moved, next, turnWaits);
-    if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
-        Despawn();
+    if constexpr (!plain)
+    {
+        if (following && (!Object::op_Implicit(followTarget) || followTarget->removed))
+            Despawn();
+        // A held fade that began leaves the frames plain again where
+        // nothing else is extra.
+        plainFrames = HasNoExtraSteps();
+    }
+}
+
+// The turn of a sprite other than the one last asked for, or of one whose
+// liveness is in doubt: true where the sprite's transform is the
+// particle's own, whose turn then waits for the frame's write.
+bool SpriteParticle::TurnAskedSprite(float dt)
+{
+    TavroEngine::Transform* spun = SpriteTransform();
+    // A live sprite's transform is the particle's own when it is the one
+    // kept (then live too); else the particle asks.
+    if (spun == cachedTransform || spun == CachedTransform())
+        return true;
+    spun->Rotate(0.0f, 0.0f, 2.0f * dt * spin);
+    return false;
 }
 
 // A component keeps its transform for life, so the sprite's is asked for
@@ -347,6 +385,25 @@ bool SpriteParticle::SpunIsOwn()
            Object::op_Implicit(spunTransform);
 }
 
+// Just outside the wall met at next, the component that went in turned
+// and cut. Rare beside the frames it does not happen on, so kept apart.
+SpriteParticle::Vector2 SpriteParticle::OutsideWall(FieldManager* board, Vector2 next)
+{
+    const Vector2 centre = board->GetTileAtPosition(next.x, next.y)->get_Position();
+    const Vector2 d = centre - next;
+    if (std::fabs(d.x) > std::fabs(d.y))
+    {
+        next.x = centre.x - (d.x > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileWidth;
+        velocity.x *= -0.2f;
+    }
+    else
+    {
+        next.y = centre.y - (d.y > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileHeight;
+        velocity.y *= -0.2f;
+    }
+    return next;
+}
+
 bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
 {
     const float speed = velocity.get_magnitude();
@@ -361,22 +418,27 @@ bool SpriteParticle::MoveHorizontal(float dt, Vector2& next)
     {
         FieldManager* board = FieldManager::Instance;
         if (Object::op_Implicit(board) && IsWallSurface(SpriteParticleSurfaceAt(board, next)))
-        {
-            const Vector2 centre = board->GetTileAtPosition(next.x, next.y)->get_Position();
-            const Vector2 d = centre - next;
-            if (std::fabs(d.x) > std::fabs(d.y))
-            {
-                next.x = centre.x - (d.x > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileWidth;
-                velocity.x *= -0.2f;
-            }
-            else
-            {
-                next.y = centre.y - (d.y > 0.0f ? 1.0f : -1.0f) * 0.52f * GameGlobals::tileHeight;
-                velocity.y *= -0.2f;
-            }
-        }
+            next = OutsideWall(board, next);
     }
     return true;
+}
+
+// On a pit the particle drops in; on a floor it stays, its height motion
+// ending with its speed. True where the height changed.
+bool SpriteParticle::Land(Vector2 at)
+{
+    FieldManager* board = FieldManager::Instance;
+    if (Object::op_Implicit(board) && SpriteParticleSurfaceAt(board, at) == FieldManager::kPitCell)
+    {
+        inPit = true;
+        verticalSpeed = -1.3f;
+        verticalAcceleration = -0.01f;
+        return false;
+    }
+    const bool rescaled = StoreHeight(0.0f);
+    if (velocity.get_magnitude() == 0.0f)
+        verticalAcceleration = 0.0f;
+    return rescaled;
 }
 
 void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turning)
@@ -398,33 +460,19 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turni
     // frame: its transform is rescaled once, for where the height ends.
     bool rescaled = StoreHeight(height + verticalSpeed * dt);
     if (height <= 0.0f && !inPit)
-    {
-        const Vector2 at = moved ? next : KeptPosition();
-        FieldManager* board = FieldManager::Instance;
-        if (Object::op_Implicit(board) && SpriteParticleSurfaceAt(board, at) == FieldManager::kPitCell)
-        {
-            inPit = true;
-            verticalSpeed = -1.3f;
-            verticalAcceleration = -0.01f;
-        }
-        else
-        {
-            rescaled = StoreHeight(0.0f) || rescaled;
-            if (velocity.get_magnitude() == 0.0f)
-                verticalAcceleration = 0.0f;
-        }
-    }
+        rescaled = Land(moved ? next : KeptPosition()) || rescaled;
     if (moved && rescaled)
     {
         // The position as set_Position writes it (no kind of particle
         // moves otherwise), with the scale and the waiting turn, in one
         // write.
+        // Each write builds its own place where its call takes it.
         const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
-        const Vector3 place(next.x, next.y, next.y + depthOffset);
+        const float z = next.y + depthOffset;
         if (turning)
-            spunTransform->MoveScaleAndRotate(place, Vector3(s, s, s), TurnAngles(dt));
+            spunTransform->MoveScaleAndRotate(Vector3(next.x, next.y, z), Vector3(s, s, s), TurnAngles(dt));
         else
-            CachedTransform()->SetLocalPositionAndScale(place, Vector3(s, s, s));
+            CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, z), Vector3(s, s, s));
         keptPosition = next;
     }
     else if (moved && turning)
@@ -474,7 +522,6 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, inPit, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, bounce, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, particleRenderer, pravik::kFieldPrivate),
-    PRAVIK_FIELD(SpriteParticle, orderedRenderer, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, orderShown, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, useUnscaledTime, pravik::kFieldPrivate),
     PRAVIK_FIELD(SpriteParticle, ownedByPool, pravik::kFieldPrivate),
@@ -485,6 +532,7 @@ pravik::FieldInfo kParticleFields[] = {
     PRAVIK_FIELD(SpriteParticle, spunTransform, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, keptPosition, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(SpriteParticle, positionKept, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(SpriteParticle, plainFrames, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
 };
 
 pravik::MethodInfo kParticleMethods[] = {

@@ -19,9 +19,16 @@ namespace TavroEngine
 class Renderer;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define SPRITE_PARTICLE_ONE_BODY [[gnu::optimize("no-partial-inlining")]]
+#else
+#define SPRITE_PARTICLE_ONE_BODY
+#endif
+
 namespace game
 {
 
+class FieldManager;
 class Unit;
 
 class SpriteParticle : public GameBehaviour
@@ -37,6 +44,8 @@ public:
     static constexpr const char* kGrowAfterRoutine = "GrowToAfterRoutine";
     static constexpr const char* kSpinAfterRoutine = "SetSpinAfterRoutine";
     static constexpr int32_t kLaunchOrder = 9, kGroundOrder = 6;
+    // orderShown while no live renderer has the particle's order.
+    static constexpr int32_t kNoOrderShown = INT32_MIN;
 
     void Ctor();
     void Awake();
@@ -47,7 +56,11 @@ public:
     virtual void SetSpin(float degreesPerSecond) { spin = degreesPerSecond; }
     virtual void SetAcceleration(Vector2 value) { acceleration = value; }
     virtual void SetSortingOrder(int32_t order);
-    virtual void SetUnscaledTime(bool unscaled) { useUnscaledTime = unscaled; }
+    virtual void SetUnscaledTime(bool unscaled)
+    {
+        useUnscaledTime = unscaled;
+        plainFrames = HasNoExtraSteps();
+    }
     virtual void SetBounce(bool on) { bounce = on; }
     virtual void Follow(Unit* unit);
     virtual void GrowTo(float target, float duration);
@@ -60,7 +73,9 @@ public:
     float get_Height() { return height; }
     void SetHeight(float h);
     void Despawn();
-    void Update();
+    // One body: GCC would split the plain frame off into a call of its
+    // own, an extra call and return on nearly every frame.
+    SPRITE_PARTICLE_ONE_BODY void Update();
     // The ground motion: false when the particle stays, else its next place,
     // which MoveVertical writes together with the height's scale. Both are
     // Update's alone and built into it (its source defines them): thousands
@@ -73,10 +88,10 @@ public:
     pravik::Routine GrowToAfterRoutine(TavroEngine::Vector3 targetDurationDelay);
     pravik::Routine SetSpinAfterRoutine(TavroEngine::Vector2 valueDelay);
 
-    // What every frame reads comes first, packed (the flags side by side),
-    // so that a frame of thousands of particles reads few cache lines each:
-    // the motion, the place and the order the frame keeps, then what only a
-    // fading frame or only a spinning frame reads.
+    // What every plain frame reads comes first, packed (the flags side by
+    // side), so that a frame of thousands of particles reads few cache
+    // lines each: the motion, the place and the order the frame keeps, then
+    // what only a fading frame or only a spinning frame reads.
     float age;
     float lifetime;
     float height;
@@ -85,37 +100,42 @@ public:
     Vector2 velocity;
     float friction;
     Vector2 acceleration;
-    float growRate;
-    int32_t orderShown;
-    bool useUnscaledTime;
-    bool fadeHeld;
+    int32_t orderShown; // the sorting order its renderer was last given
+    // Run time: no unscaled time, held fade, growth or unit to follow, so
+    // that the frame tests none of them (see HasNoExtraSteps). Every
+    // setter of one of the four keeps it.
+    bool plainFrames;
     bool slideOnGround;
     bool oddFrame;
     bool inPit;
     bool bounce;
-    bool following;
     bool positionKept;
     float spin;
     // Run time: the place this particle last wrote (or read) since its
     // start, so that its frame starts without reading it back.
     Vector2 keptPosition;
-    TavroEngine::Renderer* particleRenderer;
-    // Run time: the sorting order (orderShown) last given to which renderer,
-    // so that a frame at the same order asks nothing of it.
-    TavroEngine::Renderer* orderedRenderer;
     float fadeTimer, fadeDuration, fadeRate;
-    float spinDamping;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
     TavroEngine::Transform* spunTransform;
-    // Read at a start, a growth, a held fade, a follow or an end.
+    // Read at a start, a growth, a held fade, a follow, a change of order,
+    // a slide on the floor or an end.
     float growTimer, growDuration;
     float fadeStartAge;
+    float growRate;
+    TavroEngine::Renderer* particleRenderer;
+    float spinDamping;
+    bool useUnscaledTime;
+    bool fadeHeld;
+    bool following;
     bool ownedByPool;
     System::String* poolName;
     Unit* followTarget;
 
 private:
     void KeepSortingOrder(int32_t order);
+    // SetSortingOrder's own step (Init's too, which does not go through the
+    // overridable one).
+    void GiveSortingOrder(int32_t order);
     Vector2 KeptPosition();
     [[gnu::always_inline]] inline TavroEngine::Transform* SpriteTransform();
     [[gnu::always_inline]] inline bool SpunIsOwn();
@@ -127,6 +147,16 @@ private:
     // A spinning frame's turn: twice the step, as it turns every other frame.
     TavroEngine::Vector3 TurnAngles(float dt) { return TavroEngine::Vector3(0.0f, 0.0f, 2.0f * dt * spin); }
     void ShowHeight();
+    template <bool plain> [[gnu::always_inline]] inline void UpdateFrame();
+    // The wall's and the landing's steps, apart from the frame that meets
+    // them, so that the frame's own code keeps fewer values across calls.
+    [[gnu::noinline, gnu::cold]] Vector2 OutsideWall(FieldManager* board, Vector2 next);
+    [[gnu::noinline]] bool Land(Vector2 at);
+    [[gnu::noinline, gnu::cold]] bool TurnAskedSprite(float dt);
+    // The frame with the extra steps, apart from the plain one for the same
+    // reason.
+    [[gnu::noinline]] void UpdateWithExtraSteps();
+    bool HasNoExtraSteps();
     // Asks for the lines of other objects the frame reads first.
     [[gnu::always_inline]] inline void WarmFrameLines();
 };

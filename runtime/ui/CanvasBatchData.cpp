@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/foundation/jobs/BlockRanges.h"
 #include "runtime/foundation/jobs/JobQueue.h"
@@ -155,6 +158,7 @@ struct ChannelReader
     int dimension = 0;
     int wanted = 0;
     int format = 0;
+    bool floats = false;
 
     ChannelReader(const VertexData& vertices, int channel, uint32_t firstVertex, int count) : wanted(count)
     {
@@ -165,17 +169,36 @@ struct ChannelReader
         data = vertices.GetChannelDataPtr(channel, firstVertex);
         stride = vertices.GetChannelStride(channel);
         dimension = std::min<int>(info.dimension, count);
+        floats = data != nullptr && format == kChannelFormatFloat;
     }
     // Overwrites out with vertex v's floats, zeros past the channel's own;
-    // false when the channel is not read.
-    bool Read(uint32_t v, float* out) const
+    // false when the channel is not read. Copies of a known size stay
+    // inline: this runs for every channel of every vertex.
+    template <int N> bool Read(uint32_t v, float (&out)[N]) const
     {
-        if (data == nullptr || format != kChannelFormatFloat)
+        if (!floats)
             return false;
         const uint8_t* source = data + size_t(v) * stride;
-        std::memcpy(out, source, sizeof(float) * size_t(dimension));
-        for (int i = dimension; i < wanted; ++i)
-            out[i] = 0.0f;
+        float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        switch (dimension)
+        {
+        case 4:
+            std::memcpy(values, source, sizeof(float) * 4);
+            break;
+        case 3:
+            std::memcpy(values, source, sizeof(float) * 3);
+            break;
+        case 2:
+            std::memcpy(values, source, sizeof(float) * 2);
+            break;
+        case 1:
+            std::memcpy(values, source, sizeof(float));
+            break;
+        default:
+            break;
+        }
+        static_assert(N <= 4);
+        std::copy(values, values + N, out);
         return true;
     }
 };
@@ -196,6 +219,68 @@ bool IndicesInRange(const uint16_t* indices, const GeometryItem& item)
             return false;
     return true;
 }
+
+#if defined(__SSE2__)
+// The plain mesh's vertices (float positions, float or byte colours, float
+// uvs; no colour-space change) four lanes at a time: the same products and
+// sums in the same order as the scalar loop, so the same bits. The colour's
+// clamp to [0, 1] takes a NaN to 0, as the scalar conversion does.
+void WritePlainVertices(const Matrix4x4f& m, const float tint[4], const ChannelReader& position,
+                        const ChannelReader& color, bool byteColor, const ChannelReader& uv0, uint32_t count,
+                        uint8_t* vertexOut)
+{
+    const __m128 column0 = _mm_loadu_ps(&m[0]);
+    const __m128 column1 = _mm_loadu_ps(&m[4]);
+    const __m128 column2 = _mm_loadu_ps(&m[8]);
+    const __m128 column3 = _mm_loadu_ps(&m[12]);
+    const __m128 tints = _mm_loadu_ps(tint);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);
+        float p[3];
+        std::memcpy(p, position.data + size_t(v) * position.stride, sizeof(p));
+        const __m128 placed = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(p[0])),
+                                                               _mm_mul_ps(column1, _mm_set1_ps(p[1]))),
+                                                    _mm_mul_ps(column2, _mm_set1_ps(p[2]))),
+                                         column3);
+        _mm_storeu_ps(out, placed);
+        out[3] = 0.0f;
+        out[4] = 0.0f;
+        out[5] = -1.0f;
+        __m128 c;
+        if (byteColor)
+        {
+            int32_t bytes = 0;
+            std::memcpy(&bytes, color.data + size_t(v) * color.stride, sizeof(bytes));
+            const __m128i wide = _mm_unpacklo_epi16(
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), _mm_setzero_si128()), _mm_setzero_si128());
+            c = _mm_mul_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(1.0f / 255.0f));
+        }
+        else
+        {
+            float floats[4];
+            std::memcpy(floats, color.data + size_t(v) * color.stride, sizeof(floats));
+            c = _mm_loadu_ps(floats);
+        }
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_mul_ps(c, tints), zero), one);
+        const __m128i channels = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), half));
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(channels, channels), channels);
+        const int32_t colour = _mm_cvtsi128_si32(packed);
+        std::memcpy(out + 6, &colour, sizeof(colour));
+        std::memcpy(out + 7, uv0.data + size_t(v) * uv0.stride, sizeof(float) * 2);
+        out[9] = 0.0f;
+        out[10] = 0.0f;
+        out[11] = 1.0f;
+        out[12] = 0.0f;
+        out[13] = 0.0f;
+        out[14] = -1.0f;
+    }
+}
+#endif
 
 void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut, uint32_t vertexCursor,
                bool linear, std::atomic<int32_t>* skipped)
@@ -229,6 +314,57 @@ void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut,
     const bool byteColor = color.data != nullptr && color.format == kChannelFormatColor;
     const bool floatColor = color.data != nullptr && color.format == kChannelFormatFloat;
     const float tint[4] = {item.color.r, item.color.g, item.color.b, item.color.a};
+    // What nearly every element's mesh holds: three float positions, four
+    // float or byte colours and two float uvs, nothing else. The same sums
+    // as below, without asking each vertex which channels it has.
+    if (position.floats && position.dimension == 3 && uv0.floats && uv0.dimension == 2 && !normal.floats &&
+        !uv1.floats && !tangent.floats && (byteColor || (floatColor && color.dimension == 4)))
+    {
+#if defined(__SSE2__)
+        if (!linear)
+        {
+            WritePlainVertices(m, tint, position, color, byteColor, uv0, item.vertexCount, vertexOut);
+            return;
+        }
+#endif
+        for (uint32_t v = 0; v < item.vertexCount; ++v)
+        {
+            float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);
+            float p[3];
+            std::memcpy(p, position.data + size_t(v) * position.stride, sizeof(p));
+            out[0] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+            out[1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+            out[2] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+            out[3] = 0.0f;
+            out[4] = 0.0f;
+            out[5] = -1.0f;
+            float c[4];
+            if (byteColor)
+            {
+                const uint8_t* bytes = color.data + size_t(v) * color.stride;
+                for (int k = 0; k < 4; ++k)
+                    c[k] = float(bytes[k]) * (1.0f / 255.0f);
+            }
+            else
+            {
+                std::memcpy(c, color.data + size_t(v) * color.stride, sizeof(c));
+            }
+            if (linear)
+                for (int k = 0; k < 3; ++k)
+                    c[k] = CanvasGammaToLinear(c[k]);
+            uint8_t* packed = reinterpret_cast<uint8_t*>(out + 6);
+            for (int k = 0; k < 4; ++k)
+                packed[k] = PackChannel(c[k] * tint[k]);
+            std::memcpy(out + 7, uv0.data + size_t(v) * uv0.stride, sizeof(float) * 2);
+            out[9] = 0.0f;
+            out[10] = 0.0f;
+            out[11] = 1.0f;
+            out[12] = 0.0f;
+            out[13] = 0.0f;
+            out[14] = -1.0f;
+        }
+        return;
+    }
     for (uint32_t v = 0; v < item.vertexCount; ++v)
     {
         float* out = reinterpret_cast<float*>(vertexOut + size_t(v) * kCanvasVertexStride);
@@ -320,10 +456,9 @@ void CanvasGeometryJob(void* userData)
                       vertexCursor, data->linearColorSpace, data->skippedItems);
         vertexCursor += item.vertexCount;
         indexCursor += item.indexCount;
+        // Its reference goes while the mesh is still in the cache.
+        ThreadSharedObject::Release(item.meshData, kMemVertexData);
     }
-    for (int i = 0; i < count; ++i)
-        if (data->items[i].valid)
-            ThreadSharedObject::Release(data->items[i].meshData, kMemVertexData);
     TavroDelete(data, kMemTempJobAlloc);
 }
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/foundation/math/Vector4f.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
@@ -38,27 +41,89 @@ bool SameDrawState(const RenderRecord& a, const RenderRecord& b)
            a.alphaOnly == b.alphaOnly && (!a.rectClipping || ClipRectsMatch(a.clipRect, b.clipRect));
 }
 
-// Strict on every side: records that only touch do not overlap.
-bool Overlaps(const RenderRecord& record, const float entryMin[4])
+// One cell's entries in groups of four, each overlap lane of the four side
+// by side, so that one compare tests a lane of four entries. Lanes past the
+// cell's last entry hold +inf minima, which no record overlaps (strictly).
+struct DepthCellGroup
 {
-    return record.overlapMax[0] > entryMin[0] && record.overlapMax[1] > entryMin[1] &&
-           record.overlapMax[2] > entryMin[2] && record.overlapMax[3] > entryMin[3];
-}
-
-// One cell of the depth grid: the records that entered it, with the depth
-// each took (relative to the grid's base) and a copy of their first overlap
-// vector, so that a scan of the cell reads one run of memory.
-struct DepthCellEntry
-{
-    int32_t record;
-    int32_t depth;
-    float overlapMin[4];
+    float overlapMin[4][4]; // [lane][entry]
+    int32_t record[4];
+    int32_t depth[4]; // relative to the grid's base
 };
+
+// Bits of the group's entries the record overlaps: strict on every side, so
+// records that only touch do not overlap, and a NaN lane overlaps nothing.
+#if defined(__SSE2__)
+struct OverlapProbe
+{
+    __m128 lane[4];
+
+    explicit OverlapProbe(const RenderRecord& record)
+    {
+        for (int k = 0; k < 4; ++k)
+            lane[k] = _mm_set1_ps(record.overlapMax[k]);
+    }
+    int Overlapping(const DepthCellGroup& group) const
+    {
+        const __m128 x = _mm_cmpgt_ps(lane[0], _mm_loadu_ps(group.overlapMin[0]));
+        const __m128 y = _mm_cmpgt_ps(lane[1], _mm_loadu_ps(group.overlapMin[1]));
+        const __m128 negativeX = _mm_cmpgt_ps(lane[2], _mm_loadu_ps(group.overlapMin[2]));
+        const __m128 negativeY = _mm_cmpgt_ps(lane[3], _mm_loadu_ps(group.overlapMin[3]));
+        return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(x, y), _mm_and_ps(negativeX, negativeY)));
+    }
+};
+#else
+struct OverlapProbe
+{
+    float lane[4];
+
+    explicit OverlapProbe(const RenderRecord& record)
+    {
+        std::copy(record.overlapMax, record.overlapMax + 4, lane);
+    }
+    int Overlapping(const DepthCellGroup& group) const
+    {
+        int bits = 0;
+        for (int e = 0; e < 4; ++e)
+            if (lane[0] > group.overlapMin[0][e] && lane[1] > group.overlapMin[1][e] &&
+                lane[2] > group.overlapMin[2][e] && lane[3] > group.overlapMin[3][e])
+                bits |= 1 << e;
+        return bits;
+    }
+};
+#endif
 
 using CellKey = std::pair<int32_t, int32_t>;
 struct DepthCell
 {
-    dynamic_array<DepthCellEntry> entries{kMemTempJobAlloc};
+    dynamic_array<DepthCellGroup> groups{kMemTempJobAlloc};
+    int32_t count = 0;
+
+    bool Empty() const { return count == 0; }
+    void Clear()
+    {
+        groups.clear();
+        count = 0;
+    }
+    void Add(int32_t record, int32_t depth, const float overlapMin[4])
+    {
+        const int lane = count & 3;
+        if (lane == 0)
+        {
+            DepthCellGroup& fresh = groups.emplace_back();
+            constexpr float kInfinity = std::numeric_limits<float>::infinity();
+            for (auto& row : fresh.overlapMin)
+                std::fill(row, row + 4, kInfinity);
+            std::fill(fresh.record, fresh.record + 4, 0);
+            std::fill(fresh.depth, fresh.depth + 4, 0);
+        }
+        DepthCellGroup& group = groups.back();
+        for (int k = 0; k < 4; ++k)
+            group.overlapMin[k][lane] = overlapMin[k];
+        group.record[lane] = record;
+        group.depth[lane] = depth;
+        ++count;
+    }
 };
 using SparseCells = std::map<CellKey, DepthCell, std::less<CellKey>,
                              LabelAllocator<std::pair<const CellKey, DepthCell>, kMemTempJobAlloc>>;
@@ -86,7 +151,7 @@ public:
         if (m_Width > 0)
         {
             DepthCell* cell = DenseCell(x, y);
-            return cell != nullptr && !cell->entries.empty() ? cell : nullptr;
+            return cell != nullptr && !cell->Empty() ? cell : nullptr;
         }
         auto found = m_Sparse.find(CellKey(x, y));
         return found != m_Sparse.end() ? &found->second : nullptr;
@@ -96,7 +161,7 @@ public:
         if (m_Width > 0)
             if (DepthCell* cell = DenseCell(x, y))
             {
-                if (cell->entries.empty())
+                if (cell->Empty())
                     m_Touched.push_back(cell);
                 return *cell;
             }
@@ -105,7 +170,7 @@ public:
     void Clear()
     {
         for (DepthCell* cell : m_Touched)
-            cell->entries.clear();
+            cell->Clear();
         m_Touched.clear();
         m_Sparse.clear();
     }
@@ -149,6 +214,39 @@ bool SubMeshInsideMesh(const SubMesh& subMesh, const SharedMeshData& mesh)
     return subMesh.firstByte % 2 == 0 && vertexEnd <= mesh.vertexData.GetVertexCount() &&
            indexEnd <= mesh.GetIndexCount();
 }
+
+// Whether materials are live, asked of the object map under its mutex, which
+// every insertion and removal of the map takes (the main thread goes on while
+// the conversion runs). The mutex is held for a lookup alone, so that the
+// blocks of one canvas convert side by side; the last few answers are kept,
+// as elements of two or three materials often alternate.
+class LiveMaterials
+{
+public:
+    bool IsLive(int32_t materialID)
+    {
+        if (materialID == 0)
+            return false;
+        for (int k = 0; k < kKept; ++k)
+            if (m_IDs[k] == materialID)
+                return m_Live[k];
+        bool live;
+        {
+            ObjectMapLock lock;
+            live = FindLiveObjectByInstanceID(materialID) != nullptr;
+        }
+        m_IDs[m_Next] = materialID;
+        m_Live[m_Next] = live;
+        m_Next = (m_Next + 1) % kKept;
+        return live;
+    }
+
+private:
+    static constexpr int kKept = 4;
+    int32_t m_IDs[kKept] = {};
+    bool m_Live[kKept] = {};
+    int m_Next = 0;
+};
 
 bool RecordBefore(const RenderRecord& a, const RenderRecord& b)
 {
@@ -219,11 +317,7 @@ RecordTotals ConvertInstructions(const RenderInstruction* instructions, int firs
 {
     RecordTotals totals;
     totals.bounds = EmptyCanvasBounds();
-    // Materials are looked up under the object mutex, which every insertion
-    // and removal of the map takes: the main thread goes on while this runs.
-    ObjectMapLock lock;
-    int32_t lastMaterial = 0;
-    bool lastMaterialLive = false;
+    LiveMaterials materials;
     for (int i = first; i < first + count; ++i)
     {
         const RenderInstruction& instruction = instructions[i];
@@ -271,13 +365,7 @@ RecordTotals ConvertInstructions(const RenderInstruction* instructions, int firs
                 }
                 else
                 {
-                    if (record.materialID != lastMaterial || lastMaterial == 0)
-                    {
-                        lastMaterial = record.materialID;
-                        lastMaterialLive = record.materialID != 0 &&
-                                           FindLiveObjectByInstanceID(record.materialID) != nullptr;
-                    }
-                    visible = lastMaterialLive;
+                    visible = materials.IsLive(record.materialID);
                 }
             }
             record.visible = visible;
@@ -304,16 +392,26 @@ RecordTotals ConvertInstructions(const RenderInstruction* instructions, int firs
 void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
 {
     const float cell = float(std::max(cellSize, 1));
+    // Each grid record's cell range, found once (its divisions are dear).
+    struct CoveredCells
+    {
+        int32_t range[4];
+        bool covered;
+    };
+    dynamic_array<CoveredCells> cells(kMemTempJobAlloc);
+    cells.resize_uninitialized(uint64_t(std::max(count, 0)));
     int32_t span[4] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
     for (int i = 0; i < count; ++i)
     {
-        int32_t range[4];
-        if (records[i].flat && !records[i].nestedCanvas && CellRange(records[i], cell, range))
+        CoveredCells& covers = cells[uint64_t(i)];
+        covers.covered =
+            records[i].flat && !records[i].nestedCanvas && CellRange(records[i], cell, covers.range);
+        if (covers.covered)
         {
-            span[0] = std::min(span[0], range[0]);
-            span[1] = std::max(span[1], range[1]);
-            span[2] = std::min(span[2], range[2]);
-            span[3] = std::max(span[3], range[3]);
+            span[0] = std::min(span[0], covers.range[0]);
+            span[1] = std::max(span[1], covers.range[1]);
+            span[2] = std::min(span[2], covers.range[2]);
+            span[3] = std::max(span[3], covers.range[3]);
         }
     }
     DepthGrid grid(span, count);
@@ -338,11 +436,12 @@ void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
             base = runLast + 1;
             inRun = false;
         }
-        int32_t range[4];
-        const bool covered = CellRange(record, cell, range);
+        const CoveredCells& covers = cells[uint64_t(i)];
+        const int32_t* range = covers.range;
         int32_t depth = 0;
-        if (covered)
+        if (covers.covered)
         {
+            const OverlapProbe probe(record);
             for (int32_t x = range[0]; x <= range[1]; ++x)
                 for (int32_t y = range[2]; y <= range[3]; ++y)
                 {
@@ -351,18 +450,20 @@ void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
                         continue;
                     int32_t deepest = -1;
                     bool compatible = true;
-                    for (const DepthCellEntry& entry : found->entries)
+                    for (const DepthCellGroup& group : found->groups)
                     {
-                        if (!Overlaps(record, entry.overlapMin))
-                            continue;
-                        const RenderRecord& other = records[entry.record];
-                        if (entry.depth > deepest)
+                        for (int bits = probe.Overlapping(group); bits != 0; bits &= bits - 1)
                         {
-                            deepest = entry.depth;
-                            compatible = true;
+                            const int lane = __builtin_ctz(unsigned(bits));
+                            const int32_t entryDepth = group.depth[lane];
+                            if (entryDepth > deepest)
+                            {
+                                deepest = entryDepth;
+                                compatible = true;
+                            }
+                            if (entryDepth == deepest)
+                                compatible = compatible && SameDrawState(records[group.record[lane]], record);
                         }
-                        if (entry.depth == deepest)
-                            compatible = compatible && SameDrawState(other, record);
                     }
                     if (deepest < 0)
                         continue;
@@ -370,11 +471,7 @@ void AssignDepths(RenderRecord* records, int count, int32_t cellSize)
                 }
             for (int32_t x = range[0]; x <= range[1]; ++x)
                 for (int32_t y = range[2]; y <= range[3]; ++y)
-                    grid.Get(x, y).entries.push_back(
-                        DepthCellEntry{i,
-                                       depth,
-                                       {record.overlapMin[0], record.overlapMin[1], record.overlapMin[2],
-                                        record.overlapMin[3]}});
+                    grid.Get(x, y).Add(i, depth, record.overlapMin);
         }
         record.depth = depth + base;
         largest = std::max(largest, record.depth);

@@ -16,30 +16,32 @@ namespace UI
 {
 struct RenderInstruction;
 
-// One sub-mesh of one instruction, flattened for sorting and batching.
+// One sub-mesh of one instruction, flattened for sorting and batching. What
+// the depth grid and the sort read of every record lies in its first two
+// lines: their passes over many records read no more.
 struct alignas(16) RenderRecord
 {
     int32_t materialID = 0;
     uint32_t textureID = 0;
-    float texelSize[2] = {};
-    float textureSize[2] = {};
-    SharedMeshData* meshData = nullptr; // one reference held while visible
-    SubMesh subMesh;
     int32_t index = 0; // position after combining
-    Matrix4x4f matrix;
+    int32_t depth = 0; // from AssignDepths
     alignas(16) float overlapMin[4] = {};
     alignas(16) float overlapMax[4] = {};
-    MinMaxAABB worldBounds;
-    ColorRGBAf color;
-    float alpha = 1.0f;
-    Rectf clipRect;
     bool alphaOnly = false;
     bool rectClipping = false;
     bool nestedCanvas = false;
     bool flat = true;
     bool cull = false;
     bool visible = false;
-    int32_t depth = 0; // from AssignDepths
+    MinMaxAABB worldBounds;
+    Rectf clipRect;
+    ColorRGBAf color;
+    float alpha = 1.0f;
+    float texelSize[2] = {};
+    float textureSize[2] = {};
+    SharedMeshData* meshData = nullptr; // one reference held while visible
+    SubMesh subMesh;
+    Matrix4x4f matrix;
 };
 
 // One draw of the canvas with one material; its sub-batches differ in texture,

@@ -239,7 +239,6 @@ void px2dSprite::NewColors(int32_t count)
 
 void px2dSprite::RefreshColors()
 {
-    TavroEngine::Mesh::WarmKeptColors32(keptColors);
     // The colour array is only ever made by NewColors, which sets its
     // length beside it: the length alone says whether there is one, and
     // the in-place fill below reads neither the array nor its line.

@@ -135,22 +135,9 @@ public:
     // engine mesh is the kept one, unedited and its payload its own, the
     // colour goes straight where the colours lie (the same bytes, the same
     // marks and notice); else the fill above, which keeps the place anew.
-    // Asks for the lines a fill through kept reads and writes (the engine
-    // mesh's edit count, the payload's reference count, the colours), so that
-    // their misses overlap each other and the caller's instead of coming one
-    // after another; harmless for a place no longer valid.
-    static void WarmKeptColors32(const KeptColors32& kept)
-    {
-        if (kept.mesh == nullptr)
-            return;
-        __builtin_prefetch(kept.edits);
-        __builtin_prefetch(kept.references);
-        __builtin_prefetch(kept.colours, 1);
-        // Colours at a whole vertex's stride: a quad's four span two lines,
-        // and the last one's is asked for with the first's.
-        const uintptr_t last = uintptr_t(kept.colours) + uintptr_t(kept.count - 1) * kept.stride;
-        __builtin_prefetch(reinterpret_cast<const void*>(last), 1);
-    }
+    // The fill asks for none of its lines ahead: its loads issue together
+    // as they stand, and prefetches of the colours for writing just before
+    // them cost a fading frame more than they saved.
     bool FillColors32InPlace(Color32 color, int32_t count, KeptColors32& kept)
     {
         if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || uint32_t(count) != kept.count ||

@@ -1,5 +1,7 @@
 #include "runtime/foundation/object/ObjectName.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -12,22 +14,74 @@ void ObjectName::Assign(const char* chars, MemLabelId label)
     Assign(chars, std::strlen(chars), label);
 }
 
+namespace
+{
+// sizeof(Word) <= length <= 2 * sizeof(Word): the head and the tail word.
+template <class Word> void CopyHeadAndTail(char* out, const char* in, size_t length)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, in, sizeof(Word));
+    std::memcpy(&tail, in + length - sizeof(Word), sizeof(Word));
+    std::memcpy(out, &head, sizeof(Word));
+    std::memcpy(out + length - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Copies length bytes (below 24) as a few copies of fixed width that may
+// overlap, so a short name costs no loop and no call.
+void CopyShort(char* out, const char* in, size_t length)
+{
+    if (length >= 16)
+    {
+        std::memcpy(out, in, 8);
+        CopyHeadAndTail<uint64_t>(out + 8, in + 8, length - 8);
+    }
+    else if (length >= 8)
+        CopyHeadAndTail<uint64_t>(out, in, length);
+    else if (length >= 4)
+        CopyHeadAndTail<uint32_t>(out, in, length);
+    else if (length != 0)
+    {
+        out[0] = in[0];
+        out[length / 2] = in[length / 2];
+        out[length - 1] = in[length - 1];
+    }
+}
+
+// The index of the first zero byte of a buffer of kWords 64-bit words that
+// holds one: the lowest byte flagged by the classic zero-byte test is always a
+// true zero (false flags only appear above a true one).
+template <size_t kWords> size_t FirstZeroByte(const char* bytes)
+{
+    static_assert(std::endian::native == std::endian::little, "the lowest bits hold the first byte");
+    for (size_t i = 0; i < kWords; ++i)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + i * 8, 8);
+        uint64_t zeros = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+        if (zeros != 0)
+            return i * 8 + size_t(__builtin_ctzll(zeros)) / 8;
+    }
+    return kWords * 8;
+}
+} // namespace
+
 void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label)
 {
+    static_assert(kInlineCapacity % 8 == 0, "the inside buffer is scanned in whole words");
     if (length < kInlineCapacity)
     {
-        // Copied up to the first zero in one pass: stored names are mostly short.
-        char text[kInlineCapacity];
-        size_t n = 0;
-        while (n < length && chars[n] != '\0')
-        {
-            text[n] = chars[n];
-            ++n;
-        }
-        text[n] = '\0';
+        // Copied whole into a zeroed buffer and its end found a word at a
+        // time: stored names are mostly short, and the buffer always holds a
+        // zero past the stored characters.
+        alignas(8) char text[kInlineCapacity] = {};
+        CopyShort(text, chars, length);
+        size_t n = FirstZeroByte<kInlineCapacity / 8>(text);
+        if (n < length)
+            std::memset(text + n, 0, length - n); // what follows a stored zero is not the name
         if (n != 0 && FindCommonString(text, n) == nullptr)
         {
-            std::memcpy(m_Inline, text, n + 1);
+            std::memcpy(m_Inline, text, kInlineCapacity);
             if (!m_Shared.IsBuiltIn())
                 m_Shared = SharedString();
             return;

@@ -8,26 +8,30 @@
 
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/threads/Mutex.h"
 
 // The render loops' parallel introspective sort (render objects, depth-pass
-// records, shadow-caster items): quicksort with a ninther pivot that hands
-// the smaller side of a partition to one of up to four jobs, insertion sort
-// for short ranges and heap sort once the depth budget runs out.
+// records, shadow-caster items): quicksort with a ninther pivot, insertion
+// sort for short ranges and heap sort once the depth budget runs out, with
+// up to four jobs taking ranges.
 //
-// Handing off the smaller side the moment a slot is free lets the thread
-// that made the first partition spend every slot on its own ever smaller
-// pieces, while the first piece it handed off (close to half the objects)
-// sorts alone and bounds the whole sort. A side is therefore handed off only
-// while it is at least a ninth of the objects (and 32 or more): each job then
-// starts from a sizeable piece, and a job whose piece is still large finds a
-// slot for its own first halves.
+// The jobs are started with the sort, so that they wake while the calling
+// thread makes the first partition. A sorter keeps the larger side of each
+// partition and puts the smaller one, while it is at least a thirty-second
+// of the objects (and 32 or more), on a list that every sorter takes from
+// once its own range is done, oldest (largest) first: no piece waits for one
+// thread while others idle. A range is sorted the same way whoever sorts
+// it, so the order of equal objects does not depend on the jobs.
 namespace parallel_introsort
 {
 inline constexpr int kMaxJobs = 4;
 inline constexpr ptrdiff_t kInsertionSortLimit = 31;
 inline constexpr ptrdiff_t kSmallestHandOff = 32;
 inline constexpr ptrdiff_t kNintherLimit = 64;
-inline constexpr size_t kHandOffShareDivisor = 9;
+inline constexpr size_t kHandOffShareDivisor = 32;
+// Pieces of at least a thirty-second of the objects are disjoint: at most 32
+// wait at once (more go to their sorter's own recursion).
+inline constexpr int kMaxWaitingRanges = 64;
 
 // clamp(floor(log2 count) - 5, 0, 4).
 inline int JobLimit(size_t count)
@@ -54,35 +58,67 @@ public:
         block->jobsUsed = jobsUsed;
         const size_t share = count / kHandOffShareDivisor;
         block->smallestHandOff = ptrdiff_t(share) > kSmallestHandOff ? ptrdiff_t(share) : kSmallestHandOff;
+        JobHandle finished;
+        if (block->maxJobs > 0)
+            SubmitParallelJob(finished, &HelperJob, block, block->maxJobs, &FinishJob, kJobFlagStartNow);
         if (count != 0)
             SortRange(*block, first, first + count, int64_t(count));
-        JobHandle finished;
+        Range waiting;
+        while (block->Take(waiting))
+            SortTaken(*block, waiting);
+        if (block->maxJobs > 0)
+        {
+            // The calling thread's last touch of the block: the jobs end once
+            // they see nothing outstanding, and the finishing job frees it.
+            block->outstanding.fetch_sub(1, std::memory_order_acq_rel);
+            return finished;
+        }
         SubmitJob(finished, &FinishJob, block);
         return finished;
     }
 
 private:
-    struct Block;
-
-    struct Slot
+    struct Range
     {
-        Block* block = nullptr;
         T* first = nullptr;
         T* last = nullptr;
         int64_t budget = 0;
-        JobHandle fence;
-        // Set once the fence is written: the finishing job may then wait on it.
-        std::atomic<bool> submitted{false};
     };
 
     struct alignas(16) Block
     {
-        Slot slots[kMaxJobs];
-        std::atomic<int32_t> counter{-1};
+        // Ranges put aside for any sorter, in the order they were put: a ring,
+        // as the ranges waiting at once are disjoint and so few.
+        Mutex mutex;
+        Range waiting[kMaxWaitingRanges];
+        int32_t put = 0;
+        int32_t taken = 0;
+        // Ranges put aside and not yet sorted, and the calling thread while
+        // it still sorts or takes.
+        std::atomic<int32_t> outstanding{1};
+        bool jobTookRange[kMaxJobs] = {};
         int32_t maxJobs = 0;
         ptrdiff_t smallestHandOff = kSmallestHandOff;
         Less less{};
         int* jobsUsed = nullptr;
+
+        bool Put(T* first, T* last, int64_t budget)
+        {
+            AutoLock lock(mutex);
+            if (put - taken == kMaxWaitingRanges)
+                return false;
+            outstanding.fetch_add(1, std::memory_order_relaxed);
+            waiting[put++ % kMaxWaitingRanges] = Range{first, last, budget};
+            return true;
+        }
+        bool Take(Range& range)
+        {
+            AutoLock lock(mutex);
+            if (taken == put)
+                return false;
+            range = waiting[taken++ % kMaxWaitingRanges];
+            return true;
+        }
     };
 
     static T* MedianOfThree(T* a, T* b, T* c, const Less& less)
@@ -183,25 +219,12 @@ private:
         return i;
     }
 
-    // True when a job took the range.
+    // True when the range was put aside for any sorter.
     static bool HandOff(Block& block, T* first, T* last, int64_t budget)
     {
-        if (last - first < block.smallestHandOff)
+        if (block.maxJobs == 0 || last - first < block.smallestHandOff)
             return false;
-        const int32_t claimed = block.counter.fetch_add(1, std::memory_order_seq_cst) + 1;
-        if (claimed >= block.maxJobs)
-        {
-            block.counter.store(block.maxJobs, std::memory_order_seq_cst);
-            return false;
-        }
-        Slot& slot = block.slots[claimed];
-        slot.block = &block;
-        slot.first = first;
-        slot.last = last;
-        slot.budget = budget;
-        SubmitJob(slot.fence, &SlotJob, &slot, kJobFlagStartNow);
-        slot.submitted.store(true, std::memory_order_release);
-        return true;
+        return block.Put(first, last, budget);
     }
 
     static void SortRange(Block& block, T* first, T* last, int64_t budget)
@@ -234,30 +257,39 @@ private:
             InsertionSort(first, last, less);
     }
 
-    static void SlotJob(void* data)
+    static void SortTaken(Block& block, const Range& range)
     {
-        Slot& slot = *static_cast<Slot*>(data);
-        SortRange(*slot.block, slot.first, slot.last, slot.budget);
+        SortRange(block, range.first, range.last, range.budget);
+        block.outstanding.fetch_sub(1, std::memory_order_acq_rel);
     }
 
-    // Slots are claimed in order and only by sorters still running, so once
-    // the slots before k are done and k is unclaimed, no later claim can come.
+    // Takes ranges put aside until nothing is outstanding.
+    static void HelperJob(void* data, unsigned index)
+    {
+        Block& block = *static_cast<Block*>(data);
+        Range range;
+        for (;;)
+        {
+            if (block.Take(range))
+            {
+                block.jobTookRange[index] = true;
+                SortTaken(block, range);
+                continue;
+            }
+            if (block.outstanding.load(std::memory_order_acquire) == 0)
+                return;
+            std::this_thread::yield();
+        }
+    }
+
+    // Runs once every job has ended (or, without jobs, after the calling
+    // thread's sort).
     static void FinishJob(void* data)
     {
         Block* block = static_cast<Block*>(data);
         int used = 0;
         for (int k = 0; k < block->maxJobs; ++k)
-        {
-            if (block->counter.load(std::memory_order_seq_cst) < k)
-                break;
-            Slot& slot = block->slots[k];
-            // The claimer is between its claim and its submission, on a
-            // thread of its own: it is about to finish.
-            while (!slot.submitted.load(std::memory_order_acquire))
-                std::this_thread::yield();
-            WaitForJob(slot.fence);
-            ++used;
-        }
+            used += block->jobTookRange[k] ? 1 : 0;
         if (block->jobsUsed != nullptr)
             *block->jobsUsed = used;
         TavroDelete(block, kMemTempJobAlloc);

@@ -22,8 +22,10 @@ int32_t MaterialID(const RenderObject& object)
 }
 
 // Steps 1-6 of both orders: -1 when a goes first, 1 when b does, 0 when
-// they tie up to the material.
-int CompareCommon(bool useDistance, const RenderObject& a, const RenderObject& b)
+// they tie up to the material. Inline in the sorts' own comparisons, which
+// run some hundred thousand times a sort.
+[[gnu::always_inline]] inline int CompareCommonInline(bool useDistance, const RenderObject& a,
+                                                      const RenderObject& b)
 {
     if (a.sortingKey != b.sortingKey)
         return a.sortingKey < b.sortingKey ? -1 : 1;
@@ -45,12 +47,38 @@ int CompareCommon(bool useDistance, const RenderObject& a, const RenderObject& b
     return 0;
 }
 
+// The exported order functions share one out-of-line copy of the steps.
+[[gnu::noinline]] int CompareCommon(bool useDistance, const RenderObject& a, const RenderObject& b)
+{
+    return CompareCommonInline(useDistance, a, b);
+}
+
+[[gnu::always_inline]] inline bool DeferredOrderInline(bool useDistance, const RenderObject& a,
+                                                       const RenderObject& b)
+{
+    const int common = CompareCommonInline(useDistance, a, b);
+    if (common != 0)
+        return common < 0;
+    return a.sortDistance > b.sortDistance;
+}
+
+[[gnu::always_inline]] inline bool PrePassOrderInline(bool useDistance, const RenderObject& a,
+                                                      const RenderObject& b)
+{
+    const int common = CompareCommonInline(useDistance, a, b);
+    if (common != 0)
+        return common < 0;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    return uint16_t(a.batchSortIndex) > uint16_t(b.batchSortIndex);
+}
+
 struct DeferredLess
 {
     bool useDistance;
     bool operator()(const RenderObject& a, const RenderObject& b) const
     {
-        return DeferredRenderObjectLess(useDistance, a, b);
+        return DeferredOrderInline(useDistance, a, b);
     }
 };
 
@@ -59,7 +87,7 @@ struct PrePassLess
     bool useDistance;
     bool operator()(const RenderObject& a, const RenderObject& b) const
     {
-        return PrePassRenderObjectLess(useDistance, a, b);
+        return PrePassOrderInline(useDistance, a, b);
     }
 };
 

@@ -363,9 +363,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     }
     m_Objects.resize_uninitialized(uint64_t(objectCount));
     SerializedObjectInfo* entries = m_Objects.data();
-    // Entries of the current layout in this machine's byte order are decoded
-    // straight from the bytes while a whole entry remains; the cursor takes the
-    // rest (and every other layout), so a table cut short fails the same way.
+    // Entries of the current layout in this machine's byte order may be
+    // decoded straight from the bytes.
     const bool direct = version >= 14 && !cursor.Swapped();
     const uint64_t directBytes = version >= 15 ? 25 : 24;
     const uint8_t* const metadataBegin = metadata;
@@ -373,13 +372,28 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     m_NeedsClassPatch = false;
     // Entries of one class mostly follow each other: the patch test runs once per run of them.
     int32_t testedClassID = -1;
+    // Once the first entry is aligned, each one starts a whole number of words
+    // after the one before: the entries that fit whole are counted once and
+    // decoded straight from the bytes; the rest (and every other layout) go
+    // through the cursor, so that a table cut short fails the same way.
+    const uint64_t stride = (directBytes + 3) & ~uint64_t(3);
+    const uint8_t* aligned = cursor.At() + ((4 - uint64_t(cursor.At() - metadataBegin) % 4) % 4);
+    int32_t directCount = 0;
+    if (direct && aligned <= cursor.End() && uint64_t(cursor.End() - aligned) >= directBytes)
+    {
+        uint64_t fitting = (uint64_t(cursor.End() - aligned) - directBytes) / stride + 1;
+        directCount = int32_t(std::min(fitting, uint64_t(objectCount)));
+        if (directCount != 0)
+            cursor.At() = aligned + uint64_t(directCount - 1) * stride + directBytes;
+    }
+    // An entry's data must end within the object data and within 4 GiB (a
+    // start past either fails with it: a start and a size never wrap).
+    const uint64_t dataEnd = std::min<uint64_t>(0xFFFFFFFFu, dataLimit);
     for (int32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectInfo info;
         uint32_t byteStart = 0;
-        const uint8_t*& at = cursor.At();
-        const uint8_t* aligned = at + ((4 - uint64_t(at - metadataBegin) % 4) % 4);
-        if (direct && aligned <= cursor.End() && uint64_t(cursor.End() - aligned) >= directBytes)
+        if (i < directCount)
         {
             std::memcpy(&info.localIdentifier, aligned, 8);
             std::memcpy(&byteStart, aligned + 8, 4);
@@ -388,7 +402,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
             std::memcpy(&info.classID, aligned + 20, 2);
             std::memcpy(&info.scriptTypeIndex, aligned + 22, 2);
             info.stripped = version >= 15 ? aligned[24] : 0;
-            at = aligned + directBytes;
+            aligned += stride;
         }
         else
         {
@@ -417,7 +431,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
             }
         }
         uint64_t start = uint64_t(byteStart) + dataOffset;
-        if (start > 0xFFFFFFFFu || start + info.byteSize > 0xFFFFFFFFu || start + info.byteSize > dataLimit)
+        if (start + info.byteSize > dataEnd)
         {
             m_Objects.resize_uninitialized(uint64_t(i));
             ReportCorruptMetadata(path, "an object's data lies beyond the object data");
@@ -588,16 +602,10 @@ void SerializedFile::PatchClassIDs()
     }
 }
 
-const SerializedObjectInfo* SerializedFile::Find(int64_t localIdentifier) const
+const SerializedObjectInfo* SerializedFile::FindBySearch(int64_t localIdentifier) const
 {
     const SerializedObjectInfo* begin = m_Objects.begin();
     const SerializedObjectInfo* end = m_Objects.end();
-    uint64_t hint = m_FindHint.load(std::memory_order_relaxed);
-    if (hint < m_Objects.size() && begin[hint].localIdentifier == localIdentifier)
-    {
-        m_FindHint.store(hint + 1, std::memory_order_relaxed);
-        return begin + hint;
-    }
     const SerializedObjectInfo* found = std::lower_bound(begin, end, localIdentifier,
                                                          [](const SerializedObjectInfo& info, int64_t id)
                                                          { return info.localIdentifier < id; });
@@ -670,23 +678,8 @@ SerializedType& SerializedFile::GetOrCreateType(int32_t typeKey)
     return m_Types[typeKey];
 }
 
-SerializedType& SerializedFile::TypeOf(const SerializedObjectInfo& info)
+void SerializedFile::PinOtherBlockAt(uint64_t position)
 {
-    int32_t key = int32_t(info.typeID);
-    if (m_LastType == nullptr || m_LastTypeKey != key)
-    {
-        m_LastType = &GetOrCreateType(key);
-        m_LastTypeKey = key;
-    }
-    return *m_LastType;
-}
-
-void SerializedFile::PinBlockAt(uint64_t position, uint64_t size)
-{
-    // Kept only while the whole object lies in what the block held when it was
-    // locked: a stream that has grown since is asked again.
-    if (m_Held.Holds(position, size))
-        return;
     UnpinBlock();
     uint64_t blockSize = m_Cache->GetCacheSize();
     if (blockSize == 0 || position / blockSize > uint64_t(INT32_MAX))
@@ -775,8 +768,10 @@ bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t 
     else
     {
         BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
-        PinBlockAt(start, info->byteSize);
-        transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
+        if (PinBlockAt(start, info->byteSize))
+            transfer.GetReader().InitReadInHeldBlock(*m_Cache, start, info->byteSize, m_Held);
+        else
+            transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
         transfer.GetReader().AttachResourceImages(m_ResourceImages);
         target.ReadNative(transfer);
         clean = !transfer.GetReader().IsOutOfBounds();

@@ -102,14 +102,46 @@ private:
     bool ReadMetadata(const uint8_t* metadata, uint64_t size, uint32_t dataOffset, uint64_t dataLimit);
     bool ExtractScriptTypes();
     void PatchClassIDs();
-    const SerializedObjectInfo* Find(int64_t localIdentifier) const;
+    // Inline while objects are asked for in table order.
+    const SerializedObjectInfo* Find(int64_t localIdentifier) const
+    {
+        uint64_t hint = m_FindHint.load(std::memory_order_relaxed);
+        if (hint < m_Objects.size() && m_Objects[hint].localIdentifier == localIdentifier)
+        {
+            m_FindHint.store(hint + 1, std::memory_order_relaxed);
+            return &m_Objects[hint];
+        }
+        return FindBySearch(localIdentifier);
+    }
+    const SerializedObjectInfo* FindBySearch(int64_t localIdentifier) const;
     template <class Target>
     bool ReadInto(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
                   bool* didTolerantRead, Target& target);
     void ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const;
-    SerializedType& TypeOf(const SerializedObjectInfo& info);
-    // Keeps the cache block that holds position locked for the native reads.
-    void PinBlockAt(uint64_t position, uint64_t size);
+    // Inline: asked once per object read, and mostly answered by the last record.
+    SerializedType& TypeOf(const SerializedObjectInfo& info)
+    {
+        int32_t key = int32_t(info.typeID);
+        if (m_LastType == nullptr || m_LastTypeKey != key)
+        {
+            m_LastType = &GetOrCreateType(key);
+            m_LastTypeKey = key;
+        }
+        return *m_LastType;
+    }
+    // Keeps the cache block that holds position locked for the native reads;
+    // inline while the block held already holds the object. Answers whether
+    // the block held holds the whole object.
+    bool PinBlockAt(uint64_t position, uint64_t size)
+    {
+        // Kept only while the whole object lies in what the block held when it
+        // was locked: a stream that has grown since is asked again.
+        if (m_Held.Holds(position, size))
+            return true;
+        PinOtherBlockAt(position);
+        return m_Held.Holds(position, size);
+    }
+    void PinOtherBlockAt(uint64_t position);
     void UnpinBlock();
 
     CacheReaderBase* m_Cache = nullptr;

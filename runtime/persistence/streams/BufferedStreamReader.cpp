@@ -5,16 +5,9 @@
 
 #include "runtime/foundation/logging/Logging.h"
 
-BufferedStreamReader::~BufferedStreamReader()
+void BufferedStreamReader::UnlockOwnBlock()
 {
-    ReleaseBlock();
-}
-
-void BufferedStreamReader::ReleaseBlock()
-{
-    if (m_Cache != nullptr && m_Block >= 0 && !m_BlockBorrowed)
-        m_Cache->UnlockCacheBlock(m_Block);
-    m_BlockBorrowed = false;
+    m_Cache->UnlockCacheBlock(m_Block);
 }
 
 void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size)
@@ -31,34 +24,6 @@ void BufferedStreamReader::InitRead(CacheReaderBase& cache, uint64_t start, uint
     m_OutOfBounds = 0;
     LoadBlock();
     SetPosition(start);
-}
-
-void BufferedStreamReader::InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
-                                                 const HeldCacheBlock& held)
-{
-    const uint64_t base = held.Base();
-    if (held.index < 0 || held.blockSize == 0 || start < base || start - base >= held.blockSize)
-    {
-        // Not the block the range starts in: nothing to borrow.
-        InitRead(cache, start, size);
-        return;
-    }
-    ReleaseBlock();
-    m_Cache = &cache;
-    m_BlockSize = held.blockSize;
-    m_Block = held.index;
-    m_RangeStart = start;
-    m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
-    m_OutOfBounds = 0;
-    m_BlockBorrowed = true;
-    m_BlockStart = held.start;
-    m_BlockLength = held.start != nullptr && held.end > held.start ? uint64_t(held.end - held.start) : 0;
-    // What the held block holds is in the stream.
-    m_KnownStreamLength = base + m_BlockLength;
-    // Clipped to the range like a first block, so reads past it meet the range check.
-    m_BlockLength = std::min(m_BlockLength, m_RangeEnd - base);
-    if (!CheckBounds(start, 0))
-        m_Offset = int64_t(start - base);
 }
 
 void BufferedStreamReader::LockBlock(int32_t block)
@@ -78,20 +43,6 @@ void BufferedStreamReader::LoadBlock()
     uint64_t blockBase = uint64_t(m_Block) * m_BlockSize;
     uint64_t rangeInBlock = m_RangeEnd > blockBase ? m_RangeEnd - blockBase : 0;
     m_BlockLength = std::min(m_BlockLength, rangeInBlock);
-}
-
-uint64_t BufferedStreamReader::EndRead()
-{
-    if (m_Cache == nullptr)
-        return 0;
-    uint64_t position = GetPosition();
-    CheckBounds(position, 0);
-    ReleaseBlock();
-    m_Block = -1;
-    m_BlockStart = nullptr;
-    m_BlockLength = 0;
-    m_Offset = 0;
-    return position;
 }
 
 bool BufferedStreamReader::ReportBounds(uint64_t position, uint64_t length)

@@ -21,7 +21,7 @@ struct HeldCacheBlock
     bool Holds(uint64_t position, uint64_t size) const
     {
         uint64_t base = Base();
-        return index >= 0 && position >= base && position + size >= position &&
+        return index >= 0 && end >= start && position >= base && position + size >= position &&
                position + size <= base + uint64_t(end - start);
     }
 };
@@ -41,7 +41,11 @@ public:
     BufferedStreamReader() = default;
     BufferedStreamReader(const BufferedStreamReader&) = delete;
     BufferedStreamReader& operator=(const BufferedStreamReader&) = delete;
-    ~BufferedStreamReader();
+    ~BufferedStreamReader()
+    {
+        if (HoldsOwnLock())
+            UnlockOwnBlock();
+    }
 
     // Readable range is [start, start + size) of the cache's data.
     void InitRead(CacheReaderBase& cache, uint64_t start, uint64_t size);
@@ -49,10 +53,68 @@ public:
     // starts in (a file that reads many small objects in order keeps one block
     // locked across them): the reader starts in that block without locking it
     // and never unlocks it; blocks it moves to later are locked as usual.
+    // Inline: a file reading many small objects starts one per object.
     void InitReadInLockedBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
-                               const HeldCacheBlock& held);
+                               const HeldCacheBlock& held)
+    {
+        const uint64_t base = held.Base();
+        if (held.index < 0 || held.blockSize == 0 || start < base || start - base >= held.blockSize)
+        {
+            // Not the block the range starts in: nothing to borrow.
+            InitRead(cache, start, size);
+            return;
+        }
+        ReleaseBlock();
+        m_Cache = &cache;
+        m_BlockSize = held.blockSize;
+        m_Block = held.index;
+        m_RangeStart = start;
+        m_RangeEnd = start + size < start ? UINT64_MAX : start + size;
+        m_OutOfBounds = 0;
+        m_BlockBorrowed = true;
+        m_BlockStart = held.start;
+        uint64_t heldLength =
+            held.start != nullptr && held.end > held.start ? uint64_t(held.end - held.start) : 0;
+        // What the held block holds is in the stream.
+        m_KnownStreamLength = base + heldLength;
+        // Clipped to the range like a first block, so reads past it meet the range check.
+        m_BlockLength = heldLength < m_RangeEnd - base ? heldLength : m_RangeEnd - base;
+        if (!CheckBounds(start, 0))
+            m_Offset = int64_t(start - base);
+    }
+    // The same when the held block holds the whole range (held.Holds(start,
+    // size)): every check of the start is then answered already.
+    void InitReadInHeldBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
+                             const HeldCacheBlock& held)
+    {
+        ReleaseBlock();
+        const uint64_t base = held.Base();
+        m_Cache = &cache;
+        m_BlockSize = held.blockSize;
+        m_Block = held.index;
+        m_RangeStart = start;
+        m_RangeEnd = start + size;
+        m_OutOfBounds = 0;
+        m_BlockBorrowed = true;
+        m_BlockStart = held.start;
+        m_KnownStreamLength = base + uint64_t(held.end - held.start);
+        m_BlockLength = m_RangeEnd - base;
+        m_Offset = int64_t(start - base);
+    }
     // Ends reading and returns the final absolute position.
-    uint64_t EndRead();
+    uint64_t EndRead()
+    {
+        if (m_Cache == nullptr)
+            return 0;
+        uint64_t position = GetPosition();
+        CheckBounds(position, 0);
+        ReleaseBlock();
+        m_Block = -1;
+        m_BlockStart = nullptr;
+        m_BlockLength = 0;
+        m_Offset = 0;
+        return position;
+    }
 
     void Read(void* destination, uint64_t length)
     {
@@ -168,8 +230,15 @@ private:
 
     void LoadBlock();
     void LockBlock(int32_t block);
+    bool HoldsOwnLock() const { return m_Cache != nullptr && m_Block >= 0 && !m_BlockBorrowed; }
+    void UnlockOwnBlock();
     // Lets go of the current block unless it belongs to the caller.
-    void ReleaseBlock();
+    void ReleaseBlock()
+    {
+        if (HoldsOwnLock())
+            UnlockOwnBlock();
+        m_BlockBorrowed = false;
+    }
     void ReadOutOfLine(void* destination, uint64_t length);
     bool ReportBounds(uint64_t position, uint64_t length);
 

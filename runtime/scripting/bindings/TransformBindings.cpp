@@ -1,5 +1,6 @@
 // Natives of the managed TavroEngine.Transform and TavroEngine.RectTransform.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -62,22 +63,27 @@ void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, con
 // (they decide the signs of zeros): each lane of the four-wide steps is the
 // scalar sum's own operation in its own order, so the bits are the same, in
 // about half the instructions of the scalar form the compiler makes of it.
-Quaternionf TurnedAboutZ(const Quaternionf& a, float s, float c)
+[[gnu::always_inline]] inline Quaternionf TurnedAboutZ(const Quaternionf& a, float s, float c)
 {
     // Lanes x, y, z, w; b = (0, 0, s, c).
     //   x = ((a.w * bx + a.x * c) + a.y * s) - a.z * by
     //   y = ((a.w * by + a.y * c) + a.z * bx) - a.x * s
     //   z = ((a.w * s + a.z * c) + a.x * by) - a.y * bx
     //   w = ((a.w * c - a.x * bx) - a.y * by) - a.z * s
-    const __m128 q = _mm_setr_ps(a.x, a.y, a.z, a.w);
+    // The turn goes in as (s, c, +0, +0), and every factor of b's parts is
+    // one shuffle of it: the quaternion itself is read and written as its
+    // four lanes, with no lane gathered or spread one at a time.
+    static_assert(sizeof(Quaternionf) == 4 * sizeof(float) && offsetof(Quaternionf, w) == 3 * sizeof(float));
+    const __m128 q = _mm_loadu_ps(a.GetPtr());
+    const __m128 turn = _mm_unpacklo_ps(_mm_set_ss(s), _mm_set_ss(c));
     const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128 first = _mm_mul_ps(w, _mm_setr_ps(0.0f, 0.0f, s, c));
-    const __m128 second =
-        _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 2, 1, 0)), _mm_setr_ps(c, c, c, 0.0f));
-    const __m128 third =
-        _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 2, 1)), _mm_setr_ps(s, 0.0f, 0.0f, 0.0f));
-    const __m128 fourth =
-        _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 1, 0, 2)), _mm_setr_ps(0.0f, s, 0.0f, s));
+    const __m128 first = _mm_mul_ps(w, _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(1, 0, 2, 2))); // (0, 0, s, c)
+    const __m128 second = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 2, 1, 0)),
+                                     _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(2, 1, 1, 1))); // (c, c, c, 0)
+    const __m128 third = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 2, 1)),
+                                    _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(2, 2, 2, 0))); // (s, 0, 0, 0)
+    const __m128 fourth = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 1, 0, 2)),
+                                     _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(0, 2, 0, 2))); // (0, s, 0, s)
     // Lanes x, y and z add the second and third terms, w subtracts them:
     // both are formed and w's lane taken from the difference.
     auto addThenW = [](__m128 sum, __m128 term)
@@ -89,9 +95,9 @@ Quaternionf TurnedAboutZ(const Quaternionf& a, float s, float c)
         return _mm_shuffle_ps(added, zw, _MM_SHUFFLE(2, 0, 1, 0));
     };
     const __m128 result = _mm_sub_ps(addThenW(addThenW(first, second), third), fourth);
-    alignas(16) float out[4];
-    _mm_store_ps(out, result);
-    return Quaternionf(out[0], out[1], out[2], out[3]);
+    Quaternionf out;
+    _mm_storeu_ps(out.GetPtr(), result);
+    return out;
 }
 
 // The managed Rotate(eulerAngles) about the transform's own axes, as its

@@ -101,6 +101,17 @@ TEST(ObjectName, StoredCharactersMakeTheNameUpToTheirFirstZero)
         {std::string("ab\0cd", 5), "ab", true, false},
         {std::string("\0cd", 3), "", false, true},
         {longest, longest.c_str(), true, false},
+        // Every width a short name is copied in, with a zero in each part of it.
+        {"q", "q", true, false},
+        {"qr", "qr", true, false},
+        {"qrs", "qrs", true, false},
+        {"qrst", "qrst", true, false},
+        {"qrstuvw", "qrstuvw", true, false},
+        {"qrstuvwx", "qrstuvwx", true, false},
+        {"record_123456789", "record_123456789", true, false},
+        {"record_1234567890", "record_1234567890", true, false},
+        {std::string("record_1") + '\0' + "345678", "record_1", true, false},
+        {std::string("record_12345678901\0yz", 21), "record_12345678901", true, false},
         {tooLong, tooLong.c_str(), false, false},
         {tooLong + std::string("\0tail", 5), tooLong.c_str(), false, false},
     };

@@ -14,6 +14,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/math/Transform.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "tests/game/data/effects/EffectsScene.h"
 
 namespace SpriteParticleTests
@@ -370,6 +371,151 @@ TEST_F(Particles, ALostSpriteRaisesOnATurningFrameAndOnlyThere)
             else
                 kept->SetSpin(0.0f);
         }
+    }
+}
+
+// A particle's renderer shows the order for its height from its first
+// frame on (11 above half a tile, 9 below), given once for each crossing;
+// an order given through the particle lasts until its next frame, and a
+// particle started without a renderer orders the one it gets later.
+TEST_F(Particles, TheRendererTakesTheHeightsOrderOnceACrossing)
+{
+    struct Case
+    {
+        const char* what;
+        float height, verticalSpeed, gravity;
+        int crossings;
+    };
+    const Case cases[] = {
+        {"rising from low, then falling", 0.2f, 6.0f, -5.0f, 2},
+        {"falling from high", 1.0f, 0.0f, -5.0f, 2},
+        {"staying low", 0.1f, 0.2f, -1.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteParticle* p =
+            Launched(Vector2(0.6f, 0.6f), Vector2(0.3f, 0), c.height, 0, c.verticalSpeed, c.gravity, 10);
+        auto* renderer = p->GetComponent<TavroEngine::Renderer>();
+        ASSERT_EQ(renderer->get_sortingOrder(), SpriteParticle::kLaunchOrder) << c.what;
+        GameTests::RecordingParticle::s_Calls.clear();
+        int changes = 0, shown = SpriteParticle::kLaunchOrder;
+        for (int i = 0; i < 60 && p->get_Height() > 0.0f; ++i)
+        {
+            Step(0.02);
+            const int expected = p->get_Height() > 0.5f ? 11 : 9;
+            changes += expected != shown ? 1 : 0;
+            shown = expected;
+            ASSERT_EQ(renderer->get_sortingOrder(), expected) << c.what << " frame " << i;
+        }
+        size_t given = 0;
+        for (const GameTests::ParticleCall& call : GameTests::RecordingParticle::s_Calls)
+            given += call.particle == p && call.op == "SetSortingOrder" ? 1 : 0;
+        EXPECT_EQ(changes, c.crossings) << c.what;
+        EXPECT_EQ(given, size_t(changes)) << c.what << ": one order a crossing";
+        p->Despawn();
+    }
+
+    SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(0.3f, 0), 1.0f, 0, 1.0f, -5.0f, 10);
+    auto* renderer = p->GetComponent<TavroEngine::Renderer>();
+    Step(0.02);
+    p->SetSortingOrder(3);
+    EXPECT_EQ(renderer->get_sortingOrder(), 3);
+    Step(0.02);
+    EXPECT_EQ(renderer->get_sortingOrder(), 11) << "the height's order again";
+
+    TavroEngine::Object::DestroyImmediate(renderer);
+    p->set_Position(0.6f, 0.6f);
+    p->Init(Color(1, 1, 1, 1), Vector2(0.3f, 0), 1.0f, 0, 1.0f, -5.0f, 10);
+    Step(0.02);
+    auto* later = p->get_gameObject()->AddComponent<TavroEngine::MeshRenderer>();
+    Step(0.02);
+    EXPECT_EQ(later->get_sortingOrder(), 11) << "the renderer it got after its start";
+    p->Despawn();
+}
+
+// An extra step given to a particle after frames that had none takes
+// effect from its next frame on: real time with the game stopped, a held
+// fade, a growth, the removal of the unit it follows. A start again leaves
+// none of them.
+TEST_F(Particles, AnExtraStepGivenAfterPlainFramesTakesEffectAndAStartDropsIt)
+{
+    enum Extra
+    {
+        kUnscaledTime,
+        kHeldFade,
+        kGrowth,
+        kFollow,
+    };
+    const struct
+    {
+        const char* what;
+        Extra extra;
+    } cases[] = {
+        {"unscaled time", kUnscaledTime},
+        {"held fade", kHeldFade},
+        {"growth", kGrowth},
+        {"follow", kFollow},
+    };
+    for (const auto& c : cases)
+    {
+        SpriteParticle* p = Launched(Vector2(0.6f, 0.6f), Vector2(0, 0), 0, 0, 0, 0, 10);
+        for (int i = 0; i < 3; ++i)
+            Step(0.02);
+        game::Unit* unit = c.extra == kFollow ? MakeUnit(1.2f, 1.2f) : nullptr;
+        switch (c.extra)
+        {
+        case kUnscaledTime:
+            p->SetUnscaledTime(true);
+            SetTimeScale(0.0f);
+            break;
+        case kHeldFade:
+            p->FadeOutFrom(0.1f, p->age + 0.05f);
+            break;
+        case kGrowth:
+            p->GrowTo(2.0f, 0.1f);
+            break;
+        case kFollow:
+            p->Follow(unit);
+            Step(0.02);
+            ASSERT_TRUE(SpriteParticlePool::liveParticles->Contains(p)) << c.what;
+            unit->removed = true;
+            break;
+        }
+        const float age = p->age;
+        const float alpha = p->sprite->GetColor().a;
+        Step(0.02);
+        switch (c.extra)
+        {
+        case kUnscaledTime:
+            EXPECT_GT(p->age, age) << c.what << ": it ages with the game stopped";
+            break;
+        case kHeldFade:
+            EXPECT_EQ(p->sprite->GetColor().a, alpha) << c.what << ": held";
+            for (int i = 0; i < 6; ++i)
+                Step(0.02);
+            EXPECT_LT(p->sprite->GetColor().a, 0.5f) << c.what << ": then faded";
+            break;
+        case kGrowth:
+            EXPECT_GT(p->CachedTransform()->get_localScale().x, 1.1f) << c.what;
+            break;
+        case kFollow:
+            EXPECT_FALSE(SpriteParticlePool::liveParticles->Contains(p)) << c.what << ": gone with its unit";
+            break;
+        }
+
+        // Started again, the particle runs as a plain one.
+        if (!SpriteParticlePool::liveParticles->Contains(p))
+            p = SpriteParticlePool::Spawn();
+        p->set_Position(0.6f, 0.6f);
+        p->Init(Color(1, 1, 1, 1), Vector2(0, 0), 0, 0, 0, 0, 10);
+        for (int i = 0; i < 8; ++i)
+            Step(0.02);
+        EXPECT_FLOAT_EQ(p->age, c.extra == kUnscaledTime ? 0.0f : 8 * 0.02f) << c.what;
+        EXPECT_EQ(p->sprite->GetColor().a, 1.0f) << c.what;
+        EXPECT_EQ(p->CachedTransform()->get_localScale().x, 1.0f) << c.what;
+        EXPECT_TRUE(SpriteParticlePool::liveParticles->Contains(p)) << c.what;
+        SetTimeScale(1.0f);
+        p->Despawn();
     }
 }
 

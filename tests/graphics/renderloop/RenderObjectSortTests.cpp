@@ -112,6 +112,35 @@ TEST_P(RenderObjectSortTest, SortsLikeASerialSortWithinItsJobLimit)
             }
 }
 
+// Ties are common among these objects; each carries its place in the input.
+// Sorted by the calling thread alone (no workers: the jobs find nothing left
+// to take) and with four workers taking ranges, equal objects must come out
+// in one order.
+TEST(RenderObjectSortJobs, TheOrderOfEqualObjectsDoesNotDependOnTheJobs)
+{
+    const auto sortedPlaces = [](int workers, RenderObjectOrder order, bool useDistance)
+    {
+        ScopedJobQueue jobs(workers);
+        std::vector<RenderObject> objects = RandomObjects(10000, 5);
+        for (size_t i = 0; i < objects.size(); ++i)
+            objects[i].subsetIndex = int16_t(i);
+        JobHandle done = SortRenderObjectsInParallel(objects.data(), objects.size(), order, useDistance);
+        WaitForJob(done);
+        std::vector<int16_t> places;
+        for (const RenderObject& o : objects)
+            places.push_back(o.subsetIndex);
+        return places;
+    };
+    for (RenderObjectOrder order : {RenderObjectOrder::kDeferred, RenderObjectOrder::kPrePass})
+        for (bool useDistance : {false, true})
+        {
+            const std::vector<int16_t> alone = sortedPlaces(0, order, useDistance);
+            for (int run = 0; run < 3; ++run)
+                EXPECT_EQ(sortedPlaces(4, order, useDistance), alone)
+                    << "pre-pass " << (order == RenderObjectOrder::kPrePass) << ", distance " << useDistance;
+        }
+}
+
 TEST_P(RenderObjectSortTest, ManyEqualObjectsSortWithoutDeepRecursion)
 {
     // Equal keys everywhere: with pre-pass order, only the tie-break differs.

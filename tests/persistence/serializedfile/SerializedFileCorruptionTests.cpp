@@ -246,3 +246,45 @@ TEST_F(SerializedFileCorruption, ObjectRangesNearTheTopOfTheirRangeAreRefused)
         EXPECT_TRUE(log.ConsoleContains("an object's data lies beyond the object data"));
     }
 }
+
+// The metadata, not the file, cut at every length up to just past its object
+// table (the data still where it was): the table then ends inside an entry,
+// between entries or before its first, in the layouts whose entries are
+// decoded straight from the bytes. Each cut is refused and reported.
+TEST_F(SerializedFileCorruption, MetadataCutInsideTheObjectTableIsRefused)
+{
+    const struct
+    {
+        int32_t version;
+        bool trees;
+        uint64_t entryBytes; // after the identifier's alignment
+    } layouts[] = {{15, true, 25}, {15, false, 25}, {14, true, 24}};
+    for (const auto& layout : layouts)
+    {
+        SerializedFileWriter::Settings settings;
+        settings.version = layout.version;
+        settings.typeTrees = layout.trees;
+        dynamic_array<uint8_t> bytes = Write(settings);
+        int32_t result = 0;
+        SerializedFile* file = OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result);
+        ASSERT_NE(file, nullptr);
+        const SerializedObjectInfo last = file->GetObjects().back();
+        file->Release();
+        const uint32_t dataOffset = GetBigEndian(bytes, 12);
+        const size_t lastEntry =
+            FindObjectEntryStart(bytes, last.localIdentifier, last.byteStart - dataOffset, last.byteSize);
+        ASSERT_NE(lastEntry, 0u);
+        // The metadata starts after the header; the script type count follows the table.
+        const uint64_t tableEnd = lastEntry - 8 + layout.entryBytes - kSerializedFileHeaderSize;
+        for (uint32_t size = 0; size < tableEnd + 4; ++size)
+        {
+            SCOPED_TRACE("version " + std::to_string(layout.version) + ": metadata of " +
+                         std::to_string(size));
+            dynamic_array<uint8_t> damaged = bytes;
+            PutBigEndian(damaged, 0, size);
+            ReportCapture log;
+            EXPECT_FALSE(Exercise(damaged.data(), damaged.size()));
+            EXPECT_NE(log.Count(), 0u);
+        }
+    }
+}

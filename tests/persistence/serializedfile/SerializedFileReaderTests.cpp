@@ -577,3 +577,37 @@ TEST_F(SerializedFileReader, BytesThatArriveAfterABlockWasKeptAreRead)
         cache->arrived = bytes.size();
     }
 }
+
+// Tables of no entry and of one, followed by an external whose record is
+// longer than an entry, in the layouts decoded straight from the bytes and in
+// those read field by field.
+TEST_F(SerializedFileReader, EmptyAndSingleEntryTablesOpen)
+{
+    const char* const externalPath = "library/a shared file whose path is long.assets";
+    for (int32_t version : {9, 14, 15})
+        for (bool bigEndian : {false, true})
+            for (int count : {0, 1})
+            {
+                SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big" : " little")
+                                                << ", " << count << " objects");
+                SerializedFileWriter::Settings settings;
+                settings.version = version;
+                settings.bigEndian = bigEndian;
+                SerializedFileWriter writer(settings);
+                SampleRecord record = MakeSampleRecord(0);
+                if (count == 1)
+                    writer.AddValue(1, kSampleRecordClassID, "SampleRecord", record);
+                FileIdentifier external;
+                external.pathName = externalPath;
+                writer.AddExternal(external);
+                dynamic_array<uint8_t> bytes(kMemSerialization);
+                ASSERT_TRUE(writer.Write(bytes));
+                int32_t result = 99;
+                FilePtr file = Open(bytes, result, 0);
+                ASSERT_EQ(result, 0);
+                EXPECT_EQ(file->GetObjects().size(), uint64_t(count));
+                EXPECT_EQ(file->HasObject(1), count == 1);
+                ASSERT_EQ(file->GetExternals().size(), 1u);
+                EXPECT_STREQ(file->GetExternals()[0].pathName.c_str(), externalPath);
+            }
+}

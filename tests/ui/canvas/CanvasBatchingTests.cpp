@@ -1,5 +1,7 @@
 // The depth grid, the sort and the batch cuts on hand-made records, and the
 // collection pass on a canvas hierarchy.
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,74 @@ TEST(CanvasBatching, RecordsOfADepthSortByMaterialThenTextureThenPosition)
     const Rectf r0(0, 0, 1, 1), r1(10, 0, 1, 1), r2(20, 0, 1, 1), r3(30, 0, 1, 1);
     EXPECT_EQ(SortedDepths({Record(5, 2, r0), Record(3, 9, r1), Record(5, 1, r2), Record(3, 9, r3)}),
               "1:0 3:0 2:0 0:0");
+}
+
+// Cells crowded with records of a few states, many overlapping, some only
+// touching, some degenerate: the grid must give every record the depth an
+// all-pairs scan of the records before it gives.
+TEST(CanvasBatching, CrowdedCellsGiveTheDepthsOfAnAllPairsScan)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (const int32_t cell : {1, 8, 40})
+    {
+        std::vector<RenderRecord> records;
+        for (int i = 0; i < 300; ++i)
+        {
+            const Rectf rect(float(next(40)) - 20.0f, float(next(40)) - 20.0f, float(1 + next(6)),
+                             float(1 + next(6)));
+            records.push_back(Record(int32_t(1 + next(2)), 7 + next(2), rect));
+        }
+        // An overlap vector with a NaN lane overlaps nothing.
+        records[50].overlapMax[1] = kNaN;
+        records[51].overlapMin[2] = kNaN;
+        Number(records);
+
+        std::vector<int32_t> depths(records.size(), 0);
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            int32_t deepest = -1;
+            bool compatible = true;
+            for (size_t j = 0; j < i; ++j)
+            {
+                bool overlap = true;
+                for (int k = 0; k < 4; ++k)
+                    overlap = overlap && records[i].overlapMax[k] > records[j].overlapMin[k];
+                if (!overlap)
+                    continue;
+                if (depths[j] > deepest)
+                {
+                    deepest = depths[j];
+                    compatible = true;
+                }
+                if (depths[j] == deepest)
+                    compatible = compatible && RecordsBatchCompatible(records[j], records[i]);
+            }
+            depths[i] = deepest < 0 ? 0 : (compatible ? deepest : deepest + 1);
+        }
+        std::vector<RenderRecord> expected = records;
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i].depth = depths[i];
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const RenderRecord& a, const RenderRecord& b)
+                         {
+                             if (a.depth != b.depth)
+                                 return a.depth < b.depth;
+                             if (a.materialID != b.materialID)
+                                 return a.materialID < b.materialID;
+                             return a.textureID < b.textureID;
+                         });
+        std::string want;
+        for (const RenderRecord& record : expected)
+            want +=
+                (want.empty() ? "" : " ") + std::to_string(record.index) + ":" + std::to_string(record.depth);
+        EXPECT_EQ(SortedDepths(records, cell), want) << "cell " << cell;
+    }
 }
 
 TEST(CanvasBatching, BatchesCutAtMaterialsNestedCanvasesAndDrawState)
