@@ -107,6 +107,30 @@ void Texture2D_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t h
     ScriptingTieWrapper(self, texture);
     texture->OnLoaded(4);
 }
+void Texture2D_Internal_CreateWithPixels32(ScriptingObjectPtr self, int32_t width, int32_t height,
+                                           int32_t format, int32_t mipmap, int32_t linear,
+                                           ScriptingArrayPtr colors)
+{
+    if (self == nullptr)
+        ScriptingRaiseNullExceptionObject(self);
+    Texture2D* texture = static_cast<Texture2D*>(
+        CreateObjectOfClass(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const uint32_t count = colors != nullptr ? ScriptingArrayLength(colors) : 0;
+    const auto* data =
+        count > 0 ? static_cast<const ColorRGBA*>(ScriptingArrayElementPtr(colors, 0, 4)) : nullptr;
+    bool created =
+        width > 0 && height > 0 &&
+        texture->InitTextureWithPixels32(width, height, TextureFormat(format),
+                                         mipmap != 0 ? kTextureCreateMipMaps : 0u, data, int(count));
+    if (!created)
+    {
+        DestroyObjectWithChecks(texture, true);
+        ScriptingRaiseEngineException("Failed to create texture because of invalid parameters.");
+    }
+    texture->SetStoredColorSpace(linear != 0 ? 0 : 1);
+    ScriptingTieWrapper(self, texture);
+    texture->OnLoaded(4);
+}
 int32_t Texture2D_get_format(ScriptingObjectPtr self)
 {
     return int32_t(GetBindingReceiver<Texture2D>(self).GetTextureFormat());
@@ -267,6 +291,7 @@ const ScriptingBindingEntry kTextureBindings[] = {
 
 const ScriptingBindingEntry kTexture2DBindings[] = {
     TAVRO_BINDING(Texture2D, Internal_Create),
+    TAVRO_BINDING(Texture2D, Internal_CreateWithPixels32),
     TAVRO_BINDING(Texture2D, get_format),
     TAVRO_BINDING(Texture2D, get_whiteTexture),
     TAVRO_BINDING(Texture2D, get_blackTexture),
