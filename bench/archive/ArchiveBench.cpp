@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/BenchRatio.h"
+#include "bench/support/TimedBeside.h"
 #include "runtime/foundation/system/Checksums.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
@@ -135,70 +136,79 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void ArchiveReaderReadsEveryNode(benchmark::State& state)
+// Opens the archive, reads every node of it in read-sized pieces and closes
+// it; false when it does not open or read whole.
+bool ReadEveryNode(const Fixture& fixture, std::vector<uint8_t>& buffer)
 {
-    Fixture& fixture = GetFixture();
-    std::vector<uint8_t> buffer(kReadPiece);
-    for (auto _ : state)
+    ArchiveStorageReader* reader = TavroNew<ArchiveStorageReader>(kMemFile);
+    if (reader->OpenArchive(fixture.archivePath.c_str(), 0) != 0)
     {
-        ArchiveStorageReader* reader = TavroNew<ArchiveStorageReader>(kMemFile);
-        if (reader->OpenArchive(fixture.archivePath.c_str(), 0) != 0)
-        {
-            state.SkipWithError("archive did not open");
-            ThreadSharedObject::Release(reader, kMemFile);
-            break;
-        }
-        uint64_t total = 0;
-        for (const ArchiveNode& node : reader->GetDirectory())
-            for (uint64_t done = 0; done < node.m_Size;)
-            {
-                uint64_t count = 0;
-                reader->Read(node.m_Offset + done, std::min<uint64_t>(kReadPiece, node.m_Size - done),
-                             buffer.data(), count);
-                if (count == 0)
-                    break;
-                done += count;
-                total += count;
-            }
-        benchmark::DoNotOptimize(total);
-        reader->Close();
-        if (total != kArchiveSize)
-        {
-            state.SkipWithError("the archive did not read whole");
-            ThreadSharedObject::Release(reader, kMemFile);
-            break;
-        }
         ThreadSharedObject::Release(reader, kMemFile);
+        return false;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kArchiveSize));
+    uint64_t total = 0;
+    for (const ArchiveNode& node : reader->GetDirectory())
+        for (uint64_t done = 0; done < node.m_Size;)
+        {
+            uint64_t count = 0;
+            reader->Read(node.m_Offset + done, std::min<uint64_t>(kReadPiece, node.m_Size - done),
+                         buffer.data(), count);
+            if (count == 0)
+                break;
+            done += count;
+            total += count;
+        }
+    benchmark::DoNotOptimize(total);
+    reader->Close();
+    ThreadSharedObject::Release(reader, kMemFile);
+    return total == kArchiveSize;
 }
 
-void Lz4DecompressSafeLoop(benchmark::State& state)
+// Decodes the stored blocks in data order into the buffer; false when one
+// does not decode.
+bool DecodeEveryBlock(const Fixture& fixture, std::vector<uint8_t>& buffer)
+{
+    uint64_t total = 0;
+    for (size_t i = 0; i < fixture.blockSizes.size(); ++i)
+    {
+        uint64_t start = fixture.storedStarts[i];
+        int produced =
+            LZ4_decompress_safe(reinterpret_cast<const char*>(fixture.storedBytes.data() + start),
+                                reinterpret_cast<char*>(buffer.data() + total % kReadPiece),
+                                int(fixture.storedStarts[i + 1] - start), int(fixture.blockSizes[i]));
+        if (produced != int(fixture.blockSizes[i]))
+            return false;
+        total += uint64_t(produced);
+    }
+    benchmark::DoNotOptimize(total);
+    benchmark::ClobberMemory();
+    return true;
+}
+
+// The read and the plain loop timed in turn in one thread, the side that goes
+// first alternating: this machine's processors change speed within a minute,
+// so two sides timed one after the other in separate runs can land on
+// different speeds, and their ratio then says more of the machine than of
+// the reader.
+void ArchiveReadBesideDecodeLoop(benchmark::State& state)
 {
     Fixture& fixture = GetFixture();
+    // One buffer for both, as both write the same output lines.
     std::vector<uint8_t> buffer(kReadPiece);
     if (fixture.blockSizes.empty())
-        state.SkipWithError("no stored blocks");
-    for (auto _ : state)
     {
-        uint64_t total = 0;
-        for (size_t i = 0; i < fixture.blockSizes.size(); ++i)
-        {
-            uint64_t start = fixture.storedStarts[i];
-            int produced =
-                LZ4_decompress_safe(reinterpret_cast<const char*>(fixture.storedBytes.data() + start),
-                                    reinterpret_cast<char*>(buffer.data() + total % kReadPiece),
-                                    int(fixture.storedStarts[i + 1] - start), int(fixture.blockSizes[i]));
-            if (produced != int(fixture.blockSizes[i]))
-            {
-                state.SkipWithError("a block did not decode");
-                break;
-            }
-            total += uint64_t(produced);
-        }
-        benchmark::DoNotOptimize(total);
-        benchmark::ClobberMemory();
+        state.SkipWithError("no stored blocks");
+        return;
     }
+    bool readWhole = true;
+    bool decoded = true;
+    RunBeside(
+        state, 1, 1, "loop_ns", [&] { readWhole = ReadEveryNode(fixture, buffer) && readWhole; },
+        [&] { decoded = DecodeEveryBlock(fixture, buffer) && decoded; });
+    if (!readWhole)
+        state.SkipWithError("the archive did not open or read whole");
+    else if (!decoded)
+        state.SkipWithError("a block did not decode");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kArchiveSize));
 }
 
@@ -216,16 +226,15 @@ void Lz4CommandLineFrame(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ArchiveReaderReadsEveryNode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Lz4DecompressSafeLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ArchiveReadBesideDecodeLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Lz4CommandLineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace
 {
 const BenchRatio kRatios[] = {
-    {"LZ4 archive read vs LZ4_decompress_safe loop", "ArchiveReaderReadsEveryNode/real_time",
-     "Lz4DecompressSafeLoop/real_time", 1.1},
-    {"LZ4 archive read vs the lz4 tool on a frame file", "ArchiveReaderReadsEveryNode/real_time",
+    {"LZ4 archive read vs LZ4_decompress_safe loop", "ArchiveReadBesideDecodeLoop/manual_time", "loop_ns",
+     1.1, BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"LZ4 archive read vs the lz4 tool on a frame file", "ArchiveReadBesideDecodeLoop/manual_time",
      "Lz4CommandLineFrame/real_time", 0},
 };
 } // namespace

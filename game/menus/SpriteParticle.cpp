@@ -91,6 +91,7 @@ void SpriteParticle::Init(Color colour, Vector2 startVelocity, float startHeight
     bounce = true;
     useUnscaledTime = false;
     TavroEngine::Transform* transform = CachedTransform();
+    writtenValuesAt = uintptr_t(transform->GetCachedPtr().m_value) + TavroEngine::Transform::kEngineValuesAt;
     transform->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
     transform->set_localEulerAngles(Vector3(0.0f, 0.0f, 0.0f));
     lifetime = startLifetime;
@@ -251,6 +252,9 @@ void SpriteParticle::WarmFrameLines()
     static_assert(offsetof(TavroEngine::Object, m_CachedPtr) == kEnginePointerAt);
     __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(sprite) + kEnginePointerAt));
     __builtin_prefetch(reinterpret_cast<const void*>(uintptr_t(cachedTransform) + kEnginePointerAt));
+    // The frame's write goes there; its address came at the start, since
+    // loading it through the wrapper now would wait for the line above.
+    __builtin_prefetch(reinterpret_cast<const void*>(writtenValuesAt), 1);
     // A fading frame (every other one) changes the sprite's colour.
     if (!oddFrame && fadeRate != 0.0f && sprite != nullptr)
         sprite->WarmForColourChange();

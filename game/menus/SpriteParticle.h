@@ -117,9 +117,13 @@ public:
     float fadeTimer, fadeDuration, fadeRate;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
     TavroEngine::Transform* spunTransform;
+    // Run time: where the engine transform this particle writes keeps its
+    // values, as it stood at the start, asked for ahead of each frame's
+    // write. Only ever prefetched, never read through: a stale address costs
+    // a wasted fetch, nothing else.
+    uintptr_t writtenValuesAt;
     // Read at a start, a growth, a held fade, a follow, a change of order,
     // a slide on the floor or an end.
-    float growTimer, growDuration;
     float fadeStartAge;
     float growRate;
     TavroEngine::Renderer* particleRenderer;
@@ -130,6 +134,7 @@ public:
     bool ownedByPool;
     System::String* poolName;
     Unit* followTarget;
+    float growTimer, growDuration;
 
 private:
     void KeepSortingOrder(int32_t order);

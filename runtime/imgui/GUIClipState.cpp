@@ -33,6 +33,16 @@ Vector2f ProjectPoint(const Matrix4x4f& m, float x, float y)
     return Vector2f(px / w, py / w);
 }
 
+// ProjectPoint through the identity, to the bit: a finite coordinate comes
+// back plus zero (so -0 turns +0, as 1 * x + 0 * y + 0 turns it); anything
+// else takes the full product.
+Vector2f ProjectPointThrough(const Matrix4x4f& m, bool identity, float x, float y)
+{
+    if (identity && std::isfinite(x) && std::isfinite(y))
+        return Vector2f(x + 0.0f, y + 0.0f);
+    return ProjectPoint(m, x, y);
+}
+
 void RestoreAbsoluteMouse(InputEvent& event, const Vector2f& mouse, const Vector2f& previous)
 {
     event.mousePosition[0] = mouse.x;
@@ -53,8 +63,13 @@ void GUIClipState::BeginOnGUI(InputEvent& event)
     m_AbsoluteMouse = Vector2f(event.mousePosition[0], event.mousePosition[1]);
     m_AbsolutePreviousMouse =
         Vector2f(event.mousePosition[0] - event.delta[0], event.mousePosition[1] - event.delta[1]);
-    m_Matrix.SetIdentity();
-    m_InverseMatrix.SetIdentity();
+    // Only SetMatrix leaves the identity: most OnGUI calls find it in place.
+    if (!m_InverseIsIdentity)
+    {
+        m_Matrix.SetIdentity();
+        m_InverseMatrix.SetIdentity();
+        m_InverseIsIdentity = true;
+    }
     m_Entries.clear();
     GUIClipEntry root;
     root.physicalRect = Rectf(kRootOrigin, kRootOrigin, kRootSize, kRootSize);
@@ -163,6 +178,7 @@ void GUIClipState::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_InverseIsIdentity = false;
     if (!m_Entries.empty())
         Apply(event);
 }
@@ -171,24 +187,30 @@ Vector2f GUIClipState::AbsoluteToLocal(const Vector2f& point) const
 {
     if (m_Entries.empty())
         return Vector2f(0.0f, 0.0f);
+    return ToTopArea(ProjectPointThrough(m_InverseMatrix, m_InverseIsIdentity, point.x, point.y));
+}
+
+Vector2f GUIClipState::ToTopArea(const Vector2f& unscrolled) const
+{
     const GUIClipEntry& top = m_Entries.back();
-    Vector2f p = ProjectPoint(m_InverseMatrix, point.x, point.y);
-    return Vector2f(p.x - top.scrollOffset.x - top.physicalRect.x,
-                    p.y - top.scrollOffset.y - top.physicalRect.y);
+    return Vector2f(unscrolled.x - top.scrollOffset.x - top.physicalRect.x,
+                    unscrolled.y - top.scrollOffset.y - top.physicalRect.y);
 }
 
 void GUIClipState::Apply(InputEvent& event)
 {
     const GUIClipEntry& top = m_Entries.back();
-    Vector2f local = AbsoluteToLocal(m_AbsoluteMouse);
+    const Vector2f unscrolled =
+        ProjectPointThrough(m_InverseMatrix, m_InverseIsIdentity, m_AbsoluteMouse.x, m_AbsoluteMouse.y);
+    const Vector2f local = ToTopArea(unscrolled);
     event.mousePosition[0] = local.x;
     event.mousePosition[1] = local.y;
-    Vector2f unscrolled = ProjectPoint(m_InverseMatrix, m_AbsoluteMouse.x, m_AbsoluteMouse.y);
     m_MouseInside = top.physicalRect.Contains(unscrolled) ? ~0 : 0;
     // A scroll wheel's delta carries the scroll amount, not a movement.
     if (event.type != InputEvent::kScrollWheel)
     {
-        Vector2f previous = AbsoluteToLocal(m_AbsolutePreviousMouse);
+        const Vector2f previous = ToTopArea(ProjectPointThrough(
+            m_InverseMatrix, m_InverseIsIdentity, m_AbsolutePreviousMouse.x, m_AbsolutePreviousMouse.y));
         event.delta[0] = local.x - previous.x;
         event.delta[1] = local.y - previous.y;
     }

@@ -52,10 +52,13 @@ public:
 
 private:
     void Apply(InputEvent& event);
+    // A point of the unscrolled GUI space into the top entry's coordinates.
+    Vector2f ToTopArea(const Vector2f& unscrolled) const;
 
     dynamic_array<GUIClipEntry> m_Entries;
     Matrix4x4f m_Matrix;
     Matrix4x4f m_InverseMatrix;
+    bool m_InverseIsIdentity = true; // both matrices are the identity: none set since BeginOnGUI
     Vector2f m_AbsoluteMouse{0.0f, 0.0f};
     Vector2f m_AbsolutePreviousMouse{0.0f, 0.0f};
     Rectf m_VisibleRect;

@@ -1,6 +1,8 @@
 #include "runtime/imgui/GUIManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -31,6 +33,25 @@ PravikBehaviour* ResolveBehaviour(int32_t instanceID)
 {
     return dynamic_object_cast<PravikBehaviour>(InstanceIDToObject(instanceID));
 }
+
+// Int arguments of a managed call, each in a slot of its own whose unused
+// bytes are zero, and null pointers after them up to the most a call takes,
+// as an argument block lays them out (a method of an unexpected signature
+// reads nulls, never past the array).
+template <size_t N> struct IntArguments
+{
+    template <typename... Values> explicit IntArguments(Values... values)
+    {
+        static_assert(sizeof...(Values) == N && N <= ManagedCallArguments::kMaxArguments &&
+                      (std::is_same_v<Values, int32_t> && ...));
+        size_t i = 0;
+        ((std::memcpy(&slots[i], &values, sizeof(int32_t)), pointers[i] = &slots[i], ++i), ...);
+    }
+    IntArguments(const IntArguments&) = delete;
+    IntArguments& operator=(const IntArguments&) = delete;
+    uint64_t slots[N > 0 ? N : 1] = {};
+    void* pointers[ManagedCallArguments::kMaxArguments] = {};
+};
 
 bool IsValidDisplay(int32_t displayIndex)
 {
@@ -328,35 +349,33 @@ void MakeMasterEventCurrent(GUIState& state, const InputEvent& event)
 }
 
 bool DoBehaviourOnGUI(int32_t displayIndex, GUIObjectState& objectState, int32_t layoutType, int32_t skinMode,
-                      ScriptingMethodHandle onGUIMethod, int32_t instanceID)
+                      ScriptingMethodHandle onGUIMethod, ScriptingObjectPtr instance, int32_t instanceID)
 {
-    PravikBehaviour* behaviour = ResolveBehaviour(instanceID);
     GUIState* found = GetGUIStateForDisplay(displayIndex);
-    if (behaviour == nullptr || found == nullptr)
+    if (instance == nullptr || found == nullptr)
         return false;
     GUIState& state = *found;
-    ScriptingObjectPtr instance = behaviour->GetInstance();
     InputEvent& event = state.GetCurrentEvent();
     state.clipState.BeginOnGUI(event);
     state.BeginGUI(&objectState);
 
+    // The brackets' exceptions are not the script's: dropped unlogged. The
+    // arguments sit in the frame, not in an argument block: this runs for
+    // every behaviour in every pass.
     const IMGUIScriptingCache& cache = GetIMGUIScriptingCache();
     if (cache.beginGUI)
     {
-        ScriptingInvocation begin(cache.beginGUI);
-        begin.AddInt(skinMode);
-        begin.AddInt(instanceID);
-        begin.AddInt(layoutType);
-        begin.SetLogException(false);
+        IntArguments<3> begin{skinMode, instanceID, layoutType};
         ScriptingExceptionPtr ignored = nullptr;
-        begin.Invoke(&ignored);
+        ScriptingMethodInvokeWith(cache.beginGUI.method, nullptr, begin.pointers, &ignored);
     }
 
-    ScriptingInvocation call(onGUIMethod);
-    call.SetTarget(instance);
-    call.SetLogException(false);
     ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    if (onGUIMethod)
+    {
+        IntArguments<0> none{};
+        ScriptingMethodInvokeWith(onGUIMethod.method, instance, none.pointers, &exception);
+    }
     if (exception != nullptr)
     {
         const bool exitGUI = EndGUIFromException(exception);
@@ -368,11 +387,9 @@ bool DoBehaviourOnGUI(int32_t displayIndex, GUIObjectState& objectState, int32_t
     }
     if (cache.endGUI)
     {
-        ScriptingInvocation end(cache.endGUI);
-        end.AddInt(layoutType);
-        end.SetLogException(false);
+        IntArguments<1> end{layoutType};
         ScriptingExceptionPtr ignored = nullptr;
-        end.Invoke(&ignored);
+        ScriptingMethodInvokeWith(cache.endGUI.method, nullptr, end.pointers, &ignored);
     }
     state.EndGUI();
     state.clipState.EndOnGUI(event);

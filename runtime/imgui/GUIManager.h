@@ -75,10 +75,11 @@ private:
 // Null outside the module's lifetime.
 GUIManager* GetGUIManagerPtr();
 
-// One behaviour's OnGUI for the dispatched event; true when the event ended
-// as used.
+// One behaviour's OnGUI for the dispatched event, on the behaviour's live
+// managed instance (the caller resolved it: no second lookup by ID); true
+// when the event ended as used.
 bool DoBehaviourOnGUI(int32_t displayIndex, GUIObjectState& objectState, int32_t layoutType, int32_t skinMode,
-                      ScriptingMethodHandle onGUIMethod, int32_t instanceID);
+                      ScriptingMethodHandle onGUIMethod, ScriptingObjectPtr instance, int32_t instanceID);
 // Makes the display's master event current on the managed side and copies the
 // event into the state's current event.
 void MakeMasterEventCurrent(GUIState& state, const InputEvent& event);

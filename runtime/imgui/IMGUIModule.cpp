@@ -42,13 +42,13 @@ void IMGUIModule::AddGUIBehaviour(ListNode<PravikBehaviour>& node, int32_t)
 }
 
 int IMGUIModule::RunOnGUI(void* moduleArguments, GUIObjectState& objectState, ScriptingMethodHandle method,
-                          int32_t instanceID)
+                          ScriptingObjectPtr instance, int32_t instanceID)
 {
     const GUIDispatchArguments defaults;
     const GUIDispatchArguments& arguments =
         moduleArguments != nullptr ? *static_cast<const GUIDispatchArguments*>(moduleArguments) : defaults;
     return DoBehaviourOnGUI(arguments.displayIndex, objectState, arguments.layoutType, arguments.skinMode,
-                            method, instanceID)
+                            method, instance, instanceID)
                ? 1
                : 0;
 }

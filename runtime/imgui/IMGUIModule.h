@@ -11,7 +11,7 @@ public:
     int32_t GetGUITargetDisplayMask(ScriptingClassPtr scriptClass) override;
     void AddGUIBehaviour(ListNode<PravikBehaviour>& node, int32_t displayMask) override;
     int RunOnGUI(void* moduleArguments, GUIObjectState& objectState, ScriptingMethodHandle method,
-                 int32_t instanceID) override;
+                 ScriptingObjectPtr instance, int32_t instanceID) override;
     ScriptingClassPtr GetGUIStyleClass() override;
 };
 

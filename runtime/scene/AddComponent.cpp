@@ -353,7 +353,9 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
             return false;
         }
     }
-    if (gameObject.FindComponentDerived(classID) != nullptr && !AllowsMultipleInstances(classID))
+    // The table first: a class that may come many times (a grid of box
+    // colliders) skips a walk over every component already there.
+    if (!AllowsMultipleInstances(classID) && gameObject.FindComponentDerived(classID) != nullptr)
     {
         SetError(
             error,
@@ -382,9 +384,9 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
     }
     pending.push_back(ComponentRequest{classID, scriptClass});
 
-    // Required classes in ascending class ID.
-    dynamic_array<int32_t> required(GetRequiredComponents(classID));
-    for (int32_t requiredClass : required)
+    // Required classes in ascending class ID; read in place, since the rule
+    // tables are built once and never change after.
+    for (int32_t requiredClass : GetRequiredComponents(classID))
     {
         if (gameObject.FindComponentDerived(requiredClass) != nullptr ||
             PendingDerivesFrom(pending, requiredClass))

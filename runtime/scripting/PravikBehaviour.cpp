@@ -589,7 +589,7 @@ int PravikBehaviour::DoGUI(void* moduleArguments)
         return 0;
     if (m_GUIObjectState == nullptr)
         m_GUIObjectState = TavroNew<GUIObjectState>(kMemDynamicArray);
-    return module->RunOnGUI(moduleArguments, *m_GUIObjectState, Method(kSlotGUI), GetInstanceID());
+    return module->RunOnGUI(moduleArguments, *m_GUIObjectState, Method(kSlotGUI), instance, GetInstanceID());
 }
 
 void PravikBehaviour::CallRenderObject()

@@ -24,7 +24,7 @@ int32_t IIMGUI::GetGUITargetDisplayMask(ScriptingClassPtr)
 
 void IIMGUI::AddGUIBehaviour(ListNode<PravikBehaviour>&, int32_t) {}
 
-int IIMGUI::RunOnGUI(void*, GUIObjectState&, ScriptingMethodHandle, int32_t)
+int IIMGUI::RunOnGUI(void*, GUIObjectState&, ScriptingMethodHandle, ScriptingObjectPtr, int32_t)
 {
     return 0;
 }

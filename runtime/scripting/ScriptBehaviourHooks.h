@@ -27,9 +27,10 @@ public:
     // Puts the behaviour's node into the list of behaviours it calls.
     virtual void AddGUIBehaviour(ListNode<PravikBehaviour>& node, int32_t displayMask);
     // Runs one OnGUI dispatch of the behaviour; moduleArguments is what the
-    // module handed to the behaviour's DoGUI. Non-zero: the event was used.
+    // module handed to the behaviour's DoGUI; instance is the behaviour's
+    // live managed object. Non-zero: the event was used.
     virtual int RunOnGUI(void* moduleArguments, GUIObjectState& objectState, ScriptingMethodHandle method,
-                         int32_t instanceID);
+                         ScriptingObjectPtr instance, int32_t instanceID);
     // The managed style class whose fields script fields store as styles
     // (null: no field is a style).
     virtual ScriptingClassPtr GetGUIStyleClass();

@@ -112,6 +112,15 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObj
     return thrown != nullptr ? nullptr : FromPravik(result);
 }
 
+ScriptingObjectPtr ScriptingMethodInvokeWith(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                             void** arguments, ScriptingExceptionPtr* exception)
+{
+    PravikObject* thrown = nullptr;
+    PravikObject* result = pravik_runtime_invoke(method, target, arguments, &thrown);
+    *exception = FromPravik(thrown);
+    return thrown != nullptr ? nullptr : FromPravik(result);
+}
+
 // ---- invocations ---------------------------------------------------------------
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Call(void** arguments, int count, bool convertArguments,

@@ -51,6 +51,11 @@ private:
 // result is then null); reporting it is the caller's business.
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target,
                                          ManagedCallArguments& arguments, ScriptingExceptionPtr* exception);
+// The same on the caller's own argument pointers, one for each parameter the
+// method takes (null when it takes none): for calls made so often that even
+// an argument block's set-up shows.
+ScriptingObjectPtr ScriptingMethodInvokeWith(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                             void** arguments, ScriptingExceptionPtr* exception);
 
 // A call of a managed method without arguments. A managed exception the
 // method throws never reaches the caller as a C++ exception: it comes back

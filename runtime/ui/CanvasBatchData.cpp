@@ -220,6 +220,18 @@ bool IndicesInRange(const uint16_t* indices, const GeometryItem& item)
     return true;
 }
 
+// A plain mesh has neither a second uv nor tangents: its vertices take the
+// canvas vertex's defaults for them.
+inline void WritePlainUv1AndTangent(float* out)
+{
+    out[9] = 0.0f;
+    out[10] = 0.0f;
+    out[11] = 1.0f;
+    out[12] = 0.0f;
+    out[13] = 0.0f;
+    out[14] = -1.0f;
+}
+
 #if defined(__SSE2__)
 // The plain mesh's vertices (float positions, float or byte colours, float
 // uvs; no colour-space change) four lanes at a time: the same products and
@@ -272,12 +284,7 @@ void WritePlainVertices(const Matrix4x4f& m, const float tint[4], const ChannelR
         const int32_t colour = _mm_cvtsi128_si32(packed);
         std::memcpy(out + 6, &colour, sizeof(colour));
         std::memcpy(out + 7, uv0.data + size_t(v) * uv0.stride, sizeof(float) * 2);
-        out[9] = 0.0f;
-        out[10] = 0.0f;
-        out[11] = 1.0f;
-        out[12] = 0.0f;
-        out[13] = 0.0f;
-        out[14] = -1.0f;
+        WritePlainUv1AndTangent(out);
     }
 }
 #endif
@@ -356,12 +363,7 @@ void WriteItem(const GeometryItem& item, uint8_t* vertexOut, uint16_t* indexOut,
             for (int k = 0; k < 4; ++k)
                 packed[k] = PackChannel(c[k] * tint[k]);
             std::memcpy(out + 7, uv0.data + size_t(v) * uv0.stride, sizeof(float) * 2);
-            out[9] = 0.0f;
-            out[10] = 0.0f;
-            out[11] = 1.0f;
-            out[12] = 0.0f;
-            out[13] = 0.0f;
-            out[14] = -1.0f;
+            WritePlainUv1AndTangent(out);
         }
         return;
     }

@@ -1,3 +1,7 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "runtime/imgui/GUIClipState.h"
@@ -175,5 +179,72 @@ TEST(GUIClipTexture, TheRectMapsOntoTheOpaqueInteriorTexels)
     EXPECT_EQ(m.Get(2, 3), 1.0f);
     // An empty rect scales to infinity: nothing lands inside.
     EXPECT_TRUE(std::isinf(MakeGUIClipTextureMatrix(Rectf(0.0f, 0.0f, 0.0f, 5.0f)).Get(0, 0)));
+}
+
+// The clip stack takes a short way while the matrix is the identity BeginOnGUI
+// set; what it gives the event must match the full projection to the bit
+// (signed zeros, huge and non-finite mice included).
+TEST_F(GUIClip, TheMouseThroughTheResetMatrixMatchesTheFullProjectionToTheBit)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float cases[][2] = {
+        {15.0f, 20.0f}, {-0.0f, 0.0f},    {0.0f, -0.0f},     {-0.0f, -0.0f},        {1e30f, -1e-30f},
+        {-1e4f, 3e4f},  {infinity, 3.0f}, {3.0f, -infinity}, {std::nanf(""), 1.0f}, {1.0f, -std::nanf("")},
+    };
+    struct Seen
+    {
+        float mouse[2];
+        float delta[2];
+        bool inside;
+    };
+    auto seen = [this]()
+    {
+        Seen s{};
+        std::memcpy(s.mouse, Event().mousePosition, sizeof(s.mouse));
+        std::memcpy(s.delta, Event().delta, sizeof(s.delta));
+        s.inside = State().clipState.GetMouseInside();
+        return s;
+    };
+    auto sameBits = [](const Seen& a, const Seen& b)
+    {
+        return std::memcmp(a.mouse, b.mouse, sizeof(a.mouse)) == 0 &&
+               std::memcmp(a.delta, b.delta, sizeof(a.delta)) == 0 && a.inside == b.inside;
+    };
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    // Each case follows an OnGUI call that left a scaled matrix behind.
+    Matrix4x4f scaled = identity;
+    scaled.Get(0, 0) = 2.0f;
+    scaled.Get(1, 1) = 0.5f;
+    for (const auto& mouse : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mouse " << mouse[0] << ", " << mouse[1]);
+        GUIClipState& clip = State().clipState;
+        Begin(InputEvent::kMouseDrag, mouse[0], mouse[1]);
+        EXPECT_EQ(clip.GetMatrix(), Matrix4x4f::identity);
+        Vector2f scroll(-2.5f, 0.0f);
+        clip.Push(Event(), Rectf(10.0f, -0.0f, 100.0f, 50.0f), scroll, Vector2f(0.0f, 0.0f), false);
+        const Seen pushedShort = seen();
+        clip.Pop(Event());
+        const Seen rootShort = seen();
+        const Vector2f localShort = clip.AbsoluteToLocal(Vector2f(mouse[0], mouse[1]));
+        clip.EndOnGUI(Event());
+
+        Begin(InputEvent::kMouseDrag, mouse[0], mouse[1]);
+        clip.SetMatrix(Event(), identity);
+        const Seen rootFull = seen();
+        const Vector2f localFull = clip.AbsoluteToLocal(Vector2f(mouse[0], mouse[1]));
+        Vector2f fullScroll(-2.5f, 0.0f);
+        clip.Push(Event(), Rectf(10.0f, -0.0f, 100.0f, 50.0f), fullScroll, Vector2f(0.0f, 0.0f), false);
+        const Seen pushedFull = seen();
+        clip.Pop(Event());
+        clip.SetMatrix(Event(), scaled);
+        clip.EndOnGUI(Event());
+
+        EXPECT_TRUE(sameBits(rootShort, rootFull));
+        EXPECT_TRUE(sameBits(pushedShort, pushedFull));
+        EXPECT_EQ(std::memcmp(&localShort, &localFull, sizeof(Vector2f)), 0);
+    }
+    EXPECT_EQ(m_Log.Count(), 0u);
 }
 } // namespace

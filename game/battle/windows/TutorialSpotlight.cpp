@@ -176,15 +176,15 @@ void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
 
 void TutorialSpotlight::Start()
 {
-    overlayTexture = pravik::New<TavroEngine::Texture2D>(kTextureWidth, kTextureHeight,
-                                                         TavroEngine::TextureFormat(kTextureFormat), false);
-    overlayTexture->set_filterMode(TavroEngine::FilterMode::Point);
     // One buffer for every overlay: each paint covers it whole.
     if (s_Colours == nullptr)
         s_Colours = pravik::Array<Color32>::New(kPixelCount);
     pravik::Array<Color32>* colours = s_Colours;
     PaintOverlay(colours);
-    overlayTexture->SetPixels32(colours);
+    // Made with its pixels, so that they are not written over a zero-fill.
+    overlayTexture = pravik::New<TavroEngine::Texture2D>(
+        kTextureWidth, kTextureHeight, TavroEngine::TextureFormat(kTextureFormat), false, colours);
+    overlayTexture->set_filterMode(TavroEngine::FilterMode::Point);
     overlayTexture->Apply(false, false);
     // A plain quad over the whole texture: the overlay is new each step, and
     // an outline traced from its alpha would cost more than all the rest.

@@ -17,6 +17,7 @@
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Color32.h"
 #include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/math/VectorMath.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Collections/List.h"
@@ -86,7 +87,7 @@ public:
     // In line: a fade sets its colour every frame.
     void SetColor(Color value)
     {
-        if (value == tint)
+        if (!AlphaClearlyMoved(value) && value == tint)
             return;
         tint = value;
         ResolveCollectionInstance();
@@ -277,6 +278,14 @@ protected:
     Vector2 ResizeArea(Vector2 dimensions, px2dSpriteAnchor anchor, Vector3 minDelta, Vector3 maxDelta);
 
 private:
+    // True only where the colours' approximate equality would be false: its
+    // sum of squared differences, in float, is never below its last term,
+    // the alpha's. A fade's frame then skips the rest of the sum.
+    bool AlphaClearlyMoved(Color value) const
+    {
+        const float d = value.a - tint.a;
+        return d * d >= TavroEngine::kEqualityTolerance;
+    }
     void ResolveCollectionInstanceAgain();
     Color32 PackTint();
     // The current record through the managed indexer's checks (and raises).

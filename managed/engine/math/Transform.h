@@ -74,6 +74,11 @@ public:
         int32_t currentIndex;
     };
 
+    // How far from its start the engine transform keeps its local values
+    // and what a write of them asks of its notice: one line, which a caller
+    // about to write may ask for ahead (a test holds it to the engine's).
+    static constexpr uintptr_t kEngineValuesAt = 128;
+
     Vector3 get_position();
     void set_position(Vector3 value);
     Vector3 get_localPosition();

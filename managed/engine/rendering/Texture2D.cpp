@@ -13,6 +13,10 @@ using ByteArray = pravik::Array<uint8_t>;
 Binding<void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, pravik::IntPtr)> s_Texture2DCreate(
     "TavroEngine.Texture2D::Internal_Create(TavroEngine.Texture2D,System.Int32,System.Int32,"
     "TavroEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
+Binding<void(Texture2D*, int32_t, int32_t, TextureFormat, bool, bool, pravik::Array<Color32>*)>
+    s_Texture2DCreateWithPixels32(
+        "TavroEngine.Texture2D::Internal_CreateWithPixels32(TavroEngine.Texture2D,System.Int32,System.Int32,"
+        "TavroEngine.TextureFormat,System.Boolean,System.Boolean,TavroEngine.Color32[])");
 Binding<TextureFormat(Texture2D*)> s_Texture2DGetFormat("TavroEngine.Texture2D::get_format()");
 Binding<Texture2D*()> s_GetWhiteTexture("TavroEngine.Texture2D::get_whiteTexture()");
 Binding<Texture2D*()> s_GetBlackTexture("TavroEngine.Texture2D::get_blackTexture()");
@@ -108,6 +112,13 @@ void Texture2D::Ctor(int32_t width, int32_t height, TextureFormat format, bool m
     Internal_Create(this, width, height, format, mipmap, false, pravik::IntPtr{nullptr});
 }
 
+void Texture2D::Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap,
+                     pravik::Array<Color32>* colors)
+{
+    Texture::Ctor();
+    Internal_CreateWithPixels32(this, width, height, format, mipmap, false, colors);
+}
+
 TextureFormat Texture2D::get_format()
 {
     return s_Texture2DGetFormat(this);
@@ -182,6 +193,13 @@ void Texture2D::Internal_Create(Texture2D* self, int32_t width, int32_t height, 
                                 bool mipmap, bool linear, pravik::IntPtr nativeTexture)
 {
     s_Texture2DCreate(self, width, height, format, mipmap, linear, nativeTexture);
+}
+
+void Texture2D::Internal_CreateWithPixels32(Texture2D* self, int32_t width, int32_t height,
+                                            TextureFormat format, bool mipmap, bool linear,
+                                            pravik::Array<Color32>* colors)
+{
+    s_Texture2DCreateWithPixels32(self, width, height, format, mipmap, linear, colors);
 }
 
 void Texture2D::INTERNAL_CALL_GetPixelBilinear(Texture2D* self, float u, float v, Color& result)

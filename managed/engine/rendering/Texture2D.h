@@ -28,6 +28,10 @@ public:
     // Format 5 with mip maps.
     void Ctor(int32_t width, int32_t height);
     void Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap);
+    // Made with its first level's colours at once: as the constructor above
+    // then SetPixels32(colors), without zeroing first what the colours cover.
+    void Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap,
+              pravik::Array<Color32>* colors);
 
     TextureFormat get_format();
     static Texture2D* get_whiteTexture();
@@ -62,6 +66,9 @@ public:
 
     static void Internal_Create(Texture2D* self, int32_t width, int32_t height, TextureFormat format,
                                 bool mipmap, bool linear, pravik::IntPtr nativeTexture);
+    static void Internal_CreateWithPixels32(Texture2D* self, int32_t width, int32_t height,
+                                            TextureFormat format, bool mipmap, bool linear,
+                                            pravik::Array<Color32>* colors);
     static void INTERNAL_CALL_GetPixelBilinear(Texture2D* self, float u, float v, Color& result);
     static void INTERNAL_CALL_ReadPixels(Texture2D* self, Rect& source, int32_t destX, int32_t destY,
                                          bool recalculateMipMaps);

@@ -84,6 +84,23 @@ void Texture_set_mipMapBias(ScriptingObjectPtr self, float bias)
 
 // ---- Texture2D
 
+namespace
+{
+// A texture the storage refused is destroyed before the script hears of it,
+// so that no wrapper is ever tied to an object without pixels.
+void TieCreatedTexture(ScriptingObjectPtr self, Texture2D* texture, bool created, int32_t linear)
+{
+    if (!created)
+    {
+        DestroyObjectWithChecks(texture, true);
+        ScriptingRaiseEngineException("Failed to create texture because of invalid parameters.");
+    }
+    texture->SetStoredColorSpace(linear != 0 ? 0 : 1);
+    ScriptingTieWrapper(self, texture);
+    texture->OnLoaded(4);
+}
+} // namespace
+
 // Sizes of 0 or less are refused here as well as the storage's own limits: a
 // texture without pixels is of no use to a script and its pixel calls would
 // divide by its size.
@@ -98,14 +115,24 @@ void Texture2D_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t h
         width > 0 && height > 0 &&
         texture->InitTexture(width, height, TextureFormat(format), mipmap != 0 ? kTextureCreateMipMaps : 0u,
                              1, -1, reinterpret_cast<intptr_t>(nativeTexture));
-    if (!created)
-    {
-        DestroyObjectWithChecks(texture, true);
-        ScriptingRaiseEngineException("Failed to create texture because of invalid parameters.");
-    }
-    texture->SetStoredColorSpace(linear != 0 ? 0 : 1);
-    ScriptingTieWrapper(self, texture);
-    texture->OnLoaded(4);
+    TieCreatedTexture(self, texture, created, linear);
+}
+void Texture2D_Internal_CreateWithPixels32(ScriptingObjectPtr self, int32_t width, int32_t height,
+                                           int32_t format, int32_t mipmap, int32_t linear,
+                                           ScriptingArrayPtr colors)
+{
+    if (self == nullptr)
+        ScriptingRaiseNullExceptionObject(self);
+    Texture2D* texture = static_cast<Texture2D*>(
+        CreateObjectOfClass(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const uint32_t count = colors != nullptr ? ScriptingArrayLength(colors) : 0;
+    const auto* data =
+        count > 0 ? static_cast<const ColorRGBA*>(ScriptingArrayElementPtr(colors, 0, 4)) : nullptr;
+    bool created =
+        width > 0 && height > 0 &&
+        texture->InitTextureWithPixels32(width, height, TextureFormat(format),
+                                         mipmap != 0 ? kTextureCreateMipMaps : 0u, data, int(count));
+    TieCreatedTexture(self, texture, created, linear);
 }
 int32_t Texture2D_get_format(ScriptingObjectPtr self)
 {
@@ -267,6 +294,7 @@ const ScriptingBindingEntry kTextureBindings[] = {
 
 const ScriptingBindingEntry kTexture2DBindings[] = {
     TAVRO_BINDING(Texture2D, Internal_Create),
+    TAVRO_BINDING(Texture2D, Internal_CreateWithPixels32),
     TAVRO_BINDING(Texture2D, get_format),
     TAVRO_BINDING(Texture2D, get_whiteTexture),
     TAVRO_BINDING(Texture2D, get_blackTexture),

@@ -71,35 +71,41 @@ template <int S, int D> void ConvertInteger(const PixelSpanJob& job)
 }
 
 // BGRA32 and RGBA32 convert only to and from ARGB32 and ABGR32: byte
-// reorderings of whole words, written once for a word and for four side by
-// side (shifts and masks, which every vector unit has), so that a large
-// image reorders four pixels a step.
+// reorderings of whole words, written once for any width of word vector
+// (shifts and masks, which every vector unit has), so that a large image
+// reorders a whole vector of pixels a step. In place, not by value: a wide
+// vector passed by value would change the calling convention between the
+// kernels built for different processors.
+#define TAVRO_REORDER_INLINE __attribute__((always_inline)) static void
 struct RotateRight8
 {
-    template <class W> static W Apply(W v) { return (v >> 8) | (v << 24); }
+    template <class W> TAVRO_REORDER_INLINE Apply(W& v) { v = (v >> 8) | (v << 24); }
 };
 struct RotateLeft8
 {
-    template <class W> static W Apply(W v) { return (v << 8) | (v >> 24); }
+    template <class W> TAVRO_REORDER_INLINE Apply(W& v) { v = (v << 8) | (v >> 24); }
 };
 struct ReverseBytes
 {
-    template <class W> static W Apply(W v)
+    template <class W> TAVRO_REORDER_INLINE Apply(W& v)
     {
-        return (v << 24) | ((v & 0x0000FF00u) << 8) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
+        v = (v << 24) | ((v & 0x0000FF00u) << 8) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
     }
 };
 struct ExchangeBytes1And3
 {
-    template <class W> static W Apply(W v)
+    template <class W> TAVRO_REORDER_INLINE Apply(W& v)
     {
-        return (v & 0x00FF00FFu) | ((v & 0x0000FF00u) << 16) | ((v & 0xFF000000u) >> 16);
+        v = (v & 0x00FF00FFu) | ((v & 0x0000FF00u) << 16) | ((v & 0xFF000000u) >> 16);
     }
 };
+#undef TAVRO_REORDER_INLINE
 
-template <class Reorder> void ConvertWords(const PixelSpanJob& job)
+template <class Reorder, int Bytes>
+__attribute__((always_inline)) inline void ReorderWords(const PixelSpanJob& job)
 {
-    typedef uint32_t FourWords __attribute__((vector_size(16)));
+    typedef uint32_t Words __attribute__((vector_size(Bytes)));
+    constexpr int kPerVector = Bytes / 4;
     const uint8_t* __restrict src = job.source;
     uint8_t* __restrict dst = job.destination;
     // Read once: the stores may alias the job as far as the compiler knows,
@@ -107,25 +113,61 @@ template <class Reorder> void ConvertWords(const PixelSpanJob& job)
     // the speed of the memory it walks.
     const int count = job.count;
     int i = 0;
-    for (; i + 8 <= count; i += 8)
+    for (; i + 2 * kPerVector <= count; i += 2 * kPerVector)
     {
-        FourWords low, high;
+        Words low, high;
         std::memcpy(&low, src + 4 * i, sizeof low);
         std::memcpy(&high, src + 4 * i + sizeof low, sizeof high);
-        low = Reorder::Apply(low);
-        high = Reorder::Apply(high);
+        Reorder::Apply(low);
+        Reorder::Apply(high);
         std::memcpy(dst + 4 * i, &low, sizeof low);
         std::memcpy(dst + 4 * i + sizeof low, &high, sizeof high);
     }
-    for (; i + 4 <= count; i += 4)
+    for (; i + kPerVector <= count; i += kPerVector)
     {
-        FourWords words;
+        Words words;
         std::memcpy(&words, src + 4 * i, sizeof words);
-        words = Reorder::Apply(words);
+        Reorder::Apply(words);
         std::memcpy(dst + 4 * i, &words, sizeof words);
     }
     for (; i < count; ++i)
-        Store32(dst + 4 * i, Reorder::Apply(Load32(src + 4 * i)));
+    {
+        uint32_t word = Load32(src + 4 * i);
+        Reorder::Apply(word);
+        Store32(dst + 4 * i, word);
+    }
+}
+
+template <class Reorder> void ConvertWords(const PixelSpanJob& job)
+{
+    ReorderWords<Reorder, 16>(job);
+}
+
+// The baseline's 16-byte vectors take three operations for every four
+// pixels, and a row held in the caches is reordered at the speed of those
+// operations, not of the memory: processors with wider vectors get kernels
+// of their own, picked once, with the same bytes out.
+#if defined(__x86_64__) || defined(__i386__)
+template <class Reorder> __attribute__((target("avx2"))) void ConvertWordsAvx2(const PixelSpanJob& job)
+{
+    ReorderWords<Reorder, 32>(job);
+}
+template <class Reorder> __attribute__((target("avx512f"))) void ConvertWordsAvx512(const PixelSpanJob& job)
+{
+    ReorderWords<Reorder, 64>(job);
+}
+#endif
+
+template <class Reorder> PixelSpanFunc WordConverter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init(); // the matrix is built before main, maybe before the library's own set-up
+    if (__builtin_cpu_supports("avx512f"))
+        return &ConvertWordsAvx512<Reorder>;
+    if (__builtin_cpu_supports("avx2"))
+        return &ConvertWordsAvx2<Reorder>;
+#endif
+    return &ConvertWords<Reorder>;
 }
 
 // Positions in the integer format list (13 = none).
@@ -189,18 +231,18 @@ const DirectConverter kDirectConverters[] = {
     TAVRO_CONVERT(kTexFormatARGB32, kTexFormatRGB24),
     TAVRO_CONVERT(kTexFormatARGB32, kTexFormatARGB4444),
     TAVRO_CONVERT(kTexFormatARGB32, kTexFormatBGR24),
-    {kTexFormatARGB32, kTexFormatABGR32, &ConvertWords<ExchangeBytes1And3>},
+    {kTexFormatARGB32, kTexFormatABGR32, WordConverter<ExchangeBytes1And3>()},
     TAVRO_CONVERT(kTexFormatARGB32, kTexFormatRGBA4444),
-    {kTexFormatARGB32, kTexFormatBGRA32, &ConvertWords<ReverseBytes>},
-    {kTexFormatARGB32, kTexFormatRGBA32, &ConvertWords<RotateRight8>},
+    {kTexFormatARGB32, kTexFormatBGRA32, WordConverter<ReverseBytes>()},
+    {kTexFormatARGB32, kTexFormatRGBA32, WordConverter<RotateRight8>()},
     TAVRO_CONVERT(kTexFormatBGR24, kTexFormatARGB32),
-    {kTexFormatABGR32, kTexFormatARGB32, &ConvertWords<ExchangeBytes1And3>},
+    {kTexFormatABGR32, kTexFormatARGB32, WordConverter<ExchangeBytes1And3>()},
     TAVRO_CONVERT(kTexFormatRGBA4444, kTexFormatARGB32),
     TAVRO_CONVERT(kTexFormatRGBA4444, kTexFormatABGR32),
-    {kTexFormatBGRA32, kTexFormatARGB32, &ConvertWords<ReverseBytes>},
-    {kTexFormatBGRA32, kTexFormatABGR32, &ConvertWords<RotateLeft8>},
-    {kTexFormatRGBA32, kTexFormatARGB32, &ConvertWords<RotateLeft8>},
-    {kTexFormatRGBA32, kTexFormatABGR32, &ConvertWords<ReverseBytes>},
+    {kTexFormatBGRA32, kTexFormatARGB32, WordConverter<ReverseBytes>()},
+    {kTexFormatBGRA32, kTexFormatABGR32, WordConverter<RotateLeft8>()},
+    {kTexFormatRGBA32, kTexFormatARGB32, WordConverter<RotateLeft8>()},
+    {kTexFormatRGBA32, kTexFormatABGR32, WordConverter<ReverseBytes>()},
 };
 // clang-format on
 #undef TAVRO_CONVERT

@@ -104,6 +104,11 @@ public:
                    int image);
     bool GetPixels32(int mip, ColorRGBA* colors, int colorCount) const;
     bool SetPixels32(int mip, const ColorRGBA* colors, int colorCount);
+    // InitTexture of one image, then SetPixels32 of its first level: the same
+    // bytes, without zeroing first the level the colours cover at once.
+    // False as InitTexture is; a count that is not the level's leaves it zero.
+    bool InitTextureWithPixels32(int width, int height, TextureFormat format, uint32_t flags,
+                                 const ColorRGBA* colors, int colorCount);
     // flags: bits 0-7 flip the written rectangle, bit 8 rebuild the mipmaps.
     void ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, uint32_t flags);
     // kind 0 PNG, 1 JPG; bytes are appended.

@@ -1,6 +1,7 @@
 // Texture2D's CPU pixel access, read-back of the render target, encoding and Apply.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -194,6 +195,39 @@ bool Texture2D::SetPixels32(int mip, const ColorRGBA* colors, int colorCount)
     level.BlitImage(ImageReference(level.GetWidth(), level.GetHeight(), level.GetWidth() * 4,
                                    kTexFormatRGBA32, const_cast<ColorRGBA*>(colors)),
                     kBlitCopy);
+    return true;
+}
+
+bool Texture2D::InitTextureWithPixels32(int width, int height, TextureFormat format, uint32_t flags,
+                                        const ColorRGBA* colors, int colorCount)
+{
+    const bool covers = colors != nullptr && width > 0 && height > 0 &&
+                        int64_t(colorCount) == int64_t(width) * height &&
+                        !IsCompressedTextureFormat(format) &&
+                        (flags & (kTextureCreateNoCPUData | kTextureCreateUninitialized)) == 0;
+    if (!covers)
+    {
+        if (!InitTexture(width, height, format, flags, 1, -1, 0))
+            return false;
+        if (colors != nullptr)
+            SetPixels32(0, colors, colorCount);
+        return true;
+    }
+    if (!InitTexture(width, height, format, flags | kTextureCreateUninitialized, 1, -1, 0))
+        return false;
+    // The texture is as made without the bit; only its first fill is spared.
+    m_CreationFlags = flags;
+    ImageReference level;
+    if (m_TexData == nullptr || !m_TexData->GetImageReference(level, 0, 0))
+        return true;
+    level.BlitImage(
+        ImageReference(width, height, width * 4, kTexFormatRGBA32, const_cast<ColorRGBA*>(colors)),
+        kBlitCopy);
+    // Smaller levels and the spare pixel past the end stay zero, as a zeroed
+    // texture's would: they are uploaded and read back like the rest.
+    const int64_t covered = int64_t(level.GetRowBytes()) * height;
+    const int64_t allocated = m_TexData->GetDataSize() + GetUncompressedBytesPerPixel(format);
+    std::memset(m_TexData->GetData() + covered, 0, size_t(allocated - covered));
     return true;
 }
 

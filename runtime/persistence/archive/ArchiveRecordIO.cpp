@@ -44,7 +44,13 @@ template <class T> bool ReadBounded(ArchiveRecordReader& reader, T& value)
 } // namespace
 
 ArchiveRecordReader::ArchiveRecordReader(FileAccessor& accessor)
-    : m_Accessor(accessor), m_Position(accessor.Tell()), m_End(accessor.Size())
+    : m_Accessor(&accessor), m_Bytes(nullptr), m_Position(accessor.Tell()), m_End(accessor.Size())
+{
+}
+
+ArchiveRecordReader::ArchiveRecordReader(const void* bytes, uint64_t size)
+    : m_Accessor(nullptr), m_Bytes(static_cast<const uint8_t*>(bytes)), m_Position(0),
+      m_End(bytes != nullptr ? size : 0)
 {
 }
 
@@ -69,8 +75,14 @@ bool ArchiveRecordReader::ReadBytes(void* destination, uint64_t size)
         return false;
     if (size == 0)
         return true;
+    if (m_Accessor == nullptr)
+    {
+        std::memcpy(destination, m_Bytes + m_Position, size_t(size));
+        m_Position += size;
+        return true;
+    }
     uint64_t count = 0;
-    if (!m_Accessor.Read(size, destination, count) || count != size)
+    if (!m_Accessor->Read(size, destination, count) || count != size)
         return false;
     m_Position += size;
     return true;
@@ -79,6 +91,24 @@ bool ArchiveRecordReader::ReadBytes(void* destination, uint64_t size)
 bool ArchiveRecordReader::ReadCString(EngineString& text)
 {
     text.clear();
+    if (m_Accessor == nullptr)
+    {
+        if (Remaining() == 0)
+            return false;
+        const uint8_t* start = m_Bytes + m_Position;
+        const void* zero = std::memchr(start, 0, size_t(Remaining()));
+        if (zero == nullptr)
+        {
+            // As from a file: what there was is kept, and the source is used up.
+            text.append(reinterpret_cast<const char*>(start), size_t(Remaining()));
+            m_Position = m_End;
+            return false;
+        }
+        uint64_t length = uint64_t(static_cast<const uint8_t*>(zero) - start);
+        text.append(reinterpret_cast<const char*>(start), size_t(length));
+        m_Position += length + 1;
+        return true;
+    }
     // Read in small pieces and step back over what follows the terminator:
     // one call per byte would make long directories slow to open.
     char piece[64];
@@ -86,7 +116,7 @@ bool ArchiveRecordReader::ReadCString(EngineString& text)
     {
         uint64_t want = Remaining() < sizeof(piece) ? Remaining() : sizeof(piece);
         uint64_t count = 0;
-        if (!m_Accessor.Read(want, piece, count) || count == 0)
+        if (!m_Accessor->Read(want, piece, count) || count == 0)
             return false;
         const void* zero = std::memchr(piece, 0, size_t(count));
         if (zero != nullptr)
@@ -94,7 +124,7 @@ bool ArchiveRecordReader::ReadCString(EngineString& text)
             uint64_t length = uint64_t(static_cast<const char*>(zero) - piece);
             text.append(piece, size_t(length));
             m_Position += length + 1;
-            return count == length + 1 || m_Accessor.Seek(int64_t(m_Position), 1);
+            return count == length + 1 || m_Accessor->Seek(int64_t(m_Position), 1);
         }
         text.append(piece, size_t(count));
         m_Position += count;
@@ -104,8 +134,13 @@ bool ArchiveRecordReader::ReadCString(EngineString& text)
 
 bool ArchiveRecordReader::Seek(uint64_t position)
 {
-    m_End = m_Accessor.Size();
-    if (position > m_End || !m_Accessor.Seek(int64_t(position), 1))
+    if (m_Accessor == nullptr)
+    {
+        m_Position = position > m_End ? m_End : position;
+        return position <= m_End;
+    }
+    m_End = m_Accessor->Size();
+    if (position > m_End || !m_Accessor->Seek(int64_t(position), 1))
     {
         m_Position = m_End;
         return false;

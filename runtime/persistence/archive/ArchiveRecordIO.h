@@ -25,6 +25,11 @@ class ArchiveRecordReader
 {
 public:
     explicit ArchiveRecordReader(FileAccessor& accessor);
+    // Reads a record already in memory (size bytes at bytes, which outlive
+    // the reader) with the same bounds: a field is then a copy, not a call
+    // through the file layers and their lock, which a blocks info of
+    // thousands of fields would pay at every open.
+    ArchiveRecordReader(const void* bytes, uint64_t size);
 
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
@@ -43,10 +48,9 @@ public:
     // Whether count entries of at least entrySize bytes each can still be there.
     bool CanHold(uint64_t count, uint64_t entrySize) const { return count <= Remaining() / entrySize; }
 
-    FileAccessor& Accessor() { return m_Accessor; }
-
 private:
-    FileAccessor& m_Accessor;
+    FileAccessor* m_Accessor; // null when reading from memory
+    const uint8_t* m_Bytes;
     uint64_t m_Position;
     uint64_t m_End; // size of the source when the reader was made or moved
 };

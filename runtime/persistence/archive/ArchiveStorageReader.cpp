@@ -276,15 +276,9 @@ int ArchiveStorageReader::ReadCurrentForm(ArchiveRecordReader& reader, uint64_t 
             }
             if (ok)
             {
-                FileSystemEntry memoryEntry;
-                CreateMemoryFileEntry(memoryEntry, kMemTempAlloc, kFileOpenRead, record, size, false);
-                FileAccessor memoryAccessor;
-                if (memoryAccessor.Open(memoryEntry, kFileOpenRead))
-                {
-                    ArchiveRecordReader recordReader(memoryAccessor);
-                    result = ReadBlocksInfoAndDirectory(recordReader) == kArchiveReadOK ? kArchiveReadOK
-                                                                                        : kArchiveReadInvalid;
-                }
+                ArchiveRecordReader recordReader(record, size);
+                result = ReadBlocksInfoAndDirectory(recordReader) == kArchiveReadOK ? kArchiveReadOK
+                                                                                    : kArchiveReadInvalid;
             }
         }
     }

@@ -20,12 +20,12 @@ constexpr uint64_t kStreamStartBytes = 5;
 // Whole blocks read one after another stage the stored bytes of the blocks
 // ahead too, in windows of whole blocks that grow fourfold up to this size; a
 // read elsewhere starts again from one block. Each window read ahead costs a
-// wake of the read manager's thread, so a window spans several blocks; but
-// the window being decoded, the one being read and the caller's output all
-// stay in a core's cache only while windows are small: past a few hundred KB
-// the decoder's input comes from memory again, and the read costs more than
-// it hides.
-constexpr uint64_t kMaxReadAhead = 192 << 10;
+// wake of the read manager's thread, and on a virtual machine a wake of a
+// sleeping core costs as much as decoding some tens of KB, so a window spans
+// many blocks: the decoder reads its input in order, which the processor
+// fetches ahead from memory as readily as from cache, so a window larger than
+// a core's cache costs the decode nothing while the wakes it saves are real.
+constexpr uint64_t kMaxReadAhead = 768 << 10;
 constexpr uint64_t kReadAheadGrowth = 4;
 constexpr uint64_t kStreamWindowFloor = 8 << 20;
 constexpr uint64_t kLegacySizeFieldOffset = 5; // the 8 size bytes follow the 5 property bytes

@@ -125,7 +125,7 @@ void ArchiveStorageReader::ForgetReadAheadFile()
         return;
     m_ReadAheadIssued = false;
     if (AsyncReadManager* manager = GetAsyncReadManager())
-        manager->CloseCachedFile(m_ReadAheadRequest.path.c_str());
+        manager->CloseCachedFileLater(m_ReadAheadRequest.path.c_str());
 }
 
 int ArchiveStorageReader::DecodeStreamedWindow(ArchiveBlockCacheEntry& entry)

@@ -30,6 +30,12 @@ AsyncReadManager::~AsyncReadManager()
     m_Thread.SignalQuit();
     m_RequestSemaphore.Signal();
     m_Thread.WaitForExit();
+    // Requests queued after the thread's last batch are never carried out;
+    // the ones the manager made are its own to free.
+    for (AsyncReadRequest* request : m_Queue)
+        if (request->ownedByManager)
+            TavroDelete(request, kMemFile);
+    m_Queue.clear();
     CloseAllCached();
     for (int i = 0; i < kCachedFileCount; ++i)
         TavroDelete(m_Files[i], kMemFile);
@@ -114,6 +120,15 @@ void AsyncReadManager::CloseCachedFile(const char* path)
     WaitForRequest(request);
 }
 
+void AsyncReadManager::CloseCachedFileLater(const char* path)
+{
+    AsyncReadRequest* request = TavroNew<AsyncReadRequest>(kMemFile);
+    request->path.assign(path != nullptr ? path : "");
+    request->kind = kAsyncReadCloseFile;
+    request->ownedByManager = true;
+    Request(*request);
+}
+
 void AsyncReadManager::Run()
 {
     dynamic_array<AsyncReadRequest*> batch(kMemFile);
@@ -127,7 +142,14 @@ void AsyncReadManager::Run()
             m_Queue.clear();
         }
         for (AsyncReadRequest* request : batch)
+        {
+            // Nobody waits for a request the manager made, so it is freed as
+            // soon as it is carried out.
+            bool owned = request->ownedByManager;
             Perform(*request);
+            if (owned)
+                TavroDelete(request, kMemFile);
+        }
         batch.clear();
     }
 }

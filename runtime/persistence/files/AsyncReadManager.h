@@ -42,6 +42,7 @@ struct AsyncReadRequest
     int32_t kind = kAsyncReadData;
     void* userData = nullptr; // the requester's own
     bool waiting = false;
+    bool ownedByManager = false; // made by the manager, freed once carried out
     Semaphore completion;
 };
 
@@ -81,6 +82,12 @@ public:
     // Returns when the thread has closed its open file of that path (call it
     // before the file is deleted or rewritten).
     void CloseCachedFile(const char* path);
+    // Queues the closing of the thread's open file of that path and returns
+    // at once: every request queued after it opens the file anew, so a file
+    // rewritten at its path is never read through the old one, and a caller
+    // that is done with a file does not wait for a thread that a busy machine
+    // may not schedule for milliseconds.
+    void CloseCachedFileLater(const char* path);
 
     AsyncReadManager();
     ~AsyncReadManager();

@@ -102,13 +102,15 @@ TEST(ImageBlitter, ConvertsPixelsDirectlyAndThroughARGB32)
         EXPECT_EQ(ConvertPixel(row.from, row.pixel, row.to), row.expected) << row.from << " -> " << row.to;
 }
 
-// Rows long enough to be reordered eight and four pixels at a time, with and
-// without a tail: every pixel as the same pixel converted alone.
+// Rows long enough to be reordered two vectors and one vector at a time,
+// with and without a tail, for vectors of four, eight and sixteen pixels
+// (whichever this processor's kernel uses): every pixel as the same pixel
+// converted alone.
 TEST(ImageBlitter, WordReorderingsOfLongRowsMatchSinglePixels)
 {
     const TextureFormat kWords[] = {kTexFormatARGB32, kTexFormatABGR32, kTexFormatBGRA32, kTexFormatRGBA32};
     constexpr int kHeight = 3;
-    for (int width : {3, 7, 8, 21, 600})
+    for (int width : {3, 7, 8, 15, 16, 21, 31, 32, 47, 48, 63, 600})
         for (TextureFormat from : kWords)
             for (TextureFormat to : kWords)
             {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "runtime/graphics/texture/Texture2D.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -148,6 +152,65 @@ TEST(Texture2DPixels, EncodingRefusesCompressedFormatsAndSendsOthersToTheCodec)
     bytes.clear();
     EXPECT_TRUE(alpha->EncodeToJPG(bytes, 75));
     EXPECT_EQ(bytes[0], 0xFF);
+}
+
+// Every byte the pixels live in, the spare pixel past the end too.
+std::vector<uint8_t> AllBytes(const Texture2D& texture)
+{
+    SharedTextureData* data = texture.GetTextureData();
+    if (data == nullptr || !data->HasBytes())
+        return {};
+    const int64_t size = data->GetDataSize() + GetUncompressedBytesPerPixel(data->GetFormat());
+    return std::vector<uint8_t>(data->GetData(), data->GetData() + size);
+}
+
+TEST(Texture2DPixels, MadeWithPixelsHoldsTheBytesOfMadeThenSet)
+{
+    struct Case
+    {
+        int width, height;
+        TextureFormat format;
+        uint32_t flags;
+        int colourCount; // -1: none given
+    };
+    const Case cases[] = {
+        {5, 3, kTexFormatARGB32, 0, 15},
+        {5, 3, kTexFormatRGBA32, 0, 15},
+        {7, 2, kTexFormatRGB24, 0, 14},
+        {3, 3, kTexFormatAlpha8, 0, 9},
+        {4, 4, kTexFormatRGBA32, kTextureCreateMipMaps, 16}, // the smaller levels stay zero
+        {4, 4, kTexFormatARGB32, 0, 15},                     // a short count sets nothing
+        {4, 4, kTexFormatARGB32, 0, -1},
+        {8, 8, kTexFormatDXT1, 0, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " format " << int(c.format)
+                                        << " flags " << c.flags << " count " << c.colourCount);
+        std::vector<ColorRGBA> colours;
+        for (int i = 0; i < std::max(c.colourCount, 0); ++i)
+            colours.emplace_back(uint8_t(i * 17 + 1), uint8_t(255 - i), uint8_t(i * 5), uint8_t(128 + i));
+        const ColorRGBA* given = c.colourCount >= 0 ? colours.data() : nullptr;
+        const int count = std::max(c.colourCount, 0);
+
+        TestObject<Texture2D> apart;
+        ASSERT_TRUE(apart->InitTexture(c.width, c.height, c.format, c.flags, 1, -1, 0));
+        if (given != nullptr)
+            apart->SetPixels32(0, given, count);
+        const std::vector<uint8_t> expected = AllBytes(*apart);
+        {
+            // Leaves a block of the same size full of junk for the next texture to be given.
+            TestObject<Texture2D> junk;
+            ASSERT_TRUE(junk->InitTexture(c.width, c.height, c.format, c.flags, 1, -1, 0));
+            const std::vector<uint8_t> all = AllBytes(*junk);
+            std::memset(junk->GetTextureData()->GetData(), 0xA5, all.size());
+        }
+        TestObject<Texture2D> atOnce;
+        ASSERT_TRUE(atOnce->InitTextureWithPixels32(c.width, c.height, c.format, c.flags, given, count));
+        EXPECT_EQ(AllBytes(*atOnce), expected);
+        EXPECT_EQ(atOnce->GetCreationFlags(), apart->GetCreationFlags());
+        EXPECT_EQ(atOnce->CountMipmaps(), apart->CountMipmaps());
+    }
 }
 
 TEST(Texture2DPixels, ApplyRebuildsMipsOnlyForUncompressedFormats)

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "runtime/persistence/archive/ArchiveBlocksInfo.h"
 #include "runtime/persistence/archive/ArchiveDirectory.h"
 #include "runtime/persistence/archive/ArchiveRecordIO.h"
@@ -169,6 +172,83 @@ TEST(ArchiveStorageHeaderTest, CurrentHeaderRejectsNewerVersionsAndInvertedSizes
             }
             int expected = cut == bytes.size() ? c.result : 1;
             EXPECT_EQ(header.Read(reader), expected) << "version " << c.version << " cut " << cut;
+        }
+    }
+}
+
+// A record read from memory gives what the same bytes give read through a
+// file, field by field, at every cut: the values, the failures, the position
+// and what is left, strings without their terminator kept as read.
+TEST(ArchiveRecordReaderTest, ReadsFromMemoryAsThroughAFileAtEveryCut)
+{
+    const Bytes bytes = ByteBuilder()
+                            .U16(0x1234)
+                            .U32(0xDEADBEEF)
+                            .U64(0x0102030405060708ull)
+                            .Str("node")
+                            .Str("")
+                            .U32(7)
+                            .Raw({'a', 'b', 'c'})
+                            .Get();
+    auto trace = [](ArchiveRecordReader& reader)
+    {
+        std::vector<std::string> steps;
+        auto note = [&](const char* what, bool ok, uint64_t value)
+        {
+            steps.push_back(std::string(what) + (ok ? " ok " : " failed ") + std::to_string(value) + " at " +
+                            std::to_string(reader.Position()) + " left " +
+                            std::to_string(reader.Remaining()));
+        };
+        uint16_t u16 = 0;
+        uint32_t u32 = 0;
+        uint64_t u64 = 0;
+        EngineString text;
+        uint8_t tail[4] = {};
+        bool ok = reader.ReadU16(u16);
+        note("u16", ok, u16);
+        ok = reader.ReadU32(u32);
+        note("u32", ok, u32);
+        ok = reader.ReadU64(u64);
+        note("u64", ok, u64);
+        for (int i = 0; i < 2; ++i)
+        {
+            ok = reader.ReadCString(text);
+            note(("string " + std::string(text.c_str())).c_str(), ok, text.size());
+        }
+        u32 = 0;
+        ok = reader.ReadU32(u32);
+        note("u32", ok, u32);
+        ok = reader.ReadBytes(tail, 4);
+        note("bytes", ok, tail[0]);
+        ok = reader.ReadBytes(tail, 2);
+        note("bytes", ok, uint64_t(tail[0]) << 8 | tail[1]);
+        ok = reader.Seek(2);
+        note("seek", ok, 0);
+        u32 = 0;
+        ok = reader.ReadU32(u32);
+        note("u32", ok, u32);
+        ok = reader.Seek(1000);
+        note("seek", ok, 0);
+        ok = reader.ReadU16(u16);
+        note("u16", ok, u16);
+        return steps;
+    };
+    for (size_t cut = 0; cut <= bytes.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        const Bytes piece(bytes.begin(), bytes.begin() + long(cut));
+        MemoryArchive archive(piece);
+        FileAccessor accessor;
+        ASSERT_TRUE(accessor.Open(archive.Entry(), kFileOpenRead));
+        ArchiveRecordReader fromFile(accessor);
+        ArchiveRecordReader fromMemory(piece.data(), piece.size());
+        const std::vector<std::string> expected = trace(fromFile);
+        EXPECT_EQ(trace(fromMemory), expected);
+        if (cut == bytes.size())
+        {
+            EXPECT_EQ(expected[0], "u16 ok 4660 at 2 left 25");
+            EXPECT_EQ(expected[3], "string node ok 4 at 19 left 8");
+            EXPECT_EQ(expected[5], "u32 ok 7 at 24 left 3");
         }
     }
 }

@@ -120,6 +120,12 @@ TEST_F(AsyncReads, CloseCachedFileLetsTheNextReadSeeTheNewFile)
     ASSERT_EQ(ReadNow(path, 0, 5, bytes), kAsyncReadDone);
     EXPECT_EQ(bytes, "again");
     GetAsyncReadManager()->CloseCachedFile((m_Folder / "never-read").c_str()); // returns without effect
+    // Queued without waiting, the close still comes before every read queued
+    // after it.
+    Replace(path, "later");
+    GetAsyncReadManager()->CloseCachedFileLater(path.c_str());
+    ASSERT_EQ(ReadNow(path, 0, 5, bytes), kAsyncReadDone);
+    EXPECT_EQ(bytes, "later");
 
     AsyncReadRequest closeAll;
     closeAll.kind = kAsyncReadCloseAllFiles;
@@ -129,6 +135,34 @@ TEST_F(AsyncReads, CloseCachedFileLetsTheNextReadSeeTheNewFile)
     EXPECT_EQ(closeAll.status, kAsyncReadDone);
     ASSERT_EQ(ReadNow(path, 0, 5, bytes), kAsyncReadDone);
     EXPECT_EQ(bytes, "third");
+}
+
+// Closes queued without waiting belong to the manager: those it has not
+// carried out when it stops are freed with it (the leak check sees any that
+// are not), and the thread frees the others as it goes.
+TEST(AsyncReadsStopping, ClosesQueuedWithoutWaitingAreFreedWhenTheManagerStops)
+{
+    TemporaryFolder folder;
+    std::string path = folder / "f";
+    WriteTestFile(path, "0123");
+    for (int round = 0; round < 3; ++round)
+    {
+        CreateAsyncReadManager();
+        for (int i = 0; i < 64; ++i)
+            GetAsyncReadManager()->CloseCachedFileLater(path.c_str());
+        AsyncReadRequest read;
+        std::string bytes(4, '\0');
+        read.path.assign(path);
+        read.buffer = bytes.data();
+        read.size = 4;
+        GetAsyncReadManager()->Request(read);
+        for (int i = 0; i < 64; ++i)
+            GetAsyncReadManager()->CloseCachedFileLater(path.c_str());
+        GetAsyncReadManager()->WaitForRequest(read);
+        EXPECT_EQ(read.status, kAsyncReadDone);
+        EXPECT_EQ(bytes, "0123");
+        DestroyAsyncReadManager();
+    }
 }
 
 TEST_F(AsyncReads, ManyThreadsQueueAndWait)

@@ -18,6 +18,7 @@
 
 void CanvasTest::SetUp()
 {
+    PassApplyContext::Copy(m_FoundContext, GetPassApplyContext());
     GraphicsCapabilities& caps = m_Caps.Get();
     caps.npotSupport = 2;
     caps.maxTextureSize = 4096;
@@ -37,6 +38,7 @@ void CanvasTest::TearDown()
     m_Made.clear();
     delete m_Current;
     delete m_Device;
+    PassApplyContext::Copy(GetPassApplyContext(), m_FoundContext);
 }
 
 GameObject& CanvasTest::MakeObject(const char* name, GameObject* parent)

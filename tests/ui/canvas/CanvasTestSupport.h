@@ -12,6 +12,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/shaders/Material.h"
+#include "runtime/shaders/PassApplyContext.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/CanvasRenderer.h"
@@ -20,7 +21,11 @@
 
 // A canvas scene on the recording device and an 800 x 600 screen: canvases,
 // elements with quad meshes, materials, and one frame of the canvas hooks.
-// Everything made is destroyed at the end of the test.
+// Everything made is destroyed at the end of the test, and the global pass
+// context (the GUI depth-test mode the overlay sets among its properties)
+// comes back as the test found it: a shader's pass makes its device states
+// for the global values it meets, so a value left over from an earlier test
+// would have them made, and cached, before the test looks.
 class CanvasTest : public ::testing::Test
 {
 protected:
@@ -56,6 +61,7 @@ protected:
 
 private:
     std::vector<int32_t> m_Made;
+    PassApplyContext m_FoundContext;
     ScopedTestScreen m_Screen{800, 600};
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice* m_Device = nullptr;

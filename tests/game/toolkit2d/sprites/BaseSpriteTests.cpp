@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <set>
 
 #include "game/toolkit2d/sprites/px2dSprite.h"
@@ -157,6 +159,33 @@ TEST_F(BaseSprites, SettersCompareFirstAndFlippingGoesThroughTheScale)
     EXPECT_EQ(blue.r, 0);
     EXPECT_EQ(blue.b, 255);
     EXPECT_EQ(blue.a, 127);
+}
+
+// A new tint is taken exactly where the colours' approximate equality says
+// they differ: near the tolerance in the alpha alone, in a colour alone
+// with the alpha as it was, or in both, and with a NaN anywhere.
+TEST_F(BaseSprites, ATintIsTakenExactlyWhereTheColoursCountAsDifferent)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Color start(0.5f, 0.25f, 1, 0.75f);
+    const Color offsets[] = {
+        Color(0, 0, 0, 0),         Color(0, 0, 0, 1e-6f),       Color(0, 0, 0, -9.9e-6f),
+        Color(0, 0, 0, 1e-5f),     Color(0, 0, 0, 1.01e-5f),    Color(0, 0, 0, -0.03f),
+        Color(2e-5f, 0, 0, 0),     Color(0, 0, 1.2e-5f, 1e-6f), Color(7e-6f, 7e-6f, 0, 0),
+        Color(6e-6f, 0, 0, 7e-6f), Color(nan, 0, 0, 0),         Color(0, 0, 0, nan)};
+    for (const Color& offset : offsets)
+    {
+        sprite->tint = start;
+        const Color asked(start.r + offset.r, start.g + offset.g, start.b + offset.b, start.a + offset.a);
+        const bool same = asked == start;
+        sprite->SetColor(asked);
+        const Color kept = sprite->GetColor();
+        const Color expected = same ? start : asked;
+        EXPECT_TRUE(std::memcmp(&kept, &expected, sizeof(Color)) == 0)
+            << offset.r << " " << offset.g << " " << offset.b << " " << offset.a
+            << (same ? " same" : " moved");
+    }
 }
 
 // Each tint in turn, whether only its alpha moved or a colour too, lands in

@@ -64,6 +64,30 @@ TEST_F(SceneTest, TranslateAfterATurnAboutYMovesAlongWorldMinusZ)
     EXPECT_NEAR(position.z, -1.0f, 1e-5f);
 }
 
+// A caller that asks ahead for the line a write of local values goes to
+// finds them there: the rotation first, then the position and the scale,
+// as each write leaves them.
+TEST_F(SceneTest, TheEngineTransformKeepsItsLocalValuesWhereTheManagedSideAsksAhead)
+{
+    auto* placed = pravik::New<GameObject>(System::String::New("placed"));
+    Transform* transform = placed->get_transform();
+    const char* values =
+        static_cast<const char*>(transform->GetCachedPtr().m_value) + Transform::kEngineValuesAt;
+    const Vector3 writes[][2] = {{Vector3(1.5f, -2, 3), Vector3(2, 2, 2)},
+                                 {Vector3(-0.25f, 7, 0), Vector3(0.5f, 1, -3)}};
+    for (const auto& write : writes)
+    {
+        transform->MoveScaleAndRotate(write[0], write[1], Vector3(0, 0, 30));
+        const Quaternion turn = transform->get_localRotation();
+        float seen[10];
+        std::memcpy(seen, values, sizeof(seen));
+        const float expected[10] = {turn.x,     turn.y,     turn.z,     turn.w,     write[0].x,
+                                    write[0].y, write[0].z, write[1].x, write[1].y, write[1].z};
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(seen[i], expected[i]) << "value " << i;
+    }
+}
+
 // The engine's turn is the managed composition to the bit (its product
 // orders its terms as the managed one does, unlike the engine's own), for
 // Rotate and for MoveAndRotate, which also sets the position.
