@@ -41,8 +41,11 @@ public:
     // The native function; resolves it on first use.
     const void* Function()
     {
-        const void* function = m_Function.load(std::memory_order_acquire);
-        return function ? function : Resolve();
+        // Resolved once, then filled for the process's life: the resolving
+        // call stays out of the callers' paths.
+        if (const void* function = m_Function.load(std::memory_order_acquire)) [[likely]]
+            return function;
+        return Resolve();
     }
     const char* GetFullName() const { return m_FullName; }
     bool IsResolved() const { return m_Function.load(std::memory_order_acquire) != nullptr; }

@@ -266,15 +266,7 @@ bool Mesh::FillColors32InPlace(Color32 color, int32_t count)
 
 bool Mesh::FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept)
 {
-    const bool filled = s_FillColors32InPlaceKept(this, color, count, &kept);
-    // Stored before the place is used, on the thread that keeps it: whoever
-    // fills through the place later sees the function beside it.
-    if (kept.mesh != nullptr &&
-        mesh_bindings::s_KeptColors32Notice.load(std::memory_order_relaxed) == nullptr)
-        mesh_bindings::s_KeptColors32Notice.store(reinterpret_cast<void (*)(void*)>(const_cast<void*>(
-                                                      mesh_bindings::s_NoteKeptColors32Written.Function())),
-                                                  std::memory_order_relaxed);
-    return filled;
+    return s_FillColors32InPlaceKept(this, color, count, &kept);
 }
 
 void Mesh::RecalculateBounds()

@@ -58,10 +58,6 @@ namespace mesh_bindings
 {
 inline Binding<void(void*)>
     s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32WrittenAt(System.IntPtr)");
-// The notice's native function as its slot resolved it, taken when a fill
-// first keeps a place: a kept place exists only after that, so the fill
-// calls it without asking the slot whether it is resolved.
-inline std::atomic<void (*)(void*)> s_KeptColors32Notice{nullptr};
 inline Binding<void(void*, Bounds&)> s_NoteKeptPositionsWritten(
     "TavroEngine.Mesh::INTERNAL_CALL_NoteKeptPositionsWrittenAt(System.IntPtr,TavroEngine.Bounds&)");
 } // namespace mesh_bindings
@@ -164,7 +160,7 @@ public:
         else
             for (uint32_t i = 0, n = uint32_t(count); i < n; ++i, out += stride)
                 std::memcpy(out, &word, sizeof(word));
-        mesh_bindings::s_KeptColors32Notice.load(std::memory_order_relaxed)(kept.mesh);
+        mesh_bindings::s_NoteKeptColors32Written(kept.mesh);
         return true;
     }
     void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }
