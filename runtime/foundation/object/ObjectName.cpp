@@ -6,6 +6,7 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/object/CommonStrings.h"
+#include "runtime/foundation/utility/ShortCopy.h"
 
 void ObjectName::Assign(const char* chars, MemLabelId label)
 {
@@ -16,17 +17,6 @@ void ObjectName::Assign(const char* chars, MemLabelId label)
 
 namespace
 {
-// sizeof(Word) <= length <= 2 * sizeof(Word): the head and the tail word.
-template <class Word> void CopyHeadAndTail(char* out, const char* in, size_t length)
-{
-    Word head;
-    Word tail;
-    std::memcpy(&head, in, sizeof(Word));
-    std::memcpy(&tail, in + length - sizeof(Word), sizeof(Word));
-    std::memcpy(out, &head, sizeof(Word));
-    std::memcpy(out + length - sizeof(Word), &tail, sizeof(Word));
-}
-
 // Copies length bytes (below 24) as a few copies of fixed width that may
 // overlap, so a short name costs no loop and no call.
 void CopyShort(char* out, const char* in, size_t length)
@@ -34,18 +24,10 @@ void CopyShort(char* out, const char* in, size_t length)
     if (length >= 16)
     {
         std::memcpy(out, in, 8);
-        CopyHeadAndTail<uint64_t>(out + 8, in + 8, length - 8);
+        short_copy::HeadAndTail<uint64_t>(out + 8, in + 8, length - 8);
     }
-    else if (length >= 8)
-        CopyHeadAndTail<uint64_t>(out, in, length);
-    else if (length >= 4)
-        CopyHeadAndTail<uint32_t>(out, in, length);
-    else if (length != 0)
-    {
-        out[0] = in[0];
-        out[length / 2] = in[length / 2];
-        out[length - 1] = in[length - 1];
-    }
+    else
+        short_copy::UpTo16(out, in, length);
 }
 
 // The index of the first zero byte of a buffer of kWords 64-bit words that

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/foundation/utility/ShortCopy.h"
 #include "runtime/persistence/streams/CacheReaderBase.h"
 
 struct ResourceImageGroup;
@@ -203,29 +204,8 @@ private:
     {
         if (length > 16)
             std::memcpy(out, in, length);
-        else if (length >= 8)
-            CopyHeadAndTail<uint64_t>(out, in, length);
-        else if (length >= 4)
-            CopyHeadAndTail<uint32_t>(out, in, length);
-        else if (length != 0)
-        {
-            uint8_t first = in[0];
-            uint8_t middle = in[length / 2];
-            uint8_t last = in[length - 1];
-            out[0] = first;
-            out[length / 2] = middle;
-            out[length - 1] = last;
-        }
-    }
-    // sizeof(Word) <= length <= 2 * sizeof(Word).
-    template <class Word> static void CopyHeadAndTail(uint8_t* out, const uint8_t* in, uint64_t length)
-    {
-        Word head;
-        Word tail;
-        std::memcpy(&head, in, sizeof(Word));
-        std::memcpy(&tail, in + length - sizeof(Word), sizeof(Word));
-        std::memcpy(out, &head, sizeof(Word));
-        std::memcpy(out + length - sizeof(Word), &tail, sizeof(Word));
+        else
+            short_copy::UpTo16(out, in, size_t(length));
     }
 
     void LoadBlock();
