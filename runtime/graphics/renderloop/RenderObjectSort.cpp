@@ -53,19 +53,33 @@ int32_t MaterialID(const RenderObject& object)
     return CompareCommonInline(useDistance, a, b);
 }
 
-[[gnu::always_inline]] inline bool DeferredOrderInline(bool useDistance, const RenderObject& a,
-                                                       const RenderObject& b)
+// The orders' own steps after the common ones. The sorts' comparisons take
+// the common steps in line; the exported functions (called from elsewhere,
+// one comparison at a time) share their one out-of-line copy.
+template <bool kCommonInline>
+[[gnu::always_inline]] inline int Common(bool useDistance, const RenderObject& a, const RenderObject& b)
 {
-    const int common = CompareCommonInline(useDistance, a, b);
+    if constexpr (kCommonInline)
+        return CompareCommonInline(useDistance, a, b);
+    else
+        return CompareCommon(useDistance, a, b);
+}
+
+template <bool kCommonInline>
+[[gnu::always_inline]] inline bool DeferredOrder(bool useDistance, const RenderObject& a,
+                                                 const RenderObject& b)
+{
+    const int common = Common<kCommonInline>(useDistance, a, b);
     if (common != 0)
         return common < 0;
     return a.sortDistance > b.sortDistance;
 }
 
-[[gnu::always_inline]] inline bool PrePassOrderInline(bool useDistance, const RenderObject& a,
-                                                      const RenderObject& b)
+template <bool kCommonInline>
+[[gnu::always_inline]] inline bool PrePassOrder(bool useDistance, const RenderObject& a,
+                                                const RenderObject& b)
 {
-    const int common = CompareCommonInline(useDistance, a, b);
+    const int common = Common<kCommonInline>(useDistance, a, b);
     if (common != 0)
         return common < 0;
     if (a.sortDistance != b.sortDistance)
@@ -78,7 +92,7 @@ struct DeferredLess
     bool useDistance;
     bool operator()(const RenderObject& a, const RenderObject& b) const
     {
-        return DeferredOrderInline(useDistance, a, b);
+        return DeferredOrder<true>(useDistance, a, b);
     }
 };
 
@@ -87,7 +101,7 @@ struct PrePassLess
     bool useDistance;
     bool operator()(const RenderObject& a, const RenderObject& b) const
     {
-        return PrePassOrderInline(useDistance, a, b);
+        return PrePassOrder<true>(useDistance, a, b);
     }
 };
 
@@ -95,20 +109,12 @@ struct PrePassLess
 
 bool DeferredRenderObjectLess(bool useDistance, const RenderObject& a, const RenderObject& b)
 {
-    const int common = CompareCommon(useDistance, a, b);
-    if (common != 0)
-        return common < 0;
-    return a.sortDistance > b.sortDistance;
+    return DeferredOrder<false>(useDistance, a, b);
 }
 
 bool PrePassRenderObjectLess(bool useDistance, const RenderObject& a, const RenderObject& b)
 {
-    const int common = CompareCommon(useDistance, a, b);
-    if (common != 0)
-        return common < 0;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance;
-    return uint16_t(a.batchSortIndex) > uint16_t(b.batchSortIndex);
+    return PrePassOrder<false>(useDistance, a, b);
 }
 
 int GetRenderObjectSortJobLimit(size_t count)
