@@ -117,15 +117,20 @@ public:
         return position;
     }
 
+    // The inline reads move the cursor before they copy: the destination may
+    // lie anywhere (the build does not assume strict aliasing), so a cursor
+    // stored after the copy would be read back from memory for the next read.
     void Read(void* destination, uint64_t length)
     {
-        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        const int64_t offset = m_Offset;
+        if (uint64_t(offset) + length <= m_BlockLength && offset >= 0) [[likely]]
         {
+            const uint8_t* from = m_BlockStart + offset;
+            m_Offset = offset + int64_t(length);
             // Before the first block the reader has no block at all, and an
             // empty read must not hand the C library its null start.
             if (length != 0)
-                std::memcpy(destination, m_BlockStart + m_Offset, length);
-            m_Offset += int64_t(length);
+                std::memcpy(destination, from, length);
             return;
         }
         ReadOutOfLine(destination, length);
@@ -134,10 +139,12 @@ public:
     // one is copied inline rather than through a call.
     void ReadVariable(void* destination, uint64_t length)
     {
-        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        const int64_t offset = m_Offset;
+        if (uint64_t(offset) + length <= m_BlockLength && offset >= 0) [[likely]]
         {
-            CopyBytes(static_cast<uint8_t*>(destination), m_BlockStart + m_Offset, length);
-            m_Offset += int64_t(length);
+            const uint8_t* from = m_BlockStart + offset;
+            m_Offset = offset + int64_t(length);
+            CopyBytes(static_cast<uint8_t*>(destination), from, length);
             return;
         }
         ReadOutOfLine(destination, length);
@@ -147,11 +154,11 @@ public:
     // it. They stay valid while the reader stays in the block.
     const uint8_t* Borrow(uint64_t length)
     {
-        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        const int64_t offset = m_Offset;
+        if (uint64_t(offset) + length <= m_BlockLength && offset >= 0) [[likely]]
         {
-            const uint8_t* bytes = m_BlockStart + m_Offset;
-            m_Offset += int64_t(length);
-            return bytes;
+            m_Offset = offset + int64_t(length);
+            return m_BlockStart + offset;
         }
         return nullptr;
     }
