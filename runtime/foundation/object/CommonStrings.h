@@ -63,17 +63,23 @@ const CommonStringEntry* GetCommonStringEntries();
 // null; a pointer already inside the block is returned unchanged. Thread-safe
 // once the lookup exists (it is built on first use).
 const char* FindCommonString(const char* text);
-// The same for a text whose length (before its NUL) the caller knows.
+// The same for a text that does not lie in the block, whose length (before
+// its NUL) the caller knows: a name being built, for instance.
+inline const char* FindCommonStringOutsideBlock(const char* text, size_t length)
+{
+    if ((kCommonStringLengthsByFirstByte[static_cast<unsigned char>(text[0])] &
+         CommonStringLengthBit(length)) == 0)
+        return nullptr;
+    return SearchCommonString(text);
+}
+// The same for any text whose length (before its NUL) the caller knows.
 inline const char* FindCommonString(const char* text, size_t length)
 {
     if (text == nullptr)
         return nullptr;
     if (IsCommonString(text))
         return text;
-    if ((kCommonStringLengthsByFirstByte[static_cast<unsigned char>(text[0])] &
-         CommonStringLengthBit(length)) == 0)
-        return nullptr;
-    return SearchCommonString(text);
+    return FindCommonStringOutsideBlock(text, length);
 }
 
 // The block offset of a common name with kCommonStringBit set, or 0 when the

@@ -61,7 +61,7 @@ void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label
         size_t n = FirstZeroByte<kInlineCapacity / 8>(text);
         if (n < length)
             std::memset(text + n, 0, length - n); // what follows a stored zero is not the name
-        if (n != 0 && FindCommonString(text, n) == nullptr)
+        if (n != 0 && FindCommonStringOutsideBlock(text, n) == nullptr)
         {
             std::memcpy(m_Inline, text, kInlineCapacity);
             if (!m_Shared.IsBuiltIn())
