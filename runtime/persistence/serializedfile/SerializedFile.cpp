@@ -1,6 +1,7 @@
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -389,48 +390,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     // An entry's data must end within the object data and within 4 GiB (a
     // start past either fails with it: a start and a size never wrap).
     const uint64_t dataEnd = std::min<uint64_t>(0xFFFFFFFFu, dataLimit);
-    for (int32_t i = 0; i < objectCount; ++i)
+    // What every entry must pass, however it was decoded; false: reported, and
+    // the table is cut before the entry. Inline in both loops: it is most of
+    // the work an entry costs.
+    auto accept = [&](int32_t i, SerializedObjectInfo & info) __attribute__((always_inline))->bool
     {
-        SerializedObjectInfo info;
-        uint32_t byteStart = 0;
-        if (i < directCount)
-        {
-            std::memcpy(&info.localIdentifier, aligned, 8);
-            std::memcpy(&byteStart, aligned + 8, 4);
-            std::memcpy(&info.byteSize, aligned + 12, 4);
-            std::memcpy(&info.typeID, aligned + 16, 4);
-            std::memcpy(&info.classID, aligned + 20, 2);
-            std::memcpy(&info.scriptTypeIndex, aligned + 22, 2);
-            info.stripped = version >= 15 ? aligned[24] : 0;
-            aligned += stride;
-        }
-        else
-        {
-            if (version >= 14)
-            {
-                cursor.Align4();
-                info.localIdentifier = cursor.Read<int64_t>();
-            }
-            else
-            {
-                info.localIdentifier = cursor.Read<int32_t>();
-            }
-            byteStart = cursor.Read<uint32_t>();
-            info.byteSize = cursor.Read<uint32_t>();
-            info.typeID = cursor.Read<uint32_t>();
-            info.classID = cursor.Read<uint16_t>();
-            int16_t scriptTypeIndex = cursor.Read<int16_t>();
-            info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
-            if (version >= 15)
-                info.stripped = cursor.Read<uint8_t>();
-            if (cursor.Failed())
-            {
-                m_Objects.resize_uninitialized(uint64_t(i));
-                ReportCorruptMetadata(path, "it ends inside the object table");
-                return false;
-            }
-        }
-        uint64_t start = uint64_t(byteStart) + dataOffset;
+        uint64_t start = uint64_t(info.byteStart) + dataOffset;
         if (start + info.byteSize > dataEnd)
         {
             m_Objects.resize_uninitialized(uint64_t(i));
@@ -450,7 +415,62 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
             testedClassID = info.classID;
             m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
         }
-        entries[i] = info;
+        return true;
+    };
+    // The stored entry's first 24 bytes are the entry's own fields as this
+    // machine lays them out, so they are copied as one block.
+    static_assert(offsetof(SerializedObjectInfo, localIdentifier) == 0 &&
+                      offsetof(SerializedObjectInfo, byteStart) == 8 &&
+                      offsetof(SerializedObjectInfo, byteSize) == 12 &&
+                      offsetof(SerializedObjectInfo, typeID) == 16 &&
+                      offsetof(SerializedObjectInfo, classID) == 20 &&
+                      offsetof(SerializedObjectInfo, scriptTypeIndex) == 22 &&
+                      offsetof(SerializedObjectInfo, stripped) == 24,
+                  "the stored entry's layout");
+    auto decodeDirect = [&]<bool kStripped>() -> bool
+    {
+        for (int32_t i = 0; i < directCount; ++i, aligned += stride)
+        {
+            SerializedObjectInfo& info = entries[i];
+            std::memcpy(static_cast<void*>(&info), aligned, 24);
+            info.stripped = kStripped ? aligned[24] : 0;
+            if (!accept(i, info))
+                return false;
+        }
+        return true;
+    };
+    if (!(version >= 15 ? decodeDirect.template operator()<true>()
+                        : decodeDirect.template operator()<false>()))
+        return false;
+    for (int32_t i = directCount; i < objectCount; ++i)
+    {
+        SerializedObjectInfo& info = entries[i];
+        info = SerializedObjectInfo();
+        if (version >= 14)
+        {
+            cursor.Align4();
+            info.localIdentifier = cursor.Read<int64_t>();
+        }
+        else
+        {
+            info.localIdentifier = cursor.Read<int32_t>();
+        }
+        info.byteStart = cursor.Read<uint32_t>();
+        info.byteSize = cursor.Read<uint32_t>();
+        info.typeID = cursor.Read<uint32_t>();
+        info.classID = cursor.Read<uint16_t>();
+        int16_t scriptTypeIndex = cursor.Read<int16_t>();
+        info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
+        if (version >= 15)
+            info.stripped = cursor.Read<uint8_t>();
+        if (cursor.Failed())
+        {
+            m_Objects.resize_uninitialized(uint64_t(i));
+            ReportCorruptMetadata(path, "it ends inside the object table");
+            return false;
+        }
+        if (!accept(i, info))
+            return false;
     }
 
     if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kSerializedFileOptionBuiltinResources) == 0)
