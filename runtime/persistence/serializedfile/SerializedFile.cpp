@@ -735,10 +735,54 @@ void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t
                 target.GetClassName(), int(read), int(expected));
 }
 
-// The target's type is known here, so a final adapter's calls need no virtual hop.
+// Once per type record: whether the stored layout is the class's current one.
+void SerializedFile::CompareWithCurrentLayout(SerializedType& type, const SerializedObjectInfo& info,
+                                              SerializedObjectTarget& target)
+{
+    if (!m_HasTypeTrees || target.GetClassID() != int32_t(info.typeID))
+        return;
+    TypeTree current(kMemTypeTree);
+    target.GenerateTypeTree(current, m_Options | 0x2000);
+    type.compareState = TypeTree::Equals(type.typeTree->Root(), current.Root()) ? 0 : 1;
+}
+
+// The reads that convert: a stored layout that differs from the current one,
+// or bytes in the other order.
+bool SerializedFile::ReadConverted(const SerializedObjectInfo& info, const SerializedType& type,
+                                   uint32_t flags, uint64_t start, bool* didTolerantRead,
+                                   SerializedObjectTarget& target)
+{
+    if (type.typeTree != nullptr && type.compareState != 0)
+    {
+        target.Reset();
+        TolerantReadTransfer transfer;
+        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info.byteSize), flags,
+                       target.GetMemoryLabel());
+        transfer.GetReader().InitRead(*m_Cache, start, info.byteSize);
+        transfer.BeginField("Base", target.GetClassName(), nullptr, true);
+        target.ReadTolerant(transfer);
+        transfer.EndField();
+        if (didTolerantRead != nullptr)
+            *didTolerantRead = true;
+        return !transfer.IsCorrupted();
+    }
+    SwappedReadTransfer transfer(flags, target.GetMemoryLabel());
+    transfer.GetReader().InitRead(*m_Cache, start, info.byteSize);
+    target.ReadSwapped(transfer);
+    bool clean = !transfer.GetReader().IsOutOfBounds();
+    uint64_t read = transfer.GetReader().EndRead() - start;
+    if (read != info.byteSize)
+        ReportSizeMismatch(target, info.byteSize, read);
+    return clean;
+}
+
+// The target's type is known here, so a final adapter's calls need no virtual
+// hop; the reads that convert, and the layout comparison once per type, are
+// out of line, and what stays is the native read of one object.
 template <class Target>
-bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t threadedMode,
-                              TypeTree** storedTree, bool* didTolerantRead, Target& target)
+[[gnu::always_inline]] inline bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent,
+                                                            int32_t threadedMode, TypeTree** storedTree,
+                                                            bool* didTolerantRead, Target& target)
 {
     if (didTolerantRead != nullptr)
         *didTolerantRead = false;
@@ -749,41 +793,16 @@ bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t 
         return true;
 
     SerializedType& type = TypeOf(*info);
-    if (type.compareState == -1 && m_HasTypeTrees && type.typeTree != nullptr &&
-        target.GetClassID() == int32_t(info->typeID))
-    {
-        TypeTree current(kMemTypeTree);
-        target.GenerateTypeTree(current, m_Options | 0x2000);
-        type.compareState = TypeTree::Equals(type.typeTree->Root(), current.Root()) ? 0 : 1;
-    }
+    if (type.compareState == -1 && type.typeTree != nullptr) [[unlikely]]
+        CompareWithCurrentLayout(type, *info, target);
     target.SetPersistent(persistent);
 
     uint32_t flags = m_Options | (m_Endianness ? 0x201u : 0x1u) | (threadedMode == 1 ? 0x800000u : 0u);
     uint64_t start = uint64_t(m_BaseOffset) + info->byteStart;
     bool clean = true;
-    if (type.typeTree != nullptr && type.compareState != 0)
+    if ((type.typeTree != nullptr && type.compareState != 0) || m_Endianness) [[unlikely]]
     {
-        target.Reset();
-        TolerantReadTransfer transfer;
-        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info->byteSize), flags,
-                       target.GetMemoryLabel());
-        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
-        transfer.BeginField("Base", target.GetClassName(), nullptr, true);
-        target.ReadTolerant(transfer);
-        transfer.EndField();
-        clean = !transfer.IsCorrupted();
-        if (didTolerantRead != nullptr)
-            *didTolerantRead = true;
-    }
-    else if (m_Endianness)
-    {
-        SwappedReadTransfer transfer(flags, target.GetMemoryLabel());
-        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
-        target.ReadSwapped(transfer);
-        clean = !transfer.GetReader().IsOutOfBounds();
-        uint64_t read = transfer.GetReader().EndRead() - start;
-        if (read != info->byteSize)
-            ReportSizeMismatch(target, info->byteSize, read);
+        clean = ReadConverted(*info, type, flags, start, didTolerantRead, target);
     }
     else
     {
