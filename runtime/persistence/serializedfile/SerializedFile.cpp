@@ -202,7 +202,9 @@ int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* re
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileOptionAlwaysSet;
     m_Endianness = (m_Options & kSerializedFileOptionSwapped) ? 1 : 0;
-    return ReadHeader();
+    int32_t result = ReadHeader();
+    m_ReadFlags = m_Options | (m_Endianness ? 0x201u : 0x1u);
+    return result;
 }
 
 int32_t SerializedFile::ReadHeader()
@@ -797,7 +799,7 @@ template <class Target>
         CompareWithCurrentLayout(type, *info, target);
     target.SetPersistent(persistent);
 
-    uint32_t flags = m_Options | (m_Endianness ? 0x201u : 0x1u) | (threadedMode == 1 ? 0x800000u : 0u);
+    uint32_t flags = m_ReadFlags | (threadedMode == 1 ? 0x800000u : 0u);
     uint64_t start = uint64_t(m_BaseOffset) + info->byteStart;
     bool clean = true;
     if ((type.typeTree != nullptr && type.compareState != 0) || m_Endianness) [[unlikely]]

@@ -156,6 +156,9 @@ private:
     uint32_t m_Options = 0;
     int32_t m_Version = 0;
     uint8_t m_Endianness = 0;
+    // The transfer flags every object read starts from (the options, the read
+    // bit and the byte order), set once the header is read.
+    uint32_t m_ReadFlags = 0;
     bool m_HasTypeTrees = false;
     int32_t m_TargetPlatform = -2;
     MemLabelId m_ObjectLabel = kMemBaseObject;
