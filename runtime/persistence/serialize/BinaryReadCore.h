@@ -18,6 +18,12 @@ template <class Derived, bool kSwap> class BinaryReadCore : public TransferBase
 {
 public:
     BinaryReadCore(uint32_t flags, MemLabelId label) : TransferBase(flags, label) {}
+    // Reading [start, start + size), which lies whole in a block the caller holds.
+    BinaryReadCore(uint32_t flags, MemLabelId label, CacheReaderBase& cache, uint64_t start, uint64_t size,
+                   const HeldCacheBlock& held)
+        : TransferBase(flags, label), m_Reader(cache, start, size, held)
+    {
+    }
 
     BufferedStreamReader& GetReader() { return m_Reader; }
     static constexpr bool IsReading() { return true; }

@@ -808,17 +808,28 @@ template <class Target>
     }
     else
     {
-        BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
+        auto readNative = [&](BinaryReadTransfer & transfer) __attribute__((always_inline))
+        {
+            transfer.GetReader().AttachResourceImages(m_ResourceImages);
+            target.ReadNative(transfer);
+            clean = !transfer.GetReader().IsOutOfBounds();
+            uint64_t read = transfer.GetReader().EndRead() - start;
+            if (read != info->byteSize)
+                ReportSizeMismatch(target, info->byteSize, read);
+        };
         if (PinBlockAt(start, info->byteSize))
-            transfer.GetReader().InitReadInHeldBlock(*m_Cache, start, info->byteSize, m_Held);
+        {
+            // The object lies whole in the block held: its reader starts there at once.
+            BinaryReadTransfer transfer(flags, target.GetMemoryLabel(), *m_Cache, start, info->byteSize,
+                                        m_Held);
+            readNative(transfer);
+        }
         else
+        {
+            BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
             transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
-        transfer.GetReader().AttachResourceImages(m_ResourceImages);
-        target.ReadNative(transfer);
-        clean = !transfer.GetReader().IsOutOfBounds();
-        uint64_t read = transfer.GetReader().EndRead() - start;
-        if (read != info->byteSize)
-            ReportSizeMismatch(target, info->byteSize, read);
+            readNative(transfer);
+        }
     }
     if (storedTree != nullptr)
         *storedTree = type.typeTree;

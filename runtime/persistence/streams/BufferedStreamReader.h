@@ -40,6 +40,18 @@ class BufferedStreamReader
 {
 public:
     BufferedStreamReader() = default;
+    // A reader that starts on [start, start + size) in a block its caller
+    // holds locked and that holds the whole range (held.Holds(start, size)),
+    // as InitReadInLockedBlock would start it: every check of the start is
+    // answered already, and each member is set once. The reader never unlocks
+    // that block; blocks it moves to later are locked as usual.
+    BufferedStreamReader(CacheReaderBase& cache, uint64_t start, uint64_t size, const HeldCacheBlock& held)
+        : m_BlockStart(held.start), m_BlockLength(start + size - held.Base()),
+          m_Offset(int64_t(start - held.Base())), m_Cache(&cache), m_Block(held.index),
+          m_BlockSize(held.blockSize), m_RangeStart(start), m_RangeEnd(start + size),
+          m_KnownStreamLength(held.Base() + uint64_t(held.end - held.start)), m_BlockBorrowed(true)
+    {
+    }
     BufferedStreamReader(const BufferedStreamReader&) = delete;
     BufferedStreamReader& operator=(const BufferedStreamReader&) = delete;
     ~BufferedStreamReader()
@@ -82,25 +94,6 @@ public:
         m_BlockLength = heldLength < m_RangeEnd - base ? heldLength : m_RangeEnd - base;
         if (!CheckBounds(start, 0))
             m_Offset = int64_t(start - base);
-    }
-    // The same when the held block holds the whole range (held.Holds(start,
-    // size)): every check of the start is then answered already.
-    void InitReadInHeldBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
-                             const HeldCacheBlock& held)
-    {
-        ReleaseBlock();
-        const uint64_t base = held.Base();
-        m_Cache = &cache;
-        m_BlockSize = held.blockSize;
-        m_Block = held.index;
-        m_RangeStart = start;
-        m_RangeEnd = start + size;
-        m_OutOfBounds = 0;
-        m_BlockBorrowed = true;
-        m_BlockStart = held.start;
-        m_KnownStreamLength = base + uint64_t(held.end - held.start);
-        m_BlockLength = m_RangeEnd - base;
-        m_Offset = int64_t(start - base);
     }
     // Ends reading and returns the final absolute position.
     uint64_t EndRead()
