@@ -839,10 +839,19 @@ void GameObject::UpdateMessageInterest()
     m_MessageInterest = 0;
     if (m_BeingDestroyed)
         return;
+    // A run of components of one class with class-wide bits (a grid of box
+    // colliders) is asked once: each component added asks the whole list.
     uint32_t bits = 0;
+    int32_t askedClass = -1;
     for (int i = 0; i < GetComponentCount(); ++i)
-        if (Component* component = GetComponentAt(i))
-            bits |= component->QueryMessageInterest();
+    {
+        const int32_t classID = GetComponentClassIDAt(i);
+        Component* component = GetComponentAt(i);
+        if (component == nullptr || classID == askedClass)
+            continue;
+        bits |= component->QueryMessageInterest();
+        askedClass = component->HasClassWideMessageInterest() ? classID : -1;
+    }
     m_MessageInterest = bits;
     if (bits == old)
         return;
@@ -864,12 +873,24 @@ void GameObject::SendMessageToComponentsFrom(int index, const MessageIdentifier&
     if (registry == nullptr)
         return;
     // The count is read again after every delivery: a handler may add or remove components.
+    // A class found not to handle the message is passed over along a run of
+    // its components until something is delivered, which may switch its bit.
+    int32_t passedClass = -1;
     for (int i = index; i < GetComponentCount(); ++i)
     {
         int32_t classID = GetComponentClassIDAt(i);
-        if (registry->CanHandleMessage(classID, message.messageID))
-            if (Component* component = GetComponentAt(i))
-                registry->SendMessage(component, classID, message.messageID, data);
+        if (classID == passedClass)
+            continue;
+        if (!registry->CanHandleMessage(classID, message.messageID))
+        {
+            passedClass = classID;
+            continue;
+        }
+        if (Component* component = GetComponentAt(i))
+        {
+            passedClass = -1;
+            registry->SendMessage(component, classID, message.messageID, data);
+        }
     }
 }
 

@@ -120,6 +120,47 @@ TEST_F(CollisionReportsTest, IgnoredLayersAndColliderPairsNeverTouch)
     EXPECT_LT(ghost.FindTransform()->GetPosition().y, -1.0f);
 }
 
+// Colliders in runs on one object, with listeners between and after them:
+// every collider's shape carries the bits of what any listener wants.
+TEST_F(CollisionReportsTest, EveryColliderOfARunCarriesTheInterestOfTheListenersBesideIt)
+{
+    struct Case
+    {
+        uint32_t between, after;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {0, kInterestCollisionEnterExit},
+        {kInterestCollisionStay, 0},
+        {kInterestCollisionEnterExit, kInterestCollisionStay},
+        {0, 0},
+    };
+    GameObject& grid = Make("grid", Vector3f(0, 0, 0));
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(&Add<BoxCollider>(grid));
+    PhysicsMessageListener& between = Listen(grid);
+    for (int i = 0; i < 2; ++i)
+        boxes.push_back(&Add<BoxCollider>(grid));
+    // A second listener, joined as loading joins it: the add rules allow one.
+    auto& after =
+        *dynamic_object_cast<PhysicsMessageListener>(CreateObjectOfClass(PhysicsMessageListener::kClassID));
+    grid.AttachComponentNoNotify(&after);
+    for (const Case& c : cases)
+    {
+        between.SetInterest(c.between);
+        after.SetInterest(c.after);
+        EXPECT_EQ(grid.GetMessageInterest(), kTransformChangedInterest | c.between | c.after);
+        const uint32_t bits = MessageBitsForInterest(c.between | c.after);
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            ASSERT_NE(boxes[i]->GetShape(), nullptr);
+            EXPECT_EQ(boxes[i]->GetShape()->GetSimulationFilterData().word0 & ~0xFFu, bits)
+                << "box " << i << " with " << c.between << ", " << c.after;
+        }
+    }
+}
+
 TEST_F(CollisionReportsTest, ATriggerEnteredWithAStayListenerGetsEnterAndStayInTheSameStep)
 {
     BoxCollider& zone = Trigger("zone", Vector3f(0, 0, 0));

@@ -254,6 +254,38 @@ TEST_F(GameObjectTest, InterestFollowsTheComponentsThatHandleTransformChanges)
     DestroyObjectUnchecked(recorder);
 }
 
+// A message walks runs of one class: every component of a class that handles
+// it hears it, in list order, whatever runs of other classes lie between.
+TEST_F(GameObjectTest, AMessageReachesEveryHandlerAlongRunsOfClasses)
+{
+    struct Case
+    {
+        const char* what;
+        const MessageIdentifier* message;
+        int expected; // events heard
+    };
+    const Case cases[] = {
+        {"both classes handle it", &kOnTransformParentChanged, 5},
+        {"only the recorders handle it", &kOnLayersChanged, 3},
+        {"neither handles it", &kOnBecameVisible, 0},
+    };
+    GameObject& go = MakeObject("Runs");
+    // Joined as loading joins them: the add rules allow one of each.
+    for (int32_t classID : {Recorder::kClassID, Recorder::kClassID, ParentListener::kClassID,
+                            ParentListener::kClassID, Recorder::kClassID})
+    {
+        go.AttachComponentNoNotify(dynamic_object_cast<Component>(CreateObjectOfClass(classID)));
+        go.UpdateMessageInterest();
+    }
+    for (const Case& c : cases)
+    {
+        ClearEvents();
+        MessageData data;
+        go.SendMessageToComponents(*c.message, data);
+        EXPECT_EQ(int(EventsOf("Runs").size()), c.expected) << c.what;
+    }
+}
+
 TEST_F(GameObjectTest, DuplicateEntriesAreRemovedByTheConsistencyCheck)
 {
     GameObject& go = MakeRecordedObject("A");
