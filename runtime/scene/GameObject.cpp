@@ -153,6 +153,7 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     if ((transfer.GetFlags() & kIgnoreGameObjectLinks) == 0)
         transfer.Transfer(m_Component, "m_Component", 0x10041);
     ForgetMessageReceivers();
+    CollectComponentClasses();
     transfer.Transfer(m_Layer, "m_Layer");
     EngineString name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");
@@ -200,8 +201,26 @@ void GameObject::OnLoaded(int awakeMode)
 
 // ---- the component list
 
+void GameObject::ComponentClassBits::Add(int32_t classID)
+{
+    const ObjectRegistry& registry = GetObjectRegistry();
+    words[0] |= 1; // Object's
+    for (const RTTI* record = registry.FindClassRecord(classID); record != nullptr; record = record->base)
+        words[(record->classID >> 6) & 1] |= uint64_t(1) << (record->classID & 63);
+    words[(classID >> 6) & 1] |= uint64_t(1) << (classID & 63);
+}
+
+void GameObject::CollectComponentClasses()
+{
+    m_ComponentClasses = ComponentClassBits{};
+    for (const ComponentPair& pair : m_Component)
+        m_ComponentClasses.Add(pair.classID);
+}
+
 Component* GameObject::FindComponentExact(int32_t classID) const
 {
+    if (!m_ComponentClasses.MayHold(classID))
+        return nullptr;
     for (const ComponentPair& pair : m_Component)
         if (pair.classID == classID)
             return pair.component;
@@ -218,6 +237,8 @@ Transform* GameObject::FindTransform() const
 
 Component* GameObject::FindComponentDerived(int32_t classID) const
 {
+    if (!m_ComponentClasses.MayHold(classID))
+        return nullptr;
     for (const ComponentPair& pair : m_Component)
         if (IsDerivedFrom(pair.classID, classID))
             return pair.component;
@@ -236,7 +257,8 @@ int GameObject::CountComponentsDerivedFrom(int32_t classID) const
 Component* GameObject::FindConflictingComponent(int32_t classID) const
 {
     const dynamic_array<int32_t>& conflicts = GetConflictingComponents(classID);
-    if (conflicts.empty())
+    if (std::none_of(conflicts.begin(), conflicts.end(),
+                     [this](int32_t conflict) { return m_ComponentClasses.MayHold(conflict); }))
         return nullptr;
     // Objects that carry many components mostly carry runs of one class (a
     // grid of box colliders): a class already cleared needs no second test.
@@ -269,6 +291,7 @@ void GameObject::AttachComponentNoNotify(Component* component)
     pair.component = component;
     pair.instanceID = component->GetInstanceID();
     m_Component.push_back(pair);
+    m_ComponentClasses.Add(pair.classID);
     ForgetMessageReceivers();
     component->SetGameObjectInternal(this);
 }
@@ -285,6 +308,7 @@ void GameObject::RemoveEntryNoNotify(int index)
 {
     SendHeldTransformNotice();
     m_Component.erase(m_Component.begin() + index);
+    CollectComponentClasses();
     ForgetMessageReceivers();
 }
 
@@ -493,6 +517,7 @@ void GameObject::CheckConsistency()
     for (ComponentPair& pair : m_Component)
         if (pair.component != nullptr)
             pair.classID = pair.component->GetClassID();
+    CollectComponentClasses();
     ForgetMessageReceivers();
 
     // Ownership.

@@ -53,8 +53,13 @@ public:
     Container& GetComponentContainerInternal()
     {
         ForgetMessageReceivers();
+        m_ComponentClasses.SetAll();
         return m_Component;
     }
+
+    // Gathers the classes the look-ups below pass over afresh, as after a
+    // change made through GetComponentContainerInternal.
+    void CollectComponentClasses();
 
     Component* FindComponentExact(int32_t classID) const;
     // The first component of class 4 or 224.
@@ -198,6 +203,19 @@ private:
     uint8_t m_BeingDestroyed = 0;
     uint8_t m_ActivationInProgress = 0;
     uint32_t m_MessageInterest = 0;
+    // The classes of the entries and all their bases, a bit per class ID
+    // modulo 128: a look-up of a class that no entry is or derives from (the
+    // body a grid of box colliders asks for, each conflict of each one added)
+    // reads no entry. Bits may stay for classes that left; every bit is set
+    // while the list may have been changed from outside.
+    struct ComponentClassBits
+    {
+        uint64_t words[2] = {0, 0};
+        void Add(int32_t classID);
+        void SetAll() { words[0] = words[1] = ~uint64_t(0); }
+        bool MayHold(int32_t classID) const { return (words[(classID >> 6) & 1] >> (classID & 63)) & 1u; }
+    };
+    ComponentClassBits m_ComponentClasses;
     // The components that may receive kOnTransformChanged, in list order,
     // kept beside the object's own fields so that a notice reads no other
     // block; valid while the generation equals the registry's (0: not known).

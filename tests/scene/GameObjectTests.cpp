@@ -286,6 +286,53 @@ TEST_F(GameObjectTest, AMessageReachesEveryHandlerAlongRunsOfClasses)
     }
 }
 
+// The look-ups pass over classes no entry is or derives from: whatever
+// changed the list, each still finds what it holds and nothing it lost.
+TEST_F(GameObjectTest, LookUpsFindWhatTheListHoldsWhateverChangedIt)
+{
+    GameObject& go = MakeObject("Classes");
+    auto make = [](int32_t classID) { return dynamic_object_cast<Component>(CreateObjectOfClass(classID)); };
+    Component* box = make(BoxColliderStandIn::kClassID);
+    go.AttachComponentNoNotify(box);
+    Component* body = make(RigidbodyStandIn::kClassID);
+    struct Look
+    {
+        int32_t classID;
+        Component* exact;
+        Component* derived;
+    };
+    auto check = [&](const char* step, std::initializer_list<Look> looks)
+    {
+        for (const Look& look : looks)
+        {
+            EXPECT_EQ(go.FindComponentExact(look.classID), look.exact) << step << ", class " << look.classID;
+            EXPECT_EQ(go.FindComponentDerived(look.classID), look.derived)
+                << step << ", class " << look.classID;
+        }
+    };
+    Transform* transform = &TransformOf(go);
+    check("attached", {{BoxColliderStandIn::kClassID, box, box},
+                       {RigidbodyStandIn::kClassID, nullptr, nullptr},
+                       {Component::kClassID, nullptr, transform},
+                       {BoxColliderStandIn::kClassID + 128, nullptr, nullptr}});
+
+    // Put in from outside, past the add rules.
+    go.GetComponentContainerInternal().push_back(
+        GameObject::ComponentPair{RigidbodyStandIn::kClassID, body, body->GetInstanceID()});
+    body->SetGameObjectInternal(&go);
+    check("pushed", {{RigidbodyStandIn::kClassID, body, body}, {BoxColliderStandIn::kClassID, box, box}});
+
+    go.RemoveComponentAtIndex(go.IndexOfComponent(box));
+    check("box removed", {{BoxColliderStandIn::kClassID, nullptr, nullptr},
+                          {RigidbodyStandIn::kClassID, body, body},
+                          {Component::kClassID, nullptr, transform}});
+    go.RemoveComponentAtIndex(go.IndexOfComponent(body));
+    check("body removed", {{RigidbodyStandIn::kClassID, nullptr, nullptr}});
+    go.AttachComponentNoNotify(body);
+    check("body back", {{RigidbodyStandIn::kClassID, body, body}});
+    DestroyObjectUnchecked(box);
+}
+
 TEST_F(GameObjectTest, DuplicateEntriesAreRemovedByTheConsistencyCheck)
 {
     GameObject& go = MakeRecordedObject("A");
