@@ -154,6 +154,7 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
         transfer.Transfer(m_Component, "m_Component", 0x10041);
     ForgetMessageReceivers();
     CollectComponentClasses();
+    m_VariableInterestEntries = -1;
     transfer.Transfer(m_Layer, "m_Layer");
     EngineString name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");
@@ -292,6 +293,13 @@ void GameObject::AttachComponentNoNotify(Component* component)
     pair.instanceID = component->GetInstanceID();
     m_Component.push_back(pair);
     m_ComponentClasses.Add(pair.classID);
+    if (m_VariableInterestEntries >= 0)
+    {
+        if (component->HasClassWideMessageInterest())
+            m_ClassWideInterest |= component->QueryMessageInterest();
+        else
+            ++m_VariableInterestEntries;
+    }
     ForgetMessageReceivers();
     component->SetGameObjectInternal(this);
 }
@@ -309,6 +317,7 @@ void GameObject::RemoveEntryNoNotify(int index)
     SendHeldTransformNotice();
     m_Component.erase(m_Component.begin() + index);
     CollectComponentClasses();
+    m_VariableInterestEntries = -1;
     ForgetMessageReceivers();
 }
 
@@ -469,6 +478,7 @@ void GameObject::CheckConsistency()
     Super::CheckConsistency();
     // The entries' pointers and classes are mended in place below.
     ForgetMessageReceivers();
+    m_VariableInterestEntries = -1;
 
     // Entries naming the same component twice.
     for (int i = 0; i < GetComponentCount(); ++i)
@@ -858,15 +868,13 @@ void GameObject::SetTag(uint16_t tag)
     SendMessageToComponents(kOnLayersChanged, data);
 }
 
-void GameObject::UpdateMessageInterest()
+uint32_t GameObject::GatherMessageInterest()
 {
-    uint32_t old = m_MessageInterest;
-    m_MessageInterest = 0;
-    if (m_BeingDestroyed)
-        return;
     // A run of components of one class with class-wide bits (a grid of box
-    // colliders) is asked once: each component added asks the whole list.
+    // colliders) is asked once.
+    uint32_t classWide = 0;
     uint32_t bits = 0;
+    int32_t variable = 0;
     int32_t askedClass = -1;
     for (int i = 0; i < GetComponentCount(); ++i)
     {
@@ -874,8 +882,48 @@ void GameObject::UpdateMessageInterest()
         Component* component = GetComponentAt(i);
         if (component == nullptr || classID == askedClass)
             continue;
-        bits |= component->QueryMessageInterest();
-        askedClass = component->HasClassWideMessageInterest() ? classID : -1;
+        const uint32_t answer = component->QueryMessageInterest();
+        if (component->HasClassWideMessageInterest())
+        {
+            classWide |= answer;
+            askedClass = classID;
+        }
+        else
+        {
+            bits |= answer;
+            ++variable;
+            askedClass = -1;
+        }
+    }
+    m_ClassWideInterest = classWide;
+    m_VariableInterestEntries = variable;
+    return classWide | bits;
+}
+
+void GameObject::UpdateMessageInterest()
+{
+    uint32_t old = m_MessageInterest;
+    m_MessageInterest = 0;
+    if (m_BeingDestroyed)
+        return;
+    uint32_t bits;
+    if (m_VariableInterestEntries < 0)
+        bits = GatherMessageInterest();
+    else
+    {
+        // Class-wide bits never change: only the other components are asked
+        // again, and the walk ends at the last of them, so that each of a
+        // grid of box colliders added does not ask the whole list.
+        bits = m_ClassWideInterest;
+        int32_t left = m_VariableInterestEntries;
+        for (int i = 0; left > 0 && i < GetComponentCount(); ++i)
+        {
+            Component* component = GetComponentAt(i);
+            if (component == nullptr || component->HasClassWideMessageInterest())
+                continue;
+            bits |= component->QueryMessageInterest();
+            --left;
+        }
     }
     m_MessageInterest = bits;
     if (bits == old)

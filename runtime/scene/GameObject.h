@@ -54,6 +54,7 @@ public:
     {
         ForgetMessageReceivers();
         m_ComponentClasses.SetAll();
+        m_VariableInterestEntries = -1;
         return m_Component;
     }
 
@@ -180,6 +181,8 @@ private:
     // Also leaves every held transform notice to be judged again at its next
     // write: it was judged under the components as they stood.
     void ForgetMessageReceivers();
+    // Asks every component; notes the class-wide bits and the others' count.
+    uint32_t GatherMessageInterest();
     // Finds the receivers again (or walks the whole list) and delivers.
     void SendTransformChangedMessageSlowly(MessageData& data);
     // Finds the receivers again; false when there are more than are kept.
@@ -203,6 +206,11 @@ private:
     uint8_t m_BeingDestroyed = 0;
     uint8_t m_ActivationInProgress = 0;
     uint32_t m_MessageInterest = 0;
+    // The bits of the components with class-wide interest, which never
+    // change, and how many others there are (-1: not known since the list
+    // last changed other than by an attach); gathered by the first walk.
+    uint32_t m_ClassWideInterest = 0;
+    int32_t m_VariableInterestEntries = -1;
     // The classes of the entries and all their bases, a bit per class ID
     // modulo 128: a look-up of a class that no entry is or derives from (the
     // body a grid of box colliders asks for, each conflict of each one added)

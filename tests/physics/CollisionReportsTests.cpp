@@ -146,19 +146,34 @@ TEST_F(CollisionReportsTest, EveryColliderOfARunCarriesTheInterestOfTheListeners
     auto& after =
         *dynamic_object_cast<PhysicsMessageListener>(CreateObjectOfClass(PhysicsMessageListener::kClassID));
     grid.AttachComponentNoNotify(&after);
+    auto expectBits = [&](uint32_t interest, const char* step)
+    {
+        EXPECT_EQ(grid.GetMessageInterest(), kTransformChangedInterest | interest) << step;
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            ASSERT_NE(boxes[i]->GetShape(), nullptr);
+            EXPECT_EQ(boxes[i]->GetShape()->GetSimulationFilterData().word0 & ~0xFFu,
+                      MessageBitsForInterest(interest))
+                << step << ", box " << i;
+        }
+    };
     for (const Case& c : cases)
     {
         between.SetInterest(c.between);
         after.SetInterest(c.after);
-        EXPECT_EQ(grid.GetMessageInterest(), kTransformChangedInterest | c.between | c.after);
-        const uint32_t bits = MessageBitsForInterest(c.between | c.after);
-        for (size_t i = 0; i < boxes.size(); ++i)
-        {
-            ASSERT_NE(boxes[i]->GetShape(), nullptr);
-            EXPECT_EQ(boxes[i]->GetShape()->GetSimulationFilterData().word0 & ~0xFFu, bits)
-                << "box " << i << " with " << c.between << ", " << c.after;
-        }
+        expectBits(c.between | c.after, "set");
     }
+    // A box added after both, then the listener between the runs gone: the
+    // boxes keep only what the last listener wants, and follow it.
+    between.SetInterest(kInterestCollisionStay);
+    after.SetInterest(kInterestCollisionEnterExit);
+    boxes.push_back(&Add<BoxCollider>(grid));
+    expectBits(kInterestCollisionStay | kInterestCollisionEnterExit, "a box added");
+    grid.RemoveComponentAtIndex(grid.IndexOfComponent(&between));
+    DestroyObjectUnchecked(&between);
+    expectBits(kInterestCollisionEnterExit, "the listener between gone");
+    after.SetInterest(kInterestCollisionStay);
+    expectBits(kInterestCollisionStay, "the last listener changed");
 }
 
 TEST_F(CollisionReportsTest, ATriggerEnteredWithAStayListenerGetsEnterAndStayInTheSameStep)
