@@ -202,25 +202,28 @@ void GameObject::OnLoaded(int awakeMode)
 
 // ---- the component list
 
-void GameObject::ComponentClassBits::Add(int32_t classID)
+namespace
 {
-    const ObjectRegistry& registry = GetObjectRegistry();
-    words[0] |= 1; // Object's
-    for (const RTTI* record = registry.FindClassRecord(classID); record != nullptr; record = record->base)
-        words[(record->classID >> 6) & 1] |= uint64_t(1) << (record->classID & 63);
-    words[(classID >> 6) & 1] |= uint64_t(1) << (classID & 63);
+void AddClassAndBases(ClassIDBits& bits, int32_t classID)
+{
+    bits.Set(classID);
+    bits.Set(Object::kClassID);
+    for (const RTTI* record = GetObjectRegistry().FindClassRecord(classID); record != nullptr;
+         record = record->base)
+        bits.Set(record->classID);
 }
+} // namespace
 
 void GameObject::CollectComponentClasses()
 {
-    m_ComponentClasses = ComponentClassBits{};
+    m_ComponentClasses = ClassIDBits{};
     for (const ComponentPair& pair : m_Component)
-        m_ComponentClasses.Add(pair.classID);
+        AddClassAndBases(m_ComponentClasses, pair.classID);
 }
 
 Component* GameObject::FindComponentExact(int32_t classID) const
 {
-    if (!m_ComponentClasses.MayHold(classID))
+    if (!m_ComponentClasses.Has(classID))
         return nullptr;
     for (const ComponentPair& pair : m_Component)
         if (pair.classID == classID)
@@ -238,7 +241,7 @@ Transform* GameObject::FindTransform() const
 
 Component* GameObject::FindComponentDerived(int32_t classID) const
 {
-    if (!m_ComponentClasses.MayHold(classID))
+    if (!m_ComponentClasses.Has(classID))
         return nullptr;
     for (const ComponentPair& pair : m_Component)
         if (IsDerivedFrom(pair.classID, classID))
@@ -259,7 +262,7 @@ Component* GameObject::FindConflictingComponent(int32_t classID) const
 {
     const dynamic_array<int32_t>& conflicts = GetConflictingComponents(classID);
     if (std::none_of(conflicts.begin(), conflicts.end(),
-                     [this](int32_t conflict) { return m_ComponentClasses.MayHold(conflict); }))
+                     [this](int32_t conflict) { return m_ComponentClasses.Has(conflict); }))
         return nullptr;
     // Objects that carry many components mostly carry runs of one class (a
     // grid of box colliders): a class already cleared needs no second test.
@@ -292,7 +295,7 @@ void GameObject::AttachComponentNoNotify(Component* component)
     pair.component = component;
     pair.instanceID = component->GetInstanceID();
     m_Component.push_back(pair);
-    m_ComponentClasses.Add(pair.classID);
+    AddClassAndBases(m_ComponentClasses, pair.classID);
     if (m_VariableInterestEntries >= 0)
     {
         if (component->HasClassWideMessageInterest())
@@ -943,7 +946,7 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
 void GameObject::SendMessageToComponentsFrom(int index, const MessageIdentifier& message, MessageData& data)
 {
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
-    if (registry == nullptr)
+    if (registry == nullptr || !registry->MayReachAnyOf(m_ComponentClasses, message.messageID))
         return;
     // The count is read again after every delivery: a handler may add or remove components.
     // A class found not to handle the message is passed over along a run of

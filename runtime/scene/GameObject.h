@@ -214,16 +214,10 @@ private:
     // The classes of the entries and all their bases, a bit per class ID
     // modulo 128: a look-up of a class that no entry is or derives from (the
     // body a grid of box colliders asks for, each conflict of each one added)
-    // reads no entry. Bits may stay for classes that left; every bit is set
-    // while the list may have been changed from outside.
-    struct ComponentClassBits
-    {
-        uint64_t words[2] = {0, 0};
-        void Add(int32_t classID);
-        void SetAll() { words[0] = words[1] = ~uint64_t(0); }
-        bool MayHold(int32_t classID) const { return (words[(classID >> 6) & 1] >> (classID & 63)) & 1u; }
-    };
-    ComponentClassBits m_ComponentClasses;
+    // reads no entry, nor does a message none of them can ever be delivered.
+    // Bits may stay for classes that left; every bit is set while the list
+    // may have been changed from outside.
+    ClassIDBits m_ComponentClasses;
     // The components that may receive kOnTransformChanged, in list order,
     // kept beside the object's own fields so that a notice reads no other
     // block; valid while the generation equals the registry's (0: not known).
