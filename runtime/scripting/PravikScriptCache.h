@@ -88,6 +88,12 @@ public:
     }
     const dynamic_array<ScriptingMethodHandle>& GetMethods() const { return m_Methods; }
     uint32_t GetClassNameHash() const { return m_ClassNameHash; }
+    // The message interest bits a behaviour of the class gives, which depend
+    // on its methods alone: kMessageMaskUnknown until a behaviour first works
+    // them out. Any thread may store them; each stores the same bits.
+    static constexpr uint32_t kMessageMaskUnknown = ~uint32_t(0);
+    uint32_t GetMessageMask() const { return m_MessageMask.load(std::memory_order_relaxed); }
+    void SetMessageMask(uint32_t mask) const { m_MessageMask.store(mask, std::memory_order_relaxed); }
     const EngineString& GetClassKey() const { return m_ClassKey; }
     bool IsStateMachineBehaviour() const { return m_StateMachine != 0; }
     bool IsSharedBetweenAnimators() const { return m_Shared != 0; }
@@ -119,6 +125,7 @@ private:
     std::atomic<class ScriptingManager*> m_Owner{nullptr};
     ScriptingClassPtr m_Class = nullptr;
     std::atomic<ScriptSerializationCache*> m_SerializationCache{nullptr};
+    mutable std::atomic<uint32_t> m_MessageMask{kMessageMaskUnknown};
     dynamic_array<ScriptingMethodHandle> m_Methods{kMemDynamicArray};
     int32_t m_ScriptType = kScriptTypeUnbuilt;
     uint32_t m_ClassNameHash = 0;
