@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +315,26 @@ uint32_t BigEndian32(const unsigned char* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+// What the process's zone is made of, as far as stretches go.
+struct Zone
+{
+    enum class Kind
+    {
+        NotHeld,  // every moment asks the C library
+        Constant, // one offset at every moment
+        Table,    // a zone file's changes, then its closing rule
+        Rule,     // a POSIX text alone
+    } kind = Kind::NotHeld;
+    std::vector<int64_t> changes;
+    enum class After
+    {
+        Last,    // the last change's offset holds for ever
+        Rule,    // the closing rule
+        NotHeld, // a closing line this reader does not take
+    } after = After::Last;
+    PosixZone rule;
+};
+
 enum class FileRead
 {
     Read,
@@ -322,18 +343,9 @@ enum class FileRead
 };
 
 // A zone file's change moments and its closing POSIX line.
-FileRead ReadZoneFile(const std::string& path, std::vector<int64_t>& changes, std::string& closing)
+FileRead ReadZoneBytes(const std::vector<unsigned char>& bytes, std::vector<int64_t>& changes,
+                       std::string& closing)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
-    if (file == nullptr)
-        return FileRead::NotAZone;
-    std::vector<unsigned char> bytes;
-    unsigned char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && long(bytes.size()) < kLargestZoneFile)
-        bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-
     struct Counts
     {
         uint64_t ut, std, leap, time, type, chars;
@@ -386,25 +398,44 @@ FileRead ReadZoneFile(const std::string& path, std::vector<int64_t>& changes, st
     return FileRead::Read;
 }
 
-// What the process's zone is made of, as far as stretches go.
-struct Zone
+std::vector<unsigned char> ReadWholeFile(const std::string& path, bool& opened)
 {
-    enum class Kind
-    {
-        NotHeld,  // every moment asks the C library
-        Constant, // one offset at every moment
-        Table,    // a zone file's changes, then its closing rule
-        Rule,     // a POSIX text alone
-    } kind = Kind::NotHeld;
-    std::vector<int64_t> changes;
-    enum class After
-    {
-        Last,    // the last change's offset holds for ever
-        Rule,    // the closing rule
-        NotHeld, // a closing line this reader does not take
-    } after = After::Last;
-    PosixZone rule;
-};
+    std::vector<unsigned char> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    opened = file != nullptr;
+    if (file == nullptr)
+        return bytes;
+    unsigned char block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && long(bytes.size()) < kLargestZoneFile)
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    return bytes;
+}
+
+// A zone file's bytes as a zone; NotAZone leaves the zone as it was.
+FileRead ZoneOfFile(const std::vector<unsigned char>& bytes, Zone& zone)
+{
+    std::string closing;
+    const FileRead read = ReadZoneBytes(bytes, zone.changes, closing);
+    if (read != FileRead::Read)
+        return read;
+    if (closing.empty())
+        zone.after = Zone::After::Last;
+    else if (ReadPosixZone(closing.c_str(), zone.rule))
+        zone.after = Zone::After::Rule;
+    else
+        zone.after = Zone::After::NotHeld;
+    // With no changes at all the library keeps one offset and never looks
+    // at the closing rule; a closing rule with daylight saving there is a
+    // file we do not second-guess.
+    if (zone.changes.empty())
+        zone.kind = zone.after == Zone::After::Rule && zone.rule.daylight ? Zone::Kind::NotHeld
+                                                                          : Zone::Kind::Constant;
+    else
+        zone.kind = Zone::Kind::Table;
+    return read;
+}
 
 // Reads the zone the way the C library picks it: TZ unset is the system's
 // zone file, TZ empty is UTC's, ":" before a name is dropped, a name is a
@@ -424,30 +455,10 @@ Zone ReadZone(const char* tz)
         const char* folder = std::getenv("TZDIR");
         path = std::string(folder != nullptr && *folder != '\0' ? folder : kDefaultZoneFolder) + "/" + path;
     }
-    std::string closing;
-    switch (ReadZoneFile(path, zone.changes, closing))
-    {
-    case FileRead::Unusable:
+    bool opened = false;
+    const std::vector<unsigned char> bytes = ReadWholeFile(path, opened);
+    if (opened && ZoneOfFile(bytes, zone) != FileRead::NotAZone)
         return zone;
-    case FileRead::Read:
-        if (closing.empty())
-            zone.after = Zone::After::Last;
-        else if (ReadPosixZone(closing.c_str(), zone.rule))
-            zone.after = Zone::After::Rule;
-        else
-            zone.after = Zone::After::NotHeld;
-        // With no changes at all the library keeps one offset and never
-        // looks at the closing rule; a closing rule with daylight saving
-        // there is a file we do not second-guess.
-        if (zone.changes.empty())
-            zone.kind = zone.after == Zone::After::Rule && zone.rule.daylight ? Zone::Kind::NotHeld
-                                                                              : Zone::Kind::Constant;
-        else
-            zone.kind = Zone::Kind::Table;
-        return zone;
-    case FileRead::NotAZone:
-        break;
-    }
     if (name == nullptr || *name == '\0' || std::strcmp(name, kDefaultZoneFile) == 0)
     {
         zone.kind = Zone::Kind::Constant; // no zone at all: UTC
@@ -516,7 +527,7 @@ struct Held
     char** table = nullptr;
     size_t count = 0;
     const char* last = nullptr;
-    ptrdiff_t tzAt = -1;
+    std::ptrdiff_t tzAt = -1;
     const char* tzEntry = nullptr;
     std::string tzText; // "TZ=..." as it stood
 
@@ -560,7 +571,7 @@ void Refresh(Held& held)
     {
         for (; table[held.count] != nullptr; ++held.count)
             if (held.tzAt < 0 && std::strncmp(table[held.count], "TZ=", 3) == 0)
-                held.tzAt = ptrdiff_t(held.count);
+                held.tzAt = std::ptrdiff_t(held.count);
         if (held.count > 0)
             held.last = table[held.count - 1];
     }
@@ -622,6 +633,22 @@ int64_t LocalZoneOffsetSeconds(int64_t unixSeconds)
     if (unixSeconds >= held.from && unixSeconds < held.to)
         return held.offset;
     return Miss(held, unixSeconds);
+}
+
+bool LocalZoneFileStretch(const unsigned char* bytes, size_t size, int64_t unixSeconds, int64_t* from,
+                          int64_t* to)
+{
+    Zone zone;
+    if (ZoneOfFile(std::vector<unsigned char>(bytes, bytes + size), zone) != FileRead::Read ||
+        unixSeconds < kFirstHeld || unixSeconds > kLastHeld)
+        return false;
+    bool predicted = false;
+    int64_t offset = 0;
+    if (!StretchOf(zone, unixSeconds, *from, *to, predicted, offset))
+        return false;
+    *from = std::max(*from, kFirstHeld);
+    *to = std::min(*to, kLastHeld + 1);
+    return true;
 }
 
 bool LocalZoneHeldStretch(int64_t unixSeconds, int64_t* from, int64_t* to)

@@ -7,6 +7,7 @@
 // the zone's changes, so each thread keeps the stretch its last moment fell
 // in and asks the C library again only for a moment outside it, or once the
 // TZ variable changes.
+#include <cstddef>
 #include <cstdint>
 
 namespace pravik
@@ -22,5 +23,12 @@ int64_t LocalZoneOffsetSeconds(int64_t unixSeconds);
 // ones this reader does not take apart, and every moment goes to the C
 // library). For tests: the conversions give the same offsets either way.
 bool LocalZoneHeldStretch(int64_t unixSeconds, int64_t* from, int64_t* to);
+
+// The stretch [from, to) around a moment that a zone file's bytes alone give
+// (its listed changes, then its closing rule), read as the local zone's file
+// is read; false when the bytes are no zone file the reader takes apart or
+// the moment is one it does not hold. Bytes of any kind are read safely.
+bool LocalZoneFileStretch(const unsigned char* bytes, size_t size, int64_t unixSeconds, int64_t* from,
+                          int64_t* to);
 
 } // namespace pravik

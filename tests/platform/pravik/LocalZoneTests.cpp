@@ -366,25 +366,75 @@ std::string EasternZoneFile()
     return file;
 }
 
-// Damaged zone files, truncated, with counts past their end, unsorted or
-// with a closing line that is not a rule, are never read past their end,
-// and the offsets are still the library's for them.
-TEST(LocalZone, DamagedZoneFilesGiveTheLibrarysOffsets)
+// Damaged zone files, truncated, unsorted or with a closing line that is
+// not a rule.
+std::vector<std::string> DamagedZoneFiles(const std::string& good)
 {
-    const std::string good = EasternZoneFile();
-    std::vector<std::string> files = {good};
+    std::vector<std::string> files;
     for (size_t length : {size_t(0), size_t(4), size_t(43), size_t(44), size_t(60), size_t(100),
                           good.size() - 25, good.size() - 1})
         files.push_back(good.substr(0, length));
-    std::string huge = good;
-    huge[good.find("TZif2", 5) + 32] = '\x7F'; // the second block's change count
-    files.push_back(huge);
     std::string unsorted = good;
     const auto changesAt = unsorted.begin() + static_cast<std::ptrdiff_t>(good.find("TZif2", 5) + 44);
     std::swap_ranges(changesAt, changesAt + 8, changesAt + 8);
     files.push_back(unsorted);
     files.push_back(good.substr(0, good.size() - 24) + "\nnot a rule\n");
     files.push_back(good.substr(0, good.size() - 24) + "\nEST5EDT,M3.2.0");
+    return files;
+}
+
+// The reader alone over damaged bytes, counts that run past the file's end
+// among them (which the C library would allocate gigabytes for): nothing is
+// read past the end, and a stretch it gives holds its moment.
+TEST(LocalZone, DamagedZoneBytesAreReadSafely)
+{
+    const std::string good = EasternZoneFile();
+    auto stretch = [](const std::string& bytes, int64_t moment, int64_t& from, int64_t& to)
+    {
+        return pravik::LocalZoneFileStretch(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size(), moment, &from, &to);
+    };
+    int64_t from = 0, to = 0;
+    ASSERT_TRUE(stretch(good, UnixAt(2026, 7, 1), from, to));
+    EXPECT_EQ(from, UnixAt(2026, 3, 8, 7));
+    EXPECT_EQ(to, UnixAt(2026, 11, 1, 6));
+
+    std::vector<std::string> files = DamagedZoneFiles(good);
+    for (size_t count : {size_t(20), size_t(24), size_t(28), size_t(32), size_t(36), size_t(40)})
+        for (size_t header : {size_t(0), good.find("TZif2", 5)})
+        {
+            std::string huge = good;
+            huge[header + count] = '\x7F';
+            files.push_back(huge);
+        }
+    std::string noise;
+    for (int i = 0; i < 300; ++i)
+        noise += static_cast<char>((i * 37 + 11) & 0xFF);
+    files.push_back("TZif2" + noise);
+    for (size_t i = 0; i < files.size(); ++i)
+        for (int64_t moment : {UnixAt(1, 1, 1), UnixAt(1960, 7, 1), UnixAt(2026, 7, 1), UnixAt(2030, 7, 1)})
+        {
+            if (stretch(files[i], moment, from, to))
+            {
+                EXPECT_TRUE(from <= moment && moment < to) << "file " << i << " at " << moment;
+            }
+        }
+    // The unsorted table and the broken closing lines are refused whole or
+    // after the table, never guessed at.
+    const std::vector<std::string> damaged = DamagedZoneFiles(good);
+    EXPECT_FALSE(stretch(damaged[8], UnixAt(2026, 7, 1), from, to));
+    EXPECT_FALSE(stretch(damaged[9], UnixAt(2030, 7, 1), from, to));
+    EXPECT_FALSE(stretch(damaged[10], UnixAt(2030, 7, 1), from, to));
+}
+
+// Damaged zone files the C library reads safely: the offsets are still the
+// library's for them.
+TEST(LocalZone, DamagedZoneFilesGiveTheLibrarysOffsets)
+{
+    const std::string good = EasternZoneFile();
+    std::vector<std::string> files = {good};
+    for (const std::string& damaged : DamagedZoneFiles(good))
+        files.push_back(damaged);
 
     char folder[] = "/tmp/tavro-zone-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
