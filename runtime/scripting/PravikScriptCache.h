@@ -98,6 +98,11 @@ public:
     bool IsStateMachineBehaviour() const { return m_StateMachine != 0; }
     bool IsSharedBetweenAnimators() const { return m_Shared != 0; }
     int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
+    // Whether the manager's map holds this record as its class's.
+    bool IsHeldBy(const class ScriptingManager* manager) const
+    {
+        return manager != nullptr && m_Owner.load(std::memory_order_acquire) == manager;
+    }
     // The class's script-field command lists: null until the first transfer
     // installs them (Script serialization cache), freed with this record.
     std::atomic<ScriptSerializationCache*>& GetSerializationCacheSlot() { return m_SerializationCache; }
@@ -146,6 +151,11 @@ PravikScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, bool isEditor
 // made and registered in one step, so that a record being dropped on one
 // thread is never picked up on another.
 PravikScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* messageObject);
+// The same, where a record of the class is already at hand (a behaviour being
+// copied holds one): the manager's own record for the class is taken without
+// building its key and looking it up.
+PravikScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* messageObject,
+                                      PravikScriptCache* known);
 
 // The message a behaviour logs for an unusable script type ("" for usable ones).
 EngineString ScriptTypeErrorMessage(int32_t scriptType, const char* className);
