@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -238,14 +239,21 @@ template <int... Stages>
     ((values[Stages] = take(programs[Stages])), ...);
 }
 
-// Every draw compares its stages' pointers with the last draw's: in line, as
-// a call to compare the few words would cost more than the comparison.
-template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stages, T* const* last)
+// Whether two blocks hold the same bits in the words listed: every draw
+// compares its programs and inputs with the last draw's, and one test of the
+// gathered differences, which the compiler keeps in vector registers, costs
+// less than a compare and a branch for each field.
+template <class Word, size_t... Words>
+[[gnu::always_inline]] inline bool SameWords(const void* first, const void* second,
+                                             std::index_sequence<Words...>)
 {
-    uintptr_t difference = 0;
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        difference |= uintptr_t(stages[stage]) ^ uintptr_t(last[stage]);
-    return difference == 0;
+    const auto word = [](const void* block, size_t index)
+    {
+        Word value;
+        std::memcpy(&value, static_cast<const char*>(block) + index * sizeof(Word), sizeof(Word));
+        return value;
+    };
+    return ((word(first, Words) ^ word(second, Words)) | ...) == 0;
 }
 } // namespace
 
@@ -266,19 +274,13 @@ template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stage
         return true;
     case kGfxCmd_SetShaders:
     {
-        struct Unit
-        {
-            GpuProgram* programs[kShaderStageCount];
-            const GpuProgramParameters* parameters[kShaderStageCount];
-        };
-        const auto* unit = static_cast<const Unit*>(Take(stream, sizeof(Unit), true));
+        const auto* unit = static_cast<const DrawStages*>(Take(stream, sizeof(DrawStages), true));
         const uint8_t* values[kShaderStageCount];
         TakeStageValues(stream, unit->programs, values, std::make_integer_sequence<int, kShaderStageCount>());
-        if (!SameStages(unit->programs, m_LastDraw.programs) ||
-            !SameStages(unit->parameters, m_LastDraw.parameters))
+        if (!SameWords<uintptr_t>(unit, &m_LastDraw.stages,
+                                  std::make_index_sequence<sizeof(DrawStages) / sizeof(uintptr_t)>()))
         {
-            std::memcpy(m_LastDraw.programs, unit->programs, sizeof(m_LastDraw.programs));
-            std::memcpy(m_LastDraw.parameters, unit->parameters, sizeof(m_LastDraw.parameters));
+            m_LastDraw.stages = *unit;
             m_DrawRepeatable = false;
         }
         if (m_ThreadableDevice != nullptr)
@@ -321,18 +323,30 @@ template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stage
 }
 
 // The streams compare by their fields: the bytes between them are whatever
-// the caller's records held.
-bool GfxDeviceWorker::IsLastDraw(const DrawBuffersUnit& unit, const VertexStream* streams,
-                                 uint32_t streamCount, const DrawRange* ranges) const
+// the caller's records held. The unit's reserved bytes take no part.
+[[gnu::always_inline]] inline bool GfxDeviceWorker::IsLastDraw(const DrawBuffersUnit& unit,
+                                                               const VertexStream* streams,
+                                                               uint32_t streamCount,
+                                                               const DrawRange* ranges) const
 {
+    static_assert(offsetof(DrawBuffersUnit, indexBuffer) == offsetof(LastDraw, indexBuffer) &&
+                      offsetof(DrawBuffersUnit, streamCount) == offsetof(LastDraw, streamCount) &&
+                      offsetof(DrawBuffersUnit, rangeCount) == offsetof(LastDraw, rangeCount) &&
+                      offsetof(DrawBuffersUnit, declaration) == offsetof(LastDraw, declaration) &&
+                      offsetof(DrawBuffersUnit, channelMask) == offsetof(LastDraw, channelMask) &&
+                      offsetof(LastDraw, channelMask) == 3 * sizeof(uint64_t),
+                  "the last draw keeps the unit's fields where the unit has them");
     const LastDraw& last = m_LastDraw;
-    if (unit.indexBuffer != last.indexBuffer || unit.declaration != last.declaration ||
-        unit.channelMask != last.channelMask || streamCount != last.streamCount ||
-        unit.rangeCount != last.rangeCount)
+    // The stream count compared is the one the streams were translated for.
+    if (!SameWords<uint64_t>(&unit, &last, std::make_index_sequence<3>()) ||
+        unit.channelMask != last.channelMask || streamCount != unit.streamCount)
         return false;
     for (uint32_t i = 0; i < streamCount; ++i)
         if (streams[i].buffer != last.streams[i].buffer || streams[i].stride != last.streams[i].stride)
             return false;
+    static_assert(sizeof(DrawRange) == 7 * sizeof(uint32_t), "a range is seven words");
+    if (unit.rangeCount == 1)
+        return SameWords<uint32_t>(ranges, last.ranges, std::make_index_sequence<7>());
     return std::memcmp(ranges, last.ranges, size_t(unit.rangeCount) * sizeof(DrawRange)) == 0;
 }
 

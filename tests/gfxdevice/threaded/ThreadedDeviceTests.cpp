@@ -626,6 +626,9 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
     alignas(8) static char programStorage[2][16];
     auto* program = reinterpret_cast<GpuProgram*>(programStorage[0]);
     auto* otherProgram = reinterpret_cast<GpuProgram*>(programStorage[1]);
+    alignas(8) static char parameterStorage[16];
+    const auto* otherParameters = reinterpret_cast<const GpuProgramParameters*>(parameterStorage);
+    IndexBuffer* indices = client.CreateIndexBuffer();
 
     struct Draw
     {
@@ -634,6 +637,11 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         uint32_t stride = 12;
         uint32_t vertices = 3;
         float value = 1;
+        const GpuProgramParameters* parameters = nullptr;
+        IndexBuffer* indexBuffer = nullptr;
+        uint32_t channelMask = 1;
+        uint32_t instances = 1;
+        int ranges = 1;
     };
     const auto draw = [&](const Draw& d)
     {
@@ -647,13 +655,18 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         const GpuProgramParameters* parameters[kShaderStageCount] = {};
         const uint8_t* buffers[kShaderStageCount] = {};
         programs[kShaderStageVertex] = d.program;
+        parameters[kShaderStageVertex] = d.parameters;
         buffers[kShaderStageVertex] = values.data();
         client.SetShaders(programs, parameters, buffers);
         const VertexStream stream{buffer, d.stride};
-        DrawRange range;
-        range.vertexCount = d.vertices;
-        range.instanceCount = 1;
-        client.DrawBuffers(nullptr, &stream, 1, &range, 1, d.declaration, 1);
+        DrawRange ranges[2];
+        for (DrawRange& range : ranges)
+        {
+            range.vertexCount = d.vertices;
+            range.instanceCount = d.instances;
+        }
+        ranges[1].firstVertex = 3;
+        client.DrawBuffers(d.indexBuffer, &stream, 1, ranges, d.ranges, d.declaration, d.channelMask);
     };
     const Draw first{program, declaration};
     struct Case
@@ -670,6 +683,11 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         {"another declaration", false, {program, otherDeclaration, 12, 3, 2}, false},
         {"another stride", false, {program, declaration, 16, 3, 2}, false},
         {"another range", false, {program, declaration, 12, 6, 2}, false},
+        {"other parameters", false, {program, declaration, 12, 3, 2, otherParameters}, false},
+        {"an index buffer", false, {program, declaration, 12, 3, 2, nullptr, indices}, false},
+        {"another channel mask", false, {program, declaration, 12, 3, 2, nullptr, nullptr, 3}, false},
+        {"another instance count", false, {program, declaration, 12, 3, 2, nullptr, nullptr, 1, 2}, false},
+        {"a second range", false, {program, declaration, 12, 3, 2, nullptr, nullptr, 1, 1, 2}, false},
     };
     for (const Case& c : cases)
     {
@@ -687,13 +705,23 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         EXPECT_EQ(Real().Draws().back().streams[0].stride, c.second.stride);
         EXPECT_EQ(Real().Draws().back().ranges[0].vertexCount, c.second.vertices);
     }
-    // A run of the same draw stays a draw again after the first.
-    draw(first);
-    draw(first);
-    draw(first);
-    Drain();
-    EXPECT_TRUE(Real().Draws().back().again);
-    EXPECT_TRUE(Real().Draws()[Real().Draws().size() - 2].again);
+    // A run of the same draw stays a draw again after the first, with one
+    // range or with two.
+    const Draw twoRanges{program, declaration, 12, 3, 1, nullptr, nullptr, 1, 1, 2};
+    for (const Draw& repeated : {first, twoRanges})
+    {
+        client.SetViewport(RectInt{0, 0, 8, 8});
+        draw(repeated);
+        draw(repeated);
+        draw(repeated);
+        Drain();
+        ASSERT_GE(Real().Draws().size(), 3u);
+        EXPECT_FALSE(Real().Draws()[Real().Draws().size() - 3].again);
+        EXPECT_TRUE(Real().Draws()[Real().Draws().size() - 2].again);
+        EXPECT_TRUE(Real().Draws().back().again);
+        EXPECT_EQ(Real().Draws().back().ranges.size(), size_t(repeated.ranges));
+    }
+    client.DeleteBuffer(indices);
     client.DeleteBuffer(buffer);
 }
 
