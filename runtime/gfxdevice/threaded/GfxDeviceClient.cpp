@@ -1,6 +1,7 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 
 #include <cstring>
+#include <utility>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -22,6 +23,15 @@ using namespace gfxunits;
 
 namespace
 {
+// Which stages have a program, written at every SetShaders: spelled out stage
+// by stage, as a loop's count and jumps cost more than the six stores.
+template <size_t... Stages>
+[[gnu::always_inline]] inline void MarkActiveStages(bool* active, GpuProgram* const* programs,
+                                                    std::index_sequence<Stages...>)
+{
+    ((active[Stages] = programs[Stages] != nullptr), ...);
+}
+
 enum DirtyBits : uint32_t
 {
     kDirtyWorld = 1,
@@ -746,8 +756,7 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                  const uint8_t* const parameterValues[kShaderStageCount])
 {
     RecordingLevel& level = *m_CurrentLevel;
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        level.stageActive[stage] = programs[stage] != nullptr;
+    MarkActiveStages(level.stageActive, programs, std::make_index_sequence<kShaderStageCount>());
     level.shadersSet = true;
     if (!m_Forwarding)
     {
@@ -755,34 +764,40 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
             static_cast<GfxThreadableDevice*>(m_Device)->SetShaders(programs, parameters, parameterValues);
         return;
     }
-    struct
-    {
-        GpuProgram* programs[kShaderStageCount];
-        const GpuProgramParameters* parameters[kShaderStageCount];
-    } unit;
-    std::memcpy(unit.programs, programs, sizeof(unit.programs));
-    std::memcpy(unit.parameters, parameters, sizeof(unit.parameters));
+    constexpr size_t kPointers = sizeof(GpuProgram*) * kShaderStageCount;
+    static_assert(sizeof(const GpuProgramParameters*) * kShaderStageCount == kPointers,
+                  "the unit is the six programs, then the six parameters");
     WriteId(Stream(), kGfxCmd_SetShaders);
-    WriteAligned(Stream(), unit);
+    auto* unit = static_cast<uint8_t*>(Reserve(Stream(), 2 * kPointers, true));
+    std::memcpy(unit, programs, kPointers);
+    std::memcpy(unit + kPointers, parameters, kPointers);
     // The stages' values lie one after another in the scratch buffer the
-    // caller prepared them into: each ends where the next begins.
+    // caller prepared them into: each ends where the next stage with a
+    // program and values in the buffer begins, the last at the buffer's end.
+    // Values elsewhere travel as none and end no other stage's block, which
+    // would otherwise run on to wherever they lie. One pass from the last
+    // stage finds every end.
     const dynamic_array<uint8_t>& buffer = GetParamValueBuffer();
-    const uint8_t* bufferEnd = buffer.data() + buffer.size();
+    const uint8_t* bufferBegin = buffer.data();
+    const uint8_t* bufferEnd = bufferBegin + buffer.size();
+    const auto inBuffer = [bufferBegin, bufferEnd](const uint8_t* values)
+    { return values != nullptr && values >= bufferBegin && values <= bufferEnd; };
+    const uint8_t* ends[kShaderStageCount];
+    const uint8_t* next = bufferEnd;
+    for (int stage = kShaderStageCount - 1; stage >= 0; --stage)
+    {
+        ends[stage] = next;
+        if (programs[stage] != nullptr && inBuffer(parameterValues[stage]))
+            next = parameterValues[stage];
+    }
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         if (programs[stage] == nullptr)
             continue;
         const uint8_t* begin = parameterValues[stage];
-        const uint8_t* end = bufferEnd;
-        for (int next = stage + 1; next < kShaderStageCount; ++next)
-            if (programs[next] != nullptr && parameterValues[next] != nullptr)
-            {
-                end = parameterValues[next];
-                break;
-            }
-        const bool inBuffer =
-            begin != nullptr && begin >= buffer.data() && begin <= bufferEnd && end >= begin;
-        const uint32_t size = inBuffer ? uint32_t(end - begin) : 0;
+        const uint8_t* end = ends[stage];
+        const bool sent = inBuffer(begin) && end >= begin;
+        const uint32_t size = sent ? uint32_t(end - begin) : 0;
         Write<uint32_t>(Stream(), size);
         WriteInline(Stream(), begin, size);
     }

@@ -607,6 +607,77 @@ TEST_F(ThreadedDeviceWorkerThread, DrawsArriveWithTheirMatricesProgramsAndStream
     client.DeleteBuffer(second);
 }
 
+// Each stage's values run from its own start to the start of the next stage
+// that has a program and values, the last stage's to the end of the scratch
+// buffer; a stage without values in the buffer sends none. The units are read
+// straight from the ring, as the worker reads them.
+TEST_F(ThreadedDeviceStream, EachStagesValuesEndWhereTheNextStagesBegin)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    alignas(8) static char programStorage[kShaderStageCount][16];
+    struct Stage
+    {
+        int stage;
+        int offset; // of its values in the scratch buffer; -1: none, -2: outside it
+        uint32_t expected;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Stage> stages;
+    };
+    const uint8_t outside[4] = {};
+    const Case cases[] = {
+        {"vertex alone", {{kShaderStageVertex, 0, 40}}},
+        {"vertex and fragment", {{kShaderStageVertex, 0, 12}, {kShaderStageFragment, 12, 28}}},
+        {"a middle stage without values",
+         {{kShaderStageVertex, 0, 20}, {kShaderStageFragment, -1, 0}, {kShaderStageHull, 20, 20}}},
+        {"values outside the buffer",
+         {{kShaderStageVertex, 0, 40}, {kShaderStageGeometry, -2, 0}, {kShaderStageDomain, -1, 0}}},
+        {"the last stage starting at the end", {{kShaderStageVertex, 0, 40}, {kShaderStageHull, 40, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drain();
+        dynamic_array<uint8_t>& values = client.GetParamValueBuffer();
+        values.clear();
+        for (int i = 0; i < 40; ++i)
+            values.push_back(uint8_t(i));
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        for (const Stage& stage : c.stages)
+        {
+            programs[stage.stage] = reinterpret_cast<GpuProgram*>(programStorage[stage.stage]);
+            buffers[stage.stage] = stage.offset >= 0    ? values.data() + stage.offset
+                                   : stage.offset == -2 ? outside
+                                                        : nullptr;
+        }
+        client.SetShaders(programs, parameters, buffers);
+        Ring().PublishWritePosition();
+        ASSERT_EQ(gfxstream::Read<uint32_t>(Ring()), uint32_t(kGfxCmd_SetShaders));
+        const auto* unit = static_cast<const uint8_t*>(gfxstream::Take(Ring(), sizeof(programs) * 2, true));
+        EXPECT_EQ(std::memcmp(unit, programs, sizeof(programs)), 0);
+        EXPECT_EQ(std::memcmp(unit + sizeof(programs), parameters, sizeof(parameters)), 0);
+        for (const Stage& stage : c.stages)
+        {
+            SCOPED_TRACE(stage.stage);
+            const uint32_t size = gfxstream::Read<uint32_t>(Ring());
+            ASSERT_EQ(size, stage.expected);
+            const auto* bytes = static_cast<const uint8_t*>(gfxstream::Take(Ring(), size, false));
+            if (size > 0)
+            {
+                EXPECT_EQ(std::memcmp(bytes, values.data() + stage.offset, size), 0);
+            }
+        }
+        EXPECT_EQ(Ring().GetReadPosition(), Ring().GetWritePosition());
+        for (const Stage& stage : c.stages)
+            EXPECT_TRUE(client.IsShaderStageActive(ShaderStage(stage.stage)));
+        EXPECT_FALSE(client.IsShaderStageActive(kShaderStageNone));
+    }
+}
+
 // A draw goes to the device as a draw again only when the draw before it had
 // the same inputs and programs and nothing came between but a world matrix
 // and those programs with new values: anything else may leave the device's
