@@ -239,21 +239,39 @@ template <int... Stages>
     ((values[Stages] = take(programs[Stages])), ...);
 }
 
-// Whether two blocks hold the same bits in the words listed: every draw
-// compares its programs and inputs with the last draw's, and one test of the
-// gathered differences, which the compiler keeps in vector registers, costs
-// less than a compare and a branch for each field.
-template <class Word, size_t... Words>
-[[gnu::always_inline]] inline bool SameWords(const void* first, const void* second,
-                                             std::index_sequence<Words...>)
+// Whether the first Size bytes of two blocks are equal: every draw compares
+// its programs and inputs with the last draw's, and one test of the gathered
+// differences, sixteen bytes at a time in vector registers, costs less than a
+// compare and a branch for each field or a call to compare the bytes.
+using BytePairs = uint64_t __attribute__((vector_size(16)));
+
+template <class T> [[gnu::always_inline]] inline T BytesAt(const void* block, size_t offset)
 {
-    const auto word = [](const void* block, size_t index)
-    {
-        Word value;
-        std::memcpy(&value, static_cast<const char*>(block) + index * sizeof(Word), sizeof(Word));
-        return value;
-    };
-    return ((word(first, Words) ^ word(second, Words)) | ...) == 0;
+    T value;
+    std::memcpy(&value, static_cast<const char*>(block) + offset, sizeof(T));
+    return value;
+}
+
+template <size_t Size, size_t... Pairs>
+[[gnu::always_inline]] inline bool SameBytesIn(const void* first, const void* second,
+                                               std::index_sequence<Pairs...>)
+{
+    static_assert(Size % 4 == 0, "the blocks are whole words");
+    const BytePairs pairs =
+        (BytePairs{0, 0} | ... |
+         (BytesAt<BytePairs>(first, Pairs * 16) ^ BytesAt<BytePairs>(second, Pairs * 16)));
+    uint64_t difference = pairs[0] | pairs[1];
+    constexpr size_t kTail = Size / 16 * 16;
+    if constexpr (Size - kTail >= 8)
+        difference |= BytesAt<uint64_t>(first, kTail) ^ BytesAt<uint64_t>(second, kTail);
+    if constexpr ((Size - kTail) % 8 == 4)
+        difference |= BytesAt<uint32_t>(first, Size - 4) ^ BytesAt<uint32_t>(second, Size - 4);
+    return difference == 0;
+}
+
+template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* first, const void* second)
+{
+    return SameBytesIn<Size>(first, second, std::make_index_sequence<Size / 16>());
 }
 } // namespace
 
@@ -277,8 +295,7 @@ template <class Word, size_t... Words>
         const auto* unit = static_cast<const DrawStages*>(Take(stream, sizeof(DrawStages), true));
         const uint8_t* values[kShaderStageCount];
         TakeStageValues(stream, unit->programs, values, std::make_integer_sequence<int, kShaderStageCount>());
-        if (!SameWords<uintptr_t>(unit, &m_LastDraw.stages,
-                                  std::make_index_sequence<sizeof(DrawStages) / sizeof(uintptr_t)>()))
+        if (!SameBytes<sizeof(DrawStages)>(unit, &m_LastDraw.stages))
         {
             m_LastDraw.stages = *unit;
             m_DrawRepeatable = false;
@@ -333,20 +350,18 @@ template <class Word, size_t... Words>
                       offsetof(DrawBuffersUnit, streamCount) == offsetof(LastDraw, streamCount) &&
                       offsetof(DrawBuffersUnit, rangeCount) == offsetof(LastDraw, rangeCount) &&
                       offsetof(DrawBuffersUnit, declaration) == offsetof(LastDraw, declaration) &&
-                      offsetof(DrawBuffersUnit, channelMask) == offsetof(LastDraw, channelMask) &&
-                      offsetof(LastDraw, channelMask) == 3 * sizeof(uint64_t),
+                      offsetof(DrawBuffersUnit, channelMask) == offsetof(LastDraw, channelMask),
                   "the last draw keeps the unit's fields where the unit has them");
+    constexpr size_t kCompared = offsetof(DrawBuffersUnit, channelMask) + sizeof(uint32_t);
     const LastDraw& last = m_LastDraw;
-    // The stream count compared is the one the streams were translated for.
-    if (!SameWords<uint64_t>(&unit, &last, std::make_index_sequence<3>()) ||
-        unit.channelMask != last.channelMask || streamCount != unit.streamCount)
+    // A draw with more streams than were translated is never told again.
+    if (!SameBytes<kCompared>(&unit, &last) || streamCount != unit.streamCount)
         return false;
     for (uint32_t i = 0; i < streamCount; ++i)
         if (streams[i].buffer != last.streams[i].buffer || streams[i].stride != last.streams[i].stride)
             return false;
-    static_assert(sizeof(DrawRange) == 7 * sizeof(uint32_t), "a range is seven words");
     if (unit.rangeCount == 1)
-        return SameWords<uint32_t>(ranges, last.ranges, std::make_index_sequence<7>());
+        return SameBytes<sizeof(DrawRange)>(ranges, last.ranges);
     return std::memcmp(ranges, last.ranges, size_t(unit.rangeCount) * sizeof(DrawRange)) == 0;
 }
 
