@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -23,13 +24,15 @@ using namespace gfxunits;
 
 namespace
 {
-// Which stages have a program, written at every SetShaders: spelled out stage
-// by stage, as a loop's count and jumps cost more than the six stores.
+// Which stages have a program, written at every SetShaders, and the same as
+// bits: spelled out stage by stage, as a loop's count and jumps cost more than
+// the six stores.
 template <size_t... Stages>
-[[gnu::always_inline]] inline void MarkActiveStages(bool* active, GpuProgram* const* programs,
-                                                    std::index_sequence<Stages...>)
+[[gnu::always_inline]] inline uint32_t MarkActiveStages(bool* active, GpuProgram* const* programs,
+                                                        std::index_sequence<Stages...>)
 {
     ((active[Stages] = programs[Stages] != nullptr), ...);
+    return ((uint32_t(programs[Stages] != nullptr) << Stages) | ...);
 }
 
 enum DirtyBits : uint32_t
@@ -756,7 +759,8 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                  const uint8_t* const parameterValues[kShaderStageCount])
 {
     RecordingLevel& level = *m_CurrentLevel;
-    MarkActiveStages(level.stageActive, programs, std::make_index_sequence<kShaderStageCount>());
+    const uint32_t withPrograms =
+        MarkActiveStages(level.stageActive, programs, std::make_index_sequence<kShaderStageCount>());
     level.shadersSet = true;
     if (!m_Forwarding)
     {
@@ -775,28 +779,26 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
     // caller prepared them into: each ends where the next stage with a
     // program and values in the buffer begins, the last at the buffer's end.
     // Values elsewhere travel as none and end no other stage's block, which
-    // would otherwise run on to wherever they lie. One pass from the last
-    // stage finds every end.
+    // would otherwise run on to wherever they lie. Only the stages with a
+    // program are visited, one or two of the six as a rule.
     const dynamic_array<uint8_t>& buffer = GetParamValueBuffer();
     const uint8_t* bufferBegin = buffer.data();
     const uint8_t* bufferEnd = bufferBegin + buffer.size();
-    const auto inBuffer = [bufferBegin, bufferEnd](const uint8_t* values)
-    { return values != nullptr && values >= bufferBegin && values <= bufferEnd; };
-    const uint8_t* ends[kShaderStageCount];
-    const uint8_t* next = bufferEnd;
-    for (int stage = kShaderStageCount - 1; stage >= 0; --stage)
+    uint32_t withValues = 0;
+    for (uint32_t left = withPrograms; left != 0; left &= left - 1)
     {
-        ends[stage] = next;
-        if (programs[stage] != nullptr && inBuffer(parameterValues[stage]))
-            next = parameterValues[stage];
+        const int stage = std::countr_zero(left);
+        const uint8_t* values = parameterValues[stage];
+        if (values != nullptr && values >= bufferBegin && values <= bufferEnd)
+            withValues |= 1u << stage;
     }
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    for (uint32_t left = withPrograms; left != 0; left &= left - 1)
     {
-        if (programs[stage] == nullptr)
-            continue;
+        const int stage = std::countr_zero(left);
         const uint8_t* begin = parameterValues[stage];
-        const uint8_t* end = ends[stage];
-        const bool sent = inBuffer(begin) && end >= begin;
+        const uint32_t later = withValues & ~((2u << stage) - 1);
+        const uint8_t* end = later != 0 ? parameterValues[std::countr_zero(later)] : bufferEnd;
+        const bool sent = (withValues >> stage & 1) != 0 && end >= begin;
         const uint32_t size = sent ? uint32_t(end - begin) : 0;
         Write<uint32_t>(Stream(), size);
         WriteInline(Stream(), begin, size);
