@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -984,19 +985,24 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* 
     }
     if (m_Threaded)
     {
-        DrawBuffersUnit unit = {};
-        unit.indexBuffer = indexBuffer;
-        unit.streamCount = uint32_t(streamCount);
-        unit.rangeCount = uint32_t(rangeCount);
-        unit.declaration = declaration;
-        unit.channelMask = channelMask;
-        WriteId(Stream(), kGfxCmd_DrawBuffers);
-        WriteAligned(Stream(), unit);
-        void* streamUnit = Reserve(Stream(), uint64_t(streamCount) * sizeof(VertexStream), true);
-        if (streamCount > 0)
+        // Every draw writes these units: the fixed one is filled where it
+        // lies in the ring, and the one stream and one range of most draws
+        // are copied at their known size, in place of a cleared copy of the
+        // unit beside the ring and two copies of a run-time length.
+        CommandStreamBuffer& stream = Stream();
+        WriteId(stream, kGfxCmd_DrawBuffers);
+        new (Reserve(stream, sizeof(DrawBuffersUnit), true)) DrawBuffersUnit{
+            indexBuffer, uint32_t(streamCount), uint32_t(rangeCount), declaration, channelMask, {}};
+        void* streamUnit = Reserve(stream, uint64_t(streamCount) * sizeof(VertexStream), true);
+        if (streamCount == 1)
+            std::memcpy(streamUnit, streams, sizeof(VertexStream));
+        else if (streamCount > 0)
             std::memcpy(streamUnit, streams, size_t(streamCount) * sizeof(VertexStream));
-        WriteInline(Stream(), ranges, uint64_t(rangeCount) * sizeof(DrawRange));
-        Publish();
+        if (rangeCount == 1)
+            std::memcpy(Reserve(stream, sizeof(DrawRange), false), ranges, sizeof(DrawRange));
+        else
+            WriteInline(stream, ranges, uint64_t(rangeCount) * sizeof(DrawRange));
+        stream.PublishWritePosition();
         return;
     }
     if (m_Device == nullptr)

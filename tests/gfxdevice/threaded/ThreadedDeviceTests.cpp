@@ -775,6 +775,8 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         EXPECT_EQ(Real().Draws().back().again, c.again);
         EXPECT_EQ(Real().Draws().back().streams[0].stride, c.second.stride);
         EXPECT_EQ(Real().Draws().back().ranges[0].vertexCount, c.second.vertices);
+        EXPECT_EQ(Real().Draws().back().ranges[0].instanceCount, c.second.instances);
+        EXPECT_EQ(Real().Draws().back().ranges.size(), size_t(c.second.ranges));
     }
     // A run of the same draw stays a draw again after the first, with one
     // range or with two.
