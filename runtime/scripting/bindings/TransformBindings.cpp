@@ -1,4 +1,5 @@
 // Natives of the managed TavroEngine.Transform and TavroEngine.RectTransform.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -167,6 +168,33 @@ void Transform_INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ(ScriptingObjectPtr 
     transform.SetLocalPositionScaleAndRotation(*position, *scale,
                                                TurnedAboutZ(transform.GetLocalRotation(), s, c));
 }
+// The managed TavroEngine.KeptTurnAboutZ.
+struct KeptTurnAboutZ
+{
+    uint32_t degreesBits;
+    float sine;
+    float cosine;
+};
+static_assert(sizeof(KeptTurnAboutZ) == 12);
+// The turn above by degrees whose sine and cosine the caller may hold from
+// its last turn: the same degrees' bits (never a NaN's) give the same two.
+void Transform_INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZKept(ScriptingObjectPtr self,
+                                                                 const Vector3f* position,
+                                                                 const Vector3f* scale, float degrees,
+                                                                 KeptTurnAboutZ* kept)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    Transform& transform = Self(self);
+    const uint32_t bits = std::bit_cast<uint32_t>(degrees);
+    if (bits != kept->degreesBits || std::isnan(degrees))
+    {
+        float s, c;
+        sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+        *kept = {bits, s, c};
+    }
+    transform.SetLocalPositionScaleAndRotation(
+        *position, *scale, TurnedAboutZ(transform.GetLocalRotation(), kept->sine, kept->cosine));
+}
 void Transform_INTERNAL_CALL_MoveScaleAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
                                                        const Vector3f* scale, const Vector3f* degrees)
 {
@@ -304,6 +332,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZKept),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),
