@@ -54,6 +54,12 @@ void Transform_INTERNAL_SetLocalPositionAndScale(ScriptingObjectPtr self, const 
 {
     Self(self).SetLocalPositionAndScale(*position, *scale);
 }
+// The same for the scale (s, s, s), the values as numbers.
+void Transform_INTERNAL_CALL_SetLocalPositionAndUniformScale(ScriptingObjectPtr self, float x, float y,
+                                                             float z, float s)
+{
+    Self(self).SetLocalPositionAndUniformScale(x, y, z, s);
+}
 void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, const Vector3f* position,
                                                     const Quaternionf* rotation)
 {
@@ -176,24 +182,24 @@ struct KeptTurnAboutZ
     float cosine;
 };
 static_assert(sizeof(KeptTurnAboutZ) == 12);
-// The turn above by degrees whose sine and cosine the caller may hold from
-// its last turn: the same degrees' bits (never a NaN's) give the same two.
-void Transform_INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZKept(ScriptingObjectPtr self,
-                                                                 const Vector3f* position,
-                                                                 const Vector3f* scale, float degrees,
-                                                                 KeptTurnAboutZ* kept)
+// The turn above with the scale (s, s, s) by degrees whose sine and cosine
+// the caller may hold from its last turn: the same degrees' bits (never a
+// NaN's) give the same two. The values come as numbers, not through memory.
+void Transform_INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept(ScriptingObjectPtr self, float x,
+                                                                        float y, float z, float s,
+                                                                        float degrees, KeptTurnAboutZ* kept)
 {
     constexpr float kManagedDeg2Rad = 0.0174532924f;
     Transform& transform = Self(self);
     const uint32_t bits = std::bit_cast<uint32_t>(degrees);
     if (bits != kept->degreesBits || std::isnan(degrees))
     {
-        float s, c;
-        sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
-        *kept = {bits, s, c};
+        float sine, cosine;
+        sincosf(degrees * kManagedDeg2Rad * 0.5f, &sine, &cosine);
+        *kept = {bits, sine, cosine};
     }
-    transform.SetLocalPositionScaleAndRotation(
-        *position, *scale, TurnedAboutZ(transform.GetLocalRotation(), kept->sine, kept->cosine));
+    transform.SetLocalPositionUniformScaleAndRotation(
+        x, y, z, s, TurnedAboutZ(transform.GetLocalRotation(), kept->sine, kept->cosine));
 }
 void Transform_INTERNAL_CALL_MoveScaleAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
                                                        const Vector3f* scale, const Vector3f* degrees)
@@ -325,6 +331,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_get_localPosition),
     TAVRO_BINDING(Transform, INTERNAL_set_localPosition),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndScale),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_SetLocalPositionAndUniformScale),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocallyAboutZ),
@@ -332,7 +339,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ),
-    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZKept),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),

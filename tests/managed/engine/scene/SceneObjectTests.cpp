@@ -258,14 +258,15 @@ TEST_F(SceneTest, ASpinWithAKeptTurnLeavesThePlainTurnsBits)
     int frame = 0;
     for (const float step : steps)
     {
-        const Vector3 position(float(frame), -1.0f, 2.0f),
-            scale(1.0f + float(frame), 1.0f + float(frame), 3.0f);
+        const Vector3 position(float(frame), -1.0f, 2.0f);
+        // Sizes of every kind: 1 (none), growing, negative.
+        const float size = frame % 5 == 0 ? 1.0f : (frame % 5 == 4 ? -2.0f : 1.0f + float(frame));
         // Every fourth turn goes to the other transform through the same
         // kept pair: the pair belongs to the step, not to a transform.
         Transform* turned = frame % 4 == 3 ? other : kept;
         place(turned, plain->get_localRotation());
-        plain->MoveScaleAndRotate(position, scale, Vector3(0.0f, 0.0f, step));
-        turned->MoveScaleAndSpin(position, scale, step, turn);
+        plain->MoveScaleAndRotate(position, Vector3(size, size, size), Vector3(0.0f, 0.0f, step));
+        turned->MoveScaleAndSpin(position, size, step, turn);
         ASSERT_EQ(bits(turned), bits(plain)) << "frame " << frame << " by " << step;
         ++frame;
     }
@@ -274,7 +275,7 @@ TEST_F(SceneTest, ASpinWithAKeptTurnLeavesThePlainTurnsBits)
     place(plain, Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
     place(kept, Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
     plain->MoveScaleAndRotate(Vector3(1, 2, 3), Vector3(1, 1, 1), Vector3(0.0f, 0.0f, kNaN));
-    kept->MoveScaleAndSpin(Vector3(1, 2, 3), Vector3(1, 1, 1), kNaN, fresh);
+    kept->MoveScaleAndSpin(Vector3(1, 2, 3), 1.0f, kNaN, fresh);
     EXPECT_EQ(bits(kept), bits(plain));
 }
 
