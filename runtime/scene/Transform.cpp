@@ -746,13 +746,17 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
 // scale the same on every axis: its kind is asked of s alone (but for a
 // NaN, whose parts never agree, as the general write asks). The values come
 // as numbers and go to their fields one by one, through no copy in memory.
+void Transform::MoveWithScaleHeld(float x, float y, float z)
+{
+    SetLocalPositionAndScale(Vector3f(x, y, z), m_LocalScale);
+}
+
 void Transform::SetLocalPositionAndUniformScale(float x, float y, float z, float s)
 {
+    // A scale equal to the one held (by value: its bits stay) is the rare
+    // case, apart so that the write keeps no frame of its own.
     if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
-    {
-        SetLocalPositionAndScale(Vector3f(x, y, z), Vector3f(s, s, s));
-        return;
-    }
+        return MoveWithScaleHeld(x, y, z);
     if (!(x == m_LocalPosition.x && y == m_LocalPosition.y && z == m_LocalPosition.z))
     {
         m_LocalPosition.x = x;

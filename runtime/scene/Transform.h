@@ -303,6 +303,8 @@ private:
     // Built into the local writes of Transform.cpp, its only callers.
     [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
     [[gnu::always_inline]] inline void StoreUniformScaleAndNotify(float s);
+    // SetLocalPositionAndUniformScale of a scale equal to the one held.
+    [[gnu::noinline, gnu::cold]] void MoveWithScaleHeld(float x, float y, float z);
     // The notice of a stored scale of that kind.
     [[gnu::always_inline]] inline void KindOfScaleStored(uint8_t kind);
     void NotifyValuesChanged(uint32_t bits)
