@@ -785,7 +785,7 @@ void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const
 
 // The same with the rotation, as SetLocalPositionScaleAndRotation stores it.
 void Transform::SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s,
-                                                        const Quaternionf& rotation)
+                                                        Quaternionf rotation)
 {
     if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
     {

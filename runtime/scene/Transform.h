@@ -128,8 +128,7 @@ public:
     void SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
                                           const Quaternionf& rotation);
-    void SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s,
-                                                 const Quaternionf& rotation);
+    void SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s, Quaternionf rotation);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);

@@ -182,6 +182,16 @@ struct KeptTurnAboutZ
     float cosine;
 };
 static_assert(sizeof(KeptTurnAboutZ) == 12);
+// The half-angle sine and cosine of a turn by degrees about z, as the turns
+// above make them, kept for the degrees' bits; apart from its caller, which
+// then keeps nothing across a call of its own.
+[[gnu::noinline, gnu::cold]] void KeepTurnAboutZ(float degrees, KeptTurnAboutZ* kept)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    float sine, cosine;
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &sine, &cosine);
+    *kept = {std::bit_cast<uint32_t>(degrees), sine, cosine};
+}
 // The turn above with the scale (s, s, s) by degrees whose sine and cosine
 // the caller may hold from its last turn: the same degrees' bits (never a
 // NaN's) give the same two. The values come as numbers, not through memory.
@@ -189,15 +199,9 @@ void Transform_INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept(Scriptin
                                                                         float y, float z, float s,
                                                                         float degrees, KeptTurnAboutZ* kept)
 {
-    constexpr float kManagedDeg2Rad = 0.0174532924f;
     Transform& transform = Self(self);
-    const uint32_t bits = std::bit_cast<uint32_t>(degrees);
-    if (bits != kept->degreesBits || std::isnan(degrees))
-    {
-        float sine, cosine;
-        sincosf(degrees * kManagedDeg2Rad * 0.5f, &sine, &cosine);
-        *kept = {bits, sine, cosine};
-    }
+    if (std::bit_cast<uint32_t>(degrees) != kept->degreesBits || std::isnan(degrees))
+        KeepTurnAboutZ(degrees, kept);
     transform.SetLocalPositionUniformScaleAndRotation(
         x, y, z, s, TurnedAboutZ(transform.GetLocalRotation(), kept->sine, kept->cosine));
 }
