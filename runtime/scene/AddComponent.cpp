@@ -283,7 +283,7 @@ Component* AddComponentForScript(GameObject* gameObject, ScriptingClassPtr type)
     }
     else
     {
-        int32_t classID = GetObjectRegistry().ClassIDOfName(hooks.GetClassName(type));
+        int32_t classID = hooks.EngineClassIDOf(type);
         if (classID < 0)
         {
             ReportMessageFormat(kLogModeWarningWithPosition, 0, __LINE__,

@@ -1,5 +1,7 @@
 #include "runtime/scene/ComponentScriptingHooks.h"
 
+#include "runtime/foundation/object/ObjectRegistry.h"
+
 namespace
 {
 ComponentScriptingHooks g_DefaultHooks;
@@ -56,6 +58,11 @@ bool ComponentScriptingHooks::IsScriptBehaviourClass(ScriptingClassPtr)
 const char* ComponentScriptingHooks::GetClassName(ScriptingClassPtr)
 {
     return "";
+}
+
+int32_t ComponentScriptingHooks::EngineClassIDOf(ScriptingClassPtr scriptClass)
+{
+    return GetObjectRegistry().ClassIDOfName(GetClassName(scriptClass));
 }
 
 const char* ComponentScriptingHooks::GetClassNamespace(ScriptingClassPtr)

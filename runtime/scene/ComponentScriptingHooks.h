@@ -38,6 +38,8 @@ public:
     // Whether the managed class derives from the managed script-behaviour class.
     virtual bool IsScriptBehaviourClass(ScriptingClassPtr scriptClass);
     virtual const char* GetClassName(ScriptingClassPtr scriptClass);
+    // The engine class ID of the class the managed class is named after, or -1.
+    virtual int32_t EngineClassIDOf(ScriptingClassPtr scriptClass);
     virtual const char* GetClassNamespace(ScriptingClassPtr scriptClass);
     // True for the class itself, a base, or an interface it implements.
     virtual bool IsSubclassOf(ScriptingClassPtr scriptClass, ScriptingClassPtr base);

@@ -109,6 +109,27 @@ public:
     {
         return SceneTextOrEmpty(ScriptingClassGetName(scriptClass));
     }
+    int32_t EngineClassIDOf(ScriptingClassPtr scriptClass) override
+    {
+        // A managed class record lives as long as the process and an engine
+        // class keeps its ID, so the last class found stands for the next
+        // ask: a grid of colliders added one by one looks its name up once.
+        // Each thread keeps its own, and a class named after no engine class
+        // is asked again, should one of that name be registered later.
+        thread_local ScriptingClassPtr s_LastClass = nullptr;
+        thread_local int32_t s_LastClassID = -1;
+        if (scriptClass == nullptr)
+            return -1;
+        if (scriptClass == s_LastClass)
+            return s_LastClassID;
+        const int32_t classID = ComponentScriptingHooks::EngineClassIDOf(scriptClass);
+        if (classID >= 0)
+        {
+            s_LastClass = scriptClass;
+            s_LastClassID = classID;
+        }
+        return classID;
+    }
     const char* GetClassNamespace(ScriptingClassPtr scriptClass) override
     {
         return SceneTextOrEmpty(ScriptingClassGetNamespace(scriptClass));

@@ -7,6 +7,7 @@
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/String.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/scene/ComponentScriptingHooks.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ComponentSearch.h"
@@ -104,6 +105,32 @@ TEST_F(ScriptWrappers, ManagedClassesMapToTheEngineClassesTheyStandFor)
     };
     for (const Row& row : rows)
         EXPECT_EQ(ScriptingClassToClassID(row.klass), row.classID) << row.what;
+}
+
+// The bridge remembers the class it found last: classes that do and do not
+// name an engine class, asked by turns, each get their own answer.
+TEST_F(ScriptWrappers, EngineClassIDsOfManagedClassesAskedByTurns)
+{
+    struct Row
+    {
+        const char* what;
+        ScriptingClassPtr klass;
+        int32_t classID;
+    };
+    const Row rows[] = {
+        {"the managed Transform", Class<TavroEngine::Transform>(), Transform::kClassID},
+        {"the managed Transform again", Class<TavroEngine::Transform>(), Transform::kClassID},
+        {"a plain class", Class<game::NotAScript>(), -1},
+        {"the managed Transform after a miss", Class<TavroEngine::Transform>(), Transform::kClassID},
+        {"the managed GameObject", Class<TavroEngine::GameObject>(), GameObject::kClassID},
+        {"a script named like an engine class", Class<game::ScriptNamedTransform>(), Transform::kClassID},
+        {"null", nullptr, -1},
+        {"the managed GameObject after null", Class<TavroEngine::GameObject>(), GameObject::kClassID},
+    };
+    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Row& row : rows)
+            EXPECT_EQ(hooks.EngineClassIDOf(row.klass), row.classID) << row.what << ", pass " << pass;
 }
 
 // "Assembly - Game.dll::Enemy99337" and "...Enemy164250" hash alike.

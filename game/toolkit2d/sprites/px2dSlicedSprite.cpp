@@ -78,17 +78,20 @@ void px2dSlicedSprite::Awake()
 {
     InitialiseBase();
     mesh = NewSpriteMesh();
-    GiveMeshToFilter(mesh);
     if (!Object::op_Implicit(boxCollider3D))
         boxCollider3D = GetComponent<TavroEngine::BoxCollider>();
     if (!Object::op_Implicit(boxCollider2D))
         boxCollider2D = GetComponent<TavroEngine::BoxCollider2D>();
-    if (Object::op_Implicit(spriteCollection))
+    // Build hands the filter the mesh once it is filled, so that the filter
+    // and its renderer are not told of each of the empty mesh's first edits.
+    if (!Object::op_Implicit(spriteCollection))
     {
-        if (spriteIndex < 0 || spriteIndex >= spriteCollection->SpriteCount())
-            spriteIndex = 0;
-        Build();
+        GiveMeshToFilter(mesh);
+        return;
     }
+    if (spriteIndex < 0 || spriteIndex >= spriteCollection->SpriteCount())
+        spriteIndex = 0;
+    Build();
 }
 
 void px2dSlicedSprite::OnDestroy()

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/foundation/color/ColorRGBA.h"
@@ -486,19 +487,24 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
         return false;
     }
     uint32_t vertexCount = GetVertexCount();
-    for (uint32_t i = 0; i < count; ++i)
+    // The largest index alone decides: a loop without an early exit or a
+    // per-element width test runs in vector registers.
+    auto largest = [count](const auto* source)
     {
-        uint32_t index =
-            sixteenBit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
-        if (index >= vertexCount)
-        {
-            ReportMessageFormat(
-                kLogModeError, GetInstanceID(), __LINE__,
-                "Failed setting triangles. Some indices are referencing out of bounds vertices. "
-                "IndexCount: %d, VertexCount: %d",
-                int(count), int(vertexCount));
-            return false;
-        }
+        uint32_t top = 0;
+        for (uint32_t i = 0; i < count; ++i)
+            top = std::max<uint32_t>(top, source[i]);
+        return top;
+    };
+    const uint32_t top = sixteenBit ? largest(static_cast<const uint16_t*>(indices))
+                                    : largest(static_cast<const uint32_t*>(indices));
+    if (count > 0 && top >= vertexCount)
+    {
+        ReportMessageFormat(kLogModeError, GetInstanceID(), __LINE__,
+                            "Failed setting triangles. Some indices are referencing out of bounds vertices. "
+                            "IndexCount: %d, VertexCount: %d",
+                            int(count), int(vertexCount));
+        return false;
     }
 
     dynamic_array<uint8_t>& buffer = m_SharedData->indexBuffer;
@@ -511,8 +517,14 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
         rangeEnd = buffer.size();
     if (newBytes > oldBytes)
     {
-        dynamic_array<uint8_t> zeros(newBytes - oldBytes, kMemTempAlloc);
-        buffer.insert(buffer.begin() + rangeEnd, zeros.begin(), zeros.end());
+        // Opened in place, where a zeroed block of its own cost an allocation
+        // each time a mesh's triangles grow.
+        const uint64_t added = newBytes - oldBytes;
+        const uint64_t tail = buffer.size() - rangeEnd;
+        buffer.resize_uninitialized(buffer.size() + added, true);
+        if (tail != 0)
+            std::memmove(buffer.data() + rangeEnd + added, buffer.data() + rangeEnd, size_t(tail));
+        std::memset(buffer.data() + rangeEnd, 0, size_t(added));
     }
     else if (newBytes < oldBytes)
     {
@@ -522,10 +534,19 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
     subMesh.topology = topology;
     for (uint64_t k = subMeshIndex + 1; k < subMeshes.size(); ++k)
         subMeshes[k].firstByte = subMeshes[k - 1].firstByte + 2 * subMeshes[k - 1].indexCount;
-    uint16_t* out = reinterpret_cast<uint16_t*>(buffer.data() + subMesh.firstByte);
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = sixteenBit ? static_cast<const uint16_t*>(indices)[i]
-                            : uint16_t(static_cast<const uint32_t*>(indices)[i]);
+    uint8_t* out = buffer.data() + subMesh.firstByte;
+    if (sixteenBit)
+    {
+        if (count != 0)
+            std::memcpy(out, indices, size_t(count) * 2);
+    }
+    else
+    {
+        const auto* source = static_cast<const uint32_t*>(indices);
+        auto* narrow = reinterpret_cast<uint16_t*>(out);
+        for (uint32_t i = 0; i < count; ++i)
+            narrow[i] = uint16_t(source[i]);
+    }
     RecomputeSubMeshVertexRange(subMeshIndex);
     RecomputeSubMeshBounds(subMeshIndex);
     NotifyBoundsChanged();

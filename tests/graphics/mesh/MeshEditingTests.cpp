@@ -710,3 +710,54 @@ TEST_F(MeshEditingTest, NoTwoMeshesNorTwoPayloadsKeepTheirColoursUnderOneStamp)
     EXPECT_NE(again.editsSeen, a.editsSeen);
     EXPECT_NE(again.editsSeen, b.editsSeen);
 }
+
+TEST_F(MeshEditingTest, ResizingAnEarlierSubmeshKeepsTheLaterOnesIndicesInEitherWidth)
+{
+    const uint32_t wide[] = {7, 6, 5, 4, 3, 2, 1, 0, 7};
+    const uint16_t narrow[] = {7, 6, 5, 4, 3, 2, 1, 0, 7};
+    const uint32_t later[] = {1, 2, 3, 4, 5, 6};
+    struct Row
+    {
+        uint32_t count;
+        bool sixteenBit;
+    };
+    // Grown from three, kept at three, shrunk to none: each with the later
+    // submesh moved and not a byte of it lost.
+    const Row rows[] = {{9, false}, {9, true}, {3, false}, {3, true}, {0, false}, {0, true}, {6, true}};
+    for (const Row& row : rows)
+    {
+        Mesh* mesh = NewMesh();
+        FillTestMesh(*mesh, 8, false);
+        mesh->SetSubMeshCount(2, false);
+        const uint32_t first[3] = {0, 1, 2};
+        ASSERT_TRUE(mesh->SetIndices(first, 3, 0, kPrimitiveTriangles, 0));
+        ASSERT_TRUE(mesh->SetIndices(later, 6, 1, kPrimitiveTriangles, 0));
+        const void* source =
+            row.sixteenBit ? static_cast<const void*>(narrow) : static_cast<const void*>(wide);
+        ASSERT_TRUE(mesh->SetIndices(source, row.count, 0, kPrimitiveTriangles,
+                                     row.sixteenBit ? uint32_t(Mesh::kIndicesAreUInt16) : 0u))
+            << row.count;
+        dynamic_array<uint32_t> out(kMemTempAlloc);
+        mesh->GetIndices(out, 0);
+        EXPECT_EQ(ToVector(out), (std::vector<uint32_t>(wide, wide + row.count))) << row.count;
+        EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 2 * row.count);
+        mesh->GetIndices(out, 1);
+        EXPECT_EQ(ToVector(out), (std::vector<uint32_t>(later, later + 6))) << row.count;
+    }
+
+    // The one index past the vertices, wherever it stands, refuses the whole
+    // list in either width and leaves the submesh as it was.
+    Mesh* mesh = NewMesh();
+    FillTestMesh(*mesh, 8, false);
+    const uint32_t kept[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(kept, 3, 0, kPrimitiveTriangles, 0));
+    const uint32_t farWide[6] = {0, 1, 2, 3, 8, 4};
+    const uint16_t farNarrow[6] = {8, 1, 2, 3, 4, 5};
+    EXPECT_FALSE(mesh->SetIndices(farWide, 6, 0, kPrimitiveTriangles, 0));
+    EXPECT_FALSE(mesh->SetIndices(farNarrow, 6, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16));
+    EXPECT_TRUE(
+        m_Log.Contains("Some indices are referencing out of bounds vertices. IndexCount: 6, VertexCount: 8"));
+    dynamic_array<uint32_t> out(kMemTempAlloc);
+    mesh->GetIndices(out, 0);
+    EXPECT_EQ(ToVector(out), (std::vector<uint32_t>(kept, kept + 3)));
+}

@@ -5,6 +5,9 @@
 #include "game/toolkit2d/sprites/px2dClippedSprite.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
+#include "managed/engine/core/GameObject.h"
+#include "managed/engine/rendering/Mesh.h"
+#include "managed/engine/rendering/MeshFilter.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ReportCapture.h"
@@ -71,6 +74,33 @@ TEST_F(SpriteKinds, ASlicedSpriteOfAnIrregularRecordDrawsNothingButKeepsItsArea)
     for (Vector3 position : *sliced->mesh->get_vertices())
         EXPECT_EQ(position, Vector3(0, 0, 0));
     EXPECT_NEAR(sliced->colliderHalfSize.x, 0.25f, 1e-6f); // 50 pixels of 0.01 units, halved
+}
+
+TEST_F(SpriteKinds, ASlicedSpriteAwakeHandsItsFilterItsOwnMeshWithOrWithoutASprite)
+{
+    // Added bare, before it has a sprite: the filter draws its empty mesh.
+    auto* bare = MakeDrawnObject("bare")->AddComponent<px2dSlicedSprite>();
+    ASSERT_NE(bare->mesh, nullptr);
+    EXPECT_EQ(bare->GetComponent<TavroEngine::MeshFilter>()->get_sharedMesh(), bare->mesh);
+
+    // A copy wakes with the source's sprite and builds: its filter must draw
+    // the copy's own, filled mesh and not the source's that it was copied with.
+    px2dSlicedSprite* source = Sprite<px2dSlicedSprite>({QuadRecord("panel", 1.0f, 0.4f)});
+    source->SetDimensions(Vector2(100, 40));
+    auto* copy = TavroEngine::Object::Instantiate<TavroEngine::GameObject>(source->get_gameObject())
+                     ->GetComponent<px2dSlicedSprite>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->mesh, source->mesh);
+    TavroEngine::Mesh* drawn = copy->GetComponent<TavroEngine::MeshFilter>()->get_sharedMesh();
+    EXPECT_EQ(drawn, copy->mesh);
+    EXPECT_EQ(source->GetComponent<TavroEngine::MeshFilter>()->get_sharedMesh(), source->mesh);
+    pravik::Array<Vector3>* copied = drawn->get_vertices();
+    pravik::Array<Vector3>* original = source->mesh->get_vertices();
+    ASSERT_EQ(copied->Length(), 16u);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(copied->Data()[i], original->Data()[i]) << i;
+    EXPECT_EQ(drawn->get_triangles()->Length(), 54u);
+    EXPECT_EQ(drawn->get_bounds().get_center(), source->mesh->get_bounds().get_center());
 }
 
 TEST_F(SpriteKinds, OldScaleDrivenSlicedDataFindsItsAnchorFromTheBox)
