@@ -52,26 +52,25 @@ void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment 
 void LabelledFreeThroughManager(MemLabelId label, void* ptr);
 
 // Label 1 is the most frequent request of all: it goes straight to the calling
-// thread's stack allocator (a thread-local pointer, set only while the manager
-// is up) and its bump, inline at the caller; only what does not fit, or needs
-// more than the default alignment, takes the whole routine.
+// thread's stack allocator (a thread-local pointer; a thread without a stack,
+// or any thread while the manager is not up, has the stack without a block,
+// whose bump fails) and its bump, inline at the caller; only what does not
+// fit, or needs more than the default alignment, takes the whole routine.
 inline void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
                            const char* file, int32_t line)
 {
     if (label == kMemTempAlloc && AlignmentBytes(align) <= 16)
-        if (BaseAllocator* stack = t_ThreadStackAllocator)
-            if (void* ptr =
-                    static_cast<StackAllocator*>(stack)->AllocateInBlockAligned16(size != 0 ? size : 1))
-                return ptr;
+        if (void* ptr = static_cast<StackAllocator*>(t_ThreadStackAllocator)
+                            ->AllocateInBlockAligned16(size != 0 ? size : 1))
+            return ptr;
     return LabelledAllocThroughManager(label, size, align, options, file, line);
 }
 
 inline void LabelledFree(MemLabelId label, void* ptr)
 {
     if (label == kMemTempAlloc)
-        if (BaseAllocator* stack = t_ThreadStackAllocator)
-            if (static_cast<StackAllocator*>(stack)->DeallocateInBlock(ptr))
-                return;
+        if (static_cast<StackAllocator*>(t_ThreadStackAllocator)->DeallocateInBlock(ptr))
+            return;
     LabelledFreeThroughManager(label, ptr);
 }
 
