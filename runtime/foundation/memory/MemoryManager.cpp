@@ -126,7 +126,7 @@ void MemoryManager::SetUp()
     newDelete->SetForeignHeap(m_Bootstrap, bootstrapRanges, rangeCount);
     RegisterAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete] = newDelete;
-    g_NewDeleteAllocator.store(newDelete, std::memory_order_release);
+    PublishNewDeleteAllocator(newDelete);
 
     auto* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
     auto* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
@@ -184,7 +184,7 @@ void MemoryManager::ThreadCleanup()
     m_ThreadTempAllocator = nullptr;
     for (DefaultHeap*& heap : m_CachedHeaps)
         heap = nullptr;
-    g_NewDeleteAllocator.store(nullptr, std::memory_order_release);
+    PublishNewDeleteAllocator(nullptr);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();

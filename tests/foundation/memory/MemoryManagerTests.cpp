@@ -358,6 +358,18 @@ TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)
             ok =
                 ok && GetMemoryManager().FindOwningAllocator(p) == GetMemoryManager().GetBootstrapAllocator();
             LabelledFree(kMemBaseObject, p);
+            // new, delete and the temporary label no longer take their usual
+            // paths: the bootstrap heap serves and takes back each block.
+            BaseAllocator* bootstrap = GetMemoryManager().GetBootstrapAllocator();
+            int count = bootstrap->GetNumberOfAllocations();
+            void* object = ::operator new(100);
+            void* temp = LabelledAlloc(kMemTempAlloc, 100, kDefaultMemAlignment, 0, "", 0);
+            ok = ok && GetMemoryManager().FindOwningAllocator(object) == bootstrap &&
+                 GetMemoryManager().FindOwningAllocator(temp) == bootstrap &&
+                 bootstrap->GetNumberOfAllocations() == count + 2;
+            ::operator delete(object);
+            LabelledFree(kMemTempAlloc, temp);
+            ok = ok && bootstrap->GetNumberOfAllocations() == count;
             TempAllocString overview;
             GetMemoryManager().AppendMemoryOverview(overview);
             ok = ok && overview == "Memory overview\n\n";
