@@ -45,6 +45,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetRun(ClassRun
 template <class LLAlloc>
 uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail)
 {
+    if (!IsLineClass(run->sizeClass))
+        wanted = CarveToLine(run->sizeClass, run->carved, wanted, run->blockCount);
     size_t stride = StrideOf(run->sizeClass);
     char* spare = SlotUser(run, run->sizeClass, run->carved) - kRunBlockExtra;
     uint64_t header = (uint64_t(ClassSize(run->sizeClass)) * 2) | kClassBlockBit | kCachedBit;

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <latch>
 #include <malloc.h>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -362,6 +364,79 @@ TEST(TavroDefaultAllocatorCaches, BlocksOfAClassMadeInARowLieOneStrideApart)
     std::memcpy(&header, wide - 8, 8);
     EXPECT_EQ(header & (uint64_t(1) << 62), 0u);
     heap.Deallocate(wide);
+}
+
+// Threads write the headers and links of their own blocks on every use: two
+// threads' blocks from one run must share no cache line, also when a refill
+// took blocks that came home first and carved only the rest, and whatever the
+// run's address.
+TEST(TavroDefaultAllocatorCaches, BlocksOfTwoThreadsRefillsShareNoCacheLine)
+{
+    const size_t sizes[] = {16, 32, 48, 64, 80, 96, 144, 256};
+    for (size_t size : sizes)
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        // Two refills made, five freed: they come home at the thread's end.
+        std::vector<void*> kept;
+        std::thread maker(
+            [&]
+            {
+                for (int i = 0; i < 64; ++i)
+                    kept.push_back(heap.Allocate(size, 16));
+                for (int i = 0; i < 5; ++i)
+                {
+                    heap.Deallocate(kept.back());
+                    kept.pop_back();
+                }
+            });
+        maker.join();
+        // The first thread keeps what its refill left over while the second
+        // takes its blocks.
+        std::vector<void*> blocks[2];
+        std::latch made(1);
+        std::latch checked(1);
+        std::thread first(
+            [&]
+            {
+                for (int i = 0; i < 32; ++i)
+                    blocks[0].push_back(heap.Allocate(size, 16));
+                made.count_down();
+                checked.wait();
+                for (void* p : blocks[0])
+                    heap.Deallocate(p);
+            });
+        made.wait();
+        std::thread second(
+            [&]
+            {
+                for (int i = 0; i < 32; ++i)
+                    blocks[1].push_back(heap.Allocate(size, 16));
+            });
+        second.join();
+        // A block's slot: its run's spare word and header, then its bytes.
+        auto linesOf = [size](void* p)
+        {
+            uintptr_t at = reinterpret_cast<uintptr_t>(p);
+            return std::pair<uintptr_t, uintptr_t>((at - 16) / 64, (at + size - 1) / 64);
+        };
+        std::set<uintptr_t> firstLines;
+        for (void* p : blocks[0])
+            for (uintptr_t line = linesOf(p).first; line <= linesOf(p).second; ++line)
+                firstLines.insert(line);
+        int shared = 0;
+        for (void* p : blocks[1])
+            for (uintptr_t line = linesOf(p).first; line <= linesOf(p).second; ++line)
+                shared += int(firstLines.count(line));
+        EXPECT_EQ(shared, 0) << size;
+        checked.count_down();
+        first.join();
+        for (void* p : blocks[1])
+            heap.Deallocate(p);
+        for (void* p : kept)
+            heap.Deallocate(p);
+        EXPECT_EQ(heap.GetNumberOfAllocations(), 0) << size;
+    }
 }
 
 // A run of a line class is filled to its end whatever the run's address:
