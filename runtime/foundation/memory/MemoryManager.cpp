@@ -475,6 +475,27 @@ void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment 
     return manager.Allocate(size, AlignmentBytes(align), label, options, file, line);
 }
 
+// The label is a fixed one (MayHaveCachedHeap). No manager yet: the whole
+// routine makes it. A null block is no heap's: the heap's small free answers
+// false for it.
+void* LabelledAllocSmall(MemLabelId label, uint64_t size)
+{
+    MemoryManager* manager = g_Manager;
+    if (manager == nullptr || size - 1 >= DefaultHeap::kLargestCachedSize)
+        return nullptr;
+    DefaultHeap* heap = manager->GetCachedHeapOfFixedLabel(label);
+    return heap != nullptr ? heap->AllocateSmall(size_t(size)) : nullptr;
+}
+
+bool LabelledFreeSmall(MemLabelId label, void* ptr)
+{
+    MemoryManager* manager = g_Manager;
+    if (manager == nullptr)
+        return false;
+    DefaultHeap* heap = manager->GetCachedHeapOfFixedLabel(label);
+    return heap != nullptr && heap->TryDeallocateSmall(ptr);
+}
+
 void* LabelledAllocNoOptions(MemLabelId label, uint64_t size, MemAlignment align, const char* file,
                              int32_t line)
 {
