@@ -47,7 +47,9 @@ TavroDefaultAllocator<LLAlloc>::MakeThreadCache()
         LLAlloc::Free(stale);
         entry = CacheEntry{};
     }
-    void* memory = LLAlloc::CallocChecked(1, sizeof(ThreadCache));
+    // Lines of its own: another thread's cache or blocks next to it would
+    // share the lines its thread writes on every operation.
+    void* memory = LLAlloc::MallocLines(sizeof(ThreadCache));
     if (memory == nullptr)
         return nullptr;
     t_ThreadCacheGuard.armed = true;

@@ -151,6 +151,33 @@ TEST(LowLevelAllocator, CallocRefusesAnOverflowingProduct)
     LowLevelAllocator::Free(p);
 }
 
+TEST(LowLevelAllocator, BlocksOfWholeLinesShareNoLineWithOthers)
+{
+    const size_t sizes[] = {1, 63, 64, 65, 4912};
+    for (size_t size : sizes)
+    {
+        char* before = static_cast<char*>(LowLevelAllocator::Malloc(24));
+        char* lines = static_cast<char*>(LowLevelAllocator::MallocLines(size));
+        char* after = static_cast<char*>(LowLevelAllocator::Malloc(24));
+        ASSERT_NE(lines, nullptr) << size;
+        const uintptr_t first = reinterpret_cast<uintptr_t>(lines);
+        EXPECT_EQ(first % 64, 0u) << size;
+        // Its whole lines are usable, and no other block reaches into them.
+        const uintptr_t end = first + (size + 63) / 64 * 64;
+        EXPECT_GE(malloc_usable_size(lines), end - first) << size;
+        for (char* other : {before, after})
+        {
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(other);
+            EXPECT_TRUE(begin + 24 <= first || begin >= end) << size;
+        }
+        std::memset(lines, 0x5A, end - first);
+        LowLevelAllocator::Free(after);
+        LowLevelAllocator::Free(lines);
+        LowLevelAllocator::Free(before);
+    }
+    EXPECT_EQ(LowLevelAllocator::MallocLines(SIZE_MAX - 10), nullptr);
+}
+
 // The memory manager's heaps keep small freed blocks per thread; every answer
 // stays exact meanwhile: a cached block is not owned, the statistics leave
 // with the free, and the blocks go back to the system when the thread ends.
