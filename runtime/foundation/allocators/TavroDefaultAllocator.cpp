@@ -171,6 +171,20 @@ void StoreHeader(void* user, uint64_t header)
     __atomic_store_n(HeaderWord(user), header, __ATOMIC_RELAXED);
 }
 
+// A free block's first word links it to the next in its bin or its run's
+// list. Lock-free lists read the link of a node another thread may just have
+// taken and freed (and discard what they read), so the word is accessed
+// atomically too.
+void* LinkOf(const void* block)
+{
+    return __atomic_load_n(static_cast<void* const*>(block), __ATOMIC_RELAXED);
+}
+
+void SetLink(void* block, void* next)
+{
+    __atomic_store_n(static_cast<void**>(block), next, __ATOMIC_RELAXED);
+}
+
 size_t SizeOf(uint64_t header)
 {
     return size_t((header & kSizeBits) >> 1);
@@ -334,7 +348,7 @@ template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator(
                 {
                     while (void* user = cache->bins[c])
                     {
-                        cache->bins[c] = *static_cast<void**>(user);
+                        cache->bins[c] = LinkOf(user);
                         ReturnToRun(user);
                     }
                     cache->counts[c] = 0;
