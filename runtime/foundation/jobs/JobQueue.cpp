@@ -55,10 +55,11 @@ int SystemProcessorCount()
 JobInfo* AllocateJob()
 {
     JobInfo* job = static_cast<JobInfo*>(g_JobFreeList->Pop());
+    // A thread that lost a pop race may still read the old link, also of a
+    // fresh job whose memory was a job or node before: write it atomically
+    // like every other link, never by a plain initialization.
     if (job == nullptr)
-        job = TavroNew<JobInfo>(kMemThread);
-    // A thread that lost a pop race may still read the old link: write it
-    // atomically like every other link.
+        job = static_cast<JobInfo*>(TAVRO_MALLOC(kMemThread, sizeof(JobInfo)));
     StoreNextLink(job, nullptr);
     job->function = nullptr;
     job->userData = nullptr;
@@ -224,8 +225,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobHandle dependency)
     else
     {
         group = TavroNew<JobGroup>(kMemThread);
-        node = TavroNew<JobGroupNode>(kMemThread);
-        *node = JobGroupNode{};
+        node = NewLockFreeQueueNode();
         SetQueuePayload(node, 0, group);
     }
     group->node = node;
