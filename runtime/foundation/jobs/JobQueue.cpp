@@ -743,7 +743,10 @@ void JobQueue::Shutdown(QuitMode mode)
     }
     RecycleGroup(m_Sentinel);
     ReleaseUnfinishedWork();
-    FreeRecycled();
+    // The recycled jobs and groups stay in the shared free lists until the
+    // last queue goes: another queue's worker that lost a dequeue race may
+    // still read the link of a node this queue recycled, and freed memory
+    // would be reused by anything.
     DestroyLockFreeQueue(m_StartQueue);
     DestroyLockFreeStack(m_ReadyJobs);
     DestroyLockFreeQueue(m_MainThreadQueue);
