@@ -50,6 +50,10 @@ public:
     int32_t GetIdentifier() const { return m_Identifier; }
 
 protected:
+    // For an allocator made before any code runs (constant-initialised): it
+    // takes no identifier from the running count.
+    constexpr BaseAllocator(const char* name, int32_t identifier) : m_Name(name), m_Identifier(identifier) {}
+
     // The one place the statistics change. Each allocator calls these under
     // its own lock, or from the one thread that owns it, so there is a single
     // writer at a time; any thread may read the values at any time.

@@ -38,6 +38,7 @@ public:
     // span of the foreign heap's ranges: one comparison against two fixed
     // values, for delete's inline path.
     bool MayBeForeign(const void* ptr) const { return ptr >= m_ForeignSpan.begin && ptr < m_ForeignSpan.end; }
+    AddressRange GetForeignSpan() const { return m_ForeignSpan; }
     // True for a C heap block: any address of the user address space outside
     // the foreign heap and the calling thread's stack. The memory manager asks
     // every other allocator first (see MemoryManager::FindOwningAllocator).
@@ -61,3 +62,7 @@ private:
 // after: operator new and delete serve themselves from it without the
 // manager's routine.
 extern std::atomic<IphoneNewLabelAllocator*> g_NewDeleteAllocator;
+
+// Sets g_NewDeleteAllocator (null: the manager is not set up) and what the
+// usual paths of operator new and delete read in its place.
+void PublishNewDeleteAllocator(IphoneNewLabelAllocator* allocator);

@@ -1,5 +1,6 @@
 #include "runtime/foundation/allocators/LowLevelAllocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -28,4 +29,13 @@ void* LowLevelAllocator::CallocChecked(size_t count, size_t size)
         return nullptr;
     }
     return std::calloc(1, total == 0 ? 1 : total);
+}
+
+void* LowLevelAllocator::MallocLines(size_t size)
+{
+    constexpr size_t kLine = 64;
+    if (size > SIZE_MAX - (kLine - 1))
+        return nullptr;
+    void* ptr = nullptr;
+    return posix_memalign(&ptr, kLine, (size + kLine - 1) & ~(kLine - 1)) == 0 ? ptr : nullptr;
 }

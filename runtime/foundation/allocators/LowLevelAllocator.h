@@ -12,4 +12,8 @@ struct LowLevelAllocator
     // Zeroed count × size bytes; a product that overflows is refused with an
     // allocator error and null.
     static void* CallocChecked(size_t count, size_t size);
+    // At least size bytes that start a cache line and end on one, so that no
+    // other block shares a line with them (what one thread writes all the
+    // time lies there); freed with Free. Null when the system has none.
+    static void* MallocLines(size_t size);
 };

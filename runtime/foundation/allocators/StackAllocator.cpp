@@ -17,7 +17,25 @@ size_t OverflowSize(MemLabelId label, const void* ptr)
     BaseAllocator* owner = GetMemoryManager().GetAllocator(label);
     return owner != nullptr ? owner->GetPtrSize(ptr) : 0;
 }
+
+// Never destroyed: a thread's last frees may still ask it after static
+// destructors ran.
+union StackWithoutBlock
+{
+    constexpr StackWithoutBlock() : stack(StackAllocator::NoBlock{}) {}
+    ~StackWithoutBlock() {}
+    StackAllocator stack;
+};
+
+constinit StackWithoutBlock g_StackWithoutBlock;
 } // namespace
+
+thread_local constinit BaseAllocator* t_ThreadStackAllocator = &g_StackWithoutBlock.stack;
+
+StackAllocator* StackAllocator::WithoutBlock()
+{
+    return &g_StackWithoutBlock.stack;
+}
 
 StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name)
     : BaseAllocator(name), m_OverflowLabel(overflowLabel)

@@ -16,6 +16,20 @@ public:
     StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name);
     ~StackAllocator() override;
 
+    // A stack without a block: every bump fails and it owns no address. A
+    // thread without a stack of its own points at this one (constant-
+    // initialised, so ready before any code runs) rather than at null, so that
+    // the memory manager's fast path tests nothing before its bump.
+    struct NoBlock
+    {
+    };
+    constexpr explicit StackAllocator(NoBlock)
+        : BaseAllocator("ALLOC_TEMP_NONE", 0), m_OverflowLabel(kMemTempOverflow)
+    {
+    }
+    // The one stack without a block.
+    static StackAllocator* WithoutBlock();
+
     void* Allocate(size_t size, int align) override;
     // The bump alone, inline for the memory manager's fast path: null when the
     // request does not fit in the block (Allocate then overflows).
@@ -75,12 +89,17 @@ private:
     template <class Align> void* Bump(size_t size, Align alignment)
     {
         size_t align = alignment < alignof(Header) ? alignof(Header) : size_t(alignment);
+        // The free start never passes the end, so only a rounded one can.
         uintptr_t a = reinterpret_cast<uintptr_t>(m_FreeStart);
-        if (align > kFreeStartAlign)
-            a = RoundUp(a, align);
-        size_t headerSpace = RoundUp(sizeof(Header), align);
         uintptr_t end = reinterpret_cast<uintptr_t>(m_End);
-        if (size >= kMaxRequest || a >= end)
+        if (align > kFreeStartAlign)
+        {
+            a = RoundUp(a, align);
+            if (a >= end)
+                return nullptr;
+        }
+        size_t headerSpace = RoundUp(sizeof(Header), align);
+        if (size >= kMaxRequest)
             return nullptr;
         size_t need = RoundUp(size + headerSpace, kFreeStartAlign);
         if (need > end - a)
@@ -134,11 +153,15 @@ private:
             return;
         }
         // The top pops, and with it every freed block right beneath.
+        // Each header below is read once: its freed bit, then its size.
         char* top = header->previousTop;
-        while (top != nullptr && (HeaderOf(top)->sizeAndFreed & 1) != 0)
+        uint32_t below = 0;
+        while (top != nullptr && ((below = HeaderOf(top)->sizeAndFreed) & 1) != 0)
             top = HeaderOf(top)->previousTop;
         m_Top = top;
-        m_FreeStart = FreeStartAbove(top);
+        m_FreeStart = top == nullptr ? m_Block
+                                     : reinterpret_cast<char*>(RoundUp(
+                                           reinterpret_cast<uintptr_t>(top) + (below >> 1), kFreeStartAlign));
     }
 
     // The bump reads these three only: the top block, where the next one may

@@ -6,8 +6,6 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 
-thread_local constinit BaseAllocator* t_ThreadStackAllocator = nullptr;
-
 namespace
 {
 std::atomic<int> g_InstanceCount{0};
@@ -33,7 +31,8 @@ template <class StackAlloc> TLSAllocator<StackAlloc>::~TLSAllocator()
 
 template <class StackAlloc> StackAlloc* TLSAllocator<StackAlloc>::GetCurrentAllocator() const
 {
-    return static_cast<StackAlloc*>(t_ThreadStackAllocator);
+    BaseAllocator* stack = t_ThreadStackAllocator;
+    return stack != StackAllocator::WithoutBlock() ? static_cast<StackAlloc*>(stack) : nullptr;
 }
 
 template <class StackAlloc> void* TLSAllocator<StackAlloc>::Allocate(size_t size, int align)
@@ -103,6 +102,8 @@ template <class StackAlloc> size_t TLSAllocator<StackAlloc>::GetBookkeepingMemor
 
 template <class StackAlloc> void TLSAllocator<StackAlloc>::ThreadInitialize(BaseAllocator* stackAllocator)
 {
+    if (stackAllocator == nullptr)
+        return;
     t_ThreadStackAllocator = stackAllocator;
     AutoLock lock(TableMutex());
     for (StackAlloc*& slot : m_Threads)
@@ -120,7 +121,7 @@ template <class StackAlloc> void TLSAllocator<StackAlloc>::ThreadCleanup()
     StackAlloc* stack = GetCurrentAllocator();
     if (stack == nullptr)
         return;
-    t_ThreadStackAllocator = nullptr;
+    t_ThreadStackAllocator = StackAllocator::WithoutBlock();
     {
         AutoLock lock(TableMutex());
         for (StackAlloc*& slot : m_Threads)

@@ -3,9 +3,10 @@
 #include "runtime/foundation/allocators/BaseAllocator.h"
 #include "runtime/foundation/threads/Mutex.h"
 
-// The calling thread's stack allocator, set while the thread's memory services
-// run (a plain pointer: ready before any static initialization). The memory
-// manager's fast path for label 1 reads it directly.
+// The calling thread's stack allocator while the thread's memory services run,
+// otherwise the stack without a block (StackAllocator::WithoutBlock): never
+// null, and ready before any static initialization. The memory manager's fast
+// path for label 1 reads it directly.
 extern thread_local constinit BaseAllocator* t_ThreadStackAllocator;
 
 // The allocator of label 1: forwards every request to the calling thread's own

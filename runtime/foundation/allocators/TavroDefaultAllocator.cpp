@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <numeric>
 
 #include "runtime/foundation/allocators/LowLevelAllocator.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -41,8 +42,12 @@ constexpr int kDefaultAlign = 16;
 // whose first line its every use reads) they start a cache line and the
 // stride is a whole number of lines, so that no object's first bytes straddle
 // two lines, and requests aligned to 32 or 64 bytes (an object with a member
-// on a line of its own, a vertex block) come from the runs too. A run of
-// 64 KiB serves 60 (1 KiB) to 2046 (16 bytes) blocks with one trip to
+// on a line of its own, a vertex block) come from the runs too. In the
+// classes up to 256 bytes the first slot starts a line, and a refill carves up
+// to a slot that starts one: the slots one refill hands a thread share no line
+// with those of the refill before or after it, which another thread may take,
+// so that threads using their own blocks never write to one line. A run of
+// 64 KiB serves 60 (1 KiB) to 2044 (16 bytes) blocks with one trip to
 // the system; its slots are carved a refill at a time, so that memory is
 // first touched just before it is used and a run taken for a few blocks costs
 // address space, not pages. Every run takes the same bytes from the system, so
@@ -104,14 +109,13 @@ size_t StrideOf(int sizeClass)
 }
 
 // From a run's head to its first user bytes: in a line class, the first line
-// boundary that leaves room for the head and the slot's two words (a run is
-// only 16 bytes aligned).
+// boundary that leaves room for the head and the slot's two words; in the
+// others, the first slot's spare word starts the first line after the head (a
+// run is only 16 bytes aligned).
 size_t FirstUserOffset(const void* run, int sizeClass)
 {
     const size_t least = kRunHeadBytes + kRunBlockExtra;
-    if (!IsLineClass(sizeClass))
-        return least;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(run) + least;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(run) + (IsLineClass(sizeClass) ? least : kRunHeadBytes);
     return least + ((kLineBytes - at % kLineBytes) % kLineBytes);
 }
 
@@ -122,11 +126,22 @@ char* SlotUser(void* run, int sizeClass, uint32_t index)
 
 uint32_t BlocksPerRun(const void* run, int sizeClass)
 {
-    if (!IsLineClass(sizeClass))
-        return uint32_t((kRunBytes - kRunHeadBytes) / StrideOf(sizeClass));
-    // The last slot's user bytes end inside the run.
     const size_t first = FirstUserOffset(run, sizeClass);
+    if (!IsLineClass(sizeClass))
+        return uint32_t((kRunBytes - (first - kRunBlockExtra)) / StrideOf(sizeClass));
+    // The last slot's user bytes end inside the run.
     return uint32_t((kRunBytes - first - ClassSize(sizeClass)) / StrideOf(sizeClass) + 1);
+}
+
+// How many slots a carve of wanted more takes in a class up to 256 bytes: up
+// to the next slot that starts a line (or the run's end), at most three more.
+uint32_t CarveToLine(int sizeClass, uint32_t carved, uint32_t wanted, uint32_t blockCount)
+{
+    const uint32_t period = uint32_t(kLineBytes / std::gcd(StrideOf(sizeClass), kLineBytes));
+    uint32_t end = (carved + wanted + period - 1) / period * period;
+    if (end > blockCount)
+        end = blockCount;
+    return end > carved ? end - carved : 0;
 }
 
 size_t RawSize(size_t size, int align)
@@ -154,6 +169,20 @@ uint64_t ReadHeader(const void* user)
 void StoreHeader(void* user, uint64_t header)
 {
     __atomic_store_n(HeaderWord(user), header, __ATOMIC_RELAXED);
+}
+
+// A free block's first word links it to the next in its bin or its run's
+// list. Lock-free lists read the link of a node another thread may just have
+// taken and freed (and discard what they read), so the word is accessed
+// atomically too.
+void* LinkOf(const void* block)
+{
+    return __atomic_load_n(static_cast<void* const*>(block), __ATOMIC_RELAXED);
+}
+
+void SetLink(void* block, void* next)
+{
+    __atomic_store_n(static_cast<void**>(block), next, __ATOMIC_RELAXED);
 }
 
 size_t SizeOf(uint64_t header)
@@ -319,7 +348,7 @@ template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator(
                 {
                     while (void* user = cache->bins[c])
                     {
-                        cache->bins[c] = *static_cast<void**>(user);
+                        cache->bins[c] = LinkOf(user);
                         ReturnToRun(user);
                     }
                     cache->counts[c] = 0;

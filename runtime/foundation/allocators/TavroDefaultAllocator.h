@@ -148,8 +148,9 @@ private:
 
     // Clears the bits of the first count blocks of run.
     void ForgetRun(ClassRun* run, uint32_t count);
-    // Writes and records up to wanted more slots of run as cached blocks,
-    // appended to the list head..tail; answers how many.
+    // Writes and records up to wanted more slots of run as cached blocks (in a
+    // class up to 256 bytes, up to the next slot that starts a line), appended
+    // to the list head..tail; answers how many.
     uint32_t CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail);
     // Moves up to wanted (at least one) of run's free blocks to the end of the
     // list head..tail; answers how many.

@@ -45,6 +45,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ForgetRun(ClassRun
 template <class LLAlloc>
 uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted, void*& head, void*& tail)
 {
+    if (!IsLineClass(run->sizeClass))
+        wanted = CarveToLine(run->sizeClass, run->carved, wanted, run->blockCount);
     size_t stride = StrideOf(run->sizeClass);
     char* spare = SlotUser(run, run->sizeClass, run->carved) - kRunBlockExtra;
     uint64_t header = (uint64_t(ClassSize(run->sizeClass)) * 2) | kClassBlockBit | kCachedBit;
@@ -56,11 +58,11 @@ uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted
     for (; count < wanted && run->carved < run->recorded; ++count, ++run->carved, spare += stride)
     {
         void* user = spare + kRunBlockExtra;
-        *static_cast<void**>(user) = nullptr;
+        SetLink(user, nullptr);
         if (head == nullptr)
             head = user;
         else
-            *static_cast<void**>(tail) = user;
+            SetLink(tail, user);
         tail = user;
     }
     for (; count < wanted && run->carved < run->blockCount; ++count, ++run->carved, spare += stride)
@@ -80,11 +82,11 @@ uint32_t TavroDefaultAllocator<LLAlloc>::CarveRun(ClassRun* run, uint32_t wanted
         }
         std::memcpy(spare, &run, sizeof(run));
         StoreHeader(user, header);
-        *static_cast<void**>(user) = nullptr;
+        SetLink(user, nullptr);
         if (head == nullptr)
             head = user;
         else
-            *static_cast<void**>(tail) = user;
+            SetLink(tail, user);
         tail = user;
         Indices at = Split(user);
         StoreShared(&leaf[at.word], leaf[at.word] | uint64_t(1) << at.bit);
@@ -205,7 +207,7 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::ReturnToRun(void* 
 {
     ClassRun* run;
     std::memcpy(&run, static_cast<char*>(user) - kRunBlockExtra, sizeof(run));
-    *static_cast<void**>(user) = run->freeHead;
+    SetLink(user, run->freeHead);
     if (run->freeHead == nullptr)
         run->freeTail = user;
     run->freeHead = user;
@@ -244,17 +246,17 @@ uint32_t TavroDefaultAllocator<LLAlloc>::TakeFreeBlocks(ClassRun* run, uint32_t 
     {
         last = first;
         for (taken = 1; taken < wanted; ++taken)
-            last = *static_cast<void**>(last);
+            last = LinkOf(last);
     }
-    run->freeHead = *static_cast<void**>(last);
+    run->freeHead = LinkOf(last);
     if (run->freeHead == nullptr)
         run->freeTail = nullptr;
     run->freeCount -= taken;
-    *static_cast<void**>(last) = nullptr;
+    SetLink(last, nullptr);
     if (head == nullptr)
         head = first;
     else
-        *static_cast<void**>(tail) = first;
+        SetLink(tail, first);
     tail = last;
     return taken;
 }

@@ -47,7 +47,9 @@ TavroDefaultAllocator<LLAlloc>::MakeThreadCache()
         LLAlloc::Free(stale);
         entry = CacheEntry{};
     }
-    void* memory = LLAlloc::CallocChecked(1, sizeof(ThreadCache));
+    // Lines of its own: another thread's cache or blocks next to it would
+    // share the lines its thread writes on every operation.
+    void* memory = LLAlloc::MallocLines(sizeof(ThreadCache));
     if (memory == nullptr)
         return nullptr;
     t_ThreadCacheGuard.armed = true;
@@ -161,7 +163,7 @@ void TavroDefaultAllocator<LLAlloc>::FlushBin(ThreadCache& cache, int sizeClass,
     while (cache.counts[sizeClass] > keep)
     {
         void* user = cache.bins[sizeClass];
-        cache.bins[sizeClass] = *static_cast<void**>(user);
+        cache.bins[sizeClass] = LinkOf(user);
         --cache.counts[sizeClass];
         ReturnToRun(user);
     }
@@ -223,7 +225,7 @@ template <class LLAlloc>
 [[gnu::always_inline]] inline void
 TavroDefaultAllocator<LLAlloc>::TakeFromBin(ThreadCache& cache, int sizeClass, void* user, size_t size)
 {
-    cache.bins[sizeClass] = *static_cast<void**>(user);
+    cache.bins[sizeClass] = LinkOf(user);
     --cache.counts[sizeClass];
     StoreHeader(user, (uint64_t(size) * 2) | kClassBlockBit);
     cache.Change(cache.used, int64_t(size));
@@ -266,7 +268,7 @@ template <class LLAlloc>
     if (cache.counts[sizeClass] >= BinCapacity(sizeClass)) [[unlikely]]
         FlushBin(cache, sizeClass, BinCapacity(sizeClass) / 2);
     StoreHeader(ptr, header | kCachedBit);
-    *static_cast<void**>(ptr) = cache.bins[sizeClass];
+    SetLink(ptr, cache.bins[sizeClass]);
     cache.bins[sizeClass] = ptr;
     ++cache.counts[sizeClass];
     cache.Change(cache.used, -int64_t(size));
@@ -331,7 +333,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmall
     if (cache->counts[sizeClass] >= BinCapacity(sizeClass)) [[unlikely]]
         return TryDeallocateSmallInFull(ptr);
     StoreHeader(ptr, header | kCachedBit);
-    *static_cast<void**>(ptr) = cache->bins[sizeClass];
+    SetLink(ptr, cache->bins[sizeClass]);
     cache->bins[sizeClass] = ptr;
     ++cache->counts[sizeClass];
     cache->Change(cache->used, -int64_t(size));

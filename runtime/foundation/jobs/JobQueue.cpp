@@ -55,10 +55,11 @@ int SystemProcessorCount()
 JobInfo* AllocateJob()
 {
     JobInfo* job = static_cast<JobInfo*>(g_JobFreeList->Pop());
+    // A thread that lost a pop race may still read the old link, also of a
+    // fresh job whose memory was a job or node before: write it atomically
+    // like every other link, never by a plain initialization.
     if (job == nullptr)
-        job = TavroNew<JobInfo>(kMemThread);
-    // A thread that lost a pop race may still read the old link: write it
-    // atomically like every other link.
+        job = static_cast<JobInfo*>(TAVRO_MALLOC(kMemThread, sizeof(JobInfo)));
     StoreNextLink(job, nullptr);
     job->function = nullptr;
     job->userData = nullptr;
@@ -224,8 +225,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobHandle dependency)
     else
     {
         group = TavroNew<JobGroup>(kMemThread);
-        node = TavroNew<JobGroupNode>(kMemThread);
-        *node = JobGroupNode{};
+        node = NewLockFreeQueueNode();
         SetQueuePayload(node, 0, group);
     }
     group->node = node;
@@ -743,7 +743,10 @@ void JobQueue::Shutdown(QuitMode mode)
     }
     RecycleGroup(m_Sentinel);
     ReleaseUnfinishedWork();
-    FreeRecycled();
+    // The recycled jobs and groups stay in the shared free lists until the
+    // last queue goes: another queue's worker that lost a dequeue race may
+    // still read the link of a node this queue recycled, and freed memory
+    // would be reused by anything.
     DestroyLockFreeQueue(m_StartQueue);
     DestroyLockFreeStack(m_ReadyJobs);
     DestroyLockFreeQueue(m_MainThreadQueue);

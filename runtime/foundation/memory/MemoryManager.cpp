@@ -126,7 +126,7 @@ void MemoryManager::SetUp()
     newDelete->SetForeignHeap(m_Bootstrap, bootstrapRanges, rangeCount);
     RegisterAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete] = newDelete;
-    g_NewDeleteAllocator.store(newDelete, std::memory_order_release);
+    PublishNewDeleteAllocator(newDelete);
 
     auto* gameObject = NewInStaticArea<DefaultHeap>("ALLOC_GAMEOBJECT");
     auto* gfx = NewInStaticArea<DefaultHeap>("ALLOC_GFX");
@@ -184,7 +184,7 @@ void MemoryManager::ThreadCleanup()
     m_ThreadTempAllocator = nullptr;
     for (DefaultHeap*& heap : m_CachedHeaps)
         heap = nullptr;
-    g_NewDeleteAllocator.store(nullptr, std::memory_order_release);
+    PublishNewDeleteAllocator(nullptr);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -473,6 +473,27 @@ void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment 
             if (void* ptr = heap->AllocateSmall(size_t(size)))
                 return ptr;
     return manager.Allocate(size, AlignmentBytes(align), label, options, file, line);
+}
+
+// The label is a fixed one (MayHaveCachedHeap). No manager yet: the whole
+// routine makes it. A null block is no heap's: the heap's small free answers
+// false for it.
+void* LabelledAllocSmall(MemLabelId label, uint64_t size)
+{
+    MemoryManager* manager = g_Manager;
+    if (manager == nullptr || size - 1 >= DefaultHeap::kLargestCachedSize)
+        return nullptr;
+    DefaultHeap* heap = manager->GetCachedHeapOfFixedLabel(label);
+    return heap != nullptr ? heap->AllocateSmall(size_t(size)) : nullptr;
+}
+
+bool LabelledFreeSmall(MemLabelId label, void* ptr)
+{
+    MemoryManager* manager = g_Manager;
+    if (manager == nullptr)
+        return false;
+    DefaultHeap* heap = manager->GetCachedHeapOfFixedLabel(label);
+    return heap != nullptr && heap->TryDeallocateSmall(ptr);
 }
 
 void* LabelledAllocNoOptions(MemLabelId label, uint64_t size, MemAlignment align, const char* file,

@@ -46,32 +46,53 @@ void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment a
                       const char* file, int32_t line);
 
 // The whole routine behind LabelledAlloc and LabelledFree (which first try
-// the label-1 fast path below).
+// the fast paths below).
 void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
                                   const char* file, int32_t line);
 void LabelledFreeThroughManager(MemLabelId label, void* ptr);
 
+// The calling thread's cache of the heap serving the label, for a small block
+// (1 to 1024 bytes, the default alignment): null, or false, when it cannot
+// serve and the whole routine must. Each is one call that saves nothing and
+// ends in a jump to the heap; the caller keeps nothing for the whole routine
+// either, as its label, alignment, options, file and line are constants.
+void* LabelledAllocSmall(MemLabelId label, uint64_t size);
+bool LabelledFreeSmall(MemLabelId label, void* ptr);
+
+// Labels whose blocks may come from a heap with thread caches: all fixed ones
+// but the temporary stack, job scratch and new/delete (the small paths take
+// no other).
+constexpr bool MayHaveCachedHeap(MemLabelId label)
+{
+    return unsigned(label) < unsigned(kMemLabelCount) && label != kMemTempAlloc &&
+           label != kMemTempJobAlloc && label != kMemNewDelete;
+}
+
 // Label 1 is the most frequent request of all: it goes straight to the calling
-// thread's stack allocator (a thread-local pointer, set only while the manager
-// is up) and its bump, inline at the caller; only what does not fit, or needs
-// more than the default alignment, takes the whole routine.
+// thread's stack allocator (a thread-local pointer; a thread without a stack,
+// or any thread while the manager is not up, has the stack without a block,
+// whose bump fails) and its bump, inline at the caller; only what does not
+// fit, or needs more than the default alignment, takes the whole routine.
 inline void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
                            const char* file, int32_t line)
 {
     if (label == kMemTempAlloc && AlignmentBytes(align) <= 16)
-        if (BaseAllocator* stack = t_ThreadStackAllocator)
-            if (void* ptr =
-                    static_cast<StackAllocator*>(stack)->AllocateInBlockAligned16(size != 0 ? size : 1))
-                return ptr;
+        if (void* ptr = static_cast<StackAllocator*>(t_ThreadStackAllocator)
+                            ->AllocateInBlockAligned16(size != 0 ? size : 1))
+            return ptr;
+    if (MayHaveCachedHeap(label) && AlignmentBytes(align) <= 16)
+        if (void* ptr = LabelledAllocSmall(label, size))
+            return ptr;
     return LabelledAllocThroughManager(label, size, align, options, file, line);
 }
 
 inline void LabelledFree(MemLabelId label, void* ptr)
 {
     if (label == kMemTempAlloc)
-        if (BaseAllocator* stack = t_ThreadStackAllocator)
-            if (static_cast<StackAllocator*>(stack)->DeallocateInBlock(ptr))
-                return;
+        if (static_cast<StackAllocator*>(t_ThreadStackAllocator)->DeallocateInBlock(ptr))
+            return;
+    if (MayHaveCachedHeap(label) && LabelledFreeSmall(label, ptr))
+        return;
     LabelledFreeThroughManager(label, ptr);
 }
 
@@ -152,6 +173,11 @@ public:
     TavroDefaultAllocator<LowLevelAllocator>* GetCachedHeap(MemLabelId label) const
     {
         return unsigned(label) < unsigned(kMemLabelCount) ? m_CachedHeaps[label] : nullptr;
+    }
+    // The same for a fixed label.
+    TavroDefaultAllocator<LowLevelAllocator>* GetCachedHeapOfFixedLabel(MemLabelId label) const
+    {
+        return m_CachedHeaps[label];
     }
 
     // The label's allocator; none for an empty custom slot or an unknown label.

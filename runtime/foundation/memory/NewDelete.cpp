@@ -8,6 +8,14 @@
 // delete gives it straight back, unless it came from the bootstrap heap. Only
 // a failure, an early or late call, or a larger alignment takes the manager's
 // routine.
+//
+// Neither asks whether the manager is set up: new calls whatever its first
+// try points at (malloc while set up, a function that serves nothing
+// otherwise), and delete compares with a span of addresses that covers every
+// address while the manager is not set up, so each usual path is one call or
+// two comparisons and a jump.
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -25,6 +33,26 @@ extern "C" void free(void* ptr) noexcept __attribute__((noplt));
 
 namespace
 {
+void* NoFirstTry(std::size_t) noexcept
+{
+    return nullptr;
+}
+
+// What the usual paths read, on a line of its own that nothing else writes:
+// new's first try, and the addresses delete does not hand straight to free
+// (the bootstrap heap's span while the manager is set up, all of them
+// otherwise). Each bound alone, old or new, still covers the bootstrap heap's
+// span, so a delete that meets them as they change sends every foreign block
+// onwards.
+struct alignas(64) UsualPaths
+{
+    std::atomic<void* (*)(std::size_t) noexcept> newFirstTry{&NoFirstTry};
+    std::atomic<uintptr_t> keptFromFreeBegin{0};
+    std::atomic<uintptr_t> keptFromFreeEnd{UINTPTR_MAX};
+};
+
+constinit UsualPaths g_Usual;
+
 [[gnu::noinline, gnu::cold]] void* NewThroughManager(std::size_t size, int32_t align, const char* file)
 {
     if (size == 0)
@@ -38,8 +66,8 @@ namespace
 // malloc(0) gives a block of its own, as new of zero bytes must.
 inline void* NewThrowing(std::size_t size, int32_t align, const char* file)
 {
-    if (align <= 16 && g_NewDeleteAllocator.load(std::memory_order_acquire) != nullptr)
-        if (void* ptr = std::malloc(size))
+    if (align <= 16)
+        if (void* ptr = g_Usual.newFirstTry.load(std::memory_order_acquire)(size))
             return ptr;
     return NewThroughManager(size, align, file);
 }
@@ -60,8 +88,9 @@ inline void* NewThrowing(std::size_t size, int32_t align, const char* file)
 // kept); null goes there too, as free takes it.
 inline void Delete(void* ptr) noexcept
 {
-    IphoneNewLabelAllocator* heap = g_NewDeleteAllocator.load(std::memory_order_acquire);
-    if (heap != nullptr && !heap->MayBeForeign(ptr))
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (address < g_Usual.keptFromFreeBegin.load(std::memory_order_relaxed) ||
+        address >= g_Usual.keptFromFreeEnd.load(std::memory_order_relaxed))
     {
         std::free(ptr);
         return;
@@ -69,6 +98,29 @@ inline void Delete(void* ptr) noexcept
     DeleteOtherwise(ptr);
 }
 
+} // namespace
+
+// new's first try is malloc only while the allocator is published: set-up
+// makes it so last, shutdown undoes it first.
+void PublishNewDeleteAllocator(IphoneNewLabelAllocator* allocator)
+{
+    if (allocator == nullptr)
+    {
+        g_Usual.newFirstTry.store(&NoFirstTry, std::memory_order_release);
+        g_Usual.keptFromFreeBegin.store(0, std::memory_order_relaxed);
+        g_Usual.keptFromFreeEnd.store(UINTPTR_MAX, std::memory_order_relaxed);
+        g_NewDeleteAllocator.store(nullptr, std::memory_order_release);
+        return;
+    }
+    g_NewDeleteAllocator.store(allocator, std::memory_order_release);
+    AddressRange span = allocator->GetForeignSpan();
+    g_Usual.keptFromFreeBegin.store(reinterpret_cast<uintptr_t>(span.begin), std::memory_order_relaxed);
+    g_Usual.keptFromFreeEnd.store(reinterpret_cast<uintptr_t>(span.end), std::memory_order_relaxed);
+    g_Usual.newFirstTry.store(&std::malloc, std::memory_order_release);
+}
+
+namespace
+{
 int32_t AlignOf(std::align_val_t align)
 {
     return std::size_t(align) < 16 ? 16 : int32_t(align);

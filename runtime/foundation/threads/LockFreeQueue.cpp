@@ -46,11 +46,18 @@ bool LockFreeQueue::IsEmpty() const
     return LoadNextLink(m_Head.ReadPointer()) == nullptr;
 }
 
+LockFreeQueueNode* NewLockFreeQueueNode()
+{
+    auto* node = static_cast<LockFreeQueueNode*>(TAVRO_MALLOC(kMemThread, sizeof(LockFreeQueueNode)));
+    StoreNextLink(node, nullptr);
+    for (int i = 0; i < 3; ++i)
+        SetQueuePayload(node, i, nullptr);
+    return node;
+}
+
 LockFreeQueue* CreateLockFreeQueue()
 {
-    LockFreeQueueNode* dummy = TavroNew<LockFreeQueueNode>(kMemThread);
-    *dummy = LockFreeQueueNode{};
-    return TavroNew<LockFreeQueue>(kMemThread, dummy);
+    return TavroNew<LockFreeQueue>(kMemThread, NewLockFreeQueueNode());
 }
 
 void DestroyLockFreeQueue(LockFreeQueue* queue)

@@ -46,4 +46,8 @@ private:
 
 // Made and freed under label 10 "Thread", with the dummy node.
 LockFreeQueue* CreateLockFreeQueue();
+// A node of label 10 with every word cleared. Its memory may have been a node
+// whose link another thread still reads (a dequeuer that lost its race), so
+// its words are written atomically, never by a plain initialization.
+LockFreeQueueNode* NewLockFreeQueueNode();
 void DestroyLockFreeQueue(LockFreeQueue* queue);

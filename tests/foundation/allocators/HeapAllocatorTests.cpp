@@ -4,8 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <latch>
 #include <malloc.h>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -147,6 +149,33 @@ TEST(LowLevelAllocator, CallocRefusesAnOverflowingProduct)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<uint64_t*>(p)[3], 0u);
     LowLevelAllocator::Free(p);
+}
+
+TEST(LowLevelAllocator, BlocksOfWholeLinesShareNoLineWithOthers)
+{
+    const size_t sizes[] = {1, 63, 64, 65, 4912};
+    for (size_t size : sizes)
+    {
+        char* before = static_cast<char*>(LowLevelAllocator::Malloc(24));
+        char* lines = static_cast<char*>(LowLevelAllocator::MallocLines(size));
+        char* after = static_cast<char*>(LowLevelAllocator::Malloc(24));
+        ASSERT_NE(lines, nullptr) << size;
+        const uintptr_t first = reinterpret_cast<uintptr_t>(lines);
+        EXPECT_EQ(first % 64, 0u) << size;
+        // Its whole lines are usable, and no other block reaches into them.
+        const uintptr_t end = first + (size + 63) / 64 * 64;
+        EXPECT_GE(malloc_usable_size(lines), end - first) << size;
+        for (char* other : {before, after})
+        {
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(other);
+            EXPECT_TRUE(begin + 24 <= first || begin >= end) << size;
+        }
+        std::memset(lines, 0x5A, end - first);
+        LowLevelAllocator::Free(after);
+        LowLevelAllocator::Free(lines);
+        LowLevelAllocator::Free(before);
+    }
+    EXPECT_EQ(LowLevelAllocator::MallocLines(SIZE_MAX - 10), nullptr);
 }
 
 // The memory manager's heaps keep small freed blocks per thread; every answer
@@ -362,6 +391,79 @@ TEST(TavroDefaultAllocatorCaches, BlocksOfAClassMadeInARowLieOneStrideApart)
     std::memcpy(&header, wide - 8, 8);
     EXPECT_EQ(header & (uint64_t(1) << 62), 0u);
     heap.Deallocate(wide);
+}
+
+// Threads write the headers and links of their own blocks on every use: two
+// threads' blocks from one run must share no cache line, also when a refill
+// took blocks that came home first and carved only the rest, and whatever the
+// run's address.
+TEST(TavroDefaultAllocatorCaches, BlocksOfTwoThreadsRefillsShareNoCacheLine)
+{
+    const size_t sizes[] = {16, 32, 48, 64, 80, 96, 144, 256};
+    for (size_t size : sizes)
+    {
+        DefaultHeap heap("CACHED");
+        heap.EnableThreadCaches();
+        // Two refills made, five freed: they come home at the thread's end.
+        std::vector<void*> kept;
+        std::thread maker(
+            [&]
+            {
+                for (int i = 0; i < 64; ++i)
+                    kept.push_back(heap.Allocate(size, 16));
+                for (int i = 0; i < 5; ++i)
+                {
+                    heap.Deallocate(kept.back());
+                    kept.pop_back();
+                }
+            });
+        maker.join();
+        // The first thread keeps what its refill left over while the second
+        // takes its blocks.
+        std::vector<void*> blocks[2];
+        std::latch made(1);
+        std::latch checked(1);
+        std::thread first(
+            [&]
+            {
+                for (int i = 0; i < 32; ++i)
+                    blocks[0].push_back(heap.Allocate(size, 16));
+                made.count_down();
+                checked.wait();
+                for (void* p : blocks[0])
+                    heap.Deallocate(p);
+            });
+        made.wait();
+        std::thread second(
+            [&]
+            {
+                for (int i = 0; i < 32; ++i)
+                    blocks[1].push_back(heap.Allocate(size, 16));
+            });
+        second.join();
+        // A block's slot: its run's spare word and header, then its bytes.
+        auto linesOf = [size](void* p)
+        {
+            uintptr_t at = reinterpret_cast<uintptr_t>(p);
+            return std::pair<uintptr_t, uintptr_t>((at - 16) / 64, (at + size - 1) / 64);
+        };
+        std::set<uintptr_t> firstLines;
+        for (void* p : blocks[0])
+            for (uintptr_t line = linesOf(p).first; line <= linesOf(p).second; ++line)
+                firstLines.insert(line);
+        int shared = 0;
+        for (void* p : blocks[1])
+            for (uintptr_t line = linesOf(p).first; line <= linesOf(p).second; ++line)
+                shared += int(firstLines.count(line));
+        EXPECT_EQ(shared, 0) << size;
+        checked.count_down();
+        first.join();
+        for (void* p : blocks[1])
+            heap.Deallocate(p);
+        for (void* p : kept)
+            heap.Deallocate(p);
+        EXPECT_EQ(heap.GetNumberOfAllocations(), 0) << size;
+    }
 }
 
 // A run of a line class is filled to its end whatever the run's address:

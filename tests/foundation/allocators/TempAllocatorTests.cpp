@@ -152,6 +152,35 @@ TEST(StackAllocator, GrowthWaitsForAQuietFrame)
     EXPECT_EQ(stack.GetBlockSize(), 16384u);
 }
 
+// Threads without a stack of their own point at this one: its bump must fail
+// for every request (also the largest alignment and a request of no bytes),
+// and it must own nothing, so that every such request and free takes the
+// memory manager's routine.
+TEST(StackAllocator, TheStackWithoutABlockRefusesEveryBumpAndOwnsNothing)
+{
+    StackAllocator* none = StackAllocator::WithoutBlock();
+    ASSERT_NE(none, nullptr);
+    const struct
+    {
+        size_t size;
+        int align;
+    } requests[] = {{0, 16}, {1, 16}, {16, 16}, {4096, 16}, {1, 64}, {100, 4096}, {size_t(1) << 40, 16}};
+    for (const auto& request : requests)
+    {
+        EXPECT_EQ(none->AllocateInBlock(request.size, request.align), nullptr) << request.size;
+        EXPECT_EQ(none->AllocateInBlockAligned16(request.size), nullptr) << request.size;
+    }
+    char local = 0;
+    for (void* ptr : {static_cast<void*>(nullptr), static_cast<void*>(&local), static_cast<void*>(none)})
+        EXPECT_FALSE(none->DeallocateInBlock(ptr));
+    EXPECT_TRUE(none->IsEmpty());
+    EXPECT_EQ(none->GetNumberOfAllocations(), 0);
+    EXPECT_EQ(none->GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(none->GetBlockSize(), 0u);
+    // Nothing ever points the memory manager at it as a thread's own stack.
+    EXPECT_NE(GetMemoryManager().GetThreadStackAllocator(), none);
+}
+
 TEST(TLSAllocator, OnlyOneInstanceIsAllowed)
 {
     ReportCapture capture;

@@ -300,6 +300,38 @@ TEST(MemoryManager, SmallHeapBlocksFreedOnAnotherThreadOrUnderAnotherLabel)
     EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemBaseObject)->Contains(object));
 }
 
+// Around the thread cache's largest size and the null block, through the
+// labelled entry points with a label known only when the program runs: each
+// block's size and the heap's statistics stay exact, whichever path served.
+TEST(MemoryManager, BlocksAroundTheCachedSizesKeepExactSizesAndStatistics)
+{
+    const struct
+    {
+        MemLabelId label;
+        size_t size;
+    } rows[] = {{kMemDefault, 0},    {kMemDefault, 1},    {kMemDefault, 1024},    {kMemDefault, 1025},
+                {kMemDefault, 4096}, {kMemBaseObject, 1}, {kMemBaseObject, 1024}, {kMemTexture, 1025}};
+    for (const auto& row : rows)
+    {
+        BaseAllocator* heap = GetMemoryManager().GetAllocator(row.label);
+        const size_t used = heap->GetAllocatedMemorySize();
+        const int count = heap->GetNumberOfAllocations();
+        const size_t served = row.size != 0 ? row.size : 1; // a request of no bytes gets one
+        void* p = LabelledAlloc(row.label, row.size, kDefaultMemAlignment, 0, "", __LINE__);
+        ASSERT_NE(p, nullptr) << row.size;
+        EXPECT_TRUE(heap->Contains(p)) << row.size;
+        EXPECT_EQ(heap->GetPtrSize(p), served) << row.size;
+        EXPECT_EQ(heap->GetAllocatedMemorySize(), used + served) << row.size;
+        EXPECT_EQ(heap->GetNumberOfAllocations(), count + 1) << row.size;
+        LabelledFree(row.label, p);
+        EXPECT_FALSE(heap->Contains(p)) << row.size;
+        EXPECT_EQ(heap->GetAllocatedMemorySize(), used) << row.size;
+        EXPECT_EQ(heap->GetNumberOfAllocations(), count) << row.size;
+        LabelledFree(row.label, nullptr); // nothing, under every label
+        EXPECT_EQ(heap->GetNumberOfAllocations(), count) << row.size;
+    }
+}
+
 TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)
 {
     char* p = static_cast<char*>(LabelledRealloc(kMemDefault, nullptr, 32, kDefaultMemAlignment, 0, "", 0));
@@ -358,6 +390,18 @@ TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)
             ok =
                 ok && GetMemoryManager().FindOwningAllocator(p) == GetMemoryManager().GetBootstrapAllocator();
             LabelledFree(kMemBaseObject, p);
+            // new, delete and the temporary label no longer take their usual
+            // paths: the bootstrap heap serves and takes back each block.
+            BaseAllocator* bootstrap = GetMemoryManager().GetBootstrapAllocator();
+            int count = bootstrap->GetNumberOfAllocations();
+            void* object = ::operator new(100);
+            void* temp = LabelledAlloc(kMemTempAlloc, 100, kDefaultMemAlignment, 0, "", 0);
+            ok = ok && GetMemoryManager().FindOwningAllocator(object) == bootstrap &&
+                 GetMemoryManager().FindOwningAllocator(temp) == bootstrap &&
+                 bootstrap->GetNumberOfAllocations() == count + 2;
+            ::operator delete(object);
+            LabelledFree(kMemTempAlloc, temp);
+            ok = ok && bootstrap->GetNumberOfAllocations() == count;
             TempAllocString overview;
             GetMemoryManager().AppendMemoryOverview(overview);
             ok = ok && overview == "Memory overview\n\n";
