@@ -263,7 +263,11 @@ private:
         // a branch that holds nothing but prefetches). The addresses, in
         // other objects or none, are made as integers, as pointer arithmetic
         // past this object would be undefined.
-        constexpr uintptr_t kSlotsAhead = 24;
+        // Far enough ahead for memory's answer on a loaded machine, which
+        // takes longer than the update's cheapest steps over that many
+        // slots (a root that only marks its cache); 24 slots left the
+        // update waiting.
+        constexpr uintptr_t kSlotsAhead = 56;
         constexpr uintptr_t kSlots = TransformStorage::kSlotsPerChunk;
         constexpr uintptr_t kSlotBytes = StorageSlotBytes();
         constexpr uintptr_t kMatrixBytes = sizeof(Matrix4x4f);
