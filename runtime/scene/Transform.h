@@ -254,18 +254,47 @@ private:
     // asks for them in that order: the line it reads of the transform a few
     // slots on and that slot's matrices are asked of memory now, so that they
     // arrive by the time the update gets there, across the page boundaries
-    // the processor's own prefetch stops at. Prefetches never fault, so a
-    // slot past the chunk's end or not in use costs only the fetch.
+    // the processor's own prefetch stops at. Near a chunk's end the slots
+    // ahead are the first of the chunk made after it (chunks lie apart, among
+    // other blocks), so that the update does not wait at every chunk's start.
+    // Prefetches never fault, so a slot past the chunk's end or not in use
+    // costs only the fetch.
     void PrefetchAheadInStorage() const
     {
-        // Not asked whether this transform is placed: for one with a block
-        // of its own the fetches are merely wasted (and GCC 12 drops a
-        // branch that holds nothing but prefetches). The addresses, in other
-        // objects or none, are made as integers, as pointer arithmetic past
-        // this object would be undefined.
-        constexpr uintptr_t kSlotsAhead = 24;
-        uintptr_t line = reinterpret_cast<uintptr_t>(&m_WorldCacheValid) + kSlotsAhead * StorageSlotBytes();
-        uintptr_t world = reinterpret_cast<uintptr_t>(m_WorldMatrix) + kSlotsAhead * sizeof(Matrix4x4f);
+        // Not asked first whether this transform is placed: for one with a
+        // block of its own the fetches are merely wasted (and GCC 12 drops
+        // a branch that holds nothing but prefetches). The addresses, in
+        // other objects or none, are made as integers, as pointer arithmetic
+        // past this object would be undefined.
+        // Far enough ahead for memory's answer on a loaded machine, which
+        // takes longer than the update's cheapest steps over that many
+        // slots (a root that only marks its cache); 24 slots left the
+        // update waiting.
+        constexpr uintptr_t kSlotsAhead = 56;
+        constexpr uintptr_t kSlots = TransformStorage::kSlotsPerChunk;
+        constexpr uintptr_t kSlotBytes = StorageSlotBytes();
+        constexpr uintptr_t kMatrixBytes = sizeof(Matrix4x4f);
+        const uintptr_t self = reinterpret_cast<uintptr_t>(this);
+        const uintptr_t lineAt = reinterpret_cast<uintptr_t>(&m_WorldCacheValid) - self;
+        uintptr_t line = self + lineAt + kSlotsAhead * kSlotBytes;
+        uintptr_t world = reinterpret_cast<uintptr_t>(m_WorldMatrix);
+        // Slot i of a chunk lies (first slot - first world matrix) + i times
+        // (slot - matrix) bytes past its world matrix.
+        const uintptr_t index =
+            (self - world - (TransformStorage::kFirstSlotAt - TransformStorage::kChunkHeadBytes)) /
+            (kSlotBytes - kMatrixBytes);
+        uintptr_t following = 0;
+        if (index >= kSlots - kSlotsAhead && m_Placed)
+            following = TransformStorage::FollowingChunk(
+                reinterpret_cast<const void*>(self - TransformStorage::kFirstSlotAt - index * kSlotBytes));
+        if (following != 0)
+        {
+            const uintptr_t beyond = index + kSlotsAhead - kSlots;
+            line = following + TransformStorage::kFirstSlotAt + beyond * kSlotBytes + lineAt;
+            world = following + TransformStorage::kChunkHeadBytes + beyond * kMatrixBytes;
+        }
+        else
+            world += kSlotsAhead * kMatrixBytes;
         __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
         __builtin_prefetch(reinterpret_cast<const void*>(world), 1);
         __builtin_prefetch(

@@ -1,5 +1,6 @@
 #include "runtime/scene/TransformStorage.h"
 
+#include <cstddef>
 #include <new>
 
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -16,6 +17,8 @@ constexpr size_t kSlotBytes = Transform::StorageSlotBytes();
 // on, then the local matrices, then the slots.
 struct alignas(64) Chunk
 {
+    // TransformStorage::FollowingChunk reads it without the lock.
+    std::atomic<uintptr_t> following;
     Chunk* previous; // in the list of chunks with a free slot
     Chunk* next;
     void* freeSlots; // slots given back, each holding the next
@@ -25,8 +28,8 @@ struct alignas(64) Chunk
 };
 
 constexpr uint32_t kSlotsPerChunk = TransformStorage::kSlotsPerChunk;
-static_assert(sizeof(Chunk) % 64 == 0 && sizeof(Matrix4x4f) == 64 &&
-                  TransformStorage::kMatrixPairBytes == 2 * sizeof(Matrix4x4f),
+static_assert(sizeof(Chunk) == TransformStorage::kChunkHeadBytes && offsetof(Chunk, following) == 0 &&
+                  sizeof(Matrix4x4f) == 64 && TransformStorage::kMatrixPairBytes == 2 * sizeof(Matrix4x4f),
               "matrices start on a line of their own, one a line");
 static_assert(sizeof(Chunk) + size_t(kSlotsPerChunk) * (2 * sizeof(Matrix4x4f) + kSlotBytes) <=
                   TransformStorage::kChunkBytes,
@@ -40,6 +43,8 @@ struct Storage
     Mutex lock;
     // Chunks with a free slot, the one that got one last first.
     Chunk* open = nullptr;
+    // The chunk of the last placement, while it lives.
+    Chunk* lastPlacedIn = nullptr;
     uint32_t chunks = 0;
     uint64_t placed = 0;
 
@@ -79,7 +84,7 @@ uint8_t* FirstWorldMatrix(Chunk* chunk)
 
 uint8_t* FirstSlot(Chunk* chunk)
 {
-    return FirstWorldMatrix(chunk) + size_t(kSlotsPerChunk) * 2 * sizeof(Matrix4x4f);
+    return reinterpret_cast<uint8_t*>(chunk) + TransformStorage::kFirstSlotAt;
 }
 } // namespace
 
@@ -97,10 +102,16 @@ void* TransformStorage::Place(MemLabelId label, void*& chunkOut)
                                      kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
         if (memory == nullptr)
             return nullptr;
-        chunk = new (memory) Chunk{nullptr, nullptr, nullptr, 0, 0, false};
+        chunk = new (memory) Chunk{{0}, nullptr, nullptr, nullptr, 0, 0, false};
         storage.List(chunk);
         ++storage.chunks;
+        // Made because that chunk filled up: what is made next follows its
+        // last slot here.
+        if (storage.lastPlacedIn != nullptr)
+            storage.lastPlacedIn->following.store(reinterpret_cast<uintptr_t>(chunk),
+                                                  std::memory_order_relaxed);
     }
+    storage.lastPlacedIn = chunk;
     void* slot = chunk->freeSlots;
     if (slot != nullptr)
         chunk->freeSlots = *static_cast<void**>(slot);
@@ -124,7 +135,7 @@ void* TransformStorage::ChunkOf(void* slot, const Matrix4x4f* worldMatrix)
 {
     // The slot lies (first slot - first matrix) + index * (slot - matrix)
     // bytes past its world matrix.
-    constexpr size_t kFirstSlotOffset = sizeof(Chunk) + size_t(kSlotsPerChunk) * 2 * sizeof(Matrix4x4f);
+    constexpr size_t kFirstSlotOffset = TransformStorage::kFirstSlotAt;
     size_t apart = size_t(static_cast<uint8_t*>(slot) - reinterpret_cast<const uint8_t*>(worldMatrix));
     size_t index = (apart - (kFirstSlotOffset - sizeof(Chunk))) / (kSlotBytes - sizeof(Matrix4x4f));
     return static_cast<uint8_t*>(slot) - kFirstSlotOffset - index * kSlotBytes;
@@ -140,6 +151,8 @@ void TransformStorage::Release(void* chunkIn, void* slot)
     {
         if (chunk->listed)
             storage.Unlist(chunk);
+        if (storage.lastPlacedIn == chunk)
+            storage.lastPlacedIn = nullptr;
         --storage.chunks;
         chunk->~Chunk();
         LabelledFree(kMemBaseObject, chunk);

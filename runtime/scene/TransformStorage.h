@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,11 @@ class TransformStorage
 public:
     static constexpr size_t kChunkBytes = 64 * 1024;
     static constexpr uint32_t kSlotsPerChunk = 204;
+    // A chunk's head, before its world matrices: its world matrix i lies
+    // kChunkHeadBytes + 64 * i bytes into it, its slot i kFirstSlotAt plus
+    // i slots.
+    static constexpr size_t kChunkHeadBytes = 64;
+    static constexpr size_t kFirstSlotAt = kChunkHeadBytes + size_t(kSlotsPerChunk) * 2 * 64;
     // From a placed transform's world matrix to its local matrix.
     static constexpr ptrdiff_t kLocalMatrixDistance = ptrdiff_t(kSlotsPerChunk) * 64;
     static_assert(kLocalMatrixDistance / 16 <= 32767, "a transform keeps the distance in 16 bits");
@@ -42,6 +48,16 @@ public:
     static void* ChunkOf(void* slot, const Matrix4x4f* worldMatrix);
     // Gives back a slot Place handed out (its object already destroyed).
     static void Release(void* chunk, void* slot);
+    // The address of the chunk made when chunk was full, which took the
+    // placements after its last slot, or 0: a walk over transforms in the
+    // order they were made goes on at that chunk's first slots, which an
+    // update near chunk's end asks memory for ahead. Only ever an address to
+    // prefetch, never to read through, as that chunk may be gone. Any thread.
+    static uintptr_t FollowingChunk(const void* chunk)
+    {
+        // The link is the first member of the chunk's head.
+        return static_cast<const std::atomic<uintptr_t>*>(chunk)->load(std::memory_order_relaxed);
+    }
 
     // For tests: the chunks alive and the slots in use across them.
     static uint32_t GetChunkCount();

@@ -218,6 +218,45 @@ TEST_F(TransformStorageTest, ASlotsChunkIsFoundFromTheSlotAndItsWorldMatrix)
         TransformStorage::Release(chunk, slot);
 }
 
+// A chunk that filled up names the chunk made next as the one that follows
+// it; the newest names none, and so does one made where a chunk went.
+TEST_F(TransformStorageTest, AFullChunkNamesTheChunkMadeAfterIt)
+{
+    std::vector<std::pair<void*, void*>> placed;
+    auto place = [&]
+    {
+        void* chunk = nullptr;
+        void* slot = TransformStorage::Place(kMemBaseObject, chunk);
+        EXPECT_NE(slot, nullptr);
+        placed.emplace_back(chunk, slot);
+        return chunk;
+    };
+    // From the first chunk made here on, the open chunks before it are full.
+    uint32_t chunks = TransformStorage::GetChunkCount();
+    while (TransformStorage::GetChunkCount() == chunks)
+        place();
+    std::vector<void*> made = {placed.back().first};
+    while (made.size() < 3)
+    {
+        void* chunk = place();
+        if (chunk != made.back())
+            made.push_back(chunk);
+    }
+    EXPECT_EQ(TransformStorage::FollowingChunk(made[0]), reinterpret_cast<uintptr_t>(made[1]));
+    EXPECT_EQ(TransformStorage::FollowingChunk(made[1]), reinterpret_cast<uintptr_t>(made[2]));
+    EXPECT_EQ(TransformStorage::FollowingChunk(made[2]), 0u);
+    // The newest chunk goes with its only slot; the next one made names no
+    // chunk, also where it takes the place of the one that went.
+    ASSERT_EQ(placed.back().first, made[2]);
+    TransformStorage::Release(placed.back().first, placed.back().second);
+    placed.pop_back();
+    void* again = place();
+    EXPECT_EQ(TransformStorage::FollowingChunk(again), 0u);
+    EXPECT_EQ(TransformStorage::FollowingChunk(made[0]), reinterpret_cast<uintptr_t>(made[1]));
+    for (auto& [chunk, slot] : placed)
+        TransformStorage::Release(chunk, slot);
+}
+
 namespace
 {
 Matrix4x4f WorldOf(Transform& t)
