@@ -39,7 +39,7 @@ protected:
         SetManagerPtrInTable(kManagerBuildSettings, &m_Build);
         // Every test starts on a manager of its own, without the test scene.
         ReleaseLevelManagers();
-        DestroyRuntimeSceneManager();
+        DropScenes();
         m_Scenes = &GetRuntimeSceneManager();
         GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveChanged);
         GlobalCallbacks::Get().sceneUnloaded.Register(&OnUnloaded);
@@ -49,9 +49,18 @@ protected:
         GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveChanged);
         GlobalCallbacks::Get().sceneUnloaded.Unregister(&OnUnloaded);
         ReleaseLevelManagers();
-        DestroyRuntimeSceneManager();
+        DropScenes();
         SetManagerPtrInTable(kManagerBuildSettings, nullptr);
         SceneTest::TearDown();
+    }
+    // A scene's level managers are engine objects that outlive its record;
+    // left behind, a later test would find them among its own objects.
+    static void DropScenes()
+    {
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        for (int i = 0; i < scenes.GetSceneCount(); ++i)
+            scenes.GetSceneAt(i)->DestroyLevelManagers();
+        DestroyRuntimeSceneManager();
     }
     static void ReleaseLevelManagers()
     {

@@ -108,6 +108,9 @@ TEST_F(UnusedAssetTest, WhatTheSceneReachesStaysAndTheRestGoes)
 
 TEST_F(UnusedAssetTest, TheConsoleTellsHowManyWentAndHowManyAreLeft)
 {
+    // Objects an earlier test left unused would be counted with these ten.
+    UnloadUnusedAssetsNow(false);
+    m_Log.Clear();
     for (int i = 0; i < 10; ++i)
         MakeTexture();
     uint32_t before = uint32_t(GetInstanceIDMap()->size());
