@@ -18,6 +18,8 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 
+namespace ScriptObjectBridgeTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -346,3 +348,4 @@ TEST_F(ScriptableObjects, OnlyAssetsCanBeUnloaded)
 }
 
 } // namespace
+} // namespace ScriptObjectBridgeTests

@@ -7,6 +7,8 @@
 #include "runtime/foundation/object/CommonStrings.h"
 #include "runtime/foundation/object/ObjectName.h"
 
+namespace ObjectNameTests
+{
 namespace
 {
 int LiveBlocks(MemLabelId label)
@@ -128,3 +130,4 @@ TEST(ObjectName, StoredCharactersMakeTheNameUpToTheirFirstZero)
     }
     EXPECT_EQ(LiveBlocks(kMemString), before);
 }
+} // namespace ObjectNameTests
