@@ -2,9 +2,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <string>
 #include <string_view>
+
+#include "platform/pravik/LocalZone.h"
 
 namespace System
 {
@@ -60,10 +61,7 @@ void SplitDays(int64_t days, int32_t* year, int32_t* month, int32_t* day, int32_
 // Seconds east of UTC for a moment given as Unix seconds.
 int64_t LocalOffsetSeconds(int64_t unixSeconds)
 {
-    std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local.tm_gmtoff;
+    return pravik::LocalZoneOffsetSeconds(unixSeconds);
 }
 
 std::string Pad(int64_t v, int width)

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Gc.h"
 #include "platform/pravik/NumberFormat.h"
@@ -76,15 +80,36 @@ String* String::New(const char* utf8, size_t byteLength)
 {
     if (!utf8)
         return nullptr;
-    // Plain ASCII, most texts: each byte is its own character.
+    // Plain ASCII, most texts: each byte is its own character. Every text the
+    // native side queues for a script (whole answers of a few hundred bytes)
+    // comes through here, so the test and the widening go sixteen bytes a
+    // step where the processor has the instructions for it.
     size_t ascii = 0;
+#if defined(__SSE2__)
+    for (; ascii + 16 <= byteLength; ascii += 16)
+    {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8 + ascii));
+        if (_mm_movemask_epi8(block) != 0)
+            break;
+    }
+#endif
     while (ascii < byteLength && static_cast<unsigned char>(utf8[ascii]) < 0x80)
         ++ascii;
     if (ascii == byteLength && byteLength <= size_t(INT32_MAX))
     {
         String* s = Allocate(static_cast<int32_t>(byteLength));
         char16_t* chars = s->MutableChars();
-        for (size_t i = 0; i < byteLength; ++i)
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= byteLength; i += 16)
+        {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8 + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + i), _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + i + 8), _mm_unpackhi_epi8(block, zero));
+        }
+#endif
+        for (; i < byteLength; ++i)
             chars[i] = static_cast<char16_t>(utf8[i]);
         return s;
     }

@@ -1,5 +1,7 @@
 #include "game/plugins/platform/BridgeDateText.h"
 
+#include <algorithm>
+
 #include "platform/pravik/String.h"
 
 namespace game
@@ -23,38 +25,47 @@ pravik::MethodInfo kDateTextMethods[] = {
 
 // The native side's own text ("2016-05-01 13:45:00 +0200") read straight
 // from its digits: every game-services answer carries dates, and the general
-// pattern reader costs more than the rest of an answer's reads. Any other
-// text goes to the pattern reader, which also reports what is wrong with it.
+// pattern reader costs more than the rest of an answer's reads. The fields
+// are taken in one pass, each digit place checked and read where it stands,
+// and the moment counted from them directly. Any other text goes to the
+// pattern reader, which also reports what is wrong with it.
 bool ReadNativeText(String* text, int64_t& utcTicks)
 {
     if (text == nullptr || text->get_Length() != 25)
         return false;
     const char16_t* c = text->Chars();
-    auto digits = [c](int at, int count, int32_t& value)
-    {
-        value = 0;
-        for (int i = at; i < at + count; ++i)
-        {
-            if (c[i] < u'0' || c[i] > u'9')
-                return false;
-            value = value * 10 + int32_t(c[i] - u'0');
-        }
-        return true;
-    };
-    int32_t year, month, day, hour, minute, second, offsetHours, offsetMinutes;
-    if (!digits(0, 4, year) || c[4] != u'-' || !digits(5, 2, month) || c[7] != u'-' || !digits(8, 2, day) ||
-        c[10] != u' ' || !digits(11, 2, hour) || c[13] != u':' || !digits(14, 2, minute) || c[16] != u':' ||
-        !digits(17, 2, second) || c[19] != u' ' || (c[20] != u'+' && c[20] != u'-') ||
-        !digits(21, 2, offsetHours) || !digits(23, 2, offsetMinutes))
+    // A digit's value; anything else comes out above 9 (below '0' wraps).
+    auto digit = [c](int at) { return uint32_t(c[at]) - uint32_t(u'0'); };
+    // Written out place by place: a loop over the places was not unrolled,
+    // and cost more than the rest of the read.
+    const uint32_t largest = std::max({digit(0), digit(1), digit(2), digit(3), digit(5), digit(6), digit(8),
+                                       digit(9), digit(11), digit(12), digit(14), digit(15), digit(17),
+                                       digit(18), digit(21), digit(22), digit(23), digit(24)});
+    if (largest > 9 || c[4] != u'-' || c[7] != u'-' || c[10] != u' ' || c[13] != u':' || c[16] != u':' ||
+        c[19] != u' ' || (c[20] != u'+' && c[20] != u'-'))
         return false;
+    auto two = [&digit](int at) { return int32_t(digit(at) * 10 + digit(at + 1)); };
+    const int32_t year = two(0) * 100 + two(2), month = two(5), day = two(8);
+    const int32_t hour = two(11), minute = two(14), second = two(17);
+    const int32_t offsetHours = two(21), offsetMinutes = two(23);
     // The first and last years go to the pattern reader, which clamps a
     // moment the local zone pushes past either end.
-    if (year < 2 || year > 9998 || month < 1 || month > 12 || day < 1 ||
-        day > DateTime::DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59 ||
-        offsetHours > 14 || offsetMinutes > 59)
+    if (year < 2 || year > 9998 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 ||
+        second > 59 || offsetHours > 14 || offsetMinutes > 59)
         return false;
+    static constexpr int32_t kMonthStarts[2][13] = {
+        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    const int32_t* starts = kMonthStarts[leap ? 1 : 0];
+    if (day > starts[month] - starts[month - 1])
+        return false;
+    const int64_t before = year - 1;
+    const int64_t days =
+        before * 365 + before / 4 - before / 100 + before / 400 + starts[month - 1] + day - 1;
+    const int64_t wall = days * System::TimeSpan::kTicksPerDay +
+                         (int64_t(hour) * 3600 + minute * 60 + second) * System::TimeSpan::kTicksPerSecond;
     const int64_t offset = (int64_t(offsetHours) * 60 + offsetMinutes) * System::TimeSpan::kTicksPerMinute;
-    const int64_t wall = DateTime::New(year, month, day, hour, minute, second).get_Ticks();
     utcTicks = c[20] == u'+' ? wall - offset : wall + offset;
     return true;
 }

@@ -52,6 +52,37 @@ TEST(Strings, Utf8AndUtf16ConvertBothWays)
     pravik_free(copy);
 }
 
+// Texts are read in blocks: every length around a block's size, a
+// non-ASCII character at every place (the first block, the last, a short
+// tail) and a length that stops inside a longer buffer must all come out as
+// the byte-by-byte reading gives them.
+TEST(Strings, Utf8TextsOfEveryLengthAndPlaceConvert)
+{
+    std::string source;
+    for (int i = 0; i < 80; ++i)
+        source += static_cast<char>(i % 2 == 0 ? 'a' + i % 26 : 0x01 + i % 0x7E);
+    for (size_t length = 0; length <= 70; ++length)
+    {
+        SCOPED_TRACE(length);
+        String* plain = String::New(source.data(), length);
+        ASSERT_EQ(plain->get_Length(), static_cast<int32_t>(length));
+        for (size_t i = 0; i < length; ++i)
+            ASSERT_EQ(plain->Chars()[i], static_cast<char16_t>(source[i])) << i;
+        for (size_t at = 0; at < length; ++at)
+        {
+            std::string mixed = source.substr(0, length);
+            mixed[at] = '\xC3';
+            mixed.insert(at + 1, 1, '\xA9'); // U+00E9, two bytes
+            String* s = String::New(mixed.data(), mixed.size());
+            std::u16string expected(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(length));
+            expected[at] = u'\u00e9';
+            ASSERT_EQ(std::u16string(s->View()), expected) << at;
+        }
+    }
+    EXPECT_EQ(String::New(std::string(40, 'x') + "\x7F")->get_Chars(40), u'\x7F');
+    EXPECT_EQ(String::New(std::string(40, 'x') + "\x80")->get_Chars(40), u'\ufffd');
+}
+
 TEST(Strings, EqualityAndHashingAreOrdinal)
 {
     String* a = pravik::Str("Key");

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/plugins/platform/BridgeDateText.h"
 #include "game/plugins/platform/BridgePause.h"
@@ -160,6 +162,74 @@ TEST(BridgeDateText, TheNativeReadAgreesWithThePatternReader)
         EXPECT_EQ(nativeThrew, patternThrew) << text;
         EXPECT_EQ(nativeUtc, patternUtc) << text;
         EXPECT_EQ(nativeLocal, patternLocal) << text;
+    }
+}
+
+// In zones with daylight saving, at moments either side of their changes,
+// and over texts that differ from a good one in a single place (a letter or
+// a sign where a digit goes, a day past its month's end, a century's missing
+// leap day, an offset past fourteen hours): the native read takes the moment
+// the text names, the pattern reader's moment in a zone without changes
+// (where no local hour comes twice to lose its offset on the way back), and
+// refuses the same texts.
+TEST(BridgeDateText, TheNativeReadAgreesAcrossDaylightSavingAndDamage)
+{
+    String* format = String::New(BridgeDateText::kNativeFormat);
+    const char* const texts[] = {
+        "2026-03-08 06:59:59 +0000", "2026-03-08 07:00:00 +0000", "2026-11-01 05:59:59 +0000",
+        "2026-11-01 06:00:00 +0000", "2026-03-29 01:00:00 +0000", "2026-10-25 00:59:59 +0000",
+        "2026-04-05 02:30:00 +1100", "2026-10-04 02:30:00 +1000", "1969-12-31 23:59:59 -0500",
+        "2100-07-01 12:00:00 +0000", "2000-02-29 12:00:00 +0000", "1900-02-29 12:00:00 +0000",
+        "2016-05-0a 13:45:00 +0200", "2O16-05-01 13:45:00 +0200", "2016-05-01 13:45:00 +02/0",
+        "2016-05-01 1 :45:00 +0200", "2016-05-01 13:45:00 +1500", "2016-06-31 12:00:00 +0000",
+        "2016-00-10 12:00:00 +0000", "2016-05-00 12:00:00 +0000", "2016-05-01 13:45:00 -1459",
+    };
+    struct Read
+    {
+        bool threw = false;
+        int64_t utc = 0;
+    };
+    std::vector<Read> exact;
+    {
+        LocalZone fixed("TST0");
+        for (const char* text : texts)
+        {
+            Read read;
+            try
+            {
+                read.utc = BridgeDateText::ToUtcDate(String::New(text), format).get_Ticks();
+            }
+            catch (const pravik::ManagedException&)
+            {
+                read.threw = true;
+            }
+            exact.push_back(read);
+        }
+    }
+    for (const char* zoneName : {"EST5EDT,M3.2.0,M11.1.0", "Europe/Berlin", "AEST-10AEDT,M10.1.0,M4.1.0/3"})
+    {
+        LocalZone zone(zoneName);
+        for (size_t i = 0; i < std::size(texts); ++i)
+        {
+            SCOPED_TRACE(std::string(zoneName) + ": " + texts[i]);
+            String* native = String::New(texts[i]);
+            bool threw = false;
+            int64_t utc = 0, local = 0;
+            try
+            {
+                utc = BridgeDateText::NativeTextToUtcDate(native).get_Ticks();
+                local = BridgeDateText::NativeTextToLocalDate(native).get_Ticks();
+            }
+            catch (const pravik::ManagedException&)
+            {
+                threw = true;
+            }
+            EXPECT_EQ(threw, exact[i].threw);
+            if (threw || exact[i].threw)
+                continue;
+            EXPECT_EQ(utc, exact[i].utc);
+            EXPECT_EQ(local, DateTime::FromTicks(exact[i].utc, DateTimeKind::Utc).ToLocalTime().get_Ticks());
+        }
     }
 }
 
