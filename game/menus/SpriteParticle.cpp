@@ -474,9 +474,9 @@ void SpriteParticle::MoveVertical(float dt, bool moved, Vector2 next, bool turni
         const float s = std::clamp(height + 1.0f, 0.0f, 3.0f);
         const float z = next.y + depthOffset;
         if (turning)
-            spunTransform->MoveScaleAndRotate(Vector3(next.x, next.y, z), Vector3(s, s, s), TurnAngles(dt));
+            spunTransform->MoveScaleAndSpin(Vector3(next.x, next.y, z), s, TurnAngles(dt).z, keptTurn);
         else
-            CachedTransform()->SetLocalPositionAndScale(Vector3(next.x, next.y, z), Vector3(s, s, s));
+            CachedTransform()->SetLocalPositionAndUniformScale(Vector3(next.x, next.y, z), s);
         keptPosition = next;
     }
     else if (moved && turning)

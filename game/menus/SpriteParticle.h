@@ -11,6 +11,7 @@
 
 #include "game/battle/board/GameBehaviour.h"
 #include "managed/engine/math/Color.h"
+#include "managed/engine/math/Transform.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Routine.h"
 
@@ -117,6 +118,9 @@ public:
     float fadeTimer, fadeDuration, fadeRate;
     px2dBaseSprite* spunSprite; // whose transform spunTransform is
     TavroEngine::Transform* spunTransform;
+    // Run time: its spin's last turn in the air, reused while the step
+    // stays (see KeptTurnAboutZ).
+    TavroEngine::KeptTurnAboutZ keptTurn;
     // Run time: where the engine transform this particle writes keeps its
     // values, as it stood at the start, asked for ahead of each frame's
     // write. Only ever prefetched, never read through: a stale address costs

@@ -38,6 +38,7 @@ public:
     void OnLoaded(int awakeMode) override;
     void Deactivate(int mode) override;
     uint32_t QueryMessageInterest() override;
+    bool HasClassWideMessageInterest() const override { return true; }
     void OnMessageInterestChanged(uint32_t bits) override;
 
     // ---- operations of the kinds

@@ -45,6 +45,7 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
     uint32_t QueryMessageInterest() override;
+    bool HasClassWideMessageInterest() const override { return true; }
 
     // Sizes the shape to the game object's renderer (a component added at run time).
     virtual void FitToRenderer() {}

@@ -50,6 +50,7 @@ public:
     void Reset() override;
     void Deactivate(int mode) override;
     uint32_t QueryMessageInterest() override;
+    bool HasClassWideMessageInterest() const override { return true; }
     void OnMessageInterestChanged(uint32_t bits) override;
 
     // ---- the actor

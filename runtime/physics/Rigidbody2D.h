@@ -65,6 +65,7 @@ public:
     void Reset() override;
     void Deactivate(int mode) override;
     uint32_t QueryMessageInterest() override;
+    bool HasClassWideMessageInterest() const override { return true; }
 
     // ---- the body
     void CreateBody();

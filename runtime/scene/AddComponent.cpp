@@ -305,8 +305,15 @@ Component* AddComponentForScript(GameObject* gameObject, ScriptingClassPtr type)
 Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID,
                                         ScriptingClassPtr scriptClass, EngineString& error)
 {
+    // A component and its few required classes fit in room on the stack: the
+    // lists take storage of their own only past it.
+    constexpr uint64_t kLocalRequests = 8;
+    ComponentRequest localToAdd[kLocalRequests];
+    ComponentRequest localPending[kLocalRequests];
     ComponentRequestList toAdd(kMemTempAlloc);
     ComponentRequestList pending(kMemTempAlloc);
+    toAdd.assign_external(localToAdd, localToAdd, kLocalRequests);
+    pending.assign_external(localPending, localPending, kLocalRequests);
     if (!CanAddComponent(gameObject, classID, scriptClass, toAdd, pending, error) || toAdd.empty())
         return nullptr;
     Component* last = nullptr;

@@ -74,6 +74,7 @@ GameObject* ProduceGameObjectCopy(GameObject& source, CloneRemapTable& table)
         components.push_back(GameObject::ComponentPair{source.GetComponentClassIDAt(i), componentCopy,
                                                        componentCopy->GetInstanceID()});
     }
+    copy->CollectComponentClasses();
 
     Transform* transform = source.FindTransform();
     Transform* transformCopy = copy->FindTransform();

@@ -23,6 +23,11 @@ public:
     // Operations of components, after those of Object.
     // The interest bits this component wants of its game object's messages.
     virtual uint32_t QueryMessageInterest() { return 0; }
+    // True where every component of the class gives the same interest bits
+    // at all times, so that a game object asks one of a run of them and
+    // never asks again. A class that answers by its own state (or by its
+    // game object's) keeps false.
+    virtual bool HasClassWideMessageInterest() const { return false; }
     // Told the game object's new combined interest bits.
     virtual void OnMessageInterestChanged(uint32_t bits) { (void)bits; }
     // The component is about to be destroyed, alone or with its game object.

@@ -80,6 +80,10 @@ struct Tables
     RuleMap conflicting;
     dynamic_array<uint8_t> multiple = dynamic_array<uint8_t>(kMemResource);
     IDList empty = IDList(kMemResource);
+    // The maps' lists by class ID (empty where a class has none): every
+    // component added asks both, where a tree walk cost a compare per level.
+    const IDList* requiredByID[ObjectRegistry::kClassIDSpace] = {};
+    const IDList* conflictingByID[ObjectRegistry::kClassIDSpace] = {};
 };
 Tables* g_Tables = nullptr;
 
@@ -123,6 +127,15 @@ Tables& BuildTables()
     g_Tables = TavroNew<Tables>(kMemResource);
     FillRules(g_Tables->required, kRequiredComponentRules, kRequiredComponentRuleCount);
     FillRules(g_Tables->conflicting, kConflictingComponentRules, kConflictingComponentRuleCount);
+    for (auto [map, byID] : {std::pair{&g_Tables->required, g_Tables->requiredByID},
+                             std::pair{&g_Tables->conflicting, g_Tables->conflictingByID}})
+    {
+        for (int32_t classID = 0; classID < ObjectRegistry::kClassIDSpace; ++classID)
+            byID[classID] = &g_Tables->empty;
+        for (const auto& [classID, list] : *map)
+            if (uint32_t(classID) < uint32_t(ObjectRegistry::kClassIDSpace))
+                byID[classID] = &list;
+    }
     g_Tables->multiple.resize_initialized(ObjectRegistry::kClassIDSpace, 0);
     for (int i = 0; i < kMultipleInstanceClassCount; ++i)
         if (kMultipleInstanceClasses[i] < ObjectRegistry::kClassIDSpace)
@@ -130,8 +143,10 @@ Tables& BuildTables()
     return *g_Tables;
 }
 
-const IDList& Lookup(const RuleMap& map, int32_t classID)
+const IDList& Lookup(const RuleMap& map, const IDList* const* byID, int32_t classID)
 {
+    if (uint32_t(classID) < uint32_t(ObjectRegistry::kClassIDSpace))
+        return *byID[classID];
     auto found = map.find(classID);
     return found != map.end() ? found->second : g_Tables->empty;
 }
@@ -139,12 +154,14 @@ const IDList& Lookup(const RuleMap& map, int32_t classID)
 
 const dynamic_array<int32_t>& GetRequiredComponents(int32_t classID)
 {
-    return Lookup(BuildTables().required, classID);
+    Tables& tables = BuildTables();
+    return Lookup(tables.required, tables.requiredByID, classID);
 }
 
 const dynamic_array<int32_t>& GetConflictingComponents(int32_t classID)
 {
-    return Lookup(BuildTables().conflicting, classID);
+    Tables& tables = BuildTables();
+    return Lookup(tables.conflicting, tables.conflictingByID, classID);
 }
 
 bool AllowsMultipleInstances(int32_t classID)

@@ -153,6 +153,8 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     if ((transfer.GetFlags() & kIgnoreGameObjectLinks) == 0)
         transfer.Transfer(m_Component, "m_Component", 0x10041);
     ForgetMessageReceivers();
+    CollectComponentClasses();
+    m_VariableInterestEntries = -1;
     transfer.Transfer(m_Layer, "m_Layer");
     EngineString name(m_Name.c_str());
     transfer.Transfer(name, "m_Name");
@@ -200,8 +202,29 @@ void GameObject::OnLoaded(int awakeMode)
 
 // ---- the component list
 
+namespace
+{
+void AddClassAndBases(ClassIDBits& bits, int32_t classID)
+{
+    bits.Set(classID);
+    bits.Set(Object::kClassID);
+    for (const RTTI* record = GetObjectRegistry().FindClassRecord(classID); record != nullptr;
+         record = record->base)
+        bits.Set(record->classID);
+}
+} // namespace
+
+void GameObject::CollectComponentClasses()
+{
+    m_ComponentClasses = ClassIDBits{};
+    for (const ComponentPair& pair : m_Component)
+        AddClassAndBases(m_ComponentClasses, pair.classID);
+}
+
 Component* GameObject::FindComponentExact(int32_t classID) const
 {
+    if (!m_ComponentClasses.Has(classID))
+        return nullptr;
     for (const ComponentPair& pair : m_Component)
         if (pair.classID == classID)
             return pair.component;
@@ -218,6 +241,8 @@ Transform* GameObject::FindTransform() const
 
 Component* GameObject::FindComponentDerived(int32_t classID) const
 {
+    if (!m_ComponentClasses.Has(classID))
+        return nullptr;
     for (const ComponentPair& pair : m_Component)
         if (IsDerivedFrom(pair.classID, classID))
             return pair.component;
@@ -236,7 +261,8 @@ int GameObject::CountComponentsDerivedFrom(int32_t classID) const
 Component* GameObject::FindConflictingComponent(int32_t classID) const
 {
     const dynamic_array<int32_t>& conflicts = GetConflictingComponents(classID);
-    if (conflicts.empty())
+    if (std::none_of(conflicts.begin(), conflicts.end(),
+                     [this](int32_t conflict) { return m_ComponentClasses.Has(conflict); }))
         return nullptr;
     // Objects that carry many components mostly carry runs of one class (a
     // grid of box colliders): a class already cleared needs no second test.
@@ -269,6 +295,14 @@ void GameObject::AttachComponentNoNotify(Component* component)
     pair.component = component;
     pair.instanceID = component->GetInstanceID();
     m_Component.push_back(pair);
+    AddClassAndBases(m_ComponentClasses, pair.classID);
+    if (m_VariableInterestEntries >= 0)
+    {
+        if (component->HasClassWideMessageInterest())
+            m_ClassWideInterest |= component->QueryMessageInterest();
+        else
+            ++m_VariableInterestEntries;
+    }
     ForgetMessageReceivers();
     component->SetGameObjectInternal(this);
 }
@@ -285,6 +319,8 @@ void GameObject::RemoveEntryNoNotify(int index)
 {
     SendHeldTransformNotice();
     m_Component.erase(m_Component.begin() + index);
+    CollectComponentClasses();
+    m_VariableInterestEntries = -1;
     ForgetMessageReceivers();
 }
 
@@ -445,6 +481,7 @@ void GameObject::CheckConsistency()
     Super::CheckConsistency();
     // The entries' pointers and classes are mended in place below.
     ForgetMessageReceivers();
+    m_VariableInterestEntries = -1;
 
     // Entries naming the same component twice.
     for (int i = 0; i < GetComponentCount(); ++i)
@@ -493,6 +530,7 @@ void GameObject::CheckConsistency()
     for (ComponentPair& pair : m_Component)
         if (pair.component != nullptr)
             pair.classID = pair.component->GetClassID();
+    CollectComponentClasses();
     ForgetMessageReceivers();
 
     // Ownership.
@@ -833,16 +871,63 @@ void GameObject::SetTag(uint16_t tag)
     SendMessageToComponents(kOnLayersChanged, data);
 }
 
+uint32_t GameObject::GatherMessageInterest()
+{
+    // A run of components of one class with class-wide bits (a grid of box
+    // colliders) is asked once.
+    uint32_t classWide = 0;
+    uint32_t bits = 0;
+    int32_t variable = 0;
+    int32_t askedClass = -1;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        const int32_t classID = GetComponentClassIDAt(i);
+        Component* component = GetComponentAt(i);
+        if (component == nullptr || classID == askedClass)
+            continue;
+        const uint32_t answer = component->QueryMessageInterest();
+        if (component->HasClassWideMessageInterest())
+        {
+            classWide |= answer;
+            askedClass = classID;
+        }
+        else
+        {
+            bits |= answer;
+            ++variable;
+            askedClass = -1;
+        }
+    }
+    m_ClassWideInterest = classWide;
+    m_VariableInterestEntries = variable;
+    return classWide | bits;
+}
+
 void GameObject::UpdateMessageInterest()
 {
     uint32_t old = m_MessageInterest;
     m_MessageInterest = 0;
     if (m_BeingDestroyed)
         return;
-    uint32_t bits = 0;
-    for (int i = 0; i < GetComponentCount(); ++i)
-        if (Component* component = GetComponentAt(i))
+    uint32_t bits;
+    if (m_VariableInterestEntries < 0)
+        bits = GatherMessageInterest();
+    else
+    {
+        // Class-wide bits never change: only the other components are asked
+        // again, and the walk ends at the last of them, so that each of a
+        // grid of box colliders added does not ask the whole list.
+        bits = m_ClassWideInterest;
+        int32_t left = m_VariableInterestEntries;
+        for (int i = 0; left > 0 && i < GetComponentCount(); ++i)
+        {
+            Component* component = GetComponentAt(i);
+            if (component == nullptr || component->HasClassWideMessageInterest())
+                continue;
             bits |= component->QueryMessageInterest();
+            --left;
+        }
+    }
     m_MessageInterest = bits;
     if (bits == old)
         return;
@@ -861,15 +946,27 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
 void GameObject::SendMessageToComponentsFrom(int index, const MessageIdentifier& message, MessageData& data)
 {
     MessageHandlerRegistry* registry = GetMessageHandlerRegistry();
-    if (registry == nullptr)
+    if (registry == nullptr || !registry->MayReachAnyOf(m_ComponentClasses, message.messageID))
         return;
     // The count is read again after every delivery: a handler may add or remove components.
+    // A class found not to handle the message is passed over along a run of
+    // its components until something is delivered, which may switch its bit.
+    int32_t passedClass = -1;
     for (int i = index; i < GetComponentCount(); ++i)
     {
         int32_t classID = GetComponentClassIDAt(i);
-        if (registry->CanHandleMessage(classID, message.messageID))
-            if (Component* component = GetComponentAt(i))
-                registry->SendMessage(component, classID, message.messageID, data);
+        if (classID == passedClass)
+            continue;
+        if (!registry->CanHandleMessage(classID, message.messageID))
+        {
+            passedClass = classID;
+            continue;
+        }
+        if (Component* component = GetComponentAt(i))
+        {
+            passedClass = -1;
+            registry->SendMessage(component, classID, message.messageID, data);
+        }
     }
 }
 

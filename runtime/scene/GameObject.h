@@ -53,8 +53,14 @@ public:
     Container& GetComponentContainerInternal()
     {
         ForgetMessageReceivers();
+        m_ComponentClasses.SetAll();
+        m_VariableInterestEntries = -1;
         return m_Component;
     }
+
+    // Gathers the classes the look-ups below pass over afresh, as after a
+    // change made through GetComponentContainerInternal.
+    void CollectComponentClasses();
 
     Component* FindComponentExact(int32_t classID) const;
     // The first component of class 4 or 224.
@@ -175,6 +181,8 @@ private:
     // Also leaves every held transform notice to be judged again at its next
     // write: it was judged under the components as they stood.
     void ForgetMessageReceivers();
+    // Asks every component; notes the class-wide bits and the others' count.
+    uint32_t GatherMessageInterest();
     // Finds the receivers again (or walks the whole list) and delivers.
     void SendTransformChangedMessageSlowly(MessageData& data);
     // Finds the receivers again; false when there are more than are kept.
@@ -198,6 +206,18 @@ private:
     uint8_t m_BeingDestroyed = 0;
     uint8_t m_ActivationInProgress = 0;
     uint32_t m_MessageInterest = 0;
+    // The bits of the components with class-wide interest, which never
+    // change, and how many others there are (-1: not known since the list
+    // last changed other than by an attach); gathered by the first walk.
+    uint32_t m_ClassWideInterest = 0;
+    int32_t m_VariableInterestEntries = -1;
+    // The classes of the entries and all their bases, a bit per class ID
+    // modulo 128: a look-up of a class that no entry is or derives from (the
+    // body a grid of box colliders asks for, each conflict of each one added)
+    // reads no entry, nor does a message none of them can ever be delivered.
+    // Bits may stay for classes that left; every bit is set while the list
+    // may have been changed from outside.
+    ClassIDBits m_ComponentClasses;
     // The components that may receive kOnTransformChanged, in list order,
     // kept beside the object's own fields so that a notice reads no other
     // block; valid while the generation equals the registry's (0: not known).

@@ -694,9 +694,22 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
 inline void Transform::StoreScaleAndNotify(const Vector3f& scale)
 {
     m_LocalScale = scale;
+    KindOfScaleStored(scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
+                                                               : ClassifyLocalScale(scale));
+}
+
+// StoreScaleAndNotify((s, s, s)).
+inline void Transform::StoreUniformScaleAndNotify(float s)
+{
+    m_LocalScale.x = s;
+    m_LocalScale.y = s;
+    m_LocalScale.z = s;
+    KindOfScaleStored(s == s ? ClassifyUniformLocalScale(s) : ClassifyLocalScale(m_LocalScale));
+}
+
+inline void Transform::KindOfScaleStored(uint8_t kind)
+{
     // A scale that keeps its kind leaves the kind's byte unwritten.
-    const uint8_t kind = scale.x == scale.y && scale.y == scale.z ? ClassifyUniformLocalScale(scale.x)
-                                                                  : ClassifyLocalScale(scale);
     if (kind == m_LocalTypeKept)
     {
         if (JoinWaitingNotice(kPositionRotationScaleChanged))
@@ -729,6 +742,30 @@ void Transform::SetLocalPositionAndScale(const Vector3f& position, const Vector3
     StoreScaleAndNotify(scale);
 }
 
+// A particle in the air moves and grows with its height in one frame, its
+// scale the same on every axis: its kind is asked of s alone (but for a
+// NaN, whose parts never agree, as the general write asks). The values come
+// as numbers and go to their fields one by one, through no copy in memory.
+void Transform::MoveWithScaleHeld(float x, float y, float z)
+{
+    SetLocalPositionAndScale(Vector3f(x, y, z), m_LocalScale);
+}
+
+void Transform::SetLocalPositionAndUniformScale(float x, float y, float z, float s)
+{
+    // A scale equal to the one held (by value: its bits stay) is the rare
+    // case, apart so that the write keeps no frame of its own.
+    if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
+        return MoveWithScaleHeld(x, y, z);
+    if (!(x == m_LocalPosition.x && y == m_LocalPosition.y && z == m_LocalPosition.z))
+    {
+        m_LocalPosition.x = x;
+        m_LocalPosition.y = y;
+        m_LocalPosition.z = z;
+    }
+    StoreUniformScaleAndNotify(s);
+}
+
 // A particle in the air moves, grows with its height and spins in one frame:
 // its one write tells what the three setters would have told together.
 void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
@@ -744,6 +781,26 @@ void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const
     if (!(rotation == m_LocalRotation))
         m_LocalRotation = rotation;
     StoreScaleAndNotify(scale);
+}
+
+// The same with the rotation, as SetLocalPositionScaleAndRotation stores it.
+void Transform::SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s,
+                                                        Quaternionf rotation)
+{
+    if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
+    {
+        SetLocalPositionAndRotation(Vector3f(x, y, z), rotation);
+        return;
+    }
+    if (!(x == m_LocalPosition.x && y == m_LocalPosition.y && z == m_LocalPosition.z))
+    {
+        m_LocalPosition.x = x;
+        m_LocalPosition.y = y;
+        m_LocalPosition.z = z;
+    }
+    if (!(rotation == m_LocalRotation))
+        m_LocalRotation = rotation;
+    StoreUniformScaleAndNotify(s);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)

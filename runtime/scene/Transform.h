@@ -123,9 +123,12 @@ public:
     // Both values as the single setters store them (an equal one is left
     // as it is), with one change notice for what changed.
     void SetLocalPositionAndScale(const Vector3f& position, const Vector3f& scale);
+    // The same for the position (x, y, z) and the scale (s, s, s).
+    void SetLocalPositionAndUniformScale(float x, float y, float z, float s);
     void SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
                                           const Quaternionf& rotation);
+    void SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s, Quaternionf rotation);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
@@ -298,6 +301,11 @@ private:
     // write that changed it, with whatever else that write stored.
     // Built into the local writes of Transform.cpp, its only callers.
     [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
+    [[gnu::always_inline]] inline void StoreUniformScaleAndNotify(float s);
+    // SetLocalPositionAndUniformScale of a scale equal to the one held.
+    [[gnu::noinline, gnu::cold]] void MoveWithScaleHeld(float x, float y, float z);
+    // The notice of a stored scale of that kind.
+    [[gnu::always_inline]] inline void KindOfScaleStored(uint8_t kind);
     void NotifyValuesChanged(uint32_t bits)
     {
         if (m_SendChangedMessages && m_Children.empty() && (HeldAsJudged() || NoticeCanWait()))

@@ -231,7 +231,8 @@ void PravikBehaviour::SetScript(int32_t scriptInstanceID, ScriptingObjectPtr ado
     SetScriptImpl(scriptInstanceID, adopt, false);
 }
 
-void PravikBehaviour::SetScriptImpl(int32_t scriptInstanceID, ScriptingObjectPtr adopt, bool threaded)
+void PravikBehaviour::SetScriptImpl(int32_t scriptInstanceID, ScriptingObjectPtr adopt, bool threaded,
+                                    PravikScriptCache* sameClass)
 {
     if (scriptInstanceID == m_ScriptID)
     {
@@ -244,7 +245,7 @@ void PravikBehaviour::SetScriptImpl(int32_t scriptInstanceID, ScriptingObjectPtr
     bool added = IsAddedToManager();
     if (added)
         RemoveFromManager();
-    CreateInstance(klass, adopt, threaded);
+    CreateInstance(klass, adopt, threaded, sameClass);
     if (added)
         AddToManager();
 }
@@ -294,11 +295,13 @@ void PravikBehaviour::ClearInstance()
         SetCachedScriptingObject(nullptr);
 }
 
-void PravikBehaviour::CreateInstance(ScriptingClassPtr klass, ScriptingObjectPtr adopt, bool)
+void PravikBehaviour::CreateInstance(ScriptingClassPtr klass, ScriptingObjectPtr adopt, bool,
+                                     PravikScriptCache* sameClass)
 {
     ClearInstance();
     ReleaseScriptCache();
-    m_ScriptCache = AcquireScriptCache(klass, this);
+    // A record at hand belongs to another behaviour, which keeps it alive.
+    m_ScriptCache = AcquireScriptCache(klass, this, sameClass);
     int32_t type = m_ScriptCache->GetScriptType();
     if (type != kScriptTypeBehaviour && type != kScriptTypeScriptableObject)
     {
@@ -332,7 +335,7 @@ void PravikBehaviour::CreateInstance(ScriptingClassPtr klass, ScriptingObjectPtr
 void PravikBehaviour::CopyScriptFrom(PravikBehaviour& other)
 {
     if (InstanceIDToObject(other.m_ScriptID) != nullptr)
-        SetScript(other.m_ScriptID, nullptr);
+        SetScriptImpl(other.m_ScriptID, nullptr, false, other.m_ScriptCache);
     else
         SetScriptFromClass(other.GetScriptClass(), nullptr);
 }

@@ -142,8 +142,11 @@ public:
     bool IsInvokingAny() const;
 
 private:
-    void CreateInstance(ScriptingClassPtr klass, ScriptingObjectPtr adopt, bool threaded);
-    void SetScriptImpl(int32_t scriptInstanceID, ScriptingObjectPtr adopt, bool threaded);
+    // sameClass: a record of the class at hand, as a copied behaviour's.
+    void CreateInstance(ScriptingClassPtr klass, ScriptingObjectPtr adopt, bool threaded,
+                        PravikScriptCache* sameClass = nullptr);
+    void SetScriptImpl(int32_t scriptInstanceID, ScriptingObjectPtr adopt, bool threaded,
+                       PravikScriptCache* sameClass = nullptr);
     void WarnMissingScript();
     void ClearInstance();
     void ReleaseScriptCache();

@@ -315,6 +315,10 @@ uint32_t PravikBehaviour::GetMessageMask() const
 {
     if (GetInstance() == nullptr || m_ScriptCache == nullptr)
         return 0;
+    // Asked each time a component joins the behaviour's game object.
+    const uint32_t known = m_ScriptCache->GetMessageMask();
+    if (known != PravikScriptCache::kMessageMaskUnknown)
+        return known;
     struct MaskRow
     {
         const MessageIdentifier* message;
@@ -331,5 +335,6 @@ uint32_t PravikBehaviour::GetMessageMask() const
         if (row.message->messageID >= 0 &&
             m_ScriptCache->GetMethod(kScriptMessageSlotBase + row.message->messageID))
             mask |= row.bit;
+    m_ScriptCache->SetMessageMask(mask);
     return mask;
 }

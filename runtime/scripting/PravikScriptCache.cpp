@@ -505,6 +505,20 @@ PravikScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* messageOb
     return manager->AcquireScriptCache(key, klass, messageObject);
 }
 
+PravikScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* messageObject,
+                                      PravikScriptCache* known)
+{
+    // A record the manager holds is the one its map gives for the class's
+    // key; the caller's own reference keeps it alive while one is added.
+    if (known != nullptr && klass != nullptr && known->GetClass() == klass &&
+        known->IsHeldBy(GetScriptingManagerPtr()))
+    {
+        known->AddReference();
+        return known;
+    }
+    return AcquireScriptCache(klass, messageObject);
+}
+
 EngineString ScriptTypeErrorMessage(int32_t scriptType, const char* className)
 {
     const char* name = className != nullptr && className[0] != '\0' ? className : "Unknown";

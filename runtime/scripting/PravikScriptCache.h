@@ -88,10 +88,21 @@ public:
     }
     const dynamic_array<ScriptingMethodHandle>& GetMethods() const { return m_Methods; }
     uint32_t GetClassNameHash() const { return m_ClassNameHash; }
+    // The message interest bits a behaviour of the class gives, which depend
+    // on its methods alone: kMessageMaskUnknown until a behaviour first works
+    // them out. Any thread may store them; each stores the same bits.
+    static constexpr uint32_t kMessageMaskUnknown = ~uint32_t(0);
+    uint32_t GetMessageMask() const { return m_MessageMask.load(std::memory_order_relaxed); }
+    void SetMessageMask(uint32_t mask) const { m_MessageMask.store(mask, std::memory_order_relaxed); }
     const EngineString& GetClassKey() const { return m_ClassKey; }
     bool IsStateMachineBehaviour() const { return m_StateMachine != 0; }
     bool IsSharedBetweenAnimators() const { return m_Shared != 0; }
     int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
+    // Whether the manager's map holds this record as its class's.
+    bool IsHeldBy(const class ScriptingManager* manager) const
+    {
+        return manager != nullptr && m_Owner.load(std::memory_order_acquire) == manager;
+    }
     // The class's script-field command lists: null until the first transfer
     // installs them (Script serialization cache), freed with this record.
     std::atomic<ScriptSerializationCache*>& GetSerializationCacheSlot() { return m_SerializationCache; }
@@ -119,6 +130,7 @@ private:
     std::atomic<class ScriptingManager*> m_Owner{nullptr};
     ScriptingClassPtr m_Class = nullptr;
     std::atomic<ScriptSerializationCache*> m_SerializationCache{nullptr};
+    mutable std::atomic<uint32_t> m_MessageMask{kMessageMaskUnknown};
     dynamic_array<ScriptingMethodHandle> m_Methods{kMemDynamicArray};
     int32_t m_ScriptType = kScriptTypeUnbuilt;
     uint32_t m_ClassNameHash = 0;
@@ -139,6 +151,11 @@ PravikScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, bool isEditor
 // made and registered in one step, so that a record being dropped on one
 // thread is never picked up on another.
 PravikScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* messageObject);
+// The same, where a record of the class is already at hand (a behaviour being
+// copied holds one): the manager's own record for the class is taken without
+// building its key and looking it up.
+PravikScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* messageObject,
+                                      PravikScriptCache* known);
 
 // The message a behaviour logs for an unusable script type ("" for usable ones).
 EngineString ScriptTypeErrorMessage(int32_t scriptType, const char* className);

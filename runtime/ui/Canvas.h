@@ -42,6 +42,7 @@ public:
     void OnLoaded(int awakeMode) override;
     void CheckConsistency() override;
     uint32_t QueryMessageInterest() override;
+    bool HasClassWideMessageInterest() const override { return true; }
     void AddToManager() override;
     void RemoveFromManager() override;
     // The canvas module's call when the device's resources go.

@@ -51,6 +51,7 @@ public:
     void OnLoaded(int awakeMode) override;
     void CheckConsistency() override;
     uint32_t QueryMessageInterest() override;
+    bool HasClassWideMessageInterest() const override { return true; }
     void WillDestroyComponent() override;
 
     // ---- what scripts set

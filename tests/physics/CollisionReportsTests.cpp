@@ -120,6 +120,62 @@ TEST_F(CollisionReportsTest, IgnoredLayersAndColliderPairsNeverTouch)
     EXPECT_LT(ghost.FindTransform()->GetPosition().y, -1.0f);
 }
 
+// Colliders in runs on one object, with listeners between and after them:
+// every collider's shape carries the bits of what any listener wants.
+TEST_F(CollisionReportsTest, EveryColliderOfARunCarriesTheInterestOfTheListenersBesideIt)
+{
+    struct Case
+    {
+        uint32_t between, after;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {0, kInterestCollisionEnterExit},
+        {kInterestCollisionStay, 0},
+        {kInterestCollisionEnterExit, kInterestCollisionStay},
+        {0, 0},
+    };
+    GameObject& grid = Make("grid", Vector3f(0, 0, 0));
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(&Add<BoxCollider>(grid));
+    PhysicsMessageListener& between = Listen(grid);
+    for (int i = 0; i < 2; ++i)
+        boxes.push_back(&Add<BoxCollider>(grid));
+    // A second listener, joined as loading joins it: the add rules allow one.
+    auto& after =
+        *dynamic_object_cast<PhysicsMessageListener>(CreateObjectOfClass(PhysicsMessageListener::kClassID));
+    grid.AttachComponentNoNotify(&after);
+    auto expectBits = [&](uint32_t interest, const char* step)
+    {
+        EXPECT_EQ(grid.GetMessageInterest(), kTransformChangedInterest | interest) << step;
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            ASSERT_NE(boxes[i]->GetShape(), nullptr);
+            EXPECT_EQ(boxes[i]->GetShape()->GetSimulationFilterData().word0 & ~0xFFu,
+                      MessageBitsForInterest(interest))
+                << step << ", box " << i;
+        }
+    };
+    for (const Case& c : cases)
+    {
+        between.SetInterest(c.between);
+        after.SetInterest(c.after);
+        expectBits(c.between | c.after, "set");
+    }
+    // A box added after both, then the listener between the runs gone: the
+    // boxes keep only what the last listener wants, and follow it.
+    between.SetInterest(kInterestCollisionStay);
+    after.SetInterest(kInterestCollisionEnterExit);
+    boxes.push_back(&Add<BoxCollider>(grid));
+    expectBits(kInterestCollisionStay | kInterestCollisionEnterExit, "a box added");
+    grid.RemoveComponentAtIndex(grid.IndexOfComponent(&between));
+    DestroyObjectUnchecked(&between);
+    expectBits(kInterestCollisionEnterExit, "the listener between gone");
+    after.SetInterest(kInterestCollisionStay);
+    expectBits(kInterestCollisionStay, "the last listener changed");
+}
+
 TEST_F(CollisionReportsTest, ATriggerEnteredWithAStayListenerGetsEnterAndStayInTheSameStep)
 {
     BoxCollider& zone = Trigger("zone", Vector3f(0, 0, 0));

@@ -254,6 +254,85 @@ TEST_F(GameObjectTest, InterestFollowsTheComponentsThatHandleTransformChanges)
     DestroyObjectUnchecked(recorder);
 }
 
+// A message walks runs of one class: every component of a class that handles
+// it hears it, in list order, whatever runs of other classes lie between.
+TEST_F(GameObjectTest, AMessageReachesEveryHandlerAlongRunsOfClasses)
+{
+    struct Case
+    {
+        const char* what;
+        const MessageIdentifier* message;
+        int expected; // events heard
+    };
+    const Case cases[] = {
+        {"both classes handle it", &kOnTransformParentChanged, 5},
+        {"only the recorders handle it", &kOnLayersChanged, 3},
+        {"neither handles it", &kOnBecameVisible, 0},
+    };
+    GameObject& go = MakeObject("Runs");
+    // Joined as loading joins them: the add rules allow one of each.
+    for (int32_t classID : {Recorder::kClassID, Recorder::kClassID, ParentListener::kClassID,
+                            ParentListener::kClassID, Recorder::kClassID})
+    {
+        go.AttachComponentNoNotify(dynamic_object_cast<Component>(CreateObjectOfClass(classID)));
+        go.UpdateMessageInterest();
+    }
+    for (const Case& c : cases)
+    {
+        ClearEvents();
+        MessageData data;
+        go.SendMessageToComponents(*c.message, data);
+        EXPECT_EQ(int(EventsOf("Runs").size()), c.expected) << c.what;
+    }
+}
+
+// The look-ups pass over classes no entry is or derives from: whatever
+// changed the list, each still finds what it holds and nothing it lost.
+TEST_F(GameObjectTest, LookUpsFindWhatTheListHoldsWhateverChangedIt)
+{
+    GameObject& go = MakeObject("Classes");
+    auto make = [](int32_t classID) { return dynamic_object_cast<Component>(CreateObjectOfClass(classID)); };
+    Component* box = make(BoxColliderStandIn::kClassID);
+    go.AttachComponentNoNotify(box);
+    Component* body = make(RigidbodyStandIn::kClassID);
+    struct Look
+    {
+        int32_t classID;
+        Component* exact;
+        Component* derived;
+    };
+    auto check = [&](const char* step, std::initializer_list<Look> looks)
+    {
+        for (const Look& look : looks)
+        {
+            EXPECT_EQ(go.FindComponentExact(look.classID), look.exact) << step << ", class " << look.classID;
+            EXPECT_EQ(go.FindComponentDerived(look.classID), look.derived)
+                << step << ", class " << look.classID;
+        }
+    };
+    Transform* transform = &TransformOf(go);
+    check("attached", {{BoxColliderStandIn::kClassID, box, box},
+                       {RigidbodyStandIn::kClassID, nullptr, nullptr},
+                       {Component::kClassID, nullptr, transform},
+                       {BoxColliderStandIn::kClassID + 128, nullptr, nullptr}});
+
+    // Put in from outside, past the add rules.
+    go.GetComponentContainerInternal().push_back(
+        GameObject::ComponentPair{RigidbodyStandIn::kClassID, body, body->GetInstanceID()});
+    body->SetGameObjectInternal(&go);
+    check("pushed", {{RigidbodyStandIn::kClassID, body, body}, {BoxColliderStandIn::kClassID, box, box}});
+
+    go.RemoveComponentAtIndex(go.IndexOfComponent(box));
+    check("box removed", {{BoxColliderStandIn::kClassID, nullptr, nullptr},
+                          {RigidbodyStandIn::kClassID, body, body},
+                          {Component::kClassID, nullptr, transform}});
+    go.RemoveComponentAtIndex(go.IndexOfComponent(body));
+    check("body removed", {{RigidbodyStandIn::kClassID, nullptr, nullptr}});
+    go.AttachComponentNoNotify(body);
+    check("body back", {{RigidbodyStandIn::kClassID, body, body}});
+    DestroyObjectUnchecked(box);
+}
+
 TEST_F(GameObjectTest, DuplicateEntriesAreRemovedByTheConsistencyCheck)
 {
     GameObject& go = MakeRecordedObject("A");

@@ -143,6 +143,54 @@ TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOf
         {"the values held",
          [](Transform& t) { t.SetLocalPositionAndScale(t.GetLocalPosition(), t.GetLocalScale()); },
          {}},
+        {"position and a uniform scale",
+         [](Transform& t) { t.SetLocalPositionAndUniformScale(5, 6, 7, 2.0f); },
+         {"changed 0xB"}},
+        {"position alone of the two, the uniform scale held",
+         [](Transform& t) { t.SetLocalPositionAndUniformScale(5, 6, 7, 1.0f); },
+         {"changed 0x1"}},
+        {"a uniform scale alone of the two",
+         [](Transform& t)
+         {
+             t.SetLocalPositionAndUniformScale(t.GetLocalPosition().x, t.GetLocalPosition().y,
+                                               t.GetLocalPosition().z, 0.5f);
+         },
+         {"changed 0xB"}},
+        {"the values held, the scale uniform",
+         [](Transform& t)
+         {
+             t.SetLocalPositionAndUniformScale(t.GetLocalPosition().x, t.GetLocalPosition().y,
+                                               t.GetLocalPosition().z, 1.0f);
+         },
+         {}},
+        {"position, a uniform scale and rotation",
+         [](Transform& t)
+         {
+             t.SetLocalPositionUniformScaleAndRotation(5, 6, 7, 2.0f,
+                                                       NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0xB"}},
+        {"position and rotation of the three, the uniform scale held",
+         [](Transform& t)
+         {
+             t.SetLocalPositionUniformScaleAndRotation(5, 6, 7, 1.0f,
+                                                       NormalizeSafeRotation(Quaternionf(0, 0, 0.5f, 1)));
+         },
+         {"changed 0x3"}},
+        {"a uniform scale alone of the three",
+         [](Transform& t)
+         {
+             t.SetLocalPositionUniformScaleAndRotation(t.GetLocalPosition().x, t.GetLocalPosition().y,
+                                                       t.GetLocalPosition().z, 3.0f, t.GetLocalRotation());
+         },
+         {"changed 0xB"}},
+        {"the three values held, the scale uniform",
+         [](Transform& t)
+         {
+             t.SetLocalPositionUniformScaleAndRotation(t.GetLocalPosition().x, t.GetLocalPosition().y,
+                                                       t.GetLocalPosition().z, 1.0f, t.GetLocalRotation());
+         },
+         {}},
         {"the values held, with the rotation",
          [](Transform& t) { t.SetLocalPositionAndRotation(t.GetLocalPosition(), t.GetLocalRotation()); },
          {}},

@@ -191,6 +191,15 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
     };
     Transform& t = TransformOf(MakeObject("S"));
     Transform& moved = TransformOf(MakeObject("M"));
+    // The uniform writes beside the general ones they stand for, over the
+    // same cases: the cases whose parts are one number's bits (a NaN's too,
+    // whose parts never compare equal).
+    Transform& grown = TransformOf(MakeObject("G"));
+    Transform& grownTwin = TransformOf(MakeObject("GT"));
+    Transform& spun = TransformOf(MakeObject("T"));
+    Transform& spunTwin = TransformOf(MakeObject("TT"));
+    const Quaternionf turn = NormalizeSafeRotation(Quaternionf(0, 0, 0.3f, 1));
+    auto same = [](const Vector3f& a, const Vector3f& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
     for (const Case& c : cases)
     {
         t.SetLocalScale(c.scale);
@@ -198,6 +207,21 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
         EXPECT_EQ(ClassifyLocalScale(c.scale), c.type);
         moved.SetLocalPositionAndScale(Vector3f(c.scale.y, 1, 1), c.scale);
         EXPECT_EQ(moved.GetLocalType(), c.type) << "moved and scaled to " << c.scale.x << " " << c.scale.y;
+        if (std::memcmp(&c.scale.x, &c.scale.y, sizeof(float)) != 0 ||
+            std::memcmp(&c.scale.x, &c.scale.z, sizeof(float)) != 0)
+            continue;
+        const Vector3f place(c.scale.y, 1, 1);
+        grown.SetLocalPositionAndUniformScale(place.x, place.y, place.z, c.scale.x);
+        grownTwin.SetLocalPositionAndScale(place, c.scale);
+        EXPECT_EQ(grown.GetLocalType(), c.type) << "moved and grown to " << c.scale.x;
+        EXPECT_TRUE(same(grown.GetLocalScale(), grownTwin.GetLocalScale())) << c.scale.x;
+        EXPECT_TRUE(same(grown.GetLocalPosition(), grownTwin.GetLocalPosition())) << c.scale.x;
+        spun.SetLocalPositionUniformScaleAndRotation(place.x, place.y, place.z, c.scale.x, turn);
+        spunTwin.SetLocalPositionScaleAndRotation(place, c.scale, turn);
+        EXPECT_EQ(spun.GetLocalType(), c.type) << "moved, grown and turned to " << c.scale.x;
+        EXPECT_TRUE(same(spun.GetLocalScale(), spunTwin.GetLocalScale())) << c.scale.x;
+        EXPECT_TRUE(same(spun.GetLocalPosition(), spunTwin.GetLocalPosition())) << c.scale.x;
+        EXPECT_EQ(spun.GetLocalRotation(), turn);
     }
 }
 

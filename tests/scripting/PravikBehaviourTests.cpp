@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/scene/CloneObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/PravikScript.h"
@@ -219,6 +220,29 @@ TEST_F(ScriptBehaviour, BehavioursOfOneClassShareOneRecordThatGoesWithTheLastOfT
     EXPECT_EQ(std::string(GetScriptClassKey(Class<game::Rival>()).c_str()),
               "Assembly - Game.dll:Arena:Listener");
     EXPECT_EQ(std::string(GetScriptClassKey(nullptr).c_str()), "ClassNotFound");
+}
+
+// A copied behaviour takes the record its source holds, the one the manager
+// gives for the class, with a reference of its own.
+TEST_F(ScriptBehaviour, ACopiedBehaviourSharesItsSourcesRecord)
+{
+    GameObject& a = MakeGameObject("a");
+    PravikBehaviour* first = Add<game::Walker>(a);
+    PravikScriptCache* cache = first->GetScriptCache();
+    ASSERT_NE(cache, nullptr);
+    const int32_t references = cache->GetReferenceCount();
+    auto* copy = dynamic_object_cast<GameObject>(DuplicateObject(&a));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = static_cast<PravikBehaviour*>(copy->FindComponentExact(PravikBehaviour::kClassID));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, first);
+    EXPECT_EQ(copied->GetScriptCache(), cache);
+    EXPECT_EQ(GetScriptingManager().FindScriptCache(GetScriptClassKey(Class<game::Walker>())), cache);
+    EXPECT_EQ(cache->GetReferenceCount(), references + 1);
+    EXPECT_NE(copied->GetInstance(), nullptr);
+    EXPECT_NE(copied->GetInstance(), first->GetInstance());
+    DestroyGameObject(*copy);
+    EXPECT_EQ(cache->GetReferenceCount(), references);
 }
 
 } // namespace

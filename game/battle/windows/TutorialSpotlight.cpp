@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "game/battle/windows/TutorialController.h"
 #include "game/data/GameUtil.h"
@@ -126,8 +127,10 @@ void TutorialSpotlight::AddEdge(List<int32_t>* edges, int32_t edge)
 
 void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
 {
-    // Written as whole 32-bit words, which the compiler fills in wide stores.
-    static_assert(sizeof(Color32) == sizeof(uint32_t));
+    // Written as whole 32-bit words: the C library's wide-character fill
+    // stores a row of them in vector-wide stores, where a plain loop stores
+    // one word at a time.
+    static_assert(sizeof(Color32) == sizeof(uint32_t) && sizeof(wchar_t) == sizeof(uint32_t));
     uint32_t shade;
     uint32_t clear;
     std::memcpy(&shade, &kShade, sizeof shade);
@@ -135,8 +138,10 @@ void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
     auto* pixels = reinterpret_cast<uint32_t*>(colours->Data());
     auto fillSpan = [pixels](int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t word)
     {
+        const auto character = static_cast<wchar_t>(word);
         for (int32_t y = y0; y < y1; ++y)
-            std::fill(pixels + y * kTextureWidth + x0, pixels + y * kTextureWidth + x1, word);
+            std::wmemset(reinterpret_cast<wchar_t*>(pixels + y * kTextureWidth + x0), character,
+                         size_t(x1 - x0));
     };
     // The kept buffer needs only its last holes darkened again; any other
     // array is painted whole.
@@ -150,7 +155,7 @@ void TutorialSpotlight::PaintOverlay(pravik::Array<Color32>* colours)
     }
     else
     {
-        std::fill_n(pixels, kPixelCount, shade);
+        std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(shade), size_t(kPixelCount));
         if (colours == s_Colours)
             cleared = s_ClearedSpans = pravik::New<List<int32_t>>();
     }

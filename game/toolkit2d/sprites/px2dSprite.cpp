@@ -252,20 +252,32 @@ void px2dSprite::RefreshColors()
         record->vertexPositions->Length() == colorsLength)
     {
         // The mesh takes the one colour where its colours lie, as it would
-        // take the array; else the array, filled, goes the general way (the
-        // array is only ever filled for an upload, so it need not be kept).
+        // take the array. The fill at the kept place is all a fade's frame
+        // does: every other way lies apart, out of its code.
         const TavroEngine::Color32 packed = PackedTint();
-        const uint32_t n = colorsLength;
-        if (mesh->FillColors32InPlace(packed, int32_t(n), keptColors) || meshColors == nullptr)
-            return;
-        TavroEngine::Color32* out = meshColors->Data();
-        for (uint32_t i = 0; i < n; ++i)
-            out[i] = packed;
+        if (!mesh->FillColors32AtKeptPlace(packed, int32_t(colorsLength), keptColors))
+            RefreshColorsUnkept(packed);
     }
     else if (meshColors != nullptr)
-        FillColors(meshColors);
-    else
+        RefreshColorsChecked();
+}
+
+void px2dSprite::RefreshColorsUnkept(TavroEngine::Color32 packed)
+{
+    // Else the array, filled, goes the general way (the array is only ever
+    // filled for an upload, so it need not be kept).
+    const uint32_t n = colorsLength;
+    if (mesh->FillColors32InPlaceAndKeep(packed, int32_t(n), keptColors) || meshColors == nullptr)
         return;
+    TavroEngine::Color32* out = meshColors->Data();
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = packed;
+    mesh->set_colors32(meshColors);
+}
+
+void px2dSprite::RefreshColorsChecked()
+{
+    FillColors(meshColors);
     mesh->set_colors32(meshColors);
 }
 

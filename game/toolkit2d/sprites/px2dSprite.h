@@ -15,6 +15,10 @@ public:
 
     void ApplyMaterial() override;
     void RefreshColors() override;
+    // RefreshColors' ways besides the fill at the kept place: the fill that
+    // keeps the place anew (or the array's upload), and the checked fill.
+    [[gnu::noinline]] void RefreshColorsUnkept(Color32 packed);
+    [[gnu::noinline]] void RefreshColorsChecked();
     void RefreshPositions() override;
     void RefreshGeometry() override;
     int32_t VertexCount() override;

@@ -15,6 +15,18 @@ namespace TavroEngine
 
 class Transform;
 
+// The half-angle sine and cosine of the last turn about z a caller made
+// through it, for the degrees (their bits) it was made for: a particle
+// spinning in the air turns by the same step frame after frame, and its
+// turns then reuse them. The engine fills it; a NaN's bits mean none kept.
+struct KeptTurnAboutZ
+{
+    uint32_t degreesBits = 0x7FC00000u;
+    float sine = 0.0f;
+    float cosine = 1.0f;
+};
+static_assert(sizeof(KeptTurnAboutZ) == 12);
+
 // The bindings of the writes a sprite, a particle or a debris piece makes
 // every frame, seen by the callers of the members below, which call them in
 // line.
@@ -32,6 +44,13 @@ inline Binding<void(Transform*, float)>
     s_RotateLocallyAboutZ("TavroEngine.Transform::INTERNAL_CALL_RotateLocallyAboutZ(System.Single)");
 inline Binding<void(Transform*, Vector3&, float)> s_MoveAndRotateLocallyAboutZ(
     "TavroEngine.Transform::INTERNAL_CALL_MoveAndRotateLocallyAboutZ(TavroEngine.Vector3&,System.Single)");
+inline Binding<void(Transform*, float, float, float, float, float, KeptTurnAboutZ&)>
+    s_MoveUniformScaleAndRotateLocallyAboutZKept(
+        "TavroEngine.Transform::INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept(System.Single,"
+        "System.Single,System.Single,System.Single,System.Single,TavroEngine.KeptTurnAboutZ&)");
+inline Binding<void(Transform*, float, float, float, float)> s_SetLocalPositionAndUniformScale(
+    "TavroEngine.Transform::INTERNAL_CALL_SetLocalPositionAndUniformScale(System.Single,System.Single,"
+    "System.Single,System.Single)");
 inline Binding<void(Transform*, Vector3&, Vector3&, Vector3&)>
     s_MoveScaleAndRotateLocally("TavroEngine.Transform::INTERNAL_CALL_MoveScaleAndRotateLocally(TavroEngine."
                                 "Vector3&,TavroEngine.Vector3&,"
@@ -99,6 +118,13 @@ public:
     {
         transform_bindings::s_SetLocalPositionAndScale(this, position, scale);
     }
+    // SetLocalPositionAndScale(position, (scale, scale, scale)), its kind
+    // asked of the one number.
+    void SetLocalPositionAndUniformScale(Vector3 position, float scale)
+    {
+        transform_bindings::s_SetLocalPositionAndUniformScale(this, position.x, position.y, position.z,
+                                                              scale);
+    }
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
     // The local position set and the transform turned about its own axes in
     // one write, as set_localPosition then Rotate(eulerAngles) would leave
@@ -119,6 +145,14 @@ public:
                                                                   eulerAngles.z);
         else
             transform_bindings::s_MoveScaleAndRotateLocally(this, localPosition, localScale, eulerAngles);
+    }
+    // MoveScaleAndRotate(localPosition, (scale, scale, scale), (0, 0,
+    // degrees)), the same bits, with the turn's sine and cosine kept in kept
+    // between turns.
+    void MoveScaleAndSpin(Vector3 localPosition, float scale, float degrees, KeptTurnAboutZ& kept)
+    {
+        transform_bindings::s_MoveUniformScaleAndRotateLocallyAboutZKept(
+            this, localPosition.x, localPosition.y, localPosition.z, scale, degrees, kept);
     }
     // The world position and rotation, as set_position then set_rotation
     // store them, with one change notice.

@@ -140,9 +140,15 @@ public:
     // them cost a fading frame more than they saved.
     bool FillColors32InPlace(Color32 color, int32_t count, KeptColors32& kept)
     {
+        return FillColors32AtKeptPlace(color, count, kept) || FillColors32InPlaceAndKeep(color, count, kept);
+    }
+    // The fill above where the kept place stands, else false with nothing
+    // done (the caller then asks the fill above's other way).
+    bool FillColors32AtKeptPlace(Color32 color, int32_t count, KeptColors32& kept)
+    {
         if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || uint32_t(count) != kept.count ||
             *kept.edits != kept.editsSeen || kept.references->load(std::memory_order_seq_cst) != 1)
-            return FillColors32InPlaceAndKeep(color, count, kept);
+            return false;
         uint32_t word;
         std::memcpy(&word, &color, sizeof(word));
         // The place's fields taken first: written through a byte pointer, the

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
-namespace
-{
 // The block exactly as files expect it; each name's offset is the previous
 // name's offset plus its length plus one. The offsets are the file format, so
 // the five script-runtime names are the short forms whose lengths fit their
 // fixed slots ("Generic Prav" 183, "PravBehaviour" 263, "PravScript" 277,
 // "PPtr<PravBehaviour>" 596, "PPtr<PravScript>" 616); the full class names
 // are interned in a tree's own buffer like any other name.
-const char kCommonStringBlock[kCommonStringBlockSize] =
+constexpr char kCommonStringBlock[kCommonStringBlockSize] =
     "AABB\0"
     "AnimationClip\0"
     "AnimationCurve\0"
@@ -111,6 +109,24 @@ const char kCommonStringBlock[kCommonStringBlockSize] =
     "Vector4f\0"
     "m_ScriptingClassIdentifier\0"; // the literal's own terminator is the empty string at 1042
 
+constexpr std::array<uint64_t, 256> BuildLengthsByFirstByte()
+{
+    std::array<uint64_t, 256> lengths{};
+    uint32_t start = 0;
+    for (uint32_t at = 0; at < kCommonStringBlockSize; ++at)
+    {
+        if (kCommonStringBlock[at] != 0)
+            continue;
+        lengths[static_cast<unsigned char>(kCommonStringBlock[start])] |= CommonStringLengthBit(at - start);
+        start = at + 1;
+    }
+    return lengths;
+}
+
+constexpr std::array<uint64_t, 256> kCommonStringLengthsByFirstByte = BuildLengthsByFirstByte();
+
+namespace
+{
 constexpr uint32_t kBucketCount = 19;
 
 struct Lookup
@@ -121,17 +137,9 @@ struct Lookup
     // order[bucketStart[b] .. bucketStart[b + 1]).
     uint16_t order[kCommonStringCount];
     uint16_t bucketStart[kBucketCount + 1];
-    // Per first byte, bit n set when a name of that first byte has length n
-    // (63: any length from 63 on): most texts are refused before hashing.
-    uint64_t lengthsByFirstByte[256];
 };
 
 Lookup g_Lookup;
-
-uint64_t LengthBit(size_t length)
-{
-    return uint64_t(1) << (length < 63 ? length : 63);
-}
 
 void BuildLookup()
 {
@@ -141,9 +149,7 @@ void BuildLookup()
         const char* text = kCommonStringBlock + offset;
         g_Lookup.entries[count] = {offset, text};
         g_Lookup.hashes[count] = CommonStringHash(text);
-        size_t length = std::strlen(text);
-        g_Lookup.lengthsByFirstByte[static_cast<unsigned char>(text[0])] |= LengthBit(length);
-        offset += uint32_t(length) + 1;
+        offset += uint32_t(std::strlen(text)) + 1;
     }
     uint16_t filled = 0;
     for (uint32_t bucket = 0; bucket < kBucketCount; ++bucket)
@@ -163,16 +169,6 @@ const Lookup& GetLookup()
     return g_Lookup;
 }
 } // namespace
-
-const char* GetCommonStringBlockBegin()
-{
-    return kCommonStringBlock;
-}
-
-const char* GetCommonStringBlockEnd()
-{
-    return kCommonStringBlock + kCommonStringBlockSize;
-}
 
 const CommonStringEntry* GetCommonStringEntries()
 {
@@ -198,15 +194,9 @@ const char* FindCommonString(const char* text)
     return FindCommonString(text, std::strlen(text));
 }
 
-const char* FindCommonString(const char* text, size_t length)
+const char* SearchCommonString(const char* text)
 {
-    if (text == nullptr)
-        return nullptr;
-    if (IsCommonString(text))
-        return text;
     const Lookup& lookup = GetLookup();
-    if ((lookup.lengthsByFirstByte[static_cast<unsigned char>(text[0])] & LengthBit(length)) == 0)
-        return nullptr;
     uint32_t hash = CommonStringHash(text);
     uint32_t bucket = hash % kBucketCount;
     for (uint32_t i = lookup.bucketStart[bucket]; i < lookup.bucketStart[bucket + 1]; ++i)

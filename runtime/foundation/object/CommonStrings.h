@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,15 +23,38 @@ struct CommonStringEntry
     const char* text; // the name's own copy inside the block
 };
 
+// The block itself. Declared here so that the tests below are answered inline:
+// every object name read from a file asks them.
+extern const char kCommonStringBlock[kCommonStringBlockSize];
+// Per first byte, bit n set when a name of that first byte has length n (63:
+// any length from 63 on), fixed when the program is built: most texts are
+// refused by it before any hashing.
+extern const std::array<uint64_t, 256> kCommonStringLengthsByFirstByte;
+
 // Start and end (one past the last byte) of the block.
-const char* GetCommonStringBlockBegin();
-const char* GetCommonStringBlockEnd();
+inline const char* GetCommonStringBlockBegin()
+{
+    return kCommonStringBlock;
+}
+inline const char* GetCommonStringBlockEnd()
+{
+    return kCommonStringBlock + kCommonStringBlockSize;
+}
 
 // True when the pointer lies inside the block.
 inline bool IsCommonString(const char* text)
 {
     return text >= GetCommonStringBlockBegin() && text < GetCommonStringBlockEnd();
 }
+
+constexpr uint64_t CommonStringLengthBit(size_t length)
+{
+    return uint64_t(1) << (length < 63 ? length : 63);
+}
+
+// The search by hash behind FindCommonString, for a text outside the block
+// that passed the test by length and first byte.
+const char* SearchCommonString(const char* text);
 
 // Every name of the block in block order (kCommonStringCount rows).
 const CommonStringEntry* GetCommonStringEntries();
@@ -39,8 +63,24 @@ const CommonStringEntry* GetCommonStringEntries();
 // null; a pointer already inside the block is returned unchanged. Thread-safe
 // once the lookup exists (it is built on first use).
 const char* FindCommonString(const char* text);
-// The same for a text whose length (before its NUL) the caller knows.
-const char* FindCommonString(const char* text, size_t length);
+// The same for a text that does not lie in the block, whose length (before
+// its NUL) the caller knows: a name being built, for instance.
+inline const char* FindCommonStringOutsideBlock(const char* text, size_t length)
+{
+    if ((kCommonStringLengthsByFirstByte[static_cast<unsigned char>(text[0])] &
+         CommonStringLengthBit(length)) == 0)
+        return nullptr;
+    return SearchCommonString(text);
+}
+// The same for any text whose length (before its NUL) the caller knows.
+inline const char* FindCommonString(const char* text, size_t length)
+{
+    if (text == nullptr)
+        return nullptr;
+    if (IsCommonString(text))
+        return text;
+    return FindCommonStringOutsideBlock(text, length);
+}
 
 // The block offset of a common name with kCommonStringBit set, or 0 when the
 // text is not one of them.

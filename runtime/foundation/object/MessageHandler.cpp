@@ -173,6 +173,9 @@ void MessageHandlerRegistry::BuildCanHandleMatrix(const dynamic_array<ClassMessa
     for (uint64_t w = 0; w < m_CanHandleBits.size(); ++w)
         m_CanHandleBits[w] = 0;
     m_Resolved.resize_initialized(bitCount, nullptr);
+    m_Receivers.resize_initialized(uint64_t(m_MessageCount), ClassIDBits{});
+    for (uint64_t m = 0; m < m_Receivers.size(); ++m)
+        m_Receivers[m] = ClassIDBits{};
     for (int32_t classID = 0; classID < m_ClassCount; ++classID)
     {
         const ClassMessageHandlers& table = m_ClassTables[uint64_t(classID)];
@@ -201,6 +204,7 @@ void MessageHandlerRegistry::BuildCanHandleMatrix(const dynamic_array<ClassMessa
             {
                 uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
                 m_CanHandleBits[bit >> 5] |= 1u << (bit & 31);
+                m_Receivers[uint64_t(messageID)].Set(classID);
             }
         }
     }

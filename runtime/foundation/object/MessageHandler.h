@@ -44,6 +44,20 @@ private:
     CanHandleMessageFunction m_CanHandle = nullptr;
 };
 
+// A bit per class ID modulo 128: whether a set of classes may meet another
+// costs two word tests, with no false "no".
+struct ClassIDBits
+{
+    uint64_t words[2] = {0, 0};
+    void Set(int32_t classID) { words[(classID >> 6) & 1] |= uint64_t(1) << (classID & 63); }
+    void SetAll() { words[0] = words[1] = ~uint64_t(0); }
+    bool Has(int32_t classID) const { return ((words[(classID >> 6) & 1] >> (classID & 63)) & 1u) != 0; }
+    bool Meets(const ClassIDBits& other) const
+    {
+        return ((words[0] & other.words[0]) | (words[1] & other.words[1])) != 0;
+    }
+};
+
 // Numbers the messages once at start-up and compiles, for every pair of class
 // and message, whether the class can handle the message into one bit matrix,
 // so sending a message to a game object costs one bit test per component.
@@ -82,6 +96,7 @@ public:
         if (handled)
         {
             m_CanHandleBits[bit >> 5] |= 1u << (bit & 31);
+            m_Receivers[uint64_t(messageID)].Set(classID);
             // A pair switched on that never could handle before widens the
             // receivers game objects keep: they must find theirs again.
             if ((m_EverHandledBits[bit >> 5] & (1u << (bit & 31))) == 0)
@@ -102,6 +117,14 @@ public:
             return false;
         uint64_t bit = uint64_t(classID) + uint64_t(m_ClassCount) * uint64_t(messageID);
         return ((m_EverHandledBits[bit >> 5] >> (bit & 31)) & 1u) != 0 && m_Resolved[bit] != nullptr;
+    }
+    // False when no class of the set can ever be delivered the message (none
+    // has had its bit set), so that a walk over their components would
+    // deliver nothing.
+    bool MayReachAnyOf(const ClassIDBits& classes, int messageID) const
+    {
+        return uint64_t(uint32_t(messageID)) < m_Receivers.size() &&
+               m_Receivers[uint64_t(messageID)].Meets(classes);
     }
     // Changes whenever what MayHandleMessage answers may have grown (a
     // compiled matrix, a pair switched on for the first time), in every
@@ -155,6 +178,8 @@ private:
     dynamic_array<uint32_t> m_CanHandleBits{kMemPermanent};
     const uint32_t* m_CanHandle = nullptr;
     dynamic_array<uint32_t> m_EverHandledBits{kMemPermanent};
+    // By message ID: the classes whose bit for it has ever been set.
+    dynamic_array<ClassIDBits> m_Receivers{kMemPermanent};
     static inline uint32_t s_ReceiverGeneration = 1;
     // By class ID + class count * message ID, like the matrix's bits.
     dynamic_array<MessageHandlerFunction> m_Resolved{kMemPermanent};

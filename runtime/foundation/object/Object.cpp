@@ -12,25 +12,11 @@ namespace
 bool g_ImmediateDestroyForbidden = false;
 } // namespace
 
-Object::Object(MemLabelId label, ObjectCreationMode)
-    : m_InstanceID(0), m_Flags(uint32_t(label) & kMemLabelMask), m_EventList(nullptr), m_ScriptingGCHandle(0),
-      m_CachedScriptingObject(nullptr)
-{
-}
-
 Object::~Object() = default;
 
 void Object::SetHideFlags(int flags)
 {
     m_Flags = (m_Flags & ~kHideFlagsMask) | ((uint32_t(flags) << kHideFlagsShift) & kHideFlagsMask);
-}
-
-void Object::SetIsPersistent(bool persistent)
-{
-    if (persistent)
-        m_Flags |= kPersistentBit;
-    else
-        m_Flags &= ~kPersistentBit;
 }
 
 void Object::StampClassID()

@@ -139,7 +139,14 @@ public:
     static constexpr uint32_t kClassIDShift = 21;
     static constexpr uint32_t kClassIDMask = 0x7FFu << kClassIDShift;
 
-    Object(MemLabelId label, ObjectCreationMode mode);
+    // Inline, as is SetIsPersistent: every object a file loads is made and
+    // marked through them, and a derived class's constructor then joins its
+    // own stores to these.
+    Object(MemLabelId label, ObjectCreationMode)
+        : m_InstanceID(0), m_Flags(uint32_t(label) & kMemLabelMask), m_EventList(nullptr),
+          m_ScriptingGCHandle(0), m_CachedScriptingObject(nullptr)
+    {
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -185,7 +192,10 @@ public:
     MemLabelId GetMemoryLabel() const { return MemLabelId(m_Flags & kMemLabelMask); }
     int GetHideFlags() const { return int((m_Flags & kHideFlagsMask) >> kHideFlagsShift); }
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
-    void SetIsPersistent(bool persistent);
+    void SetIsPersistent(bool persistent)
+    {
+        m_Flags = persistent ? m_Flags | kPersistentBit : m_Flags & ~kPersistentBit;
+    }
     // The class ID stamped when the object got its instance ID (0 before).
     int32_t GetStampedClassID() const { return int32_t((m_Flags & kClassIDMask) >> kClassIDShift); }
     // Stamps GetClassID() into the flags.

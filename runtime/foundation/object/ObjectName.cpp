@@ -46,6 +46,15 @@ template <size_t kWords> size_t FirstZeroByte(const char* bytes)
     }
     return kWords * 8;
 }
+// Stored names too long to be kept inside, out of line: the short ones then
+// need none of the registers and the frame this path does.
+[[gnu::noinline]] void AssignLongStored(ObjectName& name, const char* chars, size_t length, MemLabelId label)
+{
+    if (const void* zero = std::memchr(chars, 0, length))
+        length = size_t(static_cast<const char*>(zero) - chars);
+    EngineString text(chars, length);
+    name.Assign(text.c_str(), length, label);
+}
 } // namespace
 
 void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label)
@@ -61,7 +70,7 @@ void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label
         size_t n = FirstZeroByte<kInlineCapacity / 8>(text);
         if (n < length)
             std::memset(text + n, 0, length - n); // what follows a stored zero is not the name
-        if (n != 0 && FindCommonString(text, n) == nullptr)
+        if (n != 0 && FindCommonStringOutsideBlock(text, n) == nullptr)
         {
             std::memcpy(m_Inline, text, kInlineCapacity);
             if (!m_Shared.IsBuiltIn())
@@ -72,10 +81,7 @@ void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label
         m_Inline[0] = '\0';
         return;
     }
-    if (const void* zero = std::memchr(chars, 0, length))
-        length = size_t(static_cast<const char*>(zero) - chars);
-    EngineString text(chars, length);
-    Assign(text.c_str(), length, label);
+    AssignLongStored(*this, chars, length, label);
 }
 
 void ObjectName::Assign(const char* chars, size_t length, MemLabelId label)

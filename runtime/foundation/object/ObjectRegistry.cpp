@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/LabelAllocator.h"
@@ -11,15 +13,14 @@
 
 namespace
 {
-struct NameLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
 using ClassIDMap = std::map<int32_t, RTTI*, std::less<int32_t>,
                             LabelAllocator<std::pair<const int32_t, RTTI*>, kMemBaseObject>>;
-using ClassNameMap = std::map<const char*, int32_t, NameLess,
-                              LabelAllocator<std::pair<const char* const, int32_t>, kMemBaseObject>>;
+// Hashed: every component a script adds by type looks its class up by name,
+// where a tree of a few hundred names cost a string compare per level.
+using ClassNameMap =
+    std::unordered_map<std::string_view, int32_t, std::hash<std::string_view>,
+                       std::equal_to<std::string_view>,
+                       LabelAllocator<std::pair<const std::string_view, int32_t>, kMemBaseObject>>;
 
 constexpr uint32_t kMatrixBitCount =
     uint32_t(ObjectRegistry::kClassIDSpace) * uint32_t(ObjectRegistry::kClassIDSpace);
@@ -109,7 +110,7 @@ void ObjectRegistry::AddClass(int32_t classID, int32_t baseClassID, const char* 
     record->thirdFlag = false;
     m_Impl->classes[classID] = record;
     m_Impl->byID[classID] = record;
-    m_Impl->names[record->className] = classID;
+    m_Impl->names[record->className != nullptr ? record->className : ""] = classID;
 }
 
 void ObjectRegistry::BuildClassHierarchy()

@@ -24,14 +24,7 @@ bool IsHeapString(const char* chars)
 {
     return chars != nullptr && !IsCommonString(chars);
 }
-
-const char* EmptyBuiltIn()
-{
-    return GetCommonStringBlockEnd() - 1;
-}
 } // namespace
-
-SharedString::SharedString() : m_Chars(EmptyBuiltIn()) {}
 
 SharedString::SharedString(const SharedString& other) : m_Chars(nullptr)
 {
@@ -92,11 +85,6 @@ void SharedString::Release()
         }
     }
     m_Chars = nullptr;
-}
-
-bool SharedString::IsBuiltIn() const
-{
-    return m_Chars != nullptr && IsCommonString(m_Chars);
 }
 
 uint32_t SharedString::GetReferenceCount() const

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/foundation/memory/MemoryLabels.h"
+#include "runtime/foundation/object/CommonStrings.h"
 
 // The immutable, reference-counted string that holds object names. It points
 // either into the built-in common-string block (free: never counted, never
@@ -18,8 +19,9 @@
 class SharedString
 {
 public:
-    // The built-in empty string.
-    SharedString();
+    // The built-in empty string. Inline, as is IsBuiltIn: every object name
+    // starts as one and asks it.
+    SharedString() : m_Chars(GetCommonStringBlockEnd() - 1) {}
     SharedString(const SharedString& other);
     SharedString& operator=(const SharedString& other);
     ~SharedString() { Release(); }
@@ -36,7 +38,7 @@ public:
     void Release();
 
     const char* c_str() const { return m_Chars; }
-    bool IsBuiltIn() const;
+    bool IsBuiltIn() const { return m_Chars != nullptr && IsCommonString(m_Chars); }
 
     // For tests and diagnostics: the heap block's count and label (0 for
     // built-in strings).

@@ -1,6 +1,9 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 
+#include <bit>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -22,6 +25,17 @@ using namespace gfxunits;
 
 namespace
 {
+// Which stages have a program, written at every SetShaders, and the same as
+// bits: spelled out stage by stage, as a loop's count and jumps cost more than
+// the six stores.
+template <size_t... Stages>
+[[gnu::always_inline]] inline uint32_t MarkActiveStages(bool* active, GpuProgram* const* programs,
+                                                        std::index_sequence<Stages...>)
+{
+    ((active[Stages] = programs[Stages] != nullptr), ...);
+    return ((uint32_t(programs[Stages] != nullptr) << Stages) | ...);
+}
+
 enum DirtyBits : uint32_t
 {
     kDirtyWorld = 1,
@@ -746,8 +760,8 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
                                  const uint8_t* const parameterValues[kShaderStageCount])
 {
     RecordingLevel& level = *m_CurrentLevel;
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        level.stageActive[stage] = programs[stage] != nullptr;
+    const uint32_t withPrograms =
+        MarkActiveStages(level.stageActive, programs, std::make_index_sequence<kShaderStageCount>());
     level.shadersSet = true;
     if (!m_Forwarding)
     {
@@ -755,34 +769,38 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
             static_cast<GfxThreadableDevice*>(m_Device)->SetShaders(programs, parameters, parameterValues);
         return;
     }
-    struct
-    {
-        GpuProgram* programs[kShaderStageCount];
-        const GpuProgramParameters* parameters[kShaderStageCount];
-    } unit;
-    std::memcpy(unit.programs, programs, sizeof(unit.programs));
-    std::memcpy(unit.parameters, parameters, sizeof(unit.parameters));
+    constexpr size_t kPointers = sizeof(GpuProgram*) * kShaderStageCount;
+    static_assert(sizeof(const GpuProgramParameters*) * kShaderStageCount == kPointers,
+                  "the unit is the six programs, then the six parameters");
     WriteId(Stream(), kGfxCmd_SetShaders);
-    WriteAligned(Stream(), unit);
+    auto* unit = static_cast<uint8_t*>(Reserve(Stream(), 2 * kPointers, true));
+    std::memcpy(unit, programs, kPointers);
+    std::memcpy(unit + kPointers, parameters, kPointers);
     // The stages' values lie one after another in the scratch buffer the
-    // caller prepared them into: each ends where the next begins.
+    // caller prepared them into: each ends where the next stage with a
+    // program and values in the buffer begins, the last at the buffer's end.
+    // Values elsewhere travel as none and end no other stage's block, which
+    // would otherwise run on to wherever they lie. Only the stages with a
+    // program are visited, one or two of the six as a rule.
     const dynamic_array<uint8_t>& buffer = GetParamValueBuffer();
-    const uint8_t* bufferEnd = buffer.data() + buffer.size();
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    const uint8_t* bufferBegin = buffer.data();
+    const uint8_t* bufferEnd = bufferBegin + buffer.size();
+    uint32_t withValues = 0;
+    for (uint32_t left = withPrograms; left != 0; left &= left - 1)
     {
-        if (programs[stage] == nullptr)
-            continue;
+        const int stage = std::countr_zero(left);
+        const uint8_t* values = parameterValues[stage];
+        if (values != nullptr && values >= bufferBegin && values <= bufferEnd)
+            withValues |= 1u << stage;
+    }
+    for (uint32_t left = withPrograms; left != 0; left &= left - 1)
+    {
+        const int stage = std::countr_zero(left);
         const uint8_t* begin = parameterValues[stage];
-        const uint8_t* end = bufferEnd;
-        for (int next = stage + 1; next < kShaderStageCount; ++next)
-            if (programs[next] != nullptr && parameterValues[next] != nullptr)
-            {
-                end = parameterValues[next];
-                break;
-            }
-        const bool inBuffer =
-            begin != nullptr && begin >= buffer.data() && begin <= bufferEnd && end >= begin;
-        const uint32_t size = inBuffer ? uint32_t(end - begin) : 0;
+        const uint32_t later = withValues & ~((2u << stage) - 1);
+        const uint8_t* end = later != 0 ? parameterValues[std::countr_zero(later)] : bufferEnd;
+        const bool sent = (withValues >> stage & 1) != 0 && end >= begin;
+        const uint32_t size = sent ? uint32_t(end - begin) : 0;
         Write<uint32_t>(Stream(), size);
         WriteInline(Stream(), begin, size);
     }
@@ -967,19 +985,24 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* 
     }
     if (m_Threaded)
     {
-        DrawBuffersUnit unit = {};
-        unit.indexBuffer = indexBuffer;
-        unit.streamCount = uint32_t(streamCount);
-        unit.rangeCount = uint32_t(rangeCount);
-        unit.declaration = declaration;
-        unit.channelMask = channelMask;
-        WriteId(Stream(), kGfxCmd_DrawBuffers);
-        WriteAligned(Stream(), unit);
-        void* streamUnit = Reserve(Stream(), uint64_t(streamCount) * sizeof(VertexStream), true);
-        if (streamCount > 0)
+        // Every draw writes these units: the fixed one is filled where it
+        // lies in the ring, and the one stream and one range of most draws
+        // are copied at their known size, in place of a cleared copy of the
+        // unit beside the ring and two copies of a run-time length.
+        CommandStreamBuffer& stream = Stream();
+        WriteId(stream, kGfxCmd_DrawBuffers);
+        new (Reserve(stream, sizeof(DrawBuffersUnit), true)) DrawBuffersUnit{
+            indexBuffer, uint32_t(streamCount), uint32_t(rangeCount), declaration, channelMask, {}};
+        void* streamUnit = Reserve(stream, uint64_t(streamCount) * sizeof(VertexStream), true);
+        if (streamCount == 1)
+            std::memcpy(streamUnit, streams, sizeof(VertexStream));
+        else if (streamCount > 0)
             std::memcpy(streamUnit, streams, size_t(streamCount) * sizeof(VertexStream));
-        WriteInline(Stream(), ranges, uint64_t(rangeCount) * sizeof(DrawRange));
-        Publish();
+        if (rangeCount == 1)
+            std::memcpy(Reserve(stream, sizeof(DrawRange), false), ranges, sizeof(DrawRange));
+        else
+            WriteInline(stream, ranges, uint64_t(rangeCount) * sizeof(DrawRange));
+        stream.PublishWritePosition();
         return;
     }
     if (m_Device == nullptr)

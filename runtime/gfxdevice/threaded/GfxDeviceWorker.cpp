@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -238,14 +239,39 @@ template <int... Stages>
     ((values[Stages] = take(programs[Stages])), ...);
 }
 
-// Every draw compares its stages' pointers with the last draw's: in line, as
-// a call to compare the few words would cost more than the comparison.
-template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stages, T* const* last)
+// Whether the first Size bytes of two blocks are equal: every draw compares
+// its programs and inputs with the last draw's, and one test of the gathered
+// differences, sixteen bytes at a time in vector registers, costs less than a
+// compare and a branch for each field or a call to compare the bytes.
+using BytePairs = uint64_t __attribute__((vector_size(16)));
+
+template <class T> [[gnu::always_inline]] inline T BytesAt(const void* block, size_t offset)
 {
-    uintptr_t difference = 0;
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        difference |= uintptr_t(stages[stage]) ^ uintptr_t(last[stage]);
+    T value;
+    std::memcpy(&value, static_cast<const char*>(block) + offset, sizeof(T));
+    return value;
+}
+
+template <size_t Size, size_t... Pairs>
+[[gnu::always_inline]] inline bool SameBytesIn(const void* first, const void* second,
+                                               std::index_sequence<Pairs...>)
+{
+    static_assert(Size % 4 == 0, "the blocks are whole words");
+    const BytePairs pairs =
+        (BytePairs{0, 0} | ... |
+         (BytesAt<BytePairs>(first, Pairs * 16) ^ BytesAt<BytePairs>(second, Pairs * 16)));
+    uint64_t difference = pairs[0] | pairs[1];
+    constexpr size_t kTail = Size / 16 * 16;
+    if constexpr (Size - kTail >= 8)
+        difference |= BytesAt<uint64_t>(first, kTail) ^ BytesAt<uint64_t>(second, kTail);
+    if constexpr ((Size - kTail) % 8 == 4)
+        difference |= BytesAt<uint32_t>(first, Size - 4) ^ BytesAt<uint32_t>(second, Size - 4);
     return difference == 0;
+}
+
+template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* first, const void* second)
+{
+    return SameBytesIn<Size>(first, second, std::make_index_sequence<Size / 16>());
 }
 } // namespace
 
@@ -266,19 +292,12 @@ template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stage
         return true;
     case kGfxCmd_SetShaders:
     {
-        struct Unit
-        {
-            GpuProgram* programs[kShaderStageCount];
-            const GpuProgramParameters* parameters[kShaderStageCount];
-        };
-        const auto* unit = static_cast<const Unit*>(Take(stream, sizeof(Unit), true));
+        const auto* unit = static_cast<const DrawStages*>(Take(stream, sizeof(DrawStages), true));
         const uint8_t* values[kShaderStageCount];
         TakeStageValues(stream, unit->programs, values, std::make_integer_sequence<int, kShaderStageCount>());
-        if (!SameStages(unit->programs, m_LastDraw.programs) ||
-            !SameStages(unit->parameters, m_LastDraw.parameters))
+        if (!SameBytes<sizeof(DrawStages)>(unit, &m_LastDraw.stages))
         {
-            std::memcpy(m_LastDraw.programs, unit->programs, sizeof(m_LastDraw.programs));
-            std::memcpy(m_LastDraw.parameters, unit->parameters, sizeof(m_LastDraw.parameters));
+            m_LastDraw.stages = *unit;
             m_DrawRepeatable = false;
         }
         if (m_ThreadableDevice != nullptr)
@@ -321,18 +340,28 @@ template <class T> [[gnu::always_inline]] inline bool SameStages(T* const* stage
 }
 
 // The streams compare by their fields: the bytes between them are whatever
-// the caller's records held.
-bool GfxDeviceWorker::IsLastDraw(const DrawBuffersUnit& unit, const VertexStream* streams,
-                                 uint32_t streamCount, const DrawRange* ranges) const
+// the caller's records held. The unit's reserved bytes take no part.
+[[gnu::always_inline]] inline bool GfxDeviceWorker::IsLastDraw(const DrawBuffersUnit& unit,
+                                                               const VertexStream* streams,
+                                                               uint32_t streamCount,
+                                                               const DrawRange* ranges) const
 {
+    static_assert(offsetof(DrawBuffersUnit, indexBuffer) == offsetof(LastDraw, indexBuffer) &&
+                      offsetof(DrawBuffersUnit, streamCount) == offsetof(LastDraw, streamCount) &&
+                      offsetof(DrawBuffersUnit, rangeCount) == offsetof(LastDraw, rangeCount) &&
+                      offsetof(DrawBuffersUnit, declaration) == offsetof(LastDraw, declaration) &&
+                      offsetof(DrawBuffersUnit, channelMask) == offsetof(LastDraw, channelMask),
+                  "the last draw keeps the unit's fields where the unit has them");
+    constexpr size_t kCompared = offsetof(DrawBuffersUnit, channelMask) + sizeof(uint32_t);
     const LastDraw& last = m_LastDraw;
-    if (unit.indexBuffer != last.indexBuffer || unit.declaration != last.declaration ||
-        unit.channelMask != last.channelMask || streamCount != last.streamCount ||
-        unit.rangeCount != last.rangeCount)
+    // A draw with more streams than were translated is never told again.
+    if (!SameBytes<kCompared>(&unit, &last) || streamCount != unit.streamCount)
         return false;
     for (uint32_t i = 0; i < streamCount; ++i)
         if (streams[i].buffer != last.streams[i].buffer || streams[i].stride != last.streams[i].stride)
             return false;
+    if (unit.rangeCount == 1)
+        return SameBytes<sizeof(DrawRange)>(ranges, last.ranges);
     return std::memcmp(ranges, last.ranges, size_t(unit.rangeCount) * sizeof(DrawRange)) == 0;
 }
 

@@ -73,11 +73,18 @@ private:
     inline void RunOneCommand(CommandStreamBuffer& stream);
     inline bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
-    bool IsLastDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams, uint32_t streamCount,
-                    const DrawRange* ranges) const;
+    inline bool IsLastDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams,
+                           uint32_t streamCount, const DrawRange* ranges) const;
     bool RememberDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams,
                       uint32_t streamCount, const DrawRange* ranges);
 
+    // The programs and parameters of every stage, as the stream carries them
+    // for SetShaders.
+    struct DrawStages
+    {
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    };
     // The inputs of the last draw as the stream carried them, and the programs
     // set for it: a draw with the same ones, only a world matrix and the same
     // programs' values in between, is a draw again for the device.
@@ -85,14 +92,13 @@ private:
     struct LastDraw
     {
         IndexBuffer* indexBuffer = nullptr;
-        VertexDeclaration* declaration = nullptr;
-        uint32_t channelMask = 0;
         uint32_t streamCount = 0;
         uint32_t rangeCount = 0;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t channelMask = 0;
         VertexStream streams[8];
         DrawRange ranges[kRepeatedRanges];
-        GpuProgram* programs[kShaderStageCount] = {};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        DrawStages stages;
     };
     LastDraw m_LastDraw;
     // Set by a draw whose inputs were remembered, cleared by any command but

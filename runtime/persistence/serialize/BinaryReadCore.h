@@ -18,6 +18,12 @@ template <class Derived, bool kSwap> class BinaryReadCore : public TransferBase
 {
 public:
     BinaryReadCore(uint32_t flags, MemLabelId label) : TransferBase(flags, label) {}
+    // Reading [start, start + size), which lies whole in a block the caller holds.
+    BinaryReadCore(uint32_t flags, MemLabelId label, CacheReaderBase& cache, uint64_t start, uint64_t size,
+                   const HeldCacheBlock& held)
+        : TransferBase(flags, label), m_Reader(cache, start, size, held)
+    {
+    }
 
     BufferedStreamReader& GetReader() { return m_Reader; }
     static constexpr bool IsReading() { return true; }
@@ -86,8 +92,13 @@ public:
     // not more elements of at least elementSize bytes than remain.
     bool CheckedCount(int32_t count, uint64_t elementSize, const char* name)
     {
-        if (count >= 0 && uint64_t(count) * elementSize <= m_Reader.GetRemainingBytes())
+        if (count >= 0 && uint64_t(count) * elementSize <= m_Reader.GetRemainingBytes()) [[likely]]
             return true;
+        return RefuseCount(count, name);
+    }
+    // The refusal, out of line: its message is no part of a read that fits.
+    [[gnu::noinline]] bool RefuseCount(int32_t count, const char* name)
+    {
         if (!m_Reader.IsOutOfBounds())
         {
             std::string path = m_Reader.GetCache() != nullptr ? m_Reader.GetCache()->GetPathName() : "";

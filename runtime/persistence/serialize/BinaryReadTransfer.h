@@ -11,4 +11,11 @@ public:
         : BinaryReadCore(flags, label)
     {
     }
+    // Started on a range that lies whole in a block the caller holds
+    // (held.Holds(start, size)); ended through GetReader().EndRead() as usual.
+    BinaryReadTransfer(uint32_t flags, MemLabelId label, CacheReaderBase& cache, uint64_t start,
+                       uint64_t size, const HeldCacheBlock& held)
+        : BinaryReadCore(flags, label, cache, start, size, held)
+    {
+    }
 };

@@ -1,6 +1,7 @@
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -201,7 +202,9 @@ int32_t SerializedFile::OpenCache(CacheReaderBase* cache, ResourceImageGroup* re
     m_ResourceImages = resourceImages;
     m_Options = options | kSerializedFileOptionAlwaysSet;
     m_Endianness = (m_Options & kSerializedFileOptionSwapped) ? 1 : 0;
-    return ReadHeader();
+    int32_t result = ReadHeader();
+    m_ReadFlags = m_Options | (m_Endianness ? 0x201u : 0x1u);
+    return result;
 }
 
 int32_t SerializedFile::ReadHeader()
@@ -389,48 +392,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
     // An entry's data must end within the object data and within 4 GiB (a
     // start past either fails with it: a start and a size never wrap).
     const uint64_t dataEnd = std::min<uint64_t>(0xFFFFFFFFu, dataLimit);
-    for (int32_t i = 0; i < objectCount; ++i)
+    // What every entry must pass, however it was decoded; false: reported, and
+    // the table is cut before the entry. Inline in both loops: it is most of
+    // the work an entry costs.
+    auto accept = [&](int32_t i, SerializedObjectInfo & info) __attribute__((always_inline))->bool
     {
-        SerializedObjectInfo info;
-        uint32_t byteStart = 0;
-        if (i < directCount)
-        {
-            std::memcpy(&info.localIdentifier, aligned, 8);
-            std::memcpy(&byteStart, aligned + 8, 4);
-            std::memcpy(&info.byteSize, aligned + 12, 4);
-            std::memcpy(&info.typeID, aligned + 16, 4);
-            std::memcpy(&info.classID, aligned + 20, 2);
-            std::memcpy(&info.scriptTypeIndex, aligned + 22, 2);
-            info.stripped = version >= 15 ? aligned[24] : 0;
-            aligned += stride;
-        }
-        else
-        {
-            if (version >= 14)
-            {
-                cursor.Align4();
-                info.localIdentifier = cursor.Read<int64_t>();
-            }
-            else
-            {
-                info.localIdentifier = cursor.Read<int32_t>();
-            }
-            byteStart = cursor.Read<uint32_t>();
-            info.byteSize = cursor.Read<uint32_t>();
-            info.typeID = cursor.Read<uint32_t>();
-            info.classID = cursor.Read<uint16_t>();
-            int16_t scriptTypeIndex = cursor.Read<int16_t>();
-            info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
-            if (version >= 15)
-                info.stripped = cursor.Read<uint8_t>();
-            if (cursor.Failed())
-            {
-                m_Objects.resize_uninitialized(uint64_t(i));
-                ReportCorruptMetadata(path, "it ends inside the object table");
-                return false;
-            }
-        }
-        uint64_t start = uint64_t(byteStart) + dataOffset;
+        uint64_t start = uint64_t(info.byteStart) + dataOffset;
         if (start + info.byteSize > dataEnd)
         {
             m_Objects.resize_uninitialized(uint64_t(i));
@@ -450,7 +417,62 @@ bool SerializedFile::ReadMetadata(const uint8_t* metadata, uint64_t size, uint32
             testedClassID = info.classID;
             m_NeedsClassPatch = m_NeedsClassPatch || NeedsClassPatch(info.classID);
         }
-        entries[i] = info;
+        return true;
+    };
+    // The stored entry's first 24 bytes are the entry's own fields as this
+    // machine lays them out, so they are copied as one block.
+    static_assert(offsetof(SerializedObjectInfo, localIdentifier) == 0 &&
+                      offsetof(SerializedObjectInfo, byteStart) == 8 &&
+                      offsetof(SerializedObjectInfo, byteSize) == 12 &&
+                      offsetof(SerializedObjectInfo, typeID) == 16 &&
+                      offsetof(SerializedObjectInfo, classID) == 20 &&
+                      offsetof(SerializedObjectInfo, scriptTypeIndex) == 22 &&
+                      offsetof(SerializedObjectInfo, stripped) == 24,
+                  "the stored entry's layout");
+    auto decodeDirect = [&]<bool kStripped>() -> bool
+    {
+        for (int32_t i = 0; i < directCount; ++i, aligned += stride)
+        {
+            SerializedObjectInfo& info = entries[i];
+            std::memcpy(static_cast<void*>(&info), aligned, 24);
+            info.stripped = kStripped ? aligned[24] : 0;
+            if (!accept(i, info))
+                return false;
+        }
+        return true;
+    };
+    if (!(version >= 15 ? decodeDirect.template operator()<true>()
+                        : decodeDirect.template operator()<false>()))
+        return false;
+    for (int32_t i = directCount; i < objectCount; ++i)
+    {
+        SerializedObjectInfo& info = entries[i];
+        info = SerializedObjectInfo();
+        if (version >= 14)
+        {
+            cursor.Align4();
+            info.localIdentifier = cursor.Read<int64_t>();
+        }
+        else
+        {
+            info.localIdentifier = cursor.Read<int32_t>();
+        }
+        info.byteStart = cursor.Read<uint32_t>();
+        info.byteSize = cursor.Read<uint32_t>();
+        info.typeID = cursor.Read<uint32_t>();
+        info.classID = cursor.Read<uint16_t>();
+        int16_t scriptTypeIndex = cursor.Read<int16_t>();
+        info.scriptTypeIndex = version >= 11 ? scriptTypeIndex : int16_t(-1);
+        if (version >= 15)
+            info.stripped = cursor.Read<uint8_t>();
+        if (cursor.Failed())
+        {
+            m_Objects.resize_uninitialized(uint64_t(i));
+            ReportCorruptMetadata(path, "it ends inside the object table");
+            return false;
+        }
+        if (!accept(i, info))
+            return false;
     }
 
     if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kSerializedFileOptionBuiltinResources) == 0)
@@ -715,10 +737,54 @@ void SerializedFile::ReportSizeMismatch(SerializedObjectTarget& target, uint32_t
                 target.GetClassName(), int(read), int(expected));
 }
 
-// The target's type is known here, so a final adapter's calls need no virtual hop.
+// Once per type record: whether the stored layout is the class's current one.
+void SerializedFile::CompareWithCurrentLayout(SerializedType& type, const SerializedObjectInfo& info,
+                                              SerializedObjectTarget& target)
+{
+    if (!m_HasTypeTrees || target.GetClassID() != int32_t(info.typeID))
+        return;
+    TypeTree current(kMemTypeTree);
+    target.GenerateTypeTree(current, m_Options | 0x2000);
+    type.compareState = TypeTree::Equals(type.typeTree->Root(), current.Root()) ? 0 : 1;
+}
+
+// The reads that convert: a stored layout that differs from the current one,
+// or bytes in the other order.
+bool SerializedFile::ReadConverted(const SerializedObjectInfo& info, const SerializedType& type,
+                                   uint32_t flags, uint64_t start, bool* didTolerantRead,
+                                   SerializedObjectTarget& target)
+{
+    if (type.typeTree != nullptr && type.compareState != 0)
+    {
+        target.Reset();
+        TolerantReadTransfer transfer;
+        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info.byteSize), flags,
+                       target.GetMemoryLabel());
+        transfer.GetReader().InitRead(*m_Cache, start, info.byteSize);
+        transfer.BeginField("Base", target.GetClassName(), nullptr, true);
+        target.ReadTolerant(transfer);
+        transfer.EndField();
+        if (didTolerantRead != nullptr)
+            *didTolerantRead = true;
+        return !transfer.IsCorrupted();
+    }
+    SwappedReadTransfer transfer(flags, target.GetMemoryLabel());
+    transfer.GetReader().InitRead(*m_Cache, start, info.byteSize);
+    target.ReadSwapped(transfer);
+    bool clean = !transfer.GetReader().IsOutOfBounds();
+    uint64_t read = transfer.GetReader().EndRead() - start;
+    if (read != info.byteSize)
+        ReportSizeMismatch(target, info.byteSize, read);
+    return clean;
+}
+
+// The target's type is known here, so a final adapter's calls need no virtual
+// hop; the reads that convert, and the layout comparison once per type, are
+// out of line, and what stays is the native read of one object.
 template <class Target>
-bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t threadedMode,
-                              TypeTree** storedTree, bool* didTolerantRead, Target& target)
+[[gnu::always_inline]] inline bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent,
+                                                            int32_t threadedMode, TypeTree** storedTree,
+                                                            bool* didTolerantRead, Target& target)
 {
     if (didTolerantRead != nullptr)
         *didTolerantRead = false;
@@ -729,55 +795,41 @@ bool SerializedFile::ReadInto(int64_t localIdentifier, bool persistent, int32_t 
         return true;
 
     SerializedType& type = TypeOf(*info);
-    if (type.compareState == -1 && m_HasTypeTrees && type.typeTree != nullptr &&
-        target.GetClassID() == int32_t(info->typeID))
-    {
-        TypeTree current(kMemTypeTree);
-        target.GenerateTypeTree(current, m_Options | 0x2000);
-        type.compareState = TypeTree::Equals(type.typeTree->Root(), current.Root()) ? 0 : 1;
-    }
+    if (type.compareState == -1 && type.typeTree != nullptr) [[unlikely]]
+        CompareWithCurrentLayout(type, *info, target);
     target.SetPersistent(persistent);
 
-    uint32_t flags = m_Options | (m_Endianness ? 0x201u : 0x1u) | (threadedMode == 1 ? 0x800000u : 0u);
+    uint32_t flags = m_ReadFlags | (threadedMode == 1 ? 0x800000u : 0u);
     uint64_t start = uint64_t(m_BaseOffset) + info->byteStart;
     bool clean = true;
-    if (type.typeTree != nullptr && type.compareState != 0)
+    if ((type.typeTree != nullptr && type.compareState != 0) || m_Endianness) [[unlikely]]
     {
-        target.Reset();
-        TolerantReadTransfer transfer;
-        transfer.Setup(type.typeTree->Root(), int64_t(start), int64_t(info->byteSize), flags,
-                       target.GetMemoryLabel());
-        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
-        transfer.BeginField("Base", target.GetClassName(), nullptr, true);
-        target.ReadTolerant(transfer);
-        transfer.EndField();
-        clean = !transfer.IsCorrupted();
-        if (didTolerantRead != nullptr)
-            *didTolerantRead = true;
-    }
-    else if (m_Endianness)
-    {
-        SwappedReadTransfer transfer(flags, target.GetMemoryLabel());
-        transfer.GetReader().InitRead(*m_Cache, start, info->byteSize);
-        target.ReadSwapped(transfer);
-        clean = !transfer.GetReader().IsOutOfBounds();
-        uint64_t read = transfer.GetReader().EndRead() - start;
-        if (read != info->byteSize)
-            ReportSizeMismatch(target, info->byteSize, read);
+        clean = ReadConverted(*info, type, flags, start, didTolerantRead, target);
     }
     else
     {
-        BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
+        auto readNative = [&](BinaryReadTransfer & transfer) __attribute__((always_inline))
+        {
+            transfer.GetReader().AttachResourceImages(m_ResourceImages);
+            target.ReadNative(transfer);
+            clean = !transfer.GetReader().IsOutOfBounds();
+            uint64_t read = transfer.GetReader().EndRead() - start;
+            if (read != info->byteSize)
+                ReportSizeMismatch(target, info->byteSize, read);
+        };
         if (PinBlockAt(start, info->byteSize))
-            transfer.GetReader().InitReadInHeldBlock(*m_Cache, start, info->byteSize, m_Held);
+        {
+            // The object lies whole in the block held: its reader starts there at once.
+            BinaryReadTransfer transfer(flags, target.GetMemoryLabel(), *m_Cache, start, info->byteSize,
+                                        m_Held);
+            readNative(transfer);
+        }
         else
+        {
+            BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
             transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
-        transfer.GetReader().AttachResourceImages(m_ResourceImages);
-        target.ReadNative(transfer);
-        clean = !transfer.GetReader().IsOutOfBounds();
-        uint64_t read = transfer.GetReader().EndRead() - start;
-        if (read != info->byteSize)
-            ReportSizeMismatch(target, info->byteSize, read);
+            readNative(transfer);
+        }
     }
     if (storedTree != nullptr)
         *storedTree = type.typeTree;

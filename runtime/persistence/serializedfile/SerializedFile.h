@@ -118,6 +118,11 @@ private:
     bool ReadInto(int64_t localIdentifier, bool persistent, int32_t threadedMode, TypeTree** storedTree,
                   bool* didTolerantRead, Target& target);
     void ReportSizeMismatch(SerializedObjectTarget& target, uint32_t expected, uint64_t read) const;
+    [[gnu::noinline]] void CompareWithCurrentLayout(SerializedType& type, const SerializedObjectInfo& info,
+                                                    SerializedObjectTarget& target);
+    [[gnu::noinline]] bool ReadConverted(const SerializedObjectInfo& info, const SerializedType& type,
+                                         uint32_t flags, uint64_t start, bool* didTolerantRead,
+                                         SerializedObjectTarget& target);
     // Inline: asked once per object read, and mostly answered by the last record.
     SerializedType& TypeOf(const SerializedObjectInfo& info)
     {
@@ -151,6 +156,9 @@ private:
     uint32_t m_Options = 0;
     int32_t m_Version = 0;
     uint8_t m_Endianness = 0;
+    // The transfer flags every object read starts from (the options, the read
+    // bit and the byte order), set once the header is read.
+    uint32_t m_ReadFlags = 0;
     bool m_HasTypeTrees = false;
     int32_t m_TargetPlatform = -2;
     MemLabelId m_ObjectLabel = kMemBaseObject;

@@ -40,6 +40,18 @@ class BufferedStreamReader
 {
 public:
     BufferedStreamReader() = default;
+    // A reader that starts on [start, start + size) in a block its caller
+    // holds locked and that holds the whole range (held.Holds(start, size)),
+    // as InitReadInLockedBlock would start it: every check of the start is
+    // answered already, and each member is set once. The reader never unlocks
+    // that block; blocks it moves to later are locked as usual.
+    BufferedStreamReader(CacheReaderBase& cache, uint64_t start, uint64_t size, const HeldCacheBlock& held)
+        : m_BlockStart(held.start), m_BlockLength(start + size - held.Base()),
+          m_Offset(int64_t(start - held.Base())), m_Cache(&cache), m_Block(held.index),
+          m_BlockSize(held.blockSize), m_RangeStart(start), m_RangeEnd(start + size),
+          m_KnownStreamLength(held.Base() + uint64_t(held.end - held.start)), m_BlockBorrowed(true)
+    {
+    }
     BufferedStreamReader(const BufferedStreamReader&) = delete;
     BufferedStreamReader& operator=(const BufferedStreamReader&) = delete;
     ~BufferedStreamReader()
@@ -83,25 +95,6 @@ public:
         if (!CheckBounds(start, 0))
             m_Offset = int64_t(start - base);
     }
-    // The same when the held block holds the whole range (held.Holds(start,
-    // size)): every check of the start is then answered already.
-    void InitReadInHeldBlock(CacheReaderBase& cache, uint64_t start, uint64_t size,
-                             const HeldCacheBlock& held)
-    {
-        ReleaseBlock();
-        const uint64_t base = held.Base();
-        m_Cache = &cache;
-        m_BlockSize = held.blockSize;
-        m_Block = held.index;
-        m_RangeStart = start;
-        m_RangeEnd = start + size;
-        m_OutOfBounds = 0;
-        m_BlockBorrowed = true;
-        m_BlockStart = held.start;
-        m_KnownStreamLength = base + uint64_t(held.end - held.start);
-        m_BlockLength = m_RangeEnd - base;
-        m_Offset = int64_t(start - base);
-    }
     // Ends reading and returns the final absolute position.
     uint64_t EndRead()
     {
@@ -117,15 +110,20 @@ public:
         return position;
     }
 
+    // The inline reads move the cursor before they copy: the destination may
+    // lie anywhere (the build does not assume strict aliasing), so a cursor
+    // stored after the copy would be read back from memory for the next read.
     void Read(void* destination, uint64_t length)
     {
-        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        const int64_t offset = m_Offset;
+        if (uint64_t(offset) + length <= m_BlockLength && offset >= 0) [[likely]]
         {
+            const uint8_t* from = m_BlockStart + offset;
+            m_Offset = offset + int64_t(length);
             // Before the first block the reader has no block at all, and an
             // empty read must not hand the C library its null start.
             if (length != 0)
-                std::memcpy(destination, m_BlockStart + m_Offset, length);
-            m_Offset += int64_t(length);
+                std::memcpy(destination, from, length);
             return;
         }
         ReadOutOfLine(destination, length);
@@ -134,10 +132,12 @@ public:
     // one is copied inline rather than through a call.
     void ReadVariable(void* destination, uint64_t length)
     {
-        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        const int64_t offset = m_Offset;
+        if (uint64_t(offset) + length <= m_BlockLength && offset >= 0) [[likely]]
         {
-            CopyBytes(static_cast<uint8_t*>(destination), m_BlockStart + m_Offset, length);
-            m_Offset += int64_t(length);
+            const uint8_t* from = m_BlockStart + offset;
+            m_Offset = offset + int64_t(length);
+            CopyBytes(static_cast<uint8_t*>(destination), from, length);
             return;
         }
         ReadOutOfLine(destination, length);
@@ -147,11 +147,11 @@ public:
     // it. They stay valid while the reader stays in the block.
     const uint8_t* Borrow(uint64_t length)
     {
-        if (uint64_t(m_Offset) + length <= m_BlockLength && m_Offset >= 0)
+        const int64_t offset = m_Offset;
+        if (uint64_t(offset) + length <= m_BlockLength && offset >= 0) [[likely]]
         {
-            const uint8_t* bytes = m_BlockStart + m_Offset;
-            m_Offset += int64_t(length);
-            return bytes;
+            m_Offset = offset + int64_t(length);
+            return m_BlockStart + offset;
         }
         return nullptr;
     }

@@ -1,4 +1,5 @@
 // Natives of the managed TavroEngine.Transform and TavroEngine.RectTransform.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -52,6 +53,12 @@ void Transform_INTERNAL_SetLocalPositionAndScale(ScriptingObjectPtr self, const 
                                                  const Vector3f* scale)
 {
     Self(self).SetLocalPositionAndScale(*position, *scale);
+}
+// The same for the scale (s, s, s), the values as numbers.
+void Transform_INTERNAL_CALL_SetLocalPositionAndUniformScale(ScriptingObjectPtr self, float x, float y,
+                                                             float z, float s)
+{
+    Self(self).SetLocalPositionAndUniformScale(x, y, z, s);
 }
 void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, const Vector3f* position,
                                                     const Quaternionf* rotation)
@@ -166,6 +173,37 @@ void Transform_INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ(ScriptingObjectPtr 
     sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
     transform.SetLocalPositionScaleAndRotation(*position, *scale,
                                                TurnedAboutZ(transform.GetLocalRotation(), s, c));
+}
+// The managed TavroEngine.KeptTurnAboutZ.
+struct KeptTurnAboutZ
+{
+    uint32_t degreesBits;
+    float sine;
+    float cosine;
+};
+static_assert(sizeof(KeptTurnAboutZ) == 12);
+// The half-angle sine and cosine of a turn by degrees about z, as the turns
+// above make them, kept for the degrees' bits; apart from its caller, which
+// then keeps nothing across a call of its own.
+[[gnu::noinline, gnu::cold]] void KeepTurnAboutZ(float degrees, KeptTurnAboutZ* kept)
+{
+    constexpr float kManagedDeg2Rad = 0.0174532924f;
+    float sine, cosine;
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &sine, &cosine);
+    *kept = {std::bit_cast<uint32_t>(degrees), sine, cosine};
+}
+// The turn above with the scale (s, s, s) by degrees whose sine and cosine
+// the caller may hold from its last turn: the same degrees' bits (never a
+// NaN's) give the same two. The values come as numbers, not through memory.
+void Transform_INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept(ScriptingObjectPtr self, float x,
+                                                                        float y, float z, float s,
+                                                                        float degrees, KeptTurnAboutZ* kept)
+{
+    Transform& transform = Self(self);
+    if (std::bit_cast<uint32_t>(degrees) != kept->degreesBits || std::isnan(degrees))
+        KeepTurnAboutZ(degrees, kept);
+    transform.SetLocalPositionUniformScaleAndRotation(
+        x, y, z, s, TurnedAboutZ(transform.GetLocalRotation(), kept->sine, kept->cosine));
 }
 void Transform_INTERNAL_CALL_MoveScaleAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
                                                        const Vector3f* scale, const Vector3f* degrees)
@@ -297,6 +335,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_get_localPosition),
     TAVRO_BINDING(Transform, INTERNAL_set_localPosition),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndScale),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_SetLocalPositionAndUniformScale),
     TAVRO_BINDING(Transform, INTERNAL_SetLocalPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_RotateLocallyAboutZ),
@@ -304,6 +343,7 @@ const ScriptingBindingEntry kTransformBindings[] = {
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveAndRotateLocallyAboutZ),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocally),
     TAVRO_BINDING(Transform, INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ),
+    TAVRO_BINDING(Transform, INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept),
     TAVRO_BINDING(Transform, INTERNAL_SetPositionAndRotation),
     TAVRO_BINDING(Transform, INTERNAL_get_localEulerAngles),
     TAVRO_BINDING(Transform, INTERNAL_set_localEulerAngles),

@@ -248,5 +248,20 @@ TEST(MessageMatrix, ReceiversAreFoundAgainOnlyWhenDeliverablePairsGrow)
         EXPECT_EQ(compiled.MayHandleMessage(114, transformChanged), s.may114) << s.what;
         EXPECT_FALSE(compiled.MayHandleMessage(1, transformChanged)) << s.what << ": no handler at all";
         EXPECT_FALSE(compiled.MayHandleMessage(2, -1)) << s.what;
+        // A walk over an object's components is passed over only where none
+        // of its classes could ever be delivered the message.
+        for (int32_t classID : {2, 20, 114})
+        {
+            ClassIDBits classes;
+            classes.Set(1);
+            classes.Set(classID);
+            const bool may = classID == 2 ? s.may2 : classID == 20 ? s.may20 : s.may114;
+            EXPECT_EQ(compiled.MayReachAnyOf(classes, transformChanged), may)
+                << s.what << ", class " << classID;
+        }
+        ClassIDBits none;
+        none.Set(1);
+        EXPECT_FALSE(compiled.MayReachAnyOf(none, transformChanged)) << s.what;
+        EXPECT_FALSE(compiled.MayReachAnyOf(none, -1)) << s.what;
     }
 }

@@ -130,4 +130,31 @@ TEST(ObjectName, StoredCharactersMakeTheNameUpToTheirFirstZero)
     }
     EXPECT_EQ(LiveBlocks(kMemString), before);
 }
+
+TEST(ObjectName, StoredCharactersMayBeTheNamesOwn)
+{
+    // A short name is built inside the object; characters taken from the
+    // name's own text must still be read before they are overwritten.
+    const struct
+    {
+        const char* before;
+        size_t from;
+        size_t length;
+        const char* expected;
+    } cases[] = {
+        {"record_4711", 0, 11, "record_4711"},
+        {"record_4711", 1, 5, "ecord"},
+        {"record_4711", 7, 4, "4711"},
+        {"abcdefghijklmnopqrstuvw", 2, 21, "cdefghijklmnopqrstuvw"},
+    };
+    for (const auto& c : cases)
+    {
+        ObjectName name;
+        name.Assign(c.before, kMemString);
+        ASSERT_TRUE(name.IsInline()) << c.before;
+        name.AssignStored(name.c_str() + c.from, c.length, kMemString);
+        EXPECT_STREQ(name.c_str(), c.expected) << c.expected;
+        EXPECT_TRUE(name.IsInline()) << c.expected;
+    }
+}
 } // namespace ObjectNameTests

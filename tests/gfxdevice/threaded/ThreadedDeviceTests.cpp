@@ -607,6 +607,77 @@ TEST_F(ThreadedDeviceWorkerThread, DrawsArriveWithTheirMatricesProgramsAndStream
     client.DeleteBuffer(second);
 }
 
+// Each stage's values run from its own start to the start of the next stage
+// that has a program and values, the last stage's to the end of the scratch
+// buffer; a stage without values in the buffer sends none. The units are read
+// straight from the ring, as the worker reads them.
+TEST_F(ThreadedDeviceStream, EachStagesValuesEndWhereTheNextStagesBegin)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    alignas(8) static char programStorage[kShaderStageCount][16];
+    struct Stage
+    {
+        int stage;
+        int offset; // of its values in the scratch buffer; -1: none, -2: outside it
+        uint32_t expected;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Stage> stages;
+    };
+    const uint8_t outside[4] = {};
+    const Case cases[] = {
+        {"vertex alone", {{kShaderStageVertex, 0, 40}}},
+        {"vertex and fragment", {{kShaderStageVertex, 0, 12}, {kShaderStageFragment, 12, 28}}},
+        {"a middle stage without values",
+         {{kShaderStageVertex, 0, 20}, {kShaderStageFragment, -1, 0}, {kShaderStageHull, 20, 20}}},
+        {"values outside the buffer",
+         {{kShaderStageVertex, 0, 40}, {kShaderStageGeometry, -2, 0}, {kShaderStageDomain, -1, 0}}},
+        {"the last stage starting at the end", {{kShaderStageVertex, 0, 40}, {kShaderStageHull, 40, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drain();
+        dynamic_array<uint8_t>& values = client.GetParamValueBuffer();
+        values.clear();
+        for (int i = 0; i < 40; ++i)
+            values.push_back(uint8_t(i));
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        for (const Stage& stage : c.stages)
+        {
+            programs[stage.stage] = reinterpret_cast<GpuProgram*>(programStorage[stage.stage]);
+            buffers[stage.stage] = stage.offset >= 0    ? values.data() + stage.offset
+                                   : stage.offset == -2 ? outside
+                                                        : nullptr;
+        }
+        client.SetShaders(programs, parameters, buffers);
+        Ring().PublishWritePosition();
+        ASSERT_EQ(gfxstream::Read<uint32_t>(Ring()), uint32_t(kGfxCmd_SetShaders));
+        const auto* unit = static_cast<const uint8_t*>(gfxstream::Take(Ring(), sizeof(programs) * 2, true));
+        EXPECT_EQ(std::memcmp(unit, programs, sizeof(programs)), 0);
+        EXPECT_EQ(std::memcmp(unit + sizeof(programs), parameters, sizeof(parameters)), 0);
+        for (const Stage& stage : c.stages)
+        {
+            SCOPED_TRACE(stage.stage);
+            const uint32_t size = gfxstream::Read<uint32_t>(Ring());
+            ASSERT_EQ(size, stage.expected);
+            const auto* bytes = static_cast<const uint8_t*>(gfxstream::Take(Ring(), size, false));
+            if (size > 0)
+            {
+                EXPECT_EQ(std::memcmp(bytes, values.data() + stage.offset, size), 0);
+            }
+        }
+        EXPECT_EQ(Ring().GetReadPosition(), Ring().GetWritePosition());
+        for (const Stage& stage : c.stages)
+            EXPECT_TRUE(client.IsShaderStageActive(ShaderStage(stage.stage)));
+        EXPECT_FALSE(client.IsShaderStageActive(kShaderStageNone));
+    }
+}
+
 // A draw goes to the device as a draw again only when the draw before it had
 // the same inputs and programs and nothing came between but a world matrix
 // and those programs with new values: anything else may leave the device's
@@ -626,6 +697,9 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
     alignas(8) static char programStorage[2][16];
     auto* program = reinterpret_cast<GpuProgram*>(programStorage[0]);
     auto* otherProgram = reinterpret_cast<GpuProgram*>(programStorage[1]);
+    alignas(8) static char parameterStorage[16];
+    const auto* otherParameters = reinterpret_cast<const GpuProgramParameters*>(parameterStorage);
+    IndexBuffer* indices = client.CreateIndexBuffer();
 
     struct Draw
     {
@@ -634,6 +708,11 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         uint32_t stride = 12;
         uint32_t vertices = 3;
         float value = 1;
+        const GpuProgramParameters* parameters = nullptr;
+        IndexBuffer* indexBuffer = nullptr;
+        uint32_t channelMask = 1;
+        uint32_t instances = 1;
+        int ranges = 1;
     };
     const auto draw = [&](const Draw& d)
     {
@@ -647,13 +726,18 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         const GpuProgramParameters* parameters[kShaderStageCount] = {};
         const uint8_t* buffers[kShaderStageCount] = {};
         programs[kShaderStageVertex] = d.program;
+        parameters[kShaderStageVertex] = d.parameters;
         buffers[kShaderStageVertex] = values.data();
         client.SetShaders(programs, parameters, buffers);
         const VertexStream stream{buffer, d.stride};
-        DrawRange range;
-        range.vertexCount = d.vertices;
-        range.instanceCount = 1;
-        client.DrawBuffers(nullptr, &stream, 1, &range, 1, d.declaration, 1);
+        DrawRange ranges[2];
+        for (DrawRange& range : ranges)
+        {
+            range.vertexCount = d.vertices;
+            range.instanceCount = d.instances;
+        }
+        ranges[1].firstVertex = 3;
+        client.DrawBuffers(d.indexBuffer, &stream, 1, ranges, d.ranges, d.declaration, d.channelMask);
     };
     const Draw first{program, declaration};
     struct Case
@@ -670,6 +754,11 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         {"another declaration", false, {program, otherDeclaration, 12, 3, 2}, false},
         {"another stride", false, {program, declaration, 16, 3, 2}, false},
         {"another range", false, {program, declaration, 12, 6, 2}, false},
+        {"other parameters", false, {program, declaration, 12, 3, 2, otherParameters}, false},
+        {"an index buffer", false, {program, declaration, 12, 3, 2, nullptr, indices}, false},
+        {"another channel mask", false, {program, declaration, 12, 3, 2, nullptr, nullptr, 3}, false},
+        {"another instance count", false, {program, declaration, 12, 3, 2, nullptr, nullptr, 1, 2}, false},
+        {"a second range", false, {program, declaration, 12, 3, 2, nullptr, nullptr, 1, 1, 2}, false},
     };
     for (const Case& c : cases)
     {
@@ -686,14 +775,26 @@ TEST_F(ThreadedDeviceStream, OnlyARepeatOfTheLastDrawIsADrawAgain)
         EXPECT_EQ(Real().Draws().back().again, c.again);
         EXPECT_EQ(Real().Draws().back().streams[0].stride, c.second.stride);
         EXPECT_EQ(Real().Draws().back().ranges[0].vertexCount, c.second.vertices);
+        EXPECT_EQ(Real().Draws().back().ranges[0].instanceCount, c.second.instances);
+        EXPECT_EQ(Real().Draws().back().ranges.size(), size_t(c.second.ranges));
     }
-    // A run of the same draw stays a draw again after the first.
-    draw(first);
-    draw(first);
-    draw(first);
-    Drain();
-    EXPECT_TRUE(Real().Draws().back().again);
-    EXPECT_TRUE(Real().Draws()[Real().Draws().size() - 2].again);
+    // A run of the same draw stays a draw again after the first, with one
+    // range or with two.
+    const Draw twoRanges{program, declaration, 12, 3, 1, nullptr, nullptr, 1, 1, 2};
+    for (const Draw& repeated : {first, twoRanges})
+    {
+        client.SetViewport(RectInt{0, 0, 8, 8});
+        draw(repeated);
+        draw(repeated);
+        draw(repeated);
+        Drain();
+        ASSERT_GE(Real().Draws().size(), 3u);
+        EXPECT_FALSE(Real().Draws()[Real().Draws().size() - 3].again);
+        EXPECT_TRUE(Real().Draws()[Real().Draws().size() - 2].again);
+        EXPECT_TRUE(Real().Draws().back().again);
+        EXPECT_EQ(Real().Draws().back().ranges.size(), size_t(repeated.ranges));
+    }
+    client.DeleteBuffer(indices);
     client.DeleteBuffer(buffer);
 }
 

@@ -583,6 +583,82 @@ TEST_F(SerializedFileReader, BytesThatArriveAfterABlockWasKeptAreRead)
 // Tables of no entry and of one, followed by an external whose record is
 // longer than an entry, in the layouts decoded straight from the bytes and in
 // those read field by field.
+TEST_F(SerializedFileReader, TableEntriesKeepEveryFieldInEitherByteOrder)
+{
+    // Entries of the current layouts in this machine's byte order are decoded
+    // as one block each, the others field by field: both must give every
+    // field the writer stored, the stripped mark included.
+    const int64_t kFirstIdentifier = 0x5A17000000000001;
+    const int kCount = 5;
+    const int kStripped = 2;
+    for (int32_t version : {14, 15})
+    {
+        dynamic_array<SerializedObjectInfo> tables[2] = {
+            dynamic_array<SerializedObjectInfo>(kMemSerialization),
+            dynamic_array<SerializedObjectInfo>(kMemSerialization)};
+        for (bool bigEndian : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big" : " little"));
+            SerializedFileWriter::Settings settings;
+            settings.version = version;
+            settings.bigEndian = bigEndian;
+            SerializedFileWriter writer(settings);
+            for (int i = 0; i < kCount; ++i)
+            {
+                SampleRecord record = MakeSampleRecord(i);
+                writer.AddValue(kFirstIdentifier + i, 3000 + i, "SampleRecord", record, int16_t(i - 1));
+            }
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            ASSERT_TRUE(writer.Write(bytes));
+            if (version >= 15)
+            {
+                // The stripped mark is the entry's 25th byte; the identifier, stored first, finds the entry.
+                int64_t identifier = kFirstIdentifier + kStripped;
+                if (bigEndian)
+                    identifier = int64_t(__builtin_bswap64(uint64_t(identifier)));
+                const uint8_t* at = static_cast<const uint8_t*>(
+                    memmem(bytes.data(), bytes.size(), &identifier, sizeof(identifier)));
+                ASSERT_NE(at, nullptr);
+                bytes[uint64_t(at - bytes.data()) + 24] = 1;
+            }
+            int32_t result = 99;
+            FilePtr file = Open(bytes, result, 0);
+            ASSERT_EQ(result, 0);
+            const dynamic_array<SerializedObjectInfo>& objects = file->GetObjects();
+            ASSERT_EQ(objects.size(), uint64_t(kCount));
+            for (int i = 0; i < kCount; ++i)
+            {
+                const SerializedObjectInfo& info = objects[uint64_t(i)];
+                EXPECT_EQ(info.localIdentifier, kFirstIdentifier + i);
+                EXPECT_EQ(info.classID, 3000 + i);
+                EXPECT_EQ(info.typeID, uint32_t(3000 + i));
+                EXPECT_EQ(info.scriptTypeIndex, i - 1);
+                EXPECT_EQ(info.stripped, version >= 15 && i == kStripped ? 1 : 0) << i;
+                EXPECT_GT(info.byteSize, 0u);
+                if (i != 0)
+                {
+                    const SerializedObjectInfo& before = objects[uint64_t(i - 1)];
+                    EXPECT_GE(info.byteStart, before.byteStart + before.byteSize);
+                }
+                tables[bigEndian].push_back(info);
+            }
+            // Each object still reads whole from where its entry says.
+            for (int i = 0; i < kCount; ++i)
+            {
+                SampleRecord record;
+                ValueReadTarget<SampleRecord> target(record, 3000 + i, "SampleRecord");
+                EXPECT_TRUE(file->ReadObject(kFirstIdentifier + i, true, 1, nullptr, nullptr, target));
+                EXPECT_TRUE(SameRecord(record, MakeSampleRecord(i))) << i;
+            }
+        }
+        for (int i = 0; i < kCount; ++i)
+        {
+            EXPECT_EQ(tables[0][uint64_t(i)].byteStart, tables[1][uint64_t(i)].byteStart) << version;
+            EXPECT_EQ(tables[0][uint64_t(i)].byteSize, tables[1][uint64_t(i)].byteSize) << version;
+        }
+    }
+}
+
 TEST_F(SerializedFileReader, EmptyAndSingleEntryTablesOpen)
 {
     const char* const externalPath = "library/a shared file whose path is long.assets";

@@ -330,6 +330,47 @@ TEST(BufferedStreamReader, ABlockTheCallerHoldsIsNeitherLockedNorUnlocked)
     }
 }
 
+TEST(BufferedStreamReader, AReaderStartedInAHeldBlockReadsItsRangeAndNoFurther)
+{
+    const uint64_t kBlock = 256;
+    dynamic_array<uint8_t> bytes = Ramp(3 * kBlock);
+    CountingCache cache(bytes, kBlock);
+    HeldCacheBlock held = Hold(cache, 1, kBlock);
+    struct Case
+    {
+        uint64_t from;
+        uint64_t size;
+    } cases[] = {
+        {kBlock, kBlock},      // the whole block
+        {kBlock + 10, 40},     // inside it
+        {2 * kBlock - 12, 12}, // up to its end
+        {kBlock + 100, 0},     // an empty range
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.size);
+        ASSERT_TRUE(held.Holds(c.from, c.size));
+        ReportCapture log;
+        cache.locks = cache.unlocks = 0;
+        BufferedStreamReader reader(cache, c.from, c.size, held);
+        EXPECT_EQ(reader.GetPosition(), c.from);
+        EXPECT_EQ(reader.GetRemainingBytes(), c.size);
+        std::vector<uint8_t> out(c.size + 1, 0xEE);
+        reader.Read(out.data(), c.size);
+        EXPECT_EQ(0, std::memcmp(out.data(), bytes.data() + c.from, c.size));
+        EXPECT_FALSE(reader.IsOutOfBounds());
+        EXPECT_EQ(log.Count(), 0u);
+        // One byte more lies outside the range: zero, and reported once.
+        reader.Read(out.data() + c.size, 1);
+        EXPECT_EQ(out[c.size], 0);
+        EXPECT_TRUE(reader.IsOutOfBounds());
+        EXPECT_EQ(log.CountContaining(kOutOfBounds), 1);
+        reader.EndRead();
+        EXPECT_EQ(cache.locks, 0);
+        EXPECT_EQ(cache.unlocks, 0);
+    }
+}
+
 TEST(BufferedStreamReader, AHeldBlockIsStillClippedToTheRange)
 {
     ReportCapture log;

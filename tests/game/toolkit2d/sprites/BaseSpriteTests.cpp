@@ -213,6 +213,37 @@ TEST_F(BaseSprites, EveryTintInTurnIsPackedAsItsOwn)
     }
 }
 
+// A fade's frames fill at the kept place; an edit of the mesh between them
+// drops it, and the next frame fills the general way and keeps the new one:
+// every frame's colour lands in every vertex whichever way it went.
+TEST_F(BaseSprites, AFadeLandsInEveryVertexAtTheKeptPlaceAndAfterAnEditDropsIt)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1)}));
+    auto expectEverywhere = [&](float alpha, const char* what)
+    {
+        const Color32 expected = Color32::op_Implicit(Color(1, 1, 1, alpha));
+        pravik::Array<Color32>* colours = sprite->mesh->get_colors32();
+        ASSERT_EQ(colours->Length(), 4u);
+        for (uint32_t i = 0; i < colours->Length(); ++i)
+        {
+            const Color32 got = colours->Data()[i];
+            EXPECT_TRUE(got.r == expected.r && got.g == expected.g && got.b == expected.b &&
+                        got.a == expected.a)
+                << what << " at " << alpha << ", vertex " << i;
+        }
+    };
+    for (const float alpha : {0.9f, 0.8f, 0.7f})
+        sprite->SetColor(Color(1, 1, 1, alpha));
+    expectEverywhere(0.7f, "frames at the kept place");
+    sprite->mesh->set_colors32(pravik::Array<Color32>::New(
+        {Color32(9, 9, 9, 9), Color32(9, 9, 9, 9), Color32(9, 9, 9, 9), Color32(9, 9, 9, 9)}));
+    sprite->SetColor(Color(1, 1, 1, 0.6f));
+    expectEverywhere(0.6f, "the frame after an edit");
+    for (const float alpha : {0.5f, 0.4f})
+        sprite->SetColor(Color(1, 1, 1, alpha));
+    expectEverywhere(0.4f, "frames at the place kept anew");
+}
+
 TEST_F(BaseSprites, PremultipliedCollectionsScaleTheTintByItsAlpha)
 {
     px2dSpriteCollectionData* collection = MakeCollection({QuadRecord("a", 1, 1)});

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "managed/engine/math/Color32.h"
 
@@ -35,6 +37,50 @@ TEST(Colors, ToBytesTruncatesTheClampedScaledChannel)
     }
     Color back = Color32::op_Implicit(Color32(255, 127, 0, 255));
     EXPECT_TRUE(back.Equals(pravik::Box(Color(1, 0.498039216f, 0, 1))));
+}
+
+// Every channel's byte is trunc(Clamp01(v) * 255), computed here as the
+// clamp reads (NaN passes it, then fails the sign test), for the edges of
+// each byte, the zeros and infinities, NaNs of either sign and a dense sweep.
+TEST(Colors, EachChannelsByteIsTheClampedProductTruncatedForEveryKindOfValue)
+{
+    auto expected = [](float v)
+    {
+        const float clamped = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        const float scaled = clamped * 255.0f;
+        return scaled >= 0.0f ? uint8_t(scaled) : uint8_t(0);
+    };
+    const float kInf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 kInf,
+                                 -kInf,
+                                 kNaN,
+                                 -kNaN,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 -std::numeric_limits<float>::denorm_min(),
+                                 std::nextafter(1.0f, 0.0f),
+                                 std::nextafter(1.0f, 2.0f),
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest()};
+    for (int k = 0; k <= 255; ++k)
+    {
+        const float edge = float(k) / 255.0f;
+        values.insert(values.end(), {edge, std::nextafter(edge, 0.0f), std::nextafter(edge, 1.0f)});
+    }
+    for (int i = -(1 << 15); i <= 3 << 15; ++i)
+        values.push_back(float(i) / float(1 << 16));
+    for (const float v : values)
+    {
+        const uint8_t want = expected(v);
+        const Color32 b = Color32::op_Implicit(Color(v, v, v, v));
+        ASSERT_EQ(b.r, want) << v;
+        ASSERT_EQ(b.g, want) << v;
+        ASSERT_EQ(b.b, want) << v;
+        ASSERT_EQ(b.a, want) << v;
+    }
 }
 
 TEST(Colors, EqualityIsTolerantAndEqualsExact)

@@ -2,7 +2,9 @@
 // on the real scene: a destroyed object is null, a turned transform moves
 // along its own axes, and a routine that ends at once gives no handle.
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -216,6 +218,65 @@ TEST_F(SceneTest, ASpinAboutZIsTheManagedCompositionToTheBitOverManyAngles)
             }
         }
     }
+}
+
+// A spin whose sine and cosine are kept between turns leaves the bits the
+// plain turn leaves, turn after turn: for steps that repeat (the kept pair
+// reused), change, change back, differ in a zero's sign or a last bit, or
+// are NaN (a first NaN step too), and for one kept pair used by two
+// transforms in turn.
+TEST_F(SceneTest, ASpinWithAKeptTurnLeavesThePlainTurnsBits)
+{
+    auto* keptObject = pravik::New<GameObject>(System::String::New("kept"));
+    auto* plainObject = pravik::New<GameObject>(System::String::New("plain"));
+    auto* otherObject = pravik::New<GameObject>(System::String::New("other"));
+    Transform* kept = keptObject->get_transform();
+    Transform* plain = plainObject->get_transform();
+    Transform* other = otherObject->get_transform();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    // The NaNs come last: the rotation is NaN from there.
+    const float steps[] = {
+        7.25f, 7.25f,  7.25f,  -3.5f, 7.25f, 0.0f, -0.0f, -0.0f, 0.0f, 1e-45f, std::nextafter(7.25f, 8.0f),
+        7.25f, 359.9f, 359.9f, kNaN,  kNaN,  -kNaN};
+    auto bits = [](Transform* t)
+    {
+        const Quaternion q = t->get_localRotation();
+        const Vector3 p = t->get_localPosition(), s = t->get_localScale();
+        const float all[10] = {q.x, q.y, q.z, q.w, p.x, p.y, p.z, s.x, s.y, s.z};
+        std::array<uint32_t, 10> out;
+        std::memcpy(out.data(), all, sizeof(all));
+        return out;
+    };
+    // A rotation is stored only where it differs by value: through another
+    // first, so that its zeros' signs are the ones given.
+    auto place = [](Transform* t, Quaternion q)
+    {
+        t->set_localRotation(Quaternion(0.0f, 0.0f, 1.0f, 0.0f));
+        t->set_localRotation(q);
+    };
+    KeptTurnAboutZ turn;
+    int frame = 0;
+    for (const float step : steps)
+    {
+        const Vector3 position(float(frame), -1.0f, 2.0f);
+        // Sizes of every kind: 1 (none), growing, negative.
+        const float size = frame % 5 == 0 ? 1.0f : (frame % 5 == 4 ? -2.0f : 1.0f + float(frame));
+        // Every fourth turn goes to the other transform through the same
+        // kept pair: the pair belongs to the step, not to a transform.
+        Transform* turned = frame % 4 == 3 ? other : kept;
+        place(turned, plain->get_localRotation());
+        plain->MoveScaleAndRotate(position, Vector3(size, size, size), Vector3(0.0f, 0.0f, step));
+        turned->MoveScaleAndSpin(position, size, step, turn);
+        ASSERT_EQ(bits(turned), bits(plain)) << "frame " << frame << " by " << step;
+        ++frame;
+    }
+    // A NaN step as a kept pair's first is no kept step.
+    KeptTurnAboutZ fresh;
+    place(plain, Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    place(kept, Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    plain->MoveScaleAndRotate(Vector3(1, 2, 3), Vector3(1, 1, 1), Vector3(0.0f, 0.0f, kNaN));
+    kept->MoveScaleAndSpin(Vector3(1, 2, 3), 1.0f, kNaN, fresh);
+    EXPECT_EQ(bits(kept), bits(plain));
 }
 
 TEST_F(SceneTest, ARoutineThatEndsAtOnceGivesNoHandle)

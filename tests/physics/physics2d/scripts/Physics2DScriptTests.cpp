@@ -231,6 +231,29 @@ TEST_F(Physics2DScripts, ADroppedBoxsScriptHearsOneEnterAndStaysOnlyWhileAwake)
     EXPECT_EQ(listener->enters, 1);
 }
 
+// A script's message interest follows its class's methods: every listener
+// gives the 2-D collision bit, the first one asked and those after it alike,
+// and an object whose listener leaves loses it.
+TEST_F(Physics2DScripts, EveryListenerOfAClassGivesItsObjectTheCollisionInterest)
+{
+    constexpr uint32_t kCollision2DInterest = 0x100;
+    std::vector<::GameObject*> listening;
+    for (const char* name : {"first", "second", "third"})
+    {
+        ::GameObject& gameObject = Make(name);
+        Box(gameObject, Vector2f(1, 1));
+        EXPECT_EQ(gameObject.GetMessageInterest() & kCollision2DInterest, 0u)
+            << name << " before its listener";
+        ASSERT_NE(Listen(gameObject), nullptr);
+        EXPECT_EQ(gameObject.GetMessageInterest() & kCollision2DInterest, kCollision2DInterest) << name;
+        listening.push_back(&gameObject);
+    }
+    ::GameObject& second = *listening[1];
+    DestroyObjectWithChecks(second.GetComponentAt(second.GetComponentCount() - 1), true);
+    EXPECT_EQ(second.GetMessageInterest() & kCollision2DInterest, 0u) << "its listener gone";
+    EXPECT_EQ(listening[2]->GetMessageInterest() & kCollision2DInterest, kCollision2DInterest);
+}
+
 TEST_F(Physics2DScripts, TriggerScriptsHearTheOtherColliderAndBothSidesSeeTheirOwnCollision)
 {
     ::GameObject& sensorObject = Make("sensor", Vector3f(0, 0, 0));
