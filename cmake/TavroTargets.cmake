@@ -51,6 +51,18 @@ function(_tavro_unity target)
       list(APPEND batchable ${path})
     endif()
   endforeach()
+  # The test code's batchable sources, for the check that no two of a target
+  # name one thing (scripts/check-unity-names): any two may meet in a batch.
+  file(RELATIVE_PATH place ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(place MATCHES "^tests(/|$)")
+    set(line ${target})
+    foreach(path ${batchable})
+      if(path MATCHES "\\.(cpp|c)$")
+        string(APPEND line "\t${path}")
+      endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY TAVRO_UNITY_TEST_SOURCES "${line}\n")
+  endif()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
   set(written "")
   set(batched "")
@@ -644,4 +656,37 @@ function(tavro_fuzz_tests_without_coverage)
       set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS ${options})
     endif()
   endforeach()
+endfunction()
+
+# tavro_check_unity_names()
+# Every build of the main tree checks that no two test sources of a target
+# (those any batch size could put in one unit) name one thing at namespace
+# scope: scripts/check-unity-names over the list of each target's batchable
+# sources, again whenever one of them changes. The top-level CMakeLists calls it
+# last, once every folder has cut its batches.
+function(tavro_check_unity_names)
+  if(NOT TAVRO_UNITY OR TAVRO_TSAN OR TAVRO_FUZZ)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  get_property(lines GLOBAL PROPERTY TAVRO_UNITY_TEST_SOURCES)
+  string(REPLACE ";" "" lines "${lines}")
+  set(list ${CMAKE_BINARY_DIR}/unity-test-sources.txt)
+  set(old "")
+  if(EXISTS ${list})
+    file(READ ${list} old)
+  endif()
+  if(NOT old STREQUAL lines)
+    file(WRITE ${list} "${lines}")
+  endif()
+  string(REGEX MATCHALL "[^\t\n]+\\.(cpp|c)" sources "${lines}")
+  list(REMOVE_DUPLICATES sources)
+  set(stamp ${CMAKE_BINARY_DIR}/unity-test-names.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-unity-names ${list}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${list} ${CMAKE_SOURCE_DIR}/scripts/check-unity-names ${sources}
+    COMMENT "Checking that no two test sources of a program name one thing"
+    VERBATIM)
+  add_custom_target(check_unity_names ALL DEPENDS ${stamp})
 endfunction()

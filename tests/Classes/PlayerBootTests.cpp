@@ -16,6 +16,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 
+namespace PlayerBootTests
+{
 namespace
 {
 struct RunResult
@@ -397,3 +399,4 @@ TEST_P(DamagedSampleFile, FailsStartUpCleanlyOrRuns)
 INSTANTIATE_TEST_SUITE_P(EverySampleFile, DamagedSampleFile,
                          ::testing::Values("globalgamemanagers", "globalgamemanagers.assets",
                                            "sharedassets0.assets", "level0"));
+} // namespace PlayerBootTests

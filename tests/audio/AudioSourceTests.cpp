@@ -11,6 +11,8 @@
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+namespace AudioSourceTests
+{
 namespace
 {
 unsigned Position(const AudioSource& source)
@@ -358,3 +360,4 @@ TEST_F(AudioSceneTest, StoredSourcesReadBackAndDamagedOnesTakeUsableValues)
     std::mt19937 random(82);
     EXPECT_GT(OpenBitFlippedCopies(file, damaged, random, 200), 0);
 }
+} // namespace AudioSourceTests

@@ -7,6 +7,8 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/gfxdevice/BatchVertexTransform.h"
 
+namespace BatchVertexTransformTests
+{
 namespace
 {
 struct IndexCase
@@ -192,3 +194,4 @@ TEST(BatchVertexTransform, MissingChannelsAreFilledWithDefaults)
     Vector4f column0 = m.GetColumn(0);
     EXPECT_EQ(Floats(second + 24, 4), (std::vector<float>{column0.x, column0.y, column0.z, 1.0f}));
 }
+} // namespace BatchVertexTransformTests

@@ -4,6 +4,8 @@
 
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace DynamicBatchingTests
+{
 namespace
 {
 // A mesh of positions and colours in one stream (16 bytes per vertex).
@@ -122,3 +124,4 @@ TEST(DynamicBatching, MeshesThatDoNotFitAreLeftOut)
     EXPECT_EQ(device.Draws()[0].ranges[0].indexCount, 3u);
     EXPECT_EQ(device.GetFrameStats().GetCounters().batchedDrawMeshes, 1);
 }
+} // namespace DynamicBatchingTests

@@ -7,6 +7,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace MatrixStackAndPluginTests
+{
 namespace
 {
 Matrix4x4f Translation(float x)
@@ -157,3 +159,4 @@ TEST(PluginInterfaces, RegistryFindsTheGraphicsInterfaceAndKeepsFirstRegistratio
     EXPECT_EQ(g_DeviceEvents, (std::vector<std::pair<int, int>>{{0, 11}, {1, 16}}));
     EXPECT_EQ(g_PluginDeviceEvents, (std::vector<std::pair<int, void*>>{{0, &token}, {1, &token}}));
 }
+} // namespace MatrixStackAndPluginTests

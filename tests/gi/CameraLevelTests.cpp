@@ -32,6 +32,8 @@
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+namespace CameraLevelTests
+{
 namespace
 {
 using Log = std::vector<std::string>;
@@ -347,3 +349,4 @@ TEST_F(CameraLevelTest, TheManagersFilesGraphicsSettingsReadBackTheSameInBothByt
         DestroyObjectWithChecks(read, true);
     }
 }
+} // namespace CameraLevelTests

@@ -9,7 +9,7 @@ namespace TavroEngine
 {
 namespace
 {
-constexpr const char* kEngine = "TavroEngine.dll";
+constexpr const char* kGuiEngineImage = "TavroEngine.dll";
 constexpr uint16_t kStatic = pravik::kMethodPublic | pravik::kMethodStatic;
 
 pravik::MethodInfo kEventMethods[] = {
@@ -31,20 +31,20 @@ pravik::MethodInfo kTargetMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(Event, {.image = kEngine,
+PRAVIK_DEFINE_CLASS(Event, {.image = kGuiEngineImage,
                             .nameSpace = "TavroEngine",
                             .name = "Event",
                             .fields = kEventFields,
                             .methods = kEventMethods});
-PRAVIK_DEFINE_CLASS(GUI,
-                    {.image = kEngine, .nameSpace = "TavroEngine", .name = "GUI", .methods = kGUIMethods});
+PRAVIK_DEFINE_CLASS(
+    GUI, {.image = kGuiEngineImage, .nameSpace = "TavroEngine", .name = "GUI", .methods = kGUIMethods});
 PRAVIK_DEFINE_CLASS(ExitGUIException,
-                    {.image = kEngine, .nameSpace = "TavroEngine", .name = "ExitGUIException"});
-PRAVIK_DEFINE_CLASS(GUIUtility, {.image = kEngine,
+                    {.image = kGuiEngineImage, .nameSpace = "TavroEngine", .name = "ExitGUIException"});
+PRAVIK_DEFINE_CLASS(GUIUtility, {.image = kGuiEngineImage,
                                  .nameSpace = "TavroEngine",
                                  .name = "GUIUtility",
                                  .methods = kGUIUtilityMethods});
-PRAVIK_DEFINE_CLASS(GUITargetAttribute, {.image = kEngine,
+PRAVIK_DEFINE_CLASS(GUITargetAttribute, {.image = kGuiEngineImage,
                                          .nameSpace = "TavroEngine",
                                          .name = "GUITargetAttribute",
                                          .methods = kTargetMethods});
@@ -89,7 +89,7 @@ namespace game
 {
 namespace
 {
-constexpr const char* kGame = "Assembly - Game.dll";
+constexpr const char* kGuiGameImage = "Assembly - Game.dll";
 pravik::MethodInfo kPanelMethods[] = {
     PRAVIK_METHOD(GuiPanel, OnGUI, pravik::kMethodPublic),
 };
@@ -101,9 +101,9 @@ pravik::MethodInfo kFaultyMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(GuiPanel, {.image = kGame, .name = "GuiPanel", .methods = kPanelMethods});
-PRAVIK_DEFINE_CLASS(SecondPanel, {.image = kGame, .name = "SecondPanel", .methods = kSecondMethods});
-PRAVIK_DEFINE_CLASS(FaultyPanel, {.image = kGame, .name = "FaultyPanel", .methods = kFaultyMethods});
+PRAVIK_DEFINE_CLASS(GuiPanel, {.image = kGuiGameImage, .name = "GuiPanel", .methods = kPanelMethods});
+PRAVIK_DEFINE_CLASS(SecondPanel, {.image = kGuiGameImage, .name = "SecondPanel", .methods = kSecondMethods});
+PRAVIK_DEFINE_CLASS(FaultyPanel, {.image = kGuiGameImage, .name = "FaultyPanel", .methods = kFaultyMethods});
 
 int32_t SecondPanel::s_DisplayMask = -1;
 bool FaultyPanel::s_Exit = false;

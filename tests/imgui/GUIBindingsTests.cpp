@@ -14,6 +14,8 @@
 #include "tests/imgui/GUIAssembly.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 
+namespace GUIBindingsTests
+{
 namespace
 {
 // The native of a binding, by its name in its class's table.
@@ -201,3 +203,4 @@ TEST_F(GUIBindings, AStyleRecordStartsWithItsDefaultsAndCopiesApart)
     cleanup(copy);
 }
 } // namespace
+} // namespace GUIBindingsTests

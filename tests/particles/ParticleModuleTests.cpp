@@ -8,6 +8,8 @@
 #include "tests/graphics/renderers/SkinnedStripFixture.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ParticleModuleTests
+{
 namespace
 {
 // A storage of n particles at rest at the origin, each with its own seed.
@@ -528,3 +530,4 @@ TEST(RenderModuleClampsTest, TextureSheetAndSpeedRangesAreRepaired)
     EXPECT_EQ(collision.m_Dampen.scalar, 0.0f);
     EXPECT_EQ(collision.radiusScale, 0.01f);
 }
+} // namespace ParticleModuleTests

@@ -12,6 +12,8 @@
 #include "runtime/scene/Transform.h"
 #include "tests/support/ReportCapture.h"
 
+namespace SendMessageTests
+{
 namespace
 {
 std::vector<std::string> g_Delivered;
@@ -188,3 +190,4 @@ TEST(SendMessageUtilities, TheTransposeSwapsRowsAndColumns)
             EXPECT_EQ(transposed[row * 4 + column], source[column * 4 + row]);
     EXPECT_EQ(std::vector<float>(copy, copy + 16), std::vector<float>(source, source + 16));
 }
+} // namespace SendMessageTests

@@ -30,6 +30,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+namespace GlobalManagerLoadingTests
+{
 namespace
 {
 // While it lives, an instance ID written as file * 10000 + path stores {file, path}.
@@ -239,3 +241,4 @@ TEST_F(GlobalManagers, AMissingPreloadFileFailsTheSecondStepAndLeavesTheCounters
     EXPECT_LT(GetPersistentManager().InstanceIDForPathAndLocalID("somewhere", 1), 10000);
 }
 } // namespace
+} // namespace GlobalManagerLoadingTests

@@ -30,6 +30,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace PlayerLoopTests
+{
 // The frame loop with a recorder in every hook, every service and the audio
 // and procedural-material modules, and real objects that note when the frame
 // reaches them (renderers, cameras, a network manager, a finished background
@@ -537,3 +539,4 @@ TEST_F(PlayerLoopTest, TheWindStepAdvancesTheChangedTreesAtTheFrameTime)
     EXPECT_EQ(wind.GetLastUpdateTime(), float(now));
     wind.GetStates().clear();
 }
+} // namespace PlayerLoopTests

@@ -23,6 +23,8 @@
 #include "tests/player/SceneLoadingSupport.h"
 #include "tests/support/ReportCapture.h"
 
+namespace PlayerPauseTests
+{
 // Pause, focus and quit with the managers they read in their slots, an audio
 // module that notes what it hears and a game object whose transform answers
 // the broadcasts through a level probe.
@@ -204,3 +206,4 @@ TEST_F(PlayerPauseTest, WithNoManagersLoadedTheQuitProceedsAndSendsNothing)
     EXPECT_TRUE(g_Events.empty());
     SetManagerPtrInTable(kManagerPlayerSettings, m_Player);
 }
+} // namespace PlayerPauseTests

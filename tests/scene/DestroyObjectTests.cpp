@@ -9,6 +9,8 @@
 #include "runtime/scene/RectTransform.h"
 #include "tests/support/ReportCapture.h"
 
+namespace DestroyObjectTests
+{
 namespace
 {
 // The class ID the asset bundle has, on an object the registry never made.
@@ -312,3 +314,4 @@ TEST_F(DestroyTest, DamagedLinksReachingAGameObjectTwiceDeleteItOnce)
     EXPECT_EQ(g_Deleted, Strings({"Holder/Transform", "Holder/Transform", "Holder/GameObject"}));
     EXPECT_EQ(FindLiveObjectByInstanceID(extraID), nullptr);
 }
+} // namespace DestroyObjectTests

@@ -6,6 +6,8 @@
 #include "runtime/foundation/math/MatrixMultiply.h"
 #include "runtime/scene/AddComponent.h"
 
+namespace TransformWorldTests
+{
 namespace
 {
 void ExpectNear(const Vector3f& a, const Vector3f& b, float epsilon = 1e-4f)
@@ -382,3 +384,4 @@ TEST_F(TransformWorldTest, CachedLocalMatricesFollowFatherChanges)
     chain[2]->GetWorldMatrixCached(world);
     EXPECT_EQ(world, ExpectedWorld(*chain[2]));
 }
+} // namespace TransformWorldTests

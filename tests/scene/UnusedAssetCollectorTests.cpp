@@ -11,6 +11,8 @@
 #include "runtime/scene/UnusedAssetCollector.h"
 #include "tests/support/ReportCapture.h"
 
+namespace UnusedAssetCollectorTests
+{
 namespace
 {
 class AssetBundleStandIn : public NamedObject
@@ -198,3 +200,4 @@ TEST_F(UnusedAssetTest, ObjectsLoadedWhileMarkingAreReported)
                               "cause deadlocks or crashes."),
         1);
 }
+} // namespace UnusedAssetCollectorTests

@@ -14,6 +14,8 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 
+namespace CoroutineTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -341,3 +343,4 @@ TEST_F(Coroutines, RandomStartsStopsAndFramesLeaveNoRecordBehind)
 }
 
 } // namespace
+} // namespace CoroutineTests

@@ -8,6 +8,8 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/scripting/ScriptingTestSupport.h"
 
+namespace EngineScriptingClassTableTests
+{
 namespace
 {
 struct Row
@@ -109,3 +111,4 @@ TEST_F(EngineClassTable, EachSetupRunBuildsAFreshTableWithEqualEntries)
 }
 
 } // namespace
+} // namespace EngineScriptingClassTableTests

@@ -17,6 +17,8 @@
 #include "tests/support/LevelReferences.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+namespace Level0Tests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -193,3 +195,4 @@ TEST_F(Level0, DamagedLevelsAreReportedAndNeverCrash)
 }
 
 } // namespace
+} // namespace Level0Tests

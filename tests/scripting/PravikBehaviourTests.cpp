@@ -11,6 +11,8 @@
 #include "runtime/scripting/PravikScriptCache.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 
+namespace PravikBehaviourTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -286,3 +288,4 @@ TEST_F(ScriptBehaviour, OnGUIWithoutTheGUIModuleIsOnlyAnnounced)
     EXPECT_TRUE(EventsOf("panel").empty());
 }
 } // namespace
+} // namespace PravikBehaviourTests

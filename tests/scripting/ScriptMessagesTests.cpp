@@ -15,6 +15,8 @@
 #include "runtime/scripting/ScriptingMessages.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 
+namespace ScriptMessagesTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -298,3 +300,4 @@ TEST_F(Invokes, CancellingByNameEndsEveryRequestOfThatNameAndDestructionEndsThem
 }
 
 } // namespace
+} // namespace ScriptMessagesTests

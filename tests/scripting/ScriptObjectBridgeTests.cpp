@@ -19,6 +19,8 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 
+namespace ScriptObjectBridgeTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -373,3 +375,4 @@ TEST_F(ScriptableObjects, OnlyAssetsCanBeUnloaded)
 }
 
 } // namespace
+} // namespace ScriptObjectBridgeTests

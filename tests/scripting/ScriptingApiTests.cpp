@@ -11,6 +11,8 @@
 #include "tests/scripting/EngineAssembly.h"
 #include "tests/support/Joined.h"
 
+namespace ScriptingApiTests
+{
 namespace
 {
 template <class T> ScriptingClassPtr ClassOf()
@@ -266,3 +268,4 @@ TEST(ScriptingThreads, AtMostFourThreadsHoldCountedAttachments)
 }
 
 } // namespace
+} // namespace ScriptingApiTests

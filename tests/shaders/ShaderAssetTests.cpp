@@ -21,6 +21,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tools/databuilder/StoredShader.h"
 
+namespace ShaderAssetTests
+{
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -443,3 +445,4 @@ TEST_F(ScriptMapperTest, TheStoredMapRoundTripsAndBit25LeavesItOut)
     DeleteObjectLocked(read);
     DeleteObjectLocked(partial);
 }
+} // namespace ShaderAssetTests

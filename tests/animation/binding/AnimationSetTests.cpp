@@ -13,6 +13,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace AnimationSetTests
+{
 namespace
 {
 
@@ -405,3 +407,4 @@ TEST_F(AnimationSetTest, EveryClipWithAConstantGetsSamplingMemoryAndOneSharedVal
     }
 }
 } // namespace
+} // namespace AnimationSetTests

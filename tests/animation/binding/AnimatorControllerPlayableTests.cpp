@@ -12,6 +12,8 @@
 #include "tests/support/animation/CountingAllocator.h"
 #include "tests/support/animation/TestAnimatorController.h"
 
+namespace AnimatorControllerPlayableTests
+{
 namespace
 {
 using animation_test::ControllerBuilder;
@@ -278,3 +280,4 @@ TEST_F(AnimatorControllerPlayableTest, AChangedConstantRebindsAndStartsOver)
     m_Node->SetController(nullptr); // frees what the other constant made
 }
 } // namespace
+} // namespace AnimatorControllerPlayableTests

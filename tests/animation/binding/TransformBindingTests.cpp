@@ -14,6 +14,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace TransformBindingTests
+{
 namespace
 {
 
@@ -283,3 +285,4 @@ TEST_F(TransformBindingTest, AnEulerConstantIsDroppedOnlyWhenItRestatesTheRotati
 }
 
 } // namespace
+} // namespace TransformBindingTests

@@ -7,6 +7,8 @@
 #include "runtime/foundation/containers/inline_dynamic_array.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 
+namespace InlineDynamicArrayTests
+{
 namespace
 {
 int LiveBlocks()
@@ -120,3 +122,4 @@ TEST(DynamicArray, ExternalStorageWithRoomGrowsInPlaceUpToIt)
     EXPECT_EQ(array[6], 4);
     EXPECT_EQ(array[0], 1);
 }
+} // namespace InlineDynamicArrayTests

@@ -6,6 +6,8 @@
 #include "runtime/foundation/object/ModuleRegistration.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ModuleRegistrationTests
+{
 namespace
 {
 std::vector<int> g_Calls;
@@ -38,3 +40,4 @@ TEST(EngineModulesWithNullHooks, FirstRunRegistersNineModulesInOrderAndRunsTheOn
     EXPECT_FALSE(SetEngineModuleCallbacks(kEngineModuleCount, nullptr, nullptr));
     EXPECT_EQ(log.CountContaining("Engine module 9 does not exist"), 1);
 }
+} // namespace ModuleRegistrationTests

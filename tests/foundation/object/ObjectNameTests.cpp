@@ -7,6 +7,8 @@
 #include "runtime/foundation/object/CommonStrings.h"
 #include "runtime/foundation/object/ObjectName.h"
 
+namespace ObjectNameTests
+{
 namespace
 {
 int LiveBlocks(MemLabelId label)
@@ -155,3 +157,4 @@ TEST(ObjectName, StoredCharactersMayBeTheNamesOwn)
         EXPECT_TRUE(name.IsInline()) << c.expected;
     }
 }
+} // namespace ObjectNameTests

@@ -49,12 +49,12 @@ pravik::FieldInfo kProjectileFields[] = {
     PRAVIK_FIELD(RecordingProjectile, launches, pravik::kFieldPublic),
     PRAVIK_FIELD(RecordingProjectile, launchedFrom, pravik::kFieldPublic),
 };
-pravik::MethodInfo kProjectileMethods[] = {PRAVIK_CTOR(RecordingProjectile, game::kPublicMethod)};
+pravik::MethodInfo kRecordingProjectileMethods[] = {PRAVIK_CTOR(RecordingProjectile, game::kPublicMethod)};
 pravik::FieldInfo kDecoratorFields[] = {
     PRAVIK_FIELD(TrapEffectsDecorator, dustCount, pravik::kFieldPublic),
     PRAVIK_FIELD(TrapEffectsDecorator, disabledCount, pravik::kFieldPublic),
 };
-pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(TrapEffectsDecorator, game::kPublicMethod)};
+pravik::MethodInfo kTrapEffectsDecoratorMethods[] = {PRAVIK_CTOR(TrapEffectsDecorator, game::kPublicMethod)};
 pravik::MethodInfo kStillUnitMethods[] = {
     PRAVIK_CTOR(StillUnit, game::kPublicMethod),
     PRAVIK_METHOD(StillUnit, Start, game::kPrivateMethod),
@@ -69,12 +69,12 @@ PRAVIK_DEFINE_CLASS(RecordingProjectile, {.image = game::kGameImage,
                                           .nameSpace = "GameTests",
                                           .name = "RecordingProjectile",
                                           .fields = kProjectileFields,
-                                          .methods = kProjectileMethods});
+                                          .methods = kRecordingProjectileMethods});
 PRAVIK_DEFINE_CLASS(TrapEffectsDecorator, {.image = game::kGameImage,
                                            .nameSpace = "GameTests",
                                            .name = "TrapEffectsDecorator",
                                            .fields = kDecoratorFields,
-                                           .methods = kDecoratorMethods});
+                                           .methods = kTrapEffectsDecoratorMethods});
 
 } // namespace GameTests
 
@@ -87,12 +87,12 @@ using System::String;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-double TestClock()
+double TrapSceneClock()
 {
     return TrapScene::s_Now;
 }
 
-game::px2dSpriteRecord* Quad(const char* name)
+game::px2dSpriteRecord* TrapQuad(const char* name)
 {
     auto* record = pravik::New<game::px2dSpriteRecord>();
     record->spriteName = String::New(name);
@@ -108,7 +108,7 @@ game::px2dSpriteRecord* Quad(const char* name)
     return record;
 }
 
-TavroEngine::GameObject* Drawn(const char* name, TavroEngine::GameObject* parent)
+TavroEngine::GameObject* TrapDrawn(const char* name, TavroEngine::GameObject* parent)
 {
     auto* gameObject = pravik::New<TavroEngine::GameObject>(String::New(name));
     if (parent != nullptr)
@@ -139,7 +139,7 @@ void TrapScene::SetUp()
     // cooldown nudges and glow sizes are the same in every run here.
     SeedRandomState(GetGlobalRandomState(), 20261217u);
     s_Now = 0.0;
-    SetTimeManagerClock(&TestClock);
+    SetTimeManagerClock(&TrapSceneClock);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);
@@ -188,7 +188,7 @@ void TrapScene::SetUp()
     TavroEngine::GameObject* library = m_Library->get_gameObject();
     auto* collection = MakeGameObject("Collection", library)->AddComponent<game::px2dSpriteCollectionData>();
     collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(
-        {Quad("a"), Quad("b"), Quad("c"), Quad("endpoint_2"), Quad("endpoint_3")});
+        {TrapQuad("a"), TrapQuad("b"), TrapQuad("c"), TrapQuad("endpoint_2"), TrapQuad("endpoint_3")});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = String::New("trap art");
     collection->formatVersion = 3;
@@ -204,7 +204,7 @@ void TrapScene::SetUp()
     Trap* trap = MakeTrapPrefab<Trap>();
     m_TrapPrefab = trap->get_gameObject();
 
-    TavroEngine::GameObject* indicator = Drawn("Indicator", library);
+    TavroEngine::GameObject* indicator = TrapDrawn("Indicator", library);
     game::px2dBaseSprite::AttachSprite<game::px2dSlicedSprite>(indicator, collection, 0);
     MakeGameObject(game::RangeIndicator::kMarkerName, indicator);
     indicator->AddComponent<game::RangeIndicator>();
@@ -290,7 +290,7 @@ void TrapScene::FitTrapPrefab(TavroEngine::GameObject* prefab, Trap* trap)
 
 TavroEngine::GameObject* TrapScene::DrawnPrefab(const char* name)
 {
-    return Drawn(name, m_Library->get_gameObject());
+    return TrapDrawn(name, m_Library->get_gameObject());
 }
 
 Trap* TrapScene::Place(int32_t row, int32_t col, int32_t direction, bool start)

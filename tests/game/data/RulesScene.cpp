@@ -123,8 +123,8 @@ bool RecordingTarget::TakeDamage(int32_t damageType, int32_t hitKind, int32_t so
 
 namespace
 {
-pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(RulesDecorator, game::kPublicMethod)};
-pravik::MethodInfo kHudMethods[] = {PRAVIK_CTOR(RulesHud, game::kPublicMethod)};
+pravik::MethodInfo kRulesDecoratorMethods[] = {PRAVIK_CTOR(RulesDecorator, game::kPublicMethod)};
+pravik::MethodInfo kRulesHudMethods[] = {PRAVIK_CTOR(RulesHud, game::kPublicMethod)};
 pravik::MethodInfo kMarkerMethods[] = {PRAVIK_CTOR(RulesMarkers, game::kPublicMethod)};
 pravik::MethodInfo kTargetMethods[] = {PRAVIK_CTOR(RecordingTarget, game::kPublicMethod)};
 pravik::MethodInfo kTrapMethods[] = {PRAVIK_CTOR(DamageableTrap, game::kPublicMethod)};
@@ -132,11 +132,11 @@ pravik::MethodInfo kTrapMethods[] = {PRAVIK_CTOR(DamageableTrap, game::kPublicMe
 PRAVIK_DEFINE_CLASS(RulesDecorator, {.image = game::kGameImage,
                                      .nameSpace = "GameTests",
                                      .name = "RulesDecorator",
-                                     .methods = kDecoratorMethods});
+                                     .methods = kRulesDecoratorMethods});
 PRAVIK_DEFINE_CLASS(RulesHud, {.image = game::kGameImage,
                                .nameSpace = "GameTests",
                                .name = "RulesHud",
-                               .methods = kHudMethods});
+                               .methods = kRulesHudMethods});
 PRAVIK_DEFINE_CLASS(RulesMarkers, {.image = game::kGameImage,
                                    .nameSpace = "GameTests",
                                    .name = "RulesMarkers",

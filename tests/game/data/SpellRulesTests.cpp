@@ -69,13 +69,13 @@ float NotedProjectile::s_LastSpeed = 0.0f;
 
 namespace
 {
-pravik::MethodInfo kProjectileMethods[] = {PRAVIK_CTOR(NotedProjectile, game::kPublicMethod)};
+pravik::MethodInfo kNotedProjectileMethods[] = {PRAVIK_CTOR(NotedProjectile, game::kPublicMethod)};
 pravik::MethodInfo kTintedMethods[] = {PRAVIK_CTOR(TintedObject, game::kPublicMethod)};
 } // namespace
 PRAVIK_DEFINE_CLASS(NotedProjectile, {.image = game::kGameImage,
                                       .nameSpace = "GameTests",
                                       .name = "NotedProjectile",
-                                      .methods = kProjectileMethods});
+                                      .methods = kNotedProjectileMethods});
 PRAVIK_DEFINE_CLASS(TintedObject, {.image = game::kGameImage,
                                    .nameSpace = "GameTests",
                                    .name = "TintedObject",

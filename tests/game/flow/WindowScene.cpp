@@ -25,7 +25,7 @@ double WindowClock()
     return WindowScene::s_Now;
 }
 
-game::px2dSpriteRecord* Quad(const char* name, float width, float height)
+game::px2dSpriteRecord* WindowQuad(const char* name, float width, float height)
 {
     using TavroEngine::Vector2;
     using TavroEngine::Vector3;
@@ -121,8 +121,9 @@ game::px2dSpriteCollectionData* WindowScene::MakeSprites()
     TavroEngine::Object::DontDestroyOnLoad(holder);
     auto* collection = holder->AddComponent<game::px2dSpriteCollectionData>();
     collection->spriteRecords = pravik::Array<game::px2dSpriteRecord*>::New(
-        {Quad("panel", 3.2f, 1.2f), Quad("icon_spikes", 0.4f, 0.4f), Quad("icon_gem", 0.4f, 0.4f),
-         Quad("icon_slot", 0.4f, 0.4f), Quad("icon_level", 0.4f, 0.4f)});
+        {WindowQuad("panel", 3.2f, 1.2f), WindowQuad("icon_spikes", 0.4f, 0.4f),
+         WindowQuad("icon_gem", 0.4f, 0.4f), WindowQuad("icon_slot", 0.4f, 0.4f),
+         WindowQuad("icon_level", 0.4f, 0.4f)});
     collection->materialList = pravik::Array<TavroEngine::Material*>::New(0);
     collection->collectionName = System::String::New("windows");
     collection->formatVersion = 3;

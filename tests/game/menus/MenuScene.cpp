@@ -25,9 +25,9 @@ double MenuScene::s_Now = 0.0;
 
 namespace
 {
-constexpr int32_t kMouseButton0 = 323;
+constexpr int32_t kMenuMouseButton0 = 323;
 
-double TestClock()
+double MenuSceneClock()
 {
     return MenuScene::s_Now;
 }
@@ -47,7 +47,7 @@ void MenuScene::SetUp()
     game::MenuLinks::Reset();
     m_Screen = std::make_unique<ScopedTestScreen>(960, 640);
     s_Now = 0.0;
-    SetTimeManagerClock(&TestClock);
+    SetTimeManagerClock(&MenuSceneClock);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);
@@ -100,7 +100,7 @@ void MenuScene::MouseAt(float x, float y)
 
 void MenuScene::MouseButton(bool down)
 {
-    m_Input->SetKeyState(kMouseButton0, down);
+    m_Input->SetKeyState(kMenuMouseButton0, down);
 }
 
 void MenuScene::Touch(int32_t finger, int32_t phase, float x, float y, float dx, float dy)

@@ -46,7 +46,7 @@ public:
 
 namespace
 {
-pravik::MethodInfo kStruckMethods[] = {
+pravik::MethodInfo kStruckTrapMethods[] = {
     PRAVIK_CTOR(StruckTrap, game::kPublicMethod),
     PRAVIK_METHOD(StruckTrap, TakeDamage, game::kVirtualMethod),
 };
@@ -56,7 +56,7 @@ PRAVIK_DEFINE_CLASS(StruckTrap, {.image = game::kGameImage,
                                  .nameSpace = "GameTests",
                                  .name = "StruckTrap",
                                  .fields = kStruckFields,
-                                 .methods = kStruckMethods});
+                                 .methods = kStruckTrapMethods});
 
 namespace
 {

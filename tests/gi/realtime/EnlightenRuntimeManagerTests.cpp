@@ -33,6 +33,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tools/gidata/GIFixtureWriter.h"
 
+namespace EnlightenRuntimeManagerTests
+{
 // The realtime GI manager over the floor-and-wall fixture: a scene mapping of
 // one system in one atlas, loaded from a GI folder, solved, uploaded and
 // unloaded again.
@@ -629,3 +631,4 @@ TEST_F(RealtimeGIManagerTest, ChangingOnlyTheIndirectScaleScalesTheNextOutput)
     Manager().Update();
     EXPECT_NEAR(Brightness(1, 1), before * 0.5f, before * 0.08f);
 }
+} // namespace EnlightenRuntimeManagerTests

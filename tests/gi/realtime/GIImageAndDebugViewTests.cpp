@@ -6,6 +6,8 @@
 #include "runtime/gi/realtime/GIAlbedoRendering.h"
 #include "runtime/gi/realtime/GIDebugViews.h"
 
+namespace GIImageAndDebugViewTests
+{
 // The albedo image passes and the debug panel's arithmetic.
 namespace
 {
@@ -118,3 +120,4 @@ TEST(GIDebugViewTest, TextureTypesChooseTheirDecoding)
         EXPECT_EQ(GetGIDebugTextureParams(row.type, false).convertToLinearSpace, 0.0f) << row.type;
     }
 }
+} // namespace GIImageAndDebugViewTests

@@ -16,6 +16,8 @@
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace CameraShaderParametersTests
+{
 namespace
 {
 Vector4f Vector(GfxDevice& device, const char* name)
@@ -141,3 +143,4 @@ TEST(BillboardParams, TheKeywordFollowsTheSettingAndTheScopeRestores)
     SetBillboardParams(keywords, params, false, Matrix4x4f::identity, Vector3f(0, 0, 0));
     EXPECT_FALSE(keywords.IsEnabled(keyword));
 }
+} // namespace CameraShaderParametersTests

@@ -12,6 +12,8 @@
 #include "tests/support/CullingViews.h"
 #include "tests/support/ScopedJobQueue.h"
 
+namespace SceneCullingTests
+{
 namespace
 {
 // A drawable with nothing to draw: only the fields culling reads.
@@ -310,3 +312,4 @@ TEST(SceneCullingJobs, BlockSplitFollowsTheWorkerCount)
     EXPECT_EQ(ranges[9].startIndex, 11);
     EXPECT_EQ(CalculateJobBlockCount(0, 256), 1);
 }
+} // namespace SceneCullingTests

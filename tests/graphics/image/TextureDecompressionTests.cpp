@@ -7,6 +7,8 @@
 #include "runtime/graphics/image/TextureDecompression.h"
 #include "tests/support/ReportCapture.h"
 
+namespace TextureDecompressionTests
+{
 namespace
 {
 using Pixel = std::array<uint8_t, 4>;
@@ -329,3 +331,4 @@ TEST(ASTCDecoder, EveryFootprintDecodesAndShortLevelsReadNoFurther)
     EXPECT_EQ(At(out, 8, 7, 0), (Pixel{0, 255, 0, 255}));
     EXPECT_NE(At(out, 8, 0, 7), (Pixel{0xEE, 0xEE, 0xEE, 0xEE}));
 }
+} // namespace TextureDecompressionTests

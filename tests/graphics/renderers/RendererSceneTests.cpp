@@ -9,6 +9,8 @@
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "tests/support/ReportCapture.h"
 
+namespace RendererSceneTests
+{
 namespace
 {
 // A renderer of the scene's own tests: it records what the scene tells it.
@@ -226,3 +228,4 @@ TEST(CallbackArrayTests, AFullArrayRefusesAndUnregisterRemovesTheFirstEntryOnly)
     EXPECT_EQ(full.Count(), 64);
     EXPECT_EQ(full.Get(63), first);
 }
+} // namespace RendererSceneTests

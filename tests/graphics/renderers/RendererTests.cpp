@@ -22,6 +22,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace RendererTests
+{
 namespace
 {
 using Log = std::vector<std::string>;
@@ -492,3 +494,4 @@ TEST_F(RendererTest, GraphicsSettingsChecksPassCountsAndRetargetsItsCachedMateri
     for (int number = 1; number <= 3; ++number)
         DestroyObjectWithChecks(shaders[number], true);
 }
+} // namespace RendererTests

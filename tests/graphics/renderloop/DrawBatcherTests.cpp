@@ -10,6 +10,8 @@
 #include "runtime/shaders/ShaderKeywords.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
+namespace DrawBatcherTests
+{
 namespace
 {
 using Log = std::vector<std::string>;
@@ -256,3 +258,4 @@ TEST(LODFadeValues, EqualityFollowsSignAndStep)
     for (const Case& c : cases)
         EXPECT_EQ(LODFadeValuesEqual(c.a, c.b), c.equal) << c.a << " " << c.b;
 }
+} // namespace DrawBatcherTests

@@ -8,6 +8,8 @@
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
 #include "tests/support/ScopedColorSpace.h"
 
+namespace RenderLoopTests
+{
 using namespace renderlooptests;
 
 namespace
@@ -324,3 +326,4 @@ TEST_F(RenderLoopRun, TemporarySlotsAnswerTheActiveTargetAtSlotOneAndEmptyOnPrep
     Run();
     EXPECT_EQ(RenderLoop::GetTemporary(*m_Loop, 4), nullptr);
 }
+} // namespace RenderLoopTests

@@ -9,6 +9,8 @@
 #include "runtime/graphics/renderloop/RenderObjectSort.h"
 #include "tests/support/ScopedJobQueue.h"
 
+namespace RenderObjectSortTests
+{
 // The deferred paths' render-object orders and their sort, which hands large
 // ranges to up to four jobs.
 namespace
@@ -159,3 +161,4 @@ TEST_P(RenderObjectSortTest, ManyEqualObjectsSortWithoutDeepRecursion)
 
 INSTANTIATE_TEST_SUITE_P(Workers, RenderObjectSortTest, ::testing::Values(0, 4));
 } // namespace
+} // namespace RenderObjectSortTests

@@ -24,6 +24,8 @@
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tests/support/gfx/RenderTextureTestSupport.h"
 
+namespace RenderingCommandBufferTests
+{
 // Recorded command buffers executed on the recording device: how the bytes
 // are walked and where they stop, pass selection, render-target resolution
 // and what an execution puts back, temporaries, and plug-in events.
@@ -684,3 +686,4 @@ TEST_F(CommandBufferTest, EventListsRunTheirBuffersInOrderAndHoldOneReferenceEac
     RenderingCommandBuffer::Release(other);
 }
 } // namespace
+} // namespace RenderingCommandBufferTests

@@ -7,6 +7,8 @@
 #include "runtime/foundation/math/SkinVertices.h"
 #include "runtime/graphics/skinning/SkinningJob.h"
 
+namespace SkinningVariantTests
+{
 namespace
 {
 Matrix4x4f Translation(float x, float y, float z)
@@ -286,3 +288,4 @@ TEST(SkinningJobTest, RecordIsOneAlignedBlockWithMatricesThenWeights)
     EXPECT_NE(shapesOnly->blendShapeWeights, nullptr);
     SkinningJobInfo::Destroy(shapesOnly);
 }
+} // namespace SkinningVariantTests

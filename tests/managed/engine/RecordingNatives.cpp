@@ -12,6 +12,8 @@
 namespace managed_tests
 {
 
+namespace recording_natives
+{
 namespace
 {
 using TavroEngine::Quaternion;
@@ -297,6 +299,7 @@ const Row kRows[] = {
 };
 #undef ROW
 } // namespace
+} // namespace recording_natives
 
 NativeRecord& RecordingNatives()
 {
@@ -304,10 +307,10 @@ NativeRecord& RecordingNatives()
     if (!s_Registered)
     {
         s_Registered = true;
-        managed_tests::AddNativeRows(kRows);
+        managed_tests::AddNativeRows(recording_natives::kRows);
     }
-    g_Record = NativeRecord();
-    return g_Record;
+    recording_natives::g_Record = NativeRecord();
+    return recording_natives::g_Record;
 }
 
 } // namespace managed_tests

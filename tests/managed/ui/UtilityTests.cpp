@@ -22,6 +22,8 @@
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
 
+namespace UtilityTests
+{
 namespace
 {
 using TavroEngine::Color;
@@ -277,3 +279,4 @@ TEST_F(UiDestroy, BothDestroysWaitForTheEndOfTheFrameInARunningPlayer)
 }
 
 } // namespace
+} // namespace UtilityTests

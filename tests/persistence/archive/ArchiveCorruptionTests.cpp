@@ -7,6 +7,8 @@
 #include "runtime/persistence/files/FileAccessor.h"
 #include "tests/persistence/archive/ArchiveTestSupport.h"
 
+namespace ArchiveCorruptionTests
+{
 namespace
 {
 struct Fixture
@@ -234,3 +236,4 @@ TEST(ArchiveCorruptionTest, DuplicateAndEscapingNodeNamesExposeOnlyWhatTheArchiv
     fileSystem.Close(twice);
     EXPECT_EQ(log.CountContaining("The archive names a node outside itself; it is left out"), 4);
 }
+} // namespace ArchiveCorruptionTests

@@ -3,6 +3,8 @@
 #include "runtime/foundation/system/Checksums.h"
 #include "tests/persistence/archive/ArchiveTestSupport.h"
 
+namespace ArchiveStorageWriterTests
+{
 namespace
 {
 uint32_t Crc(const Bytes& bytes)
@@ -171,3 +173,4 @@ TEST(ArchiveStorageWriterTest, LaysOutHeaderDataAndRecordAsTheFlagsSay)
     }
 }
 } // namespace
+} // namespace ArchiveStorageWriterTests

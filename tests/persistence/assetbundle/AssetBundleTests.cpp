@@ -8,6 +8,8 @@
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 
+namespace AssetBundleTests
+{
 namespace
 {
 using AssetBundleTest = PersistentManagerTest;
@@ -284,3 +286,4 @@ TEST_F(AssetBundleTest, RemappingVisitsThePreloadTableTheAssetsAndTheMainAsset)
     EXPECT_TRUE(bundle.GetPreloadRange(1002, range)); // the lookups follow the new IDs
     EXPECT_FALSE(bundle.GetPreloadRange(2, range));
 }
+} // namespace AssetBundleTests

@@ -12,6 +12,8 @@
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 #include "tests/persistence/serialize/TestObjects.h"
 
+namespace PreloadManagerTests
+{
 namespace
 {
 // What happened, in order, on either thread.
@@ -255,3 +257,4 @@ TEST_F(PreloadManagerTest, TheLoadingThreadRunsItsWakeUpHooksOnEveryWakeUp)
     EXPECT_EQ(wakeUps.load(), 3);
     ReleaseOwned();
 }
+} // namespace PreloadManagerTests

@@ -4,6 +4,8 @@
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 
+namespace PreloadDataTests
+{
 namespace
 {
 using PreloadDataTest = PersistentManagerTest;
@@ -68,3 +70,4 @@ TEST_F(PreloadDataTest, ReadingGivesInstanceIDsInStoredOrderWithDuplicatesAndThe
     EXPECT_STREQ(preload->m_Dependencies[1].c_str(), "characters/heroes");
 }
 } // namespace
+} // namespace PreloadDataTests

@@ -8,6 +8,8 @@
 #include "tests/support/Joined.h"
 #include "tests/support/ReportCapture.h"
 
+namespace BinaryTransferTests
+{
 namespace
 {
 struct OneString
@@ -371,3 +373,4 @@ TEST(BinaryTransfer, ArraysWithRoomInsideStoreLikeAnyArray)
         }
     }
 }
+} // namespace BinaryTransferTests

@@ -12,6 +12,8 @@
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+namespace SerializedFileCorruptionTests
+{
 namespace
 {
 struct Fixture
@@ -288,3 +290,4 @@ TEST_F(SerializedFileCorruption, MetadataCutInsideTheObjectTableIsRefused)
         }
     }
 }
+} // namespace SerializedFileCorruptionTests

@@ -14,6 +14,8 @@
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+namespace SerializedFileReaderTests
+{
 namespace
 {
 // The sample record's older layout: no indices, the layer under its former
@@ -687,3 +689,4 @@ TEST_F(SerializedFileReader, EmptyAndSingleEntryTablesOpen)
                 EXPECT_STREQ(file->GetExternals()[0].pathName.c_str(), externalPath);
             }
 }
+} // namespace SerializedFileReaderTests

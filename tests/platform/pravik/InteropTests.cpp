@@ -10,6 +10,8 @@
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Interop.h"
 
+namespace InteropTests
+{
 namespace interop
 {
 
@@ -393,3 +395,4 @@ TEST(Finalize, TheCollectorCatchesWhatAFinaliserLetsEscape)
 }
 
 } // namespace
+} // namespace InteropTests

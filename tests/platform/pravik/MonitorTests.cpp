@@ -14,6 +14,8 @@
 #include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Monitor.h"
 
+namespace MonitorTests
+{
 namespace
 {
 using System::Threading::Monitor;
@@ -177,3 +179,4 @@ TEST(Monitor, OnlyTheHoldingThreadLeavesAndAWaiterGetsTheLockWhenItIsLeft)
 }
 
 } // namespace
+} // namespace MonitorTests

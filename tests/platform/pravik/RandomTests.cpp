@@ -7,6 +7,8 @@
 #include "platform/pravik/Environment.h"
 #include "platform/pravik/Random.h"
 
+namespace RandomTests
+{
 namespace
 {
 using System::Random;
@@ -87,3 +89,4 @@ TEST(Environment, TheTickCountDoesNotRunBackwards)
 }
 
 } // namespace
+} // namespace RandomTests

@@ -11,6 +11,8 @@
 #include "tests/platform/uikit/UIKitReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace UIKitInfoPlistTests
+{
 namespace
 {
 const char kInfoPlist[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -115,3 +117,4 @@ TEST(UIKitDeviceVersion, VersionsCompareNumericallyAndSetTheFlagsAtOrBelowThem)
     UIKitSetDeviceSystemVersion("9.3");
     UIKitComputeSystemVersionFlags();
 }
+} // namespace UIKitInfoPlistTests

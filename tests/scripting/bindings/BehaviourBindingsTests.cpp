@@ -14,6 +14,8 @@
 #include "tests/scripting/BehaviourTestSupport.h"
 #include "tests/scripting/bindings/BindingCalls.h"
 
+namespace BehaviourBindingsTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -136,3 +138,4 @@ TEST_F(BehaviourBindings, EveryBindingOfTheseClassesIsRegisteredUnderItsManagedN
 }
 
 } // namespace
+} // namespace BehaviourBindingsTests

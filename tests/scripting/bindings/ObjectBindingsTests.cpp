@@ -13,6 +13,8 @@
 #include "tests/scripting/BehaviourTestSupport.h"
 #include "tests/scripting/bindings/BindingCalls.h"
 
+namespace ObjectBindingsTests
+{
 namespace
 {
 using Events = std::vector<std::string>;
@@ -176,3 +178,4 @@ TEST_F(ObjectBindings, GameObjectsAreMadeFoundActivatedAndGivenComponents)
 }
 
 } // namespace
+} // namespace ObjectBindingsTests

@@ -14,6 +14,8 @@
 #include "tests/scripting/bindings/BindingCalls.h"
 #include "tests/support/ReportCapture.h"
 
+namespace TimeBindingsTests
+{
 namespace
 {
 using FloatGetter = float (*)();
@@ -185,3 +187,4 @@ TEST(TimeBindings, TheVouchedPlacesAreTheManagersClocksUntilItGoes)
     EXPECT_EQ(readable->load(), static_cast<const void*>(&*next));
 }
 } // namespace
+} // namespace TimeBindingsTests

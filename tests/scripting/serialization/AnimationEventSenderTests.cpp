@@ -21,6 +21,8 @@
 #include "tests/scripting/serialization/FieldShapes.h"
 #include "tests/support/ReportCapture.h"
 
+namespace AnimationEventSenderTests
+{
 namespace EventShapes
 {
 std::vector<std::string> g_Calls;
@@ -153,3 +155,4 @@ TEST_F(AnimationEventSender, UnsuitableSignaturesAndObjectsAreRefusedWithTheMess
     EXPECT_TRUE(g_Calls.empty());
 }
 } // namespace
+} // namespace AnimationEventSenderTests

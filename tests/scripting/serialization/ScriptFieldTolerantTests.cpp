@@ -18,6 +18,8 @@
 #include "tests/scripting/serialization/FieldShapes.h"
 #include "tools/serializedfile/TypeTreeByteSwap.h"
 
+namespace ScriptFieldTolerantTests
+{
 namespace
 {
 using namespace FieldShapes;
@@ -201,3 +203,4 @@ TEST_F(ScriptFieldTolerant, AVersionOneBitFieldWithBitFiveSetsTheHighLayers)
 }
 
 } // namespace
+} // namespace ScriptFieldTolerantTests

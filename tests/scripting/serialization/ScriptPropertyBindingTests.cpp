@@ -20,6 +20,8 @@
 #include "tests/support/animation/AnimationBuilder.h"
 #include "tests/support/animation/CountingAllocator.h"
 
+namespace ScriptPropertyBindingTests
+{
 namespace
 {
 using namespace FieldShapes;
@@ -221,3 +223,4 @@ TEST_F(ScriptPropertyBinding, ASampledClipDrivesAScriptFloat)
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
 } // namespace
+} // namespace ScriptPropertyBindingTests

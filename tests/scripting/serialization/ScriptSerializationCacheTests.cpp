@@ -19,6 +19,8 @@
 #include "tests/scripting/serialization/FieldShapes.h"
 #include "tests/support/ReportCapture.h"
 
+namespace ScriptSerializationCacheTests
+{
 namespace
 {
 using namespace FieldShapes;
@@ -147,3 +149,4 @@ TEST_F(ScriptSerializationCacheTest, WithoutAScriptCacheEveryTransferBuildsItsOw
 }
 
 } // namespace
+} // namespace ScriptSerializationCacheTests

@@ -13,6 +13,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace SubstanceOutputCacheTests
+{
 namespace
 {
 // Results as the kit delivers them: RGBA bytes of one level, a pattern per output.
@@ -235,3 +237,4 @@ TEST_F(SubstanceOutputCacheTest, FilesOfUploadedTexturesAreKept)
     }
 }
 } // namespace
+} // namespace SubstanceOutputCacheTests

@@ -16,6 +16,8 @@
 #include "tests/shaders/tintforge/MapShaderLookup.h"
 #include "tests/support/ReportCapture.h"
 
+namespace RuntimeShaderTests
+{
 using namespace Tintforge;
 using namespace tintforge_test;
 
@@ -460,3 +462,4 @@ TEST_F(Conversion, PassWithoutCommandsConvertsToTheDefaults)
     EXPECT_EQ(stencil.readMask, 255);
     EXPECT_EQ(state.stencilRef.value, 0.0f);
 }
+} // namespace RuntimeShaderTests

@@ -4,6 +4,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/text/TextTestSupport.h"
 
+namespace FontAtlasTests
+{
 using TextRenderingPrivate::Font;
 
 namespace
@@ -183,3 +185,4 @@ TEST_F(FontAtlas, WithoutATexture2DTheRequestFails)
     font->m_Texture = nullptr;
     EXPECT_FALSE(Request(*font, "A"));
 }
+} // namespace FontAtlasTests

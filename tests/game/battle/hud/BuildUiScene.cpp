@@ -75,19 +75,19 @@ bool BuildUiHud::HideTooltip()
 
 namespace
 {
-pravik::FieldInfo kHudFields[] = {
+pravik::FieldInfo kBuildUiHudFields[] = {
     PRAVIK_FIELD(BuildUiHud, nextTicket, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildUiHud, shownTicket, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildUiHud, toggleRefreshes, pravik::kFieldPublic),
     PRAVIK_FIELD(BuildUiHud, selectionHides, pravik::kFieldPublic),
 };
-pravik::MethodInfo kHudMethods[] = {PRAVIK_CTOR(BuildUiHud, game::kPublicMethod)};
+pravik::MethodInfo kBuildUiHudMethods[] = {PRAVIK_CTOR(BuildUiHud, game::kPublicMethod)};
 } // namespace
 PRAVIK_DEFINE_CLASS(BuildUiHud, {.image = game::kGameImage,
                                  .nameSpace = "GameTests",
                                  .name = "BuildUiHud",
-                                 .fields = kHudFields,
-                                 .methods = kHudMethods});
+                                 .fields = kBuildUiHudFields,
+                                 .methods = kBuildUiHudMethods});
 
 } // namespace GameTests
 

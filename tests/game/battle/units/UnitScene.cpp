@@ -49,7 +49,7 @@ int RecordingDecorator::Count(const std::string& name)
 namespace
 {
 pravik::MethodInfo kFlowMethods[] = {PRAVIK_CTOR(RecordingFlow, game::kPublicMethod)};
-pravik::MethodInfo kDecoratorMethods[] = {PRAVIK_CTOR(RecordingDecorator, game::kPublicMethod)};
+pravik::MethodInfo kRecordingDecoratorMethods[] = {PRAVIK_CTOR(RecordingDecorator, game::kPublicMethod)};
 } // namespace
 PRAVIK_DEFINE_CLASS(RecordingFlow, {.image = game::kGameImage,
                                     .nameSpace = "GameTests",
@@ -58,7 +58,7 @@ PRAVIK_DEFINE_CLASS(RecordingFlow, {.image = game::kGameImage,
 PRAVIK_DEFINE_CLASS(RecordingDecorator, {.image = game::kGameImage,
                                          .nameSpace = "GameTests",
                                          .name = "RecordingDecorator",
-                                         .methods = kDecoratorMethods});
+                                         .methods = kRecordingDecoratorMethods});
 
 } // namespace GameTests
 
@@ -67,10 +67,10 @@ namespace
 using game::Tile;
 using game::Unit;
 
-double s_Now = 0.0;
-double TestClock()
+double s_UnitSceneNow = 0.0;
+double UnitSceneClock()
 {
-    return s_Now;
+    return s_UnitSceneNow;
 }
 
 // The units the frames update; a managed list, so that the collector sees them.
@@ -103,8 +103,8 @@ using game::Unit;
 void UnitScene::SetUp()
 {
     BoardScene::SetUp();
-    s_Now = 0.0;
-    SetTimeManagerClock(&TestClock);
+    s_UnitSceneNow = 0.0;
+    SetTimeManagerClock(&UnitSceneClock);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);
@@ -271,7 +271,7 @@ void UnitScene::Start(game::Unit* unit)
 
 void UnitScene::AdvanceClock(float seconds)
 {
-    s_Now += seconds;
+    s_UnitSceneNow += seconds;
     m_Clock->Update();
     m_Time = m_Clock->GetCurTime();
 }

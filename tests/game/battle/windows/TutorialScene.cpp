@@ -40,11 +40,11 @@ using Go = TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
-constexpr int32_t kMouseButton0 = 323;
+constexpr int32_t kTutorialMouseButton0 = 323;
 constexpr int32_t kEscapeKey = 27;
 constexpr int32_t kUiLayer = 5;
 
-Go* Drawn(const char* name, Go* parent)
+Go* TutorialDrawn(const char* name, Go* parent)
 {
     auto* made = pravik::New<Go>(String::New(name));
     if (parent != nullptr)
@@ -159,7 +159,7 @@ game::px2dFontData* TutorialScene::Font()
 
 game::px2dTextMesh* TutorialScene::MakeLabel(const char* name, Go* parent)
 {
-    Go* holder = Drawn(name, parent);
+    Go* holder = TutorialDrawn(name, parent);
     auto* label = holder->AddComponent<game::px2dTextMesh>();
     label->SetFont(Font());
     game::px2dCommitQueue::CommitAll();
@@ -187,9 +187,9 @@ void TutorialScene::RunFrames(double seconds)
 void TutorialScene::TapAt(float layoutX, float layoutY)
 {
     m_Input->SetMousePosition(Vector2f(layoutX * 2.0f, layoutY * 2.0f));
-    m_Input->SetKeyState(kMouseButton0, true);
+    m_Input->SetKeyState(kTutorialMouseButton0, true);
     Frame();
-    m_Input->SetKeyState(kMouseButton0, false);
+    m_Input->SetKeyState(kTutorialMouseButton0, false);
     Frame();
 }
 

@@ -45,12 +45,12 @@ public:
 
 namespace
 {
-pravik::MethodInfo kStruckMethods[] = {PRAVIK_CTOR(StruckUnit, game::kPublicMethod)};
+pravik::MethodInfo kStruckUnitMethods[] = {PRAVIK_CTOR(StruckUnit, game::kPublicMethod)};
 } // namespace
 PRAVIK_DEFINE_CLASS(StruckUnit, {.image = game::kGameImage,
                                  .nameSpace = "GameTests",
                                  .name = "StruckUnit",
-                                 .methods = kStruckMethods});
+                                 .methods = kStruckUnitMethods});
 
 } // namespace GameTests
 

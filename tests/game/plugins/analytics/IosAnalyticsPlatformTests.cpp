@@ -10,6 +10,8 @@
 #include "game/plugins/analytics/IosAnalyticsPlatform.h"
 #include "platform/pravik/Pravik.h"
 
+namespace IosAnalyticsPlatformTests
+{
 namespace
 {
 char* Copy(const char* text)
@@ -59,3 +61,4 @@ TEST_F(IosAnalyticsPlatformTest, AsksTheBundleThroughTheNativesAndFallsBackWitho
 }
 
 } // namespace
+} // namespace IosAnalyticsPlatformTests

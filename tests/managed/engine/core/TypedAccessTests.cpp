@@ -14,6 +14,10 @@ namespace TypedAccessTests
 namespace
 {
 using namespace TavroEngine;
+// The native engine's Camera, which a batch's other sources may declare, is
+// never the one meant here.
+using TavroEngine::Camera;
+
 using managed_tests::RaisedClass;
 using managed_tests::RaisedMessage;
 using managed_tests::RecordingNatives;

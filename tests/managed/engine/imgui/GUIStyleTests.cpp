@@ -24,6 +24,9 @@ namespace GUIStyleTests
 namespace
 {
 using namespace TavroEngine;
+// The native engine's Object, which a batch's other sources may declare, is
+// never the one meant here.
+using TavroEngine::Object;
 
 struct FakeState
 {

@@ -14,6 +14,8 @@
 namespace managed_tests
 {
 
+namespace rendering_natives
+{
 namespace
 {
 using TavroEngine::Color;
@@ -234,6 +236,7 @@ const Row kRows[] = {
 };
 #undef ROW
 } // namespace
+} // namespace rendering_natives
 
 RenderingRecord& RenderingNatives()
 {
@@ -241,15 +244,16 @@ RenderingRecord& RenderingNatives()
     if (!s_Registered)
     {
         s_Registered = true;
-        managed_tests::AddNativeRows(kRows);
+        managed_tests::AddNativeRows(rendering_natives::kRows);
     }
-    g_Record = RenderingRecord();
-    return g_Record;
+    rendering_natives::g_Record = RenderingRecord();
+    return rendering_natives::g_Record;
 }
 
 std::string LastCall()
 {
-    return g_Record.calls.empty() ? std::string() : g_Record.calls.back();
+    return rendering_natives::g_Record.calls.empty() ? std::string()
+                                                     : rendering_natives::g_Record.calls.back();
 }
 
 } // namespace managed_tests

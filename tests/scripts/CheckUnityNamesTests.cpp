@@ -1,0 +1,150 @@
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/CommandRun.h"
+#include "tests/support/Joined.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace CheckUnityNamesTests
+{
+namespace
+{
+// A shared test header every case's sources may include.
+const char* const kSharedHeader = "#pragma once\n"
+                                  "struct Fixture\n{\n    int kept = 0;\n};\n"
+                                  "struct Door\n{\n    void Close();\n};\n"
+                                  "int Count(int value);\n";
+
+struct NamesCase
+{
+    const char* name;
+    const char* first;  // one source of the program
+    const char* second; // the other
+    const char* clash;  // what the report says; null when the two may share a batch
+};
+
+const NamesCase kNamesCases[] = {
+    // A file-local class in an inner namespace hides the shared header's
+    // from the other source's code in that namespace: it compiles, and uses
+    // the wrong class.
+    {"InnerFileLocalClassHidesTheSharedOne",
+     "#include \"tests/app/Shared.h\"\nnamespace app\n{\nnamespace\n{\nstruct Fixture\n{\n};\n} // "
+     "namespace\n}\n",
+     "#include \"tests/app/Shared.h\"\nnamespace app\n{\nint Kept()\n{\n    return Fixture().kept;\n}\n}\n",
+     "Fixture (class) of tests/app/First.cpp:6 reaches tests/app/Second.cpp (app)"},
+    // Two file-local functions of one name overload each other in a batch.
+    {"FileLocalFunctionsOverload", "namespace\n{\nint Text(int v)\n{\n    return v;\n}\n}\n",
+     "namespace\n{\nint Text(const char*)\n{\n    return 0;\n}\n}\nint Use()\n{\n    return "
+     "Text(\"x\");\n}\n",
+     "Text (function) of tests/app/First.cpp:3 reaches tests/app/Second.cpp (the global namespace)"},
+    {"StaticFunctionReachesACall", "static int Fill()\n{\n    return 1;\n}\n",
+     "int Fill(long);\nint Use()\n{\n    return Fill(2);\n}\n",
+     "Fill (function) of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
+    {"UnscopedEnumeratorReachesAUse", "namespace\n{\nenum Colour\n{\n    Red,\n    Blue = 3\n};\n}\n",
+     "namespace\n{\nconstexpr int Blue = 1;\n}\nint Use()\n{\n    return Blue;\n}\n",
+     "Blue (enumerator) of tests/app/First.cpp:6 reaches tests/app/Second.cpp"},
+    {"FileLocalConstantReachesAUse", "namespace\n{\nconst int kSize{4};\n}\n",
+     "int Use()\n{\n    return kSize;\n}\n",
+     "kSize (variable) of tests/app/First.cpp:3 reaches tests/app/Second.cpp"},
+    {"FileLocalAliasReachesAUse", "namespace\n{\nusing Log = int;\n}\n", "Log Use();\n",
+     "Log (alias) of tests/app/First.cpp:3 reaches tests/app/Second.cpp"},
+    // Classes of external linkage defined twice break the one-definition rule
+    // even file by file.
+    {"ClassDefinedInTwoSources", "namespace app\n{\nstruct Row\n{\n};\n}\n",
+     "namespace app\n{\nstruct Row\n{\n    int x;\n};\n}\n",
+     "Row (class) of tests/app/First.cpp:3 is defined again in tests/app/Second.cpp"},
+    {"MacroLeftDefinedReachesAUse", "#define ROW(x) x\n", "int Use()\n{\n    return ROW(1);\n}\n",
+     "macro ROW of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
+    {"MacroDefinedOtherwiseInTheOther", "#define LIMIT 1\n", "#define LIMIT 2\n",
+     "macro LIMIT of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
+    // What may share a batch.
+    {"NamespacesOfTheirOwn", "namespace First\n{\nnamespace\n{\nstruct Helper\n{\n};\n}\n}\n",
+     "namespace Second\n{\nnamespace\n{\nstruct Helper\n{\n};\n}\nHelper Make();\n}\n", nullptr},
+    {"OwnInnerDefinitionHidesTheOther", "namespace\n{\nint kSize = 1;\n}\n",
+     "namespace Second\n{\nnamespace\n{\nint kSize = 2;\n}\nint Use()\n{\n    return kSize;\n}\n}\n",
+     nullptr},
+    {"MemberAccessAndQualifiedNamesAreNoLookUp", "namespace\n{\nvoid Close()\n{\n}\n}\n",
+     "#include \"tests/app/Shared.h\"\nvoid Use(Door& d)\n{\n    d.Close();\n    (&d)->Close();\n    "
+     "(void)&Door::Close;\n}\n",
+     nullptr},
+    {"CommentsAndTextsAreNoUse", "namespace\n{\nvoid Log()\n{\n}\n}\n",
+     "// Log the rows.\nconst char* kText = \"Log\";\nconst char* kRaw = R\"(Log\n)\";\n/* Log */\n",
+     nullptr},
+    {"MacroUndefinedAtTheEnd", "#define ROW(x) x\nint a = ROW(1);\n#undef ROW\n",
+     "int Use()\n{\n    return ROW(1);\n}\n", nullptr},
+    {"DefinitionMarkedShared", "namespace\n{\nconst int kSize = 1; // unity-names: shared\n}\n",
+     "int Use()\n{\n    return kSize;\n}\n", nullptr},
+    {"MacroDefinedAlike", "#define GC_THREADS 1\n", "#define GC_THREADS 1\n", nullptr},
+    {"ExternalFunctionsAreShared", "int Count(int value)\n{\n    return value;\n}\n",
+     "#include \"tests/app/Shared.h\"\nint Use()\n{\n    return Count(1);\n}\n", nullptr},
+    {"LocalsAndMembersAreNotAtNamespaceScope", "int Use()\n{\n    int kSize = 1;\n    return kSize;\n}\n",
+     "struct Box\n{\n    int kSize = 2;\n};\nint kSizeOf(Box b)\n{\n    return b.kSize;\n}\n", nullptr},
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CheckUnityNamesTest : public testing::TestWithParam<NamesCase>
+{
+};
+
+CommandRun RunCheck(const TemporaryFolder& tree, const std::string& list)
+{
+    return RunCommand(Joined({TAVRO_CHECK_UNITY_NAMES, " '", list, "' --root '", tree.Path(), "'"}));
+}
+
+TEST_P(CheckUnityNamesTest, JudgesWhatTwoSourcesOfAProgramName)
+{
+    const NamesCase& c = GetParam();
+    TemporaryFolder tree;
+    std::filesystem::create_directories(tree / "tests/app");
+    WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
+    WriteTestFile(tree / "tests/app/First.cpp", c.first);
+    WriteTestFile(tree / "tests/app/Second.cpp", c.second);
+    WriteTestFile(tree / "list.txt", Joined({"app_tests\t", tree / "tests/app/First.cpp", "\t",
+                                             tree / "tests/app/Second.cpp", "\n"}));
+    CommandRun result = RunCheck(tree, tree / "list.txt");
+    if (c.clash == nullptr)
+    {
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(result.output, "");
+        return;
+    }
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(Joined({"app_tests: ", c.clash})), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CheckUnityNamesTest, testing::ValuesIn(kNamesCases),
+                         [](const testing::TestParamInfo<NamesCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST(CheckUnityNamesListTest, ASourceOfNoOtherProgramIsNotCompared)
+{
+    TemporaryFolder tree;
+    std::filesystem::create_directories(tree / "tests/app");
+    WriteTestFile(tree / "tests/app/First.cpp", "namespace\n{\nint kSize = 1;\n}\n");
+    WriteTestFile(tree / "tests/app/Second.cpp", "int Use()\n{\n    return kSize;\n}\n");
+    WriteTestFile(tree / "list.txt", Joined({"one\t", tree / "tests/app/First.cpp", "\ntwo\t",
+                                             tree / "tests/app/Second.cpp", "\n"}));
+    CommandRun result = RunCheck(tree, tree / "list.txt");
+    EXPECT_EQ(result.status, 0) << result.output;
+}
+
+TEST(CheckUnityNamesListTest, AMissingListOrSourceIsAnErrorNamed)
+{
+    TemporaryFolder tree;
+    CommandRun missingList = RunCheck(tree, tree / "none.txt");
+    EXPECT_EQ(missingList.status, 2) << missingList.output;
+    EXPECT_NE(missingList.output.find("cannot read"), std::string::npos) << missingList.output;
+    WriteTestFile(tree / "list.txt", Joined({"app\t", tree / "Gone.cpp", "\t", tree / "Other.cpp", "\n"}));
+    CommandRun missingSource = RunCheck(tree, tree / "list.txt");
+    EXPECT_EQ(missingSource.status, 2) << missingSource.output;
+    EXPECT_NE(missingSource.output.find("Gone.cpp"), std::string::npos) << missingSource.output;
+}
+} // namespace
+} // namespace CheckUnityNamesTests
