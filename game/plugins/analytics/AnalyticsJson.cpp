@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/pravik/Array.h"
@@ -538,6 +539,12 @@ private:
         char digits[40];
         auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
         (void)error;
+        // The shortest form of a whole number past the 64-bit integers has
+        // neither a point nor an exponent, and would read back as the failed
+        // integer 0: its exponent form reads back as this value.
+        if (std::string_view(digits, size_t(end - digits)).find_first_of(".e") == std::string_view::npos &&
+            !(value >= T(-9223372036854775808.0) && value < T(9223372036854775808.0)))
+            end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific).ptr;
         Ascii(digits, end);
     }
 

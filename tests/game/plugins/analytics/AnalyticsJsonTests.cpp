@@ -142,6 +142,17 @@ TEST(AnalyticsJson, WritesCompactTextWithItsEscapes)
     EXPECT_EQ(Write(pravik::Box(-0.0f)), "0");
     EXPECT_EQ(Write(Read("[-0.]")), "[0]");
     EXPECT_EQ(Write(Read(Write(Read("[-0.]")).c_str())), "[0]");
+    // Whole numbers past the 64-bit integers keep their value through a read.
+    for (double whole : {2.3333333333333332e19, -2.3333333333333332e19, 9223372036854775808.0, 1e300})
+    {
+        std::string text = Write(pravik::Box(whole));
+        pravik::Object* back = Read(text.c_str());
+        ASSERT_EQ(back->GetClass(), pravik::ClassOf<double>()) << text;
+        EXPECT_EQ(pravik::Unbox<double>(back), whole) << text;
+        EXPECT_EQ(Write(back), text);
+    }
+    EXPECT_EQ(Write(pravik::Box(3e38f)), "3e+38");
+    EXPECT_EQ(Write(pravik::Box(1234567890123456789.0)), "1234567890123456768");
     EXPECT_EQ(Write(nullptr), "null");
     EXPECT_EQ(Write(pravik::New<pravik::Object>()), R"("System.Object")");
 
