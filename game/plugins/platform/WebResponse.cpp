@@ -3,7 +3,7 @@
 #include "game/plugins/platform/BridgeDictionaryReads.h"
 #include "game/plugins/platform/JsonWebRequest.h"
 
-namespace game
+namespace game::bridge
 {
 
 namespace
@@ -53,4 +53,4 @@ WebResponse WebResponse::FromError(PlatformJson::Dictionary* errorDictionary)
     return response;
 }
 
-} // namespace game
+} // namespace game::bridge

@@ -5,6 +5,10 @@
 
 namespace game
 {
+// Apart from the analytics client's WebResponse, which is another class of the
+// same name in the same program.
+namespace bridge
+{
 
 struct WebResponse
 {
@@ -34,4 +38,5 @@ struct WebResponse
 };
 PRAVIK_VALUE_TYPE(WebResponse);
 
+} // namespace bridge
 } // namespace game

@@ -252,7 +252,7 @@ TEST(WebResponse, TheEnvelopeIsReadOnlyWhenItsResponseHoldsData)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.json);
-        game::WebResponse response = game::WebResponse::FromResponse(Parsed(c.json));
+        game::bridge::WebResponse response = game::bridge::WebResponse::FromResponse(Parsed(c.json));
         EXPECT_EQ(response.get_Status(), c.status);
         EXPECT_EQ(String::ToUtf8(response.get_Message()), c.message == nullptr ? "" : c.message);
         EXPECT_EQ(response.get_Message() == nullptr, c.message == nullptr);
@@ -260,12 +260,13 @@ TEST(WebResponse, TheEnvelopeIsReadOnlyWhenItsResponseHoldsData)
         EXPECT_EQ(response.get_Errors() == nullptr ? -1 : response.get_Errors()->get_Count(), c.errors);
     }
 
-    game::WebResponse failed = game::WebResponse::FromError(game::JsonWebRequest::ErrorDictionary(S("lost")));
+    game::bridge::WebResponse failed =
+        game::bridge::WebResponse::FromError(game::JsonWebRequest::ErrorDictionary(S("lost")));
     EXPECT_EQ(failed.get_Status(), 0);
     EXPECT_EQ(failed.get_Data(), nullptr);
     ASSERT_EQ(failed.get_Errors()->get_Count(), 1);
     EXPECT_EQ(pravik::As<String>(failed.get_Errors()->get_Item(0))->ToUtf8(), "lost");
-    game::WebResponse odd = game::WebResponse::FromError(Parsed(R"({"error":5})"));
+    game::bridge::WebResponse odd = game::bridge::WebResponse::FromError(Parsed(R"({"error":5})"));
     EXPECT_EQ(odd.get_Errors()->get_Item(0), nullptr) << "an error entry that is no text";
 }
 
