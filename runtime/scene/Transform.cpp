@@ -698,6 +698,18 @@ inline void Transform::StoreScaleAndNotify(const Vector3f& scale)
                                                                : ClassifyLocalScale(scale));
 }
 
+// The position (x, y, z) as the setters store it: an equal one is left as it
+// is, its bits included.
+inline void Transform::StorePositionIfMoved(float x, float y, float z)
+{
+    if (!(x == m_LocalPosition.x && y == m_LocalPosition.y && z == m_LocalPosition.z))
+    {
+        m_LocalPosition.x = x;
+        m_LocalPosition.y = y;
+        m_LocalPosition.z = z;
+    }
+}
+
 // StoreScaleAndNotify((s, s, s)).
 inline void Transform::StoreUniformScaleAndNotify(float s)
 {
@@ -757,12 +769,7 @@ void Transform::SetLocalPositionAndUniformScale(float x, float y, float z, float
     // case, apart so that the write keeps no frame of its own.
     if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
         return MoveWithScaleHeld(x, y, z);
-    if (!(x == m_LocalPosition.x && y == m_LocalPosition.y && z == m_LocalPosition.z))
-    {
-        m_LocalPosition.x = x;
-        m_LocalPosition.y = y;
-        m_LocalPosition.z = z;
-    }
+    StorePositionIfMoved(x, y, z);
     StoreUniformScaleAndNotify(s);
 }
 
@@ -792,12 +799,7 @@ void Transform::SetLocalPositionUniformScaleAndRotation(float x, float y, float 
         SetLocalPositionAndRotation(Vector3f(x, y, z), rotation);
         return;
     }
-    if (!(x == m_LocalPosition.x && y == m_LocalPosition.y && z == m_LocalPosition.z))
-    {
-        m_LocalPosition.x = x;
-        m_LocalPosition.y = y;
-        m_LocalPosition.z = z;
-    }
+    StorePositionIfMoved(x, y, z);
     if (!(rotation == m_LocalRotation))
         m_LocalRotation = rotation;
     StoreUniformScaleAndNotify(s);

@@ -330,6 +330,7 @@ private:
     // write that changed it, with whatever else that write stored.
     // Built into the local writes of Transform.cpp, its only callers.
     [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
+    [[gnu::always_inline]] inline void StorePositionIfMoved(float x, float y, float z);
     [[gnu::always_inline]] inline void StoreUniformScaleAndNotify(float s);
     // SetLocalPositionAndUniformScale of a scale equal to the one held.
     [[gnu::noinline, gnu::cold]] void MoveWithScaleHeld(float x, float y, float z);

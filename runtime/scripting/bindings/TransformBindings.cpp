@@ -65,6 +65,17 @@ void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, con
 {
     Self(self).SetLocalPositionAndRotation(*position, *rotation);
 }
+// The managed side's degrees-to-radians constant, which the turns below use
+// so that their bits are the managed steps' own.
+constexpr float kManagedDeg2Rad = 0.0174532924f;
+
+// The half-angle sine and cosine of a turn by degrees about z, as the managed
+// EulerToQuaternion makes them.
+[[gnu::always_inline]] inline void HalfTurnAboutZ(float degrees, float& s, float& c)
+{
+    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+}
+
 // The managed quaternion product a * (0, 0, s, c), the turn EulerToQuaternion
 // makes of a spin about z alone, term for term with its zero factors kept
 // (they decide the signs of zeros): each lane of the four-wide steps is the
@@ -113,7 +124,6 @@ void Transform_INTERNAL_SetLocalPositionAndRotation(ScriptingObjectPtr self, con
 // writes it, which orders its terms unlike the engine's), in one crossing.
 Quaternionf TurnedLocally(const Transform& transform, const Vector3f& degrees)
 {
-    constexpr float kManagedDeg2Rad = 0.0174532924f;
     const Vector3f radians(degrees.x * kManagedDeg2Rad, degrees.y * kManagedDeg2Rad,
                            degrees.z * kManagedDeg2Rad);
     const Quaternionf& a = transform.GetLocalRotation();
@@ -141,19 +151,17 @@ void Transform_INTERNAL_CALL_RotateLocally(ScriptingObjectPtr self, const Vector
 // zero: the same turn without asking.
 void Transform_INTERNAL_CALL_RotateLocallyAboutZ(ScriptingObjectPtr self, float degrees)
 {
-    constexpr float kManagedDeg2Rad = 0.0174532924f;
     Transform& transform = Self(self);
     float s, c;
-    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    HalfTurnAboutZ(degrees, s, c);
     transform.SetLocalRotation(TurnedAboutZ(transform.GetLocalRotation(), s, c));
 }
 void Transform_INTERNAL_CALL_MoveAndRotateLocallyAboutZ(ScriptingObjectPtr self, const Vector3f* position,
                                                         float degrees)
 {
-    constexpr float kManagedDeg2Rad = 0.0174532924f;
     Transform& transform = Self(self);
     float s, c;
-    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    HalfTurnAboutZ(degrees, s, c);
     transform.SetLocalPositionAndRotation(*position, TurnedAboutZ(transform.GetLocalRotation(), s, c));
 }
 void Transform_INTERNAL_CALL_MoveAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
@@ -167,10 +175,9 @@ void Transform_INTERNAL_CALL_MoveScaleAndRotateLocallyAboutZ(ScriptingObjectPtr 
                                                              const Vector3f* position, const Vector3f* scale,
                                                              float degrees)
 {
-    constexpr float kManagedDeg2Rad = 0.0174532924f;
     Transform& transform = Self(self);
     float s, c;
-    sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
+    HalfTurnAboutZ(degrees, s, c);
     transform.SetLocalPositionScaleAndRotation(*position, *scale,
                                                TurnedAboutZ(transform.GetLocalRotation(), s, c));
 }
@@ -187,9 +194,8 @@ static_assert(sizeof(KeptTurnAboutZ) == 12);
 // then keeps nothing across a call of its own.
 [[gnu::noinline, gnu::cold]] void KeepTurnAboutZ(float degrees, KeptTurnAboutZ* kept)
 {
-    constexpr float kManagedDeg2Rad = 0.0174532924f;
     float sine, cosine;
-    sincosf(degrees * kManagedDeg2Rad * 0.5f, &sine, &cosine);
+    HalfTurnAboutZ(degrees, sine, cosine);
     *kept = {std::bit_cast<uint32_t>(degrees), sine, cosine};
 }
 // The turn above with the scale (s, s, s) by degrees whose sine and cosine
