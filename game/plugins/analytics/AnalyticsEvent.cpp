@@ -7,6 +7,7 @@
 #include "game/plugins/analytics/AnalyticsJson.h"
 #include "game/plugins/analytics/AnalyticsLog.h"
 #include "platform/pravik/Boxing.h"
+#include "platform/pravik/LocalZone.h"
 
 namespace game
 {
@@ -42,10 +43,7 @@ System::DateTime AnalyticsTimeStamp::UtcNow()
 
 System::TimeSpan AnalyticsTimeStamp::UtcOffset()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return System::TimeSpan::FromTicks(static_cast<int64_t>(local.tm_gmtoff) *
+    return System::TimeSpan::FromTicks(pravik::LocalZoneOffsetSeconds(std::time(nullptr)) *
                                        System::TimeSpan::kTicksPerSecond);
 }
 
