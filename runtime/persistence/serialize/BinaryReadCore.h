@@ -53,8 +53,24 @@ public:
     void TransferPPtr(int32_t& instanceID)
     {
         FileAndPathID reference;
-        ReadBasic(reference.fileID);
-        ReadBasic(reference.pathID);
+        // The two stored fields (4 and 8 bytes, packed) checked as one run
+        // where they lie in the block; otherwise read one by one as usual.
+        constexpr uint64_t kStored = sizeof(reference.fileID) + sizeof(reference.pathID);
+        if (const uint8_t* stored = m_Reader.Borrow(kStored)) [[likely]]
+        {
+            std::memcpy(&reference.fileID, stored, sizeof(reference.fileID));
+            std::memcpy(&reference.pathID, stored + sizeof(reference.fileID), sizeof(reference.pathID));
+            if constexpr (kSwap)
+            {
+                SwapEndianBytes(reference.fileID);
+                SwapEndianBytes(reference.pathID);
+            }
+        }
+        else
+        {
+            ReadBasic(reference.fileID);
+            ReadBasic(reference.pathID);
+        }
         if (NeedsInstanceIDRemapping())
             instanceID = FileAndLocalIDToInstanceID(reference);
         else

@@ -273,6 +273,68 @@ TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
 
 namespace
 {
+// A list of ints that moves the reference after it to any 4-byte position.
+struct FilledRef
+{
+    dynamic_array<int32_t> fill;
+    TestRef ref;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(fill);
+        transfer.Transfer(ref, "ref");
+    }
+};
+
+template <class T> void AppendInOrder(dynamic_array<uint8_t>& bytes, T value, bool swapped)
+{
+    uint8_t raw[sizeof(T)];
+    memcpy(raw, &value, sizeof(T));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        bytes.push_back(raw[swapped ? sizeof(T) - 1 - i : i]);
+}
+} // namespace
+
+TEST(BinaryTransfers, ReferencesReadTheSameWhereverTheyLieInTheBlocks)
+{
+    // Both fields of a reference, in either byte order, inside one block,
+    // crossing into the next at each 4-byte position or starting it; and a
+    // reference cut short at each length.
+    MappingHooks hooks;
+    SetPersistenceHooks(&hooks);
+    const uint64_t block = MemoryCacheReader::kBlockSize;
+    for (bool swapped : {false, true})
+    {
+        for (int32_t fillCount : {0, 2, int32_t(block / 4) - 4, int32_t(block / 4) - 3,
+                                  int32_t(block / 4) - 2, int32_t(block / 4) - 1})
+        {
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            AppendInOrder(bytes, fillCount, swapped);
+            for (int32_t i = 0; i < fillCount; ++i)
+                AppendInOrder(bytes, i, swapped);
+            AppendInOrder(bytes, int32_t(1), swapped);
+            AppendInOrder(bytes, int64_t(0x123456789) + fillCount, swapped);
+            FilledRef back;
+            EXPECT_TRUE(
+                ReadValueFromBytes(back, bytes.data(), bytes.size(), kReadWriteFromSerializedFile, swapped))
+                << swapped << " " << fillCount;
+            EXPECT_EQ(back.ref.m_InstanceID, int32_t(-2 * (int64_t(0x123456789) + fillCount)))
+                << swapped << " " << fillCount;
+            for (uint64_t cut = 1; cut < 12; ++cut)
+            {
+                ReportCapture log;
+                FilledRef cutShort;
+                EXPECT_FALSE(ReadValueFromBytes(cutShort, bytes.data(), bytes.size() - cut,
+                                                kReadWriteFromSerializedFile, swapped))
+                    << swapped << " " << fillCount << " " << cut;
+                EXPECT_TRUE(log.Contains("corrupted")) << swapped << " " << fillCount << " " << cut;
+            }
+        }
+    }
+    SetPersistenceHooks(nullptr);
+}
+
+namespace
+{
 struct StreamingHolder
 {
     StreamingInfo info;
