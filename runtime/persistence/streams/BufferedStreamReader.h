@@ -110,6 +110,15 @@ public:
         return position;
     }
 
+    // Whether the reader is still in the block its caller holds, in bounds,
+    // with its cursor at offset from that block's start: then EndRead would
+    // answer that position with nothing to report and no lock to let go, so
+    // a caller that knows where a clean read stops may skip it.
+    bool StoppedInBorrowedBlockAt(int64_t offset) const
+    {
+        return m_BlockBorrowed && m_OutOfBounds == 0 && m_Offset == offset;
+    }
+
     // The inline reads move the cursor before they copy: the destination may
     // lie anywhere (the build does not assume strict aliasing), so a cursor
     // stored after the copy would be read back from memory for the next read.
