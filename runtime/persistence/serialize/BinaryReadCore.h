@@ -7,6 +7,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/utility/EndianSwap.h"
+#include "runtime/foundation/utility/ShortCopy.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 
@@ -86,6 +87,16 @@ public:
     {
         int32_t count = 0;
         ReadBasic(count);
+        // Characters that lie in a held block fit in the range: one check.
+        if (count >= 0 && m_Reader.InBorrowedBlockInBounds()) [[likely]]
+        {
+            if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
+            {
+                take(reinterpret_cast<const char*>(chars), size_t(count));
+                Align();
+                return;
+            }
+        }
         if (!CheckedCount(count, 1, name))
         {
             take("", 0);
@@ -129,6 +140,14 @@ public:
     }
 
 protected:
+    // Lengths up to 16 as two copies of fixed width that may overlap.
+    static void CopyRun(uint8_t* out, const uint8_t* in, uint64_t length)
+    {
+        if (length > 16)
+            std::memcpy(out, in, length);
+        else
+            short_copy::UpTo16(out, in, size_t(length));
+    }
     template <class T> void ReadBasic(T& value)
     {
         m_Reader.Read(&value, sizeof(T));
@@ -181,6 +200,28 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
     using Element = typename Traits::Element;
     int32_t count = 0;
     ReadBasic(count);
+    if constexpr (Traits::kKind == kArrayContainer && Traits::kContiguous &&
+                  SerializeBasicType<Element>::kIsBasic && !std::is_same_v<Element, bool>)
+    {
+        // Values that lie in a held block fit in the range: one check, and
+        // they are copied straight from it.
+        if (count >= 0 && m_Reader.InBorrowedBlockInBounds()) [[likely]]
+        {
+            const uint64_t bytes = uint64_t(count) * sizeof(Element);
+            if (const uint8_t* from = m_Reader.Borrow(bytes))
+            {
+                SerializeResizeForOverwrite(container, uint64_t(count), m_MemLabel);
+                if (count != 0)
+                {
+                    CopyRun(reinterpret_cast<uint8_t*>(&container[0]), from, bytes);
+                    if constexpr (kSwap && sizeof(Element) > 1)
+                        for (Element& element : container)
+                            SwapEndianBytes(element);
+                }
+                return;
+            }
+        }
+    }
     if (!CheckedCount(count, SerializeMinimumStreamSize<Element>(), name))
     {
         container.clear();

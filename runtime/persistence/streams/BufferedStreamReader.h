@@ -110,6 +110,11 @@ public:
         return position;
     }
 
+    // Whether the reader is in bounds and still in the block its caller holds,
+    // which (as every reader's first block) is clipped to the range: then
+    // bytes that lie in the block also lie in what remains of the range, and
+    // a count they hold needs no other check.
+    bool InBorrowedBlockInBounds() const { return m_BlockBorrowed && m_OutOfBounds == 0; }
     // Whether the reader is still in the block its caller holds, in bounds,
     // with its cursor at offset from that block's start: then EndRead would
     // answer that position with nothing to report and no lock to let go, so

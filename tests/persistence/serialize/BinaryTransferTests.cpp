@@ -436,3 +436,106 @@ TEST(BinaryTransfer, ArraysWithRoomInsideStoreLikeAnyArray)
     }
 }
 } // namespace BinaryTransferTests
+
+namespace BinaryTransferTests
+{
+namespace
+{
+// A name handed over as characters and a list of plain values, as an engine
+// object's name and short lists are read.
+struct NameAndList
+{
+    std::string name;
+    dynamic_array<uint16_t> list;
+    void Transfer(BinaryReadTransfer& transfer)
+    {
+        transfer.TransferStringChars([this](const char* chars, size_t length) { name.assign(chars, length); },
+                                     "name");
+        TRANSFER(list);
+    }
+};
+
+struct CountsCase
+{
+    const char* what;
+    int32_t nameCount;
+    int32_t listCount;
+    bool clean;
+    bool logged;
+    const char* name; // null: not compared
+    uint64_t listSize;
+};
+
+// Reads bytes[0, range) (the bytes past it lie in the same block) through a
+// reader started in a block the caller holds, or on its own.
+bool ReadCounts(const dynamic_array<uint8_t>& bytes, uint64_t range, bool held, NameAndList& value)
+{
+    MemoryCacheReader cache(bytes.data(), bytes.size());
+    HeldCacheBlock block;
+    block.index = 0;
+    block.blockSize = MemoryCacheReader::kBlockSize;
+    cache.LockCacheBlock(0, block.start, block.end);
+    bool clean = false;
+    uint64_t end = 0;
+    if (held)
+    {
+        BinaryReadTransfer transfer(0, kMemDefault, cache, 0, range, block);
+        value.Transfer(transfer);
+        clean = !transfer.GetReader().IsOutOfBounds();
+        end = transfer.GetReader().EndRead();
+    }
+    else
+    {
+        BinaryReadTransfer transfer(0, kMemDefault);
+        transfer.GetReader().InitRead(cache, 0, range);
+        value.Transfer(transfer);
+        clean = !transfer.GetReader().IsOutOfBounds();
+        end = transfer.GetReader().EndRead();
+    }
+    cache.UnlockCacheBlock(0);
+    return clean && end == range;
+}
+} // namespace
+
+TEST(BinaryTransfers, CountsInAHeldBlockAreRefusedPastTheRangeAsAnywhere)
+{
+    // "abcde", padding, then the list's count and three values: 20 bytes of
+    // the range, followed in the same block by bytes that are no part of it.
+    const CountsCase cases[] = {
+        {"as stored, to the range's end", 5, 3, true, false, "abcde", 3},
+        {"empty name", 0, 3, false, true, "", 0},
+        {"name to the range's end", 18, 3, false, true, nullptr, 0},
+        {"name past the range's end, inside the block", 19, 3, false, true, "", 0},
+        {"negative name", -1, 3, false, true, "", 0},
+        {"list past the range's end, inside the block", 5, 4, false, true, "abcde", 0},
+        {"negative list", 5, -2, false, true, "abcde", 0},
+        {"empty list, bytes left", 5, 0, false, false, "abcde", 0},
+    };
+    for (const CountsCase& c : cases)
+    {
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.resize_initialized(64, 0x5A);
+        memcpy(bytes.data(), &c.nameCount, 4);
+        memcpy(bytes.data() + 4, "abcde\0\0\0", 8);
+        memcpy(bytes.data() + 12, &c.listCount, 4);
+        const uint16_t values[3] = {7, 8, 9};
+        memcpy(bytes.data() + 16, values, 6);
+        const uint64_t range = 22;
+        for (bool held : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (held ? ", held" : ", on its own"));
+            ReportCapture log;
+            NameAndList value;
+            EXPECT_EQ(ReadCounts(bytes, range, held, value), c.clean);
+            if (c.name != nullptr)
+            {
+                EXPECT_EQ(value.name, c.name);
+            }
+            ASSERT_EQ(value.list.size(), c.listSize);
+            for (uint64_t i = 0; i < c.listSize && i < 3; ++i)
+                EXPECT_EQ(value.list[i], values[i]);
+            EXPECT_EQ(log.Count() != 0, c.logged);
+        }
+    }
+}
+} // namespace BinaryTransferTests
