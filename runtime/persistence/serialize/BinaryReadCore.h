@@ -83,7 +83,7 @@ public:
     // filling a string: a reader whose destination is no string (an object's
     // name) is spared building one. The characters come straight from the
     // stream's block when they lie in one.
-    template <class Take> void TransferStringChars(Take&& take, const char* name)
+    template <class Take> [[gnu::always_inline]] void TransferStringChars(Take&& take, const char* name)
     {
         int32_t count = 0;
         ReadBasic(count);
@@ -97,22 +97,7 @@ public:
                 return;
             }
         }
-        if (!CheckedCount(count, 1, name))
-        {
-            take("", 0);
-            return;
-        }
-        if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
-        {
-            take(reinterpret_cast<const char*>(chars), size_t(count));
-        }
-        else
-        {
-            EngineString text(size_t(count), '\0');
-            m_Reader.Read(text.data(), uint64_t(count));
-            take(text.data(), size_t(count));
-        }
-        Align();
+        TakeCountedChars(count, take, name);
     }
 
     // Whether a count read from the stream can be honoured: not negative and
@@ -140,6 +125,27 @@ public:
     }
 
 protected:
+    // The rest of TransferStringChars once the count is read, out of line:
+    // characters outside a held block, and counts that do not fit.
+    template <class Take> [[gnu::noinline]] void TakeCountedChars(int32_t count, Take& take, const char* name)
+    {
+        if (!CheckedCount(count, 1, name))
+        {
+            take("", 0);
+            return;
+        }
+        if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
+        {
+            take(reinterpret_cast<const char*>(chars), size_t(count));
+        }
+        else
+        {
+            EngineString text(size_t(count), '\0');
+            m_Reader.Read(text.data(), uint64_t(count));
+            take(text.data(), size_t(count));
+        }
+        Align();
+    }
     // Lengths up to 16 as two copies of fixed width that may overlap.
     static void CopyRun(uint8_t* out, const uint8_t* in, uint64_t length)
     {
@@ -155,6 +161,19 @@ protected:
             SwapEndianBytes(value);
     }
     template <class C> void ReadContainer(C& container, const char* name);
+    template <class C> void ReadCountedContainer(C& container, int32_t count, const char* name);
+    // An array of plain values, read in bulk.
+    template <class C>
+    static constexpr bool kBulkArray =
+        SerializeContainer<C>::kKind ==
+            kArrayContainer&& SerializeContainer<C>::kContiguous&&
+                SerializeBasicType<typename SerializeContainer<C>::Element>::kIsBasic &&
+        !std::is_same_v<typename SerializeContainer<C>::Element, bool>;
+    template <class C>
+    [[gnu::noinline]] void ReadCountedBulkArray(C& container, int32_t count, const char* name)
+    {
+        ReadCountedContainer(container, count, name);
+    }
 
     BufferedStreamReader m_Reader;
 };
@@ -196,15 +215,13 @@ template <class Derived, bool kSwap>
 template <class C>
 void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* name)
 {
-    using Traits = SerializeContainer<C>;
-    using Element = typename Traits::Element;
+    using Element = typename SerializeContainer<C>::Element;
     int32_t count = 0;
     ReadBasic(count);
-    if constexpr (Traits::kKind == kArrayContainer && Traits::kContiguous &&
-                  SerializeBasicType<Element>::kIsBasic && !std::is_same_v<Element, bool>)
+    if constexpr (kBulkArray<C>)
     {
         // Values that lie in a held block fit in the range: one check, and
-        // they are copied straight from it.
+        // they are copied straight from it; anything else out of line.
         if (count >= 0 && m_Reader.InBorrowedBlockInBounds()) [[likely]]
         {
             const uint64_t bytes = uint64_t(count) * sizeof(Element);
@@ -221,7 +238,20 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
                 return;
             }
         }
+        ReadCountedBulkArray(container, count, name);
     }
+    else
+    {
+        ReadCountedContainer(container, count, name);
+    }
+}
+
+template <class Derived, bool kSwap>
+template <class C>
+void BinaryReadCore<Derived, kSwap>::ReadCountedContainer(C& container, int32_t count, const char* name)
+{
+    using Traits = SerializeContainer<C>;
+    using Element = typename Traits::Element;
     if (!CheckedCount(count, SerializeMinimumStreamSize<Element>(), name))
     {
         container.clear();
