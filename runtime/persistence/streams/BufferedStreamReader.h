@@ -224,7 +224,9 @@ private:
 
     void LoadBlock();
     void LockBlock(int32_t block);
-    bool HoldsOwnLock() const { return m_Cache != nullptr && m_Block >= 0 && !m_BlockBorrowed; }
+    // The borrowed mark first: a reader known to be in its caller's block (a read that
+    // stopped there) then drops the question at its end without another load.
+    bool HoldsOwnLock() const { return !m_BlockBorrowed && m_Cache != nullptr && m_Block >= 0; }
     void UnlockOwnBlock();
     // Lets go of the current block unless it belongs to the caller.
     void ReleaseBlock()
