@@ -56,15 +56,6 @@ template <size_t kWords> size_t FirstZeroByte(const char* bytes)
     name.Assign(text.c_str(), length, label);
 }
 
-// The stored characters, zero-padded to the inside capacity, as three words
-// loaded straight from the source: the test for a zero and the copy inside
-// then run on registers, with no round trip through a buffer just written in
-// overlapping pieces (whose reads the processor cannot forward from the
-// writes). Reads no byte outside [chars, chars + length).
-struct ShortNameWords
-{
-    uint64_t word[3];
-};
 inline uint64_t LoadWord(const char* from)
 {
     uint64_t word;
@@ -77,63 +68,63 @@ inline uint32_t LoadHalfWord(const char* from)
     std::memcpy(&word, from, 4);
     return word;
 }
-// The top (length - 8 * part) bytes of the word that ends at chars + length,
-// moved down to start the part; length - 8 * part lies in [1, 8].
-inline uint64_t TailPart(const char* chars, size_t length, size_t part)
-{
-    return LoadWord(chars + length - 8) >> (8 * (8 * (part + 1) - length));
-}
-inline ShortNameWords LoadShortName(const char* chars, size_t length)
-{
-    static_assert(std::endian::native == std::endian::little, "the lowest bits hold the first byte");
-    ShortNameWords words = {{0, 0, 0}};
-    if (length > 16)
-    {
-        words.word[0] = LoadWord(chars);
-        words.word[1] = LoadWord(chars + 8);
-        words.word[2] = TailPart(chars, length, 2);
-    }
-    else if (length > 8)
-    {
-        words.word[0] = LoadWord(chars);
-        words.word[1] = TailPart(chars, length, 1);
-    }
-    else if (length == 8)
-    {
-        words.word[0] = LoadWord(chars);
-    }
-    else if (length >= 4)
-    {
-        // Head and tail half-words; where they overlap they hold the same bytes.
-        words.word[0] = uint64_t(LoadHalfWord(chars)) | uint64_t(LoadHalfWord(chars + length - 4))
-                                                            << (8 * (length - 4));
-    }
-    else if (length != 0)
-    {
-        const unsigned char* from = reinterpret_cast<const unsigned char*>(chars);
-        words.word[0] = uint64_t(from[0]) | uint64_t(from[length / 2]) << (8 * (length / 2)) |
-                        uint64_t(from[length - 1]) << (8 * (length - 1));
-    }
-    return words;
-}
+// Non-zero when a byte of the word is zero (exact in that sense: a flag only
+// ever appears above a true zero).
 inline uint64_t ZeroBytesOf(uint64_t word)
 {
     return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
 }
-// Whether the stored characters hold no zero of their own. The test flags
-// every true zero and falsely flags only bytes above one, so among the bytes
-// below length (the padding above is all zeros) a flag means a stored zero.
-inline bool HoldsNoZero(const ShortNameWords& words, size_t length)
+inline uint32_t ZeroBytesOf(uint32_t word)
 {
-    const uint64_t below[3] = {
-        length >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1,
-        length >= 16  ? ~uint64_t(0)
-        : length <= 8 ? 0
-                      : (uint64_t(1) << (8 * (length - 8))) - 1,
-        length <= 16 ? 0 : (uint64_t(1) << (8 * (length - 16))) - 1,
-    };
-    return ((ZeroBytesOf(words.word[0]) & below[0]) | (ZeroBytesOf(words.word[1]) & below[1]) |
-            (ZeroBytesOf(words.word[2]) & below[2])) == 0;
+    return (word - 0x01010101u) & ~word & 0x80808080u;
+}
+// The stored characters, zero-padded to the inside capacity, as three words
+// (head, middle, last) loaded straight from the source, and whether they hold
+// no zero of their own: the test and the copy inside then run on registers,
+// with no round trip through a buffer just written in overlapping pieces
+// (whose reads the processor cannot forward from the writes). The head and
+// tail words a length is loaded with cover every stored byte, so the zero test
+// runs on them as loaded. Reads no byte outside [chars, chars + length). The
+// words are separate variables: a returned aggregate is kept on the stack.
+[[gnu::always_inline]] inline bool LoadShortName(const char* chars, size_t length, uint64_t& head,
+                                                 uint64_t& middle, uint64_t& last)
+{
+    static_assert(std::endian::native == std::endian::little, "the lowest bits hold the first byte");
+    head = middle = last = 0;
+    if (length >= 8)
+    {
+        // The tail word ends at the last stored byte; its top bytes start the
+        // last part, moved down.
+        head = LoadWord(chars);
+        const uint64_t tail = LoadWord(chars + length - 8);
+        if (length > 16)
+        {
+            middle = LoadWord(chars + 8);
+            last = tail >> (8 * (24 - length));
+            return (ZeroBytesOf(head) | ZeroBytesOf(middle) | ZeroBytesOf(tail)) == 0;
+        }
+        middle = length > 8 ? tail >> (8 * (16 - length)) : 0;
+        return (ZeroBytesOf(head) | ZeroBytesOf(tail)) == 0;
+    }
+    else if (length >= 4)
+    {
+        // Head and tail half-words; where they overlap they hold the same bytes.
+        const uint32_t first = LoadHalfWord(chars);
+        const uint32_t tail = LoadHalfWord(chars + length - 4);
+        head = uint64_t(first) | uint64_t(tail) << (8 * (length - 4));
+        return (ZeroBytesOf(first) | ZeroBytesOf(tail)) == 0;
+    }
+    else if (length != 0)
+    {
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(chars);
+        const unsigned char first = from[0];
+        const unsigned char inner = from[length / 2];
+        const unsigned char final = from[length - 1];
+        head =
+            uint64_t(first) | uint64_t(inner) << (8 * (length / 2)) | uint64_t(final) << (8 * (length - 1));
+        return first != 0 && inner != 0 && final != 0;
+    }
+    return false;
 }
 
 // A short stored name that holds a zero, is empty or may be a built-in string:
@@ -170,14 +161,15 @@ void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label
     }
     // Most stored names are short, hold no zero and are no built-in string:
     // refused as one by their first byte and length alone.
-    const ShortNameWords words = LoadShortName(chars, length);
-    if (length != 0 && HoldsNoZero(words, length) &&
-        (kCommonStringLengthsByFirstByte[uint8_t(words.word[0])] & CommonStringLengthBit(length)) == 0)
+    uint64_t head;
+    uint64_t middle;
+    uint64_t last;
+    if (LoadShortName(chars, length, head, middle, last) &&
+        (kCommonStringLengthsByFirstByte[uint8_t(head)] & CommonStringLengthBit(length)) == 0)
     {
-        // Word by word: a copy of the whole would go through the stack.
-        std::memcpy(m_Inline, &words.word[0], 8);
-        std::memcpy(m_Inline + 8, &words.word[1], 8);
-        std::memcpy(m_Inline + 16, &words.word[2], 8);
+        std::memcpy(m_Inline, &head, 8);
+        std::memcpy(m_Inline + 8, &middle, 8);
+        std::memcpy(m_Inline + 16, &last, 8);
         if (!m_Shared.IsBuiltIn())
             m_Shared = SharedString();
         return;
