@@ -162,13 +162,19 @@ protected:
     }
     template <class C> void ReadContainer(C& container, const char* name);
     template <class C> void ReadCountedContainer(C& container, int32_t count, const char* name);
-    // An array of plain values, read in bulk.
-    template <class C>
-    static constexpr bool kBulkArray =
-        SerializeContainer<C>::kKind ==
-            kArrayContainer&& SerializeContainer<C>::kContiguous&&
-                SerializeBasicType<typename SerializeContainer<C>::Element>::kIsBasic &&
-        !std::is_same_v<typename SerializeContainer<C>::Element, bool>;
+    // Whether C is an array of plain values, read in bulk.
+    template <class C> static constexpr bool IsBulkArray()
+    {
+        using Traits = SerializeContainer<C>;
+        using Element = typename Traits::Element;
+        if constexpr (Traits::kKind != kArrayContainer)
+            return false;
+        else
+            return Traits::kContiguous && SerializeBasicType<Element>::kIsBasic &&
+                   !std::is_same_v<Element, bool>;
+    }
+    // A bulk array's checked read, out of line: its values outside a held
+    // block, and counts that do not fit.
     template <class C>
     [[gnu::noinline]] void ReadCountedBulkArray(C& container, int32_t count, const char* name)
     {
@@ -218,7 +224,7 @@ void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* nam
     using Element = typename SerializeContainer<C>::Element;
     int32_t count = 0;
     ReadBasic(count);
-    if constexpr (kBulkArray<C>)
+    if constexpr (IsBulkArray<C>())
     {
         // Values that lie in a held block fit in the range: one check, and
         // they are copied straight from it; anything else out of line.
