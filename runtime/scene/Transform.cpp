@@ -178,7 +178,7 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
         if (m_Children.capacity() == 0)
             m_Children.set_label(transfer.GetMemoryLabel());
         m_Children.clear();
-        m_CachesMarked = 0;
+        m_HeldJudgedUnder = 0;
         for (const PPtr<Transform>& child : children)
             m_Children.push_back(
                 dynamic_object_cast<Transform>(ResolveInstanceIDLocked(child.GetInstanceID(), threaded)));
@@ -219,7 +219,7 @@ uint32_t Transform::QueryMessageInterest()
 
 void Transform::OnMessageInterestChanged(uint32_t bits)
 {
-    m_SendChangedMessages = (bits & kTransformChangedInterest) != 0 ? 1 : 0;
+    SetSendChangedMessages((bits & kTransformChangedInterest) != 0);
 }
 
 void Transform::OnLoaded(int awakeMode)
@@ -298,7 +298,7 @@ void Transform::RepairHierarchyLinks()
     if (m_Father != nullptr && m_Father->FindChildPointer(this) == nullptr)
     {
         m_Father->m_Children.push_back(this);
-        m_Father->m_CachesMarked = 0;
+        m_Father->m_HeldJudgedUnder = 0;
     }
 
     for (uint64_t i = 0; i < m_Children.size();)
@@ -382,7 +382,7 @@ bool Transform::SetParent(Transform* father, uint32_t flags)
     if (father != nullptr)
     {
         father->m_Children.push_back(this);
-        father->m_CachesMarked = 0;
+        father->m_HeldJudgedUnder = 0;
     }
     m_Father = father;
 
@@ -716,7 +716,9 @@ inline void Transform::StoreUniformScaleAndNotify(float s)
     m_LocalScale.x = s;
     m_LocalScale.y = s;
     m_LocalScale.z = s;
-    KindOfScaleStored(s == s ? ClassifyUniformLocalScale(s) : ClassifyLocalScale(m_LocalScale));
+    if (s != s)
+        return NaNScaleStored();
+    KindOfScaleStored(ClassifyUniformLocalScale(s));
 }
 
 inline void Transform::KindOfScaleStored(uint8_t kind)
@@ -731,6 +733,11 @@ inline void Transform::KindOfScaleStored(uint8_t kind)
         StoreLocalType(kind);
     LocalValuesChanged();
     NotifyValuesChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::NaNScaleStored()
+{
+    KindOfScaleStored(ClassifyLocalScale(m_LocalScale));
 }
 
 // An object that moves and grows (or turns) in one frame tells its
