@@ -797,19 +797,40 @@ void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const
     StoreScaleAndNotify(scale);
 }
 
+void Transform::MoveAndRotateWithScaleHeld(float x, float y, float z, __m128 rotation)
+{
+    Quaternionf turned;
+    _mm_storeu_ps(turned.GetPtr(), rotation);
+    SetLocalPositionAndRotation(Vector3f(x, y, z), turned);
+}
+
+inline void Transform::StorePositionUniformScaleAndRotation(float x, float y, float z, float s,
+                                                            __m128 rotation)
+{
+    if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
+        return MoveAndRotateWithScaleHeld(x, y, z, rotation);
+    StorePositionIfMoved(x, y, z);
+    // Stored unless equal by value, lane by lane as Quaternionf's ==.
+    static_assert(sizeof(Quaternionf) == 4 * sizeof(float));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(rotation, _mm_loadu_ps(m_LocalRotation.GetPtr()))) != 0xF)
+        _mm_storeu_ps(m_LocalRotation.GetPtr(), rotation);
+    StoreUniformScaleAndNotify(s);
+}
+
 // The same with the rotation, as SetLocalPositionScaleAndRotation stores it.
 void Transform::SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s,
                                                         Quaternionf rotation)
 {
-    if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
-    {
-        SetLocalPositionAndRotation(Vector3f(x, y, z), rotation);
-        return;
-    }
-    StorePositionIfMoved(x, y, z);
-    if (!(rotation == m_LocalRotation))
-        m_LocalRotation = rotation;
-    StoreUniformScaleAndNotify(s);
+    StorePositionUniformScaleAndRotation(x, y, z, s, _mm_loadu_ps(rotation.GetPtr()));
+}
+
+// A particle spinning in the air turns from the rotation it holds: the turn
+// is made where the rotation is read, and goes to its store in a register.
+void Transform::SetLocalPositionUniformScaleAndTurnAboutZ(float x, float y, float z, float s,
+                                                          const float* sineThenCosine)
+{
+    StorePositionUniformScaleAndRotation(
+        x, y, z, s, TurnedAboutZ(_mm_loadu_ps(m_LocalRotation.GetPtr()), TurnAboutZLanes(sineThenCosine)));
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)

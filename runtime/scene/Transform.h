@@ -10,6 +10,7 @@
 #include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
+#include "runtime/foundation/math/QuaternionTurnAboutZ.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/MessageHandler.h"
@@ -129,6 +130,11 @@ public:
     void SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
                                           const Quaternionf& rotation);
     void SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s, Quaternionf rotation);
+    // The same with the rotation turned about z from the one held by the
+    // turn of a half-angle sine and cosine (TurnedAboutZ), side by side in
+    // memory, made in place.
+    void SetLocalPositionUniformScaleAndTurnAboutZ(float x, float y, float z, float s,
+                                                   const float* sineThenCosine);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
@@ -343,6 +349,11 @@ private:
     // Built into the local writes of Transform.cpp, its only callers.
     [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
     [[gnu::always_inline]] inline void StorePositionIfMoved(float x, float y, float z);
+    // The two uniform-scale writes with a rotation, the rotation as its four
+    // lanes, which stay in a register from the turn to the store.
+    [[gnu::always_inline]] inline void StorePositionUniformScaleAndRotation(float x, float y, float z,
+                                                                            float s, __m128 rotation);
+    [[gnu::noinline, gnu::cold]] void MoveAndRotateWithScaleHeld(float x, float y, float z, __m128 rotation);
     [[gnu::always_inline]] inline void StoreUniformScaleAndNotify(float s);
     // The kind and notice of a NaN scale (s, s, s), whose parts never agree,
     // apart so that the writes keep no frame of their own.
