@@ -640,17 +640,13 @@ void Transform::SetLocalRotationNormalized(const Quaternionf& rotation)
     SetLocalRotation(NormalizeSafeRotation(rotation));
 }
 
+// A sprite's height shown in its scale is the same on every axis: its kind
+// is asked of one number (StoreScaleAndNotify).
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     if (scale == m_LocalScale)
         return;
-    m_LocalScale = scale;
-    const uint8_t kind = ClassifyLocalScale(scale);
-    if (kind == m_LocalTypeKept && JoinWaitingNotice(kPositionRotationScaleChanged))
-        return;
-    StoreLocalType(kind);
-    LocalValuesChanged();
-    NotifyValuesChanged(kPositionRotationScaleChanged);
+    StoreScaleAndNotify(scale);
 }
 
 Vector3f Transform::GetLocalEulerAngles(RotationOrder order) const
