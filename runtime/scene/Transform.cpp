@@ -128,6 +128,18 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* plac
     : Component(label, mode), m_Children(label), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0),
       m_LocalScale(1, 1, 1)
 {
+    // A write of the local values that joins a waiting notice reads and
+    // writes the values' line alone (the line callers ask for ahead of it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t valuesLine = offsetof(Transform, m_LocalRotation) / 64;
+    static_assert(offsetof(Transform, m_LocalRotation) % 64 == 0 &&
+                      offsetof(Transform, m_LocalScale) / 64 == valuesLine &&
+                      offsetof(Transform, m_PendingChanges) / 64 == valuesLine &&
+                      offsetof(Transform, m_LocalTypeKept) / 64 == valuesLine &&
+                      (offsetof(Transform, m_HeldJudgedUnder) + sizeof(uint32_t) - 1) / 64 == valuesLine,
+                  "what a joining write touches lies on the values' line");
+#pragma GCC diagnostic pop
     // Room for one child in place; a second moves the list to a block.
     m_Children.assign_external(&m_InlineChild, &m_InlineChild + 1);
     m_Children.resize_uninitialized(0);
