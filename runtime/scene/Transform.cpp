@@ -805,23 +805,21 @@ void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const
     StoreScaleAndNotify(scale);
 }
 
-void Transform::MoveAndRotateWithScaleHeld(float x, float y, float z, __m128 rotation)
+void Transform::MoveAndRotateWithScaleHeld(float x, float y, float z, QuaternionLanes rotation)
 {
     Quaternionf turned;
-    _mm_storeu_ps(turned.GetPtr(), rotation);
+    StoreQuaternionLanes(turned, rotation);
     SetLocalPositionAndRotation(Vector3f(x, y, z), turned);
 }
 
 inline void Transform::StorePositionUniformScaleAndRotation(float x, float y, float z, float s,
-                                                            __m128 rotation)
+                                                            QuaternionLanes rotation)
 {
     if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
         return MoveAndRotateWithScaleHeld(x, y, z, rotation);
     StorePositionIfMoved(x, y, z);
-    // Stored unless equal by value, lane by lane as Quaternionf's ==.
-    static_assert(sizeof(Quaternionf) == 4 * sizeof(float));
-    if (_mm_movemask_ps(_mm_cmpeq_ps(rotation, _mm_loadu_ps(m_LocalRotation.GetPtr()))) != 0xF)
-        _mm_storeu_ps(m_LocalRotation.GetPtr(), rotation);
+    if (!QuaternionLanesEqual(rotation, LoadQuaternionLanes(m_LocalRotation)))
+        StoreQuaternionLanes(m_LocalRotation, rotation);
     StoreUniformScaleAndNotify(s);
 }
 
@@ -829,7 +827,7 @@ inline void Transform::StorePositionUniformScaleAndRotation(float x, float y, fl
 void Transform::SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s,
                                                         Quaternionf rotation)
 {
-    StorePositionUniformScaleAndRotation(x, y, z, s, _mm_loadu_ps(rotation.GetPtr()));
+    StorePositionUniformScaleAndRotation(x, y, z, s, LoadQuaternionLanes(rotation));
 }
 
 // A particle spinning in the air turns from the rotation it holds: the turn
@@ -838,7 +836,7 @@ void Transform::SetLocalPositionUniformScaleAndTurnAboutZ(float x, float y, floa
                                                           const float* sineThenCosine)
 {
     StorePositionUniformScaleAndRotation(
-        x, y, z, s, TurnedAboutZ(_mm_loadu_ps(m_LocalRotation.GetPtr()), TurnAboutZLanes(sineThenCosine)));
+        x, y, z, s, TurnedAboutZ(LoadQuaternionLanes(m_LocalRotation), TurnAboutZLanes(sineThenCosine)));
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)

@@ -351,9 +351,10 @@ private:
     [[gnu::always_inline]] inline void StorePositionIfMoved(float x, float y, float z);
     // The two uniform-scale writes with a rotation, the rotation as its four
     // lanes, which stay in a register from the turn to the store.
-    [[gnu::always_inline]] inline void StorePositionUniformScaleAndRotation(float x, float y, float z,
-                                                                            float s, __m128 rotation);
-    [[gnu::noinline, gnu::cold]] void MoveAndRotateWithScaleHeld(float x, float y, float z, __m128 rotation);
+    [[gnu::always_inline]] inline void
+    StorePositionUniformScaleAndRotation(float x, float y, float z, float s, QuaternionLanes rotation);
+    [[gnu::noinline, gnu::cold]] void MoveAndRotateWithScaleHeld(float x, float y, float z,
+                                                                 QuaternionLanes rotation);
     [[gnu::always_inline]] inline void StoreUniformScaleAndNotify(float s);
     // The kind and notice of a NaN scale (s, s, s), whose parts never agree,
     // apart so that the writes keep no frame of their own.
