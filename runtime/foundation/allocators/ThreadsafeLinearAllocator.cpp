@@ -56,6 +56,7 @@ struct ThreadsafeLinearAllocator::ThreadPiece
 };
 
 constinit thread_local ThreadsafeLinearAllocator::ThreadPiece ThreadsafeLinearAllocator::s_Piece = {};
+constinit std::atomic<ThreadsafeLinearAllocator*> ThreadsafeLinearAllocator::s_LabelInstance{nullptr};
 
 namespace
 {
@@ -100,6 +101,8 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    ThreadsafeLinearAllocator* self = this;
+    s_LabelInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (s_Piece.owner == this)
         s_Piece.owner = nullptr;
     if (m_Blocks == nullptr)
@@ -112,6 +115,48 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 void ThreadsafeLinearAllocator::EnableThreadPieces()
 {
     m_ThreadPieces = true;
+}
+
+void ThreadsafeLinearAllocator::PublishLabelInstance(ThreadsafeLinearAllocator* instance)
+{
+    s_LabelInstance.store(instance, std::memory_order_release);
+}
+
+// The piece's own part of AllocateInPiece, for the one alignment whose header
+// room is a constant: a request of no bytes takes the whole routine, which
+// makes it one byte, so that sizes stay as Allocate records them.
+void* ThreadsafeLinearAllocator::AllocateInLabelPiece(size_t size)
+{
+    constexpr size_t kRoom = 16 + 15;
+    ThreadPiece& piece = s_Piece;
+    if (size - 1 >= kLargestPieceNeed - kRoom || piece.owner == nullptr ||
+        piece.owner != s_LabelInstance.load(std::memory_order_acquire))
+        return nullptr;
+    size_t need = size + kRoom;
+    if (piece.credits == 0 || size_t(piece.end - piece.cursor) < need)
+        return nullptr;
+    char* start = piece.cursor;
+    piece.cursor += need;
+    --piece.credits;
+    ++piece.outstanding;
+    return Finish(start, size, 16, uint64_t(piece.block), piece.frame);
+}
+
+bool ThreadsafeLinearAllocator::DeallocateInLabelPiece(void* ptr)
+{
+    ThreadPiece& piece = s_Piece;
+    if (piece.owner == nullptr || ptr < piece.begin || ptr >= piece.end ||
+        piece.owner != s_LabelInstance.load(std::memory_order_acquire))
+        return false;
+    Header* header = HeaderOf(ptr);
+    uint64_t tag = header->tag;
+    if (MarkerOf(tag) != kLiveMarker)
+        return false;
+    header->tag = (tag & ~(uint64_t(0xFFFFFFF) << 32)) | (kFreedMarker << 32);
+    ++piece.credits;
+    if (--piece.outstanding == 0)
+        piece.cursor = piece.begin;
+    return true;
 }
 
 void ThreadsafeLinearAllocator::ReleaseThreadPiece()
