@@ -278,17 +278,27 @@ void* ThreadsafeLinearAllocator::Finish(char* start, size_t size, int align, uin
 
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t need, size_t size, int align)
 {
+    if (need > SIZE_MAX - sizeof(OverflowLink))
+        return nullptr;
     m_OverflowCount.fetch_add(1, std::memory_order_acq_rel);
-    char* start =
-        static_cast<char*>(LabelledAlloc(kMemTempOverflow, need, kDefaultMemAlignment, 0, "", __LINE__));
-    if (start == nullptr)
+    auto* link = static_cast<OverflowLink*>(
+        LabelledAlloc(kMemTempOverflow, need + sizeof(OverflowLink), kDefaultMemAlignment, 0, "", __LINE__));
+    if (link == nullptr)
     {
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return nullptr;
     }
     int frame = m_FrameIndex.load(std::memory_order_relaxed);
     m_FrameCounts[frame].fetch_add(1, std::memory_order_relaxed);
-    return Finish(start, size, align, kOverflowBit, frame);
+    void* user = Finish(reinterpret_cast<char*>(link + 1), size, align, kOverflowBit, frame);
+    link->user = user;
+    link->prev = nullptr;
+    AutoLock lock(m_Mutex);
+    link->next = m_OverflowHead;
+    if (m_OverflowHead != nullptr)
+        m_OverflowHead->prev = link;
+    m_OverflowHead = link;
+    return user;
 }
 
 void* ThreadsafeLinearAllocator::AllocateShared(size_t need, size_t size, int align)
@@ -317,7 +327,9 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
     if (align < 16)
         align = 16;
     size_t need = size + size_t(align) + 15;
-    if (need < size || need >= size_t(m_BlockSize))
+    if (need < size)
+        return nullptr; // no block has room for it: the wrapped need would give a short one
+    if (need >= size_t(m_BlockSize))
         return AllocateOverflow(need, size, align);
     if (m_ThreadPieces && need <= kLargestPieceNeed)
         if (void* ptr = AllocateInPiece(s_Piece, need, size, align))
@@ -342,7 +354,14 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     if (tag & kOverflowBit)
     {
         m_FrameCounts[tag >> 60].fetch_sub(1, std::memory_order_relaxed);
-        LabelledFree(kMemTempOverflow, static_cast<char*>(ptr) - distance);
+        auto* link = reinterpret_cast<OverflowLink*>(static_cast<char*>(ptr) - distance) - 1;
+        {
+            AutoLock lock(m_Mutex);
+            (link->prev != nullptr ? link->prev->next : m_OverflowHead) = link->next;
+            if (link->next != nullptr)
+                link->next->prev = link->prev;
+        }
+        LabelledFree(kMemTempOverflow, link);
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return;
     }
@@ -412,11 +431,12 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr)
         if (p >= memory && p < memory + m_BlockSize)
             return true;
     }
-    if (m_OverflowCount.load(std::memory_order_acquire) > 0)
-    {
-        BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
-        return overflow != nullptr && overflow->Contains(ptr);
-    }
+    if (m_OverflowCount.load(std::memory_order_acquire) == 0)
+        return false;
+    AutoLock lock(m_Mutex);
+    for (const OverflowLink* link = m_OverflowHead; link != nullptr; link = link->next)
+        if (link->user == ptr)
+            return true;
     return false;
 }
 

@@ -75,6 +75,16 @@ private:
         std::atomic<uint64_t> state;
     };
     struct ThreadPiece;
+    // Before each overflow block's header: its links in the list of live
+    // overflow blocks (under the mutex), which answers Contains for them, as
+    // the block lies inside one of the overflow label's.
+    struct OverflowLink
+    {
+        OverflowLink* prev;
+        OverflowLink* next;
+        const void* user;
+        uint64_t unused; // keeps the header room 16-aligned
+    };
     static thread_local ThreadPiece s_Piece;
     // Read by every label-2 request, written only at set-up and shutdown.
     static std::atomic<ThreadsafeLinearAllocator*> s_LabelInstance;
@@ -99,6 +109,7 @@ private:
     int m_MaxBlocks;
     bool m_ThreadPieces = false;
     Mutex m_Mutex;
+    OverflowLink* m_OverflowHead = nullptr; // under m_Mutex
     alignas(64) std::atomic<int> m_CurrentBlock{-1};
     alignas(64) std::atomic<int> m_BlockCount{0};
     alignas(64) std::atomic<int> m_OverflowCount{0};

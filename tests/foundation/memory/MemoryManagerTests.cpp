@@ -717,3 +717,32 @@ TEST(MemoryManager, JobScratchComesFromTheLabelsAllocatorWhileAThreadHoldsAnothe
     EXPECT_TRUE(JobScratch()->Contains(scratch));
     EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
 }
+
+// A block too large for a job scratch block lies inside one of the overflow
+// label's: job scratch still owns it, so that the ownership search finds it
+// for a free or a move under another label (the C heap's free of it aborted).
+TEST(MemoryManager, JobScratchOverflowBlocksAreOwnedAndFreedUnderAnyLabel)
+{
+    int overflowBefore = JobScratch()->GetOverflowCount();
+    int liveBefore = JobScratchLive();
+    void* freed = TAVRO_MALLOC(kMemTempJobAlloc, 300 * 1024);
+    void* moved = TAVRO_MALLOC(kMemTempJobAlloc, 300 * 1024);
+    void* heapBlock = TAVRO_MALLOC(kMemDefault, 64);
+    ASSERT_NE(freed, nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(JobScratch()->GetOverflowCount(), overflowBefore + 2);
+    EXPECT_STREQ(OwnerName(freed), "ALLOC_TEMP_JOB");
+    EXPECT_STREQ(OwnerName(moved), "ALLOC_TEMP_JOB");
+    EXPECT_FALSE(JobScratch()->Contains(heapBlock));
+    std::memset(moved, 0x3C, 300 * 1024);
+    TAVRO_FREE(kMemDefault, freed);
+    void* grown = TAVRO_REALLOC(kMemDefault, moved, 400 * 1024);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_STREQ(OwnerName(grown), "ALLOC_DEFAULT");
+    const unsigned char* bytes = static_cast<const unsigned char*>(grown);
+    EXPECT_TRUE(bytes[0] == 0x3C && bytes[300 * 1024 - 1] == 0x3C);
+    EXPECT_EQ(JobScratch()->GetOverflowCount(), overflowBefore);
+    EXPECT_EQ(JobScratchLive(), liveBefore);
+    TAVRO_FREE(kMemDefault, grown);
+    TAVRO_FREE(kMemDefault, heapBlock);
+}
