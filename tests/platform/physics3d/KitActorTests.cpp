@@ -1,0 +1,70 @@
+#include "tests/platform/physics3d/KitFixture.h"
+
+using namespace physkit;
+
+// A shape keeps working through rebuilds of its geometry, whichever block
+// each one lands in, and gives every block back when it goes.
+TEST_F(KitTest, AShapeRebuiltManyTimesKeepsItsGeometry)
+{
+    RigidStatic* actor = AddStaticBox({0, 0, 0}, {1, 1, 1});
+    Shape* shape = nullptr;
+    ASSERT_EQ(actor->GetShapes(&shape, 1), 1u);
+    const Geometry steps[] = {Geometry::Box({2, 0.5f, 2}), Geometry::Sphere(1.5f), Geometry::Capsule(0.5f, 1),
+                              Geometry::Box({0.25f, 3, 0.25f}), Geometry::Box({1, 1, 1})};
+    for (const Geometry& geometry : steps)
+    {
+        shape->SetGeometry(geometry);
+        ASSERT_EQ(shape->GetGeometryType(), geometry.type);
+        Vec3 minimum, maximum;
+        GetWorldBounds(*shape, shape->GetWorldPose(), 1.0f, minimum, maximum);
+        const float top = geometry.type == kGeometryBox ? geometry.halfExtents.y : geometry.radius;
+        EXPECT_NEAR(maximum.y, top, 0.05f) << geometry.type;
+        RaycastCallback hits(nullptr, 0);
+        ASSERT_TRUE(
+            m_Scene->Raycast({0, 10, 0}, {0, -1, 0}, 20, hits, kHitDistance, QueryFilterData(), nullptr));
+        EXPECT_EQ(hits.block.shape, shape);
+        EXPECT_NEAR(hits.block.distance, 10 - top, 1e-3f) << geometry.type;
+    }
+    // A bad geometry is refused and the last good one stays.
+    shape->SetGeometry(Geometry::Box({-1, 1, 1}));
+    EXPECT_EQ(shape->GetGeometry().halfExtents.x, 1.0f);
+    EXPECT_FALSE(m_Errors.empty());
+}
+
+// An actor's shapes stay in the order they were made as the list grows past
+// its first and loses one from the middle; each child index follows.
+TEST_F(KitTest, ShapesKeepTheirOrderAsTheyComeAndGo)
+{
+    RigidDynamic* body = m_Physics->CreateRigidDynamic(Pose{});
+    m_Owned.push_back(body);
+    Shape* made[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        made[i] = body->CreateShape(Geometry::Sphere(0.1f + 0.1f * float(i)), nullptr, kShapeSceneQuery);
+        ASSERT_NE(made[i], nullptr);
+        made[i]->SetLocalPose(Pose{{}, {float(i) * 2, 0, 0}});
+    }
+    m_Scene->AddActor(*body);
+    body->DetachShape(made[1]);
+    body->DetachShape(made[3]);
+    const Shape* expected[] = {made[0], made[2], made[4]};
+    Shape* listed[8];
+    ASSERT_EQ(body->GetNbShapes(), 3u);
+    ASSERT_EQ(body->GetShapes(listed, 8), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(listed[i], expected[i]);
+        EXPECT_EQ(listed[i]->GetChildIndex(), i);
+    }
+    EXPECT_EQ(body->GetShapes(listed, 8, 2), 1u);
+    EXPECT_EQ(listed[0], made[4]);
+    // The last shape is hit where its local pose puts it.
+    RaycastCallback hits(nullptr, 0);
+    ASSERT_TRUE(m_Scene->Raycast({8, 5, 0}, {0, -1, 0}, 10, hits, kHitDistance, QueryFilterData(), nullptr));
+    EXPECT_EQ(hits.block.shape, made[4]);
+    // Made again after the losses, a shape goes to the end.
+    Shape* last = body->CreateShape(Geometry::Sphere(0.2f), nullptr, kShapeSceneQuery);
+    ASSERT_EQ(body->GetShapes(listed, 8), 4u);
+    EXPECT_EQ(listed[3], last);
+    EXPECT_EQ(last->GetChildIndex(), 3);
+}
