@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics3d/KitCooking.h"
 #include "platform/physics3d/KitInternal.h"
@@ -16,8 +17,20 @@ constexpr size_t RoundUp(size_t size, size_t alignment)
     return (size + alignment - 1) / alignment * alignment;
 }
 
+// The same bits as a default pose: no turn, no offset, no negative zero.
+bool IsUntouchedPose(const Pose& pose)
+{
+    static const Pose untouched{};
+    return std::memcmp(&pose, &untouched, sizeof(Pose)) == 0;
+}
+
 btTransform ChildTransform(const Pose& centerOfMass, const Pose& local)
 {
+    // A shape without an offset on a body centred at its origin, as each
+    // collider on an actor of its own is: the product below is then the
+    // identity to the bit, and it is not worked out again for each one.
+    if (IsUntouchedPose(centerOfMass) && IsUntouchedPose(local))
+        return btTransform::getIdentity();
     // The body sits at the centre of mass, so every child is shifted by its inverse.
     return ToBullet(centerOfMass).inverse() * ToBullet(local);
 }

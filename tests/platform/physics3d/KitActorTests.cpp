@@ -1,6 +1,85 @@
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <cmath>
+#include <cstring>
+
 #include "tests/platform/physics3d/KitFixture.h"
 
 using namespace physkit;
+
+namespace kit_actor_tests
+{
+btTransform BulletTransform(const Pose& pose)
+{
+    return btTransform(btQuaternion(pose.q.x, pose.q.y, pose.q.z, pose.q.w),
+                       btVector3(pose.p.x, pose.p.y, pose.p.z));
+}
+
+// The twelve numbers of a transform, bit for bit.
+bool SameBits(const btTransform& a, const btTransform& b)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const float x = float(a.getBasis()[row][column]), y = float(b.getBasis()[row][column]);
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return false;
+        }
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = float(a.getOrigin()[i]), y = float(b.getOrigin()[i]);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return false;
+    }
+    return true;
+}
+
+const btTransform& ChildTransform(const Actor& actor, int index)
+{
+    return static_cast<const btCompoundShape*>(actor.GetBulletBody()->getCollisionShape())
+        ->getChildTransform(index);
+}
+} // namespace kit_actor_tests
+
+using namespace kit_actor_tests;
+
+// Each child sits at the centre of mass's inverse times its local pose, the
+// same bits whether the shape was just made, placed or rebuilt, untouched
+// poses and negative zeros included.
+TEST_F(KitTest, AChildIsPlacedByTheCentreOfMassInverseTimesItsLocalPose)
+{
+    const float turn = std::sqrt(0.5f);
+    struct Row
+    {
+        const char* name;
+        Pose centre, local;
+    } rows[] = {
+        {"untouched", Pose{}, Pose{}},
+        {"negative zero offset", Pose{}, Pose{{}, {-0.0f, 0, -0.0f}}},
+        {"negative zero turn", Pose{{-0.0f, 0, 0, 1}, {}}, Pose{}},
+        {"shifted centre", Pose{{}, {1, -2, 0.5f}}, Pose{}},
+        {"turned centre and placed shape", Pose{{0, turn, 0, turn}, {0.25f, 0, 0}},
+         Pose{{turn, 0, 0, turn}, {3, 1, -1}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RigidDynamic* body = m_Physics->CreateRigidDynamic(Pose{});
+        m_Owned.push_back(body);
+        body->SetCMassLocalPose(row.centre);
+        Shape* shape = body->CreateShape(Geometry::Box({1, 1, 1}), nullptr, kShapeSimulation);
+        ASSERT_NE(shape, nullptr);
+        const btTransform centreInverse = BulletTransform(row.centre).inverse();
+        EXPECT_TRUE(SameBits(ChildTransform(*body, 0), centreInverse * BulletTransform(Pose{})));
+        shape->SetLocalPose(row.local);
+        const btTransform expected = centreInverse * BulletTransform(row.local);
+        EXPECT_TRUE(SameBits(ChildTransform(*body, 0), expected));
+        // A new geometry rebuilds the compound around the shape.
+        shape->SetGeometry(Geometry::Sphere(0.5f));
+        EXPECT_TRUE(SameBits(ChildTransform(*body, 0), expected));
+    }
+}
 
 // A shape keeps working through rebuilds of its geometry, whichever block
 // each one lands in, and gives every block back when it goes.
