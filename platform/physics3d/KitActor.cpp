@@ -35,6 +35,32 @@ btTransform ChildTransform(const Pose& centerOfMass, const Pose& local)
     return ToBullet(centerOfMass).inverse() * ToBullet(local);
 }
 
+// The turns of the last body placed on this thread: a pose's turn times its
+// body's centre's turn, kept with the pose's own turn. The colliders of one
+// object are placed one after another with the same turn, and each takes the
+// same bits from here as it would from the products.
+struct LastBodyTurn
+{
+    float pose[4];
+    float centre[4];
+    float poseBasis[9];
+    float bodyBasis[9];
+    bool valid;
+};
+thread_local LastBodyTurn t_LastBodyTurn{};
+
+void StoreBasis(const btMatrix3x3& basis, float* out)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out[row * 3 + column] = float(basis[row][column]);
+}
+
+btMatrix3x3 LoadBasis(const float* in)
+{
+    return btMatrix3x3(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8]);
+}
+
 constexpr size_t kCompoundAt = 0;
 constexpr size_t kBodyAt = RoundUp(sizeof(btCompoundShape), alignof(btRigidBody));
 static_assert(alignof(btCompoundShape) <= 16 && alignof(btRigidBody) <= 16);
@@ -266,7 +292,22 @@ Pose Actor::GetGlobalPose() const
 
 void Actor::SetGlobalPose(const Pose& pose, bool wake)
 {
-    btTransform body = ToBullet(pose) * ToBullet(m_CenterOfMass);
+    // ToBullet(pose) * ToBullet(m_CenterOfMass), its turns kept for the next
+    // body placed with the same two turns.
+    LastBodyTurn& last = t_LastBodyTurn;
+    static_assert(sizeof(Quat) == sizeof(last.pose));
+    if (!last.valid || std::memcmp(last.pose, &pose.q, sizeof(Quat)) != 0 ||
+        std::memcmp(last.centre, &m_CenterOfMass.q, sizeof(Quat)) != 0)
+    {
+        const btMatrix3x3 poseBasis(ToBullet(pose.q));
+        StoreBasis(poseBasis, last.poseBasis);
+        StoreBasis(poseBasis * btMatrix3x3(ToBullet(m_CenterOfMass.q)), last.bodyBasis);
+        std::memcpy(last.pose, &pose.q, sizeof(Quat));
+        std::memcpy(last.centre, &m_CenterOfMass.q, sizeof(Quat));
+        last.valid = true;
+    }
+    const btTransform placed(LoadBasis(last.poseBasis), ToBullet(pose.p));
+    const btTransform body(LoadBasis(last.bodyBasis), placed(ToBullet(m_CenterOfMass.p)));
     m_Body->setWorldTransform(body);
     m_Body->setInterpolationWorldTransform(body);
     if (m_Scene != nullptr)

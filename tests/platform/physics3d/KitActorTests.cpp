@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "tests/platform/physics3d/KitFixture.h"
 
@@ -146,4 +147,48 @@ TEST_F(KitTest, ShapesKeepTheirOrderAsTheyComeAndGo)
     ASSERT_EQ(body->GetShapes(listed, 8), 4u);
     EXPECT_EQ(listed[3], last);
     EXPECT_EQ(last->GetChildIndex(), 3);
+}
+
+// An actor placed anywhere holds the pose times its centre of mass, the same
+// bits whether the turns were worked out for it or for the actor before it:
+// placements in a row with one turn and another position or centre, negative
+// zeros, a half turn and numbers that are not finite.
+TEST_F(KitTest, AnActorIsPlacedAtThePoseTimesItsCentreOfMass)
+{
+    const float turn = std::sqrt(0.5f);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Pose poses[] = {
+        Pose{},
+        Pose{{}, {1.5f, -2, 3}},
+        Pose{{}, {-0.0f, 0, -0.0f}},
+        Pose{{0, 0, turn, turn}, {4, 0, 0}},
+        Pose{{0, 0, turn, turn}, {-1, 2, 0}},
+        Pose{{0, 1, 0, 0}, {0, 0, 0}}, // a half turn: negative zeros in its matrix
+        Pose{{-0.0f, 0, 0, 1}, {0, -0.0f, 0}},
+        Pose{{0, 0, 0, 1}, {infinity, 0, 0}},
+    };
+    const Pose centres[] = {Pose{}, Pose{{}, {0, 0.5f, 0}}, Pose{{turn, 0, 0, turn}, {}},
+                            Pose{{turn, 0, 0, turn}, {1, 0, 0}}};
+    for (const Pose& centre : centres)
+        for (const Pose& pose : poses)
+        {
+            RigidDynamic* body = m_Physics->CreateRigidDynamic(Pose{});
+            m_Owned.push_back(body);
+            body->SetCMassLocalPose(centre);
+            body->SetGlobalPose(pose, false);
+            EXPECT_TRUE(SameBits(body->GetBulletBody()->getWorldTransform(),
+                                 BulletTransform(pose) * BulletTransform(centre)))
+                << pose.p.x << " " << pose.q.y << " " << centre.p.y << " " << centre.q.x;
+            EXPECT_TRUE(SameBits(body->GetBulletBody()->getInterpolationWorldTransform(),
+                                 body->GetBulletBody()->getWorldTransform()));
+        }
+    for (const Pose& pose : poses)
+    {
+        RigidStatic* actor = m_Physics->CreateRigidStatic(Pose{});
+        m_Owned.push_back(actor);
+        actor->SetGlobalPose(pose, false);
+        EXPECT_TRUE(SameBits(actor->GetBulletBody()->getWorldTransform(),
+                             BulletTransform(pose) * BulletTransform(Pose{})))
+            << pose.p.x << " " << pose.q.y;
+    }
 }
