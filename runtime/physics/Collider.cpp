@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
@@ -60,13 +61,34 @@ physkit::Pose PoseOfMatrix(const Matrix4x4f& m)
 // The pose PoseOfMatrix gives for the placement's matrix, to the bit: the
 // rotation goes through its 3 x 3 matrix and back as it would through the
 // 4 x 4 one, without the larger matrix made and read again for each collider.
+// The last rotation turned into a pose on this thread, and what it became:
+// the colliders of one object are placed one after another with one rotation.
+struct LastPoseTurn
+{
+    float rotation[4];
+    float turned[4];
+    bool valid;
+};
+thread_local LastPoseTurn t_LastPoseTurn{};
+
 physkit::Pose PoseOfPlacement(const Vector3f& position, const Quaternionf& rotation)
 {
-    Matrix3x3f turn;
-    QuaternionToMatrix3x3(rotation, turn);
-    Quaternionf q;
-    Matrix3x3ToQuaternion(turn, q);
-    return physkit::Pose{ToKit(Normalize(q)), ToKit(position)};
+    LastPoseTurn& last = t_LastPoseTurn;
+    static_assert(sizeof(Quaternionf) == sizeof(last.rotation));
+    if (!last.valid || std::memcmp(last.rotation, &rotation, sizeof(Quaternionf)) != 0)
+    {
+        Matrix3x3f turn;
+        QuaternionToMatrix3x3(rotation, turn);
+        Quaternionf q;
+        Matrix3x3ToQuaternion(turn, q);
+        const Quaternionf turned = Normalize(q);
+        std::memcpy(last.rotation, &rotation, sizeof(Quaternionf));
+        std::memcpy(last.turned, &turned, sizeof(Quaternionf));
+        last.valid = true;
+    }
+    Quaternionf turned;
+    std::memcpy(&turned, last.turned, sizeof(Quaternionf));
+    return physkit::Pose{ToKit(turned), ToKit(position)};
 }
 } // namespace
 
