@@ -31,11 +31,33 @@ struct KeptColors32
     uint8_t* colours = nullptr;
     const uint64_t* edits = nullptr;
     const std::atomic<int32_t>* references = nullptr;
-    uint32_t stride = 0;
+    uint16_t stride = 0;
+    // How many bytes past *edits the engine mesh's notice word lies (see
+    // KeptNoticeRule).
+    int16_t noticesAt = 0;
     uint32_t count = 0;
     uint64_t editsSeen = 0;
 };
 static_assert(sizeof(KeptColors32) == 48 && offsetof(KeptColors32, editsSeen) == 40);
+
+// When a fill at a kept colour place need not tell the engine mesh: the
+// notice word's eight bytes, masked, read the pattern for the device's colour
+// order with the receivers' generation in the upper half (the notice would
+// then mark nothing new, its notice held already). The same for every mesh;
+// the engine fills it in with every place it keeps.
+inline constexpr uint32_t kNoKeptNoticeGeneration = 0;
+inline constexpr uint8_t kNoKeptNoticeOrder = 0;
+struct KeptNoticeRule
+{
+    // Until the engine fills it in, a rule that never holds and reads only
+    // these.
+    const uint32_t* receiverGeneration = &kNoKeptNoticeGeneration;
+    const uint8_t* deviceOrder = &kNoKeptNoticeOrder;
+    uint64_t mask = 0;
+    uint64_t plain = 1;
+    uint64_t deviceOrdered = 1;
+};
+static_assert(sizeof(KeptNoticeRule) == 40);
 
 // The same for where its positions lie, as a writer keeps it between
 // rescales in place (see Mesh::SetScaledVerticesAndBounds).
@@ -45,7 +67,8 @@ struct KeptPositions
     uint8_t* positions = nullptr;
     const uint64_t* edits = nullptr;
     const std::atomic<int32_t>* references = nullptr;
-    uint32_t stride = 0;
+    uint16_t stride = 0;
+    int16_t unused = 0;
     uint32_t count = 0;
     uint64_t editsSeen = 0;
 };
@@ -58,6 +81,17 @@ namespace mesh_bindings
 {
 inline Binding<void(void*)>
     s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32WrittenAt(System.IntPtr)");
+inline KeptNoticeRule s_KeptNoticeRule;
+// Whether the notice after a kept fill would change nothing (see
+// KeptNoticeRule): read after the colours' stores, which cannot reach it.
+inline bool KeptNoticeHeld(const KeptColors32& kept)
+{
+    const KeptNoticeRule& rule = s_KeptNoticeRule;
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(kept.edits) + kept.noticesAt, sizeof(word));
+    const uint64_t pattern = *rule.deviceOrder != 0 ? rule.deviceOrdered : rule.plain;
+    return (word & rule.mask) == (pattern | uint64_t(*rule.receiverGeneration) << 32);
+}
 inline Binding<void(void*, Bounds&)> s_NoteKeptPositionsWritten(
     "TavroEngine.Mesh::INTERNAL_CALL_NoteKeptPositionsWrittenAt(System.IntPtr,TavroEngine.Bounds&)");
 } // namespace mesh_bindings
@@ -166,7 +200,10 @@ public:
         else
             for (uint32_t i = 0, n = uint32_t(count); i < n; ++i, out += stride)
                 std::memcpy(out, &word, sizeof(word));
-        mesh_bindings::s_NoteKeptColors32Written(kept.mesh);
+        // A fade's every frame between two reads of its users: the notice is
+        // held already and the marks are made.
+        if (!mesh_bindings::KeptNoticeHeld(kept))
+            mesh_bindings::s_NoteKeptColors32Written(kept.mesh);
         return true;
     }
     void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }
