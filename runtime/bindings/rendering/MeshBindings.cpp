@@ -193,8 +193,10 @@ struct QuietFillRuleRecord
     uint64_t mask;
     uint64_t plain;
     uint64_t deviceOrdered;
+    uint64_t lentMask;
+    uint64_t lentClear;
 };
-static_assert(sizeof(QuietFillRuleRecord) == 40);
+static_assert(sizeof(QuietFillRuleRecord) == 56);
 int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBoundsKept(ScriptingObjectPtr self, ScriptingArrayPtr source,
                                                           const Vector3f* scale, const AABB* bounds,
                                                           KeptPlaceRecord* kept)
@@ -381,7 +383,8 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, cons
     {
         // The rule first: a writer reads it whenever a place is kept.
         const Mesh::QuietFillRule quiet = mesh.GetQuietFillRule();
-        *rule = {quiet.receiverGeneration, quiet.deviceOrder, quiet.mask, quiet.plain, quiet.deviceOrdered};
+        *rule = {quiet.receiverGeneration, quiet.deviceOrder, quiet.mask,     quiet.plain,
+                 quiet.deviceOrdered,      quiet.lentMask,    quiet.lentClear};
         *kept = KeptRecord(self, place.colours, place);
         kept->noticesAt = place.noticesAt;
     }

@@ -202,8 +202,11 @@ public:
     // with *receiverGeneration in the upper half. The mesh is then marked
     // as the notice would mark it and its modification notice is held for
     // users judged under the registry's receivers as they stand, so the
-    // notice would change nothing. The same for every mesh; a mask of 0
-    // with a pattern of 1 never matches (a layout the word does not fit).
+    // notice would change nothing. The word masked by lentMask equal to
+    // lentClear says that no draw can hold the payload (see m_PayloadLent),
+    // where the place's reference count need not be read. The same for
+    // every mesh; a mask of 0 with a pattern of 1 never matches (a layout
+    // the word does not fit).
     struct QuietFillRule
     {
         const uint32_t* receiverGeneration;
@@ -211,6 +214,8 @@ public:
         uint64_t mask;
         uint64_t plain;
         uint64_t deviceOrdered;
+        uint64_t lentMask;
+        uint64_t lentClear;
     };
     QuietFillRule GetQuietFillRule() const;
     // The same for the positions the last SetScaledVerticesAndBounds wrote
@@ -404,7 +409,7 @@ private:
     bool m_BoneBoundsHeld = false;
     // The next eight bytes are one word to a writer at a kept colour place
     // (see GetQuietFillRule): the flags, the held notices, the users'
-    // judgement, a spare byte and the generation it was judged under, in
+    // judgement, m_PayloadLent and the generation it was judged under, in
     // this order.
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
     // Held notices (modification, bounds) at m_HeldNoticeIndex.
@@ -415,7 +420,10 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
-    uint8_t m_NoticeWordSpare = 0;
+    // Whether the payload was handed out (AcquireSharedMeshData, the only
+    // way another holder gets it) since its count was last seen at 1: while
+    // it is not, the count is 1 still, without a look at the payload's line.
+    uint8_t m_PayloadLent = 1;
     uint32_t m_UsersJudgedGeneration = 0;
     // What a new set of positions writes, marks and tells besides fills the
     // next line: the bounds, the collision cache's handles and the head of

@@ -277,6 +277,20 @@ TEST_F(RenderingNatives, AKeptFillWritesWhereTheColoursLieUntilTheMeshChanges)
          [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*&)
          { ThreadSharedObject::Release(n->AcquireSharedMeshData(), kMemVertexData); },
          true},
+        {"held by a draw, an unkept fill refused",
+         [](TavroEngine::Mesh* m, ::Mesh* n, SharedMeshData*& held)
+         {
+             held = n->AcquireSharedMeshData();
+             m->FillColors32InPlace(Color32(1, 1, 1, 1), 4);
+         },
+         false},
+        {"held, let go and held again",
+         [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*& held)
+         {
+             ThreadSharedObject::Release(n->AcquireSharedMeshData(), kMemVertexData);
+             held = n->AcquireSharedMeshData();
+         },
+         false},
         {"a uv channel added, the colours moved",
          [](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&) { m->set_uv(pravik::Array<Vector2>::New(4)); },
          true},
