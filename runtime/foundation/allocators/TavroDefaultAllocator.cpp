@@ -321,7 +321,16 @@ template <class LLAlloc> struct TavroDefaultAllocator<LLAlloc>::ThreadCache
         const uint64_t* leaf;
     };
     static constexpr unsigned kRecentLeaves = 256;
-    RecentLeaf recentLeaves[kRecentLeaves] = {};
+    // An unused entry's key is one no address gives (its top bits are never
+    // all set after the shift), so that a match alone means a leaf is there.
+    static constexpr uintptr_t kNoLeafKey = ~uintptr_t(0);
+    RecentLeaf recentLeaves[kRecentLeaves];
+
+    ThreadCache()
+    {
+        for (RecentLeaf& recent : recentLeaves)
+            recent = {kNoLeafKey, nullptr};
+    }
 
     void Change(std::atomic<int64_t>& field, int64_t by)
     {

@@ -321,15 +321,17 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::TryDeallocateSmall
         return TryDeallocateSmallInFull(ptr);
     uintptr_t key = address >> 13;
     const typename ThreadCache::RecentLeaf& recent = cache->recentLeaves[key % ThreadCache::kRecentLeaves];
-    if (recent.key != key || recent.leaf == nullptr) [[unlikely]]
+    if (recent.key != key) [[unlikely]]
         return TryDeallocateSmallInFull(ptr);
     if (((LoadShared(&recent.leaf[(address >> 9) & 15]) >> ((address >> 4) & 31)) & 1) == 0)
         return false;
     uint64_t header = ReadHeader(ptr);
     if ((header & (kCachedBit | kClassBlockBit)) != kClassBlockBit)
         return false;
+    // A live class block holds at least one byte (a request of none is made
+    // as one of one).
     size_t size = SizeOf(header);
-    int sizeClass = SizeClassOf(size == 0 ? 1 : size);
+    int sizeClass = SizeClassOf(size);
     if (cache->counts[sizeClass] >= BinCapacity(sizeClass)) [[unlikely]]
         return TryDeallocateSmallInFull(ptr);
     StoreHeader(ptr, header | kCachedBit);

@@ -42,6 +42,11 @@ constexpr size_t kStaticAreaSize = Slot(sizeof(MemoryManager)) + Slot(sizeof(Boo
 alignas(64) char g_StaticArea[kStaticAreaSize];
 size_t g_StaticAreaUsed = 0;
 MemoryManager* g_Manager = nullptr;
+// The default heap with thread caches serving each label, while the manager
+// is set up (null before and after): the small paths read it without asking
+// for the manager.
+DefaultHeap* g_CachedHeaps[kMemLabelCount] = {};
+static_assert(kLargestSmallBlockSize == DefaultHeap::kLargestCachedSize);
 
 template <class T, class... Args> T* NewInStaticArea(Args&&... args)
 {
@@ -151,7 +156,7 @@ void MemoryManager::SetUp()
     for (int label = 0; label < kMemLabelCount; ++label)
         for (DefaultHeap* heap : {defaultHeap, gameObject, gfx, profiler})
             if (m_LabelAllocators[label] == heap)
-                m_CachedHeaps[label] = heap;
+                g_CachedHeaps[label] = heap;
 
     m_SetUp = true;
     m_Initialized = true;
@@ -184,7 +189,7 @@ void MemoryManager::ThreadCleanup()
     m_Initialized = false;
     ThreadsafeLinearAllocator::PublishLabelInstance(nullptr);
     m_ThreadTempAllocator = nullptr;
-    for (DefaultHeap*& heap : m_CachedHeaps)
+    for (DefaultHeap*& heap : g_CachedHeaps)
         heap = nullptr;
     PublishNewDeleteAllocator(nullptr);
     for (int i = m_AllocatorCount - 1; i >= 0; --i)
@@ -313,7 +318,7 @@ void* MemoryManager::Allocate(uint64_t size, int32_t align, MemLabelId label, ui
     // Small requests of a heap with thread caches: straight to the cache.
     if (size - 1 < DefaultHeap::kLargestCachedSize && align <= 16 &&
         unsigned(label) < unsigned(kMemLabelCount))
-        if (DefaultHeap* heap = m_CachedHeaps[label])
+        if (DefaultHeap* heap = g_CachedHeaps[label])
             if (void* ptr = heap->AllocateSmall(size_t(size)))
                 return ptr;
     if (size == 0)
@@ -345,7 +350,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     if (ptr == nullptr)
         return;
     if (unsigned(label) < unsigned(kMemLabelCount))
-        if (DefaultHeap* heap = m_CachedHeaps[label])
+        if (DefaultHeap* heap = g_CachedHeaps[label])
             if (heap->TryDeallocateSmall(ptr))
                 return;
     if (!m_Initialized)
@@ -470,31 +475,26 @@ void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment 
                                   const char* file, int32_t line)
 {
     MemoryManager& manager = GetMemoryManager();
-    if (size - 1 < DefaultHeap::kLargestCachedSize && AlignmentBytes(align) <= 16)
-        if (DefaultHeap* heap = manager.GetCachedHeap(label))
+    if (size - 1 < DefaultHeap::kLargestCachedSize && AlignmentBytes(align) <= 16 &&
+        unsigned(label) < unsigned(kMemLabelCount))
+        if (DefaultHeap* heap = g_CachedHeaps[label])
             if (void* ptr = heap->AllocateSmall(size_t(size)))
                 return ptr;
     return manager.Allocate(size, AlignmentBytes(align), label, options, file, line);
 }
 
-// The label is a fixed one (MayHaveCachedHeap). No manager yet: the whole
-// routine makes it. A null block is no heap's: the heap's small free answers
-// false for it.
+// The label is a fixed one (MayHaveCachedHeap) and the size a small block's.
+// No manager set up: no heap, and the whole routine makes it. A null block is
+// no heap's: the heap's small free answers false for it.
 void* LabelledAllocSmall(MemLabelId label, uint64_t size)
 {
-    MemoryManager* manager = g_Manager;
-    if (manager == nullptr || size - 1 >= DefaultHeap::kLargestCachedSize)
-        return nullptr;
-    DefaultHeap* heap = manager->GetCachedHeapOfFixedLabel(label);
+    DefaultHeap* heap = g_CachedHeaps[label];
     return heap != nullptr ? heap->AllocateSmall(size_t(size)) : nullptr;
 }
 
 bool LabelledFreeSmall(MemLabelId label, void* ptr)
 {
-    MemoryManager* manager = g_Manager;
-    if (manager == nullptr)
-        return false;
-    DefaultHeap* heap = manager->GetCachedHeapOfFixedLabel(label);
+    DefaultHeap* heap = g_CachedHeaps[label];
     return heap != nullptr && heap->TryDeallocateSmall(ptr);
 }
 
@@ -513,9 +513,10 @@ void* LabelledRealloc(MemLabelId label, void* ptr, uint64_t size, MemAlignment a
 void LabelledFreeThroughManager(MemLabelId label, void* ptr)
 {
     MemoryManager& manager = GetMemoryManager();
-    if (DefaultHeap* heap = manager.GetCachedHeap(label))
-        if (ptr != nullptr && heap->TryDeallocateSmall(ptr))
-            return;
+    if (unsigned(label) < unsigned(kMemLabelCount))
+        if (DefaultHeap* heap = g_CachedHeaps[label])
+            if (ptr != nullptr && heap->TryDeallocateSmall(ptr))
+                return;
     manager.Deallocate(ptr, label);
 }
 

@@ -53,10 +53,13 @@ void* LabelledAllocThroughManager(MemLabelId label, uint64_t size, MemAlignment 
 void LabelledFreeThroughManager(MemLabelId label, void* ptr);
 
 // The calling thread's cache of the heap serving the label, for a small block
-// (1 to 1024 bytes, the default alignment): null, or false, when it cannot
-// serve and the whole routine must. Each is one call that saves nothing and
-// ends in a jump to the heap; the caller keeps nothing for the whole routine
-// either, as its label, alignment, options, file and line are constants.
+// (1 to kLargestSmallBlockSize bytes, the default alignment): null, or false,
+// when it cannot serve and the whole routine must. Each is one call that saves
+// nothing and ends in a jump to the heap; the caller keeps nothing for the
+// whole routine either, as its label, alignment, options, file and line are
+// constants. The size is checked at the caller, where a constant one (an
+// object's) folds the test away.
+inline constexpr uint64_t kLargestSmallBlockSize = 1024;
 void* LabelledAllocSmall(MemLabelId label, uint64_t size);
 bool LabelledFreeSmall(MemLabelId label, void* ptr);
 
@@ -86,7 +89,7 @@ inline void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, 
     if (label == kMemTempJobAlloc && AlignmentBytes(align) <= 16)
         if (void* ptr = ThreadsafeLinearAllocator::AllocateInLabelPiece(size_t(size)))
             return ptr;
-    if (MayHaveCachedHeap(label) && AlignmentBytes(align) <= 16)
+    if (MayHaveCachedHeap(label) && AlignmentBytes(align) <= 16 && size - 1 < kLargestSmallBlockSize)
         if (void* ptr = LabelledAllocSmall(label, size))
             return ptr;
     return LabelledAllocThroughManager(label, size, align, options, file, line);
@@ -176,18 +179,6 @@ public:
     // Frame maintenance of the calling thread's stack allocator alone.
     void ThreadTempFrameMaintenance();
 
-    // The heap with thread caches that serves the label, or null: the entry
-    // points try its cache first for small blocks.
-    TavroDefaultAllocator<LowLevelAllocator>* GetCachedHeap(MemLabelId label) const
-    {
-        return unsigned(label) < unsigned(kMemLabelCount) ? m_CachedHeaps[label] : nullptr;
-    }
-    // The same for a fixed label.
-    TavroDefaultAllocator<LowLevelAllocator>* GetCachedHeapOfFixedLabel(MemLabelId label) const
-    {
-        return m_CachedHeaps[label];
-    }
-
     // The label's allocator; none for an empty custom slot or an unknown label.
     BaseAllocator* GetAllocator(MemLabelId label);
     BaseAllocator* FindOwningAllocator(const void* ptr);
@@ -226,9 +217,6 @@ private:
     bool m_SetUp = false;
     BaseAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator = nullptr;
-    // The default heap with thread caches serving each label, while set up:
-    // small requests take its cache directly.
-    TavroDefaultAllocator<LowLevelAllocator>* m_CachedHeaps[kMemLabelCount] = {};
     BaseAllocator* m_LabelAllocators[kMemLabelCount] = {};
     uintptr_t m_CustomSlots[kMemCustomLabelCount] = {};
     uintptr_t m_CustomFreeHead = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <thread>
@@ -331,6 +332,41 @@ TEST(MemoryManager, BlocksAroundTheCachedSizesKeepExactSizesAndStatistics)
         LabelledFree(row.label, nullptr); // nothing, under every label
         EXPECT_EQ(heap->GetNumberOfAllocations(), count) << row.size;
     }
+}
+
+// Sizes the caller knows when it is compiled, as an object's is: the small
+// path's size test folds away at the caller, so each bound is tried there;
+// then the blocks are freed on a thread that made none, whose cache has found
+// no leaf yet (its first free of each leaf takes the whole path).
+TEST(MemoryManager, ConstantSizesAroundTheCachedBoundAndFreesOnAFreshThread)
+{
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemDefault);
+    const size_t used = heap->GetAllocatedMemorySize();
+    const int count = heap->GetNumberOfAllocations();
+    void* blocks[] = {TAVRO_MALLOC(kMemDefault, 0), TAVRO_MALLOC(kMemDefault, 1),
+                      TAVRO_MALLOC(kMemDefault, 1024), TAVRO_MALLOC(kMemDefault, 1025),
+                      TAVRO_MALLOC(kMemDefault, 16)};
+    const size_t sizes[] = {1, 1, 1024, 1025, 16};
+    size_t total = 0;
+    for (size_t i = 0; i < std::size(blocks); ++i)
+    {
+        ASSERT_NE(blocks[i], nullptr) << i;
+        EXPECT_EQ(heap->GetPtrSize(blocks[i]), sizes[i]) << i;
+        total += sizes[i];
+    }
+    EXPECT_EQ(heap->GetAllocatedMemorySize(), used + total);
+    EXPECT_EQ(heap->GetNumberOfAllocations(), count + int(std::size(blocks)));
+    std::thread freer(
+        [&]
+        {
+            for (void* p : blocks)
+                TAVRO_FREE(kMemDefault, p);
+        });
+    freer.join();
+    for (void* p : blocks)
+        EXPECT_FALSE(heap->Contains(p));
+    EXPECT_EQ(heap->GetAllocatedMemorySize(), used);
+    EXPECT_EQ(heap->GetNumberOfAllocations(), count);
 }
 
 TEST(MemoryManager, ReallocateFollowsNullZeroAndMovesBlocksBetweenAllocators)
