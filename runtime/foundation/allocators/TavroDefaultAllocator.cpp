@@ -525,7 +525,7 @@ template <class LLAlloc>
 template <class Field>
 int64_t TavroDefaultAllocator<LLAlloc>::SumOfCaches(Field field) const
 {
-    int64_t sum = 0; // the caller holds the cache list's mutex
+    int64_t sum = 0; // the caller holds the cache list's mutex or the heap's
     for (const ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
         sum += (cache->*field).load(std::memory_order_acquire);
     return sum;

@@ -168,16 +168,18 @@ private:
     // Gives back kept runs until at most keep bytes of them are left.
     void ReleaseKeptRuns(size_t keep);
     // Fills the empty bin of the class from runs with free blocks, or from a
-    // fresh run; false when the system has no memory for one.
-    bool RefillBin(ThreadCache& cache, int sizeClass);
+    // fresh run, and notes the peak with taking more bytes in use; false when
+    // the system has no memory for one.
+    bool RefillBin(ThreadCache& cache, int sizeClass, size_t taking);
     // Under m_Mutex: user (cached) goes back to its run; a run whose blocks are
     // all home is kept.
     void ReturnToRun(void* user);
     static void FreeRuns(ClassRun* released);
     // A class block freed on a thread without a cache.
     void FreeClassBlockWithoutCache(void* user);
-    // Raises the peak to the sum of every thread's share and the shared values.
-    void NotePeakOfCaches();
+    // Under m_Mutex: raises the peak to the sum of every thread's share, the
+    // shared values and taking.
+    void NotePeakOfCachesLocked(int64_t taking);
 
     ThreadCache* CallingThreadCache();
     // The calling thread's cache when it has one already, or null.

@@ -55,7 +55,10 @@ TavroDefaultAllocator<LLAlloc>::MakeThreadCache()
     t_ThreadCacheGuard.armed = true;
     ThreadCache* cache = new (memory) ThreadCache();
     {
+        // The list changes under both mutexes, so that either one keeps it
+        // still for a reader (a refill reads it under the heap's own).
         AutoLock lock(CacheListMutex());
+        AutoLock heapLock(m_Mutex);
         cache->owner.store(this, std::memory_order_relaxed);
         cache->next = m_Caches;
         m_Caches = cache;
@@ -98,7 +101,8 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FlushAndDetach(voi
 // Blocks that came home are taken before slots are carved, so that runs empty
 // out; a kept run is taken only when the listed ones have neither, and a fresh
 // run made only when none is kept.
-template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCache& cache, int sizeClass)
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCache& cache, int sizeClass, size_t taking)
 {
     void* head = nullptr;
     void* tail = nullptr;
@@ -127,6 +131,8 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
             if (run->freeCount == 0 && run->carved == run->blockCount)
                 UnlinkRun(run);
         }
+        if (count != 0)
+            NotePeakOfCachesLocked(int64_t(taking));
     }
     if (count == 0)
     {
@@ -143,6 +149,7 @@ template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::RefillBin(ThreadCa
                 m_RunBytes += run->bytes;
                 if (run->carved < run->blockCount)
                     ListRun(run);
+                NotePeakOfCachesLocked(int64_t(taking));
             }
         }
         if (count == 0)
@@ -186,12 +193,12 @@ template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::FreeClassBlockWith
     ReturnToRun(user);
 }
 
-template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::NotePeakOfCaches()
+// Under m_Mutex, which keeps the list of caches still: a refill notes the
+// peak in the lock it holds already.
+template <class LLAlloc> void TavroDefaultAllocator<LLAlloc>::NotePeakOfCachesLocked(int64_t taking)
 {
-    AutoLock lock(CacheListMutex());
     int64_t shares = SumOfCaches(&ThreadCache::used) + m_EndedUsed.load(std::memory_order_relaxed);
-    AutoLock heapLock(m_Mutex);
-    int64_t total = int64_t(BaseAllocator::GetAllocatedMemorySize()) + shares;
+    int64_t total = int64_t(BaseAllocator::GetAllocatedMemorySize()) + shares + taking;
     if (total > 0)
         NotePeak(size_t(total));
 }
@@ -232,17 +239,16 @@ TavroDefaultAllocator<LLAlloc>::TakeFromBin(ThreadCache& cache, int sizeClass, v
     cache.Change(cache.allocations, 1);
 }
 
-// The peak is noted when a bin is refilled (the shared heap's own blocks note
-// theirs as they are made).
+// The peak is noted when a bin is refilled, with the block the refill is for
+// (the shared heap's own blocks note theirs as they are made).
 template <class LLAlloc>
 [[gnu::noinline]] void* TavroDefaultAllocator<LLAlloc>::AllocateAfterRefill(ThreadCache& cache, size_t size)
 {
     int sizeClass = SizeClassOf(size);
-    if (!RefillBin(cache, sizeClass))
+    if (!RefillBin(cache, sizeClass, size))
         return MakeBlock(size, IsLineClass(sizeClass) ? kLineClassAlign : kDefaultAlign);
     void* user = cache.bins[sizeClass];
     TakeFromBin(cache, sizeClass, user, size);
-    NotePeakOfCaches();
     return user;
 }
 
