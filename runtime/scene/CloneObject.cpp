@@ -115,9 +115,8 @@ void CollectAndProduceClones(Object& source, CloneRemapTable& table)
               [](const ClonePair& a, const ClonePair& b) { return a.source < b.source; });
 }
 
-void CopyData(Object& source, Object& copy, ReferenceRemapTransfer& remap)
+void CopyData(Object& source, Object& copy, BlockMemoryCacheWriter& blocks, ReferenceRemapTransfer& remap)
 {
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
     BinaryWriteTransfer writer(kIgnoreGameObjectLinks, kCloneTargetPlatform);
     writer.SetupWrite(blocks);
     source.VirtualRedirectTransfer(writer);
@@ -151,6 +150,10 @@ Object* CloneObjectImpl(Object* source, CloneRemapTable& table)
     RemapFunctorTempRemapTable functor(table);
     ReferenceRemapTransfer remap(kIgnoreGameObjectLinks, true);
     remap.SetGenerateIDFunctor(&functor);
+    // One block list for every object copied: each write starts again at its
+    // first block and ends by setting the stream's length, so the list and
+    // its blocks are allocated once a clone, not once an object.
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
     for (const ClonePair& pair : table)
     {
         Object* original = FindLiveObjectByInstanceID(pair.source);
@@ -161,7 +164,7 @@ Object* CloneObjectImpl(Object* source, CloneRemapTable& table)
         // Their state was copied while the copies were produced.
         if (classID == GameObject::kClassID || classID == Transform::kClassID)
             continue;
-        CopyData(*original, *copy, remap);
+        CopyData(*original, *copy, blocks, remap);
     }
     return FindLiveObjectByInstanceID(functor.Remap(source->GetInstanceID()));
 }
