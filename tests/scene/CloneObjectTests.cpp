@@ -89,47 +89,6 @@ TEST_F(CloneTest, AGameObjectIsCopiedWithItsHierarchyAndInnerReferencesRedirecte
     EXPECT_TRUE(gun->IsActive());
 }
 
-TEST_F(CloneTest, EveryCopyReadsItsOwnStateWhateverTheSizeOfTheStateCopiedBeforeIt)
-{
-    // The two renderers are copied one after the other, in either order: a
-    // count of 70 references spans several of the stream's blocks, one fits
-    // in its first, and each row puts the longer state on another side.
-    const std::pair<int32_t, int32_t> counts[] = {{70, 1}, {1, 70}, {70, 40}, {0, 0}};
-    // Far from every object made here, so that none is redirected to a copy.
-    constexpr int32_t kFarID = 1 << 30;
-    GameObject& player = MakePlayer();
-    GameObject& gun = *ChildNamed(player, "Gun");
-    auto* playerRenderer = static_cast<TestRenderer*>(player.FindComponentExact(TestRenderer::kClassID));
-    auto* gunRenderer = static_cast<TestRenderer*>(gun.FindComponentExact(TestRenderer::kClassID));
-    for (const auto& [playerCount, gunCount] : counts)
-    {
-        SCOPED_TRACE(testing::Message() << playerCount << " then " << gunCount);
-        playerRenderer->m_Materials.clear();
-        gunRenderer->m_Materials.clear();
-        for (int32_t i = 0; i < playerCount; ++i)
-            playerRenderer->m_Materials.push_back(PPtr<Object>(kFarID + 2 * i));
-        for (int32_t i = 0; i < gunCount; ++i)
-            gunRenderer->m_Materials.push_back(PPtr<Object>(kFarID + 2 * i + 1));
-
-        auto* copy = dynamic_cast<GameObject*>(DuplicateObject(&player));
-        ASSERT_NE(copy, nullptr);
-        GameObject* gunCopy = TransformOf(*copy).GetChild(0)->GetGameObjectPtr();
-        const TestRenderer* copies[] = {
-            static_cast<TestRenderer*>(copy->FindComponentExact(TestRenderer::kClassID)),
-            static_cast<TestRenderer*>(gunCopy->FindComponentExact(TestRenderer::kClassID))};
-        const TestRenderer* sources[] = {playerRenderer, gunRenderer};
-        const GameObject* targets[] = {gunCopy, copy};
-        for (int k = 0; k < 2; ++k)
-        {
-            ASSERT_EQ(copies[k]->m_Materials.size(), sources[k]->m_Materials.size());
-            for (size_t i = 0; i < copies[k]->m_Materials.size(); ++i)
-                EXPECT_EQ(copies[k]->m_Materials[i].GetInstanceID(),
-                          sources[k]->m_Materials[i].GetInstanceID());
-            EXPECT_EQ(copies[k]->m_Target.GetInstanceID(), targets[k]->GetInstanceID());
-        }
-    }
-}
-
 TEST_F(CloneTest, CloningAComponentCopiesItsGameObjectAndRenamesIt)
 {
     GameObject& player = MakePlayer();
@@ -142,6 +101,44 @@ TEST_F(CloneTest, CloningAComponentCopiesItsGameObjectAndRenamesIt)
 
     Object* second = DuplicateObject(copyObject);
     EXPECT_STREQ(second->GetName(), "Player(Clone)(Clone)");
+}
+
+// The objects of one clone are copied one after another through the same
+// blocks: each copy holds its own data whether a longer or a shorter one went
+// before it.
+TEST_F(CloneTest, EachObjectOfACloneKeepsItsOwnDataWhateverWasCopiedBeforeIt)
+{
+    TestMaterial* material = static_cast<TestMaterial*>(CreateObjectOfClass(TestMaterial::kClassID));
+    m_MaterialID = material->GetInstanceID();
+    const size_t counts[][3] = {{200, 1, 0}, {0, 1, 200}, {3, 90, 2}};
+    for (const auto& row : counts)
+    {
+        GameObject& root = *CreateGameObject("Root", "Transform", "MeshRenderer", nullptr);
+        GameObject* parts[3] = {&root, CreateGameObject("A", "Transform", "MeshRenderer", nullptr),
+                                CreateGameObject("B", "Transform", "MeshRenderer", nullptr)};
+        TransformOf(*parts[1]).SetParent(&TransformOf(root));
+        TransformOf(*parts[2]).SetParent(&TransformOf(root));
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* renderer = static_cast<TestRenderer*>(parts[i]->FindComponentExact(TestRenderer::kClassID));
+            renderer->m_Materials.assign(row[i], PPtr<Object>(m_MaterialID));
+            renderer->m_Target = PPtr<Object>(i == 2 ? m_MaterialID : 0);
+        }
+        auto* copy = dynamic_cast<GameObject*>(DuplicateObject(&root));
+        ASSERT_NE(copy, nullptr);
+        GameObject* copies[3] = {copy, ChildNamed(*copy, "A"), ChildNamed(*copy, "B")};
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(copies[i], nullptr);
+            auto* renderer =
+                static_cast<TestRenderer*>(copies[i]->FindComponentExact(TestRenderer::kClassID));
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->m_Materials.size(), row[i]) << i;
+            for (const PPtr<Object>& kept : renderer->m_Materials)
+                EXPECT_EQ(kept.GetInstanceID(), m_MaterialID);
+            EXPECT_EQ(renderer->m_Target.GetInstanceID(), i == 2 ? m_MaterialID : 0) << i;
+        }
+    }
 }
 
 TEST_F(CloneTest, AnAssetIsCopiedAlone)
