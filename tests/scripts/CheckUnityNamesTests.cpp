@@ -17,6 +17,10 @@ const char* const kSharedHeader = "#pragma once\n"
                                   "struct Fixture\n{\n    int kept = 0;\n};\n"
                                   "struct Door\n{\n    void Close();\n};\n"
                                   "int Count(int value);\n";
+// A library's class, and a header that declares another of that name in the
+// global namespace and uses it there.
+const char* const kEngineHeader = "#pragma once\nnamespace engine\n{\nclass Camera\n{\n};\n}\n";
+const char* const kGlobalHeader = "#pragma once\nclass Camera;\nvoid Aim(Camera* camera);\n";
 
 struct NamesCase
 {
@@ -60,7 +64,45 @@ const NamesCase kNamesCases[] = {
      "macro ROW of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
     {"MacroDefinedOtherwiseInTheOther", "#define LIMIT 1\n", "#define LIMIT 2\n",
      "macro LIMIT of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
+    // A using-declaration in a file's anonymous namespace beside a class of
+    // that name another source's header declares: the header's own use of it
+    // becomes ambiguous.
+    {"UsingDeclarationMeetsAnotherOfItsName",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera (using-declaration) of tests/app/First.cpp:4 reaches tests/app/Second.cpp (the global "
+     "namespace)"},
+    // A using-directive makes its namespace's names look declared in the
+    // namespace holding both, here the global one, even from inside the
+    // file's own namespace.
+    {"DirectiveInAFileNamespaceMeetsTheOthersHeader",
+     "#include \"tests/app/Engine.h\"\nnamespace First\n{\nnamespace\n{\nusing namespace engine;\nCamera* "
+     "Make();\n}\n}\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera of engine, which tests/app/First.cpp:6 makes a name of the global namespace, is declared there "
+     "too "
+     "by tests/app/Global.h of tests/app/Second.cpp"},
+    {"GlobalDirectiveReachesTheOthersHeader", "#include \"tests/app/Engine.h\"\nusing namespace engine;\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera of engine, which tests/app/First.cpp:2 makes a name of the global namespace, is declared there "
+     "too "
+     "by tests/app/Global.h of tests/app/Second.cpp"},
     // What may share a batch.
+    {"UsingDeclarationBesideTheDirectiveHidesTheOther",
+     "#include \"tests/app/Engine.h\"\nnamespace First\n{\nnamespace\n{\nusing namespace engine;\nusing "
+     "engine::Camera;\nCamera* Make();\n}\n}\n",
+     "#include \"tests/app/Global.h\"\n", nullptr},
+    {"TheSameUsingDeclarationInBoth",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\nCamera* Make();\n",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\nCamera* Take();\n", nullptr},
+    {"UsingDeclarationFoundForTheSameClass",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\n",
+     "#include \"tests/app/Engine.h\"\nvoid Use()\n{\n    using namespace engine;\n    Camera* c = "
+     "nullptr;\n    "
+     "(void)c;\n}\n",
+     nullptr},
+    {"DirectiveOverNamesNoOtherDeclares", "#include \"tests/app/Engine.h\"\nusing namespace engine;\n",
+     "#include \"tests/app/Shared.h\"\nint Use()\n{\n    return Count(1);\n}\n", nullptr},
     {"NamespacesOfTheirOwn", "namespace First\n{\nnamespace\n{\nstruct Helper\n{\n};\n}\n}\n",
      "namespace Second\n{\nnamespace\n{\nstruct Helper\n{\n};\n}\nHelper Make();\n}\n", nullptr},
     {"OwnInnerDefinitionHidesTheOther", "namespace\n{\nint kSize = 1;\n}\n",
@@ -104,6 +146,8 @@ TEST_P(CheckUnityNamesTest, JudgesWhatTwoSourcesOfAProgramName)
     TemporaryFolder tree;
     std::filesystem::create_directories(tree / "tests/app");
     WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
+    WriteTestFile(tree / "tests/app/Engine.h", kEngineHeader);
+    WriteTestFile(tree / "tests/app/Global.h", kGlobalHeader);
     WriteTestFile(tree / "tests/app/First.cpp", c.first);
     WriteTestFile(tree / "tests/app/Second.cpp", c.second);
     WriteTestFile(tree / "list.txt", Joined({"app_tests\t", tree / "tests/app/First.cpp", "\t",
