@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -131,36 +132,81 @@ void PrintTo(const NamesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CheckUnityNamesTest : public testing::TestWithParam<NamesCase>
-{
-};
-
 CommandRun RunCheck(const TemporaryFolder& tree, const std::string& list)
 {
     return RunCommand(Joined({TAVRO_CHECK_UNITY_NAMES, " '", list, "' --root '", tree.Path(), "'"}));
 }
 
+// Every case is a program of its own, its two sources in a folder of its own
+// beside the shared headers, so that one run of the check judges them all,
+// and a second run over the cases that may share a batch must pass.
+class CheckUnityNamesTest : public testing::TestWithParam<NamesCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Tree = std::make_unique<TemporaryFolder>();
+        const TemporaryFolder& tree = *s_Tree;
+        std::filesystem::create_directories(tree / "tests/app");
+        WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
+        WriteTestFile(tree / "tests/app/Engine.h", kEngineHeader);
+        WriteTestFile(tree / "tests/app/Global.h", kGlobalHeader);
+        std::string all;
+        std::string clean;
+        for (const NamesCase& c : kNamesCases)
+        {
+            const std::string folder = Joined({"tests/", c.name});
+            std::filesystem::create_directories(tree / folder);
+            WriteTestFile(tree / (folder + "/First.cpp"), c.first);
+            WriteTestFile(tree / (folder + "/Second.cpp"), c.second);
+            const std::string line = Joined(
+                {c.name, "\t", tree / (folder + "/First.cpp"), "\t", tree / (folder + "/Second.cpp"), "\n"});
+            all += line;
+            if (c.clash == nullptr)
+                clean += line;
+        }
+        WriteTestFile(tree / "all.txt", all);
+        WriteTestFile(tree / "clean.txt", clean);
+        s_All = RunCheck(tree, tree / "all.txt");
+        s_Clean = RunCheck(tree, tree / "clean.txt");
+    }
+    static void TearDownTestSuite() { s_Tree.reset(); }
+
+    static std::unique_ptr<TemporaryFolder> s_Tree;
+    static CommandRun s_All;
+    static CommandRun s_Clean;
+};
+std::unique_ptr<TemporaryFolder> CheckUnityNamesTest::s_Tree;
+CommandRun CheckUnityNamesTest::s_All;
+CommandRun CheckUnityNamesTest::s_Clean;
+
+// The case's report with its sources where the suite's tree put them.
+std::string InItsFolder(const NamesCase& c)
+{
+    std::string text = c.clash;
+    for (const char* source : {"First.cpp", "Second.cpp"})
+    {
+        const std::string from = Joined({"tests/app/", source});
+        const std::string to = Joined({"tests/", c.name, "/", source});
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 TEST_P(CheckUnityNamesTest, JudgesWhatTwoSourcesOfAProgramName)
 {
     const NamesCase& c = GetParam();
-    TemporaryFolder tree;
-    std::filesystem::create_directories(tree / "tests/app");
-    WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
-    WriteTestFile(tree / "tests/app/Engine.h", kEngineHeader);
-    WriteTestFile(tree / "tests/app/Global.h", kGlobalHeader);
-    WriteTestFile(tree / "tests/app/First.cpp", c.first);
-    WriteTestFile(tree / "tests/app/Second.cpp", c.second);
-    WriteTestFile(tree / "list.txt", Joined({"app_tests\t", tree / "tests/app/First.cpp", "\t",
-                                             tree / "tests/app/Second.cpp", "\n"}));
-    CommandRun result = RunCheck(tree, tree / "list.txt");
     if (c.clash == nullptr)
     {
-        EXPECT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(s_Clean.status, 0) << s_Clean.output;
+        EXPECT_EQ(s_Clean.output, "");
+        EXPECT_EQ(s_All.output.find(Joined({"  ", c.name, ": "})), std::string::npos) << s_All.output;
         return;
     }
-    EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_NE(result.output.find(Joined({"app_tests: ", c.clash})), std::string::npos) << result.output;
+    EXPECT_EQ(s_All.status, 1) << s_All.output;
+    EXPECT_NE(s_All.output.find(Joined({"  ", c.name, ": ", InItsFolder(c)})), std::string::npos)
+        << s_All.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CheckUnityNamesTest, testing::ValuesIn(kNamesCases),
