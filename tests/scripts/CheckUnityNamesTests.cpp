@@ -22,6 +22,7 @@ const char* const kSharedHeader = "#pragma once\n"
 // global namespace and uses it there.
 const char* const kEngineHeader = "#pragma once\nnamespace engine\n{\nclass Camera\n{\n};\n}\n";
 const char* const kGlobalHeader = "#pragma once\nclass Camera;\nvoid Aim(Camera* camera);\n";
+const char* const kAheadHeader = "#pragma once\nclass Camera;\n";
 
 struct NamesCase
 {
@@ -88,6 +89,14 @@ const NamesCase kNamesCases[] = {
      "Camera of engine, which tests/app/First.cpp:2 makes a name of the global namespace, is declared there "
      "too "
      "by tests/app/Global.h of tests/app/Second.cpp"},
+    // The global class declared ahead of the directive does not keep the
+    // other's header, read after it, from meeting the nominated one.
+    {"DirectiveAfterAForwardDeclarationMeetsTheOthersHeader",
+     "#include \"tests/app/Engine.h\"\n#include \"tests/app/Ahead.h\"\nusing namespace engine;\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera of engine, which tests/app/First.cpp:3 makes a name of the global namespace, is declared there "
+     "too "
+     "by tests/app/Global.h of tests/app/Second.cpp"},
     // What may share a batch.
     {"UsingDeclarationBesideTheDirectiveHidesTheOther",
      "#include \"tests/app/Engine.h\"\nnamespace First\n{\nnamespace\n{\nusing namespace engine;\nusing "
@@ -151,6 +160,7 @@ protected:
         WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
         WriteTestFile(tree / "tests/app/Engine.h", kEngineHeader);
         WriteTestFile(tree / "tests/app/Global.h", kGlobalHeader);
+        WriteTestFile(tree / "tests/app/Ahead.h", kAheadHeader);
         std::string all;
         std::string clean;
         for (const NamesCase& c : kNamesCases)
