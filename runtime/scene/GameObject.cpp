@@ -1021,6 +1021,8 @@ void GameObject::ForgetMessageReceivers()
 {
     m_TransformReceiversGeneration = 0;
     transform_notice_detail::g_HeldUnderGeneration.store(0, std::memory_order_relaxed);
+    if (Transform* transform = FindTransform())
+        transform->ForgetHeldJudgement();
 }
 
 void GameObject::SendHeldTransformNotice()

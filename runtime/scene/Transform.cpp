@@ -128,6 +128,18 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode, Matrix4x4f* plac
     : Component(label, mode), m_Children(label), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0),
       m_LocalScale(1, 1, 1)
 {
+    // A write of the local values that joins a waiting notice reads and
+    // writes the values' line alone (the line callers ask for ahead of it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t valuesLine = offsetof(Transform, m_LocalRotation) / 64;
+    static_assert(offsetof(Transform, m_LocalRotation) % 64 == 0 &&
+                      offsetof(Transform, m_LocalScale) / 64 == valuesLine &&
+                      offsetof(Transform, m_PendingChanges) / 64 == valuesLine &&
+                      offsetof(Transform, m_LocalTypeKept) / 64 == valuesLine &&
+                      (offsetof(Transform, m_HeldJudgedUnder) + sizeof(uint32_t) - 1) / 64 == valuesLine,
+                  "what a joining write touches lies on the values' line");
+#pragma GCC diagnostic pop
     // Room for one child in place; a second moves the list to a block.
     m_Children.assign_external(&m_InlineChild, &m_InlineChild + 1);
     m_Children.resize_uninitialized(0);
@@ -178,7 +190,7 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
         if (m_Children.capacity() == 0)
             m_Children.set_label(transfer.GetMemoryLabel());
         m_Children.clear();
-        m_CachesMarked = 0;
+        m_HeldJudgedUnder = 0;
         for (const PPtr<Transform>& child : children)
             m_Children.push_back(
                 dynamic_object_cast<Transform>(ResolveInstanceIDLocked(child.GetInstanceID(), threaded)));
@@ -219,7 +231,7 @@ uint32_t Transform::QueryMessageInterest()
 
 void Transform::OnMessageInterestChanged(uint32_t bits)
 {
-    m_SendChangedMessages = (bits & kTransformChangedInterest) != 0 ? 1 : 0;
+    SetSendChangedMessages((bits & kTransformChangedInterest) != 0);
 }
 
 void Transform::OnLoaded(int awakeMode)
@@ -298,7 +310,7 @@ void Transform::RepairHierarchyLinks()
     if (m_Father != nullptr && m_Father->FindChildPointer(this) == nullptr)
     {
         m_Father->m_Children.push_back(this);
-        m_Father->m_CachesMarked = 0;
+        m_Father->m_HeldJudgedUnder = 0;
     }
 
     for (uint64_t i = 0; i < m_Children.size();)
@@ -382,7 +394,7 @@ bool Transform::SetParent(Transform* father, uint32_t flags)
     if (father != nullptr)
     {
         father->m_Children.push_back(this);
-        father->m_CachesMarked = 0;
+        father->m_HeldJudgedUnder = 0;
     }
     m_Father = father;
 
@@ -640,17 +652,13 @@ void Transform::SetLocalRotationNormalized(const Quaternionf& rotation)
     SetLocalRotation(NormalizeSafeRotation(rotation));
 }
 
+// A sprite's height shown in its scale is the same on every axis: its kind
+// is asked of one number (StoreScaleAndNotify).
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     if (scale == m_LocalScale)
         return;
-    m_LocalScale = scale;
-    const uint8_t kind = ClassifyLocalScale(scale);
-    if (kind == m_LocalTypeKept && JoinWaitingNotice(kPositionRotationScaleChanged))
-        return;
-    StoreLocalType(kind);
-    LocalValuesChanged();
-    NotifyValuesChanged(kPositionRotationScaleChanged);
+    StoreScaleAndNotify(scale);
 }
 
 Vector3f Transform::GetLocalEulerAngles(RotationOrder order) const
@@ -716,7 +724,9 @@ inline void Transform::StoreUniformScaleAndNotify(float s)
     m_LocalScale.x = s;
     m_LocalScale.y = s;
     m_LocalScale.z = s;
-    KindOfScaleStored(s == s ? ClassifyUniformLocalScale(s) : ClassifyLocalScale(m_LocalScale));
+    if (s != s)
+        return NaNScaleStored();
+    KindOfScaleStored(ClassifyUniformLocalScale(s));
 }
 
 inline void Transform::KindOfScaleStored(uint8_t kind)
@@ -731,6 +741,11 @@ inline void Transform::KindOfScaleStored(uint8_t kind)
         StoreLocalType(kind);
     LocalValuesChanged();
     NotifyValuesChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::NaNScaleStored()
+{
+    KindOfScaleStored(ClassifyLocalScale(m_LocalScale));
 }
 
 // An object that moves and grows (or turns) in one frame tells its
@@ -790,19 +805,38 @@ void Transform::SetLocalPositionScaleAndRotation(const Vector3f& position, const
     StoreScaleAndNotify(scale);
 }
 
+void Transform::MoveAndRotateWithScaleHeld(float x, float y, float z, QuaternionLanes rotation)
+{
+    Quaternionf turned;
+    StoreQuaternionLanes(turned, rotation);
+    SetLocalPositionAndRotation(Vector3f(x, y, z), turned);
+}
+
+inline void Transform::StorePositionUniformScaleAndRotation(float x, float y, float z, float s,
+                                                            QuaternionLanes rotation)
+{
+    if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
+        return MoveAndRotateWithScaleHeld(x, y, z, rotation);
+    StorePositionIfMoved(x, y, z);
+    if (!QuaternionLanesEqual(rotation, LoadQuaternionLanes(m_LocalRotation)))
+        StoreQuaternionLanes(m_LocalRotation, rotation);
+    StoreUniformScaleAndNotify(s);
+}
+
 // The same with the rotation, as SetLocalPositionScaleAndRotation stores it.
 void Transform::SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s,
                                                         Quaternionf rotation)
 {
-    if (s == m_LocalScale.x && s == m_LocalScale.y && s == m_LocalScale.z)
-    {
-        SetLocalPositionAndRotation(Vector3f(x, y, z), rotation);
-        return;
-    }
-    StorePositionIfMoved(x, y, z);
-    if (!(rotation == m_LocalRotation))
-        m_LocalRotation = rotation;
-    StoreUniformScaleAndNotify(s);
+    StorePositionUniformScaleAndRotation(x, y, z, s, LoadQuaternionLanes(rotation));
+}
+
+// A particle spinning in the air turns from the rotation it holds: the turn
+// is made where the rotation is read, and goes to its store in a register.
+void Transform::SetLocalPositionUniformScaleAndTurnAboutZ(float x, float y, float z, float s,
+                                                          const float* sineThenCosine)
+{
+    StorePositionUniformScaleAndRotation(
+        x, y, z, s, TurnedAboutZ(LoadQuaternionLanes(m_LocalRotation), TurnAboutZLanes(sineThenCosine)));
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)

@@ -10,6 +10,7 @@
 #include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/MatrixMultiply.h"
+#include "runtime/foundation/math/QuaternionTurnAboutZ.h"
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/MessageHandler.h"
@@ -86,7 +87,7 @@ public:
     // Whoever may add a child here takes back the writes that skip looking for one.
     TransformList& GetChildrenInternal()
     {
-        m_CachesMarked = 0;
+        m_HeldJudgedUnder = 0;
         return m_Children;
     }
     void SetSiblingIndex(int index, bool notify);
@@ -129,6 +130,11 @@ public:
     void SetLocalPositionScaleAndRotation(const Vector3f& position, const Vector3f& scale,
                                           const Quaternionf& rotation);
     void SetLocalPositionUniformScaleAndRotation(float x, float y, float z, float s, Quaternionf rotation);
+    // The same with the rotation turned about z from the one held by the
+    // turn of a half-angle sine and cosine (TurnedAboutZ), side by side in
+    // memory, made in place.
+    void SetLocalPositionUniformScaleAndTurnAboutZ(float x, float y, float z, float s,
+                                                   const float* sineThenCosine);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
@@ -223,7 +229,19 @@ public:
     bool HasHeldNotice() const { return m_NoticeHeld != 0; }
     void SendHeldNotice();
     bool GetSendChangedMessages() const { return m_SendChangedMessages != 0; }
-    void SetSendChangedMessages(bool send) { m_SendChangedMessages = send ? 1 : 0; }
+    void SetSendChangedMessages(bool send)
+    {
+        m_SendChangedMessages = send ? 1 : 0;
+        if (!send)
+            m_HeldJudgedUnder = 0;
+    }
+    // The object's receivers changed without a new registry generation: a
+    // held notice is judged again by the next write.
+    void ForgetHeldJudgement()
+    {
+        if (m_HeldJudgedUnder != 0)
+            m_HeldJudgedUnder = 0;
+    }
 
     // ---- scene roots
     SceneRootNode& GetSceneRootNode() { return m_SceneRootNode; }
@@ -319,7 +337,7 @@ private:
         {
             GetLocalMatrix(LocalSlot());
             m_LocalMatrixValid = 1;
-            m_CachesMarked = 0;
+            m_HeldJudgedUnder = 0;
         }
         return LocalSlot();
     }
@@ -331,7 +349,16 @@ private:
     // Built into the local writes of Transform.cpp, its only callers.
     [[gnu::always_inline]] inline void StoreScaleAndNotify(const Vector3f& scale);
     [[gnu::always_inline]] inline void StorePositionIfMoved(float x, float y, float z);
+    // The two uniform-scale writes with a rotation, the rotation as its four
+    // lanes, which stay in a register from the turn to the store.
+    [[gnu::always_inline]] inline void
+    StorePositionUniformScaleAndRotation(float x, float y, float z, float s, QuaternionLanes rotation);
+    [[gnu::noinline, gnu::cold]] void MoveAndRotateWithScaleHeld(float x, float y, float z,
+                                                                 QuaternionLanes rotation);
     [[gnu::always_inline]] inline void StoreUniformScaleAndNotify(float s);
+    // The kind and notice of a NaN scale (s, s, s), whose parts never agree,
+    // apart so that the writes keep no frame of their own.
+    [[gnu::noinline, gnu::cold]] void NaNScaleStored();
     // SetLocalPositionAndUniformScale of a scale equal to the one held.
     [[gnu::noinline, gnu::cold]] void MoveWithScaleHeld(float x, float y, float z);
     // The notice of a stored scale of that kind.
@@ -342,10 +369,12 @@ private:
         {
             LocalValuesChanged();
             m_WorldCacheValid = 0;
-            m_CachesMarked = 1;
             m_PendingChanges = uint8_t(m_PendingChanges | bits);
             if (!m_NoticeHeld)
                 HoldNotice();
+            // Judged under this generation: either just now, or at the
+            // hold, with every notice held since under the same one.
+            m_HeldJudgedUnder = MessageHandlerRegistry::GetReceiverGeneration();
             return;
         }
         NotifyChanged(bits);
@@ -353,16 +382,16 @@ private:
     void StoreLocalType(uint8_t kind)
     {
         m_LocalType = kind;
-        m_LocalTypeKept = kind & 7u;
+        m_LocalTypeKept = uint8_t(kind & 7u);
     }
     // The notice of a later write to a transform an earlier write marked
     // (its caches invalid, no child), while that write's notice still waits
     // as judged: its bits join the waiting notice, and the write reads and
     // writes nothing but the values' line. False when the write must go the
-    // whole way.
+    // whole way. One load and one comparison: the generation is never 0.
     bool JoinWaitingNotice(uint32_t bits)
     {
-        if (m_CachesMarked == 0 || m_SendChangedMessages == 0 || !HeldAsJudged())
+        if (m_HeldJudgedUnder != MessageHandlerRegistry::GetReceiverGeneration())
             return false;
         m_PendingChanges = uint8_t(m_PendingChanges | bits);
         return true;
@@ -396,6 +425,10 @@ private:
     // Cold for the world-matrix update: the rest of the object's first cache
     // line (after the 48 bytes of Object and Component).
     SceneRootList* m_Scene = nullptr;
+    // In the held notices at this index while m_NoticeHeld. Only holding,
+    // dropping and sending a notice use it, and each of those reads the
+    // game object on this line anyway.
+    uint32_t m_HeldNoticeIndex = 0;
 
     // All that the world-matrix update and the invalidation walk read of the
     // transform itself shares one cache line: the flags, where the matrix pair
@@ -442,16 +475,19 @@ private:
     uint8_t m_PendingChanges = kPositionRotationScaleChanged;
     // In the held notices at m_HeldNoticeIndex.
     uint8_t m_NoticeHeld = 0;
-    // A held notice's write left the world and local caches invalid, no
-    // child was added since and nothing has rebuilt the local matrix (which
-    // every rebuild of the world cache from those states does first), so
-    // the caches' flags need no look. Taken back by every such rebuild and
-    // every way to a new child.
-    uint8_t m_CachesMarked : 1 = 0;
     // m_LocalType as kept beside the values, so that a rescale that keeps
     // the kind asks nothing of the world-matrix line.
-    uint8_t m_LocalTypeKept : 3 = 0;
-    uint32_t m_HeldNoticeIndex = 0;
+    uint8_t m_LocalTypeKept = 0;
+    // The receivers' generation under which a held notice stands as judged
+    // for a later write to join, or 0. Nonzero only while the notice is held,
+    // changes are sent, no child was added since, the held write left the
+    // world and local caches invalid and nothing has rebuilt the local
+    // matrix (which every rebuild of the world cache from those states does
+    // first), so that such a write needs no look at the caches' flags. Taken
+    // back by every such rebuild, every way to a new child, every send or
+    // drop of the notice, a stop of change messages and a change of the
+    // object's receivers.
+    uint32_t m_HeldJudgedUnder = 0;
 
     friend Object* ProduceObject<Transform>(MemLabelId label, ObjectCreationMode mode);
     friend bool DestroyStoredTransform(Object* object);

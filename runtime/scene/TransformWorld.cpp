@@ -128,6 +128,7 @@ void Transform::HoldNotice()
 void Transform::DropHeldNotice()
 {
     m_NoticeHeld = 0;
+    m_HeldJudgedUnder = 0;
     Held().Drop(this, m_HeldNoticeIndex);
 }
 
@@ -149,6 +150,7 @@ void FlushTransformNotices()
         [](Transform& transform)
         {
             transform.m_NoticeHeld = 0;
+            transform.m_HeldJudgedUnder = 0;
             if (transform.m_PendingChanges != 0)
                 transform.NotifyChanged(0);
         });
@@ -423,7 +425,7 @@ void Transform::UpdateWorldMatrixCache()
         {
             GetLocalMatrix(WorldSlot());
             m_WorldSlotHoldsLocal = 1;
-            m_CachesMarked = 0;
+            m_HeldJudgedUnder = 0;
         }
     }
     else if (father->m_WorldCacheValid)
@@ -483,7 +485,7 @@ void Transform::UpdateWorldMatrixChain()
         {
             x->GetLocalMatrix(x->WorldSlot());
             x->m_WorldSlotHoldsLocal = 1;
-            x->m_CachesMarked = 0;
+            x->m_HeldJudgedUnder = 0;
         }
         x->m_CachedWorldType = CombineTransformType(type, x);
         x->m_WorldCacheValid = 1;

@@ -85,6 +85,9 @@ TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOf
         std::vector<std::string> heard;
     };
     const Quaternionf held = NormalizeSafeRotation(Quaternionf(0, 0, 0.3f, 1));
+    // Half-angle sines and cosines: a quarter turn about z, and none.
+    static constexpr float kQuarterTurn[2] = {0.70710678f, 0.70710678f};
+    static constexpr float kNoTurn[2] = {0.0f, 1.0f};
     const Case cases[] = {
         {"position and scale",
          [](Transform& t) { t.SetLocalPositionAndScale(Vector3f(5, 6, 7), Vector3f(2, 2, 2)); },
@@ -194,6 +197,33 @@ TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOf
         {"the values held, with the rotation",
          [](Transform& t) { t.SetLocalPositionAndRotation(t.GetLocalPosition(), t.GetLocalRotation()); },
          {}},
+        {"position, a uniform scale and a turn about z",
+         [](Transform& t) { t.SetLocalPositionUniformScaleAndTurnAboutZ(5, 6, 7, 2.0f, kQuarterTurn); },
+         {"changed 0xB"}},
+        {"position and a turn of the three, the uniform scale held",
+         [](Transform& t) { t.SetLocalPositionUniformScaleAndTurnAboutZ(5, 6, 7, 1.0f, kQuarterTurn); },
+         {"changed 0x3"}},
+        {"a turn alone of the three, the uniform scale held",
+         [](Transform& t)
+         {
+             const Vector3f p = t.GetLocalPosition();
+             t.SetLocalPositionUniformScaleAndTurnAboutZ(p.x, p.y, p.z, 1.0f, kQuarterTurn);
+         },
+         {"changed 0x2"}},
+        {"a uniform scale alone of the three, a turn by nothing",
+         [](Transform& t)
+         {
+             const Vector3f p = t.GetLocalPosition();
+             t.SetLocalPositionUniformScaleAndTurnAboutZ(p.x, p.y, p.z, 3.0f, kNoTurn);
+         },
+         {"changed 0xB"}},
+        {"the three values held, a turn by nothing",
+         [](Transform& t)
+         {
+             const Vector3f p = t.GetLocalPosition();
+             t.SetLocalPositionUniformScaleAndTurnAboutZ(p.x, p.y, p.z, 1.0f, kNoTurn);
+         },
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -226,6 +256,12 @@ TEST_F(TransformChangeReceiversTest, TwoLocalValuesWrittenTogetherAreOneNoticeOf
     EXPECT_TRUE(std::signbit(transform.GetLocalPosition().x));
     EXPECT_TRUE(std::signbit(transform.GetLocalRotation().x));
     EXPECT_EQ(transform.GetLocalScale(), Vector3f(3, 3, 3));
+    // A turn by nothing makes +0 of the -0 parts: equal, so they stay.
+    transform.SetLocalPositionUniformScaleAndTurnAboutZ(0.0f, 1, 1, 4, kNoTurn);
+    EXPECT_TRUE(std::signbit(transform.GetLocalPosition().x));
+    EXPECT_TRUE(std::signbit(transform.GetLocalRotation().x) && std::signbit(transform.GetLocalRotation().y));
+    EXPECT_EQ(transform.GetLocalRotation(), negativeZeroes);
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(4, 4, 4));
 }
 
 // A receiver that adds or removes components while it hears a notice: the

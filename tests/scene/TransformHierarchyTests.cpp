@@ -198,7 +198,10 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
     Transform& grownTwin = TransformOf(MakeObject("GT"));
     Transform& spun = TransformOf(MakeObject("T"));
     Transform& spunTwin = TransformOf(MakeObject("TT"));
+    Transform& turned = TransformOf(MakeObject("TZ"));
     const Quaternionf turn = NormalizeSafeRotation(Quaternionf(0, 0, 0.3f, 1));
+    // Turned from the identity by the turn's own half-angle sine and cosine.
+    const float sineThenCosine[2] = {turn.z, turn.w};
     auto same = [](const Vector3f& a, const Vector3f& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
     for (const Case& c : cases)
     {
@@ -222,6 +225,13 @@ TEST_F(TransformHierarchyTest, ScaleClassification)
         EXPECT_TRUE(same(spun.GetLocalScale(), spunTwin.GetLocalScale())) << c.scale.x;
         EXPECT_TRUE(same(spun.GetLocalPosition(), spunTwin.GetLocalPosition())) << c.scale.x;
         EXPECT_EQ(spun.GetLocalRotation(), turn);
+        turned.SetLocalRotation(Quaternionf::identity);
+        turned.SetLocalPositionUniformScaleAndTurnAboutZ(place.x, place.y, place.z, c.scale.x,
+                                                         sineThenCosine);
+        EXPECT_EQ(turned.GetLocalType(), c.type) << "moved, grown and turned about z to " << c.scale.x;
+        EXPECT_TRUE(same(turned.GetLocalScale(), spunTwin.GetLocalScale())) << c.scale.x;
+        EXPECT_TRUE(same(turned.GetLocalPosition(), spunTwin.GetLocalPosition())) << c.scale.x;
+        EXPECT_EQ(turned.GetLocalRotation(), TurnedAboutZ(Quaternionf::identity, turn.z, turn.w));
     }
 }
 

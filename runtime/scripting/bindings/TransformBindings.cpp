@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <xmmintrin.h>
 
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/QuaternionTurnAboutZ.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -76,47 +76,8 @@ constexpr float kManagedDeg2Rad = 0.0174532924f;
     sincosf(degrees * kManagedDeg2Rad * 0.5f, &s, &c);
 }
 
-// The managed quaternion product a * (0, 0, s, c), the turn EulerToQuaternion
-// makes of a spin about z alone, term for term with its zero factors kept
-// (they decide the signs of zeros): each lane of the four-wide steps is the
-// scalar sum's own operation in its own order, so the bits are the same, in
-// about half the instructions of the scalar form the compiler makes of it.
-[[gnu::always_inline]] inline Quaternionf TurnedAboutZ(const Quaternionf& a, float s, float c)
-{
-    // Lanes x, y, z, w; b = (0, 0, s, c).
-    //   x = ((a.w * bx + a.x * c) + a.y * s) - a.z * by
-    //   y = ((a.w * by + a.y * c) + a.z * bx) - a.x * s
-    //   z = ((a.w * s + a.z * c) + a.x * by) - a.y * bx
-    //   w = ((a.w * c - a.x * bx) - a.y * by) - a.z * s
-    // The turn goes in as (s, c, +0, +0), and every factor of b's parts is
-    // one shuffle of it: the quaternion itself is read and written as its
-    // four lanes, with no lane gathered or spread one at a time.
-    static_assert(sizeof(Quaternionf) == 4 * sizeof(float) && offsetof(Quaternionf, w) == 3 * sizeof(float));
-    const __m128 q = _mm_loadu_ps(a.GetPtr());
-    const __m128 turn = _mm_unpacklo_ps(_mm_set_ss(s), _mm_set_ss(c));
-    const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128 first = _mm_mul_ps(w, _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(1, 0, 2, 2))); // (0, 0, s, c)
-    const __m128 second = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 2, 1, 0)),
-                                     _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(2, 1, 1, 1))); // (c, c, c, 0)
-    const __m128 third = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 0, 2, 1)),
-                                    _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(2, 2, 2, 0))); // (s, 0, 0, 0)
-    const __m128 fourth = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 1, 0, 2)),
-                                     _mm_shuffle_ps(turn, turn, _MM_SHUFFLE(0, 2, 0, 2))); // (0, s, 0, s)
-    // Lanes x, y and z add the second and third terms, w subtracts them:
-    // both are formed and w's lane taken from the difference.
-    auto addThenW = [](__m128 sum, __m128 term)
-    {
-        const __m128 added = _mm_add_ps(sum, term);
-        const __m128 taken = _mm_sub_ps(sum, term);
-        const __m128 zw =
-            _mm_shuffle_ps(added, taken, _MM_SHUFFLE(3, 3, 2, 2)); // added.z, added.z, taken.w, taken.w
-        return _mm_shuffle_ps(added, zw, _MM_SHUFFLE(2, 0, 1, 0));
-    };
-    const __m128 result = _mm_sub_ps(addThenW(addThenW(first, second), third), fourth);
-    Quaternionf out;
-    _mm_storeu_ps(out.GetPtr(), result);
-    return out;
-}
+// TurnedAboutZ (QuaternionTurnAboutZ.h) is the managed quaternion product
+// with the turn EulerToQuaternion makes of a spin about z alone.
 
 // The managed Rotate(eulerAngles) about the transform's own axes, as its
 // steps there go (the degrees in radians by the managed constant, the turn in
@@ -189,14 +150,18 @@ struct KeptTurnAboutZ
     float cosine;
 };
 static_assert(sizeof(KeptTurnAboutZ) == 12);
+static_assert(offsetof(KeptTurnAboutZ, cosine) == offsetof(KeptTurnAboutZ, sine) + sizeof(float));
 // The half-angle sine and cosine of a turn by degrees about z, as the turns
-// above make them, kept for the degrees' bits; apart from its caller, which
-// then keeps nothing across a call of its own.
-[[gnu::noinline, gnu::cold]] void KeepTurnAboutZ(float degrees, KeptTurnAboutZ* kept)
+// above make them, kept for the degrees' bits, and the move with that turn;
+// apart from its caller, which then makes no call of its own and keeps no
+// frame.
+[[gnu::noinline, gnu::cold]] void KeepTurnAboutZAndMove(Transform& transform, float x, float y, float z,
+                                                        float s, float degrees, KeptTurnAboutZ* kept)
 {
     float sine, cosine;
     HalfTurnAboutZ(degrees, sine, cosine);
     *kept = {std::bit_cast<uint32_t>(degrees), sine, cosine};
+    transform.SetLocalPositionUniformScaleAndTurnAboutZ(x, y, z, s, &kept->sine);
 }
 // The turn above with the scale (s, s, s) by degrees whose sine and cosine
 // the caller may hold from its last turn: the same degrees' bits (never a
@@ -207,9 +172,8 @@ void Transform_INTERNAL_CALL_MoveUniformScaleAndRotateLocallyAboutZKept(Scriptin
 {
     Transform& transform = Self(self);
     if (std::bit_cast<uint32_t>(degrees) != kept->degreesBits || std::isnan(degrees))
-        KeepTurnAboutZ(degrees, kept);
-    transform.SetLocalPositionUniformScaleAndRotation(
-        x, y, z, s, TurnedAboutZ(transform.GetLocalRotation(), kept->sine, kept->cosine));
+        return KeepTurnAboutZAndMove(transform, x, y, z, s, degrees, kept);
+    transform.SetLocalPositionUniformScaleAndTurnAboutZ(x, y, z, s, &kept->sine);
 }
 void Transform_INTERNAL_CALL_MoveScaleAndRotateLocally(ScriptingObjectPtr self, const Vector3f* position,
                                                        const Vector3f* scale, const Vector3f* degrees)

@@ -9,6 +9,7 @@
 #include "runtime/foundation/math/MathConstants.h"
 #include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/QuaternionTurnAboutZ.h"
 #include "runtime/foundation/math/Quaternionf.h"
 
 namespace
@@ -251,4 +252,49 @@ TEST(Quaternionf, InverseTurnMatchesTheConjugateProductBitForBit)
                             << "turn (" << turn.x << ", " << turn.y << ", " << turn.z << ", " << turn.w
                             << ") q (" << x << ", " << y << ", " << z << ", " << w << ")";
                     }
+}
+
+// The turn about z in lanes and the plain per-float form agree to the bit
+// (zero signs and infinities included; a NaN lane is a NaN in both, which
+// of two NaNs a sum passes on being the processor's choice of operand), for
+// the sine and cosine given as numbers and as a pair in memory; the lanes'
+// equality is Quaternionf's ==.
+TEST(Quaternionf, ATurnAboutZInLanesIsThePlainFormToTheBit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Quaternionf rotations[] = {
+        Quaternionf::identity,
+        Quaternionf(-0.0f, -0.0f, 0.2588190f, 0.9659258f),
+        Quaternionf(0, 0, -0.0f, -1.0f),
+        Quaternionf(0.1f, -0.7f, 0.3f, 0.6f),
+        Quaternionf(inf, 0, 0, 1),
+        Quaternionf(0, nan, 0.5f, 0.5f),
+        Quaternionf(1e-38f, -3e38f, 2.5f, -0.0f),
+    };
+    const float turns[][2] = {
+        {0.0f, 1.0f}, {-0.0f, 1.0f}, {0.7071068f, 0.7071068f}, {-0.1305262f, 0.9914449f}, {1.0f, -0.0f},
+        {inf, 0.5f},  {nan, 1.0f},   {3e38f, -3e38f}};
+    auto bits = [](const Quaternionf& q)
+    {
+        std::array<uint32_t, 4> out;
+        for (int i = 0; i < 4; ++i)
+            out[size_t(i)] = std::isnan(q[i]) ? 0x7FC00000u : std::bit_cast<uint32_t>(q[i]);
+        return out;
+    };
+    for (const Quaternionf& q : rotations)
+        for (const auto& turn : turns)
+        {
+            const Quaternionf plain = TurnedAboutZPlain(q, turn[0], turn[1]);
+            EXPECT_EQ(bits(TurnedAboutZ(q, turn[0], turn[1])), bits(plain))
+                << q.x << " " << q.y << " " << q.z << " " << q.w << " by " << turn[0] << " " << turn[1];
+            Quaternionf fromPair;
+            StoreQuaternionLanes(fromPair, TurnedAboutZ(LoadQuaternionLanes(q), TurnAboutZLanes(turn)));
+            EXPECT_EQ(bits(fromPair), bits(plain)) << "the pair in memory";
+            EXPECT_EQ(QuaternionLanesEqual(LoadQuaternionLanes(plain), LoadQuaternionLanes(q)), plain == q);
+        }
+    EXPECT_TRUE(QuaternionLanesEqual(LoadQuaternionLanes(Quaternionf(-0.0f, 0, 0, 1)),
+                                     LoadQuaternionLanes(Quaternionf(0, -0.0f, 0, 1))));
+    EXPECT_FALSE(QuaternionLanesEqual(LoadQuaternionLanes(Quaternionf(nan, 0, 0, 1)),
+                                      LoadQuaternionLanes(Quaternionf(nan, 0, 0, 1))));
 }

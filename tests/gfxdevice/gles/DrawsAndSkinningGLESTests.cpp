@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/gfxdevice/gles/ConstantBufferSetGLES.h"
 #include "runtime/gfxdevice/gles/TransformFeedbackSkinningGLES.h"
 #include "tests/gfxdevice/gles/RecordedDevice.h"
+#include "tests/support/gfx/MapPropertySheet.h"
 
 // The draw side and GPU skinning of the OpenGL ES device over the recorded
 // driver.
@@ -138,6 +141,161 @@ TEST(DrawBuffersGLES, ADrawAgainBindsWhateverChangedTheAttributesSinceTheLastDra
         EXPECT_EQ(recorded.recorder.Count("glDrawArrays") + recorded.recorder.Count("glDrawArraysInstanced"),
                   1u);
         EXPECT_EQ(device.GetFrameStats().GetCounters().drawCalls, 2);
+    }
+}
+
+namespace
+{
+// A program with a fragment colour and the per-object matrix, as a scene's
+// plain unlit draws have, drawn the way pass application draws: the colour
+// through the device's value buffer, the matrix from the world matrix.
+class ColouredDraws
+{
+public:
+    static constexpr GLint kColorLocation = 4;
+    static constexpr GLint kMatrixLocation = 9;
+
+    explicit ColouredDraws(RecordedDevice& recorded) : m_Device(*recorded.device)
+    {
+        SetRealGfxDevice(&m_Device);
+        GLRecorder& recorder = recorded.recorder;
+        recorder.SetHandler("glGetProgramiv",
+                            [](const GLRecorder::Call& call) -> int64_t
+                            {
+                                GLint* out = reinterpret_cast<GLint*>(call.Int(2));
+                                *out = call.Int(1) == GL_ACTIVE_UNIFORMS ? 2 : call.Int(1) == GL_LINK_STATUS;
+                                return 0;
+                            });
+        recorder.SetHandler(
+            "glGetActiveUniform",
+            [](const GLRecorder::Call& call) -> int64_t
+            {
+                const bool colour = call.Int(1) == 0;
+                const std::string name = colour ? "_Color" : "glstate_matrix_mvp";
+                std::memcpy(reinterpret_cast<char*>(call.Int(6)), name.c_str(), name.size() + 1);
+                *reinterpret_cast<GLsizei*>(call.Int(3)) = GLsizei(name.size());
+                *reinterpret_cast<GLint*>(call.Int(4)) = 1;
+                *reinterpret_cast<GLenum*>(call.Int(5)) = colour ? GL_FLOAT_VEC4 : GL_FLOAT_MAT4;
+                return 0;
+            });
+        recorder.SetHandler("glGetUniformLocation",
+                            [](const GLRecorder::Call& call) -> int64_t
+                            {
+                                return std::strcmp(reinterpret_cast<const char*>(call.Int(1)), "_Color") == 0
+                                           ? kColorLocation
+                                           : kMatrixLocation;
+                            });
+        m_Output.usedPropertyNames = &m_UsedNames;
+        m_Output.shaderName = "ColouredDraws";
+        const std::string text = "#version 300 es\n"
+                                 "uniform highp vec4 _Color;\n"
+                                 "uniform highp mat4 glstate_matrix_mvp;\n"
+                                 "#ifdef VERTEX\n"
+                                 "in highp vec4 _glesVertex;\n"
+                                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "out mediump vec4 fragColor;\n"
+                                 "void main() { fragColor = _Color; }\n"
+                                 "#endif\n";
+        m_Program = m_Device.CreateGpuProgram(
+            kGpuProgramTypeGLES3, reinterpret_cast<const uint8_t*>(text.data()), text.size(), m_Output);
+        const float positions[] = {-1, -1, 0, -1, 2, 0, 2, -1, 0};
+        m_Buffer = m_Device.CreateVertexBuffer();
+        m_Device.UpdateBuffer(m_Buffer, 0, 0, sizeof(positions), positions);
+        VertexChannelsLayout layout = {};
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        m_Declaration = m_Device.GetVertexDeclaration(layout);
+    }
+    ~ColouredDraws()
+    {
+        m_Device.DeleteBuffer(m_Buffer);
+        m_Device.DestroyGpuProgram(m_Program);
+    }
+    ColouredDraws(const ColouredDraws&) = delete;
+    ColouredDraws& operator=(const ColouredDraws&) = delete;
+
+    bool Ready() const { return m_Program != nullptr && m_Output.parameters != nullptr; }
+
+    void Draw(float offset, const Vector4f& colour)
+    {
+        Matrix4x4f world = Matrix4x4f::identity;
+        world.Get(0, 3) = offset;
+        m_Device.SetWorldMatrix(world);
+        MapPropertySheet sheet;
+        sheet.SetVector("_Color", colour);
+        dynamic_array<uint8_t>& values = m_Device.GetParamValueBuffer();
+        values.clear();
+        m_Output.parameters->PrepareValues(&sheet, nullptr, m_Device.GetBuiltinParamValues(), values, 0,
+                                           nullptr, nullptr);
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* buffers[kShaderStageCount] = {};
+        programs[kShaderStageVertex] = m_Program;
+        parameters[kShaderStageVertex] = m_Output.parameters;
+        buffers[kShaderStageVertex] = values.data();
+        m_Device.SetShaders(programs, parameters, buffers);
+        VertexStream stream{m_Buffer, 12};
+        DrawRange range;
+        range.vertexCount = 3;
+        range.instanceCount = 1;
+        m_Device.DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration, 1u << kVertexChannelPosition);
+    }
+
+private:
+    GfxDeviceGLES& m_Device;
+    GpuProgramCreateOutput m_Output;
+    dynamic_array<int32_t> m_UsedNames = dynamic_array<int32_t>(kMemDynamicArray);
+    GpuProgram* m_Program = nullptr;
+    VertexBuffer* m_Buffer = nullptr;
+    VertexDeclaration* m_Declaration = nullptr;
+};
+} // namespace
+
+// A draw after another of the same program, buffer and layout sends the driver
+// only the values that changed, the model-view-projection product (sent every
+// draw once a projection is set) and the draw itself: every other state call or
+// value sent again makes the driver revalidate, and a fragment value sent again
+// can make it store its whole rasterization state anew.
+TEST(DrawBuffersGLES, ADrawAfterAnotherSendsOnlyTheChangedValuesAndTheDraw)
+{
+    struct Case
+    {
+        const char* name;
+        float offset;
+        Vector4f colour;
+        std::vector<std::string> calls;
+    };
+    const Vector4f red(1, 0, 0, 1);
+    const Case cases[] = {
+        {"nothing changed", 0.0f, red, {"glUniformMatrix4fv", "glDrawArrays"}},
+        {"the colour", 0.0f, Vector4f(0, 1, 0, 1), {"glUniform4fv", "glUniformMatrix4fv", "glDrawArrays"}},
+        {"the world matrix", 0.5f, red, {"glUniformMatrix4fv", "glDrawArrays"}},
+        {"both", 0.5f, Vector4f(0, 0, 1, 1), {"glUniform4fv", "glUniformMatrix4fv", "glDrawArrays"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordedDevice recorded;
+        ColouredDraws draws(recorded);
+        ASSERT_TRUE(draws.Ready());
+        draws.Draw(0.0f, red);
+        recorded.recorder.Clear();
+        draws.Draw(c.offset, c.colour);
+        std::vector<std::string> names;
+        for (const GLRecorder::Call& call : recorded.recorder.Calls())
+        {
+            names.push_back(call.name);
+            if (call.name == "glUniform4fv")
+            {
+                EXPECT_EQ(call.Int(0), ColouredDraws::kColorLocation);
+            }
+            else if (call.name == "glUniformMatrix4fv")
+            {
+                EXPECT_EQ(call.Int(0), ColouredDraws::kMatrixLocation);
+            }
+        }
+        EXPECT_EQ(names, c.calls);
     }
 }
 

@@ -296,6 +296,50 @@ TEST_F(HeldTransformNoticeTest, AWaitingNoticeWrittenAgainStaysOneUntilItsObject
     EXPECT_FALSE(HasHeldTransformNotices());
 }
 
+// A write joins a waiting notice only while what judged it stands: when the
+// object's receivers or its change messages change with no new registry
+// generation, the next write goes the whole way and is heard at once, the
+// earlier writes' changes with it, and so is every write after it.
+TEST_F(HeldTransformNoticeTest, AWriteAfterItsObjectsReceiversChangedInPlaceIsHeardAtOnce)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(GameObject&)> change;
+    };
+    const Change changes[] = {
+        {"a receiver that cannot wait put in the list as cloning and loading put it",
+         [](GameObject& gameObject)
+         {
+             auto* trail = static_cast<TrailRenderer*>(CreateObjectOfClass(TrailRenderer::kClassID));
+             gameObject.GetComponentContainerInternal().push_back(
+                 GameObject::ComponentPair{TrailRenderer::kClassID, trail, trail->GetInstanceID()});
+             trail->SetGameObjectInternal(&gameObject);
+         }},
+        {"change messages stopped",
+         [](GameObject& gameObject) { gameObject.FindTransform()->SetSendChangedMessages(false); }},
+    };
+    for (const Change& row : changes)
+    {
+        GameObject* gameObject = nullptr;
+        NewDrawnQuad(row.what, &gameObject);
+        Transform& transform = *gameObject->FindTransform();
+        transform.SetLocalPosition(Vector3f(1, 0, 0));
+        transform.SetLocalScale(Vector3f(2, 2, 2));
+        ASSERT_TRUE(transform.HasHeldNotice()) << row.what;
+        ASSERT_EQ(transform.GetPendingChanges(), kPositionRotationScaleChanged) << row.what << ": joined";
+
+        row.change(*gameObject);
+        transform.SetLocalPosition(Vector3f(3, 0, 0));
+        EXPECT_EQ(transform.GetPendingChanges(), 0)
+            << row.what << ": the write went out with the waiting one";
+        transform.SetLocalPosition(Vector3f(4, 0, 0));
+        EXPECT_EQ(transform.GetPendingChanges(), 0) << row.what << ": and so does the next";
+        EXPECT_EQ(transform.GetLocalPosition(), Vector3f(4, 0, 0)) << row.what;
+        FlushTransformNotices();
+    }
+}
+
 TEST_F(HeldTransformNoticeTest, AnObjectDestroyedWithAHeldNoticeLeavesNothingToSend)
 {
     GameObject* doomed = nullptr;
