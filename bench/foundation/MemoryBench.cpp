@@ -224,6 +224,39 @@ void BM_SystemMallocTogetherAndAlone(benchmark::State& state)
     RunTogetherAndAlone(state, MallocBatch);
 }
 
+// Eight independent chains of register arithmetic, about a batch's length,
+// that touch no memory: what eight threads together cost against one on this
+// machine's processors by themselves, to read the heaps' lines beside: it
+// came out at 1.05-1.30x in runs where glibc's was 1.00-1.12x. The processors
+// are virtual (one thread a core, as the guest is told), and the host shares
+// their cores with work unseen here: chains of dependent steps, which leave
+// a core's other units idle, cost the same together and alone (0.98-1.02x).
+void RegisterBatch(void**)
+{
+    uint64_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8;
+    for (uint64_t i = 0; i < 300; ++i)
+    {
+        a += i;
+        b ^= a;
+        c += b;
+        d ^= i;
+        e += d;
+        f ^= e;
+        g += i;
+        h ^= g;
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(c);
+        benchmark::DoNotOptimize(e);
+        benchmark::DoNotOptimize(g);
+    }
+    benchmark::DoNotOptimize(a + b + c + d + e + f + g + h);
+}
+
+void BM_RegisterArithmeticTogetherAndAlone(benchmark::State& state)
+{
+    RunTogetherAndAlone(state, RegisterBatch);
+}
+
 void BM_LabelledAllocTogetherAndAlone(benchmark::State& state)
 {
     RunLabelled(state, [](benchmark::State& s, auto batch) { RunTogetherAndAlone(s, batch); });
@@ -254,6 +287,9 @@ const BenchRatio kRatios[] = {
     {"glibc, 8 threads vs 1, cost per operation (for comparison)",
      "BM_SystemMallocTogetherAndAlone/min_time:0.020/manual_time/threads:8", "alone_ns", 0,
      BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"register arithmetic alone, 8 threads vs 1 (for comparison)",
+     "BM_RegisterArithmeticTogetherAndAlone/min_time:0.020/manual_time/threads:8", "alone_ns", 0,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
     Beside("temporary stack (label 1) vs glibc, 1 thread",
            "BM_LabelledAllocBesideMalloc/1/min_time:0.016/manual_time", 2.0, BenchGoal::kAtLeastFaster),
     {"temporary stack (label 1) vs glibc, 8 threads", "BM_LabelledAlloc/1/real_time/threads:8",
@@ -281,6 +317,7 @@ BENCHMARK(BM_LabelledAllocTogetherAndAlone)
     ->Threads(kSharedThreads)
     ->UseManualTime()
     ->MinTime(0.02);
+BENCHMARK(BM_RegisterArithmeticTogetherAndAlone)->Threads(kSharedThreads)->UseManualTime()->MinTime(0.02);
 BENCHMARK(BM_OperatorNew)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_LabelledAlloc)
     ->Arg(kMemDefault)

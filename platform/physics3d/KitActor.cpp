@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/physics3d/KitCooking.h"
 #include "platform/physics3d/KitInternal.h"
@@ -11,18 +12,128 @@ namespace physkit
 {
 namespace
 {
+constexpr size_t RoundUp(size_t size, size_t alignment)
+{
+    return (size + alignment - 1) / alignment * alignment;
+}
+
+// The same bits as a default pose: no turn, no offset, no negative zero.
+bool IsUntouchedPose(const Pose& pose)
+{
+    static const Pose untouched{};
+    return std::memcmp(&pose, &untouched, sizeof(Pose)) == 0;
+}
+
 btTransform ChildTransform(const Pose& centerOfMass, const Pose& local)
 {
+    // A shape without an offset on a body centred at its origin, as each
+    // collider on an actor of its own is: the product below is then the
+    // identity to the bit, and it is not worked out again for each one.
+    if (IsUntouchedPose(centerOfMass) && IsUntouchedPose(local))
+        return btTransform::getIdentity();
     // The body sits at the centre of mass, so every child is shifted by its inverse.
     return ToBullet(centerOfMass).inverse() * ToBullet(local);
 }
+
+// The turns of the last body placed on this thread: a pose's turn times its
+// body's centre's turn, kept with the pose's own turn. The colliders of one
+// object are placed one after another with the same turn, and each takes the
+// same bits from here as it would from the products.
+struct LastBodyTurn
+{
+    float pose[4];
+    float centre[4];
+    float poseBasis[9];
+    float bodyBasis[9];
+    bool valid;
+};
+thread_local LastBodyTurn t_LastBodyTurn{};
+
+void StoreBasis(const btMatrix3x3& basis, float* out)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out[row * 3 + column] = float(basis[row][column]);
+}
+
+btMatrix3x3 LoadBasis(const float* in)
+{
+    return btMatrix3x3(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8]);
+}
+
+constexpr size_t kCompoundAt = 0;
+constexpr size_t kBodyAt = RoundUp(sizeof(btCompoundShape), alignof(btRigidBody));
+static_assert(alignof(btCompoundShape) <= 16 && alignof(btRigidBody) <= 16);
 } // namespace
+
+const size_t Actor::kBulletRoom = kBodyAt + sizeof(btRigidBody);
+const size_t Shape::kPrimitiveRoom =
+    std::max(sizeof(btBoxShape), std::max(sizeof(btSphereShape), sizeof(btCapsuleShapeX)));
+static_assert(alignof(btBoxShape) <= 16 && alignof(btSphereShape) <= 16 && alignof(btCapsuleShapeX) <= 16);
 
 // ---- shapes
 
 Shape::~Shape()
 {
-    delete m_BulletShape;
+    FreeBulletShape(m_BulletShape);
+}
+
+void* Shape::FreeRoom(size_t size) const
+{
+    if (m_Room == nullptr || size > kPrimitiveRoom || static_cast<void*>(m_BulletShape) == m_Room)
+        return nullptr;
+    return m_Room;
+}
+
+void Shape::FreeBulletShape(btCollisionShape* shape) const
+{
+    if (shape == nullptr)
+        return;
+    if (static_cast<void*>(shape) == m_Room)
+        shape->~btCollisionShape();
+    else
+        delete shape;
+}
+
+// A primitive in the shape's room when it is free, else in a block of its own.
+template <class T, class... Args> T* NewPrimitive(void* room, Args&&... args)
+{
+    return room != nullptr ? new (room) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
+}
+
+// ---- shape lists
+
+ShapeList::~ShapeList()
+{
+    if (m_Heap != nullptr)
+        GetFoundation()->Deallocate(m_Heap);
+}
+
+bool ShapeList::push_back(Shape* shape)
+{
+    if (m_Size == m_Capacity)
+    {
+        const uint32_t capacity = m_Capacity * 2;
+        auto** grown = static_cast<Shape**>(
+            GetFoundation()->Allocate(capacity * sizeof(Shape*), "ShapeList", __FILE__, __LINE__));
+        if (grown == nullptr)
+            return false;
+        std::copy(begin(), end(), grown);
+        if (m_Heap != nullptr)
+            GetFoundation()->Deallocate(m_Heap);
+        m_Heap = grown;
+        m_Capacity = capacity;
+    }
+    Items()[m_Size++] = shape;
+    return true;
+}
+
+void ShapeList::erase(Shape* const* at)
+{
+    Shape** items = Items();
+    const size_t index = size_t(at - items);
+    std::copy(items + index + 1, items + m_Size, items + index);
+    --m_Size;
 }
 
 bool Shape::BuildBulletShape()
@@ -33,18 +144,19 @@ bool Shape::BuildBulletShape()
     {
     case kGeometrySphere:
         if (g.radius > 0 && std::isfinite(g.radius))
-            built = new btSphereShape(g.radius);
+            built = NewPrimitive<btSphereShape>(FreeRoom(sizeof(btSphereShape)), g.radius);
         break;
     case kGeometryCapsule:
         if (g.radius > 0 && g.halfHeight >= 0 && std::isfinite(g.radius) && std::isfinite(g.halfHeight))
-            built = new btCapsuleShapeX(g.radius, 2 * g.halfHeight);
+            built =
+                NewPrimitive<btCapsuleShapeX>(FreeRoom(sizeof(btCapsuleShapeX)), g.radius, 2 * g.halfHeight);
         break;
     case kGeometryBox:
     {
         Vec3 h = g.halfExtents;
         if (h.x > 0 && h.y > 0 && h.z > 0 && std::isfinite(h.x) && std::isfinite(h.y) && std::isfinite(h.z))
         {
-            auto* box = new btBoxShape(ToBullet(h));
+            auto* box = NewPrimitive<btBoxShape>(FreeRoom(sizeof(btBoxShape)), ToBullet(h));
             // The margin lies inside the box; a thin box keeps a thinner one.
             float smallest = std::min(h.x, std::min(h.y, h.z));
             box->setMargin(std::min(0.04f, smallest * 0.5f));
@@ -77,7 +189,7 @@ bool Shape::BuildBulletShape()
     // A shape on an actor swaps its child: the compound is rebuilt around it.
     if (m_Actor != nullptr && m_ChildIndex >= 0)
         m_Actor->RebuildCompound();
-    delete old;
+    FreeBulletShape(old);
     return true;
 }
 
@@ -133,15 +245,18 @@ Pose Shape::GetWorldPose() const
 
 // ---- actors
 
-Actor::Actor(ActorType type, const Pose& pose) : m_Type(type)
+Actor::Actor(ActorType type, const Pose& pose, void* bulletRoom) : m_Type(type)
 {
-    m_Compound = new btCompoundShape(true, 0);
+    if (bulletRoom == nullptr)
+        bulletRoom = m_OwnBulletRoom = btAlignedAlloc(kBulletRoom, 16);
+    auto* room = static_cast<char*>(bulletRoom);
+    m_Compound = new (room + kCompoundAt) btCompoundShape(true, 0);
     float mass = type == kActorRigidDynamic ? 1.0f : 0.0f;
     btVector3 inertia = type == kActorRigidDynamic ? btVector3(1, 1, 1) : btVector3(0, 0, 0);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, m_Compound, inertia);
     info.m_startWorldTransform = ToBullet(pose);
     info.m_friction = 0.5f;
-    m_Body = new btRigidBody(info);
+    m_Body = new (room + kBodyAt) btRigidBody(info);
     m_Body->setUserPointer(this);
     // Every contact passes the contact-added callback, which combines the
     // materials and tags the point with the two shapes.
@@ -152,8 +267,10 @@ Actor::~Actor()
 {
     for (Shape* shape : m_Shapes)
         KitDelete(shape);
-    delete m_Body;
-    delete m_Compound;
+    m_Body->~btRigidBody();
+    m_Compound->~btCompoundShape();
+    if (m_OwnBulletRoom != nullptr)
+        btAlignedFree(m_OwnBulletRoom);
 }
 
 void Actor::Release()
@@ -175,7 +292,22 @@ Pose Actor::GetGlobalPose() const
 
 void Actor::SetGlobalPose(const Pose& pose, bool wake)
 {
-    btTransform body = ToBullet(pose) * ToBullet(m_CenterOfMass);
+    // ToBullet(pose) * ToBullet(m_CenterOfMass), its turns kept for the next
+    // body placed with the same two turns.
+    LastBodyTurn& last = t_LastBodyTurn;
+    static_assert(sizeof(Quat) == sizeof(last.pose));
+    if (!last.valid || std::memcmp(last.pose, &pose.q, sizeof(Quat)) != 0 ||
+        std::memcmp(last.centre, &m_CenterOfMass.q, sizeof(Quat)) != 0)
+    {
+        const btMatrix3x3 poseBasis(ToBullet(pose.q));
+        StoreBasis(poseBasis, last.poseBasis);
+        StoreBasis(poseBasis * btMatrix3x3(ToBullet(m_CenterOfMass.q)), last.bodyBasis);
+        std::memcpy(last.pose, &pose.q, sizeof(Quat));
+        std::memcpy(last.centre, &m_CenterOfMass.q, sizeof(Quat));
+        last.valid = true;
+    }
+    const btTransform placed(LoadBasis(last.poseBasis), ToBullet(pose.p));
+    const btTransform body(LoadBasis(last.bodyBasis), placed(ToBullet(m_CenterOfMass.p)));
     m_Body->setWorldTransform(body);
     m_Body->setInterpolationWorldTransform(body);
     if (m_Scene != nullptr)
@@ -186,9 +318,12 @@ void Actor::SetGlobalPose(const Pose& pose, bool wake)
 
 Shape* Actor::CreateShape(const Geometry& geometry, Material* material, uint32_t flags)
 {
-    Shape* shape = KitNew<Shape>("Shape");
-    if (shape == nullptr)
+    // The shape with room for a primitive after it: one block for both.
+    constexpr size_t roomAt = RoundUp(sizeof(Shape), 16);
+    void* memory = GetFoundation()->Allocate(roomAt + Shape::kPrimitiveRoom, "Shape", __FILE__, __LINE__);
+    if (memory == nullptr)
         return nullptr;
+    Shape* shape = new (memory) Shape(static_cast<char*>(memory) + roomAt);
     shape->m_Geometry = geometry;
     shape->m_Flags = flags;
     shape->m_Material = material != nullptr ? material : GetPhysics()->GetDefaultMaterial();
@@ -200,8 +335,13 @@ Shape* Actor::CreateShape(const Geometry& geometry, Material* material, uint32_t
     }
     shape->m_Actor = this;
     shape->m_ChildIndex = m_Compound->getNumChildShapes();
+    if (!m_Shapes.push_back(shape))
+    {
+        KIT_REPORT(kErrorOutOfMemory, "Actor::createShape: no memory for the shape list");
+        KitDelete(shape);
+        return nullptr;
+    }
     m_Compound->addChildShape(ChildTransform(m_CenterOfMass, shape->m_LocalPose), shape->m_BulletShape);
-    m_Shapes.push_back(shape);
     if (m_Scene != nullptr)
         m_Scene->GetBulletWorld()->updateSingleAabb(m_Body);
     return shape;
@@ -264,7 +404,7 @@ void Actor::RefreshChildTransforms()
 
 // ---- dynamic bodies
 
-RigidDynamic::RigidDynamic(const Pose& pose) : Actor(kActorRigidDynamic, pose)
+RigidDynamic::RigidDynamic(const Pose& pose, void* bulletRoom) : Actor(kActorRigidDynamic, pose, bulletRoom)
 {
     m_Body->setDamping(m_LinearDamping, m_AngularDamping);
     SetSleepThreshold(m_SleepThreshold);
@@ -628,13 +768,25 @@ bool SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLo
     return true;
 }
 
+namespace
+{
+// An actor with its body and compound in one block: a static actor is made
+// for every collider without a body, often dozens at once.
+template <class T> T* NewActor(const char* typeName, const Pose& pose)
+{
+    constexpr size_t roomAt = RoundUp(sizeof(T), 16);
+    void* memory = GetFoundation()->Allocate(roomAt + Actor::kBulletRoom, typeName, __FILE__, __LINE__);
+    return memory != nullptr ? new (memory) T(pose, static_cast<char*>(memory) + roomAt) : nullptr;
+}
+} // namespace
+
 RigidStatic* Physics::CreateRigidStatic(const Pose& pose)
 {
-    return KitNew<RigidStatic>("RigidStatic", pose);
+    return NewActor<RigidStatic>("RigidStatic", pose);
 }
 
 RigidDynamic* Physics::CreateRigidDynamic(const Pose& pose)
 {
-    return KitNew<RigidDynamic>("RigidDynamic", pose);
+    return NewActor<RigidDynamic>("RigidDynamic", pose);
 }
 } // namespace physkit

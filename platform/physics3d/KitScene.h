@@ -58,16 +58,26 @@ public:
     Pose GetWorldPose() const;
     btCollisionShape* GetBulletShape() const { return m_BulletShape; }
 
-    // Internal: made and freed by the actor.
+    // Internal: made and freed by the actor. A shape made with room after it
+    // (kPrimitiveRoom bytes, 16-byte aligned) builds a box, sphere or capsule
+    // there, so that the shape and its Bullet shape are one block.
     Shape() = default;
+    explicit Shape(void* primitiveRoom) : m_Room(primitiveRoom) {}
     ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
     // Internal: (re)builds the Bullet shape; false when the geometry cannot be built.
     bool BuildBulletShape();
     int GetChildIndex() const { return m_ChildIndex; }
+    static const size_t kPrimitiveRoom;
 
 private:
     friend class Actor;
     friend class Scene;
+    // Where a primitive of that many bytes is built: the room while no other
+    // shape of this one lives there, else nowhere (a block of its own).
+    void* FreeRoom(size_t size) const;
+    void FreeBulletShape(btCollisionShape* shape) const;
 
     Actor* m_Actor = nullptr;
     Geometry m_Geometry;
@@ -79,7 +89,37 @@ private:
     float m_ContactOffset = 0.02f;
     float m_RestOffset = 0;
     btCollisionShape* m_BulletShape = nullptr;
+    void* m_Room = nullptr;
     int m_ChildIndex = -1;
+};
+
+// An actor's shapes in order. Nearly every actor holds one shape (a static
+// collider's own actor), which stays in place without a block of its own.
+class ShapeList
+{
+public:
+    ShapeList() = default;
+    ~ShapeList();
+    ShapeList(const ShapeList&) = delete;
+    ShapeList& operator=(const ShapeList&) = delete;
+
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    Shape* operator[](size_t i) const { return Items()[i]; }
+    Shape* const* begin() const { return Items(); }
+    Shape* const* end() const { return Items() + m_Size; }
+    // False, with nothing added, when no room could be had for it.
+    bool push_back(Shape* shape);
+    void erase(Shape* const* at);
+
+private:
+    Shape* const* Items() const { return m_Heap != nullptr ? m_Heap : &m_First; }
+    Shape** Items() { return m_Heap != nullptr ? m_Heap : &m_First; }
+
+    Shape* m_First = nullptr;
+    Shape** m_Heap = nullptr;
+    uint32_t m_Size = 0;
+    uint32_t m_Capacity = 1;
 };
 
 class Actor
@@ -103,9 +143,15 @@ public:
     bool IsDynamic() const { return m_Type == kActorRigidDynamic; }
     btRigidBody* GetBulletBody() const { return m_Body; }
 
-    // Internal: made by the physics object, freed by Release.
-    Actor(ActorType type, const Pose& pose);
+    // Internal: made by the physics object, freed by Release. The body and its
+    // compound are built in bulletRoom when one is given (kBulletRoom bytes,
+    // 16-byte aligned, living as long as the actor: the physics object puts it
+    // in the actor's own block), else in a block of their own.
+    Actor(ActorType type, const Pose& pose, void* bulletRoom = nullptr);
     virtual ~Actor();
+    Actor(const Actor&) = delete;
+    Actor& operator=(const Actor&) = delete;
+    static const size_t kBulletRoom;
 
 protected:
     friend class Physics;
@@ -121,14 +167,18 @@ protected:
     Scene* m_Scene = nullptr;
     btRigidBody* m_Body = nullptr;
     btCompoundShape* m_Compound = nullptr;
-    std::vector<Shape*> m_Shapes;
+    void* m_OwnBulletRoom = nullptr; // the block made for the body when none was given
+    ShapeList m_Shapes;
     Pose m_CenterOfMass; // relative to the actor
 };
 
 class RigidStatic : public Actor
 {
 public:
-    explicit RigidStatic(const Pose& pose) : Actor(kActorRigidStatic, pose) {}
+    explicit RigidStatic(const Pose& pose, void* bulletRoom = nullptr)
+        : Actor(kActorRigidStatic, pose, bulletRoom)
+    {
+    }
 };
 
 // Actor flags of a dynamic body.
@@ -171,8 +221,8 @@ public:
     void PutToSleep();
     void AddForce(const Vec3& force, ForceMode mode, bool wake = true);
 
-    // Internal: made by the physics object.
-    explicit RigidDynamic(const Pose& pose);
+    // Internal: made by the physics object (the room as the actor's).
+    explicit RigidDynamic(const Pose& pose, void* bulletRoom = nullptr);
     // Internal: the kinematic target was applied by a step.
     void ClearKinematicTarget() { m_HasTarget = false; }
 

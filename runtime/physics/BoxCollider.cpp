@@ -12,10 +12,11 @@
 IMPLEMENT_OBJECT_CLASS(BoxCollider, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
 
-void GetCenteredWorldMatrix(const Transform& transform, const Vector3f& center,
-                            const Quaternionf& extraRotation, Matrix4x4f& matrix)
+void GetCenteredWorldPlacement(const Transform& transform, const Vector3f& center,
+                               const Quaternionf& extraRotation, Vector3f& position, Quaternionf& rotation)
 {
-    matrix.SetTR(transform.TransformPoint(center), transform.GetRotation() * extraRotation);
+    position = transform.TransformPoint(center);
+    rotation = transform.GetRotation() * extraRotation;
 }
 
 BoxCollider::BoxCollider(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode) {}
@@ -74,9 +75,10 @@ void BoxCollider::SetCenter(const Vector3f& center)
         TransformChanged(0x80000003u);
 }
 
-void BoxCollider::GetShapeWorldMatrix(Matrix4x4f& matrix) const
+void BoxCollider::GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const
 {
-    GetCenteredWorldMatrix(*GetGameObject().FindTransform(), m_Center, Quaternionf::identity, matrix);
+    GetCenteredWorldPlacement(*GetGameObject().FindTransform(), m_Center, Quaternionf::identity, position,
+                              rotation);
 }
 
 void BoxCollider::FetchPoseFromTransform()

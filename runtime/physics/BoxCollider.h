@@ -23,7 +23,7 @@ public:
 
     void Create(Rigidbody* ignoreBody) override;
     void ScaleChanged() override;
-    void GetShapeWorldMatrix(Matrix4x4f& matrix) const override;
+    void GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const override;
     void FetchPoseFromTransform() override;
 
 private:
@@ -33,5 +33,5 @@ private:
 
 // The shape's pose with a centre: the transform applied to the centre, the
 // transform's world rotation times the extra rotation.
-void GetCenteredWorldMatrix(const Transform& transform, const Vector3f& center,
-                            const Quaternionf& extraRotation, Matrix4x4f& matrix);
+void GetCenteredWorldPlacement(const Transform& transform, const Vector3f& center,
+                               const Quaternionf& extraRotation, Vector3f& position, Quaternionf& rotation);

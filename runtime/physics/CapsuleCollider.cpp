@@ -130,9 +130,10 @@ void CapsuleCollider::SetDirection(int direction)
     TransformChanged(0x80000000u);
 }
 
-void CapsuleCollider::GetShapeWorldMatrix(Matrix4x4f& matrix) const
+void CapsuleCollider::GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const
 {
-    GetCenteredWorldMatrix(*GetGameObject().FindTransform(), m_Center, AxisRotation(m_Direction), matrix);
+    GetCenteredWorldPlacement(*GetGameObject().FindTransform(), m_Center, AxisRotation(m_Direction), position,
+                              rotation);
 }
 
 AABB CapsuleCollider::GetBounds() const

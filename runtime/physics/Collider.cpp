@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/math/Matrix3x3f.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/physics/PhysXRaycast.h"
@@ -54,6 +56,39 @@ physkit::Pose PoseOfMatrix(const Matrix4x4f& m)
     Quaternionf q;
     MatrixToQuaternion(m, q);
     return physkit::Pose{ToKit(Normalize(q)), ToKit(m.GetPosition())};
+}
+
+// The pose PoseOfMatrix gives for the placement's matrix, to the bit: the
+// rotation goes through its 3 x 3 matrix and back as it would through the
+// 4 x 4 one, without the larger matrix made and read again for each collider.
+// The last rotation turned into a pose on this thread, and what it became:
+// the colliders of one object are placed one after another with one rotation.
+struct LastPoseTurn
+{
+    float rotation[4];
+    float turned[4];
+    bool valid;
+};
+thread_local LastPoseTurn t_LastPoseTurn{};
+
+physkit::Pose PoseOfPlacement(const Vector3f& position, const Quaternionf& rotation)
+{
+    LastPoseTurn& last = t_LastPoseTurn;
+    static_assert(sizeof(Quaternionf) == sizeof(last.rotation));
+    if (!last.valid || std::memcmp(last.rotation, &rotation, sizeof(Quaternionf)) != 0)
+    {
+        Matrix3x3f turn;
+        QuaternionToMatrix3x3(rotation, turn);
+        Quaternionf q;
+        Matrix3x3ToQuaternion(turn, q);
+        const Quaternionf turned = Normalize(q);
+        std::memcpy(last.rotation, &rotation, sizeof(Quaternionf));
+        std::memcpy(last.turned, &turned, sizeof(Quaternionf));
+        last.valid = true;
+    }
+    Quaternionf turned;
+    std::memcpy(&turned, last.turned, sizeof(Quaternionf));
+    return physkit::Pose{ToKit(turned), ToKit(position)};
 }
 } // namespace
 
@@ -212,11 +247,16 @@ void Collider::CreateIfActiveAndEnabled(Rigidbody* ignoreBody)
         Create(ignoreBody);
 }
 
+void Collider::GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const
+{
+    GetGameObject().FindTransform()->GetPositionAndRotation(position, rotation);
+}
+
 void Collider::GetShapeWorldMatrix(Matrix4x4f& matrix) const
 {
     Vector3f position;
     Quaternionf rotation;
-    GetGameObject().FindTransform()->GetPositionAndRotation(position, rotation);
+    GetShapeWorldPlacement(position, rotation);
     matrix.SetTR(position, rotation);
 }
 
@@ -224,9 +264,10 @@ void Collider::FetchPoseFromTransform()
 {
     if (m_Shape == nullptr || m_Shape->GetActor()->IsDynamic())
         return;
-    Matrix4x4f matrix;
-    GetShapeWorldMatrix(matrix);
-    m_Shape->GetActor()->SetGlobalPose(PoseOfMatrix(matrix), true);
+    Vector3f position;
+    Quaternionf rotation;
+    GetShapeWorldPlacement(position, rotation);
+    m_Shape->GetActor()->SetGlobalPose(PoseOfPlacement(position, rotation), true);
 }
 
 Rigidbody* Collider::FindNewAttachedRigidbody(Rigidbody* ignoreBody) const

@@ -6,6 +6,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/AABB.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/physics/PhysicMaterial.h"
 #include "runtime/scene/Component.h"
@@ -54,8 +55,10 @@ public:
     virtual void Cleanup();
     virtual void ReCreate();
     virtual void CreateIfNeeded();
-    // Translation and rotation of the shape's world pose (no scale).
-    virtual void GetShapeWorldMatrix(Matrix4x4f& matrix) const;
+    // Translation and rotation of the shape's world pose (no scale), and the
+    // matrix of the two.
+    virtual void GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const;
+    void GetShapeWorldMatrix(Matrix4x4f& matrix) const;
     virtual void TransformChanged(uint32_t mask);
     virtual void FetchPoseFromTransform();
 

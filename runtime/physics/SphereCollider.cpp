@@ -71,9 +71,10 @@ void SphereCollider::SetCenter(const Vector3f& center)
         TransformChanged(0x80000003u);
 }
 
-void SphereCollider::GetShapeWorldMatrix(Matrix4x4f& matrix) const
+void SphereCollider::GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const
 {
-    GetCenteredWorldMatrix(*GetGameObject().FindTransform(), m_Center, Quaternionf::identity, matrix);
+    GetCenteredWorldPlacement(*GetGameObject().FindTransform(), m_Center, Quaternionf::identity, position,
+                              rotation);
 }
 
 AABB SphereCollider::GetBounds() const

@@ -24,7 +24,7 @@ public:
 
     void Create(Rigidbody* ignoreBody) override;
     void ScaleChanged() override;
-    void GetShapeWorldMatrix(Matrix4x4f& matrix) const override;
+    void GetShapeWorldPlacement(Vector3f& position, Quaternionf& rotation) const override;
     AABB GetBounds() const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "runtime/scene/CloneObject.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -115,9 +116,10 @@ void CollectAndProduceClones(Object& source, CloneRemapTable& table)
               [](const ClonePair& a, const ClonePair& b) { return a.source < b.source; });
 }
 
-void CopyData(Object& source, Object& copy, ReferenceRemapTransfer& remap)
+// The blocks are the clone's, written anew from their start for each object:
+// what one object left past its own end is never read.
+void CopyData(Object& source, Object& copy, ReferenceRemapTransfer& remap, BlockMemoryCacheWriter& blocks)
 {
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
     BinaryWriteTransfer writer(kIgnoreGameObjectLinks, kCloneTargetPlatform);
     writer.SetupWrite(blocks);
     source.VirtualRedirectTransfer(writer);
@@ -151,6 +153,10 @@ Object* CloneObjectImpl(Object* source, CloneRemapTable& table)
     RemapFunctorTempRemapTable functor(table);
     ReferenceRemapTransfer remap(kIgnoreGameObjectLinks, true);
     remap.SetGenerateIDFunctor(&functor);
+    // One set of blocks for every object of the clone, kept from one to the
+    // next, where each object made and freed a set of its own; none for a
+    // clone of a bare game object.
+    std::optional<BlockMemoryCacheWriter> blocks;
     for (const ClonePair& pair : table)
     {
         Object* original = FindLiveObjectByInstanceID(pair.source);
@@ -161,7 +167,9 @@ Object* CloneObjectImpl(Object* source, CloneRemapTable& table)
         // Their state was copied while the copies were produced.
         if (classID == GameObject::kClassID || classID == Transform::kClassID)
             continue;
-        CopyData(*original, *copy, remap);
+        if (!blocks)
+            blocks.emplace(kMemTempAlloc);
+        CopyData(*original, *copy, remap, *blocks);
     }
     return FindLiveObjectByInstanceID(functor.Remap(source->GetInstanceID()));
 }

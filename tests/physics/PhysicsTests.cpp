@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -318,5 +320,49 @@ TEST_F(PhysicsTest, RootMotionCancelsGravityWhateverTheMass)
         ASSERT_TRUE(body.OnAnimatorMove(Vector3f::zero, Quaternionf::identity, 0.0f));
         Step(1, 0.1f);
         EXPECT_NEAR(body.GetVelocity().y, 0.0f, 1e-4f) << "mass " << mass;
+    }
+}
+
+// A collider's own actor sits where its shape's world matrix puts it, to the
+// bit, for each kind of primitive, centre and capsule direction on a turned
+// and a half-turned transform (a half turn leaves negative zeros in its matrix).
+TEST_F(PhysicsTest, AStaticColliderSitsWhereItsShapesMatrixPutsIt)
+{
+    const float turn = std::sqrt(0.5f);
+    const Quaternionf turns[] = {Quaternionf::identity, Quaternionf(0, 0, turn, turn),
+                                 Quaternionf(0, 1, 0, 0), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f)};
+    auto samePose = [](const physkit::Pose& a, const physkit::Pose& b)
+    { return std::memcmp(&a, &b, sizeof(physkit::Pose)) == 0; };
+    for (const Quaternionf& rotation : turns)
+    {
+        GameObject& holder = Make("holder", Vector3f(1, -2, 0.5f));
+        holder.FindTransform()->SetRotation(rotation);
+        BoxCollider& box = Add<BoxCollider>(holder);
+        box.SetCenter(Vector3f(0.25f, -0.0f, 3));
+        SphereCollider& sphere = Add<SphereCollider>(holder);
+        std::vector<Collider*> colliders{&box, &sphere};
+        for (int direction = 0; direction < 3; ++direction)
+        {
+            CapsuleCollider& capsule = Add<CapsuleCollider>(holder);
+            capsule.SetDirection(direction);
+            colliders.push_back(&capsule);
+        }
+        for (Collider* collider : colliders)
+        {
+            ASSERT_NE(collider->GetShape(), nullptr);
+            Matrix4x4f matrix;
+            collider->GetShapeWorldMatrix(matrix);
+            Quaternionf q;
+            MatrixToQuaternion(matrix, q);
+            q = Normalize(q);
+            const Vector3f p = matrix.GetPosition();
+            // A probe placed by the matrix's pose holds the same bits as the collider's actor.
+            physkit::RigidStatic* probe = GetPhysicsSDK()->CreateRigidStatic(physkit::Pose{});
+            probe->SetGlobalPose(physkit::Pose{{q.x, q.y, q.z, q.w}, {p.x, p.y, p.z}}, false);
+            EXPECT_TRUE(samePose(collider->GetShape()->GetActor()->GetGlobalPose(), probe->GetGlobalPose()))
+                << collider->GetClassName() << " turned by " << rotation.x << " " << rotation.y << " "
+                << rotation.z << " " << rotation.w;
+            probe->Release();
+        }
     }
 }

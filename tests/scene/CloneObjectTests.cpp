@@ -103,6 +103,44 @@ TEST_F(CloneTest, CloningAComponentCopiesItsGameObjectAndRenamesIt)
     EXPECT_STREQ(second->GetName(), "Player(Clone)(Clone)");
 }
 
+// The objects of one clone are copied one after another through the same
+// blocks: each copy holds its own data whether a longer or a shorter one went
+// before it.
+TEST_F(CloneTest, EachObjectOfACloneKeepsItsOwnDataWhateverWasCopiedBeforeIt)
+{
+    TestMaterial* material = static_cast<TestMaterial*>(CreateObjectOfClass(TestMaterial::kClassID));
+    m_MaterialID = material->GetInstanceID();
+    const size_t counts[][3] = {{200, 1, 0}, {0, 1, 200}, {3, 90, 2}};
+    for (const auto& row : counts)
+    {
+        GameObject& root = *CreateGameObject("Root", "Transform", "MeshRenderer", nullptr);
+        GameObject* parts[3] = {&root, CreateGameObject("A", "Transform", "MeshRenderer", nullptr),
+                                CreateGameObject("B", "Transform", "MeshRenderer", nullptr)};
+        TransformOf(*parts[1]).SetParent(&TransformOf(root));
+        TransformOf(*parts[2]).SetParent(&TransformOf(root));
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* renderer = static_cast<TestRenderer*>(parts[i]->FindComponentExact(TestRenderer::kClassID));
+            renderer->m_Materials.assign(row[i], PPtr<Object>(m_MaterialID));
+            renderer->m_Target = PPtr<Object>(i == 2 ? m_MaterialID : 0);
+        }
+        auto* copy = dynamic_cast<GameObject*>(DuplicateObject(&root));
+        ASSERT_NE(copy, nullptr);
+        GameObject* copies[3] = {copy, ChildNamed(*copy, "A"), ChildNamed(*copy, "B")};
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(copies[i], nullptr);
+            auto* renderer =
+                static_cast<TestRenderer*>(copies[i]->FindComponentExact(TestRenderer::kClassID));
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->m_Materials.size(), row[i]) << i;
+            for (const PPtr<Object>& kept : renderer->m_Materials)
+                EXPECT_EQ(kept.GetInstanceID(), m_MaterialID);
+            EXPECT_EQ(renderer->m_Target.GetInstanceID(), i == 2 ? m_MaterialID : 0) << i;
+        }
+    }
+}
+
 TEST_F(CloneTest, AnAssetIsCopiedAlone)
 {
     GameObject& player = MakePlayer();

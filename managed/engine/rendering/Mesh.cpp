@@ -48,9 +48,9 @@ Binding<void(Mesh*, Array<Color32>*)> s_SetColors32("TavroEngine.Mesh::set_color
 Binding<void(Mesh*, Obj*)> s_SetColors32Internal("TavroEngine.Mesh::SetColors32Internal(System.Object)");
 Binding<bool(Mesh*, Color32&, int32_t)> s_FillColors32InPlace(
     "TavroEngine.Mesh::INTERNAL_CALL_FillColors32InPlace(TavroEngine.Color32&,System.Int32)");
-Binding<bool(Mesh*, Color32&, int32_t, KeptColors32*)> s_FillColors32InPlaceKept(
+Binding<bool(Mesh*, Color32&, int32_t, KeptColors32*, KeptNoticeRule*)> s_FillColors32InPlaceKept(
     "TavroEngine.Mesh::INTERNAL_CALL_FillColors32InPlaceKept(TavroEngine.Color32&,System.Int32,"
-    "TavroEngine.KeptColors32&)");
+    "TavroEngine.KeptColors32&,TavroEngine.KeptNoticeRule&)");
 Binding<void(Mesh*)> s_RecalculateBounds("TavroEngine.Mesh::RecalculateBounds()");
 Binding<void(Mesh*)> s_RecalculateNormals("TavroEngine.Mesh::RecalculateNormals()");
 Binding<Array<int32_t>*(Mesh*)> s_GetTriangles("TavroEngine.Mesh::get_triangles()");
@@ -266,7 +266,7 @@ bool Mesh::FillColors32InPlace(Color32 color, int32_t count)
 
 bool Mesh::FillColors32InPlaceAndKeep(Color32 color, int32_t count, KeptColors32& kept)
 {
-    return s_FillColors32InPlaceKept(this, color, count, &kept);
+    return s_FillColors32InPlaceKept(this, color, count, &kept, &mesh_bindings::s_KeptNoticeRule);
 }
 
 void Mesh::RecalculateBounds()

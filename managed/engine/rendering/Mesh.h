@@ -31,11 +31,37 @@ struct KeptColors32
     uint8_t* colours = nullptr;
     const uint64_t* edits = nullptr;
     const std::atomic<int32_t>* references = nullptr;
-    uint32_t stride = 0;
+    uint16_t stride = 0;
+    // How many bytes past *edits the engine mesh's notice word lies (see
+    // KeptNoticeRule).
+    int16_t noticesAt = 0;
     uint32_t count = 0;
     uint64_t editsSeen = 0;
 };
 static_assert(sizeof(KeptColors32) == 48 && offsetof(KeptColors32, editsSeen) == 40);
+
+// When a fill at a kept colour place need not tell the engine mesh: the
+// notice word's eight bytes, masked, read the pattern for the device's colour
+// order with the receivers' generation in the upper half (the notice would
+// then mark nothing new, its notice held already). Masked by lentMask they
+// read lentClear while no draw can hold the payload, where its reference
+// count need not be read. The same for every mesh; the engine fills it in
+// with every place it keeps.
+inline constexpr uint32_t kNoKeptNoticeGeneration = 0;
+inline constexpr uint8_t kNoKeptNoticeOrder = 0;
+struct KeptNoticeRule
+{
+    // Until the engine fills it in, a rule that never holds and reads only
+    // these.
+    const uint32_t* receiverGeneration = &kNoKeptNoticeGeneration;
+    const uint8_t* deviceOrder = &kNoKeptNoticeOrder;
+    uint64_t mask = 0;
+    uint64_t plain = 1;
+    uint64_t deviceOrdered = 1;
+    uint64_t lentMask = 0;
+    uint64_t lentClear = 1;
+};
+static_assert(sizeof(KeptNoticeRule) == 56);
 
 // The same for where its positions lie, as a writer keeps it between
 // rescales in place (see Mesh::SetScaledVerticesAndBounds).
@@ -45,7 +71,8 @@ struct KeptPositions
     uint8_t* positions = nullptr;
     const uint64_t* edits = nullptr;
     const std::atomic<int32_t>* references = nullptr;
-    uint32_t stride = 0;
+    uint16_t stride = 0;
+    int16_t unused = 0;
     uint32_t count = 0;
     uint64_t editsSeen = 0;
 };
@@ -58,6 +85,32 @@ namespace mesh_bindings
 {
 inline Binding<void(void*)>
     s_NoteKeptColors32Written("TavroEngine.Mesh::INTERNAL_CALL_NoteKeptColors32WrittenAt(System.IntPtr)");
+inline KeptNoticeRule s_KeptNoticeRule;
+// The engine mesh's notice word, of a place whose mesh is live.
+inline uint64_t KeptNoticeWord(const KeptColors32& kept)
+{
+    uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(kept.edits) + kept.noticesAt, sizeof(word));
+    return word;
+}
+// Whether the notice after a kept fill would change nothing (see
+// KeptNoticeRule), by the word as it stood before the colours' stores,
+// which cannot reach it.
+inline bool KeptNoticeHeld(uint64_t word)
+{
+    const KeptNoticeRule& rule = s_KeptNoticeRule;
+    const uint64_t pattern = *rule.deviceOrder != 0 ? rule.deviceOrdered : rule.plain;
+    return (word & rule.mask) == (pattern | uint64_t(*rule.receiverGeneration) << 32);
+}
+inline bool KeptNoticeHeld(const KeptColors32& kept)
+{
+    return KeptNoticeHeld(KeptNoticeWord(kept));
+}
+// Whether a draw may hold the payload since its count was last seen at 1.
+inline bool KeptPayloadMayBeLent(uint64_t word)
+{
+    return (word & s_KeptNoticeRule.lentMask) != s_KeptNoticeRule.lentClear;
+}
 inline Binding<void(void*, Bounds&)> s_NoteKeptPositionsWritten(
     "TavroEngine.Mesh::INTERNAL_CALL_NoteKeptPositionsWrittenAt(System.IntPtr,TavroEngine.Bounds&)");
 } // namespace mesh_bindings
@@ -147,7 +200,13 @@ public:
     bool FillColors32AtKeptPlace(Color32 color, int32_t count, KeptColors32& kept)
     {
         if (kept.mesh == nullptr || kept.mesh != GetCachedPtr().m_value || uint32_t(count) != kept.count ||
-            *kept.edits != kept.editsSeen || kept.references->load(std::memory_order_seq_cst) != 1)
+            *kept.edits != kept.editsSeen)
+            return false;
+        // The payload's reference count, on a line of its own, is read only
+        // once a draw may have taken the payload since it was last 1.
+        const uint64_t notices = mesh_bindings::KeptNoticeWord(kept);
+        if (mesh_bindings::KeptPayloadMayBeLent(notices) &&
+            kept.references->load(std::memory_order_seq_cst) != 1)
             return false;
         uint32_t word;
         std::memcpy(&word, &color, sizeof(word));
@@ -166,7 +225,10 @@ public:
         else
             for (uint32_t i = 0, n = uint32_t(count); i < n; ++i, out += stride)
                 std::memcpy(out, &word, sizeof(word));
-        mesh_bindings::s_NoteKeptColors32Written(kept.mesh);
+        // A fade's every frame between two reads of its users: the notice is
+        // held already and the marks are made.
+        if (!mesh_bindings::KeptNoticeHeld(notices))
+            mesh_bindings::s_NoteKeptColors32Written(kept.mesh);
         return true;
     }
     void SetColors(List<Color32>* inColors) { SetColors32Internal(inColors); }

@@ -168,7 +168,8 @@ struct KeptPlaceRecord
     uint8_t* data;
     const uint64_t* edits;
     const std::atomic<int32_t>* references;
-    uint32_t stride;
+    uint16_t stride;
+    int16_t noticesAt; // the colours' only
     uint32_t count;
     uint64_t editsSeen;
 };
@@ -179,10 +180,23 @@ template <class Place> KeptPlaceRecord KeptRecord(ScriptingObjectPtr self, uint8
             data,
             place.edits,
             place.references,
-            place.stride,
+            uint16_t(place.stride),
+            0,
             place.count,
             place.editsSeen};
 }
+// TavroEngine.Mesh's KeptNoticeRule, field for field.
+struct QuietFillRuleRecord
+{
+    const uint32_t* receiverGeneration;
+    const uint8_t* deviceOrder;
+    uint64_t mask;
+    uint64_t plain;
+    uint64_t deviceOrdered;
+    uint64_t lentMask;
+    uint64_t lentClear;
+};
+static_assert(sizeof(QuietFillRuleRecord) == 56);
 int32_t Mesh_INTERNAL_CALL_SetScaledVerticesAndBoundsKept(ScriptingObjectPtr self, ScriptingArrayPtr source,
                                                           const Vector3f* scale, const AABB* bounds,
                                                           KeptPlaceRecord* kept)
@@ -357,7 +371,8 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlace(ScriptingObjectPtr self, const Co
     return mesh.IsReadable() && count > 0 && mesh.FillColors32InPlace(*color, uint32_t(count)) ? 1 : 0;
 }
 int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, const ColorRGBA* color,
-                                                   int32_t count, KeptPlaceRecord* kept)
+                                                   int32_t count, KeptPlaceRecord* kept,
+                                                   QuietFillRuleRecord* rule)
 {
     Mesh& mesh = MeshSelf(self);
     *kept = {};
@@ -365,7 +380,14 @@ int32_t Mesh_INTERNAL_CALL_FillColors32InPlaceKept(ScriptingObjectPtr self, cons
         return 0;
     Mesh::KeptColors32 place;
     if (mesh.GetKeptColors32(place))
+    {
+        // The rule first: a writer reads it whenever a place is kept.
+        const Mesh::QuietFillRule quiet = mesh.GetQuietFillRule();
+        *rule = {quiet.receiverGeneration, quiet.deviceOrder, quiet.mask,     quiet.plain,
+                 quiet.deviceOrdered,      quiet.lentMask,    quiet.lentClear};
         *kept = KeptRecord(self, place.colours, place);
+        kept->noticesAt = place.noticesAt;
+    }
     return 1;
 }
 // The writer hands back the engine mesh its kept place names, checked

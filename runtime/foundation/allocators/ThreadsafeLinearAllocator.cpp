@@ -56,6 +56,7 @@ struct ThreadsafeLinearAllocator::ThreadPiece
 };
 
 constinit thread_local ThreadsafeLinearAllocator::ThreadPiece ThreadsafeLinearAllocator::s_Piece = {};
+constinit std::atomic<ThreadsafeLinearAllocator*> ThreadsafeLinearAllocator::s_LabelInstance{nullptr};
 
 namespace
 {
@@ -100,6 +101,8 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    ThreadsafeLinearAllocator* self = this;
+    s_LabelInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (s_Piece.owner == this)
         s_Piece.owner = nullptr;
     if (m_Blocks == nullptr)
@@ -112,6 +115,48 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 void ThreadsafeLinearAllocator::EnableThreadPieces()
 {
     m_ThreadPieces = true;
+}
+
+void ThreadsafeLinearAllocator::PublishLabelInstance(ThreadsafeLinearAllocator* instance)
+{
+    s_LabelInstance.store(instance, std::memory_order_release);
+}
+
+// The piece's own part of AllocateInPiece, for the one alignment whose header
+// room is a constant: a request of no bytes takes the whole routine, which
+// makes it one byte, so that sizes stay as Allocate records them.
+void* ThreadsafeLinearAllocator::AllocateInLabelPiece(size_t size)
+{
+    constexpr size_t kRoom = 16 + 15;
+    ThreadPiece& piece = s_Piece;
+    if (size - 1 >= kLargestPieceNeed - kRoom || piece.owner == nullptr ||
+        piece.owner != s_LabelInstance.load(std::memory_order_acquire))
+        return nullptr;
+    size_t need = size + kRoom;
+    if (piece.credits == 0 || size_t(piece.end - piece.cursor) < need)
+        return nullptr;
+    char* start = piece.cursor;
+    piece.cursor += need;
+    --piece.credits;
+    ++piece.outstanding;
+    return Finish(start, size, 16, uint64_t(piece.block), piece.frame);
+}
+
+bool ThreadsafeLinearAllocator::DeallocateInLabelPiece(void* ptr)
+{
+    ThreadPiece& piece = s_Piece;
+    if (piece.owner == nullptr || ptr < piece.begin || ptr >= piece.end ||
+        piece.owner != s_LabelInstance.load(std::memory_order_acquire))
+        return false;
+    Header* header = HeaderOf(ptr);
+    uint64_t tag = header->tag;
+    if (MarkerOf(tag) != kLiveMarker)
+        return false;
+    header->tag = (tag & ~(uint64_t(0xFFFFFFF) << 32)) | (kFreedMarker << 32);
+    ++piece.credits;
+    if (--piece.outstanding == 0)
+        piece.cursor = piece.begin;
+    return true;
 }
 
 void ThreadsafeLinearAllocator::ReleaseThreadPiece()
@@ -233,17 +278,27 @@ void* ThreadsafeLinearAllocator::Finish(char* start, size_t size, int align, uin
 
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t need, size_t size, int align)
 {
+    if (need > SIZE_MAX - sizeof(OverflowLink))
+        return nullptr;
     m_OverflowCount.fetch_add(1, std::memory_order_acq_rel);
-    char* start =
-        static_cast<char*>(LabelledAlloc(kMemTempOverflow, need, kDefaultMemAlignment, 0, "", __LINE__));
-    if (start == nullptr)
+    auto* link = static_cast<OverflowLink*>(
+        LabelledAlloc(kMemTempOverflow, need + sizeof(OverflowLink), kDefaultMemAlignment, 0, "", __LINE__));
+    if (link == nullptr)
     {
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return nullptr;
     }
     int frame = m_FrameIndex.load(std::memory_order_relaxed);
     m_FrameCounts[frame].fetch_add(1, std::memory_order_relaxed);
-    return Finish(start, size, align, kOverflowBit, frame);
+    void* user = Finish(reinterpret_cast<char*>(link + 1), size, align, kOverflowBit, frame);
+    link->user = user;
+    link->prev = nullptr;
+    AutoLock lock(m_Mutex);
+    link->next = m_OverflowHead;
+    if (m_OverflowHead != nullptr)
+        m_OverflowHead->prev = link;
+    m_OverflowHead = link;
+    return user;
 }
 
 void* ThreadsafeLinearAllocator::AllocateShared(size_t need, size_t size, int align)
@@ -272,7 +327,9 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int align)
     if (align < 16)
         align = 16;
     size_t need = size + size_t(align) + 15;
-    if (need < size || need >= size_t(m_BlockSize))
+    if (need < size)
+        return nullptr; // no block has room for it: the wrapped need would give a short one
+    if (need >= size_t(m_BlockSize))
         return AllocateOverflow(need, size, align);
     if (m_ThreadPieces && need <= kLargestPieceNeed)
         if (void* ptr = AllocateInPiece(s_Piece, need, size, align))
@@ -297,7 +354,14 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     if (tag & kOverflowBit)
     {
         m_FrameCounts[tag >> 60].fetch_sub(1, std::memory_order_relaxed);
-        LabelledFree(kMemTempOverflow, static_cast<char*>(ptr) - distance);
+        auto* link = reinterpret_cast<OverflowLink*>(static_cast<char*>(ptr) - distance) - 1;
+        {
+            AutoLock lock(m_Mutex);
+            (link->prev != nullptr ? link->prev->next : m_OverflowHead) = link->next;
+            if (link->next != nullptr)
+                link->next->prev = link->prev;
+        }
+        LabelledFree(kMemTempOverflow, link);
         m_OverflowCount.fetch_sub(1, std::memory_order_acq_rel);
         return;
     }
@@ -367,11 +431,12 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr)
         if (p >= memory && p < memory + m_BlockSize)
             return true;
     }
-    if (m_OverflowCount.load(std::memory_order_acquire) > 0)
-    {
-        BaseAllocator* overflow = GetMemoryManager().GetAllocator(kMemTempOverflow);
-        return overflow != nullptr && overflow->Contains(ptr);
-    }
+    if (m_OverflowCount.load(std::memory_order_acquire) == 0)
+        return false;
+    AutoLock lock(m_Mutex);
+    for (const OverflowLink* link = m_OverflowHead; link != nullptr; link = link->next)
+        if (link->user == ptr)
+            return true;
     return false;
 }
 

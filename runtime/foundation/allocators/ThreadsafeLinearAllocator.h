@@ -33,6 +33,18 @@ public:
     static void EndThreadPiece();
     static constexpr int kThreadPieceBytes = 16 * 1024;
 
+    // The instance the memory manager serves job scratch (label 2) with, while
+    // it is set up; null otherwise. The label's entry points try the calling
+    // thread's piece of it before the whole routine.
+    static void PublishLabelInstance(ThreadsafeLinearAllocator* instance);
+    // A request of the default alignment from the calling thread's piece of
+    // the published instance: null when the piece cannot serve it (none held,
+    // no bytes asked, too large, used up) and Allocate must.
+    static void* AllocateInLabelPiece(size_t size);
+    // Frees ptr when it is live in the calling thread's piece of the published
+    // instance; false sends it to Deallocate, which reports what is not live.
+    static bool DeallocateInLabelPiece(void* ptr);
+
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* ptr, size_t size, int align) override;
     void Deallocate(void* ptr) override;
@@ -63,7 +75,19 @@ private:
         std::atomic<uint64_t> state;
     };
     struct ThreadPiece;
+    // Before each overflow block's header: its links in the list of live
+    // overflow blocks (under the mutex), which answers Contains for them, as
+    // the block lies inside one of the overflow label's.
+    struct OverflowLink
+    {
+        OverflowLink* prev;
+        OverflowLink* next;
+        const void* user;
+        uint64_t unused; // keeps the header room 16-aligned
+    };
     static thread_local ThreadPiece s_Piece;
+    // Read by every label-2 request, written only at set-up and shutdown.
+    static std::atomic<ThreadsafeLinearAllocator*> s_LabelInstance;
     static constexpr uint64_t kLiveOne = uint64_t(1) << 32;
     static int32_t UsedOf(uint64_t state) { return int32_t(uint32_t(state)); }
     static int32_t LiveOf(uint64_t state) { return int32_t(state >> 32); }
@@ -74,7 +98,7 @@ private:
     void* AllocateInPiece(ThreadPiece& piece, size_t need, size_t size, int align);
     bool ReservePiece(ThreadPiece& piece);
     void LeavePiece(ThreadPiece& piece);
-    void* Finish(char* start, size_t size, int align, uint64_t blockBits, int frame);
+    static void* Finish(char* start, size_t size, int align, uint64_t blockBits, int frame);
     // Takes count live allocations off the block, and makes it current when
     // that empties it while no block is.
     void DropLive(int index, uint32_t count);
@@ -85,6 +109,7 @@ private:
     int m_MaxBlocks;
     bool m_ThreadPieces = false;
     Mutex m_Mutex;
+    OverflowLink* m_OverflowHead = nullptr; // under m_Mutex
     alignas(64) std::atomic<int> m_CurrentBlock{-1};
     alignas(64) std::atomic<int> m_BlockCount{0};
     alignas(64) std::atomic<int> m_OverflowCount{0};

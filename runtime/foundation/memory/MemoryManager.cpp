@@ -155,6 +155,7 @@ void MemoryManager::SetUp()
 
     m_SetUp = true;
     m_Initialized = true;
+    ThreadsafeLinearAllocator::PublishLabelInstance(jobTemp);
 }
 
 void MemoryManager::ThreadInitialize(uint64_t stackSize)
@@ -181,6 +182,7 @@ void MemoryManager::ThreadCleanup()
     if (!CurrentThreadIsMainThread())
         return;
     m_Initialized = false;
+    ThreadsafeLinearAllocator::PublishLabelInstance(nullptr);
     m_ThreadTempAllocator = nullptr;
     for (DefaultHeap*& heap : m_CachedHeaps)
         heap = nullptr;

@@ -9,6 +9,7 @@
 
 #include "runtime/foundation/allocators/StackAllocator.h"
 #include "runtime/foundation/allocators/TLSAllocator.h"
+#include "runtime/foundation/allocators/ThreadsafeLinearAllocator.h"
 #include "runtime/foundation/memory/MemoryLabels.h"
 #include "runtime/foundation/threads/Mutex.h"
 
@@ -73,12 +74,17 @@ constexpr bool MayHaveCachedHeap(MemLabelId label)
 // or any thread while the manager is not up, has the stack without a block,
 // whose bump fails) and its bump, inline at the caller; only what does not
 // fit, or needs more than the default alignment, takes the whole routine.
+// Job scratch (label 2) tries the calling thread's piece in one call that
+// takes no lock and no atomic; a thread without a piece reserves one there.
 inline void* LabelledAlloc(MemLabelId label, uint64_t size, MemAlignment align, uint32_t options,
                            const char* file, int32_t line)
 {
     if (label == kMemTempAlloc && AlignmentBytes(align) <= 16)
         if (void* ptr = static_cast<StackAllocator*>(t_ThreadStackAllocator)
                             ->AllocateInBlockAligned16(size != 0 ? size : 1))
+            return ptr;
+    if (label == kMemTempJobAlloc && AlignmentBytes(align) <= 16)
+        if (void* ptr = ThreadsafeLinearAllocator::AllocateInLabelPiece(size_t(size)))
             return ptr;
     if (MayHaveCachedHeap(label) && AlignmentBytes(align) <= 16)
         if (void* ptr = LabelledAllocSmall(label, size))
@@ -91,6 +97,8 @@ inline void LabelledFree(MemLabelId label, void* ptr)
     if (label == kMemTempAlloc)
         if (static_cast<StackAllocator*>(t_ThreadStackAllocator)->DeallocateInBlock(ptr))
             return;
+    if (label == kMemTempJobAlloc && ThreadsafeLinearAllocator::DeallocateInLabelPiece(ptr))
+        return;
     if (MayHaveCachedHeap(label) && LabelledFreeSmall(label, ptr))
         return;
     LabelledFreeThroughManager(label, ptr);

@@ -215,10 +215,8 @@ FileAndPathID InstanceIDToFileAndLocalID(int32_t instanceID)
     return GetPersistenceHooks().InstanceIDToLocalReference(instanceID);
 }
 
-int32_t FileAndLocalIDToInstanceID(FileAndPathID reference)
+int32_t FileAndLocalIDToInstanceIDThroughHooks(FileAndPathID reference)
 {
-    if (reference.pathID == 0)
-        return 0;
     return GetPersistenceHooks().LocalReferenceToInstanceID(reference);
 }
 

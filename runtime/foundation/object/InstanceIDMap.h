@@ -183,7 +183,12 @@ void ClearInstanceIDsWithLiveObjects(int32_t* instanceIDs, int count);
 // Forwarders to the persistent manager; an ID without a mapping gives {0, 0}
 // and a path ID of 0 gives instance ID 0.
 FileAndPathID InstanceIDToFileAndLocalID(int32_t instanceID);
-int32_t FileAndLocalIDToInstanceID(FileAndPathID reference);
+int32_t FileAndLocalIDToInstanceIDThroughHooks(FileAndPathID reference);
+// Inline: most stored references are null, and those need no call.
+inline int32_t FileAndLocalIDToInstanceID(FileAndPathID reference)
+{
+    return reference.pathID == 0 ? 0 : FileAndLocalIDToInstanceIDThroughHooks(reference);
+}
 
 // Every live object whose class equals or derives from classID, in bucket
 // order, or in ascending instance-ID order with sort. Main thread.

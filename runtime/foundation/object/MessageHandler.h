@@ -130,6 +130,8 @@ public:
     // compiled matrix, a pair switched on for the first time), in every
     // registry of the process; never 0.
     static uint32_t GetReceiverGeneration() { return s_ReceiverGeneration; }
+    // Where it lies, for a reader outside the engine that compares it in line.
+    static const uint32_t* ReceiverGenerationCell() { return &s_ReceiverGeneration; }
     static void NextReceiverGeneration()
     {
         if (++s_ReceiverGeneration == 0)

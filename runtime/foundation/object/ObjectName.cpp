@@ -55,33 +55,126 @@ template <size_t kWords> size_t FirstZeroByte(const char* bytes)
     EngineString text(chars, length);
     name.Assign(text.c_str(), length, label);
 }
+
+inline uint64_t LoadWord(const char* from)
+{
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    return word;
+}
+inline uint32_t LoadHalfWord(const char* from)
+{
+    uint32_t word;
+    std::memcpy(&word, from, 4);
+    return word;
+}
+// Non-zero when a byte of the word is zero (exact in that sense: a flag only
+// ever appears above a true zero).
+inline uint64_t ZeroBytesOf(uint64_t word)
+{
+    return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+}
+inline uint32_t ZeroBytesOf(uint32_t word)
+{
+    return (word - 0x01010101u) & ~word & 0x80808080u;
+}
+// The stored characters, zero-padded to the inside capacity, as three words
+// (head, middle, last) loaded straight from the source, and whether they hold
+// no zero of their own: the test and the copy inside then run on registers,
+// with no round trip through a buffer just written in overlapping pieces
+// (whose reads the processor cannot forward from the writes). The head and
+// tail words a length is loaded with cover every stored byte, so the zero test
+// runs on them as loaded. Reads no byte outside [chars, chars + length). The
+// words are separate variables: a returned aggregate is kept on the stack.
+[[gnu::always_inline]] inline bool LoadShortName(const char* chars, size_t length, uint64_t& head,
+                                                 uint64_t& middle, uint64_t& last)
+{
+    static_assert(std::endian::native == std::endian::little, "the lowest bits hold the first byte");
+    head = middle = last = 0;
+    if (length >= 8)
+    {
+        // The tail word ends at the last stored byte; its top bytes start the
+        // last part, moved down.
+        head = LoadWord(chars);
+        const uint64_t tail = LoadWord(chars + length - 8);
+        if (length > 16)
+        {
+            middle = LoadWord(chars + 8);
+            last = tail >> (8 * (24 - length));
+            return (ZeroBytesOf(head) | ZeroBytesOf(middle) | ZeroBytesOf(tail)) == 0;
+        }
+        middle = length > 8 ? tail >> (8 * (16 - length)) : 0;
+        return (ZeroBytesOf(head) | ZeroBytesOf(tail)) == 0;
+    }
+    else if (length >= 4)
+    {
+        // Head and tail half-words; where they overlap they hold the same bytes.
+        const uint32_t first = LoadHalfWord(chars);
+        const uint32_t tail = LoadHalfWord(chars + length - 4);
+        head = uint64_t(first) | uint64_t(tail) << (8 * (length - 4));
+        return (ZeroBytesOf(first) | ZeroBytesOf(tail)) == 0;
+    }
+    else if (length != 0)
+    {
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(chars);
+        const unsigned char first = from[0];
+        const unsigned char inner = from[length / 2];
+        const unsigned char final = from[length - 1];
+        head =
+            uint64_t(first) | uint64_t(inner) << (8 * (length / 2)) | uint64_t(final) << (8 * (length - 1));
+        return first != 0 && inner != 0 && final != 0;
+    }
+    return false;
+}
+
+// A short stored name that holds a zero, is empty or may be a built-in string:
+// built in a zeroed buffer whose end is found a word at a time.
+[[gnu::noinline]] void AssignShortStored(char (&inside)[ObjectName::kInlineCapacity], SharedString& shared,
+                                         const char* chars, size_t length, MemLabelId label)
+{
+    if (length >= ObjectName::kInlineCapacity)
+        __builtin_unreachable(); // the caller keeps the longer names
+    alignas(8) char text[ObjectName::kInlineCapacity] = {};
+    CopyShort(text, chars, length);
+    size_t n = FirstZeroByte<ObjectName::kInlineCapacity / 8>(text);
+    if (n < length)
+        std::memset(text + n, 0, length - n); // what follows a stored zero is not the name
+    if (n != 0 && FindCommonStringOutsideBlock(text, n) == nullptr)
+    {
+        std::memcpy(inside, text, ObjectName::kInlineCapacity);
+        if (!shared.IsBuiltIn())
+            shared = SharedString();
+        return;
+    }
+    shared.Assign(text, label);
+    inside[0] = '\0';
+}
 } // namespace
 
 void ObjectName::AssignStored(const char* chars, size_t length, MemLabelId label)
 {
-    static_assert(kInlineCapacity % 8 == 0, "the inside buffer is scanned in whole words");
-    if (length < kInlineCapacity)
+    static_assert(kInlineCapacity == 24, "the inside buffer is loaded as three words");
+    if (length >= kInlineCapacity)
     {
-        // Copied whole into a zeroed buffer and its end found a word at a
-        // time: stored names are mostly short, and the buffer always holds a
-        // zero past the stored characters.
-        alignas(8) char text[kInlineCapacity] = {};
-        CopyShort(text, chars, length);
-        size_t n = FirstZeroByte<kInlineCapacity / 8>(text);
-        if (n < length)
-            std::memset(text + n, 0, length - n); // what follows a stored zero is not the name
-        if (n != 0 && FindCommonStringOutsideBlock(text, n) == nullptr)
-        {
-            std::memcpy(m_Inline, text, kInlineCapacity);
-            if (!m_Shared.IsBuiltIn())
-                m_Shared = SharedString();
-            return;
-        }
-        m_Shared.Assign(text, label);
-        m_Inline[0] = '\0';
+        AssignLongStored(*this, chars, length, label);
         return;
     }
-    AssignLongStored(*this, chars, length, label);
+    // Most stored names are short, hold no zero and are no built-in string:
+    // refused as one by their first byte and length alone.
+    uint64_t head;
+    uint64_t middle;
+    uint64_t last;
+    if (LoadShortName(chars, length, head, middle, last) &&
+        (kCommonStringLengthsByFirstByte[uint8_t(head)] & CommonStringLengthBit(length)) == 0)
+    {
+        std::memcpy(m_Inline, &head, 8);
+        std::memcpy(m_Inline + 8, &middle, 8);
+        std::memcpy(m_Inline + 16, &last, 8);
+        if (!m_Shared.IsBuiltIn())
+            m_Shared = SharedString();
+        return;
+    }
+    AssignShortStored(m_Inline, m_Shared, chars, length, label);
 }
 
 void ObjectName::Assign(const char* chars, size_t length, MemLabelId label)

@@ -1,6 +1,7 @@
 #include "runtime/graphics/image/ImageBlitter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -41,6 +42,7 @@ public:
         m_IntermediateBytes = intermediateBytes;
     }
     bool IsValid() const { return m_First != nullptr; }
+    bool IsOneStep() const { return m_Second == nullptr; }
 
     void Convert(uint8_t* destination, const uint8_t* source, int count)
     {
@@ -136,11 +138,34 @@ bool BuildFloatConverter(PixelSpanConverter& converter, TextureFormat source, Te
 }
 
 // Converts min(heights) rows of min(widths) pixels.
+// Whole rows of width pixels with nothing between them.
+bool RowsArePacked(const ImageReference& image, int width)
+{
+    return image.GetWidth() == width &&
+           int64_t(image.GetRowBytes()) == int64_t(width) * GetUncompressedBytesPerPixel(image.GetFormat());
+}
+
 void ConvertRows(PixelSpanConverter& converter, const ImageReference& source,
                  const ImageReference& destination)
 {
     int width = std::min(source.GetWidth(), destination.GetWidth());
     int height = std::min(source.GetHeight(), destination.GetHeight());
+    // Packed rows on both sides, apart in memory, are one span: converted row
+    // by row, a texture-sized image paid a call and a vector tail every row.
+    // A two-step converter keeps to rows, the size of its buffer.
+    if (converter.IsOneStep() && width > 0 && height > 1 && RowsArePacked(source, width) &&
+        RowsArePacked(destination, width) && int64_t(width) * height <= INT32_MAX)
+    {
+        const uint8_t* sourceStart = source.GetRowPtr(0);
+        const uint8_t* sourceEnd = sourceStart + int64_t(source.GetRowBytes()) * height;
+        uint8_t* destinationStart = destination.GetRowPtr(0);
+        const uint8_t* destinationEnd = destinationStart + int64_t(destination.GetRowBytes()) * height;
+        if (destinationEnd <= sourceStart || sourceEnd <= destinationStart)
+        {
+            converter.Convert(destinationStart, sourceStart, width * height);
+            return;
+        }
+    }
     for (int y = 0; y < height; ++y)
         converter.Convert(destination.GetRowPtr(y), source.GetRowPtr(y), width);
 }

@@ -229,6 +229,7 @@ void Mesh::MakeDataUnique()
 
 SharedMeshData* Mesh::AcquireSharedMeshData()
 {
+    m_PayloadLent = 1;
     m_SharedData->AddRef();
     return m_SharedData;
 }

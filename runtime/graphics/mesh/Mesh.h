@@ -182,6 +182,8 @@ public:
     // made it unreadable) and *references reads 1 (no draw holds the payload);
     // the writer then calls NoteKeptColors32Written, as the fill would have
     // marked and told. False (nothing kept) before a fill or after a change.
+    // noticesAt: how many bytes past *edits the mesh's notice word lies
+    // (see QuietFillRule).
     struct KeptColors32
     {
         uint8_t* colours;
@@ -190,9 +192,32 @@ public:
         const uint64_t* edits;
         uint64_t editsSeen;
         const std::atomic<int32_t>* references;
+        int16_t noticesAt;
     };
     bool GetKeptColors32(KeptColors32& out) const;
     void NoteKeptColors32Written();
+    // When a fill at the kept place need not call NoteKeptColors32Written:
+    // the eight bytes at the place's notice word, masked, equal the pattern
+    // for the device's colour order (*deviceOrder nonzero: deviceOrdered)
+    // with *receiverGeneration in the upper half. The mesh is then marked
+    // as the notice would mark it and its modification notice is held for
+    // users judged under the registry's receivers as they stand, so the
+    // notice would change nothing. The word masked by lentMask equal to
+    // lentClear says that no draw can hold the payload (see m_PayloadLent),
+    // where the place's reference count need not be read. The same for
+    // every mesh; a mask of 0 with a pattern of 1 never matches (a layout
+    // the word does not fit).
+    struct QuietFillRule
+    {
+        const uint32_t* receiverGeneration;
+        const uint8_t* deviceOrder;
+        uint64_t mask;
+        uint64_t plain;
+        uint64_t deviceOrdered;
+        uint64_t lentMask;
+        uint64_t lentClear;
+    };
+    QuietFillRule GetQuietFillRule() const;
     // The same for the positions the last SetScaledVerticesAndBounds wrote
     // (float triples at stride); the writer then calls
     // NoteKeptPositionsWritten with the bounds, as the call would have set,
@@ -379,6 +404,13 @@ private:
     uint8_t m_KeptColorsStride = 0;
     uint8_t m_KeptPositionsStride = 0;
     bool m_IsReadable = true;
+    // Whether m_BoneBounds may hold boxes: a new set of positions clears
+    // them, and most meshes never have any, so their line is left unread.
+    bool m_BoneBoundsHeld = false;
+    // The next eight bytes are one word to a writer at a kept colour place
+    // (see GetQuietFillRule): the flags, the held notices, the users'
+    // judgement, m_PayloadLent and the generation it was judged under, in
+    // this order.
     uint8_t m_MeshStateFlags = kVerticesDirty | kIndicesDirty;
     // Held notices (modification, bounds) at m_HeldNoticeIndex.
     enum : uint8_t
@@ -388,9 +420,10 @@ private:
     };
     uint8_t m_HeldNotices = 0;
     uint8_t m_UsersLetNoticesWait = 0;
-    // Whether m_BoneBounds may hold boxes: a new set of positions clears
-    // them, and most meshes never have any, so their line is left unread.
-    bool m_BoneBoundsHeld = false;
+    // Whether the payload was handed out (AcquireSharedMeshData, the only
+    // way another holder gets it) since its count was last seen at 1: while
+    // it is not, the count is 1 still, without a look at the payload's line.
+    uint8_t m_PayloadLent = 1;
     uint32_t m_UsersJudgedGeneration = 0;
     // What a new set of positions writes, marks and tells besides fills the
     // next line: the bounds, the collision cache's handles and the head of

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "runtime/foundation/color/ColorRGBA.h"
@@ -260,6 +261,7 @@ inline uint8_t* Mesh::ColorsInPlace(uint32_t count, uint32_t& stride)
     // payload between two frames' fills, and a held one is never written.
     if (count == 0 || m_SharedData->GetRefCount() != 1)
         return nullptr;
+    m_PayloadLent = 0;
     KnowInPlaceTargets();
     if (count != m_KeptCount || m_KeptColors == nullptr)
         return nullptr;
@@ -299,9 +301,39 @@ bool Mesh::GetKeptColors32(KeptColors32& out) const
 {
     if (m_KeptColors == nullptr || !KeptPlacesStand())
         return false;
-    out = {m_KeptColors,    m_KeptColorsStride, m_KeptCount,
-           &m_PayloadEdits, m_PayloadEdits,     m_SharedData->RefCountCell()};
+    out = {m_KeptColors,
+           m_KeptColorsStride,
+           m_KeptCount,
+           &m_PayloadEdits,
+           m_PayloadEdits,
+           m_SharedData->RefCountCell(),
+           int16_t(&m_MeshStateFlags - reinterpret_cast<const uint8_t*>(&m_PayloadEdits))};
     return true;
+}
+
+Mesh::QuietFillRule Mesh::GetQuietFillRule() const
+{
+    QuietFillRule rule{MessageHandlerRegistry::ReceiverGenerationCell(),
+                       &g_MeshEditingCaps.usesVertexColorBGRA,
+                       0,
+                       1,
+                       1,
+                       0,
+                       1};
+    const uint8_t* word = &m_MeshStateFlags;
+    if (std::endian::native != std::endian::little || &m_HeldNotices != word + 1 ||
+        &m_UsersLetNoticesWait != word + 2 || &m_PayloadLent != word + 3 ||
+        reinterpret_cast<const uint8_t*>(&m_UsersJudgedGeneration) != word + 4)
+        return rule;
+    // As NoteColors32Written leaves the flags, SendModifiedToUsers finds the
+    // notice held: the judged generation is compared whole.
+    rule.mask = uint64_t(kVerticesDirty | kColorsInDeviceOrder) | uint64_t(kHeldModifiedNotice) << 8 |
+                uint64_t(0xff) << 16 | uint64_t(0xffffffff) << 32;
+    rule.plain = uint64_t(kVerticesDirty) | uint64_t(kHeldModifiedNotice) << 8 | uint64_t(1) << 16;
+    rule.deviceOrdered = rule.plain | kColorsInDeviceOrder;
+    rule.lentMask = uint64_t(0xff) << 24;
+    rule.lentClear = 0;
+    return rule;
 }
 
 bool Mesh::GetKeptPositions(KeptPositions& out) const

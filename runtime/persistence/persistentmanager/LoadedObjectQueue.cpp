@@ -121,15 +121,17 @@ int LoadedObjectQueue::KindOfClassUncached(int32_t classID)
 
 void LoadedObjectQueue::Reserve(uint64_t n)
 {
-    for (int i = 1; i < kQueueCount; ++i)
-        m_Queues[i].reserve(n);
+    m_Room = n;
 }
 
 void LoadedObjectQueue::Add(Object& object)
 {
     int32_t classID = object.GetClassID();
     const int kind = KindOfClass(classID);
-    m_Queues[kind].push_back(Entry{&object, object.GetInstanceID(), classID});
+    dynamic_array<Entry>& queue = m_Queues[kind];
+    if (kind != 0 && queue.capacity() < m_Room) [[unlikely]]
+        queue.reserve(m_Room);
+    queue.push_back(Entry{&object, object.GetInstanceID(), classID});
     m_Filled |= 1u << kind;
 }
 
@@ -138,6 +140,7 @@ void LoadedObjectQueue::Clear()
     for (dynamic_array<Entry>& queue : m_Queues)
         queue.clear_dealloc();
     m_Filled = 0;
+    m_Room = 0;
 }
 
 void LoadedObjectQueue::ClearKeepingStorage()

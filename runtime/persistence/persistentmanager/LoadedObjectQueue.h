@@ -30,7 +30,9 @@ public:
     LoadedObjectQueue(const LoadedObjectQueue&) = delete;
     LoadedObjectQueue& operator=(const LoadedObjectQueue&) = delete;
 
-    // Reserves n entries in queues 1 to 9 (queue 0 grows on demand).
+    // Room for n entries in each of queues 1 to 9, taken when the queue's first
+    // entry comes (queue 0 grows on demand): a batch fills only a few queues,
+    // and one no object goes to takes no storage. Clear drops the room.
     void Reserve(uint64_t n);
     void Add(Object& object);
     void Clear();
@@ -60,6 +62,7 @@ private:
     // Bit i: queue i may hold entries. An activation fills one or two
     // queues of the ten; the wake and the clearing visit only those.
     uint32_t m_Filled = 0;
+    uint64_t m_Room = 0; // what Reserve asked of each queue
 };
 
 // The script execution order of a script behaviour (lower wakes first). The

@@ -7,6 +7,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/utility/EndianSwap.h"
+#include "runtime/foundation/utility/ShortCopy.h"
 #include "runtime/persistence/serialize/TransferBase.h"
 #include "runtime/persistence/streams/BufferedStreamReader.h"
 
@@ -53,8 +54,24 @@ public:
     void TransferPPtr(int32_t& instanceID)
     {
         FileAndPathID reference;
-        ReadBasic(reference.fileID);
-        ReadBasic(reference.pathID);
+        // The two stored fields (4 and 8 bytes, packed) checked as one run
+        // where they lie in the block; otherwise read one by one as usual.
+        constexpr uint64_t kStored = sizeof(reference.fileID) + sizeof(reference.pathID);
+        if (const uint8_t* stored = m_Reader.Borrow(kStored)) [[likely]]
+        {
+            std::memcpy(&reference.fileID, stored, sizeof(reference.fileID));
+            std::memcpy(&reference.pathID, stored + sizeof(reference.fileID), sizeof(reference.pathID));
+            if constexpr (kSwap)
+            {
+                SwapEndianBytes(reference.fileID);
+                SwapEndianBytes(reference.pathID);
+            }
+        }
+        else
+        {
+            ReadBasic(reference.fileID);
+            ReadBasic(reference.pathID);
+        }
         if (NeedsInstanceIDRemapping())
             instanceID = FileAndLocalIDToInstanceID(reference);
         else
@@ -66,26 +83,21 @@ public:
     // filling a string: a reader whose destination is no string (an object's
     // name) is spared building one. The characters come straight from the
     // stream's block when they lie in one.
-    template <class Take> void TransferStringChars(Take&& take, const char* name)
+    template <class Take> [[gnu::always_inline]] void TransferStringChars(Take&& take, const char* name)
     {
         int32_t count = 0;
         ReadBasic(count);
-        if (!CheckedCount(count, 1, name))
+        // Characters that lie in a held block fit in the range: one check.
+        if (count >= 0 && m_Reader.InBorrowedBlockInBounds()) [[likely]]
         {
-            take("", 0);
-            return;
+            if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
+            {
+                take(reinterpret_cast<const char*>(chars), size_t(count));
+                Align();
+                return;
+            }
         }
-        if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
-        {
-            take(reinterpret_cast<const char*>(chars), size_t(count));
-        }
-        else
-        {
-            EngineString text(size_t(count), '\0');
-            m_Reader.Read(text.data(), uint64_t(count));
-            take(text.data(), size_t(count));
-        }
-        Align();
+        TakeCountedChars(count, take, name);
     }
 
     // Whether a count read from the stream can be honoured: not negative and
@@ -113,6 +125,35 @@ public:
     }
 
 protected:
+    // The rest of TransferStringChars once the count is read, out of line:
+    // characters outside a held block, and counts that do not fit.
+    template <class Take> [[gnu::noinline]] void TakeCountedChars(int32_t count, Take& take, const char* name)
+    {
+        if (!CheckedCount(count, 1, name))
+        {
+            take("", 0);
+            return;
+        }
+        if (const uint8_t* chars = m_Reader.Borrow(uint64_t(count)))
+        {
+            take(reinterpret_cast<const char*>(chars), size_t(count));
+        }
+        else
+        {
+            EngineString text(size_t(count), '\0');
+            m_Reader.Read(text.data(), uint64_t(count));
+            take(text.data(), size_t(count));
+        }
+        Align();
+    }
+    // Lengths up to 16 as two copies of fixed width that may overlap.
+    static void CopyRun(uint8_t* out, const uint8_t* in, uint64_t length)
+    {
+        if (length > 16)
+            std::memcpy(out, in, length);
+        else
+            short_copy::UpTo16(out, in, size_t(length));
+    }
     template <class T> void ReadBasic(T& value)
     {
         m_Reader.Read(&value, sizeof(T));
@@ -120,6 +161,25 @@ protected:
             SwapEndianBytes(value);
     }
     template <class C> void ReadContainer(C& container, const char* name);
+    template <class C> void ReadCountedContainer(C& container, int32_t count, const char* name);
+    // Whether C is an array of plain values, read in bulk.
+    template <class C> static constexpr bool IsBulkArray()
+    {
+        using Traits = SerializeContainer<C>;
+        using Element = typename Traits::Element;
+        if constexpr (Traits::kKind != kArrayContainer)
+            return false;
+        else
+            return Traits::kContiguous && SerializeBasicType<Element>::kIsBasic &&
+                   !std::is_same_v<Element, bool>;
+    }
+    // A bulk array's checked read, out of line: its values outside a held
+    // block, and counts that do not fit.
+    template <class C>
+    [[gnu::noinline]] void ReadCountedBulkArray(C& container, int32_t count, const char* name)
+    {
+        ReadCountedContainer(container, count, name);
+    }
 
     BufferedStreamReader m_Reader;
 };
@@ -161,10 +221,43 @@ template <class Derived, bool kSwap>
 template <class C>
 void BinaryReadCore<Derived, kSwap>::ReadContainer(C& container, const char* name)
 {
-    using Traits = SerializeContainer<C>;
-    using Element = typename Traits::Element;
+    using Element = typename SerializeContainer<C>::Element;
     int32_t count = 0;
     ReadBasic(count);
+    if constexpr (IsBulkArray<C>())
+    {
+        // Values that lie in a held block fit in the range: one check, and
+        // they are copied straight from it; anything else out of line.
+        if (count >= 0 && m_Reader.InBorrowedBlockInBounds()) [[likely]]
+        {
+            const uint64_t bytes = uint64_t(count) * sizeof(Element);
+            if (const uint8_t* from = m_Reader.Borrow(bytes))
+            {
+                SerializeResizeForOverwrite(container, uint64_t(count), m_MemLabel);
+                if (count != 0)
+                {
+                    CopyRun(reinterpret_cast<uint8_t*>(&container[0]), from, bytes);
+                    if constexpr (kSwap && sizeof(Element) > 1)
+                        for (Element& element : container)
+                            SwapEndianBytes(element);
+                }
+                return;
+            }
+        }
+        ReadCountedBulkArray(container, count, name);
+    }
+    else
+    {
+        ReadCountedContainer(container, count, name);
+    }
+}
+
+template <class Derived, bool kSwap>
+template <class C>
+void BinaryReadCore<Derived, kSwap>::ReadCountedContainer(C& container, int32_t count, const char* name)
+{
+    using Traits = SerializeContainer<C>;
+    using Element = typename Traits::Element;
     if (!CheckedCount(count, SerializeMinimumStreamSize<Element>(), name))
     {
         container.clear();

@@ -190,15 +190,19 @@ template <class C> void SerializeResize(C& container, uint64_t count, MemLabelId
     container.resize(count);
 }
 // The same for a container of plain values that a bulk read fills at once:
-// an engine array skips clearing the values first.
-template <class T> void SerializeResizeForOverwrite(dynamic_array<T>& array, uint64_t count, MemLabelId label)
+// an engine array skips clearing the values first. Always inline: a short
+// list read into an array that has room needs no call.
+template <class T>
+[[gnu::always_inline]] inline void SerializeResizeForOverwrite(dynamic_array<T>& array, uint64_t count,
+                                                               MemLabelId label)
 {
     if (array.capacity() == 0 || !array.owns_data())
         array.set_label(label);
     array.resize_uninitialized(count, false);
 }
 template <class T, uint64_t N>
-void SerializeResizeForOverwrite(inline_dynamic_array<T, N>& array, uint64_t count, MemLabelId label)
+[[gnu::always_inline]] inline void SerializeResizeForOverwrite(inline_dynamic_array<T, N>& array,
+                                                               uint64_t count, MemLabelId label)
 {
     SerializeResizeForOverwrite(static_cast<dynamic_array<T>&>(array), count, label);
 }

@@ -808,10 +808,9 @@ template <class Target>
     }
     else
     {
-        auto readNative = [&](BinaryReadTransfer & transfer) __attribute__((always_inline))
+        // What ends a native read: its bounds state and a size that differs, reported.
+        auto finish = [&](BinaryReadTransfer & transfer) __attribute__((always_inline))
         {
-            transfer.GetReader().AttachResourceImages(m_ResourceImages);
-            target.ReadNative(transfer);
             clean = !transfer.GetReader().IsOutOfBounds();
             uint64_t read = transfer.GetReader().EndRead() - start;
             if (read != info->byteSize)
@@ -819,16 +818,24 @@ template <class Target>
         };
         if (PinBlockAt(start, info->byteSize))
         {
-            // The object lies whole in the block held: its reader starts there at once.
+            // The object lies whole in the block held: its reader starts there
+            // at once, and a read that stops at the object's end without
+            // leaving that block has nothing left to check.
+            const int64_t endInBlock = int64_t(start + info->byteSize - m_Held.Base());
             BinaryReadTransfer transfer(flags, target.GetMemoryLabel(), *m_Cache, start, info->byteSize,
                                         m_Held);
-            readNative(transfer);
+            transfer.GetReader().AttachResourceImages(m_ResourceImages);
+            target.ReadNative(transfer);
+            if (!transfer.GetReader().StoppedInBorrowedBlockAt(endInBlock)) [[unlikely]]
+                finish(transfer);
         }
         else
         {
             BinaryReadTransfer transfer(flags, target.GetMemoryLabel());
             transfer.GetReader().InitReadInLockedBlock(*m_Cache, start, info->byteSize, m_Held);
-            readNative(transfer);
+            transfer.GetReader().AttachResourceImages(m_ResourceImages);
+            target.ReadNative(transfer);
+            finish(transfer);
         }
     }
     if (storedTree != nullptr)

@@ -110,6 +110,20 @@ public:
         return position;
     }
 
+    // Whether the reader is in bounds and still in the block its caller holds,
+    // which (as every reader's first block) is clipped to the range: then
+    // bytes that lie in the block also lie in what remains of the range, and
+    // a count they hold needs no other check.
+    bool InBorrowedBlockInBounds() const { return m_BlockBorrowed && m_OutOfBounds == 0; }
+    // Whether the reader is still in the block its caller holds, in bounds,
+    // with its cursor at offset from that block's start: then EndRead would
+    // answer that position with nothing to report and no lock to let go, so
+    // a caller that knows where a clean read stops may skip it.
+    bool StoppedInBorrowedBlockAt(int64_t offset) const
+    {
+        return m_BlockBorrowed && m_OutOfBounds == 0 && m_Offset == offset;
+    }
+
     // The inline reads move the cursor before they copy: the destination may
     // lie anywhere (the build does not assume strict aliasing), so a cursor
     // stored after the copy would be read back from memory for the next read.
@@ -210,7 +224,9 @@ private:
 
     void LoadBlock();
     void LockBlock(int32_t block);
-    bool HoldsOwnLock() const { return m_Cache != nullptr && m_Block >= 0 && !m_BlockBorrowed; }
+    // The borrowed mark first: a reader known to be in its caller's block (a read that
+    // stopped there) then drops the question at its end without another load.
+    bool HoldsOwnLock() const { return !m_BlockBorrowed && m_Cache != nullptr && m_Block >= 0; }
     void UnlockOwnBlock();
     // Lets go of the current block unless it belongs to the caller.
     void ReleaseBlock()

@@ -140,12 +140,14 @@ void AddArrayFieldCommand(const ScriptFieldVariant& variant, const ScriptFieldDe
     ScriptFieldDescriptor element = descriptor;
     element.depth = descriptor.depth + 1;
     ScriptingTypePtr arrayType = descriptor.fieldType;
+    uint32_t listItemsOffset = 0;
     if (descriptor.typeCode != kScriptTypeArray)
     {
         ScriptingFieldPtr items = ScriptingListItemsField(descriptor.fieldClass);
         if (items == nullptr)
             return;
         arrayType = ScriptingFieldGetType(items);
+        listItemsOffset = ScriptingFieldGetOffset(items);
     }
     element.elementClass = ScriptingTypeGetClassOrElementClass(arrayType);
     if (element.elementClass == nullptr)
@@ -158,6 +160,7 @@ void AddArrayFieldCommand(const ScriptFieldVariant& variant, const ScriptFieldDe
     command.info.metaFlags = descriptor.metaFlags;
     command.info.transferClass = element.elementClass;
     command.info.transferTypeCode = element.elementTypeCode;
+    command.info.listItemsOffset = listItemsOffset;
 
     bool references = false;
     ScriptValueKind kind = ClassifyScriptValue(element.elementTypeCode, element.elementClass, element,
@@ -572,7 +575,7 @@ ScriptArrayFieldAccessor::ScriptArrayFieldAccessor(const ScriptTransferContext& 
         return;
     }
     m_PlainArray = false;
-    m_ArrayOffset = ScriptingFieldGetOffset(ScriptingListItemsField(info.fieldClass));
+    m_ArrayOffset = info.listItemsOffset;
     m_Container.hasObjectHeader = true;
     m_Container.klass = info.fieldClass;
     if (context.base != nullptr)

@@ -129,6 +129,10 @@ struct ScriptFieldInfo
     uint32_t metaFlags = 0;
     ScriptingClassPtr transferClass = nullptr;
     int32_t transferTypeCode = 0;
+    // Array commands over a list: where the list keeps its item array. Found
+    // once as the command is built: finding it by the list class's name and
+    // fields cost more than the rest of an empty list's transfer.
+    uint32_t listItemsOffset = 0;
 };
 
 struct ScriptFieldCommand;

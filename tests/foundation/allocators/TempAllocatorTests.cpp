@@ -209,8 +209,10 @@ TEST(ThreadsafeLinearAllocator, BlocksFillAreReusedAndOverflowWhenAllAreBusy)
     second.pop_back();
     EXPECT_EQ(linear.GetCurrentBlock(), -1);
     EXPECT_EQ(linear.GetOverflowCount(), 1);
-    EXPECT_FALSE(linear.Contains(overflow) && GetMemoryManager().FindOwningAllocator(overflow) == nullptr);
+    EXPECT_TRUE(linear.Contains(overflow));
+    EXPECT_FALSE(linear.Contains(static_cast<char*>(overflow) + 16));
     linear.Deallocate(overflow);
+    EXPECT_FALSE(linear.Contains(overflow));
     EXPECT_EQ(linear.GetOverflowCount(), 0);
     // Emptying the first block while none is current makes it current again.
     for (void* p : first)
@@ -248,6 +250,18 @@ TEST(ThreadsafeLinearAllocator, DoubleFreeAndLeaksAreReported)
     linear.Deallocate(q);
     linear.FrameMaintenance(true);
     EXPECT_EQ(capture.CountContaining("There are remaining Allocations"), 1);
+}
+
+// A size whose room for the header wraps past the largest size has no block
+// to fit in: it fails rather than taking the short block the wrapped sum asks.
+TEST(ThreadsafeLinearAllocator, SizesWhoseRoomWrapsFail)
+{
+    ThreadsafeLinearAllocator linear(4096, 2, "LINEAR");
+    for (size_t size : {SIZE_MAX, SIZE_MAX - 15, SIZE_MAX - 40})
+        for (int align : {16, 64})
+            EXPECT_EQ(linear.Allocate(size, align), nullptr) << size << " aligned " << align;
+    EXPECT_EQ(linear.GetOverflowCount(), 0);
+    EXPECT_EQ(linear.GetFrameCount(0), 0);
 }
 
 TEST(ThreadsafeLinearAllocator, ManyThreadsGetDisjointAlignedBlocks)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -402,6 +403,10 @@ TEST(MemoryManager, AfterShutdownTheBootstrapHeapServesEverything)
             ::operator delete(object);
             LabelledFree(kMemTempAlloc, temp);
             ok = ok && bootstrap->GetNumberOfAllocations() == count;
+            void* scratch = LabelledAlloc(kMemTempJobAlloc, 100, kDefaultMemAlignment, 0, "", 0);
+            ok = ok && GetMemoryManager().FindOwningAllocator(scratch) == bootstrap;
+            LabelledFree(kMemTempJobAlloc, scratch);
+            ok = ok && bootstrap->GetNumberOfAllocations() == count;
             TempAllocString overview;
             GetMemoryManager().AppendMemoryOverview(overview);
             ok = ok && overview == "Memory overview\n\n";
@@ -564,4 +569,180 @@ TEST(MemoryManager, OverviewNeverShowsAPeakBelowWhatIsInUse)
     EXPECT_GT(lines, 1);
     TAVRO_FREE(kMemDefault, heap);
     TAVRO_FREE(kMemTempAlloc, temp);
+}
+
+namespace
+{
+ThreadsafeLinearAllocator* JobScratch()
+{
+    return static_cast<ThreadsafeLinearAllocator*>(GetMemoryManager().GetAllocator(kMemTempJobAlloc));
+}
+
+// Live job scratch allocations counted in the current frame: a thread's piece
+// counts all it may hand out until the thread gives it back.
+int JobScratchLive()
+{
+    return JobScratch()->GetFrameCount(JobScratch()->GetFrameIndex());
+}
+} // namespace
+
+// Job scratch blocks from a thread's piece, from the shared block and from the
+// overflow label keep their sizes and alignment, may be freed on another
+// thread, and leave nothing live once the thread is gone; a thread repeating a
+// batch bumps from the start of its piece again.
+TEST(MemoryManager, JobScratchKeepsSizesOnEveryPathAndIsFreedOnAnyThread)
+{
+    struct Case
+    {
+        size_t size;
+        size_t recorded;
+    };
+    const Case cases[] = {
+        {0, 1},
+        {1, 1},
+        {100, 100},
+        {2017, 2017},             // the largest a piece serves
+        {2018, 2018},             // the shared block's
+        {300 * 1024, 300 * 1024}, // larger than a block: the overflow label's
+        {48, 48},
+    };
+    constexpr int kCases = int(sizeof(cases) / sizeof(cases[0]));
+    int liveBefore = JobScratchLive();
+    int overflowBefore = JobScratch()->GetOverflowCount();
+    std::atomic<int> failures{0};
+    void* firstOfRound[2] = {};
+    std::thread maker(
+        [&]
+        {
+            for (int round = 0; round < 2; ++round)
+            {
+                void* batch[64];
+                for (int i = 0; i < 64; ++i)
+                    batch[i] = TAVRO_MALLOC(kMemTempJobAlloc, size_t(16 + (i * 37) % 241));
+                firstOfRound[round] = batch[0];
+                for (int i = 63; i >= 0; --i)
+                    TAVRO_FREE(kMemTempJobAlloc, batch[i]);
+            }
+            void* blocks[kCases];
+            for (int i = 0; i < kCases; ++i)
+            {
+                blocks[i] = TAVRO_MALLOC(kMemTempJobAlloc, cases[i].size);
+                bool ok = blocks[i] != nullptr && reinterpret_cast<uintptr_t>(blocks[i]) % 16 == 0 &&
+                          (JobScratch()->Contains(blocks[i]) || cases[i].size > 256 * 1024) &&
+                          JobScratch()->GetPtrSize(blocks[i]) == cases[i].recorded;
+                EXPECT_TRUE(ok) << "size " << cases[i].size;
+                if (ok)
+                    std::memset(blocks[i], 0x5A, cases[i].recorded);
+            }
+            EXPECT_EQ(JobScratch()->GetOverflowCount(), overflowBefore + 1);
+            // Every other block is freed on a thread that has a piece of its own.
+            std::thread freer(
+                [&]
+                {
+                    void* own = TAVRO_MALLOC(kMemTempJobAlloc, 64);
+                    for (int i = 1; i < kCases; i += 2)
+                        TAVRO_FREE(kMemTempJobAlloc, blocks[i]);
+                    TAVRO_FREE(kMemTempJobAlloc, own);
+                });
+            freer.join();
+            for (int i = 0; i < kCases; i += 2)
+            {
+                const unsigned char* bytes = static_cast<const unsigned char*>(blocks[i]);
+                for (size_t b = 0; b < cases[i].recorded; ++b)
+                    if (bytes[b] != 0x5A)
+                    {
+                        failures.fetch_add(1);
+                        break;
+                    }
+                TAVRO_FREE(kMemTempJobAlloc, blocks[i]);
+            }
+        });
+    maker.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(firstOfRound[0], firstOfRound[1]);
+    EXPECT_EQ(JobScratch()->GetOverflowCount(), overflowBefore);
+    EXPECT_EQ(JobScratchLive(), liveBefore);
+}
+
+// A second free of a block in the thread's piece is reported and changes
+// nothing: the piece must not start over while another of its blocks is live.
+TEST(MemoryManager, JobScratchDoubleFreeInAPieceIsReportedAndHandsNothingOutTwice)
+{
+    ReportCapture capture;
+    int liveBefore = JobScratchLive();
+    char* blocks[4] = {};
+    std::thread worker(
+        [&]
+        {
+            blocks[0] = static_cast<char*>(TAVRO_MALLOC(kMemTempJobAlloc, 48));
+            blocks[1] = static_cast<char*>(TAVRO_MALLOC(kMemTempJobAlloc, 48));
+            TAVRO_FREE(kMemTempJobAlloc, blocks[0]);
+            TAVRO_FREE(kMemTempJobAlloc, blocks[0]);
+            blocks[2] = static_cast<char*>(TAVRO_MALLOC(kMemTempJobAlloc, 48));
+            blocks[3] = static_cast<char*>(TAVRO_MALLOC(kMemTempJobAlloc, 48));
+            for (int i = 1; i < 4; ++i)
+                TAVRO_FREE(kMemTempJobAlloc, blocks[i]);
+        });
+    worker.join();
+    EXPECT_EQ(capture.CountContaining(
+                  "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!"),
+              1);
+    for (int i = 1; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_TRUE(blocks[i] + 48 <= blocks[j] || blocks[j] + 48 <= blocks[i]) << i << " and " << j;
+    EXPECT_EQ(JobScratchLive(), liveBefore);
+}
+
+// A thread may hold a piece of another allocator with pieces: the label's
+// requests still come from the memory manager's own.
+TEST(MemoryManager, JobScratchComesFromTheLabelsAllocatorWhileAThreadHoldsAnothersPiece)
+{
+    ThreadsafeLinearAllocator linear(64 * 1024, 2, "LINEAR");
+    linear.EnableThreadPieces();
+    void* own = nullptr;
+    void* scratch = nullptr;
+    bool scratchInLinear = true;
+    std::thread worker(
+        [&]
+        {
+            own = linear.Allocate(64, 16);
+            scratch = TAVRO_MALLOC(kMemTempJobAlloc, 64);
+            scratchInLinear = linear.Contains(scratch);
+            TAVRO_FREE(kMemTempJobAlloc, scratch);
+            linear.Deallocate(own);
+        });
+    worker.join();
+    EXPECT_TRUE(linear.Contains(own));
+    EXPECT_FALSE(scratchInLinear);
+    EXPECT_TRUE(JobScratch()->Contains(scratch));
+    EXPECT_EQ(linear.GetAllocatedMemorySize(), 0u);
+}
+
+// A block too large for a job scratch block lies inside one of the overflow
+// label's: job scratch still owns it, so that the ownership search finds it
+// for a free or a move under another label (the C heap's free of it aborted).
+TEST(MemoryManager, JobScratchOverflowBlocksAreOwnedAndFreedUnderAnyLabel)
+{
+    int overflowBefore = JobScratch()->GetOverflowCount();
+    int liveBefore = JobScratchLive();
+    void* freed = TAVRO_MALLOC(kMemTempJobAlloc, 300 * 1024);
+    void* moved = TAVRO_MALLOC(kMemTempJobAlloc, 300 * 1024);
+    void* heapBlock = TAVRO_MALLOC(kMemDefault, 64);
+    ASSERT_NE(freed, nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(JobScratch()->GetOverflowCount(), overflowBefore + 2);
+    EXPECT_STREQ(OwnerName(freed), "ALLOC_TEMP_JOB");
+    EXPECT_STREQ(OwnerName(moved), "ALLOC_TEMP_JOB");
+    EXPECT_FALSE(JobScratch()->Contains(heapBlock));
+    std::memset(moved, 0x3C, 300 * 1024);
+    TAVRO_FREE(kMemDefault, freed);
+    void* grown = TAVRO_REALLOC(kMemDefault, moved, 400 * 1024);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_STREQ(OwnerName(grown), "ALLOC_DEFAULT");
+    const unsigned char* bytes = static_cast<const unsigned char*>(grown);
+    EXPECT_TRUE(bytes[0] == 0x3C && bytes[300 * 1024 - 1] == 0x3C);
+    EXPECT_EQ(JobScratch()->GetOverflowCount(), overflowBefore);
+    EXPECT_EQ(JobScratchLive(), liveBefore);
+    TAVRO_FREE(kMemDefault, grown);
+    TAVRO_FREE(kMemDefault, heapBlock);
 }

@@ -131,6 +131,33 @@ TEST(ObjectName, StoredCharactersMakeTheNameUpToTheirFirstZero)
     EXPECT_EQ(LiveBlocks(kMemString), before);
 }
 
+TEST(ObjectName, StoredNamesOfEveryShortLengthEndAtTheirFirstZero)
+{
+    // Every length a name is kept inside at, with no zero and with a zero at
+    // each position: the name is the characters before the first zero, and
+    // no byte past the stored ones (here non-zero) leaks into it.
+    int before = LiveBlocks(kMemString);
+    for (size_t length = 0; length < ObjectName::kInlineCapacity; ++length)
+    {
+        for (size_t zeroAt = 0; zeroAt <= length; ++zeroAt)
+        {
+            std::string stored;
+            for (size_t i = 0; i < length; ++i)
+                stored += char('q' + i % 8);
+            if (zeroAt < length)
+                stored[zeroAt] = '\0';
+            const std::string expected = stored.substr(0, zeroAt);
+            std::string bytes = stored + "#trailing bytes";
+            ObjectName name;
+            name.Assign("A previous name too long to be kept inside", kMemString);
+            name.AssignStored(bytes.data(), length, kMemString);
+            EXPECT_EQ(std::string(name.c_str()), expected) << length << " " << zeroAt;
+            EXPECT_EQ(name.IsInline(), !expected.empty()) << length << " " << zeroAt;
+        }
+    }
+    EXPECT_EQ(LiveBlocks(kMemString), before);
+}
+
 TEST(ObjectName, StoredCharactersMayBeTheNamesOwn)
 {
     // A short name is built inside the object; characters taken from the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -218,6 +219,64 @@ TEST(ImageBlitter, FloatToHalfRounds)
     EXPECT_EQ(Blitter::HalfToFloat(0x3555), 0.333251953125f);
     EXPECT_EQ(Blitter::HalfToFloat(0x0001), 5.9604645e-8f);
     EXPECT_EQ(Blitter::HalfToFloat(0x8001), -5.9604645e-8f);
+}
+
+// Packed images convert as one run of pixels; rows with bytes between them,
+// or wider on one side, are converted row by row: each pixel of the common
+// rectangle as converted alone, and nothing else written.
+TEST(ImageBlitter, RowsWithGapsOrOfDifferentWidthsConvertOnlyTheirPixels)
+{
+    struct Row
+    {
+        TextureFormat from, to;
+        int sourceWidth, destinationWidth, sourceGap, destinationGap;
+    };
+    const Row kRows[] = {
+        {kTexFormatRGBA32, kTexFormatARGB32, 37, 37, 0, 0},
+        {kTexFormatRGBA32, kTexFormatARGB32, 37, 37, 0, 12},
+        {kTexFormatRGBA32, kTexFormatARGB32, 37, 37, 8, 0},
+        {kTexFormatRGBA32, kTexFormatARGB32, 40, 33, 0, 0},
+        {kTexFormatRGBA32, kTexFormatARGB32, 33, 40, 0, 0},
+        {kTexFormatRGB24, kTexFormatARGB32, 37, 37, 0, 0},
+        {kTexFormatRGB24, kTexFormatARGB32, 37, 37, 2, 4},
+        {kTexFormatAlpha8, kTexFormatRGBA32, 35, 30, 0, 0},
+        {kTexFormatARGB32, kTexFormatRGB565, 21, 21, 0, 0},
+    };
+    constexpr int kHeight = 4;
+    for (const Row& row : kRows)
+    {
+        const int fromBytes = GetBytesPerPixel(row.from);
+        const int toBytes = GetBytesPerPixel(row.to);
+        const int sourceRow = row.sourceWidth * fromBytes + row.sourceGap;
+        const int destinationRow = row.destinationWidth * toBytes + row.destinationGap;
+        std::vector<uint8_t> pixels(size_t(sourceRow) * kHeight);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 29 + 5);
+        std::vector<uint8_t> out(size_t(destinationRow) * kHeight, 0xCD);
+        ImageReference source(row.sourceWidth, kHeight, sourceRow, row.from, pixels.data());
+        ImageReference destination(row.destinationWidth, kHeight, destinationRow, row.to, out.data());
+        BlitImagePixels(source, destination, kBlitCopy);
+
+        const int width = std::min(row.sourceWidth, row.destinationWidth);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < destinationRow / toBytes + 1; ++x)
+            {
+                const size_t at = size_t(y) * destinationRow + size_t(x) * toBytes;
+                const size_t end = std::min(at + size_t(toBytes), size_t(y + 1) * destinationRow);
+                if (at >= size_t(y + 1) * destinationRow)
+                    break;
+                std::vector<uint8_t> expected(end - at, 0xCD);
+                if (x < width)
+                {
+                    const auto first = pixels.begin() + y * sourceRow + x * fromBytes;
+                    expected = ConvertPixel(row.from, {first, first + fromBytes}, row.to);
+                }
+                EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(end)), expected)
+                    << row.from << " -> " << row.to << " widths " << row.sourceWidth << ", "
+                    << row.destinationWidth << " gaps " << row.sourceGap << ", " << row.destinationGap
+                    << " at " << x << ", " << y;
+            }
+    }
 }
 
 TEST(ImageBlitter, SameFormatAndSizeIsARowCopyInEveryMode)

@@ -91,6 +91,37 @@ TEST_F(LoadedObjectQueueTest, KindsFollowTheFixedTable)
         EXPECT_EQ(LoadedObjectQueue::KindOfClass(row.classID), row.queue) << row.classID;
 }
 
+// Reserved room goes to the queues objects come to, all of it at the first
+// one; the others take none, and a cleared queue grows on demand again.
+TEST_F(LoadedObjectQueueTest, ReservedRoomGoesOnlyToTheQueuesObjectsComeTo)
+{
+    LoadedObjectQueue queue(kMemTempAlloc);
+    queue.Reserve(40);
+    for (int i = 0; i < 3; ++i)
+        queue.Add(*Make(4, 200 + 2 * i)); // transforms
+    queue.Add(*Make(28, 210));            // a texture
+    queue.Add(*Make(PersistentTestManager::kClassID, 212));
+    for (int kind = 1; kind < LoadedObjectQueue::kQueueCount; ++kind)
+    {
+        const uint64_t capacity = queue.GetQueue(kind).capacity();
+        if (kind == 7 || kind == 2)
+            EXPECT_GE(capacity, 40u) << kind;
+        else
+            EXPECT_EQ(capacity, 0u) << kind;
+    }
+    EXPECT_LT(queue.GetQueue(0).capacity(), 40u) << "the managers' queue grows on demand";
+    EXPECT_EQ(queue.Count(), 5u);
+    queue.RegisterAll();
+    queue.AwakeAll(kAwakeFromLoadFromFile);
+    const std::vector<int32_t> expected = {PersistentTestManager::kClassID, 28, 4, 4, 4};
+    EXPECT_EQ(AwokenClassIDs(kAwakeFromLoadFromFile), expected);
+
+    queue.Clear();
+    queue.Add(*Make(4, 214));
+    EXPECT_LT(queue.GetQueue(7).capacity(), 40u) << "cleared, the queue has no room reserved";
+    queue.RegisterAll();
+}
+
 TEST_F(LoadedObjectQueueTest, ABatchAwakesKindByKindThenByInstanceID)
 {
     LoadedObjectQueue queue(kMemTempAlloc);

@@ -273,6 +273,68 @@ TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
 
 namespace
 {
+// A list of ints that moves the reference after it to any 4-byte position.
+struct FilledRef
+{
+    dynamic_array<int32_t> fill;
+    TestRef ref;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(fill);
+        transfer.Transfer(ref, "ref");
+    }
+};
+
+template <class T> void AppendInOrder(dynamic_array<uint8_t>& bytes, T value, bool swapped)
+{
+    uint8_t raw[sizeof(T)];
+    memcpy(raw, &value, sizeof(T));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        bytes.push_back(raw[swapped ? sizeof(T) - 1 - i : i]);
+}
+} // namespace
+
+TEST(BinaryTransfers, ReferencesReadTheSameWhereverTheyLieInTheBlocks)
+{
+    // Both fields of a reference, in either byte order, inside one block,
+    // crossing into the next at each 4-byte position or starting it; and a
+    // reference cut short at each length.
+    MappingHooks hooks;
+    SetPersistenceHooks(&hooks);
+    const uint64_t block = MemoryCacheReader::kBlockSize;
+    for (bool swapped : {false, true})
+    {
+        for (int32_t fillCount : {0, 2, int32_t(block / 4) - 4, int32_t(block / 4) - 3,
+                                  int32_t(block / 4) - 2, int32_t(block / 4) - 1})
+        {
+            dynamic_array<uint8_t> bytes(kMemSerialization);
+            AppendInOrder(bytes, fillCount, swapped);
+            for (int32_t i = 0; i < fillCount; ++i)
+                AppendInOrder(bytes, i, swapped);
+            AppendInOrder(bytes, int32_t(1), swapped);
+            AppendInOrder(bytes, int64_t(0x123456789) + fillCount, swapped);
+            FilledRef back;
+            EXPECT_TRUE(
+                ReadValueFromBytes(back, bytes.data(), bytes.size(), kReadWriteFromSerializedFile, swapped))
+                << swapped << " " << fillCount;
+            EXPECT_EQ(back.ref.m_InstanceID, int32_t(-2 * (int64_t(0x123456789) + fillCount)))
+                << swapped << " " << fillCount;
+            for (uint64_t cut = 1; cut < 12; ++cut)
+            {
+                ReportCapture log;
+                FilledRef cutShort;
+                EXPECT_FALSE(ReadValueFromBytes(cutShort, bytes.data(), bytes.size() - cut,
+                                                kReadWriteFromSerializedFile, swapped))
+                    << swapped << " " << fillCount << " " << cut;
+                EXPECT_TRUE(log.Contains("corrupted")) << swapped << " " << fillCount << " " << cut;
+            }
+        }
+    }
+    SetPersistenceHooks(nullptr);
+}
+
+namespace
+{
 struct StreamingHolder
 {
     StreamingInfo info;
@@ -370,6 +432,109 @@ TEST(BinaryTransfer, ArraysWithRoomInsideStoreLikeAnyArray)
             {
                 EXPECT_EQ(back.m_Indices.get_label(), kMemAnimation);
             }
+        }
+    }
+}
+} // namespace BinaryTransferTests
+
+namespace BinaryTransferTests
+{
+namespace
+{
+// A name handed over as characters and a list of plain values, as an engine
+// object's name and short lists are read.
+struct NameAndList
+{
+    std::string name;
+    dynamic_array<uint16_t> list;
+    void Transfer(BinaryReadTransfer& transfer)
+    {
+        transfer.TransferStringChars([this](const char* chars, size_t length) { name.assign(chars, length); },
+                                     "name");
+        TRANSFER(list);
+    }
+};
+
+struct CountsCase
+{
+    const char* what;
+    int32_t nameCount;
+    int32_t listCount;
+    bool clean;
+    bool logged;
+    const char* name; // null: not compared
+    uint64_t listSize;
+};
+
+// Reads bytes[0, range) (the bytes past it lie in the same block) through a
+// reader started in a block the caller holds, or on its own.
+bool ReadCounts(const dynamic_array<uint8_t>& bytes, uint64_t range, bool held, NameAndList& value)
+{
+    MemoryCacheReader cache(bytes.data(), bytes.size());
+    HeldCacheBlock block;
+    block.index = 0;
+    block.blockSize = MemoryCacheReader::kBlockSize;
+    cache.LockCacheBlock(0, block.start, block.end);
+    bool clean = false;
+    uint64_t end = 0;
+    if (held)
+    {
+        BinaryReadTransfer transfer(0, kMemDefault, cache, 0, range, block);
+        value.Transfer(transfer);
+        clean = !transfer.GetReader().IsOutOfBounds();
+        end = transfer.GetReader().EndRead();
+    }
+    else
+    {
+        BinaryReadTransfer transfer(0, kMemDefault);
+        transfer.GetReader().InitRead(cache, 0, range);
+        value.Transfer(transfer);
+        clean = !transfer.GetReader().IsOutOfBounds();
+        end = transfer.GetReader().EndRead();
+    }
+    cache.UnlockCacheBlock(0);
+    return clean && end == range;
+}
+} // namespace
+
+TEST(BinaryTransfers, CountsInAHeldBlockAreRefusedPastTheRangeAsAnywhere)
+{
+    // "abcde", padding, then the list's count and three values: 20 bytes of
+    // the range, followed in the same block by bytes that are no part of it.
+    const CountsCase cases[] = {
+        {"as stored, to the range's end", 5, 3, true, false, "abcde", 3},
+        {"empty name", 0, 3, false, true, "", 0},
+        {"name to the range's end", 18, 3, false, true, nullptr, 0},
+        {"name past the range's end, inside the block", 19, 3, false, true, "", 0},
+        {"negative name", -1, 3, false, true, "", 0},
+        {"list past the range's end, inside the block", 5, 4, false, true, "abcde", 0},
+        {"negative list", 5, -2, false, true, "abcde", 0},
+        {"empty list, bytes left", 5, 0, false, false, "abcde", 0},
+    };
+    for (const CountsCase& c : cases)
+    {
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        bytes.resize_initialized(64, 0x5A);
+        memcpy(bytes.data(), &c.nameCount, 4);
+        memcpy(bytes.data() + 4, "abcde\0\0\0", 8);
+        memcpy(bytes.data() + 12, &c.listCount, 4);
+        const uint16_t values[3] = {7, 8, 9};
+        memcpy(bytes.data() + 16, values, 6);
+        const uint64_t range = 22;
+        for (bool held : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << c.what << (held ? ", held" : ", on its own"));
+            ReportCapture log;
+            NameAndList value;
+            EXPECT_EQ(ReadCounts(bytes, range, held, value), c.clean);
+            if (c.name != nullptr)
+            {
+                EXPECT_EQ(value.name, c.name);
+            }
+            ASSERT_EQ(value.list.size(), c.listSize);
+            for (uint64_t i = 0; i < c.listSize && i < 3; ++i)
+                EXPECT_EQ(value.list[i], values[i]);
+            EXPECT_EQ(log.Count() != 0, c.logged);
         }
     }
 }

@@ -467,6 +467,68 @@ TEST_F(SerializedFileReader, SizeMismatchIsReportedAndTheObjectKept)
     EXPECT_TRUE(SameRecord(back, record));
 }
 
+TEST_F(SerializedFileReader, ReadsThatStopShortOfOrRunPastTheObjectsBytesAreReported)
+{
+    // Objects whose stored data the layout reads exactly, leaves bytes of, or
+    // runs past, between neighbours read cleanly: only the object itself is
+    // reported and fails, and its neighbours read as stored.
+    SampleRecord record = MakeSampleRecord(7);
+    dynamic_array<uint8_t> exact(kMemSerialization);
+    ASSERT_TRUE(WriteValueToBytes(record, exact, 1));
+    TypeTree tree;
+    ValueReadTarget<SampleRecord> probe(record, kSampleRecordClassID, "SampleRecord");
+    probe.GenerateTypeTree(tree, 0);
+    const struct
+    {
+        int64_t extra; // bytes stored beyond (or, negative, short of) the layout's
+        bool clean;
+        const char* message;
+    } cases[] = {
+        {0, true, nullptr},
+        {4, true, "Mismatched serialization"},
+        {-4, false, "corrupted"},
+        {-int64_t(exact.size()) + 4, false, "corrupted"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.extra);
+        SerializedFileWriter writer{SerializedFileWriter::Settings()};
+        dynamic_array<uint8_t> data(kMemSerialization);
+        data.assign(exact.begin(), exact.end());
+        if (c.extra >= 0)
+            data.resize_initialized(data.size() + uint64_t(c.extra), 0);
+        else
+            data.resize_uninitialized(data.size() - uint64_t(-c.extra));
+        writer.AddObject(1, kSampleRecordClassID, tree, exact);
+        writer.AddObject(2, kSampleRecordClassID, tree, data);
+        writer.AddObject(3, kSampleRecordClassID, tree, exact);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        int32_t result = 0;
+        FilePtr file = Open(bytes, result);
+        ASSERT_EQ(result, 0);
+        for (int64_t id = 1; id <= 3; ++id)
+        {
+            SampleRecord back;
+            ValueReadTarget<SampleRecord> target(back, kSampleRecordClassID, "SampleRecord");
+            ReportCapture log;
+            EXPECT_EQ(file->ReadObject(id, true, 1, nullptr, nullptr, target), id != 2 || c.clean) << id;
+            if (id == 2 && c.message != nullptr)
+            {
+                EXPECT_TRUE(log.Contains(c.message)) << id;
+            }
+            else
+            {
+                EXPECT_EQ(log.Count(), 0u) << id;
+            }
+            if (id != 2 || c.extra >= 0)
+            {
+                EXPECT_TRUE(SameRecord(back, record)) << id;
+            }
+        }
+    }
+}
+
 TEST_F(SerializedFileReader, OpensFilesOnDiskThroughTheFileSystem)
 {
     TemporaryFolder folder;

@@ -18,9 +18,12 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/jobs/BackgroundJobQueue.h"
+#include "runtime/foundation/object/MessageHandler.h"
+#include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -274,6 +277,20 @@ TEST_F(RenderingNatives, AKeptFillWritesWhereTheColoursLieUntilTheMeshChanges)
          [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*&)
          { ThreadSharedObject::Release(n->AcquireSharedMeshData(), kMemVertexData); },
          true},
+        {"held by a draw, an unkept fill refused",
+         [](TavroEngine::Mesh* m, ::Mesh* n, SharedMeshData*& held)
+         {
+             held = n->AcquireSharedMeshData();
+             m->FillColors32InPlace(Color32(1, 1, 1, 1), 4);
+         },
+         false},
+        {"held, let go and held again",
+         [](TavroEngine::Mesh*, ::Mesh* n, SharedMeshData*& held)
+         {
+             ThreadSharedObject::Release(n->AcquireSharedMeshData(), kMemVertexData);
+             held = n->AcquireSharedMeshData();
+         },
+         false},
         {"a uv channel added, the colours moved",
          [](TavroEngine::Mesh* m, ::Mesh*, SharedMeshData*&) { m->set_uv(pravik::Array<Vector2>::New(4)); },
          true},
@@ -463,6 +480,63 @@ TEST_F(RenderingNatives, AKeptFillOfAnotherOrADestroyedMeshGoesTheCheckedWay)
     TavroEngine::Object::DestroyImmediate(b);
     EXPECT_EQ(RaisedClass([&] { b->FillColors32InPlace(Color32(7, 7, 7, 7), 4, kept); }),
               "NullReferenceException");
+}
+
+// A kept fill tells the engine mesh nothing only while telling it would
+// change nothing: each way the mesh's notice or marks can move since makes
+// the next kept fill tell it again, which holds the notice and marks the
+// mesh as a fill through set_colors32 would.
+TEST_F(RenderingNatives, AKeptFillSkipsItsNoticeOnlyWhileTheNoticeIsHeldAndTheMeshMarked)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(::Mesh*)> change;
+        bool quiet;
+    };
+    GraphicsCapabilities& caps = GetGraphicsCapabilities();
+    const uint8_t order = caps.usesVertexColorBGRA;
+    const Row rows[] = {
+        {"nothing", [](::Mesh*) {}, true},
+        {"the held notice sent", [](::Mesh*) { FlushMeshNotices(); }, false},
+        {"the receivers changed", [](::Mesh*) { MessageHandlerRegistry::NextReceiverGeneration(); }, false},
+        {"uploaded", [](::Mesh* n) { n->UploadToDevice(); }, false},
+        {"the device's colour order turned", [&](::Mesh*) { caps.usesVertexColorBGRA = order != 0 ? 0 : 1; },
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        GameObject* object = CreateGameObject("faded", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        auto* mesh = pravik::New<TavroEngine::Mesh>();
+        mesh->set_vertices(Corners());
+        mesh->set_colors32(pravik::Array<Color32>::New(4));
+        ::Mesh* native = Native<::Mesh>(mesh);
+        object->QueryComponent<MeshFilter>()->SetSharedMesh(native);
+        FlushMeshNotices();
+        TavroEngine::KeptColors32 kept;
+        ASSERT_TRUE(mesh->FillColors32InPlace(Color32(1, 2, 3, 4), 4, kept)) << row.what;
+        ASSERT_NE(kept.mesh, nullptr) << row.what;
+        ASSERT_TRUE(native->HasHeldNotice()) << row.what << ": the renderer lets the notice wait";
+        ASSERT_TRUE(TavroEngine::mesh_bindings::KeptNoticeHeld(kept)) << row.what;
+
+        row.change(native);
+        EXPECT_EQ(TavroEngine::mesh_bindings::KeptNoticeHeld(kept), row.quiet) << row.what;
+        ASSERT_TRUE(mesh->FillColors32AtKeptPlace(Color32(5, 6, 7, 8), 4, kept)) << row.what;
+        EXPECT_TRUE(native->HasHeldNotice()) << row.what;
+        EXPECT_TRUE(TavroEngine::mesh_bindings::KeptNoticeHeld(kept)) << row.what;
+        auto* given = pravik::New<TavroEngine::Mesh>();
+        given->set_vertices(Corners());
+        auto* same = pravik::Array<Color32>::New(4);
+        for (uint32_t i = 0; i < 4; ++i)
+            same->Data()[i] = Color32(5, 6, 7, 8);
+        given->set_colors32(same);
+        EXPECT_EQ(native->GetStateFlags(), Native<::Mesh>(given)->GetStateFlags()) << row.what;
+        EXPECT_EQ(mesh->get_colors32()->Data()[2].a, 8) << row.what;
+
+        caps.usesVertexColorBGRA = order;
+        FlushMeshNotices();
+        DestroyGameObjectHierarchy(*object);
+    }
 }
 
 TEST_F(RenderingNatives, ADestroyedMeshRaisesNullReference)
