@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -17,6 +18,11 @@ const char* const kSharedHeader = "#pragma once\n"
                                   "struct Fixture\n{\n    int kept = 0;\n};\n"
                                   "struct Door\n{\n    void Close();\n};\n"
                                   "int Count(int value);\n";
+// A library's class, and a header that declares another of that name in the
+// global namespace and uses it there.
+const char* const kEngineHeader = "#pragma once\nnamespace engine\n{\nclass Camera\n{\n};\n}\n";
+const char* const kGlobalHeader = "#pragma once\nclass Camera;\nvoid Aim(Camera* camera);\n";
+const char* const kAheadHeader = "#pragma once\nclass Camera;\n";
 
 struct NamesCase
 {
@@ -60,7 +66,53 @@ const NamesCase kNamesCases[] = {
      "macro ROW of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
     {"MacroDefinedOtherwiseInTheOther", "#define LIMIT 1\n", "#define LIMIT 2\n",
      "macro LIMIT of tests/app/First.cpp:1 reaches tests/app/Second.cpp"},
+    // A using-declaration in a file's anonymous namespace beside a class of
+    // that name another source's header declares: the header's own use of it
+    // becomes ambiguous.
+    {"UsingDeclarationMeetsAnotherOfItsName",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera (using-declaration) of tests/app/First.cpp:4 reaches tests/app/Second.cpp (the global "
+     "namespace)"},
+    // A using-directive makes its namespace's names look declared in the
+    // namespace holding both, here the global one, even from inside the
+    // file's own namespace.
+    {"DirectiveInAFileNamespaceMeetsTheOthersHeader",
+     "#include \"tests/app/Engine.h\"\nnamespace First\n{\nnamespace\n{\nusing namespace engine;\nCamera* "
+     "Make();\n}\n}\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera of engine, which tests/app/First.cpp:6 makes a name of the global namespace, is declared there "
+     "too "
+     "by tests/app/Global.h of tests/app/Second.cpp"},
+    {"GlobalDirectiveReachesTheOthersHeader", "#include \"tests/app/Engine.h\"\nusing namespace engine;\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera of engine, which tests/app/First.cpp:2 makes a name of the global namespace, is declared there "
+     "too "
+     "by tests/app/Global.h of tests/app/Second.cpp"},
+    // The global class declared ahead of the directive does not keep the
+    // other's header, read after it, from meeting the nominated one.
+    {"DirectiveAfterAForwardDeclarationMeetsTheOthersHeader",
+     "#include \"tests/app/Engine.h\"\n#include \"tests/app/Ahead.h\"\nusing namespace engine;\n",
+     "#include \"tests/app/Global.h\"\n",
+     "Camera of engine, which tests/app/First.cpp:3 makes a name of the global namespace, is declared there "
+     "too "
+     "by tests/app/Global.h of tests/app/Second.cpp"},
     // What may share a batch.
+    {"UsingDeclarationBesideTheDirectiveHidesTheOther",
+     "#include \"tests/app/Engine.h\"\nnamespace First\n{\nnamespace\n{\nusing namespace engine;\nusing "
+     "engine::Camera;\nCamera* Make();\n}\n}\n",
+     "#include \"tests/app/Global.h\"\n", nullptr},
+    {"TheSameUsingDeclarationInBoth",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\nCamera* Make();\n",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\nCamera* Take();\n", nullptr},
+    {"UsingDeclarationFoundForTheSameClass",
+     "#include \"tests/app/Engine.h\"\nnamespace\n{\nusing engine::Camera;\n}\n",
+     "#include \"tests/app/Engine.h\"\nvoid Use()\n{\n    using namespace engine;\n    Camera* c = "
+     "nullptr;\n    "
+     "(void)c;\n}\n",
+     nullptr},
+    {"DirectiveOverNamesNoOtherDeclares", "#include \"tests/app/Engine.h\"\nusing namespace engine;\n",
+     "#include \"tests/app/Shared.h\"\nint Use()\n{\n    return Count(1);\n}\n", nullptr},
     {"NamespacesOfTheirOwn", "namespace First\n{\nnamespace\n{\nstruct Helper\n{\n};\n}\n}\n",
      "namespace Second\n{\nnamespace\n{\nstruct Helper\n{\n};\n}\nHelper Make();\n}\n", nullptr},
     {"OwnInnerDefinitionHidesTheOther", "namespace\n{\nint kSize = 1;\n}\n",
@@ -89,34 +141,82 @@ void PrintTo(const NamesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CheckUnityNamesTest : public testing::TestWithParam<NamesCase>
-{
-};
-
 CommandRun RunCheck(const TemporaryFolder& tree, const std::string& list)
 {
     return RunCommand(Joined({TAVRO_CHECK_UNITY_NAMES, " '", list, "' --root '", tree.Path(), "'"}));
 }
 
+// Every case is a program of its own, its two sources in a folder of its own
+// beside the shared headers, so that one run of the check judges them all,
+// and a second run over the cases that may share a batch must pass.
+class CheckUnityNamesTest : public testing::TestWithParam<NamesCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Tree = std::make_unique<TemporaryFolder>();
+        const TemporaryFolder& tree = *s_Tree;
+        std::filesystem::create_directories(tree / "tests/app");
+        WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
+        WriteTestFile(tree / "tests/app/Engine.h", kEngineHeader);
+        WriteTestFile(tree / "tests/app/Global.h", kGlobalHeader);
+        WriteTestFile(tree / "tests/app/Ahead.h", kAheadHeader);
+        std::string all;
+        std::string clean;
+        for (const NamesCase& c : kNamesCases)
+        {
+            const std::string folder = Joined({"tests/", c.name});
+            std::filesystem::create_directories(tree / folder);
+            WriteTestFile(tree / (folder + "/First.cpp"), c.first);
+            WriteTestFile(tree / (folder + "/Second.cpp"), c.second);
+            const std::string line = Joined(
+                {c.name, "\t", tree / (folder + "/First.cpp"), "\t", tree / (folder + "/Second.cpp"), "\n"});
+            all += line;
+            if (c.clash == nullptr)
+                clean += line;
+        }
+        WriteTestFile(tree / "all.txt", all);
+        WriteTestFile(tree / "clean.txt", clean);
+        s_All = RunCheck(tree, tree / "all.txt");
+        s_Clean = RunCheck(tree, tree / "clean.txt");
+    }
+    static void TearDownTestSuite() { s_Tree.reset(); }
+
+    static std::unique_ptr<TemporaryFolder> s_Tree;
+    static CommandRun s_All;
+    static CommandRun s_Clean;
+};
+std::unique_ptr<TemporaryFolder> CheckUnityNamesTest::s_Tree;
+CommandRun CheckUnityNamesTest::s_All;
+CommandRun CheckUnityNamesTest::s_Clean;
+
+// The case's report with its sources where the suite's tree put them.
+std::string InItsFolder(const NamesCase& c)
+{
+    std::string text = c.clash;
+    for (const char* source : {"First.cpp", "Second.cpp"})
+    {
+        const std::string from = Joined({"tests/app/", source});
+        const std::string to = Joined({"tests/", c.name, "/", source});
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 TEST_P(CheckUnityNamesTest, JudgesWhatTwoSourcesOfAProgramName)
 {
     const NamesCase& c = GetParam();
-    TemporaryFolder tree;
-    std::filesystem::create_directories(tree / "tests/app");
-    WriteTestFile(tree / "tests/app/Shared.h", kSharedHeader);
-    WriteTestFile(tree / "tests/app/First.cpp", c.first);
-    WriteTestFile(tree / "tests/app/Second.cpp", c.second);
-    WriteTestFile(tree / "list.txt", Joined({"app_tests\t", tree / "tests/app/First.cpp", "\t",
-                                             tree / "tests/app/Second.cpp", "\n"}));
-    CommandRun result = RunCheck(tree, tree / "list.txt");
     if (c.clash == nullptr)
     {
-        EXPECT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(s_Clean.status, 0) << s_Clean.output;
+        EXPECT_EQ(s_Clean.output, "");
+        EXPECT_EQ(s_All.output.find(Joined({"  ", c.name, ": "})), std::string::npos) << s_All.output;
         return;
     }
-    EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_NE(result.output.find(Joined({"app_tests: ", c.clash})), std::string::npos) << result.output;
+    EXPECT_EQ(s_All.status, 1) << s_All.output;
+    EXPECT_NE(s_All.output.find(Joined({"  ", c.name, ": ", InItsFolder(c)})), std::string::npos)
+        << s_All.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CheckUnityNamesTest, testing::ValuesIn(kNamesCases),

@@ -12,7 +12,7 @@ namespace GameTests
 
 namespace
 {
-void Note(RecordingTrap* trap, const std::string& call)
+void NoteTrapCall(RecordingTrap* trap, const std::string& call)
 {
     std::string kept = System::String::ToUtf8(trap->calls);
     trap->calls = System::String::New(kept.empty() ? call : kept + ", " + call);
@@ -22,22 +22,22 @@ void Note(RecordingTrap* trap, const std::string& call)
 void RecordingTrap::OnPlaced(game::Tile* placedOn)
 {
     game::Trap::OnPlaced(placedOn);
-    Note(this, "placed");
+    NoteTrapCall(this, "placed");
 }
 
 void RecordingTrap::OnDestroy()
 {
-    Note(this, "removed");
+    NoteTrapCall(this, "removed");
 }
 
 void RecordingTrap::Refresh()
 {
-    Note(this, "refresh");
+    NoteTrapCall(this, "refresh");
 }
 
 void RecordingTrap::OnTierChanged(int32_t, int32_t)
 {
-    Note(this, "tier " + std::to_string(tier));
+    NoteTrapCall(this, "tier " + std::to_string(tier));
 }
 
 namespace
@@ -56,7 +56,6 @@ PRAVIK_DEFINE_CLASS(RecordingTrap, {.image = game::kGameImage,
 namespace
 {
 using game::Tile;
-using TavroEngine::GameObject;
 
 // Kind, walkable for ground units, walkable for flying units.
 const struct
@@ -68,9 +67,9 @@ const struct
     {5, false, false}, {6, true, true},   {7, false, false},
 };
 
-pravik::Array<GameObject*>* Prefabs(int32_t count)
+pravik::Array<TavroEngine::GameObject*>* Prefabs(int32_t count)
 {
-    return pravik::Array<GameObject*>::New(size_t(count));
+    return pravik::Array<TavroEngine::GameObject*>::New(size_t(count));
 }
 } // namespace
 
@@ -83,13 +82,14 @@ void BoardScene::SetUp()
     game::UserDataManager::get_Instance();
     game::Route::ResetCounter();
 
-    GameObject* library = MakeGameObject("Library");
+    TavroEngine::GameObject* library = MakeGameObject("Library");
     m_Library = library->AddComponent<game::PrefabLibrary>();
     game::PrefabLibrary::Instance = m_Library;
     m_Library->tilePrefabs = Prefabs(10);
     for (const auto& kind : kTileKinds)
     {
-        GameObject* prefab = MakeGameObject(("Tile" + std::to_string(kind.kind)).c_str(), library);
+        TavroEngine::GameObject* prefab =
+            MakeGameObject(("Tile" + std::to_string(kind.kind)).c_str(), library);
         Tile* tile = prefab->AddComponent<Tile>();
         tile->type = kind.kind;
         tile->walkable = kind.ground;
@@ -100,16 +100,16 @@ void BoardScene::SetUp()
     m_Library->trapPrefabs = Prefabs(game::kTrapTypeCount);
     for (int32_t kind = 0; kind < game::kTrapTypeCount - 1; ++kind)
     {
-        GameObject* prefab = MakeGameObject(("Trap" + std::to_string(kind)).c_str(), library);
+        TavroEngine::GameObject* prefab = MakeGameObject(("Trap" + std::to_string(kind)).c_str(), library);
         prefab->AddComponent<GameTests::RecordingTrap>()->kind = game::TrapType(kind);
         m_Library->trapPrefabs->Data()[kind] = prefab;
     }
     m_Library->unitPrefabs = Prefabs(1);
-    GameObject* unit = MakeGameObject("Unit", library);
+    TavroEngine::GameObject* unit = MakeGameObject("Unit", library);
     unit->AddComponent<game::Unit>();
     m_Library->unitPrefabs->Data()[0] = unit;
     m_Library->attachedTrapPrefabs = Prefabs(1);
-    GameObject* attached = MakeGameObject("Attached", library);
+    TavroEngine::GameObject* attached = MakeGameObject("Attached", library);
     attached->AddComponent<GameTests::RecordingTrap>();
     m_Library->attachedTrapPrefabs->Data()[0] = attached;
     m_Library->decorationPrefabs = Prefabs(3);
@@ -123,7 +123,7 @@ void BoardScene::SetUp()
     // Prefabs do not live: none of them wakes or starts.
     library->SetActive(false);
 
-    GameObject* board = MakeGameObject("Board");
+    TavroEngine::GameObject* board = MakeGameObject("Board");
     m_Board = board->AddComponent<game::FieldManager>();
     m_Board->tileParent = MakeGameObject("Tiles", board)->get_transform();
     m_Board->trapParent = MakeGameObject("Traps", board)->get_transform();

@@ -16,7 +16,7 @@ CanvasBatchIntermediateRenderer* NewCanvasBatch(IntermediateRenderers& list, int
                                                    MaterialReference(9), layer, 0, true, &list);
 }
 
-Matrix4x4f Scale(float x, float y, float z)
+Matrix4x4f ScalingMatrix(float x, float y, float z)
 {
     Matrix4x4f m = Matrix4x4f::identity;
     m.Get(0, 0) = x, m.Get(1, 1) = y, m.Get(2, 2) = z;
@@ -47,7 +47,7 @@ TEST(IntermediateRenderer, LayersOutsideTheMaskAreStoredAsZero)
 TEST(IntermediateRenderer, CreationFixesMatrixBoundsAndVisibility)
 {
     IntermediateRenderers list;
-    Matrix4x4f moved = Scale(2, 2, 2);
+    Matrix4x4f moved = ScalingMatrix(2, 2, 2);
     moved[12] = 5;
     CanvasBatchIntermediateRenderer* renderer = NewCanvasBatch(list, 4, nullptr, moved);
     EXPECT_TRUE(renderer->IsVisibleInScene());
@@ -70,9 +70,9 @@ TEST(IntermediateRenderer, TransformTypeComesFromTheColumnLengths)
         int type;
     };
     const Case cases[] = {
-        {Matrix4x4f::identity, 0}, {Scale(1.000001f, 1, 1), 0}, {Scale(3, 3, 3), 1},
-        {Scale(1, 2, 1), 2},       {Scale(-1, -1, -1), 0}, // mirroring is not detected
-        {Scale(0, 0, 0), 2},
+        {Matrix4x4f::identity, 0},   {ScalingMatrix(1.000001f, 1, 1), 0}, {ScalingMatrix(3, 3, 3), 1},
+        {ScalingMatrix(1, 2, 1), 2}, {ScalingMatrix(-1, -1, -1), 0}, // mirroring is not detected
+        {ScalingMatrix(0, 0, 0), 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeIntermediateTransformType(c.matrix), c.type);

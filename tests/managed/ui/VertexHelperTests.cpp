@@ -12,6 +12,8 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 
+namespace VertexHelperTests
+{
 namespace
 {
 using TavroEngine::Color32;
@@ -174,3 +176,4 @@ TEST_F(MeshBuilder, AReleasedBuilderGivesItsListsBackAndFailsAfterwards)
 }
 
 } // namespace
+} // namespace VertexHelperTests

@@ -30,7 +30,7 @@ std::vector<float> FlashingFlow::s_Flashes;
 
 namespace
 {
-void Note(game::SpriteParticle* p, const char* op, std::vector<float> values)
+void NoteParticleCall(game::SpriteParticle* p, const char* op, std::vector<float> values)
 {
     RecordingParticle::s_Calls.push_back({p, op, std::move(values)});
 }
@@ -38,67 +38,67 @@ void Note(game::SpriteParticle* p, const char* op, std::vector<float> values)
 
 void RecordingParticle::Init(Color c, Vector2 v, float h, float f, float vz, float g, float t)
 {
-    Note(this, "Init", {c.r, c.g, c.b, c.a, v.x, v.y, h, f, vz, g, t});
+    NoteParticleCall(this, "Init", {c.r, c.g, c.b, c.a, v.x, v.y, h, f, vz, g, t});
     SpriteParticle::Init(c, v, h, f, vz, g, t);
 }
 void RecordingParticle::InitStill(float t)
 {
     // The still launch's own Init is part of it, not a second launch.
-    Note(this, "InitStill", {t});
+    NoteParticleCall(this, "InitStill", {t});
     const size_t mark = s_Calls.size();
     SpriteParticle::InitStill(t);
     s_Calls.erase(s_Calls.begin() + std::ptrdiff_t(mark), s_Calls.end());
-    Note(this, "SetSortingOrder", {6.0f});
+    NoteParticleCall(this, "SetSortingOrder", {6.0f});
 }
 void RecordingParticle::SetSpin(float s)
 {
-    Note(this, "SetSpin", {s});
+    NoteParticleCall(this, "SetSpin", {s});
     SpriteParticle::SetSpin(s);
 }
 void RecordingParticle::SetAcceleration(Vector2 a)
 {
-    Note(this, "SetAcceleration", {a.x, a.y});
+    NoteParticleCall(this, "SetAcceleration", {a.x, a.y});
     SpriteParticle::SetAcceleration(a);
 }
 void RecordingParticle::SetSortingOrder(int32_t order)
 {
-    Note(this, "SetSortingOrder", {float(order)});
+    NoteParticleCall(this, "SetSortingOrder", {float(order)});
     SpriteParticle::SetSortingOrder(order);
 }
 void RecordingParticle::SetUnscaledTime(bool on)
 {
-    Note(this, "SetUnscaledTime", {on ? 1.0f : 0.0f});
+    NoteParticleCall(this, "SetUnscaledTime", {on ? 1.0f : 0.0f});
     SpriteParticle::SetUnscaledTime(on);
 }
 void RecordingParticle::SetBounce(bool on)
 {
-    Note(this, "SetBounce", {on ? 1.0f : 0.0f});
+    NoteParticleCall(this, "SetBounce", {on ? 1.0f : 0.0f});
     SpriteParticle::SetBounce(on);
 }
 void RecordingParticle::Follow(game::Unit* unit)
 {
-    Note(this, "Follow", {});
+    NoteParticleCall(this, "Follow", {});
     SpriteParticle::Follow(unit);
 }
 void RecordingParticle::GrowTo(float target, float duration)
 {
-    Note(this, "GrowTo", {target, duration});
+    NoteParticleCall(this, "GrowTo", {target, duration});
     SpriteParticle::GrowTo(target, duration);
 }
 void RecordingParticle::GrowToAfter(float target, float duration, float delay)
 {
-    Note(this, "GrowToAfter", {target, duration, delay});
+    NoteParticleCall(this, "GrowToAfter", {target, duration, delay});
     SpriteParticle::GrowToAfter(target, duration, delay);
 }
 void RecordingParticle::FadeOut(float duration)
 {
-    Note(this, "FadeOut", {duration});
+    NoteParticleCall(this, "FadeOut", {duration});
     SpriteParticle::FadeOut(duration);
 }
 void RecordingParticle::FadeOutFrom(float duration, float start)
 {
     // FadeOutFrom runs FadeOut itself; only the outer call is noted.
-    Note(this, "FadeOutFrom", {duration, start});
+    NoteParticleCall(this, "FadeOutFrom", {duration, start});
     const size_t mark = s_Calls.size();
     SpriteParticle::FadeOutFrom(duration, start);
     s_Calls.erase(s_Calls.begin() + std::ptrdiff_t(mark), s_Calls.end());
@@ -107,7 +107,7 @@ void RecordingParticle::FadeOutFrom(float duration, float start)
 namespace
 {
 pravik::MethodInfo kParticleMethods[] = {PRAVIK_CTOR(RecordingParticle, game::kPublicMethod)};
-pravik::MethodInfo kFlowMethods[] = {PRAVIK_CTOR(FlashingFlow, game::kPublicMethod)};
+pravik::MethodInfo kFlashingFlowMethods[] = {PRAVIK_CTOR(FlashingFlow, game::kPublicMethod)};
 } // namespace
 PRAVIK_DEFINE_CLASS(RecordingParticle, {.image = game::kGameImage,
                                         .nameSpace = "GameTests",
@@ -116,7 +116,7 @@ PRAVIK_DEFINE_CLASS(RecordingParticle, {.image = game::kGameImage,
 PRAVIK_DEFINE_CLASS(FlashingFlow, {.image = game::kGameImage,
                                    .nameSpace = "GameTests",
                                    .name = "FlashingFlow",
-                                   .methods = kFlowMethods});
+                                   .methods = kFlashingFlowMethods});
 
 } // namespace GameTests
 
@@ -124,7 +124,6 @@ namespace
 {
 using game::DungeonDecorator;
 using System::String;
-using TavroEngine::GameObject;
 using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
@@ -201,16 +200,16 @@ const char* const kEffectClips = R"([
   {"label": "heal", "frameList": [{"spriteIndex": 0}], "frameRate": 10, "playback": 2}
 ])";
 
-GameObject* DrawnObject(const char* name, GameObject* parent)
+TavroEngine::GameObject* DrawnObject(const char* name, TavroEngine::GameObject* parent)
 {
-    auto* gameObject = pravik::New<GameObject>(String::New(name));
+    auto* gameObject = pravik::New<TavroEngine::GameObject>(String::New(name));
     gameObject->get_transform()->set_parent(parent->get_transform());
     gameObject->AddComponent<TavroEngine::MeshFilter>();
     gameObject->AddComponent<TavroEngine::MeshRenderer>();
     return gameObject;
 }
 
-game::PrefabPool* Register(game::SpawnReserve* pool, GameObject* prefab)
+game::PrefabPool* RegisterPrefabPool(game::SpawnReserve* pool, TavroEngine::GameObject* prefab)
 {
     auto* prefabPool = pravik::New<game::PrefabPool>(prefab->get_transform());
     prefabPool->preloadCount = 0;
@@ -231,7 +230,7 @@ void EffectsScene::SetUp()
     game::GameFlowManager::s_Instance =
         MakeGameObject("Flashing flow")->AddComponent<GameTests::FlashingFlow>();
 
-    GameObject* library = m_Library->get_gameObject();
+    TavroEngine::GameObject* library = m_Library->get_gameObject();
     auto* art = MakeGameObject("Effect art", library)->AddComponent<game::px2dSpriteCollectionData>();
     // Straight into the managed array: the collector does not look into a
     // std::vector, so records kept there alone may go while more are made.
@@ -253,17 +252,17 @@ void EffectsScene::SetUp()
     m_EffectsPool = MakeGameObject("EffectsPool")->AddComponent<game::SpawnReserve>();
     m_OverlayPool = MakeGameObject("OverlayPool")->AddComponent<game::SpawnReserve>();
 
-    GameObject* particle = DrawnObject("Particle", library);
+    TavroEngine::GameObject* particle = DrawnObject("Particle", library);
     auto* sprite = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(particle, art, 0);
     particle->AddComponent<GameTests::RecordingParticle>()->sprite = sprite;
-    m_ParticlePool = Register(m_EffectsPool, particle);
+    m_ParticlePool = RegisterPrefabPool(m_EffectsPool, particle);
 
-    GameObject* overlay = DrawnObject(DungeonDecorator::kOverlayParticlePrefab, library);
+    TavroEngine::GameObject* overlay = DrawnObject(DungeonDecorator::kOverlayParticlePrefab, library);
     sprite = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(overlay, art, 0);
     auto* overlayParticle = overlay->AddComponent<GameTests::RecordingParticle>();
     overlayParticle->sprite = sprite;
     overlayParticle->poolName = String::New(DungeonDecorator::kOverlayPool);
-    m_OverlayParticles = Register(m_OverlayPool, overlay);
+    m_OverlayParticles = RegisterPrefabPool(m_OverlayPool, overlay);
 
     m_AnimatedPrefab = DrawnObject(DungeonDecorator::kAnimatedEffectPrefab, library);
     sprite = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(m_AnimatedPrefab, art, 0);
@@ -272,13 +271,13 @@ void EffectsScene::SetUp()
     auto* effect = m_AnimatedPrefab->AddComponent<game::DebrisSprite>();
     effect->sprite = sprite;
     effect->animator = animator;
-    m_AnimatedPool = Register(m_EffectsPool, m_AnimatedPrefab);
+    m_AnimatedPool = RegisterPrefabPool(m_EffectsPool, m_AnimatedPrefab);
 
-    GameObject* pickup = DrawnObject(DungeonDecorator::kPickupPrefab, library);
+    TavroEngine::GameObject* pickup = DrawnObject(DungeonDecorator::kPickupPrefab, library);
     pickup->AddComponent<game::PickupFlyer>();
-    m_PickupPool = Register(m_EffectsPool, pickup);
+    m_PickupPool = RegisterPrefabPool(m_EffectsPool, pickup);
 
-    GameObject* pools = MakeGameObject("Particle pool");
+    TavroEngine::GameObject* pools = MakeGameObject("Particle pool");
     pools->AddComponent<game::SpriteParticlePool>();
     game::SpriteParticlePool::particlePool = m_EffectsPool;
     game::SpriteParticlePool::particlePrefab = particle->get_transform();

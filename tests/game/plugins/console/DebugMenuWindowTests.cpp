@@ -28,7 +28,6 @@ namespace
 using game::DebugMenuWindow;
 using game::ResultWindow;
 using game::ScreenGuiWindow;
-using TavroEngine::GameObject;
 using TavroEngine::GUI;
 using TavroEngine::GUISkin;
 using TavroEngine::GUIStyle;
@@ -189,7 +188,7 @@ protected:
         skin->BuildStyleCache();
         return skin;
     }
-    template <typename W> static W* Window(const char* name, GameObject* parent)
+    template <typename W> static W* Window(const char* name, TavroEngine::GameObject* parent)
     {
         return MakeGameObject(name, parent)->AddComponent<W>();
     }
@@ -200,10 +199,10 @@ protected:
 TEST_F(Windows, TheMenuGroupsItsWindowsByParentNameAndShowsOneAtATimeUntilItClosesItself)
 {
     ScreenSize screen(640, 480);
-    GameObject* menuObject = MakeGameObject("Menu");
-    GameObject* cloud = MakeGameObject("Cloud", menuObject);
-    GameObject* games = MakeGameObject("Games", menuObject);
-    GameObject* cloudAgain = MakeGameObject("Cloud", games);
+    TavroEngine::GameObject* menuObject = MakeGameObject("Menu");
+    TavroEngine::GameObject* cloud = MakeGameObject("Cloud", menuObject);
+    TavroEngine::GameObject* games = MakeGameObject("Games", menuObject);
+    TavroEngine::GameObject* cloudAgain = MakeGameObject("Cloud", games);
     ResultWindow* a = Window<ResultWindow>("Store", cloud);
     ResultWindow* c = Window<ResultWindow>("Scores", games);
     ResultWindow* b = Window<ResultWindow>("Sync", cloudAgain);

@@ -17,6 +17,7 @@ namespace
 using namespace TavroEngine;
 using managed_tests::LastCall;
 using managed_tests::RenderingNatives;
+using TavroEngine::Camera;
 
 std::string g_Order;
 

@@ -27,6 +27,8 @@ namespace
 using namespace TavroEngine;
 using managed_tests::Bound;
 using managed_tests::RaisedClass;
+using TavroEngine::Camera;
+using TavroEngine::Object;
 
 // What the stand-in natives saw and hand back.
 struct CanvasNatives

@@ -61,7 +61,11 @@ namespace
 {
 using namespace TavroEngine;
 using namespace TavroEngine::SceneManagement;
+// The native engine declares classes of these names too, in the global
+// namespace the directive makes these look declared in.
 using System::String;
+using TavroEngine::PravikBehaviour;
+using TavroEngine::Resolution;
 
 struct Heard
 {

@@ -41,8 +41,11 @@ PRAVIK_DEFINE_CLASS(Keeper, {.image = "Tests.dll",
 namespace
 {
 using namespace TavroEngine;
+// The native engine's game object is a global class the directive would
+// make this one's twin.
 using managed_tests::RaisedClass;
 using managed_tests::RaisedMessage;
+using TavroEngine::GameObject;
 
 // The delayed calls on a clock the test moves.
 class SceneLifetime : public SceneTest, public DelayedCallClock

@@ -194,7 +194,7 @@ TYPED_TEST_SUITE(TemplateParts, PartTypes);
 TYPED_TEST(TemplateParts, APartIsAddedWhenMissingAndFoundAfterwards)
 {
     using T = TypeParam;
-    TavroEngine::GameObject* object = this->MakeUI("template", Vector2(100, 100));
+    TavroEngine::GameObject* object = this->MakeUI("template", TavroEngine::Vector2(100, 100));
     T* added = Dropdown::FindOrAddComponent<T>(object);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(Dropdown::FindOrAddComponent<T>(object), added);

@@ -20,7 +20,7 @@ namespace
 using namespace TavroEngine;
 using Op = TextEditorOperation;
 
-std::string Utf8(System::String* s)
+std::string EditorUtf8(System::String* s)
 {
     return s == nullptr ? "<null>" : s->ToUtf8();
 }
@@ -99,7 +99,7 @@ TEST_F(TextEditorTest, OperationsFollowTheWordLineAndParagraphRules)
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(static_cast<int>(c.operation)));
         TextEditor* e = Editor(c.text, c.cursor, c.anchor);
         EXPECT_EQ(e->PerformOperation(c.operation), c.changed);
-        EXPECT_EQ(Utf8(e->get_text()), c.textAfter);
+        EXPECT_EQ(EditorUtf8(e->get_text()), c.textAfter);
         EXPECT_EQ(e->get_cursorIndex(), c.cursorAfter);
         EXPECT_EQ(e->get_selectIndex(), c.anchorAfter);
     }
@@ -161,29 +161,29 @@ TEST_F(TextEditorTest, ClipboardIsRefusedInPasswordModeAndPastesSingleLines)
     e->passwordMode = true;
     e->Copy();
     EXPECT_FALSE(e->Cut());
-    EXPECT_EQ(Utf8(GUIUtility::get_systemCopyBuffer()), "kept");
-    EXPECT_EQ(Utf8(e->get_text()), "secret");
+    EXPECT_EQ(EditorUtf8(GUIUtility::get_systemCopyBuffer()), "kept");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "secret");
 
     e->passwordMode = false;
     EXPECT_TRUE(e->Cut());
-    EXPECT_EQ(Utf8(GUIUtility::get_systemCopyBuffer()), "secret");
-    EXPECT_EQ(Utf8(e->get_text()), "");
+    EXPECT_EQ(EditorUtf8(GUIUtility::get_systemCopyBuffer()), "secret");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "");
 
     GUIUtility::set_systemCopyBuffer(System::String::New("a\r\nb\nc\rd"));
     e = Editor("<>", 1, 1);
     EXPECT_TRUE(e->Paste());
-    EXPECT_EQ(Utf8(e->get_text()), "<a b c d>");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "<a b c d>");
     EXPECT_EQ(e->get_cursorIndex(), 8);
 
     e = Editor("<>", 1, 1);
     e->multiline = true;
     EXPECT_TRUE(e->Paste());
-    EXPECT_EQ(Utf8(e->get_text()), "<a\r\nb\nc\rd>");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "<a\r\nb\nc\rd>");
 
     GUIUtility::set_systemCopyBuffer(System::String::New(""));
     e = Editor("ab", 0, 2);
     EXPECT_FALSE(e->Paste());
-    EXPECT_EQ(Utf8(e->get_text()), "ab");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "ab");
     EXPECT_EQ(e->get_selectIndex(), 2);
 }
 
@@ -191,12 +191,12 @@ TEST_F(TextEditorTest, ANullReplacementChangesNothing)
 {
     TextEditor* e = Editor("abcd", 3, 1);
     EXPECT_EQ(managed_tests::RaisedClass([&] { e->ReplaceSelection(nullptr); }), "ArgumentNullException");
-    EXPECT_EQ(Utf8(e->get_text()), "abcd");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "abcd");
     EXPECT_EQ(e->get_cursorIndex(), 3);
     EXPECT_EQ(e->get_selectIndex(), 1);
 
     e->Insert(u'x');
-    EXPECT_EQ(Utf8(e->get_text()), "axd");
+    EXPECT_EQ(EditorUtf8(e->get_text()), "axd");
     EXPECT_EQ(e->get_cursorIndex(), 2);
     EXPECT_EQ(e->get_selectIndex(), 2);
 }
