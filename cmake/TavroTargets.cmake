@@ -349,10 +349,11 @@ function(tavro_test_compiler_heap target)
 endfunction()
 
 # tavro_test_pch(<program>)
-# GoogleTest's header, precompiled once for every test program of the tree
-# (TAVRO_PCH): parsed anew it costs a test unit about a second, and one
-# precompiled copy a program would cost each program more than it saves (the
-# precompiled header is about 90 MB). The programs share one made by
+# GoogleTest's header and the standard headers the tests read
+# (TAVRO_TEST_PCH_HEADERS), precompiled once for every test program of the
+# tree (TAVRO_PCH): parsed anew they cost a test unit about a second and a
+# half, and one precompiled copy a program would cost each program more than
+# it saves (the precompiled header is about 110 MB). The programs share one made by
 # the target tavro_test_pch, with their compile flags; a program whose flags would make
 # the compiler refuse it fails the build (-Winvalid-pch with -Werror), never
 # quietly parses the header again (clang refuses a header made with other
@@ -390,6 +391,16 @@ function(tavro_test_libraries_pch)
   endforeach()
 endfunction()
 
+# The standard headers beyond GoogleTest's own that the test units read
+# through the headers under test (the libraries' set, and the threads, files,
+# clocks and random numbers the tests themselves use): parsed anew they cost a
+# unit that reads them all about half a second, from the precompiled header a
+# few hundredths, and a unit that reads none of them loses a few hundredths
+# to the larger header. Only standard headers, as for the libraries, so that
+# no test program is given a header of a layer it does not link.
+set(TAVRO_TEST_PCH_HEADERS
+  ${TAVRO_LIBRARY_PCH_HEADERS} chrono deque filesystem fstream optional random span thread unordered_map variant)
+
 # The target whose precompiled header the test programs share (see
 # tavro_test_pch); the top-level CMakeLists.txt makes it before the test folders.
 function(tavro_make_test_pch)
@@ -406,11 +417,15 @@ function(tavro_make_test_pch)
   if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     list(APPEND names tavro_test_pch_asan)
   endif()
+  set(headers "")
+  foreach(header gtest/gtest.h ${TAVRO_TEST_PCH_HEADERS})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
+  endforeach()
   foreach(name ${names})
     add_library(${name} OBJECT ${source})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     target_compile_definitions(${name} PRIVATE _REENTRANT)
-    target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+    target_precompile_headers(${name} PRIVATE ${headers})
     tavro_test_compiler_heap(${name})
   endforeach()
   if(TARGET tavro_test_pch_asan)
