@@ -210,6 +210,10 @@ function(tavro_library name)
     set(sources ${placeholder})
   endif()
   add_library(${name} STATIC ${sources})
+  file(RELATIVE_PATH place ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT TAVRO_GAME_UNITY_BATCH STREQUAL "" AND place IN_LIST TAVRO_GAME_LIBRARY_DIRS)
+    set_target_properties(${name} PROPERTIES TAVRO_UNITY_BATCH ${TAVRO_GAME_UNITY_BATCH})
+  endif()
   tavro_unity(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -349,8 +353,8 @@ function(tavro_test_compiler_heap target)
 endfunction()
 
 # tavro_test_pch(<program>)
-# GoogleTest's header and the standard headers the tests read
-# (TAVRO_TEST_PCH_HEADERS), precompiled once for every test program of the
+# GoogleTest's header and the standard headers the tests read (see
+# TAVRO_TEST_PCH_HEADERS), precompiled once for every test program of the
 # tree (TAVRO_PCH): parsed anew they cost a test unit about a second and a
 # half, and one precompiled copy a program would cost each program more than
 # it saves (the precompiled header is about 110 MB). The programs share one made by
@@ -392,14 +396,15 @@ function(tavro_test_libraries_pch)
 endfunction()
 
 # The standard headers beyond GoogleTest's own that the test units read
-# through the headers under test (the libraries' set, and the threads, files,
-# clocks and random numbers the tests themselves use): parsed anew they cost a
-# unit that reads them all about half a second, from the precompiled header a
-# few hundredths, and a unit that reads none of them loses a few hundredths
-# to the larger header. Only standard headers, as for the libraries, so that
-# no test program is given a header of a layer it does not link.
-set(TAVRO_TEST_PCH_HEADERS
-  ${TAVRO_LIBRARY_PCH_HEADERS} chrono deque filesystem fstream optional random span thread unordered_map variant)
+# through the headers under test: the libraries' set (TAVRO_LIBRARY_PCH_HEADERS)
+# and these, the threads, files, clocks and random numbers the tests
+# themselves use. Parsed anew they cost a unit that reads them all about half
+# a second, from the precompiled header a few hundredths, and a unit that
+# reads none of them loses a few hundredths to the larger header: a sample of
+# the test units compiles in a fortieth less time. Only standard headers, as
+# for the libraries, so that no test program is given a header of a layer it
+# does not link.
+set(TAVRO_TEST_PCH_HEADERS chrono deque filesystem fstream optional random span thread unordered_map variant)
 
 # The target whose precompiled header the test programs share (see
 # tavro_test_pch); the top-level CMakeLists.txt makes it before the test folders.
@@ -418,7 +423,7 @@ function(tavro_make_test_pch)
     list(APPEND names tavro_test_pch_asan)
   endif()
   set(headers "")
-  foreach(header gtest/gtest.h ${TAVRO_TEST_PCH_HEADERS})
+  foreach(header gtest/gtest.h ${TAVRO_LIBRARY_PCH_HEADERS} ${TAVRO_TEST_PCH_HEADERS})
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
   endforeach()
   foreach(name ${names})
