@@ -299,11 +299,7 @@ function(tavro_test name)
   # the build (the folder may still set its properties).
   set(exclude "")
   set(all_sources ${sources})
-  set(unthreaded "")
-  if(TAVRO_TSAN AND ARG_TSAN AND TAVRO_TSAN_SOURCES)
-    tavro_tsan_sources(sources "${ARG_TSAN}" ${sources})
-    tavro_tsan_unthreaded_tests(unthreaded "${ARG_TSAN}" ${sources})
-  elseif(TAVRO_TSAN)
+  if(TAVRO_TSAN AND NOT ARG_TSAN)
     set(exclude EXCLUDE_FROM_ALL)
   endif()
   add_executable(${name} ${exclude} ${sources})
@@ -319,9 +315,6 @@ function(tavro_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${gtest_main_lib} GTest::gtest GTest::gmock Threads::Threads)
   tavro_test_pch(${name})
-  if(unthreaded)
-    tavro_tsan_leave_out(${name} ${unthreaded})
-  endif()
   if(ARG_TSAN)
     tavro_tsan_test(${name} "${ARG_TSAN}")
   endif()
@@ -451,9 +444,34 @@ endfunction()
 # tavro_tsan_test(<program> <filter>)
 # Lists a test program's threaded tests for scripts/tsan (tsan-tests.txt in the
 # ThreadSanitizer tree: the target, its file and the filter, one program a
-# line). tavro_test does it for TSAN; programs of their own call it directly.
+# line). tavro_test does it for TSAN; programs of their own call it directly,
+# after their sources and precompiled header are set. With TAVRO_TSAN_SOURCES
+# the ThreadSanitizer tree builds the program from the sources of the tests
+# the filter names (tavro_tsan_sources) and makes no code for the other tests
+# of those sources (tavro_tsan_leave_out).
 function(tavro_tsan_test target filter)
   set_property(GLOBAL APPEND PROPERTY TAVRO_TSAN_TESTS "${target}\t$<TARGET_FILE:${target}>\t${filter}\n")
+  if(NOT (TAVRO_TSAN AND TAVRO_TSAN_SOURCES))
+    return()
+  endif()
+  get_target_property(listed ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(readable "")
+  set(others "")
+  foreach(source ${listed})
+    if(source MATCHES "\\$<")
+      list(APPEND others ${source})
+    else()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+      list(APPEND readable ${path})
+    endif()
+  endforeach()
+  tavro_tsan_sources(kept "${filter}" ${readable})
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${others})
+  tavro_tsan_unthreaded_tests(unthreaded "${filter}" ${kept})
+  if(unthreaded)
+    tavro_tsan_leave_out(${target} ${unthreaded})
+  endif()
 endfunction()
 
 # Writes tsan-tests.txt; the top-level CMakeLists calls it last. Every tree
