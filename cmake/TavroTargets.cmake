@@ -299,7 +299,7 @@ function(tavro_test name)
   # the build (the folder may still set its properties).
   set(exclude "")
   set(all_sources ${sources})
-  if(TAVRO_TSAN AND NOT ARG_TSAN)
+  if(TAVRO_TSAN AND NOT (ARG_TSAN AND TAVRO_TSAN_SOURCES))
     set(exclude EXCLUDE_FROM_ALL)
   endif()
   add_executable(${name} ${exclude} ${sources})
@@ -476,11 +476,16 @@ endfunction()
 
 # Writes tsan-tests.txt; the top-level CMakeLists calls it last. Every tree
 # has it, so a filter that has stopped matching shows before the
-# ThreadSanitizer build does.
+# ThreadSanitizer build does. Beside it, tsan-left-out.txt names the tests each
+# program makes no code for (the program, a tab, the names), for scripts/tsan
+# to check against the filters.
 function(tavro_tsan_write_list)
   get_property(lines GLOBAL PROPERTY TAVRO_TSAN_TESTS)
   string(REPLACE ";" "" lines "${lines}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tsan-tests.txt CONTENT "${lines}")
+  get_property(left GLOBAL PROPERTY TAVRO_TSAN_LEFT_OUT)
+  string(REPLACE ";" "" left "${left}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tsan-left-out.txt CONTENT "${left}")
 endfunction()
 
 # tavro_tsan_sources(<out-var> <filter> <sources>...)
@@ -599,6 +604,8 @@ endfunction()
 # shared precompiled header never names them, so it stays valid for every
 # program.
 function(tavro_tsan_leave_out target)
+  list(JOIN ARGN " " names)
+  set_property(GLOBAL APPEND PROPERTY TAVRO_TSAN_LEFT_OUT "${target}\t${names}\n")
   foreach(test ${ARGN})
     string(REPLACE "." "_" id "${test}")
     target_compile_definitions(${target} PRIVATE "TAVRO_TSAN_LEFT_OUT_${id}=~,LEAVE")
