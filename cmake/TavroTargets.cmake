@@ -594,8 +594,8 @@ endfunction()
 
 # tavro_tsan_leave_out(<program> <Suite.Name>...)
 # A ThreadSanitizer program's sources keep the plain tests that sit beside
-# its threaded ones, and instrumenting and emitting those was about half of
-# the program's compile. The tree's TEST and TEST_F (tavro_tsan_test_macros)
+# its threaded ones, and instrumenting and emitting those was a third of the
+# tree's test compile. The tree's TEST and TEST_F (tavro_tsan_test_macros)
 # turn each test the program marks here into a member of a class template
 # that is never instantiated: the body is still parsed and checked, but no
 # code is made for it and GoogleTest never registers it. Every other test
