@@ -581,13 +581,12 @@ function(tavro_test_optimize)
 endfunction()
 
 # The standard headers that most library units read, precompiled once for
-# every library and program of the library folders (TAVRO_LIBRARY_PCH, g++
-# only): a unity batch parses them in about a second, and reads them from the
-# precompiled header in a fraction of that. Only standard headers, so that no
-# library is given a header of a layer above it, and no macro of ours is set
-# before a source's own includes. clang reads the headers fast enough that the
-# precompiled header saves its trees nothing, and their targets' sanitizers
-# differ from one to the next.
+# every library and program of the library folders (TAVRO_LIBRARY_PCH; the
+# clang tree makes its own copies, see tavro_make_clang_library_pch): a unity
+# batch parses them in about a second, and reads them from the precompiled
+# header in a fraction of that. Only standard headers, so that no library is
+# given a header of a layer above it, and no macro of ours is set before a
+# source's own includes.
 set(TAVRO_LIBRARY_PCH_HEADERS
   algorithm array atomic bit cmath cstddef cstdint cstdio cstdlib cstring functional iterator limits map memory
   mutex new set string string_view type_traits utility vector)
@@ -627,8 +626,9 @@ function(tavro_make_library_pch)
 endfunction()
 
 # The clang tree's copies of those standard headers, precompiled (see
-# tavro_make_clang_library_pch): there they are a fifth of a library unit's
-# compile at -O0 with the sanitizers, and more of a short one's.
+# tavro_make_clang_library_pch): at -O0 with the sanitizers, parsing them and
+# instantiating their templates is a fifth to a quarter of a library unit's
+# compile, and the tree's builds take about a third less CPU time with them.
 set(TAVRO_CLANG_PCH_DIR /tmp/tavro-clang-pch CACHE PATH
     "Folder of the header the clang tree precompiles, the same for every clone")
 
