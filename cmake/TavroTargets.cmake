@@ -629,7 +629,16 @@ endfunction()
 # tavro_make_clang_library_pch): at -O0 with the sanitizers, parsing them and
 # instantiating their templates is a fifth to a quarter of a library unit's
 # compile, and the tree's builds take about a third less CPU time with them.
-set(TAVRO_CLANG_PCH_DIR /tmp/tavro-clang-pch CACHE PATH
+# The header sits in the user's cache folder, where no sweep of the temporary
+# folder takes it from under a build that reads it.
+if(DEFINED ENV{XDG_CACHE_HOME} AND IS_ABSOLUTE "$ENV{XDG_CACHE_HOME}")
+  set(tavro_user_cache $ENV{XDG_CACHE_HOME})
+elseif(DEFINED ENV{HOME} AND IS_ABSOLUTE "$ENV{HOME}")
+  set(tavro_user_cache $ENV{HOME}/.cache)
+else()
+  set(tavro_user_cache /tmp)
+endif()
+set(TAVRO_CLANG_PCH_DIR ${tavro_user_cache}/tavro-clang-pch CACHE PATH
     "Folder of the header the clang tree precompiles, the same for every clone")
 
 # tavro_make_clang_library_pch()
