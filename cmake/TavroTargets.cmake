@@ -299,9 +299,7 @@ function(tavro_test name)
   # the build (the folder may still set its properties).
   set(exclude "")
   set(all_sources ${sources})
-  if(TAVRO_TSAN AND ARG_TSAN AND TAVRO_TSAN_SOURCES)
-    tavro_tsan_sources(sources "${ARG_TSAN}" ${sources})
-  elseif(TAVRO_TSAN)
+  if(TAVRO_TSAN AND NOT (ARG_TSAN AND TAVRO_TSAN_SOURCES))
     set(exclude EXCLUDE_FROM_ALL)
   endif()
   add_executable(${name} ${exclude} ${sources})
@@ -411,6 +409,10 @@ function(tavro_make_test_pch)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     target_compile_definitions(${name} PRIVATE _REENTRANT)
     target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+    if(TAVRO_TSAN AND TAVRO_TSAN_SOURCES)
+      tavro_tsan_test_macros(macros)
+      target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${macros}>")
+    endif()
     tavro_test_compiler_heap(${name})
   endforeach()
   if(TARGET tavro_test_pch_asan)
@@ -442,18 +444,48 @@ endfunction()
 # tavro_tsan_test(<program> <filter>)
 # Lists a test program's threaded tests for scripts/tsan (tsan-tests.txt in the
 # ThreadSanitizer tree: the target, its file and the filter, one program a
-# line). tavro_test does it for TSAN; programs of their own call it directly.
+# line). tavro_test does it for TSAN; programs of their own call it directly,
+# after their sources and precompiled header are set. With TAVRO_TSAN_SOURCES
+# the ThreadSanitizer tree builds the program from the sources of the tests
+# the filter names (tavro_tsan_sources) and makes no code for the other tests
+# of those sources (tavro_tsan_leave_out).
 function(tavro_tsan_test target filter)
   set_property(GLOBAL APPEND PROPERTY TAVRO_TSAN_TESTS "${target}\t$<TARGET_FILE:${target}>\t${filter}\n")
+  if(NOT (TAVRO_TSAN AND TAVRO_TSAN_SOURCES))
+    return()
+  endif()
+  get_target_property(listed ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(readable "")
+  set(others "")
+  foreach(source ${listed})
+    if(source MATCHES "\\$<")
+      list(APPEND others ${source})
+    else()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+      list(APPEND readable ${path})
+    endif()
+  endforeach()
+  tavro_tsan_sources(kept "${filter}" ${readable})
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${others})
+  tavro_tsan_unthreaded_tests(unthreaded "${filter}" ${kept})
+  if(unthreaded)
+    tavro_tsan_leave_out(${target} ${unthreaded})
+  endif()
 endfunction()
 
 # Writes tsan-tests.txt; the top-level CMakeLists calls it last. Every tree
 # has it, so a filter that has stopped matching shows before the
-# ThreadSanitizer build does.
+# ThreadSanitizer build does. Beside it, tsan-left-out.txt names the tests each
+# program makes no code for (the program, a tab, the names), for scripts/tsan
+# to check against the filters.
 function(tavro_tsan_write_list)
   get_property(lines GLOBAL PROPERTY TAVRO_TSAN_TESTS)
   string(REPLACE ";" "" lines "${lines}")
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tsan-tests.txt CONTENT "${lines}")
+  get_property(left GLOBAL PROPERTY TAVRO_TSAN_LEFT_OUT)
+  string(REPLACE ";" "" left "${left}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tsan-left-out.txt CONTENT "${left}")
 endfunction()
 
 # tavro_tsan_sources(<out-var> <filter> <sources>...)
@@ -500,6 +532,122 @@ function(tavro_tsan_sources out filter)
     endif()
   endforeach()
   set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# tavro_tsan_unthreaded_tests(<out-var> <filter> <sources>...)
+# The plain tests (TEST and TEST_F, "Suite.Name") of the sources that no
+# positive pattern of the filter takes, as GoogleTest matches them: their full
+# name is just "Suite.Name", so a pattern is used whole, instantiation prefix
+# and all. Parameterised and typed tests are never listed: their full names
+# carry prefixes and parameters the sources do not spell out.
+function(tavro_tsan_unthreaded_tests out filter)
+  string(REGEX REPLACE "-.*$" "" positive "${filter}")
+  string(REPLACE ":" ";" patterns "${positive}")
+  set(expressions "")
+  foreach(pattern ${patterns})
+    string(REPLACE "." "\\." pattern "${pattern}")
+    string(REPLACE "*" ".*" pattern "${pattern}")
+    string(REPLACE "?" "." pattern "${pattern}")
+    list(APPEND expressions "^${pattern}$")
+  endforeach()
+  # A filter of exclusions alone takes every test but those.
+  if(NOT expressions)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(space "[ \t\r\n]*")
+  set(test_macro "(^|[^A-Za-z0-9_])(TEST|TEST_F)${space}\\(${space}[A-Za-z0-9_]+${space},${space}[A-Za-z0-9_]+${space}\\)")
+  set(left "")
+  set(taken_ids "")
+  foreach(source ${ARGN})
+    file(READ ${source} text)
+    string(REGEX MATCHALL "${test_macro}" tests "${text}")
+    foreach(test ${tests})
+      string(REGEX REPLACE ".*\\(${space}([A-Za-z0-9_]+)${space},${space}([A-Za-z0-9_]+)${space}\\)$" "\\1.\\2" test "${test}")
+      set(taken FALSE)
+      foreach(expression ${expressions})
+        if(test MATCHES "${expression}")
+          set(taken TRUE)
+          break()
+        endif()
+      endforeach()
+      if(taken)
+        string(REPLACE "." "_" id "${test}")
+        list(APPEND taken_ids ${id})
+      else()
+        list(APPEND left ${test})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES left)
+  # The mark joins suite and name with an underscore; a test left out never
+  # shares its mark with one the filter takes.
+  set(kept_apart "")
+  foreach(test ${left})
+    string(REPLACE "." "_" id "${test}")
+    if(NOT id IN_LIST taken_ids)
+      list(APPEND kept_apart ${test})
+    endif()
+  endforeach()
+  set(${out} ${kept_apart} PARENT_SCOPE)
+endfunction()
+
+# tavro_tsan_leave_out(<program> <Suite.Name>...)
+# A ThreadSanitizer program's sources keep the plain tests that sit beside
+# its threaded ones, and instrumenting and emitting those was a third of the
+# tree's test compile. The tree's TEST and TEST_F (tavro_tsan_test_macros)
+# turn each test the program marks here into a member of a class template
+# that is never instantiated: the body is still parsed and checked, but no
+# code is made for it and GoogleTest never registers it. Every other test
+# expands through GoogleTest's own macros, so the threaded tests are the code
+# the plain build runs. The marks are definitions on the command line: the
+# shared precompiled header never names them, so it stays valid for every
+# program.
+function(tavro_tsan_leave_out target)
+  list(JOIN ARGN " " names)
+  set_property(GLOBAL APPEND PROPERTY TAVRO_TSAN_LEFT_OUT "${target}\t${names}\n")
+  foreach(test ${ARGN})
+    string(REPLACE "." "_" id "${test}")
+    target_compile_definitions(${target} PRIVATE "TAVRO_TSAN_LEFT_OUT_${id}=~,LEAVE")
+  endforeach()
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT pch)
+    tavro_tsan_test_macros(header)
+    target_compile_options(${target} PRIVATE "SHELL:-include ${header}")
+  endif()
+endfunction()
+
+# tavro_tsan_test_macros(<out-var>)
+# Writes the ThreadSanitizer tree's TEST and TEST_F (see tavro_tsan_leave_out)
+# and sets <out-var> to the header; the tree's precompiled GoogleTest header
+# ends with it, so that it comes after GoogleTest's own definitions.
+function(tavro_tsan_test_macros out)
+  set(header ${CMAKE_BINARY_DIR}/tavro_tsan_test_macros.h)
+  file(CONFIGURE OUTPUT ${header} CONTENT [==[// Generated by the build for the ThreadSanitizer tree.
+#pragma once
+#include <gtest/gtest.h>
+#define TAVRO_TSAN_SECOND(first, second, ...) second
+#define TAVRO_TSAN_PICK(...) TAVRO_TSAN_SECOND(__VA_ARGS__)
+#define TAVRO_TSAN_JOIN(a, b) TAVRO_TSAN_JOIN_(a, b)
+#define TAVRO_TSAN_JOIN_(a, b) a##b
+#define TAVRO_TSAN_CHOICE(suite, name) TAVRO_TSAN_PICK(TAVRO_TSAN_LEFT_OUT_##suite##_##name, KEEP, ~)
+#define TAVRO_TSAN_UNCOMPILED(base, suite, name)          \
+  template <typename>                                     \
+  class TavroTsanLeftOut_##suite##_##name : public base { \
+    void TestBody() override;                             \
+  };                                                      \
+  template <typename Unused>                              \
+  void TavroTsanLeftOut_##suite##_##name<Unused>::TestBody()
+#undef TEST
+#undef TEST_F
+#define TEST(suite, name) TAVRO_TSAN_JOIN(TAVRO_TSAN_TEST_, TAVRO_TSAN_CHOICE(suite, name))(suite, name)
+#define TAVRO_TSAN_TEST_KEEP(suite, name) GTEST_TEST(suite, name)
+#define TAVRO_TSAN_TEST_LEAVE(suite, name) TAVRO_TSAN_UNCOMPILED(::testing::Test, suite, name)
+#define TEST_F(suite, name) TAVRO_TSAN_JOIN(TAVRO_TSAN_TEST_F_, TAVRO_TSAN_CHOICE(suite, name))(suite, name)
+#define TAVRO_TSAN_TEST_F_KEEP(suite, name) GTEST_TEST_F(suite, name)
+#define TAVRO_TSAN_TEST_F_LEAVE(suite, name) TAVRO_TSAN_UNCOMPILED(suite, suite, name)
+]==])
+  set(${out} ${header} PARENT_SCOPE)
 endfunction()
 
 # Adds AddressSanitizer to a target in the Sanitize build. Only executables take

@@ -60,6 +60,13 @@ struct Frame
     }
 };
 
+std::string ShaderCacheFolder()
+{
+    static const std::string folder =
+        (std::filesystem::canonical("/proc/self/exe").parent_path() / "player-shader-cache").string();
+    return folder;
+}
+
 std::string Rgb(const ColorRGBA& color)
 {
     return std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b);
@@ -86,12 +93,17 @@ protected:
     std::string Data() const { return m_Folder / "Data"; }
 
     // A headless run of that many frames; its last frame is written to the picture when one is named.
+    // The software renderer's compiled shaders are kept beside the test
+    // program rather than in the run's fresh home: compiling them anew took
+    // about a fifth of a short boot's time, and the home stays as empty as
+    // the player left it.
     CommandRun Boot(int frames, const std::string& picture = "", const std::string& extra = "") const
     {
         const std::string home = m_Folder / "home";
         std::string command = "HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home +
-                              "/config XDG_CACHE_HOME=" + home + "/cache " + TAVRO_PLAYER_PATH +
-                              " -batchmode -frames " + std::to_string(frames);
+                              "/config XDG_CACHE_HOME=" + home +
+                              "/cache MESA_SHADER_CACHE_DIR=" + ShaderCacheFolder() + " " +
+                              TAVRO_PLAYER_PATH + " -batchmode -frames " + std::to_string(frames);
         if (!picture.empty())
             command += " -screenshot " + picture;
         return RunCommand(command + " " + extra + " -bundle " + m_Folder.Path());

@@ -24,8 +24,13 @@ void OpenEveryTruncation(const dynamic_array<uint8_t>& bytes, Open open, const c
         EXPECT_FALSE(open(bytes.data(), size)) << what << " cut at " << size;
         if (size < 20)
             continue;
+        // Storage of exactly the cut's length, so that a read past it is a
+        // sanitizer's report; filled in one copy, since the array's own
+        // element-by-element copy made the cuts cost the square of a large
+        // file's length.
         dynamic_array<uint8_t> cut(kMemTempAlloc);
-        cut.assign(bytes.data(), bytes.data() + size);
+        cut.resize_uninitialized(size);
+        std::memcpy(cut.data(), bytes.data(), size);
         uint32_t fileSize = __builtin_bswap32(uint32_t(size));
         std::memcpy(cut.data() + 4, &fileSize, 4);
         open(cut.data(), cut.size());

@@ -108,8 +108,18 @@ TEST(HandleAllocator, ReportsExhaustionInsteadOfReusingIndexZero)
 {
     ReportCapture log;
     HandleAllocator allocator(kMemDefault);
-    for (uint32_t i = 1; i <= HandleAllocator::kMaxLiveIndices; ++i)
-        ASSERT_EQ(allocator.AllocateIndex(), i);
+    // One assertion over the whole fill: one an index cost more than the
+    // allocation it checked.
+    uint32_t outOfTurn = 0, given = 0;
+    for (uint32_t i = 1; i <= HandleAllocator::kMaxLiveIndices && outOfTurn == 0; ++i)
+    {
+        if (const uint32_t index = allocator.AllocateIndex(); index != i)
+        {
+            outOfTurn = i;
+            given = index;
+        }
+    }
+    ASSERT_EQ(outOfTurn, 0u) << "index " << given << " handed out in place of " << outOfTurn;
     EXPECT_EQ(allocator.Allocate(), 0u);
     EXPECT_EQ(allocator.Allocate(), 0u);
     EXPECT_EQ(log.CountContaining("HandleAllocator"), 2);

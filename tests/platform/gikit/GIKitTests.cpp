@@ -283,8 +283,10 @@ struct SolvedFixture
     ClusterAlbedoWorkspaceMaterialData* materials = nullptr;
     std::vector<uint8_t> output0, output1;
 
-    SolvedFixture(uint8_t albedo, IThreadGroup* group, int32_t cells = 8, bool threaded = false)
-        : blocks(BuildFloorAndWall(cells))
+    // built: the blocks of that many cells when they are at hand already.
+    SolvedFixture(uint8_t albedo, IThreadGroup* group, int32_t cells = 8, bool threaded = false,
+                  const GIFixtureBlocks* built = nullptr)
+        : blocks(built != nullptr ? *built : BuildFloorAndWall(cells))
     {
         workspace = ReadIws(blocks.iws);
         core = ReadRsc(blocks.rsc);
@@ -377,10 +379,13 @@ TEST(GIKitSolveTest, BlackAlbedoLeavesOnlyTheEnvironment)
 TEST(GIKitSolveTest, ThreadGroupWritesTheSameBytesAsTheImmediateSolve)
 {
     // A system of several solve blocks, so that the threads share the sweep.
-    SolvedFixture immediate(200, nullptr, 24);
+    // Both solves read one build of its blocks: building them took the most
+    // of the test's time under the sanitizers.
+    const GIFixtureBlocks built = BuildFloorAndWall(24);
+    SolvedFixture immediate(200, nullptr, 24, false, &built);
     PlainThreadGroup group(4);
     {
-        SolvedFixture spread(200, &group, 24, true);
+        SolvedFixture spread(200, &group, 24, true, &built);
         EXPECT_EQ(spread.output0, immediate.output0);
         EXPECT_EQ(spread.output1, immediate.output1);
     }

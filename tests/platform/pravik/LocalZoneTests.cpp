@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,37 +131,74 @@ const char* const kZones[] = {
 const int kYears[] = {1,    1600, 1883, 1900, 1918, 1945, 1968, 1969, 1970, 1971, 1999, 2000, 2007,
                       2011, 2019, 2024, 2026, 2037, 2038, 2039, 2100, 2400, 5000, 9998, 9999};
 
+// The moments checked in one zone, in time order (each stretch met from its
+// start) and then scattered (each moment a jump from the last), with the
+// library's offset at each once the first run has asked it. The library's
+// side is the scan of every year at six-hour steps, far dearer than the
+// reader's answers it checks, and the same in every run of one process: the
+// stress runs repeat the suite hundreds of times over in one process, and
+// each repeat checks the reader afresh against answers found once.
+struct LibraryAnswers
+{
+    std::vector<int64_t> moments[2];
+    std::vector<int64_t> offsets[2];
+    bool complete = false;
+};
+
+void FindMoments(LibraryAnswers& answers)
+{
+    std::vector<int64_t> moments;
+    for (int year : kYears)
+    {
+        const int64_t start = UnixAt(year, 1, 1);
+        const int64_t end = year == 9999 ? UnixAt(9999, 12, 31, 23, 59, 59) : UnixAt(year + 1, 1, 1);
+        for (int64_t change : LibraryChanges(start - 86400, end))
+            for (int64_t around : {change - 3601, change - 1, change, change + 1, change + 3600})
+                moments.push_back(around);
+        for (int64_t t = start; t < end; t += 86400 * 7 + 3607)
+            moments.push_back(t);
+        moments.push_back(start);
+        moments.push_back(end - 1);
+    }
+    moments.push_back(UnixAt(2024, 2, 29));
+    moments.push_back(UnixAt(2024, 2, 29, 23, 59, 59));
+    answers.moments[0] = moments;
+    for (size_t i = 0; i < moments.size(); ++i)
+        std::swap(moments[i], moments[(i * 7919 + 13) % moments.size()]);
+    answers.moments[1] = std::move(moments);
+}
+
 TEST(LocalZone, OffsetsAgreeWithTheLibraryAtEveryChangeAndAroundIt)
 {
-    for (const char* zone : kZones)
+    static LibraryAnswers found[std::size(kZones)];
+    for (size_t z = 0; z < std::size(kZones); ++z)
     {
+        const char* zone = kZones[z];
         SCOPED_TRACE(zone == nullptr ? "(unset)" : zone);
         ZoneSetting setting(zone);
-        std::vector<int64_t> moments;
-        for (int year : kYears)
+        LibraryAnswers& answers = found[z];
+        if (!answers.complete)
         {
-            const int64_t start = UnixAt(year, 1, 1);
-            const int64_t end = year == 9999 ? UnixAt(9999, 12, 31, 23, 59, 59) : UnixAt(year + 1, 1, 1);
-            for (int64_t change : LibraryChanges(start - 86400, end))
-                for (int64_t around : {change - 3601, change - 1, change, change + 1, change + 3600})
-                    moments.push_back(around);
-            for (int64_t t = start; t < end; t += 86400 * 7 + 3607)
-                moments.push_back(t);
-            moments.push_back(start);
-            moments.push_back(end - 1);
+            answers = LibraryAnswers();
+            FindMoments(answers);
         }
-        moments.push_back(UnixAt(2024, 2, 29));
-        moments.push_back(UnixAt(2024, 2, 29, 23, 59, 59));
-        // In time order (each stretch met from its start), then scattered
-        // (each moment a jump from the last).
+        // The library is asked beside the reader, moment by moment: its
+        // answers for a zone without rules hang on what it was asked before.
         for (int pass = 0; pass < 2; ++pass)
         {
-            if (pass == 1)
-                for (size_t i = 0; i < moments.size(); ++i)
-                    std::swap(moments[i], moments[(i * 7919 + 13) % moments.size()]);
-            for (int64_t t : moments)
-                ASSERT_EQ(pravik::LocalZoneOffsetSeconds(t), LibraryOffset(t)) << "at " << t;
+            const std::vector<int64_t>& moments = answers.moments[pass];
+            std::vector<int64_t>& offsets = answers.offsets[pass];
+            for (size_t i = 0; i < moments.size(); ++i)
+            {
+                const int64_t t = moments[i];
+                if (answers.complete)
+                    ASSERT_EQ(pravik::LocalZoneOffsetSeconds(t), offsets[i]) << "at " << t;
+                else
+                    ASSERT_EQ(pravik::LocalZoneOffsetSeconds(t), offsets.emplace_back(LibraryOffset(t)))
+                        << "at " << t;
+            }
         }
+        answers.complete = true;
         // Had the rules read for a zone disagreed with the library anywhere,
         // its stretches would no longer be held: every zone the reader takes
         // apart is still held after all of the above.
