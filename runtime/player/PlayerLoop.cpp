@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "runtime/foundation/jobs/BackgroundJobQueue.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -370,6 +371,9 @@ const PlayerLoopServices& GetPlayerLoopServices()
 
 void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
 {
+    // Work finished off the main thread (a finalised culling group, for one)
+    // is completed here before the frame reads any of it.
+    BackgroundJobQueue::Get().ExecuteMainThreadCallbacks();
     UpdateGameTime(render, frameObserver);
     ApplyAsyncUploadSettings();
     Call(g_LoopHooks.frameStartHook2);
