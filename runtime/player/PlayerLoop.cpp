@@ -19,6 +19,7 @@
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/player/AsyncUploadSettings.h"
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoopHooks.h"
@@ -130,17 +131,6 @@ void UpdateGameTime(bool render, IPlayerFrameObserver* frameObserver)
     if (timing == nullptr || timing->ShouldUpdateTime(render, frameObserver) ||
         timing->ShouldUpdateTimeFallback() != 0)
         time->Update();
-}
-
-void ApplyAsyncUploadSettings()
-{
-    if (!GfxDeviceExists())
-        return;
-    QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->GetLevels().empty())
-        return;
-    const QualitySetting& level = quality->GetCurrent();
-    GetGfxDevice().ProcessAsyncUploads(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
 }
 
 void CheckMouseInsideScreen()
@@ -375,7 +365,7 @@ void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserv
     // is completed here before the frame reads any of it.
     BackgroundJobQueue::Get().ExecuteMainThreadCallbacks();
     UpdateGameTime(render, frameObserver);
-    ApplyAsyncUploadSettings();
+    ApplyAsyncUploadQualitySettings();
     Call(g_LoopHooks.frameStartHook2);
     Call(g_LoopHooks.frameStartHook1);
     if (g_InsidePlayerLoop)
