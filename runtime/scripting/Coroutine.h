@@ -82,8 +82,9 @@ public:
         kWaiting,
         kAlreadyYielded,
     };
-    using DownloadWait = DownloadWaitResult (*)(ScriptingObjectPtr request, void (*continueStep)(Object*, void*),
-                                                Object* object, void* userData, void (*cleanup)(void*));
+    using DownloadWait = DownloadWaitResult (*)(ScriptingObjectPtr request,
+                                                void (*continueStep)(Object*, void*), Object* object,
+                                                void* userData, void (*cleanup)(void*));
     // Installed by the web library at start-up; null removes it.
     static void SetDownloadWait(DownloadWait wait);
 

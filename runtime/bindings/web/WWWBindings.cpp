@@ -205,8 +205,9 @@ ScriptingObjectPtr WWW_GetAudioClipInternal(ScriptingObjectPtr self, int32_t /*t
     return clip != nullptr ? ScriptingWrapperForObject(clip) : nullptr;
 }
 
-Coroutine::DownloadWaitResult WaitForDownload(ScriptingObjectPtr managed, void (*continueStep)(Object*, void*),
-                                              Object* object, void* userData, void (*cleanup)(void*))
+Coroutine::DownloadWaitResult WaitForDownload(ScriptingObjectPtr managed,
+                                              void (*continueStep)(Object*, void*), Object* object,
+                                              void* userData, void (*cleanup)(void*))
 {
     WWW* request = RequestOrNull(managed);
     if (request == nullptr)

@@ -129,8 +129,8 @@ void WWW::CallWhenDone(WWW* request, DoneCallback callback, Object* object, void
         return;
     }
     request->Retain();
-    DoneWait* wait = TavroNew<DoneWait>(
-        kMemWebRequest, DoneWait{request, callback, object, userData, cleanup, owner->GetInstanceID(), false});
+    DoneWait* wait = TavroNew<DoneWait>(kMemWebRequest, DoneWait{request, callback, object, userData, cleanup,
+                                                                 owner->GetInstanceID(), false});
     QueueDelayedCall(&CheckDone, wait->instanceID, wait, &EndWait, kDoneCheckFlags, 0.0f, kEveryFrame);
 }
 
