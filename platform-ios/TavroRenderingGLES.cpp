@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform-ios/DeferredEvents.h"
+#include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/PresentBlitProgram.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SystemInfo.h"
@@ -169,6 +170,12 @@ void InstallDeviceShell()
     hooks.selectedRenderingApi = &SelectedRenderingAPI;
     hooks.physicalMemoryMB = &GetPhysicalMemoryMB;
     SetGfxDeviceHooks(hooks);
+}
+// The screen manager's blit texture, or null (no screen manager yet).
+LowerResBlitTexture* BlitTextureOfScreen()
+{
+    ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? static_cast<LowerResBlitTexture*>(screen->GetLowerResBlitTexture()) : nullptr;
 }
 } // namespace
 
@@ -375,11 +382,21 @@ void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
     const SurfacePair* pair = FindPair(systemColor);
     if (pair != nullptr)
         device->Framebuffers().RegisterFramebuffer(SetupOf(systemColor, systemDepth), pair->framebuffer);
+    // The screen's blit texture takes the source's size and names the
+    // source's GL texture; the copy samples it.
+    TextureID drawn = source->textureID;
+    if (auto* blit = BlitTextureOfScreen())
+    {
+        blit->SetSourceSize(source->width, source->height, 1.0f);
+        device->RegisterNativeTexture(blit->GetTextureID(),
+                                      device->GetNativeTexturePointer(source->textureID), kTexDim2D);
+        drawn = blit->GetTextureID();
+    }
     device->SetRenderTargets(SetupOf(systemColor, systemDepth));
     device->SetViewport(RectInt{0, 0, systemColor->width, systemColor->height});
     device->DisableScissor();
     if (BlitProgramGLES* program = TavroGetPresentBlitProgram())
-        program->DrawFull(*device, source->textureID);
+        program->DrawFull(*device, drawn);
 }
 
 bool TavroCaptureScreenshotBeforePresent()
