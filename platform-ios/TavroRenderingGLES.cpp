@@ -24,6 +24,11 @@
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/player/Screenshot.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingLookups.h"
+#include "runtime/scripting/ScriptingManager.h"
 
 // The Metal records (TavroRenderingMTL.cpp).
 RenderSurfaceBase* TavroCreateMetalPlaceholderSurface(RenderSurfaceBase* existing, bool color,
@@ -460,10 +465,29 @@ bool TavroGLESFrameQuery(bool* recreate)
     return true;
 }
 
-void TavroUpdateDisplayList(int)
+void TavroUpdateDisplayList(void* const* screens, int screenCount)
 {
     TavroPostDisplaysUpdated();
-    // The managed display list would be rebuilt here; this build has none.
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return;
+    // As for the display notice: before anything built the engine's class
+    // table the one method is looked up by itself.
+    ScriptingMethodHandle recreate =
+        HasEngineScriptingClassTable()
+            ? GetEngineScriptingClassTable().displayRecreateDisplayList
+            : ScriptingFindMethodByNames("TavroEngine.dll", "TavroEngine", "Display", "RecreateDisplayList");
+    ScriptingClassPtr intPtr = manager->GetCoreScriptingClasses().intPtr;
+    if (!recreate || intPtr == nullptr)
+        return;
+    const uint32_t count = screenCount > 0 ? uint32_t(screenCount) : 0u;
+    ScriptingArrayPtr handles = ScriptingNewArray(intPtr, int32_t(sizeof(void*)), count);
+    for (uint32_t i = 0; i < count; ++i)
+        ScriptingArraySetPointer(handles, i, screens[i]);
+    ScriptingInvocation invocation(recreate);
+    invocation.AddArray(handles);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 bool TavroIsMainDisplayIndex(int index)
