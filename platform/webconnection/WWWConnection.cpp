@@ -887,8 +887,83 @@ void TavroSetWWWCertificateAuthorities(const char* pemFile)
     g_CertificateAuthorities = pemFile != nullptr ? pemFile : "";
 }
 
+namespace
+{
+TavroWWWConnection* CreateConnection(void* udata, const char* method, const TavroHeaderDictionary* headers,
+                                     const char* url, bool replaceableClasses);
+} // namespace
+
 TavroWWWConnection* TavroCreateWWWConnection(void* udata, const char* method,
                                              const TavroHeaderDictionary* headers, const char* url)
+{
+    return CreateConnection(udata, method, headers, url, true);
+}
+
+namespace
+{
+// What a synchronous send collects from its transfer's callbacks.
+struct SynchronousSend
+{
+    TavroURLResponse response;
+    std::string data;
+    std::string error;
+};
+
+TavroWWWConnectionCallbacks SynchronousSendCallbacks()
+{
+    TavroWWWConnectionCallbacks callbacks;
+    callbacks.setStatus = [](void* udata, int32_t code, const char* text)
+    {
+        // An HTTP error status is no failure of the send: the response says it.
+        if (code < 0)
+            static_cast<SynchronousSend*>(udata)->error = text != nullptr ? text : "";
+    };
+    callbacks.receivedResponse =
+        [](void* udata, int64_t status, uint64_t expectedLength, const char* headerText)
+    {
+        TavroURLResponse& response = static_cast<SynchronousSend*>(udata)->response;
+        response.status = status;
+        response.expectedLength = expectedLength;
+        response.headerText = headerText != nullptr ? headerText : "";
+    };
+    callbacks.receivedData = [](void* udata, const uint8_t* bytes, uint64_t length, uint64_t) {
+        static_cast<SynchronousSend*>(udata)->data.append(reinterpret_cast<const char*>(bytes),
+                                                          size_t(length));
+    };
+    callbacks.requestDone = [](void*) {};
+    callbacks.sentBodyData = [](void*, uint64_t, uint64_t) {};
+    return callbacks;
+}
+} // namespace
+
+void TavroCustomSendAsynchronousRequest(const TavroWWWRequest& request, const std::string& body,
+                                        WWWOperationQueue& queue, TavroURLCompletionHandler handler)
+{
+    queue.Add(
+        [request, body, handler]
+        {
+            SynchronousSend send;
+            TavroHeaderDictionary headers{request.headers};
+            TavroWWWConnection* connection =
+                CreateConnection(&send, request.method.c_str(), &headers, request.url.c_str(), false);
+            const TavroWWWConnectionCallbacks deviceLog = connection->callbacks;
+            connection->callbacks = SynchronousSendCallbacks();
+            connection->callbacks.deviceLog = deviceLog.deviceLog;
+            connection->body = body;
+            // The send runs on this thread, as a synchronous send does.
+            connection->references.fetch_add(1, std::memory_order_relaxed);
+            RunConnection(connection);
+            send.response.url = connection->url;
+            TavroDestroyWWWConnection(connection);
+            if (handler)
+                handler(send.response, send.data, send.error);
+        });
+}
+
+namespace
+{
+TavroWWWConnection* CreateConnection(void* udata, const char* method, const TavroHeaderDictionary* headers,
+                                     const char* url, bool replaceableClasses)
 {
     CurlGlobalInit();
     auto* connection = new TavroWWWConnection();
@@ -900,8 +975,10 @@ TavroWWWConnection* TavroCreateWWWConnection(void* udata, const char* method,
         connection->callbacks = g_Callbacks;
         connection->certificateAuthorities = g_CertificateAuthorities;
         ReplaceableClasses& classes = Classes();
-        delegate = FindClass(classes.delegates, classes.delegateName);
-        provider = FindClass(classes.providers, classes.providerName);
+        delegate =
+            FindClass(classes.delegates, replaceableClasses ? classes.delegateName : kDefaultDelegateClass);
+        provider =
+            FindClass(classes.providers, replaceableClasses ? classes.providerName : kDefaultProviderClass);
     }
     if (delegate == nullptr || !delegate->derivesFromConnectionDelegate)
     {
@@ -956,6 +1033,8 @@ TavroWWWConnection* TavroCreateWWWConnection(void* udata, const char* method,
     connection->urlValid = urlValid && headersValid && IsToken(connection->method);
     return connection;
 }
+
+} // namespace
 
 void TavroStartWWWConnection(TavroWWWConnection* connection, const void* body, uint64_t length,
                              bool synchronous)

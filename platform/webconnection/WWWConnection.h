@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -124,6 +125,24 @@ void TavroAbortWWWConnection(TavroWWWConnection* connection);
 // Aborts and drops the caller's reference; the queue thread still running the
 // transfer keeps the object alive until it has let go of it.
 void TavroDestroyWWWConnection(TavroWWWConnection* connection);
+
+// NSURLConnection(NSURLConnectionExtended)'s asynchronous send for native
+// plug-ins: on a thread of the given queue the request is sent synchronously
+// (redirects followed, the built-in delegate and request as given, none of
+// the engine's callbacks involved), then the handler gets the response, the
+// body and the error text of a failed transfer (empty otherwise).
+struct TavroURLResponse
+{
+    int64_t status = 0; // 0 when no response arrived
+    uint64_t expectedLength = 0;
+    std::string headerText;
+    std::string url; // without credentials
+};
+using TavroURLCompletionHandler =
+    std::function<void(const TavroURLResponse& response, const std::string& data, const std::string& error)>;
+class WWWOperationQueue;
+void TavroCustomSendAsynchronousRequest(const TavroWWWRequest& request, const std::string& body,
+                                        WWWOperationQueue& queue, TavroURLCompletionHandler handler);
 
 // The URL as it may be shown: without user name and password, the rest (query
 // and fragment included) as given. A text that is no URL comes back unchanged.

@@ -1,5 +1,6 @@
 #include <pthread.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "platform/uikit/UIKitAssert.h"
 #include "platform/webconnection/WWWConnection.h"
+#include "platform/webconnection/WWWOperationQueue.h"
 #include "platform/webconnection/WWWPlatformErrors.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -622,5 +624,68 @@ TEST_F(WWWConnectionTest, TheClassNameSettingsChooseTheRequestProviderAndRefuseW
     EXPECT_TRUE(g_Assertions.empty());
     TavroSetWWWConnectionDelegateClassName("TavroWWWConnectionDelegate");
     UIKitSetAssertionHandler(previous);
+}
+} // namespace
+
+namespace
+{
+// The plug-ins' asynchronous send: the request goes out on the given queue's
+// thread, follows redirects, and the handler gets the response and the body;
+// a transfer that fails gives its error text.
+TEST(CustomSendAsynchronousRequest, TheHandlerGetsTheResponseAndTheBodyOnTheQueuesThread)
+{
+    LoopbackHttpServer server(
+        [](const HttpExchange& request)
+        {
+            if (request.target == "/old")
+                return HttpReply(302, "", {{"Location", "/new"}});
+            return HttpReply(201, "made " + request.body, {{"X-Kind", "plug-in"}});
+        });
+    WWWOperationQueue queue("TavroPlugins", 1);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool done = false;
+    TavroURLResponse response;
+    std::string data, error, thread;
+    TavroCustomSendAsynchronousRequest(
+        TavroWWWRequest{"POST", server.Url("/old"), {{"X-From", "plugin"}}}, "it", queue,
+        [&](const TavroURLResponse& r, const std::string& d, const std::string& e)
+        {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof(name));
+            std::lock_guard<std::mutex> lock(mutex);
+            response = r;
+            data = d;
+            error = e;
+            thread = name;
+            done = true;
+            arrived.notify_all();
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived.wait(lock, [&] { return done; });
+    }
+    EXPECT_EQ(response.status, 201);
+    EXPECT_NE(response.headerText.find("X-Kind: plug-in"), std::string::npos);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(thread, "TavroPlugins");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(*server.Requests()[0].Header("X-From"), "plugin");
+
+    done = false;
+    TavroCustomSendAsynchronousRequest(
+        TavroWWWRequest{"GET", "http://127.0.0.1:1/closed", {}}, "", queue,
+        [&](const TavroURLResponse& r, const std::string&, const std::string& e)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            response = r;
+            error = e;
+            done = true;
+            arrived.notify_all();
+        });
+    std::unique_lock<std::mutex> lock(mutex);
+    arrived.wait(lock, [&] { return done; });
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(error.empty());
 }
 } // namespace
