@@ -919,3 +919,62 @@ TEST_F(ThreadedDeviceWorkerThread, WithoutARealDeviceNoClientIsMade)
     EXPECT_EQ(GetGfxThreadingMode(), 0);
 }
 } // namespace
+
+namespace
+{
+// Compute work is commands like any other: nothing reaches the real device
+// before the worker plays the stream, no ownership changes hands, and the
+// worker hands each call its values (the data in pieces, the program cell's
+// device program, the constant buffers through the caller's handles).
+TEST_F(ThreadedDeviceStream, ComputeCallsTravelAsCommandsAndReachTheDeviceInOrder)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    Real().ClearCalls();
+    const uint32_t before = Ring().GetWritePosition();
+
+    const uint8_t code[5] = {'k', 'e', 'r', 'n', 0};
+    ComputeProgramHandle* program = client.CreateComputeProgram(code, sizeof(code));
+    EXPECT_EQ(WordAt(before), uint32_t(kGfxCmd_CreateComputeProgram));
+    std::vector<uint8_t> bytes(9000, 0x5A); // more than two pieces
+    client.CreateComputeBuffer(7, 9000 / 4, 4, kComputeBufferCounter);
+    client.SetComputeBufferData(7, bytes.data(), bytes.size());
+    int size = 16, offset = 0, bindPoint = 2;
+    ConstantBufferHandle constants;
+    client.CreateComputeConstantBuffers(1, &size, &constants);
+    uint8_t values[16] = {};
+    client.UpdateComputeConstantBufferData(1, &constants, 1, sizeof(values), values, &size, &offset,
+                                           &bindPoint);
+    const ComputeBufferBinding output{7, 1, -1, -1};
+    ComputeResourceBindings bindings;
+    bindings.outputs = &output;
+    bindings.outputCount = 1;
+    client.UpdateComputeResources(bindings);
+    client.DispatchComputeProgram(program, 2, 3, 4);
+    client.CopyComputeBufferCount(7, 8, 12);
+    client.DestroyComputeConstantBuffers(1, &constants);
+    client.DestroyComputeBuffer(7);
+    client.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+    EXPECT_TRUE(Real().Calls().empty()) << "nothing ran before the worker played the stream";
+
+    Drain();
+    std::vector<std::string> seen;
+    for (const RecordingGfxDevice::Call& call : Real().Calls())
+        seen.push_back(call.name + " " + call.arguments);
+    const std::vector<std::string> expected = {
+        "CreateComputeProgram size=5",
+        "CreateComputeBuffer id=7 count=2250 stride=4 flags=4",
+        "SetComputeBufferData id=7 size=9000",
+        "CreateComputeConstantBuffers count=1",
+        "UpdateComputeConstantBufferData count=1 dirty=1 size=16",
+        "UpdateComputeResources ",
+        "DispatchComputeProgram (nil) 2,3,4",
+        "CopyComputeBufferCount 7 8 offset=12",
+        "DestroyComputeConstantBuffers count=1",
+        "DestroyComputeBuffer id=7",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Real().CountCalls("AcquireThreadOwnership"), 0);
+}
+} // namespace
