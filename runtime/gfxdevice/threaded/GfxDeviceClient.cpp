@@ -13,6 +13,7 @@
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
+#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 #include "runtime/gfxdevice/threaded/ThreadedCommandUnits.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
@@ -1690,7 +1691,10 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (m_Forwarding)
     {
-        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList())
+        // A stereo device may let the frame begin before the last present.
+        IStereoDeviceInterface* stereo = GetStereoDeviceInterface();
+        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList() &&
+            (stereo == nullptr || !stereo->BeginFrameWithoutPresentWait()))
         {
             m_Worker->WaitForPresentSignal();
             m_PresentPending = false;
