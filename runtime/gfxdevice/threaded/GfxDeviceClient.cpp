@@ -9,6 +9,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
+#include "runtime/gfxdevice/GeometryJobs.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
@@ -1038,8 +1039,39 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, G
                                                      int count, GfxPrimitiveType type,
                                                      DynamicVBOChunkHandle* chunk)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->ScheduleDynamicVBOGeometryJobs(function, jobs, count, type, chunk); });
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->ScheduleDynamicVBOGeometryJobs(function, jobs, count, type, chunk);
+        return;
+    }
+    if (count <= 0 || chunk == nullptr)
+        return;
+    // The chunk the jobs share, sized as the device sizes it; the worker
+    // fills it under this handle, which the caller draws.
+    const uint32_t commonStride = GetGeometryJobsCommonStride(jobs, count);
+    uint32_t end = 0;
+    uint32_t indexTotal = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const GeometryJobData::DynamicVBOPart& part = jobs[i].dynamicVBO;
+        if (part.stride != 0)
+            end = (end + part.stride - 1) / part.stride * part.stride;
+        end += part.vertexCount * part.stride;
+        indexTotal += part.indexCount;
+    }
+    const uint32_t chunkVertices = commonStride != 0 ? (end + commonStride - 1) / commonStride : 0;
+    static_cast<ThreadedDynamicVBO&>(GetDynamicVBO())
+        .IssueGeometryJobChunk(*chunk, chunkVertices, indexTotal);
+
+    WriteId(Stream(), kGfxCmd_ScheduleDynamicVBOGeometryJobs);
+    WriteAligned(Stream(), function);
+    Write<uint32_t>(Stream(), uint32_t(count));
+    std::memcpy(Reserve(Stream(), uint64_t(count) * sizeof(GeometryJobData), true), jobs,
+                size_t(count) * sizeof(GeometryJobData));
+    Write<uint32_t>(Stream(), uint32_t(type));
+    WriteAligned(Stream(), *chunk);
+    Publish();
 }
 
 void GfxDeviceClient::EndGeometryJob(uint32_t jobHandle)
@@ -1093,23 +1125,67 @@ void GfxDeviceClient::AddBatchStats(int primitiveCount, int vertexCount, int bat
     Write(Stream(), StatsUnit{primitiveCount, vertexCount, batchCount});
 }
 
+// The batch is built on the render thread, in the real device's own scratch
+// geometry, from the meshes' vertex and index data (which the caller keeps
+// until the frame is drawn).
 void GfxDeviceClient::BeginDynamicBatch(const VertexChannelsInfo& channels, int stride,
                                         ChannelMask channelMask, void* userData, int maxVertices,
                                         int maxIndices, GfxPrimitiveType type)
 {
-    GfxDevice::BeginDynamicBatch(channels, stride, channelMask, userData, maxVertices, maxIndices, type);
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->BeginDynamicBatch(channels, stride, channelMask, userData, maxVertices, maxIndices,
+                                        type);
+        return;
+    }
+    gfxunits::BeginDynamicBatchUnit unit = {};
+    unit.channels = channels;
+    unit.stride = uint32_t(stride);
+    unit.channelMask = uint32_t(channelMask);
+    unit.userData = userData;
+    unit.maxVertices = uint64_t(int64_t(maxVertices));
+    unit.maxIndices = uint64_t(int64_t(maxIndices));
+    unit.primitiveType = uint32_t(type);
+    WriteId(Stream(), kGfxCmd_BeginDynamicBatch);
+    WriteAligned(Stream(), unit);
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamSource& vertices,
                                        int firstVertex, int vertexCount, const uint16_t* indices,
                                        int indexCount, uint32_t flags)
 {
-    GfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount,
+                                       flags);
+        return;
+    }
+    gfxunits::DynamicBatchMeshUnit unit = {};
+    std::memcpy(unit.matrix, matrix.GetPtr(), sizeof(unit.matrix));
+    unit.vertices = vertices;
+    unit.firstVertex = uint32_t(firstVertex);
+    unit.vertexCount = uint32_t(vertexCount);
+    unit.indices = indices;
+    unit.indexCount = uint32_t(indexCount);
+    unit.flags = flags;
+    WriteId(Stream(), kGfxCmd_DynamicBatchMesh);
+    WriteAligned(Stream(), unit);
+    Publish();
 }
 
 void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
 {
-    GfxDevice::EndDynamicBatch(transformType);
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->EndDynamicBatch(transformType);
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_EndDynamicBatch);
+    Write<uint32_t>(Stream(), transformType);
+    Publish();
 }
 
 void GfxDeviceClient::AddDrawCallStats(int primitiveCount, int vertexCount, int batchCount)

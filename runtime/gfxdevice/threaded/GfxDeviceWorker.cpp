@@ -578,6 +578,43 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         stream.PublishReadPosition();
         return true;
     }
+    case kGfxCmd_ScheduleDynamicVBOGeometryJobs:
+    {
+        auto function = ReadAligned<GeometryJobFunc>(stream);
+        uint32_t count = Read<uint32_t>(stream);
+        auto* jobs = static_cast<GeometryJobData*>(
+            const_cast<void*>(Take(stream, uint64_t(count) * sizeof(GeometryJobData), true)));
+        auto type = GfxPrimitiveType(Read<uint32_t>(stream));
+        // The client's handle names the chunk, which the device keeps.
+        auto chunk = ReadAligned<DynamicVBOChunkHandle>(stream);
+        chunk.vertices = nullptr;
+        chunk.indices = nullptr;
+        device.ScheduleDynamicVBOGeometryJobs(function, jobs, int(count), type, &chunk);
+        stream.PublishReadPosition();
+        return true;
+    }
+    case kGfxCmd_BeginDynamicBatch:
+    {
+        auto unit = ReadAligned<gfxunits::BeginDynamicBatchUnit>(stream);
+        device.BeginDynamicBatch(unit.channels, int(unit.stride), ChannelMask(unit.channelMask),
+                                 unit.userData, int(int64_t(unit.maxVertices)), int(int64_t(unit.maxIndices)),
+                                 GfxPrimitiveType(unit.primitiveType));
+        return true;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        auto unit = ReadAligned<gfxunits::DynamicBatchMeshUnit>(stream);
+        Matrix4x4f matrix;
+        std::memcpy(matrix.GetPtr(), unit.matrix, sizeof(unit.matrix));
+        device.DynamicBatchMesh(matrix, unit.vertices, int(unit.firstVertex), int(unit.vertexCount),
+                                unit.indices, int(unit.indexCount), unit.flags);
+        stream.PublishReadPosition();
+        return true;
+    }
+    case kGfxCmd_EndDynamicBatch:
+        device.EndDynamicBatch(Read<uint32_t>(stream));
+        stream.PublishReadPosition();
+        return true;
     case kGfxCmd_AddBatchStats:
     {
         int32_t unit[3];

@@ -1026,3 +1026,100 @@ TEST_F(ThreadedDeviceWorkerThread, AStereoDeviceMayLetAFrameBeginBeforeThePresen
     EXPECT_EQ(Real().GetPresentCount(), 1);
 }
 } // namespace
+
+namespace
+{
+// A dynamic batch is built on the render thread from the batch commands:
+// the real device transforms the meshes into one draw, nothing is drawn
+// before the worker plays them.
+TEST_F(ThreadedDeviceStream, ADynamicBatchIsBuiltOnTheRenderThreadIntoOneDraw)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    struct Vertex
+    {
+        Vector3f position;
+        uint32_t color;
+    };
+    const Vertex vertices[4] = {{Vector3f(0, 0, 0), 0xFF0000FFu},
+                                {Vector3f(1, 0, 0), 0xFF00FF00u},
+                                {Vector3f(0, 1, 0), 0xFFFF0000u},
+                                {Vector3f(1, 1, 0), 0xFFFFFFFFu}};
+    VertexStreamSource source;
+    source.channels[kVertexChannelPosition] = {0, 0, kChannelFormatFloat, 3};
+    source.channels[kVertexChannelColor] = {0, 12, kChannelFormatColor, 4};
+    const ChannelMask mask = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
+    source.streams[0] = {mask, 0, 16};
+    source.data = reinterpret_cast<const uint8_t*>(vertices);
+    source.dataSize = sizeof(vertices);
+    source.vertexCount = 4;
+    const uint16_t triangle[3] = {1, 2, 3};
+    Matrix4x4f moved = Matrix4x4f::identity;
+    moved[12] = 10.0f;
+
+    const uint32_t before = Ring().GetWritePosition();
+    client.BeginDynamicBatch(VertexChannelsInfo(), 16, mask, nullptr, 16, 12, kPrimitiveTriangles);
+    EXPECT_EQ(WordAt(before), uint32_t(kGfxCmd_BeginDynamicBatch));
+    client.DynamicBatchMesh(moved, source, 1, 3, triangle, 3, 0);
+    client.DynamicBatchMesh(Matrix4x4f::identity, source, 1, 3, triangle, 3, 0);
+    client.EndDynamicBatch(0);
+    EXPECT_TRUE(Real().Draws().empty());
+
+    Drain();
+    ASSERT_EQ(Real().Draws().size(), 1u);
+    const RecordingGfxDevice::Draw& draw = Real().Draws()[0];
+    EXPECT_EQ(draw.RangeIndices(0), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+    Vertex out[6];
+    std::memcpy(out, draw.streamBytes[0].data() + draw.ranges[0].baseVertex * 16, sizeof(out));
+    EXPECT_EQ(out[0].position, Vector3f(11, 0, 0));
+    EXPECT_EQ(out[3].position, Vector3f(1, 0, 0));
+}
+} // namespace
+
+namespace
+{
+// A geometry job writing its value into every vertex byte it was given.
+struct ByteJob
+{
+    GeometryJobOutput output;
+    uint8_t value;
+};
+void FillBytes(void* data)
+{
+    auto* job = static_cast<ByteJob*>(data);
+    auto* bytes = static_cast<uint8_t*>(job->output.vertices);
+    if (bytes != nullptr)
+        std::memset(bytes, job->value, job->output.vertexSizeOrCount);
+}
+
+// Geometry jobs that fill a shared chunk run on the render thread's device:
+// the caller gets a handle that says vertices are coming, and the chunk it
+// draws through that handle holds what the jobs wrote.
+TEST_F(ThreadedDeviceStream, DynamicVBOGeometryJobsFillTheChunkTheCallerDraws)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    ByteJob record{{}, 0xA5};
+    GeometryJobData job;
+    job.handle = client.AllocateGeometryJobHandle();
+    job.output = &record.output;
+    job.dynamicVBO = GeometryJobData::DynamicVBOPart{12, 3, 0};
+    DynamicVBOChunkHandle chunk;
+    const uint32_t before = Ring().GetWritePosition();
+    client.ScheduleDynamicVBOGeometryJobs(&FillBytes, &job, 1, kPrimitiveTriangles, &chunk);
+    EXPECT_EQ(WordAt(before), uint32_t(kGfxCmd_ScheduleDynamicVBOGeometryJobs));
+    EXPECT_NE(chunk.vertices, nullptr) << "vertices are coming";
+    EXPECT_EQ(chunk.indices, nullptr);
+    EXPECT_EQ(Real().CountCalls("AcquireThreadOwnership"), 0);
+    client.EndGeometryJob(job.handle);
+    client.GetDynamicVBO().DrawChunk(chunk, VertexChannelsInfo(), 1, nullptr, nullptr, 0);
+    EXPECT_TRUE(Real().Draws().empty());
+
+    Drain();
+    ASSERT_EQ(Real().Draws().size(), 1u);
+    std::vector<uint8_t> bytes = Real().Draws()[0].RangeVertexBytes(0);
+    ASSERT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(bytes[0], 0xA5);
+    EXPECT_EQ(bytes[2], 0xA5);
+}
+} // namespace
