@@ -278,7 +278,7 @@ void RunReplacementPass(const dynamic_array<PassSlot>& slots, const Object* shad
         Material* material = SlotMaterial(slot);
         int32_t tagValue = -1;
         if (material == nullptr)
-            material = Material::GetDefaultMaterial();
+            material = Material::GetDefaultStandardMaterial();
         else
             tagValue = material->GetTag(tag);
         if (material == nullptr)
