@@ -178,6 +178,13 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     }
 
     CompleteSceneCulling(scene, this, results);
+    // A camera not culled for the fade duration loses its level-of-detail
+    // state (the one culled now has just been stamped).
+    if (LODGroupManager* manager = GetLODGroupManager())
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        manager->DropStaleCameraStates(time != nullptr ? time->GetCurTime() : 0.0);
+    }
     results.culled = 1;
     m_IsCulling = false;
 }
