@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/RouteZone.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
@@ -621,7 +622,15 @@ void FieldManager::BuildCheckpointAreas()
         if (route->checkpoint == -1)
             continue;
         List<String*>* mask = pravik::NotNull(layout->checkpoints)->get_Item(route->checkpoint);
-        checkpointAreas->Add(route->checkpoint, pravik::New<CheckpointArea>(pravik::NotNull(mask), route));
+        // A zone map the zone refuses (its error logged) leaves the route
+        // walking straight to its end.
+        RouteZone* zone = RouteZone::Create(mask, route);
+        if (zone == nullptr)
+        {
+            route->checkpoint = -1;
+            continue;
+        }
+        checkpointAreas->Add(route->checkpoint, zone);
     }
 }
 
