@@ -788,8 +788,11 @@ bool CheckTilesets(DocumentCheck& check, const Json& tilesets, KnownNames& known
 {
     if (!CheckShape(check, tilesets, kTilesets, Path()))
         return false;
-    for (const auto& [name, tileset] : tilesets.items())
+    for (const auto& entry : tilesets.items())
     {
+        // Plain names, as the checks below capture them.
+        const std::string& name = entry.key();
+        const Json& tileset = entry.value();
         const Path path = Then(Path(), name);
         // A numbered group is taken whenever its variant is asked for, so
         // each of those must hold a sprite; of the named groups only those
