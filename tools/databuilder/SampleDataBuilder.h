@@ -24,12 +24,13 @@
 // (the error shader, local identifier 17, and the clear shader, 68, from
 // content/shaders). The engine's classes must be registered.
 //
-// The game's content is read and checked first: a document that is not JSON,
-// a level whose grids are not rectangles of one size, a document naming a
-// sound no clip has, or a clip that is not a 16-bit PCM wave file is refused
-// with "file:line:column: what" in error. The folder is written whole beside
-// its place ("<folder>.building") and then moved there, so a failure leaves
-// the folder as it was. False with the reason in error.
+// The game's content is read and checked first (ReadGameContent in
+// tools/databuilder/content/GameContent.h): a document the player could not
+// read or build from is refused with "file:line:column: what" in error, and so
+// are a content folder that is missing or holds no document and a clip that
+// is not a 16-bit PCM wave file. The folder is written whole beside its place
+// ("<folder>.building", its parent made when missing) and then moved there,
+// so a failure leaves the folder as it was. False with the reason in error.
 struct SampleDataSources
 {
     std::string contentFolder; // content/game: data/, levels/, waves/, text/
