@@ -32,6 +32,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/HudController.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/SpriteParticle.h"
 #include "game/menus/SpriteParticlePool.h"
@@ -73,14 +74,16 @@ constexpr uint64_t kShotFrame = 150;
 constexpr uint64_t kHideFrame = 153;
 constexpr uint64_t kBareShotFrame = 156;
 constexpr uint64_t kShowFrame = 159;
-constexpr uint64_t kCrushFrame = 170;  // a crusher and a goblin held on it
-constexpr uint64_t kBountyFrame = 420; // a bounty chest and a goblin held beside it
-constexpr uint64_t kMarkedFrame = 480; // the goblin marked, then killed
-constexpr uint64_t kOldWayFrame = 640; // a trail of the way before the barricade
-constexpr uint64_t kBarricadeFrame = 645;
-constexpr uint64_t kCutFrame = 660; // the anchor's last way in closed, a goblin sent
-constexpr uint64_t kWalkDeadline = 1500;
-constexpr uint64_t kLastFrame = 1520;
+constexpr uint64_t kCrushFrame = 170;      // a crusher and a goblin held on it
+constexpr uint64_t kBountyFrame = 420;     // a bounty chest and a goblin held beside it
+constexpr uint64_t kMarkedFrame = 480;     // the goblin marked, then killed
+constexpr uint64_t kBarracksFrame = 560;   // a barracks, its rally cell chosen at once
+constexpr uint64_t kEffectsDeadline = 880; // the guard raised, the blade's salvo thrown
+constexpr uint64_t kOldWayFrame = 900;     // a trail of the way before the barricade
+constexpr uint64_t kBarricadeFrame = 905;
+constexpr uint64_t kCutFrame = 920; // the anchor's last way in closed, a goblin sent
+constexpr uint64_t kWalkDeadline = 1760;
+constexpr uint64_t kLastFrame = 1780;
 
 // Stage 1's cells the test uses: the crusher on the second route, the bounty
 // chest on the first, the two ways into the first route's zone anchor.
@@ -88,6 +91,13 @@ constexpr int32_t kCrusherRow = 1, kCrusherCol = 3;
 constexpr int32_t kBountyRow = 5, kBountyCol = 5;
 constexpr int32_t kNorthRow = 3, kSouthRow = 1, kWayCol = 9;
 constexpr int32_t kZone = 1;
+// The corner west of the first route's entrance: a blast facing down with a
+// goblin before it, a blade at its last tier and a tar pool, each with a
+// goblin held on it; the barracks in the pocket south of the middle walls.
+constexpr int32_t kBlastRow = 4, kBlastCol = 2;
+constexpr int32_t kBladeRow = 3, kBladeCol = 3;
+constexpr int32_t kTarRow = 2, kTarCol = 1;
+constexpr int32_t kBarracksRow = 2, kBarracksCol = 5, kRallyRow = 1;
 
 struct Streak
 {
@@ -120,6 +130,14 @@ struct Seen
     bool flyerToChest = false;
     float firstFlyerDistance = -1, lastFlyerDistance = -1;
     int32_t goldBeforeArrival = -1;
+    // The blast, the tar pool, the blade and the barracks.
+    bool chilled = false;
+    int32_t frostChips = 0;
+    float tarSlow = 0;
+    int32_t shards = 0, smokePuffs = -1;
+    bool rallyChosen = false, rallyPulse = false;
+    int32_t guards = 0, guardSide = -1;
+    float guardFromRally = -1;
     // The barricade's trail.
     std::vector<std::pair<int32_t, int32_t>> oldWay, newWay;
     int32_t newTrails = 0, startCells = 0;
@@ -236,6 +254,11 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     Unit* walker = nullptr;
     game::PickupFlyer* flyer = nullptr;
     std::set<game::RouteTrail*> trailsBefore;
+    Unit* blastGoblin = nullptr;
+    Unit* tarGoblin = nullptr;
+    game::BarracksTrap* barracks = nullptr;
+    Vector2 bladeAt;
+    uint32_t shardsBefore = 0;
     bool watchingFlyer = false, walking = false;
     controller.SetFrameStartObserver(
         [&](uint64_t frame)
@@ -322,6 +345,77 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                     }
                 }
             }
+
+            if (frame == kCrushFrame)
+            {
+                board->PlaceTrap(kBlastRow, kBlastCol, TrapType::Blast, 0, false);
+                blastGoblin = HeldGoblin(board, 0, kBlastRow - 1, kBlastCol);
+                Trap* blade = board->PlaceTrap(kBladeRow, kBladeCol, TrapType::Blade, 0, false);
+                blade->SetTier(4);
+                bladeAt = blade->get_Position();
+                HeldGoblin(board, 0, kBladeRow, kBladeCol);
+                board->PlaceTrap(kTarRow, kTarCol, TrapType::SlowField, 0, false);
+                tarGoblin = HeldGoblin(board, 1, kTarRow, kTarCol);
+                shardsBefore = TavroEngine::Object::FindObjectsOfType<KnockbackProjectile>()->Length();
+            }
+            if (frame > kCrushFrame && !seen.chilled && TavroEngine::Object::op_Implicit(blastGoblin) &&
+                blastGoblin->HasCondition(0))
+            {
+                seen.chilled = true;
+                for (SpriteParticle* particle : *SpriteParticlePool::liveParticles)
+                {
+                    const TavroEngine::Color colour = particle->sprite->GetColor();
+                    const Vector2 d = particle->get_Position() - blastGoblin->get_Position();
+                    seen.frostChips += particle->age < 0.05f && d.get_magnitude() < 0.05f &&
+                                               colour.r == 0.7f && colour.g == 0.9f && colour.b == 1.0f
+                                           ? 1
+                                           : 0;
+                }
+            }
+            if (frame > kCrushFrame && seen.tarSlow == 0 && TavroEngine::Object::op_Implicit(tarGoblin))
+                if (Condition* slow = tarGoblin->conditions->Data()[1])
+                    seen.tarSlow = slow->SpeedFactor;
+            if (frame > kCrushFrame && seen.smokePuffs < 0)
+            {
+                const int32_t made =
+                    int32_t(TavroEngine::Object::FindObjectsOfType<KnockbackProjectile>()->Length()) -
+                    int32_t(shardsBefore);
+                if (made >= 4)
+                {
+                    seen.shards = made;
+                    seen.smokePuffs = 0;
+                    for (SpriteParticle* particle : *SpriteParticlePool::liveParticles)
+                        seen.smokePuffs += particle->age < 0.05f &&
+                                                   SpriteName(particle) == DungeonDecorator::kSmokeSprite &&
+                                                   (particle->get_Position() - bladeAt).get_magnitude() < 0.1f
+                                               ? 1
+                                               : 0;
+                }
+            }
+            if (frame == kBarracksFrame)
+            {
+                barracks = pravik::As<BarracksTrap>(
+                    board->PlaceTrap(kBarracksRow, kBarracksCol, TrapType::Barracks, 0, false));
+                barracks->OnPositionInput(FieldManager::GetCellCenter(kRallyRow, kBarracksCol));
+                seen.rallyChosen = barracks->rallyTile == board->GetTile(kRallyRow, kBarracksCol);
+                const Vector2 rally = FieldManager::GetCellCenter(kRallyRow, kBarracksCol);
+                for (SpriteParticle* particle : *SpriteParticlePool::liveParticles)
+                    seen.rallyPulse =
+                        seen.rallyPulse || (SpriteName(particle) == DungeonDecorator::kTouchMarkerSprite &&
+                                            (particle->get_Position() - rally).get_magnitude() < 0.01f);
+            }
+            if (frame > kBarracksFrame && barracks != nullptr && seen.guards == 0 &&
+                barracks->GetUnitCount() > 0)
+            {
+                Unit* guard = barracks->units->get_Item(0);
+                seen.guards = barracks->GetUnitCount();
+                seen.guardSide = guard->side;
+                seen.guardFromRally =
+                    (guard->get_Position() - FieldManager::GetCellCenter(kRallyRow, kBarracksCol))
+                        .get_magnitude();
+            }
+            if (frame == kEffectsDeadline && barracks != nullptr)
+                board->RemoveOccupant(kBarracksRow, kBarracksCol);
 
             if (frame == kBountyFrame)
             {
@@ -484,6 +578,24 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     EXPECT_GE(seen.chips, 5);
     EXPECT_LE(seen.chips, 6);
     EXPECT_EQ(seen.whiteChips, seen.chips);
+
+    // The blast chilled the goblin before it and one frost chip flew off
+    // it; the tar pool slowed the goblin in it by its factor; the blade at
+    // its last tier threw four shards, each with one or two puffs of smoke
+    // from the blade; the barracks took the cell beside it as its rally
+    // cell, which pulsed, and raised a guard (a defender) there.
+    EXPECT_TRUE(seen.chilled);
+    EXPECT_EQ(seen.frostChips, 1);
+    EXPECT_FLOAT_EQ(seen.tarSlow, 0.65f);
+    EXPECT_EQ(seen.shards, 4);
+    EXPECT_GE(seen.smokePuffs, 4);
+    EXPECT_LE(seen.smokePuffs, 8);
+    EXPECT_TRUE(seen.rallyChosen);
+    EXPECT_TRUE(seen.rallyPulse);
+    EXPECT_EQ(seen.guards, 1);
+    EXPECT_EQ(seen.guardSide, 0);
+    EXPECT_GE(seen.guardFromRally, 0.0f);
+    EXPECT_LE(seen.guardFromRally, 0.08f * 1.5f);
 
     // The bounty: the goblin beside the chest wore its mark; its death paid
     // the kill at once, then one coin flew from the body to the chest, and
