@@ -74,6 +74,7 @@
 #include "runtime/scene/Transform.h"
 #include "tools/databuilder/game/GameLevelParts.h"
 #include "tools/databuilder/game/GamePrefabs.h"
+#include "tools/databuilder/game/SceneParts.h"
 
 namespace
 {
@@ -102,83 +103,13 @@ constexpr const char* kTrapMenuLabelKey = "$trapmenu.title";
 constexpr const char* kResultMapKey = "$result.map";
 constexpr const char* kResultRetryKey = "$result.retry";
 
-// A point of the HUD's 480 x 270 layout (x to the right, y up from the
-// bottom-left corner) in the HUD's own space, centred on the origin.
+// A point of the HUD's 480 x 270 layout in the HUD's own space.
 Vector3 At(float x, float y, float z = 0.0f)
 {
-    return Vector3(x * 0.01f - 2.4f, y * 0.01f - 1.35f, z);
+    return LayoutPoint(x, y, z);
 }
 
-// Makes the managed parts of the scene: every sprite is looked up by name in
-// its atlas, and a name an atlas lacks is remembered as the build's error.
-class Parts
-{
-public:
-    Parts(Sprites* ui, Sprites* icons, Sprites* battle) : m_Ui(ui), m_Icons(icons), m_Battle(battle) {}
-
-    Sprites* Ui() const { return m_Ui; }
-    Sprites* Icons() const { return m_Icons; }
-    Sprites* Battle() const { return m_Battle; }
-    const std::string& Missing() const { return m_Missing; }
-
-    static Go* Part(Go* parent, const char* name, Vector3 at = Vector3(0, 0, 0))
-    {
-        Go* part = game::WindowPrefabs::MakeChild(parent, name);
-        part->get_transform()->set_localPosition(at);
-        return part;
-    }
-
-    template <class T> T* Picture(Go* holder, Sprites* sprites, const char* name)
-    {
-        GiveRenderers(holder);
-        T* sprite = game::px2dBaseSprite::AttachSprite<T>(holder, sprites, String::New(name));
-        if (sprite == nullptr)
-        {
-            if (m_Missing.empty())
-                m_Missing = std::string("no sprite \"") + name + "\" in the \"" +
-                            sprites->collectionName->ToUtf8() + "\" atlas";
-            sprite = game::px2dBaseSprite::AttachSprite<T>(holder, sprites, 0);
-        }
-        return sprite;
-    }
-
-    // A sliced panel of the interface atlas, its size in layout points.
-    game::px2dSlicedSprite* Panel(Go* holder, const char* name, float width, float height)
-    {
-        auto* panel = Picture<game::px2dSlicedSprite>(holder, m_Ui, name);
-        // Insets are fractions of the source sprite: its 6-pixel border of 24.
-        panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
-        panel->SetDimensions(Vector2(width, height));
-        return panel;
-    }
-
-    static game::px2dTextMesh* Label(Go* parent, const char* name, Vector3 at, const char* text = "")
-    {
-        Go* holder = Part(parent, name, at);
-        GiveRenderers(holder);
-        auto* label = holder->AddComponent<game::px2dTextMesh>();
-        label->SetText(String::New(text));
-        return label;
-    }
-
-    // A tappable part: its UI item sends the message to the target, through a
-    // box of the size in layout points.
-    static Go* Button(Go* parent, const char* name, Vector3 at, float width, float height, Go* target,
-                      const char* message)
-    {
-        Go* button = game::WindowPrefabs::MakeButton(parent, name, target, message);
-        button->get_transform()->set_localPosition(at);
-        auto* box = button->AddComponent<TavroEngine::BoxCollider>();
-        box->set_size(Vector3(width * 0.01f, height * 0.01f, 0.1f));
-        return button;
-    }
-
-private:
-    Sprites* m_Ui;
-    Sprites* m_Icons;
-    Sprites* m_Battle;
-    std::string m_Missing;
-};
+using Parts = SceneParts;
 
 // A card of the build bar, the build menu's ring, the load-out's slots or
 // (as T = MenuBuildCard) its grid: a frame, the item's icon twice (the
