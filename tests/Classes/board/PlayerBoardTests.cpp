@@ -4,10 +4,14 @@
 // screenshot with the layer and one without it differ exactly there; a
 // crusher seizes a weak invader with its four streaks and its white chips
 // and leaves a husk; an invader that dies marked by a bounty chest pays the
-// chest's gold when its coin has flown to the chest; a barricade on the
+// chest's gold when its coin has flown to the chest; a blast chips the
+// goblin it chills, a tar pool slows, a blade at its last tier throws its
+// shards with their smoke, a barracks pulses its rally cell and raises a
+// guard there; a barricade on the
 // first route sends a trail along the new way; the route's zone moves its
 // target when the anchor is cut off, an invader walks to it, and the target
-// comes back when the way opens.
+// comes back when the way opens; the third stage stands with the crusher
+// and the bounty chest its layout places.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,7 +87,10 @@ constexpr uint64_t kOldWayFrame = 900;     // a trail of the way before the barr
 constexpr uint64_t kBarricadeFrame = 905;
 constexpr uint64_t kCutFrame = 920; // the anchor's last way in closed, a goblin sent
 constexpr uint64_t kWalkDeadline = 1760;
-constexpr uint64_t kLastFrame = 1780;
+// The third stage, whose layout puts a crusher and a bounty chest on its
+// routes.
+constexpr uint64_t kThirdStageFrame = 1770;
+constexpr uint64_t kLastFrame = 1800;
 
 // Stage 1's cells the test uses: the crusher on the second route, the bounty
 // chest on the first, the two ways into the first route's zone anchor.
@@ -149,6 +156,8 @@ struct Seen
     bool cutTargetInZone = false;
     bool walkerReachedTarget = false;
     bool anchorAfterReopening = false;
+    // The third stage's prebuilt traps.
+    std::vector<int32_t> prebuilt;
 };
 
 std::pair<int32_t, int32_t> CellOf(Tile* tile)
@@ -216,10 +225,12 @@ struct Picture
     }
 };
 
-void LoadStageOne(LoadSceneOperation*& load)
+void LoadStage(LoadSceneOperation*& load, const char* stage)
 {
     using namespace game;
-    UserDataManager::set_CurrentStage(DataRepository::GetStageInfo(System::String::New("crypt-1")));
+    UserDataManager::set_CurrentStage(DataRepository::GetStageInfo(System::String::New(stage)));
+    if (load != nullptr)
+        load->Release();
     load = RequestSceneLoad("Stage", -1, kLoadSceneSingle, true);
 }
 
@@ -268,7 +279,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
             {
                 DataRepository::get_Instance();
                 UserDataManager::get_Instance()->progress->TutorialStep = 17;
-                LoadStageOne(load);
+                LoadStage(load, "crypt-1");
                 return;
             }
             FieldManager* board = FieldManager::Instance;
@@ -460,6 +471,19 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 }
             }
 
+            if (frame == kThirdStageFrame)
+            {
+                LoadStage(load, "crypt-3");
+                return;
+            }
+            if (frame > kThirdStageFrame)
+            {
+                if (frame == kLastFrame - 1 && board->get_Rows() == 8)
+                    for (auto [row, col] : {std::pair{1, 8}, std::pair{6, 8}})
+                        if (Trap* standing = board->GetTile(row, col)->trap)
+                            seen.prebuilt.push_back(int32_t(standing->kind));
+                return;
+            }
             Route* first = board->GetRoute(0);
             CheckpointArea* zone = board->GetRouteLink(kZone);
             if (frame == kOldWayFrame)
@@ -636,6 +660,9 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     EXPECT_TRUE(seen.cutTargetInZone);
     EXPECT_TRUE(seen.walkerReachedTarget) << log.Console();
     EXPECT_TRUE(seen.anchorAfterReopening);
+
+    // The third stage stands with its crusher and its bounty chest.
+    EXPECT_EQ(seen.prebuilt, (std::vector<int32_t>{int32_t(TrapType::Crusher), int32_t(TrapType::Bounty)}));
 
     EndLaunchedApplication(controller);
     SetTimeManagerClock(nullptr);
