@@ -7,11 +7,11 @@
 // chest's gold when its coin has flown to the chest; a blast chips the
 // goblin it chills, a tar pool slows, a blade at its last tier throws its
 // shards with their smoke, a barracks pulses its rally cell and raises a
-// guard there; a barricade on the
-// first route sends a trail along the new way; the route's zone moves its
-// target when the anchor is cut off, an invader walks to it, and the target
-// comes back when the way opens; the third stage stands with the crusher
-// and the bounty chest its layout places.
+// guard there; a barricade on the first route sends a trail along the new
+// way; the route's zone moves its target when the anchor is cut off, an
+// invader walks to it, and the target comes back when the way opens; the
+// third stage stands with the crusher and the bounty chest its layout
+// places.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
