@@ -133,6 +133,7 @@ struct Seen
     // The bounty.
     bool marked = false, markedByChest = false;
     int32_t goldAtDeath = -1, goldAfter = -1, reward = -1, earned = -1;
+    int32_t trapGoldAtDeath = -1, trapGoldAfter = -1; // the run's account of gold paid by traps
     int32_t flyers = 0;
     bool flyerToChest = false;
     float firstFlyerDistance = -1, lastFlyerDistance = -1;
@@ -441,6 +442,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 seen.markedByChest = mark != nullptr && mark->Source == chest;
                 marked->TakeDamage(0, 0, -1, 1000.0f);
                 seen.goldAtDeath = flow->get_Gold();
+                seen.trapGoldAtDeath = flow->GetGoldEntry(GameFlowManager::kGoldTraps);
                 watchingFlyer = true;
             }
             if (watchingFlyer && chest != nullptr)
@@ -466,6 +468,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 {
                     watchingFlyer = false;
                     seen.goldAfter = flow->get_Gold();
+                    seen.trapGoldAfter = flow->GetGoldEntry(GameFlowManager::kGoldTraps);
                     seen.reward = chest->reward;
                     seen.earned = chest->earned;
                 }
@@ -623,7 +626,8 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
 
     // The bounty: the goblin beside the chest wore its mark; its death paid
     // the kill at once, then one coin flew from the body to the chest, and
-    // on arrival the chest paid its 5 gold, earned them and no more.
+    // on arrival the chest paid its 5 gold, in the run's account of gold
+    // paid by traps, earned them and no more.
     EXPECT_TRUE(seen.marked);
     EXPECT_TRUE(seen.markedByChest);
     EXPECT_EQ(seen.flyers, 1);
@@ -633,6 +637,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     EXPECT_EQ(seen.goldBeforeArrival, seen.goldAtDeath);
     EXPECT_EQ(seen.reward, 5);
     EXPECT_EQ(seen.goldAfter, seen.goldAtDeath + seen.reward);
+    EXPECT_EQ(seen.trapGoldAfter, seen.trapGoldAtDeath + seen.reward);
     EXPECT_EQ(seen.earned, seen.reward);
 
     // The barricade north of the anchor: the way before it went through its
