@@ -16,6 +16,7 @@
 #include "game/battle/traps/ForceTraps.h"
 #include "game/battle/traps/ProjectileTraps.h"
 #include "game/battle/traps/TrapSpawnTable.h"
+#include "game/battle/traps/WhirlingBladeTrap.h"
 #include "game/battle/units/Unit.h"
 #include "game/battle/units/WanderingUnit.h"
 #include "game/data/board/FieldManager.h"
@@ -446,6 +447,10 @@ enum class TrapClass
     Volley,
     Crusher,
     Bounty,
+    Barracks,
+    Blade,
+    SlowField,
+    Gust,
 };
 struct TrapKind
 {
@@ -552,10 +557,58 @@ const TrapKind kTrapKinds[] = {
      {0.72f, 0.72f},
      0.5f,
      0.0f},
+    // The barracks rallies its guards on a cell next to it; the blade pops
+    // up under whoever stands on its cell.
+    {13,
+     TrapClass::Barracks,
+     "trap-barracks",
+     "trap-barracks-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     3.0f,
+     0.0f},
+    {19,
+     TrapClass::Blade,
+     "trap-blade",
+     "trap-blade-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.24f, -0.24f},
+     {0.24f, 0.24f},
+     4.0f,
+     6.0f},
+    // The slowing field keeps the cells around it sticky; the gust blows
+    // back what stands in the two cells before it.
+    {11,
+     TrapClass::SlowField,
+     "trap-slowfield",
+     "trap-slowfield",
+     {-0.48f, -0.48f},
+     {0.48f, 0.48f},
+     {-0.48f, -0.48f},
+     {0.48f, 0.48f},
+     0.2f,
+     0.5f},
+    {16,
+     TrapClass::Gust,
+     "trap-gust",
+     "trap-gust-fire",
+     {-0.2f, -0.96f},
+     {0.2f, -0.24f},
+     {-0.24f, -0.96f},
+     {0.24f, -0.24f},
+     3.0f,
+     0.0f},
 };
 constexpr int32_t kTrapKindCount = 25;
-// Tiers past the base one take the base clips under their own names.
-constexpr int32_t kClipTiers = 4;
+// The barracks' guard in the prefab library's units, a defender of its own
+// kind past the invaders'.
+constexpr int32_t kGuardSlot = 30;
+// Tiers past the base one take the base clips under their own names, up to
+// the fourth past it.
+constexpr int32_t kClipTiers = 5;
 
 game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprites, int32_t eventFrame,
                          game::px2dClipPlayback playback, Sprites* collection)
@@ -578,7 +631,8 @@ game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprit
 }
 
 // The idle, activation (its event on the second frame) and reload clips of
-// a trap, for the base tier and every later one; a barricade also shows
+// a trap, for the base tier and every later one; a blade its closing clip;
+// a barricade also shows
 // each durability it can have (3 and one more a tier) by its own clip, all
 // of its one picture.
 game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
@@ -586,7 +640,9 @@ game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& t
     const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
     const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
     const int32_t durabilities = trap.acting == TrapClass::Barricade ? 3 + kClipTiers : 0;
-    const int32_t perTier = 3 + durabilities;
+    // The blade also shuts its hatch as it sinks.
+    const int32_t closing = trap.acting == TrapClass::Blade ? 1 : 0;
+    const int32_t perTier = 3 + durabilities + closing;
     auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
     clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(uint32_t(perTier * kClipTiers));
     for (int32_t tier = 0; tier < kClipTiers; ++tier)
@@ -600,6 +656,10 @@ game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& t
         for (int32_t left = 0; left < durabilities; ++left)
             row[3 + left] = Clip(("damaged_" + std::to_string(left) + suffix).c_str(), {idle}, -1,
                                  game::px2dClipPlayback::Repeat, art);
+        if (closing != 0)
+            row[3 + durabilities] =
+                Clip((std::string(game::WhirlingBladeTrap::kClosingClip) + suffix).c_str(), {fired, idle}, -1,
+                     game::px2dClipPlayback::PlayOnce, art);
     }
     return clips;
 }
@@ -624,6 +684,14 @@ game::Trap* AddTrap(Go* root, TrapClass acting)
         return root->AddComponent<game::CrusherTrap>();
     case TrapClass::Bounty:
         return root->AddComponent<game::BountyTrap>();
+    case TrapClass::Barracks:
+        return root->AddComponent<game::BarracksTrap>();
+    case TrapClass::Blade:
+        return root->AddComponent<game::WhirlingBladeTrap>();
+    case TrapClass::SlowField:
+        return root->AddComponent<game::SlowFieldTrap>();
+    case TrapClass::Gust:
+        return root->AddComponent<game::GustTrap>();
     }
     return nullptr;
 }
@@ -651,6 +719,23 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         trap->rangeCornerB = kind.rangeB;
         if (auto* barricade = pravik::As<game::Barricade>(trap))
             barricade->healthBarPrefab = healthBar;
+        if (auto* barracks = pravik::As<game::BarracksTrap>(trap))
+            barracks->unitKind = kGuardSlot;
+        if (auto* blade = pravik::As<game::WhirlingBladeTrap>(trap))
+        {
+            // The housing (hidden until the blade pops out) carries the
+            // blade that turns; the rim grows with it.
+            Go* housing = Parts::Part(root, "Housing", Vector3(0, 0, -0.02f));
+            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0");
+            Go* edge = Parts::Part(housing, "Blade", Vector3(0, 0, -0.005f));
+            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge");
+            Go* rim = Parts::Part(root, "Rim", Vector3(0, 0, -0.015f));
+            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0");
+            housing->SetActive(false);
+            blade->housing = housing;
+            blade->rim = rim;
+            blade->blade = edge->get_transform();
+        }
         prefabs->Data()[kind.kind] = root;
     }
     return prefabs;
@@ -727,7 +812,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     // crusher's last tier, which does not prime it to burst).
     constexpr int32_t kHuskSlot = 24;
     constexpr int32_t kUnprimedHuskSlot = 11;
-    auto* unitPrefabs = Prefabs::New(size_t(std::max(unitSlots, kHuskSlot + 1)));
+    auto* unitPrefabs = Prefabs::New(size_t(std::max(unitSlots, kGuardSlot + 1)));
     auto makeUnit = [&](const std::string& name, int32_t kind, int32_t look, pravik::ClassInfo* acting)
     {
         GameObject& unitObject = level.NewGameObject(name.c_str(), templates.FindTransform());
@@ -753,6 +838,10 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         unitPrefabs->Data()[slot] = unitPrefabs->Data()[slot % kUnitKindCount];
     unitPrefabs->Data()[kHuskSlot] =
         makeUnit("Husk", kHuskSlot, kSkeletonKind, pravik::ClassOf<game::WanderingUnit>());
+    Go* guard = makeUnit("Guard", kGuardSlot, 0, pravik::ClassOf<game::Unit>());
+    guard->GetComponent<game::Unit>()->side = 0;
+    guard->GetComponent<game::Unit>()->sprite->SetSpriteByName(String::New("unit-guard"));
+    unitPrefabs->Data()[kGuardSlot] = guard;
     if (unitPrefabs->Data()[kUnprimedHuskSlot] == nullptr)
         unitPrefabs->Data()[kUnprimedHuskSlot] = unitPrefabs->Data()[kHuskSlot];
     auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
@@ -824,8 +913,18 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
         hazards->Data()[variant] = hazard;
     }
+    // The blade's salvo: shards that knock back what they hit.
+    Go* shard = Parts::Part(templateHolder, "Shard", Vector3(0, 0, -0.04f));
+    parts.Picture<game::px2dSprite>(shard, battle, "shard");
+    auto& shardObject = *static_cast<GameObject*>(shard->GetCachedPtr().m_value);
+    level.Add<Rigidbody2D>(shardObject).SetGravityScale(0);
+    CircleCollider2D& shardTrigger = level.Add<CircleCollider2D>(shardObject);
+    shardTrigger.SetRadius(0.03f);
+    shardTrigger.SetIsTrigger(true);
+    shard->AddComponent<game::KnockbackProjectile>()->lifetime = 1.0f;
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
+    projectiles->Data()[game::WhirlingBladeTrap::kSalvoPrefab] = shard;
 
     game::PrefabLibrary& library = level.AddBehaviour<game::PrefabLibrary>(libraryObject);
     library.orientedPiecePrefabs = bare("Piece", 2);
