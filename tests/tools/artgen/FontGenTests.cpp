@@ -53,6 +53,24 @@ TEST(FontGen, GlyphsPackAsInkWithABoxForMissingCharactersAndCopiesShareTheirPlac
     EXPECT_EQ(atlas.rgba[(size_t(2) * 32 + 1) * 4], 255); // white ink
 }
 
+// Characters past ASCII, written as themselves in UTF-8: a glyph's and both
+// words of a copy.
+TEST(FontGen, GlyphsAndCopiesTakeCharactersWrittenInUtf8)
+{
+    artgen::FontDef font;
+    std::string error;
+    ASSERT_TRUE(artgen::ParseFont("height 1\nline 2\nglyph \xc3\x89\nX\nglyph \xe2\x82\xac\nX\n"
+                                  "copy \xc3\xa9x \xc3\x89\xe2\x82\xac\n",
+                                  "f.font", font, error))
+        << error;
+    ASSERT_EQ(font.glyphs.size(), 2u);
+    EXPECT_EQ(font.glyphs[0].code, 0xC9u);   // É
+    EXPECT_EQ(font.glyphs[1].code, 0x20ACu); // the euro sign
+    ASSERT_EQ(font.copies.size(), 2u);
+    EXPECT_EQ(font.copies[0], std::make_pair(0xE9u, 0xC9u));
+    EXPECT_EQ(font.copies[1], std::make_pair(uint32_t('x'), 0x20ACu));
+}
+
 TEST(FontGen, FaultsNameTheFileAndLine)
 {
     const struct
@@ -76,6 +94,15 @@ TEST(FontGen, FaultsNameTheFileAndLine)
         {"height 2\nline 3\nglyph A\nX\nX\ncopy ab A\n", "f.font:6: \"copy\" takes two words"},
         {"height 2\nline 3\nglyph A\nX\nX\ncopy b C\n", "f.font:0: a copy draws as a character without"},
         {"height 2\nline 3\nkern A B\n", "f.font:3: \"kern\" is not a statement of a font file"},
+        // Broken UTF-8: a lone continuation byte, a cut sequence, an overlong
+        // form, a surrogate, a four-byte character, a control character.
+        {"height 2\nline 3\nglyph \x80\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xc3\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xc1\x81\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xed\xa0\x80\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xf0\x9f\x98\x80\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \x01\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph A\nX\nX\ncopy \xc3\xa9 \xc3\n", "f.font:6: \"copy\" takes two words"},
         {"# nothing\n", "f.font:0: holds no glyph"},
     };
     for (const auto& c : cases)

@@ -491,9 +491,20 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     return {root, hud};
 }
 
+// What stands on the board draws in sorting orders of its own above the
+// walls' layer (which the board's builder gives order 15, over the floor's
+// 0, the corpses' 7 and the effects' 9 to 12): a trap on a wall cell shows
+// over the wall, the invaders walk over the traps, and shots, rolling
+// hazards and health bars lie over the invaders.
+constexpr int32_t kTrapOrder = 16;
+constexpr int32_t kUnitOrder = 17;
+constexpr int32_t kShotOrder = 18;
+constexpr int32_t kBarOrder = 19;
+
 // The traps of the game's data: the class that acts for each kind, its
-// pictures (12 points drawn twice the size, as a slam squashes from 2), and
-// its areas as authored facing down at twice their size.
+// pictures (a cell's 24 points drawn at half their size on a picture twice
+// the size, as a slam squashes from 2), and its areas as authored facing
+// down at twice their size.
 enum class TrapClass
 {
     Slam,
@@ -529,7 +540,7 @@ const TrapKind kTrapKinds[] = {
     {1,
      TrapClass::Ram,
      "trap-arrow",
-     "trap-arrow",
+     "trap-arrow-fire",
      {-0.2f, -1.44f},
      {0.2f, -0.24f},
      {-0.24f, -1.44f},
@@ -559,7 +570,7 @@ const TrapKind kTrapKinds[] = {
     {7,
      TrapClass::Turret,
      "trap-turrets",
-     "trap-turrets",
+     "trap-turrets-fire",
      {-0.72f, -0.72f},
      {0.72f, 0.72f},
      {-0.72f, -0.72f},
@@ -579,7 +590,7 @@ const TrapKind kTrapKinds[] = {
     {9,
      TrapClass::Volley,
      "trap-mortar",
-     "trap-mortar",
+     "trap-mortar-fire",
      {-0.96f, -0.96f},
      {0.96f, 0.96f},
      {-0.96f, -0.96f},
@@ -667,6 +678,8 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         Go* picture = Parts::Part(root, "Picture", Vector3(0, 0, -0.01f));
         picture->get_transform()->set_localScale(Vector3(2, 2, 1));
         auto* sprite = parts.Picture<game::px2dSprite>(picture, parts.Battle(), kind.idle);
+        sprite->SetScale(Vector3(0.5f, 0.5f, 1.0f));
+        sprite->SetSortingOrder(kTrapOrder);
         auto* animator = picture->AddComponent<game::px2dSpriteAnimator>();
         animator->SetLibrary(TrapClips(picture, parts.Battle(), kind));
         game::Trap* trap = AddTrap(root, kind.acting);
@@ -767,6 +780,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
             unit.baseHeight = 0.5f;
         Go* visual = Parts::Part(LiveFile::Managed<Go>(unitObject), "Visual", Vector3(0, 0, -0.02f));
         unit.sprite = parts.Picture<game::px2dSprite>(visual, battle, kUnitSprites[kind]);
+        unit.sprite->SetSortingOrder(kUnitOrder);
         unit.visual = visual->get_transform();
         unitPrefabs->Data()[kind] = LiveFile::Managed<Go>(unitObject);
     }
@@ -795,16 +809,19 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     // An invader's bar, from the effects pool by its name: the fill scales
     // along x over its back.
     Go* unitBar = Parts::Part(templateHolder, game::Unit::kHealthBarPrefab, Vector3(0, 0, -0.06f));
-    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back");
+    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back")
+        ->SetSortingOrder(kBarOrder);
     Go* unitFill = Parts::Part(unitBar, "Fill", Vector3(0, 0, -0.01f));
-    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill");
+    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill")->SetSortingOrder(kBarOrder);
     unitBar->AddComponent<game::px2dUIProgressBar>()->scaledBar = unitFill->get_transform();
     Go* indicator = Parts::Part(templateHolder, "Range Indicator", Vector3(0, 0, -0.03f));
-    parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range")->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    auto* reach = parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range");
+    reach->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    reach->SetSortingOrder(kBarOrder);
     Parts::Part(indicator, game::RangeIndicator::kMarkerName);
     indicator->AddComponent<game::RangeIndicator>();
     Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
-    parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
+    parts.Picture<game::px2dSprite>(bolt, battle, "bolt")->SetSortingOrder(kShotOrder);
     auto& boltObject = *static_cast<GameObject*>(bolt->GetCachedPtr().m_value);
     level.Add<Rigidbody2D>(boltObject).SetGravityScale(0);
     CircleCollider2D& boltTrigger = level.Add<CircleCollider2D>(boltObject);
@@ -829,6 +846,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
         hazardTrigger.SetIsTrigger(true);
         game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
         rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        rolling->sprite->SetSortingOrder(kShotOrder);
         hazards->Data()[variant] = hazard;
     }
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
