@@ -137,9 +137,12 @@ bool StageSelectScreen::IsNewlyOpen(StageInfo* s, StageIndex*)
     UserProgress* progress = pravik::NotNull(UserDataManager::get_Progress());
     if (GameGlobals::progressionLocks && !s->released)
         return false;
+    // The revealed mark lasts for one run: a later run reveals every open
+    // stage again, the first one too once the tutorial has brought the
+    // player to the map (from step 1 on, not only at it).
     if (String::IsNullOrEmpty(s->prerequisite))
     {
-        if (!IsFirstStage(s) || TutorialStep() != 1)
+        if (!IsFirstStage(s) || TutorialStep() < 1)
             return false;
     }
     else if (Gems(progress->GetStageProgress(s->uniqueID)) < 1 &&
@@ -156,8 +159,10 @@ void StageSelectScreen::Start()
     PlayerOptions::Load();
     DataRepository::get_Instance();
     UserDataManager::get_Instance();
+    // The layout a retry keeps is for that stage's next start only; the
+    // load-outs themselves are the player's and stay.
     if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
-        unlocks->set_LimitedLoadout(nullptr);
+        unlocks->set_RetryLayout(nullptr);
     UserProgress* progress = pravik::NotNull(UserDataManager::get_Progress());
 
     focusStage = UserDataManager::get_CurrentStage();
@@ -427,7 +432,9 @@ pravik::Routine StageSelectScreen::RevealStage(StageInfo* s, StageInfo* r)
     StartCoroutine(RevealButton(s).Get());
     while (revealingPath || revealingButton)
         co_yield nullptr;
-    if (IsFirstStage(s))
+    // The pointer is the tutorial's first step; past it the stage is one
+    // among the others.
+    if (IsFirstStage(s) && TutorialStep() == 1)
     {
         co_yield pravik::New<TavroEngine::WaitForSeconds>(1.6f);
         ShowTutorialPointer();

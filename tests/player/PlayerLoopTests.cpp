@@ -1,3 +1,4 @@
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/jobs/BackgroundJobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -15,6 +17,7 @@
 #include "runtime/gi/TreeWind.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/RenderTexture.h"
@@ -363,13 +366,15 @@ TEST_F(PlayerLoopTest, AFirstFrameCallsEveryHookInItsPlace)
 // build settings no mouse events are sent).
 TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
 {
+    BackgroundJobQueue::Get().QueueMainThreadCallback([](void*) { Note("main-thread callbacks"); }, nullptr);
     PlayerLoop(false, true, nullptr);
 
     std::vector<std::string> services;
     for (const std::string& event : g_Events)
         if (!IsHookNumber(event))
             services.push_back(event);
-    EXPECT_EQ(services, (std::vector<std::string>{"streamed bundles",
+    EXPECT_EQ(services, (std::vector<std::string>{"main-thread callbacks",
+                                                  "streamed bundles",
                                                   "renderer updates",
                                                   "deferred events",
                                                   "background completions",
@@ -400,6 +405,21 @@ TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
                                         "PresentFrame"}));
     EXPECT_TRUE(WasPresentedOnce());
     EXPECT_FALSE(IsFrameRendered());
+}
+
+// A culling group that was finalised without being disposed is deleted by the
+// next frame, not left in the group list.
+TEST_F(PlayerLoopTest, TheNextFrameDeletesACullingGroupThatWasFinalisedWithoutDispose)
+{
+    const int32_t before = CullingGroupManager::GetGroupCount();
+    std::atomic<CullingGroup*> leaked{CreateCullingGroup()};
+    ReportCapture capture;
+    FinalizeCullingGroup(leaked);
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before + 1);
+
+    PlayerLoop(false, true, nullptr);
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before);
+    EXPECT_TRUE(capture.Contains("Culling group was not disposed."));
 }
 
 // Inside a fixed step everything reads the fixed clock; the hooks of the
