@@ -20,7 +20,11 @@ namespace artgen
 namespace
 {
 constexpr int32_t kMaxSide = 4096;
-constexpr int32_t kPadding = 1;
+// Two pixels between regions: each region's own edge pixels repeated
+// around it, so that a sprite drawn at a scale that samples a little past
+// its edge (a tiled door, a stretched panel) meets its own colour there, not
+// its neighbour's or none.
+constexpr int32_t kPadding = 2;
 
 bool ReadNumber(const std::string& word, float& value)
 {
@@ -362,12 +366,15 @@ bool BuildAtlas(const std::vector<SpriteDef>& sprites, Atlas& atlas, std::string
         {
             const PackedSprite& part = parts[index];
             const std::vector<Colour>& pixels = drawings[index];
-            for (int32_t y = 0; y < part.height; ++y)
-                for (int32_t x = 0; x < part.width; ++x)
+            const int32_t ring = part.sprite->extrude ? 1 : 0;
+            for (int32_t y = -ring; y < part.height + ring; ++y)
+                for (int32_t x = -ring; x < part.width + ring; ++x)
                 {
+                    const int32_t sx = std::clamp(x, 0, part.width - 1),
+                                  sy = std::clamp(y, 0, part.height - 1);
                     const Colour c =
-                        pixels[static_cast<size_t>(part.top + y) * static_cast<size_t>(part.sprite->width) +
-                               static_cast<size_t>(part.left + x)];
+                        pixels[static_cast<size_t>(part.top + sy) * static_cast<size_t>(part.sprite->width) +
+                               static_cast<size_t>(part.left + sx)];
                     size_t at = (static_cast<size_t>(part.atlasY + y) * side + part.atlasX + x) * 4;
                     atlas.rgba[at] = c.r;
                     atlas.rgba[at + 1] = c.g;

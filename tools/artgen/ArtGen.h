@@ -59,6 +59,9 @@ struct SpriteDef
     std::vector<Shape> shapes;
     // The outline's colour; alpha 0 for none.
     Colour outline;
+    // Its edge pixels repeat into the atlas's padding around it (a font's
+    // glyphs keep clear padding: their ink must not grow).
+    bool extrude = true;
     int line = 0;
 };
 
@@ -92,8 +95,9 @@ struct Atlas
 };
 
 // Draws and packs the sprites into the smallest square power-of-two atlas
-// (up to 4096) that holds them with a pixel between regions; false with the
-// reason when they do not fit.
+// (up to 4096) that holds them with two pixels between regions, the inner
+// one of each region's side its edge repeated; false with the reason when
+// they do not fit.
 bool BuildAtlas(const std::vector<SpriteDef>& sprites, Atlas& atlas, std::string& error);
 
 // The atlas description: "w", "h", then per sprite "n", "s", "o" between "~".

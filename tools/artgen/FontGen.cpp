@@ -99,6 +99,7 @@ SpriteDef GlyphSprite(const std::vector<std::string>& rows, uint32_t code)
 {
     SpriteDef sprite;
     sprite.name = std::to_string(code);
+    sprite.extrude = false;
     sprite.height = static_cast<int32_t>(rows.size());
     sprite.width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
     for (size_t y = 0; y < rows.size(); ++y)

@@ -51,13 +51,20 @@ TEST(ArtGen, ShapesPaintInOrderAndTrimmedSpritesKeepOnlyWhatIsDrawn)
     EXPECT_EQ(dot.top, 3);
     EXPECT_EQ(dot.width, 4);
     EXPECT_EQ(dot.height, 4);
-    // One shelf, in order (the two are as tall), a pixel apart from the edge and each other.
-    EXPECT_EQ(atlas.placed[0].atlasX, 1);
-    EXPECT_EQ(dot.atlasX, 10);
-    size_t at = (static_cast<size_t>(dot.atlasY + 1) * atlas.width + dot.atlasX + 1) * 4;
-    EXPECT_EQ(atlas.rgba[at], 0xff);
+    // One shelf, in order (the two are as tall), two pixels apart from the
+    // edge and each other.
+    EXPECT_EQ(atlas.placed[0].atlasX, 2);
+    EXPECT_EQ(dot.atlasX, 12);
+    auto pixel = [&](int32_t x, int32_t y)
+    { return &atlas.rgba[(size_t(y) * size_t(atlas.width) + size_t(x)) * 4]; };
+    EXPECT_EQ(pixel(dot.atlasX + 1, dot.atlasY + 1)[0], 0xff);
+    // The block's edge repeats into the padding beside it, the outer pixel stays clear.
+    EXPECT_EQ(pixel(1, 1)[2], 0x30);
+    EXPECT_EQ(pixel(1, 1)[3], 0xff);
+    EXPECT_EQ(pixel(0, 0)[3], 0);
+    EXPECT_EQ(pixel(5, 7)[3], 0);
     EXPECT_EQ(artgen::DescribeAtlas(atlas),
-              "w 32\nh 32\n~\nn block\ns 1 1 8 4\no 0 0 8 4\n~\nn dot\ns 10 1 4 4\no 3 3 10 10\n~\n");
+              "w 32\nh 32\n~\nn block\ns 2 2 8 4\no 0 0 8 4\n~\nn dot\ns 12 2 4 4\no 3 3 10 10\n~\n");
 }
 
 // A line's round ends, a mirrored shape's copy, a clearing shape's hole and

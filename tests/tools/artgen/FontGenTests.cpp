@@ -38,19 +38,20 @@ TEST(FontGen, GlyphsPackAsInkWithABoxForMissingCharactersAndCopiesShareTheirPlac
     std::string description;
     ASSERT_TRUE(artgen::BuildFontAtlas(font, atlas, description, error)) << error;
     // Code 0's box (3 x 3, the smallest), the bar and the stroke, all three
-    // as tall: one shelf in order, a pixel apart.
+    // as tall: one shelf in order, two pixels apart.
     EXPECT_EQ(description, "w 32\nh 32\nline 4\nbase 2\n"
-                           "g 0 7 1 3 3 4\n"
-                           "g 45 3 1 3 3 4\n"
-                           "g 73 1 1 1 3 2\n"
-                           "g 105 1 1 1 3 2\n");
+                           "g 0 10 2 3 3 4\n"
+                           "g 45 5 2 3 3 4\n"
+                           "g 73 2 2 1 3 2\n"
+                           "g 105 2 2 1 3 2\n");
     auto pixel = [&](int x, int y)
     { return atlas.rgba[(size_t(y) * size_t(atlas.width) + size_t(x)) * 4 + 3]; };
-    EXPECT_EQ(pixel(1, 2), 255);                          // the stroke
-    EXPECT_EQ(pixel(4, 1), 0);                            // above the bar
-    EXPECT_EQ(pixel(4, 2), 255);                          // the bar
-    EXPECT_EQ(pixel(8, 2), 0);                            // inside the box
-    EXPECT_EQ(atlas.rgba[(size_t(2) * 32 + 1) * 4], 255); // white ink
+    EXPECT_EQ(pixel(2, 3), 255);                          // the stroke
+    EXPECT_EQ(pixel(1, 3), 0);                            // a glyph's ink does not spread into its padding
+    EXPECT_EQ(pixel(6, 2), 0);                            // above the bar
+    EXPECT_EQ(pixel(6, 3), 255);                          // the bar
+    EXPECT_EQ(pixel(11, 3), 0);                           // inside the box
+    EXPECT_EQ(atlas.rgba[(size_t(3) * 32 + 2) * 4], 255); // white ink
 }
 
 // Characters past ASCII, written as themselves in UTF-8: a glyph's and both

@@ -945,6 +945,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     hudCamera.SetClearFlags(Camera::kClearDepthOnly);
     hudCamera.SetOrthographic(true);
     hudCamera.SetOrthographicSize(kViewHalfHeight);
+    hudCamera.SetNear(kCameraNear);
     hudCamera.SetDepth(1);
     hudCamera.SetCullingMask(kInterfaceLayers);
     game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);

@@ -1,9 +1,10 @@
-// The board's art in the booted game (one launch: the program holds a single
+// The stage's art in the booted game (one launch: the program holds a single
 // test): stage 1 on the 480 x 270 screen, every trap kind of the game's data
 // built on an open floor cell and on a wall cell inside the crypt, through
 // the flow manager as a card's tap builds it. Each built cell's picture
 // differs from the same cell's bare frame before: no trap is hidden under the
-// walls' layer or drawn with nothing.
+// walls' layer or drawn with nothing. Then the stage is left through the
+// curtain: while its doors are shut over the next scene they hide all of it.
 #include <png.h>
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "game/data/TrapInfo.h"
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/flow/SceneTransition.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "platform/uikit/UIKitInfoPlist.h"
@@ -40,7 +42,12 @@ constexpr uint64_t kLoadFrame = 3;
 constexpr uint64_t kBareFrame = 100; // the stage has panned into view
 constexpr uint64_t kBuildFrame = 102;
 constexpr uint64_t kBuiltFrame = 110;
-constexpr uint64_t kLastFrame = 112;
+constexpr uint64_t kCurtainFrame = 112;
+// The doors slide shut over 1 s, spring back and in over 0.6 s, the next
+// scene loads, and they stay shut for 0.25 s, 0.2 s and the hooks' 0.36 s:
+// 2.2 s after the start they cover the new scene.
+constexpr uint64_t kShutFrame = kCurtainFrame + 132;
+constexpr uint64_t kLastFrame = kShutFrame + 2;
 constexpr int32_t kScreenWidth = 480, kScreenHeight = 270;
 
 struct Frame
@@ -75,13 +82,15 @@ struct BuiltCell
     bool built = false;
 };
 
-// The share of the cell's middle (its inner 20 x 20 points, clear of its
-// neighbours' edges) whose colour moved between the frames.
-double ChangedShare(const Frame& before, const Frame& after, const BuiltCell& cell)
+// The share of the box around the cell's centre (by default a cell's inner
+// 20 x 20 points, clear of its neighbours' edges) whose colour moved between
+// the frames.
+double ChangedShare(const Frame& before, const Frame& after, const BuiltCell& cell, int32_t halfWidth = 10,
+                    int32_t halfHeight = 10)
 {
     int32_t changed = 0, total = 0;
-    for (int32_t y = cell.y - 10; y < cell.y + 10; ++y)
-        for (int32_t x = cell.x - 10; x < cell.x + 10; ++x)
+    for (int32_t y = cell.y - halfHeight; y < cell.y + halfHeight; ++y)
+        for (int32_t x = cell.x - halfWidth; x < cell.x + halfWidth; ++x)
         {
             if (x < 0 || y < 0 || x >= int32_t(before.width) || y >= int32_t(before.height))
                 continue;
@@ -96,7 +105,7 @@ double ChangedShare(const Frame& before, const Frame& after, const BuiltCell& ce
 }
 } // namespace
 
-TEST(PlayerBoardArt, EveryTrapKindShowsOnAFloorCellAndOnAWallCell)
+TEST(PlayerArt, EveryTrapKindShowsOnFloorAndWallAndTheShutCurtainHidesTheScene)
 {
     TemporaryFolder folder;
     ASSERT_EQ(std::system(
@@ -104,11 +113,11 @@ TEST(PlayerBoardArt, EveryTrapKindShowsOnAFloorCellAndOnAWallCell)
               0);
     setenv("HOME", folder.Path().c_str(), 1);
     UIKitSetMainScreen(kScreenWidth, kScreenHeight, UIKitMainScreen()->scale);
-    const std::string bare = folder / "bare.png", built = folder / "built.png";
+    const std::string bare = folder / "bare.png", built = folder / "built.png", shut = folder / "shut.png";
 
     ManualShellClock clock;
     SetTimeManagerClock(&UIKitNow);
-    PrepareShellLaunch("player_board_art_tests", folder);
+    PrepareShellLaunch("player_art_tests", folder);
     ReportCapture log;
     TavroAppController controller;
     LoadSceneOperation* load = nullptr;
@@ -173,6 +182,10 @@ TEST(PlayerBoardArt, EveryTrapKindShowsOnAFloorCellAndOnAWallCell)
             }
             if (frame == kBuiltFrame)
                 RequestScreenshotAtPath(built.c_str(), 0);
+            if (frame == kCurtainFrame)
+                SceneTransition::GoToScene(System::String::New("Stage"));
+            if (frame == kShutFrame)
+                RequestScreenshotAtPath(shut.c_str(), 0);
         });
     ASSERT_TRUE(LaunchAndRunFrames(controller, clock, kLastFrame, log));
     ASSERT_NE(load, nullptr);
@@ -192,4 +205,13 @@ TEST(PlayerBoardArt, EveryTrapKindShowsOnAFloorCellAndOnAWallCell)
         EXPECT_TRUE(cell.built);
         EXPECT_GE(ChangedShare(before, after, cell), 0.25);
     }
+
+    // The shut doors over the stage loaded again: hardly a pixel of the
+    // stage's frame shows through anywhere on the screen.
+    const Frame covered = Frame::Read(shut);
+    ASSERT_EQ(covered.width, before.width) << log.Console();
+    BuiltCell screen{0, 0, 0, false};
+    screen.x = kScreenWidth / 2;
+    screen.y = kScreenHeight / 2;
+    EXPECT_GE(ChangedShare(before, covered, screen, kScreenWidth / 2, kScreenHeight / 2), 0.95);
 }
