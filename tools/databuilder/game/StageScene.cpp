@@ -224,6 +224,12 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     hud->scoreText = Parts::Label(root, "Score", At(40, 255), "0");
     hud->killText = Parts::Label(root, "Kills", At(120, 255), "0");
     Parts::Label(root, "Waves", At(396, 263));
+    // Each counter of the top row has its icon at its left: the score's star,
+    // the kills' skull, the waves' swords.
+    for (const auto& [name, sprite, x, y] : {std::tuple{"Score Icon", "icon_score", 18.0f, 255.0f},
+                                             std::tuple{"Kills Icon", "icon_kills", 98.0f, 255.0f},
+                                             std::tuple{"Waves Icon", "icon_waves", 372.0f, 259.0f}})
+        parts.Picture<game::px2dSprite>(Parts::Part(root, name, At(x, y)), parts.Ui(), sprite);
     hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
     for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
     {
