@@ -624,7 +624,7 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     PlayerSettings player(kMemBaseObject, kMode);
     player.Reset();
     player.companyName = "Tavro Samples";
-    player.productName = "Tavro Sample";
+    player.productName = kSampleProductName;
     AddManager(writer, kManagerPlayerSettings, player);
     InputManager input(kMemBaseObject, kMode);
     AddManager(writer, kManagerInputManager, input);
@@ -1153,15 +1153,6 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_SkyColor").index) = kSampleSkyColor.ToFloat();
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_GroundColor").index) =
         kSampleGroundColor.ToFloat();
-    for (int i = 0; i < kTitleLetterCount; ++i)
-    {
-        Material& letter = objects.Make<Material>(Reference(0, kFirstTitleMaterialLocal + i));
-        letter.SetName(("Title Letter " + std::to_string(i + 1)).c_str());
-        letter.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
-        letter.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) =
-            kTitleLetterColors[i].ToFloat();
-        preload.m_Assets.push_back(PPtr<Object>(Reference(0, kFirstTitleMaterialLocal + i)));
-    }
     writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
     objects.AddTo(writer);
     return Write(writer, folder, kSharedAssetsFileName, error);

@@ -167,6 +167,12 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     hud->scoreText = Parts::Label(root, "Score", At(40, 255), "0");
     hud->killText = Parts::Label(root, "Kills", At(120, 255), "0");
     Parts::Label(root, "Waves", At(396, 263));
+    // Each counter of the top row has its icon at its left: the score's star,
+    // the kills' skull, the waves' swords.
+    for (const auto& [name, sprite, x, y] : {std::tuple{"Score Icon", "icon_score", 18.0f, 255.0f},
+                                             std::tuple{"Kills Icon", "icon_kills", 98.0f, 255.0f},
+                                             std::tuple{"Waves Icon", "icon_waves", 372.0f, 259.0f}})
+        parts.Picture<game::px2dSprite>(Parts::Part(root, name, At(x, y)), parts.Ui(), sprite);
     hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
     for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
     {
@@ -434,9 +440,20 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     return {root, hud};
 }
 
+// What stands on the board draws in sorting orders of its own above the
+// walls' layer (which the board's builder gives order 15, over the floor's
+// 0, the corpses' 7 and the effects' 9 to 12): a trap on a wall cell shows
+// over the wall, the invaders walk over the traps, and shots, rolling
+// hazards and health bars lie over the invaders.
+constexpr int32_t kTrapOrder = 16;
+constexpr int32_t kUnitOrder = 17;
+constexpr int32_t kShotOrder = 18;
+constexpr int32_t kBarOrder = 19;
+
 // The traps of the game's data: the class that acts for each kind, its
-// pictures (12 points drawn twice the size, as a slam squashes from 2), and
-// its areas as authored facing down at twice their size.
+// pictures (a cell's 24 points drawn at half their size on a picture twice
+// the size, as a slam squashes from 2), and its areas as authored facing
+// down at twice their size.
 enum class TrapClass
 {
     Slam,
@@ -478,7 +495,7 @@ const TrapKind kTrapKinds[] = {
     {1,
      TrapClass::Ram,
      "trap-arrow",
-     "trap-arrow",
+     "trap-arrow-fire",
      {-0.2f, -1.44f},
      {0.2f, -0.24f},
      {-0.24f, -1.44f},
@@ -508,7 +525,7 @@ const TrapKind kTrapKinds[] = {
     {7,
      TrapClass::Turret,
      "trap-turrets",
-     "trap-turrets",
+     "trap-turrets-fire",
      {-0.72f, -0.72f},
      {0.72f, 0.72f},
      {-0.72f, -0.72f},
@@ -528,7 +545,7 @@ const TrapKind kTrapKinds[] = {
     {9,
      TrapClass::Volley,
      "trap-mortar",
-     "trap-mortar",
+     "trap-mortar-fire",
      {-0.96f, -0.96f},
      {0.96f, 0.96f},
      {-0.96f, -0.96f},
@@ -705,6 +722,8 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         Go* picture = Parts::Part(root, "Picture", Vector3(0, 0, -0.01f));
         picture->get_transform()->set_localScale(Vector3(2, 2, 1));
         auto* sprite = parts.Picture<game::px2dSprite>(picture, parts.Battle(), kind.idle);
+        sprite->SetScale(Vector3(0.5f, 0.5f, 1.0f));
+        sprite->SetSortingOrder(kTrapOrder);
         auto* animator = picture->AddComponent<game::px2dSpriteAnimator>();
         animator->SetLibrary(TrapClips(picture, parts.Battle(), kind));
         game::Trap* trap = AddTrap(root, kind.acting);
@@ -828,6 +847,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
             unit->baseHeight = 0.5f;
         Go* visual = Parts::Part(LiveFile::Managed<Go>(unitObject), "Visual", Vector3(0, 0, -0.02f));
         unit->sprite = parts.Picture<game::px2dSprite>(visual, battle, kUnitSprites[look]);
+        unit->sprite->SetSortingOrder(kUnitOrder);
         unit->visual = visual->get_transform();
         return LiveFile::Managed<Go>(unitObject);
     };
@@ -867,9 +887,10 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     // An invader's bar, from the effects pool by its name: the fill scales
     // along x over its back.
     Go* unitBar = Parts::Part(templateHolder, game::Unit::kHealthBarPrefab, Vector3(0, 0, -0.06f));
-    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back");
+    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back")
+        ->SetSortingOrder(kBarOrder);
     Go* unitFill = Parts::Part(unitBar, "Fill", Vector3(0, 0, -0.01f));
-    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill");
+    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill")->SetSortingOrder(kBarOrder);
     unitBar->AddComponent<game::px2dUIProgressBar>()->scaledBar = unitFill->get_transform();
     // The effects pool's pieces by their names: the coin a marked unit's
     // death sends to its bounty, and the numbers that rise over the board.
@@ -882,11 +903,13 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     rising->label = Parts::Label(floating, "Text", Vector3(0, 0, 0));
     rising->cachedTransform = floating->get_transform();
     Go* indicator = Parts::Part(templateHolder, "Range Indicator", Vector3(0, 0, -0.03f));
-    parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range")->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    auto* reach = parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range");
+    reach->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    reach->SetSortingOrder(kBarOrder);
     Parts::Part(indicator, game::RangeIndicator::kMarkerName);
     indicator->AddComponent<game::RangeIndicator>();
     Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
-    parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
+    parts.Picture<game::px2dSprite>(bolt, battle, "bolt")->SetSortingOrder(kShotOrder);
     auto& boltObject = *static_cast<GameObject*>(bolt->GetCachedPtr().m_value);
     level.Add<Rigidbody2D>(boltObject).SetGravityScale(0);
     CircleCollider2D& boltTrigger = level.Add<CircleCollider2D>(boltObject);
@@ -911,6 +934,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         hazardTrigger.SetIsTrigger(true);
         game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
         rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        rolling->sprite->SetSortingOrder(kShotOrder);
         hazards->Data()[variant] = hazard;
     }
     // The blade's salvo: shards that knock back what they hit.
@@ -1040,6 +1064,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     hudCamera.SetClearFlags(Camera::kClearDepthOnly);
     hudCamera.SetOrthographic(true);
     hudCamera.SetOrthographicSize(kViewHalfHeight);
+    hudCamera.SetNear(kCameraNear);
     hudCamera.SetDepth(1);
     hudCamera.SetCullingMask(kInterfaceLayers);
     game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);
