@@ -103,6 +103,7 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontDef& fo
     int number = 0;
     int glyphLine = 0; // the line of the glyph whose rows are being read
     std::map<uint32_t, int> defined;
+    std::map<uint32_t, int> copied;
     auto fail = [&](int at, const std::string& what)
     {
         error = fileName + ":" + std::to_string(at) + ": " + what;
@@ -190,8 +191,15 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontDef& fo
             if (words.size() != 3 || words[1].size() != words[2].size())
                 return fail(number, "\"copy\" takes two words of as many characters");
             for (size_t i = 0; i < words[1].size(); ++i)
-                font.copies.emplace_back(static_cast<unsigned char>(words[1][i]),
-                                         static_cast<unsigned char>(words[2][i]));
+            {
+                // A character drawn as two others would have two glyphs in
+                // the description, which the font builder refuses.
+                const uint32_t code = static_cast<unsigned char>(words[1][i]);
+                if (!copied.emplace(code, number).second)
+                    return fail(number, "the character " + words[1].substr(i, 1) +
+                                            " is copied already (line " + std::to_string(copied[code]) + ")");
+                font.copies.emplace_back(code, static_cast<unsigned char>(words[2][i]));
+            }
             continue;
         }
         return fail(number, "\"" + verb + "\" is not a statement of a font file");
