@@ -1,5 +1,6 @@
 #include "game/menus/StageSelectScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/player/CloudSaveManager.h"
@@ -19,6 +20,7 @@
 #include "game/flow/GameSound.h"
 #include "game/flow/GemCounter.h"
 #include "game/flow/LeaderboardManager.h"
+#include "game/flow/PopupSpawner.h"
 #include "game/menus/MapPanZoom.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
@@ -48,6 +50,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
 bool StageSelectScreen::revealAll = false;
+String* StageSelectScreen::unbuiltStageFault = nullptr;
 
 namespace
 {
@@ -137,9 +140,12 @@ bool StageSelectScreen::IsNewlyOpen(StageInfo* s, StageIndex*)
     UserProgress* progress = pravik::NotNull(UserDataManager::get_Progress());
     if (GameGlobals::progressionLocks && !s->released)
         return false;
+    // The revealed mark lasts for one run: a later run reveals every open
+    // stage again, the first one too once the tutorial has brought the
+    // player to the map (from step 1 on, not only at it).
     if (String::IsNullOrEmpty(s->prerequisite))
     {
-        if (!IsFirstStage(s) || TutorialStep() != 1)
+        if (!IsFirstStage(s) || TutorialStep() < 1)
             return false;
     }
     else if (Gems(progress->GetStageProgress(s->uniqueID)) < 1 &&
@@ -156,8 +162,10 @@ void StageSelectScreen::Start()
     PlayerOptions::Load();
     DataRepository::get_Instance();
     UserDataManager::get_Instance();
+    // The layout a retry keeps is for that stage's next start only; the
+    // load-outs themselves are the player's and stay.
     if (UserUnlocks* unlocks = UserDataManager::get_Unlocks())
-        unlocks->set_LimitedLoadout(nullptr);
+        unlocks->set_RetryLayout(nullptr);
     UserProgress* progress = pravik::NotNull(UserDataManager::get_Progress());
 
     focusStage = UserDataManager::get_CurrentStage();
@@ -222,6 +230,7 @@ void StageSelectScreen::Start()
     StartCoroutine(String::New(kShowExpGainRoutine));
     MenuLinks::StartTutorialStep(1);
     ShowFirstNotices();
+    ShowUnbuiltStage();
 
     if (Object::op_Implicit(hiddenObject3))
         hiddenObject3->SetActive(false);
@@ -427,7 +436,9 @@ pravik::Routine StageSelectScreen::RevealStage(StageInfo* s, StageInfo* r)
     StartCoroutine(RevealButton(s).Get());
     while (revealingPath || revealingButton)
         co_yield nullptr;
-    if (IsFirstStage(s))
+    // The pointer is the tutorial's first step; past it the stage is one
+    // among the others.
+    if (IsFirstStage(s) && TutorialStep() == 1)
     {
         co_yield pravik::New<TavroEngine::WaitForSeconds>(1.6f);
         ShowTutorialPointer();
@@ -634,6 +645,25 @@ void StageSelectScreen::ShowFirstNotices()
         GameGlobals::PlaySfx(String::New(kNoticeSound));
         MenuLinks::ShowChoice(TextLocalizer::Get(String::New(kMilestoneTwoTextKey)), 350.0f, 120.0f,
                               pravik::NewDelegate<System::Action>([this] { OnMilestoneTwo(); }), nullptr);
+    }
+}
+
+void StageSelectScreen::ShowUnbuiltStage()
+{
+    if (unbuiltStageFault == nullptr)
+        return;
+    String* text = String::Concat(TextLocalizer::Get(String::New(kUnbuiltStageKey)), String::New("\n"),
+                                  unbuiltStageFault);
+    unbuiltStageFault = nullptr;
+    GameGlobals::PlaySfx(String::New(kNoticeSound));
+    auto* notice = pravik::As<PopupSpawner>(
+        MenuLinks::ShowNotice(text, kUnbuiltDialogWidth, kUnbuiltDialogHeight, nullptr));
+    // The fault runs longer than the one-line notices the pop-up is made for.
+    if (notice != nullptr && Object::op_Implicit(notice->messageText))
+    {
+        notice->messageText->SetCharacterLimit(
+            std::max(notice->messageText->GetCharacterLimit(), text->Length()));
+        notice->messageText->SetWrapEnabled(true);
     }
 }
 
@@ -915,6 +945,7 @@ pravik::FieldInfo kStageSelectFields[] = {
     PRAVIK_FIELD(StageSelectScreen, labelsShown, pravik::kFieldPrivate),
     PRAVIK_FIELD(StageSelectScreen, waitingForLevelUp, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(StageSelectScreen, revealAll, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(StageSelectScreen, unbuiltStageFault, pravik::kFieldPublic),
 };
 pravik::MethodInfo kStageSelectMethods[] = {
     PRAVIK_CTOR(StageSelectScreen, kPublicMethod),

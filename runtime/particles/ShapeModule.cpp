@@ -77,8 +77,10 @@ void ShapeModule::CopySettings(const ShapeModule& other)
     m_TotalArea = other.m_TotalArea;
 }
 
-void ShapeModule::OnSystemLoaded(const ParticleMainSettings& settings)
+void ShapeModule::OnSystemLoaded(Object& owner, const ParticleMainSettings& settings)
 {
+    DetachFromMesh();
+    m_MeshUser.SetData(&owner);
     RefreshMeshInfo();
     ResetSeed(settings);
 }
@@ -138,9 +140,15 @@ void ShapeModule::RefreshMeshInfo()
             m_BoundsExtents = m_CachedMesh->GetBounds().m_Extent;
         }
     }
+    DetachFromMesh();
     if (m_CachedMesh != nullptr)
+    {
+        // The mesh tells its users when it changes or goes.
+        if (m_MeshUser.GetData() != nullptr)
+            m_CachedMesh->AddUser(m_MeshUser);
         m_MeshMaterialIndex =
             std::clamp(m_MeshMaterialIndex, 0, std::max(int32_t(m_CachedMesh->GetSubMeshCount()) - 1, 0));
+    }
     BuildTriangleTable();
 }
 
@@ -290,10 +298,8 @@ void ShapeModule::ReleaseMeshData()
     m_Colors.clear();
 }
 
-void ShapeModule::SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p, Vector3f& d, ColorRGBA& c)
+bool ShapeModule::SampleMesh(Vector3f& p, Vector3f& d, ColorRGBA& c)
 {
-    (void)i;
-    (void)particles;
     uint32_t corners[3];
     float weights[3] = {0, 0, 0};
     const ShapeTriangle* triangle;
@@ -344,7 +350,11 @@ void ShapeModule::SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p
         }
     }
     for (int k = 0; k < 3; ++k)
+    {
         corners[k] = triangle->indices[k];
+        if (corners[k] >= m_Positions.size())
+            return false;
+    }
     p = Vector3f::zero;
     d = Vector3f::zero;
     float color[4] = {0, 0, 0, 0};
@@ -370,6 +380,7 @@ void ShapeModule::SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p
     else
         c = triangle->color;
     p += d * m_MeshNormalOffset;
+    return true;
 }
 
 void ShapeModule::Emit(ParticleStorage& particles, uint64_t first, const Matrix4x4f& emission,
@@ -467,7 +478,9 @@ void ShapeModule::Emit(ParticleStorage& particles, uint64_t first, const Matrix4
             d = Vector3f(0, 1, 0);
             break;
         default:
-            SampleMesh(i, particles, p, d, sampled);
+            // A table older than the vertices held leaves the particle as it was.
+            if (!SampleMesh(p, d, sampled))
+                continue;
             break;
         }
         if (randomDirection && !randomHandled)

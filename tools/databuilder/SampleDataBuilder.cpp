@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -1021,8 +1022,15 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
         prefabs.pathName = kSamplePrefabFileName;
         writer.AddExternal(prefabs);
     }
+    // The engine finds a resource by its path in lower case, whatever case
+    // the game asks for it in.
     for (const auto& [path, local] : assets.prefabResources)
-        resources.m_Container.emplace(EngineString(path.c_str()), PPtr<Object>(Reference(2, local)));
+    {
+        std::string key = path;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        resources.m_Container.emplace(EngineString(key.c_str()), PPtr<Object>(Reference(2, local)));
+    }
     AddManager(writer, kManagerResourceManager, resources);
     RuntimeInitializeOnLoadManager onLoad(kMemBaseObject, kMode);
     AddManager(writer, kManagerRuntimeInitializeOnLoadManager, onLoad);

@@ -380,10 +380,18 @@ TEST_F(FieldManagerScene, ABrokenLayoutIsRefusedWithItsNameAndNothingIsBuilt)
         EXPECT_TRUE(log.Contains(row.expected)) << row.expected << "\n" << log.Console();
         EXPECT_EQ(m_Board->grid, nullptr) << row.layout;
         EXPECT_EQ(m_Board->tileParent->get_childCount(), 0) << row.layout;
+        // The fault is kept as logged, for the stage to show.
+        ASSERT_NE(m_Board->get_LoadFault(), nullptr) << row.layout;
+        EXPECT_TRUE(log.Contains(m_Board->get_LoadFault()->ToUtf8())) << log.Console();
     }
     ReportCapture log;
     EXPECT_FALSE(m_Board->LoadLevel(String::New("nowhere")));
     EXPECT_TRUE(log.Contains("levels/nowhere"));
+    ASSERT_NE(m_Board->get_LoadFault(), nullptr);
+    EXPECT_NE(m_Board->get_LoadFault()->ToUtf8().find("levels/nowhere"), std::string::npos);
+    // A board built keeps no fault.
+    ASSERT_TRUE(BuildBoard({"11111", "a0007", "11111"}, R"([["a", "7"]])"));
+    EXPECT_EQ(m_Board->get_LoadFault(), nullptr);
 }
 
 // Custom levels: files under the custom-level folder, checked whole.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/battle/hud/RouteZone.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/FlowShortcuts.h"
 #include "tests/game/data/BoardScene.h"
@@ -157,12 +158,19 @@ TEST_F(WalkingFields, ACheckpointRouteWalksToItsMarkCellFirstAndThenToItsExit)
     ExpectVector(Flow(0, 1, false, 1, 2), 1.0f, 0.0f, "leg 1 toward the exit");
 
     // A mark the route's end cannot reach inside the area: the farthest
-    // reached cell of the area becomes the target.
+    // reached cell of the area becomes the target. The board's areas are
+    // route zones: one without its mark cell falls back the same way.
     m_Board->GetTile(1, 4)->walkable = false;
     area->ResolveTarget();
     EXPECT_EQ(area->target, m_Board->GetTile(1, 5));
+    ASSERT_NE(pravik::As<game::RouteZone>(area), nullptr);
     area->markTile = nullptr;
-    EXPECT_EQ(managed_tests::RaisedClass([&] { area->ResolveTarget(); }), "InvalidOperationException");
+    area->ResolveTarget();
+    EXPECT_EQ(area->target, m_Board->GetTile(1, 5));
+    // A plain area without its mark cell cannot lead its route anywhere.
+    auto* plain = pravik::New<game::CheckpointArea>(m_Board->layout->checkpoints->get_Item(4), area->route);
+    plain->markTile = nullptr;
+    EXPECT_EQ(managed_tests::RaisedClass([&] { plain->ResolveTarget(); }), "InvalidOperationException");
 }
 
 TEST_F(WalkingFields, UnitsNearABlockedSideArePushedBackInProportionToTheirDepth)

@@ -276,6 +276,35 @@ TEST_F(StageMapScene, TwoNewlyOpenStagesAreRevealedInOrderEach1Point5SecondsAfte
     EXPECT_EQ(Shown(again).size(), 3u);
 }
 
+// A later run (nothing revealed yet) past the tutorial: the stages the save
+// opens come back, the first one too, with or without a clear, and the
+// tutorial's pointer stays away. The retry layout goes; the load-outs stay.
+TEST_F(StageMapScene, ALaterRunPastTheTutorialRevealsEveryOpenStageTheFirstOneToo)
+{
+    game::TutorialController::currentStep = 17;
+    auto* unlocks = game::UserDataManager::get_Unlocks();
+    unlocks->set_RetryLayout(pravik::New<System::Collections::Generic::List<game::LayoutEntry*>>());
+    for (const bool cleared : {false, true})
+    {
+        SCOPED_TRACE(cleared);
+        for (StageInfo* stage : *game::DataRepository::GetStageList())
+            stage->wasShown = false;
+        if (cleared)
+            Clear("crypt-1", 1);
+        StageSelectScreen* screen = MakeScreen();
+        screen->tutorialPointer = MakeGameObject("Pointer");
+        screen->tutorialPointer->SetActive(false);
+        RunFor(6.0);
+        const std::vector<std::string> open =
+            cleared ? std::vector<std::string>{"crypt-1", "crypt-2"} : std::vector<std::string>{"crypt-1"};
+        EXPECT_EQ(Shown(screen), open);
+        EXPECT_FALSE(screen->tutorialPointer->get_activeSelf());
+        EXPECT_EQ(unlocks->get_RetryLayout(), nullptr);
+        EXPECT_NE(unlocks->get_LimitedLoadout(), nullptr);
+        EXPECT_NE(unlocks->get_Loadout(), nullptr);
+    }
+}
+
 TEST_F(StageMapScene, GainingTwoLevelsOpensALevelUpWindowForEach)
 {
     game::DataRepository::GetStageInfo(Str("crypt-1"))->wasShown = true;
