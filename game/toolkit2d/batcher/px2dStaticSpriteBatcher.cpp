@@ -31,7 +31,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::Vector4;
 using Builder = px2dSpriteMeshBuilder;
-template <class T> using List = System::Collections::Generic::List<T>;
+using System::Collections::Generic::List;
 
 const pravik::EnumValue kKindNames[] = {{"emptySlot", 0},    {"plainSprite", 1},   {"tiledSprite", 2},
                                         {"slicedSprite", 3}, {"clippedSprite", 4}, {"textBlock", 5}};

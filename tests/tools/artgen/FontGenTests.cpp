@@ -94,6 +94,10 @@ TEST(FontGen, FaultsNameTheFileAndLine)
         {"height 2\nline 3\nglyph A\nX\nX\nheight 3\n", "f.font:6: \"height\" comes after the first glyph"},
         {"height 2\nline 3\nglyph A\nX\nX\ncopy ab A\n", "f.font:6: \"copy\" takes two words"},
         {"height 2\nline 3\nglyph A\nX\nX\ncopy b C\n", "f.font:0: a copy draws as a character without"},
+        {"height 1\nline 3\nglyph A\nX\nglyph B\nX\ncopy aa AB\n",
+         "f.font:7: the character a is copied already (line 7)"},
+        {"height 1\nline 3\nglyph A\nX\ncopy a A\ncopy a A\n",
+         "f.font:6: the character a is copied already (line 5)"},
         {"height 2\nline 3\nkern A B\n", "f.font:3: \"kern\" is not a statement of a font file"},
         // Broken UTF-8: a lone continuation byte, a cut sequence, an overlong
         // form, a surrogate, a four-byte character, a control character.
