@@ -49,9 +49,9 @@ size_t CountOf(const std::string& text, const std::string& what)
 constexpr const char* kScreen = "160x90";
 constexpr const char* kInput = "5 touch 1 began 80 45\n6 touch 1 ended 80 45\n"
                                "180 touch 1 began 80 45\n182 touch 1 ended 80 45\n";
-// Stage 1 loads at frame 282; the map it goes back to has opened its notice
-// well before this frame.
-constexpr int kStageFrames = 320;
+// Stage 1 loads at frame 282; the map it goes back to has opened its notice,
+// and the door curtain over it has opened again, well before this frame.
+constexpr int kStageFrames = 480;
 // The map's buttons are made by frame 170.
 constexpr int kMapFrames = 180;
 constexpr const char* kMapLoaded = "level \"StageSelect\" loaded";
@@ -76,7 +76,7 @@ std::string PixelAt(const std::string& path, uint32_t x, uint32_t y)
 // The map's plain grass (the interface atlas's #24442a) and the notice's
 // body, as a run's last frame shows them on the small screen.
 constexpr const char* kGrass = "36,68,42";
-constexpr const char* kNoticeBody = "74,58,40";
+constexpr const char* kNoticeBody = "58,44,28";
 
 // One data folder built for the whole program; each run plays a copy of it
 // (the files it leaves alone linked, not copied) from a fresh home.
