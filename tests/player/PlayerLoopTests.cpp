@@ -19,6 +19,7 @@
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/player/ModuleInterfaces.h"
@@ -154,11 +155,19 @@ public:
         m_Note = note;
         m_NoteUpdate = true;
     }
-    static void NoteRelease(BaseRenderer*) { Note("release renderers"); }
 
 private:
     bool m_NoteUpdate = false;
     const char* m_Note = "";
+};
+
+// An intermediate renderer whose destruction the frame's end notes.
+class NotingIntermediate : public IntermediateRenderer
+{
+public:
+    void Render(int, const VertexChannelBindings*) override {}
+    void ReleaseDrawData() override {}
+    void Destroy() override { Note("release renderers"); }
 };
 
 // A camera the registry culls, named by where the frame renders it: the
@@ -317,10 +326,7 @@ protected:
         Shader::ProcessPendingShaderChanges();
         SetShaderFormHooks(m_SavedShaderHooks);
     }
-    void AddIntermediateRenderer()
-    {
-        GetRendererScene().AddIntermediateRenderer(m_Renderer, AABB(), &NotingRenderer::NoteRelease);
-    }
+    void AddIntermediateRenderer() { GetRendererScene().AddIntermediateRenderer(m_Intermediate); }
     void RemoveRenderingObjects()
     {
         GlobalCallbacks::Get().cullingFinished.Unregister(&NoteCameraCulled);
@@ -336,6 +342,7 @@ protected:
     }
 
     NotingRenderer m_Renderer;
+    NotingIntermediate m_Intermediate;
     int32_t m_Handle = -1;
     RenderTexture* m_Texture = nullptr;
     std::vector<GameObject*> m_Cameras;
@@ -506,10 +513,9 @@ TEST_F(PlayerLoopTest, ADeviceThatCannotRenderIsPresentedOnceAndThenNoMore)
 TEST_F(PlayerLoopTest, SkippingThePresentReleasesTheRenderersWithoutDrawing)
 {
     // One more intermediate renderer arrives between the two releases.
-    static NotingRenderer* renderer = nullptr;
-    renderer = &m_Renderer;
-    GetPlayerLoopHooks().endOfFrameHook = []
-    { GetRendererScene().AddIntermediateRenderer(*renderer, AABB(), &NotingRenderer::NoteRelease); };
+    static NotingIntermediate* renderer = nullptr;
+    renderer = &m_Intermediate;
+    GetPlayerLoopHooks().endOfFrameHook = [] { GetRendererScene().AddIntermediateRenderer(*renderer); };
     PlayerLoop(true, true, nullptr);
     EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 0);
     EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 0);

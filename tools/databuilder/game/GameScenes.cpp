@@ -5,13 +5,17 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/units/Unit.h"
+#include "game/data/ExpBar.h"
 #include "game/data/board/FieldManager.h"
+#include "game/data/stagemap/StageWindow.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/WindowPrefabs.h"
+#include "game/menus/OptionsMenu.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/StageButton.h"
 #include "game/menus/StageSelectScreen.h"
+#include "game/menus/TipPagesPanel.h"
 #include "game/menus/TitleScreen.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/sound/SoundManager.h"
@@ -19,10 +23,12 @@
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
-#include "game/toolkit2d/ui/px2dButton.h"
+#include "game/toolkit2d/ui/px2dUICamera.h"
+#include "game/toolkit2d/ui/px2dUIItem.h"
 #include "managed/engine/animation-audio-physics/AudioSource.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/List.h"
@@ -54,6 +60,8 @@
 #include "tools/databuilder/game/GameLevelParts.h"
 #include "tools/databuilder/game/GamePrefabs.h"
 #include "tools/databuilder/game/LiveFile.h"
+#include "tools/databuilder/game/MenuWindows.h"
+#include "tools/databuilder/game/SceneParts.h"
 #include "tools/databuilder/game/StageScene.h"
 
 namespace
@@ -63,6 +71,9 @@ const std::vector<std::string> kScenePaths = {"Assets/Scenes/Title.tavro", "Asse
 
 // The title and the map: the 320 x 480 screen at 100 pixels a unit.
 constexpr float kMenuHalfHeight = 2.4f;
+// The layer of the stage buttons, which the main camera picks (the second
+// interface layer: the stage's board camera leaves it out).
+constexpr int32_t kMapButtonLayer = 22;
 // The map's ground, drawn 96 x 54 and shown ten times that (9.6 x 5.4).
 constexpr const char* kMapGroundSprite = "map_ground";
 constexpr float kMapGroundScale = 10.0f;
@@ -79,11 +90,22 @@ constexpr const char* kMapPathSprite = "map_path";
     return source;
 }
 
-// The title: its letters are boxes of the title's colours side by side, each
-// a 2-D body the tap blows away.
-bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::string& error)
+// The title: a cover of the title's colour over its letters, which fades
+// away; the letters of the product's name, each a sprite of the title atlas
+// on a 2-D body the tap blows away.
+bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, const GamePrefabFile& prefabs,
+                std::string& error)
 {
+    game::px2dSpriteCollectionData* letterArt = prefabs.Collection(kTitleAtlas);
+    game::px2dSpriteCollectionData* ui = prefabs.Collection(kInterfaceAtlas);
+    if (letterArt == nullptr || ui == nullptr)
+    {
+        error = std::string("the title needs the \"") + kTitleAtlas + "\" and \"" + kInterfaceAtlas +
+                "\" atlases";
+        return false;
+    }
     LiveFile level(LevelExternals());
+    level.ReachOutside(prefabs.References(kLevelPrefabFile));
     AddMainCamera(level, kTitleClearColor, kMenuHalfHeight);
     GameObject& titleObject = level.NewGameObject("Title");
     game::TitleScreen& title = level.AddBehaviour<game::TitleScreen>(titleObject);
@@ -99,24 +121,49 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
     level.AddBehaviour<SoundDeck::SoundManager>(sounds);
 
     GameObject& letters = level.NewGameObject("Letters");
-    for (int i = 0; i < kTitleLetterCount; ++i)
+    int number = 0;
+    for (const TitleLetter& place : TitleLetters())
     {
-        const std::string name = "Letter " + std::to_string(i + 1);
+        const std::string name = "Letter " + std::to_string(++number);
         GameObject& letter = level.NewGameObject(name.c_str(), letters.FindTransform());
-        const float x = (float(i) - float(kTitleLetterCount - 1) * 0.5f) * kTitleLetterPitch;
-        letter.FindTransform()->SetLocalPositionNoNotify(Vector3f(x, kTitleLetterHeight, 0));
+        letter.FindTransform()->SetLocalPositionNoNotify(Vector3f(place.x, place.y, 0));
         letter.FindTransform()->CopyLocalRotationAndScaleNoNotify(
-            Quaternionf::identity, Vector3f(kTitleLetterSize, kTitleLetterSize, 0.1f));
-        level.Add<MeshFilter>(letter).SetSharedMeshID(
-            int32_t(kLevelSharedAssetsFile * kLiveFileStride + kSampleCubeMeshLocal));
-        MeshRenderer& renderer = level.Add<MeshRenderer>(letter);
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterialAt(
-            int32_t(kLevelSharedAssetsFile * kLiveFileStride + kFirstTitleMaterialLocal + i), 0);
+            Quaternionf::identity, Vector3f(kTitleLetterScale, kTitleLetterScale, 1));
+        auto* managed = LiveFile::Managed<TavroEngine::GameObject>(letter);
+        GiveRenderers(managed);
+        const std::string sprite = std::string("letter-") + place.capital;
+        auto* art = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(managed, letterArt,
+                                                                         System::String::New(sprite));
+        if (art == nullptr)
+        {
+            error = path + ": no sprite \"" + sprite + "\" in the \"" + kTitleAtlas + "\" atlas";
+            return false;
+        }
         Rigidbody2D& body = level.Add<Rigidbody2D>(letter);
         title.pieces->Add(LiveFile::Managed<TavroEngine::Rigidbody2D>(body));
-        level.Add<BoxCollider2D>(letter).SetSize(Vector2f(1, 1));
+        // The box of the letter's own strokes (32 x 40 of its 37 x 45).
+        level.Add<BoxCollider2D>(letter).SetSize(Vector2f(0.32f, 0.4f));
     }
+    // The cover: the interface's white stretched past any screen's edges,
+    // tinted the title's colour and opaque until the intro fades it.
+    GameObject& coverObject = level.NewGameObject("Cover");
+    coverObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -1));
+    coverObject.FindTransform()->CopyLocalRotationAndScaleNoNotify(Quaternionf::identity,
+                                                                   Vector3f(125.0f, 125.0f, 1));
+    auto* coverHolder = LiveFile::Managed<TavroEngine::GameObject>(coverObject);
+    GiveRenderers(coverHolder);
+    auto* cover =
+        game::px2dBaseSprite::AttachSprite<game::px2dSprite>(coverHolder, ui, System::String::New("white"));
+    if (cover == nullptr)
+    {
+        error = path + ": no sprite \"white\" in the \"" + kInterfaceAtlas + "\" atlas";
+        return false;
+    }
+    const ColorRGBAf tint = kTitleClearColor.ToFloat();
+    cover->SetColor(TavroEngine::Color(tint.r, tint.g, tint.b, 1.0f));
+    title.cover = cover;
+    level.Adopt(LiveFile::Managed<TavroEngine::GameObject>(letters));
+    level.Adopt(coverHolder);
     level.AddRenderSettings();
     return level.Write(path, error);
 }
@@ -124,6 +171,79 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
 template <class M> M* ManagedObject(Object& object)
 {
     return LiveFile::Managed<M>(object);
+}
+
+// The map's interface, drawn over it by its own camera at the scale of the
+// stage's HUD (a point of the 480 x 270 layout a pixel of that screen): the level bar and
+// its level top left, the menu buttons top right, the caption line along
+// the bottom, and the windows the map opens (the stage window, the
+// options, the tips). Null with the reason.
+TavroEngine::GameObject* MakeMapInterface(const GamePrefabFile& prefabs, game::StageSelectScreen& screen,
+                                          TavroEngine::GameObject* self, std::string& error)
+{
+    SceneParts parts(prefabs.Collection(kInterfaceAtlas), prefabs.Collection(kIconAtlas),
+                     prefabs.Collection(kBattleAtlas));
+    if (parts.Ui() == nullptr || parts.Icons() == nullptr)
+    {
+        error = std::string("the map's windows need the \"") + kInterfaceAtlas + "\" and \"" + kIconAtlas +
+                "\" atlases";
+        return nullptr;
+    }
+    auto* ui = game::WindowPrefabs::MakeChild(nullptr, "Interface");
+
+    // The level bar: the level, the track its marker runs along, the
+    // experience within the level under it.
+    TavroEngine::GameObject* bar = SceneParts::Part(ui, "Level Bar");
+    auto* expBar = bar->AddComponent<game::ExpBar>();
+    TavroEngine::GameObject* body = SceneParts::Part(
+        bar, "Body", TavroEngine::Vector3(0, LayoutPoint(0, 252).y - game::ExpBar::kRise, 0));
+    expBar->body = body->get_transform();
+    const float trackMiddle = game::ExpBar::kMarkerLeft + game::ExpBar::kMarkerSpan * 0.5f;
+    parts.Panel(
+        SceneParts::Part(body, "Track", TavroEngine::Vector3(trackMiddle, game::ExpBar::kMarkerY, 0.01f)),
+        "panel", game::ExpBar::kMarkerSpan * 100.0f, 8);
+    TavroEngine::GameObject* knob = SceneParts::Part(body, "Marker");
+    parts.Picture<game::px2dSprite>(knob, parts.Ui(), "star");
+    expBar->marker = knob->get_transform();
+    SceneParts::Caption(body, "LevelCaption", TavroEngine::Vector3(-2.32f, game::ExpBar::kMarkerY, -0.01f),
+                        "$map.level_short", kTextMiddleLeft);
+    screen.levelText =
+        SceneParts::Label(body, "Level", TavroEngine::Vector3(-2.12f, game::ExpBar::kMarkerY, -0.01f), "1");
+    screen.levelText->SetAnchor(kTextMiddleLeft);
+    expBar->texts = pravik::Array<game::px2dTextMesh*>::New(1);
+    expBar->texts->Data()[0] = SceneParts::Label(
+        body, "Count", TavroEngine::Vector3(trackMiddle, game::ExpBar::kMarkerY - 0.12f, -0.01f));
+    screen.levelBar = expBar;
+    TavroEngine::GameObject* gain =
+        SceneParts::Part(body, "Gain", TavroEngine::Vector3(-0.45f, game::ExpBar::kMarkerY, -0.01f));
+    SceneParts::Caption(gain, "Label", TavroEngine::Vector3(0, 0, 0), "$map.exp_gain", kTextMiddleLeft);
+    gain->SetActive(false);
+    screen.expPanel = gain;
+    TavroEngine::GameObject* tip = SceneParts::Part(
+        body, "Level Tip", TavroEngine::Vector3(trackMiddle, game::ExpBar::kMarkerY - 0.26f, -0.01f));
+    SceneParts::Caption(tip, "Label", TavroEngine::Vector3(0, 0, 0), "$map.level_tip");
+    tip->SetActive(false);
+    screen.levelTip = tip;
+
+    // The caption line.
+    screen.infoText = SceneParts::Caption(ui, "Caption", LayoutPoint(240, 12, -0.01f), "");
+
+    // The menu buttons and their windows.
+    parts.TextButton(ui, "Options Button", LayoutPoint(424, 256, -0.01f), 96, 16, self, "OnMenuButton1",
+                     "$map.options");
+    parts.TextButton(ui, "Tips Button", LayoutPoint(424, 236, -0.01f), 96, 16, self, "OnMenuButton3",
+                     "$map.tips");
+    screen.stagePanel = MakeStageWindow(parts, ui);
+    screen.menuPanel1 = MakeOptionsMenu(parts, ui);
+    screen.menuPanel3 = MakeTipsPanel(parts, ui);
+    if (!parts.Missing().empty())
+    {
+        error = parts.Missing();
+        return nullptr;
+    }
+    PrepareDrawnParts(ui, prefabs.Font());
+    SetTreeLayer(ui, kInterfaceLayer);
+    return ui;
 }
 
 // The stage map: its screen over the game's data and the player's progress,
@@ -156,7 +276,23 @@ bool WriteStageSelect(const std::string& path, const GamePrefabFile& prefabs, st
 
     LiveFile level(LevelExternals());
     level.ReachOutside(prefabs.References(kLevelPrefabFile));
-    AddMainCamera(level, kStageSelectClearColor, kMenuHalfHeight);
+    // The map and its stage buttons through the main camera; its windows
+    // over it through a camera of their own, which picks first: a window
+    // hides the stages behind it from taps.
+    Camera& camera = AddMainCamera(level, kStageSelectClearColor, kMenuHalfHeight);
+    camera.SetCullingMask(~(1u << kInterfaceLayer));
+    game::px2dUICamera& mapPicker = level.AddBehaviour<game::px2dUICamera>(camera.GetGameObject());
+    mapPicker.raycastMask = TavroEngine::LayerMask{int32_t(1u << kMapButtonLayer)};
+    GameObject& uiCameraObject = level.NewGameObject("UI Camera");
+    uiCameraObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -10));
+    Camera& uiCamera = level.Add<Camera>(uiCameraObject);
+    uiCamera.SetClearFlags(Camera::kClearDepthOnly);
+    uiCamera.SetOrthographic(true);
+    uiCamera.SetOrthographicSize(kLayoutHeight * 0.005f);
+    uiCamera.SetDepth(1);
+    uiCamera.SetCullingMask(1u << kInterfaceLayer);
+    game::px2dUICamera& uiPicker = level.AddBehaviour<game::px2dUICamera>(uiCameraObject);
+    uiPicker.raycastMask = TavroEngine::LayerMask{int32_t(1u << kInterfaceLayer)};
     GameObject& screenObject = level.NewGameObject("Stage Map");
     GameObject& paths = level.NewGameObject("Paths", screenObject.FindTransform());
     GameObject& buttons = level.NewGameObject("Stage Buttons", screenObject.FindTransform());
@@ -173,12 +309,13 @@ bool WriteStageSelect(const std::string& path, const GamePrefabFile& prefabs, st
     // tap to the screen, showing its stone, its marks and its name.
     GameObject& templates = AddTemplateHolder(level, screenObject);
     GameObject& buttonObject = level.NewGameObject("Stage Button", templates.FindTransform());
+    buttonObject.SetLayer(kMapButtonLayer);
     level.Add<BoxCollider>(buttonObject);
     game::StageButton& button = level.AddBehaviour<game::StageButton>(buttonObject);
-    game::px2dButton& tap = level.AddBehaviour<game::px2dButton>(buttonObject);
-    tap.messageTarget = ManagedObject<TavroEngine::GameObject>(buttonObject);
-    tap.messageName = System::String::New("OnClick");
     auto* holder = ManagedObject<TavroEngine::GameObject>(buttonObject);
+    auto* tap = holder->AddComponent<game::px2dUIItem>();
+    tap->SetMessageTarget(holder);
+    tap->clickMessage = System::String::New("OnClick");
     // The art is drawn at twice its pixels, the name (which the button
     // shows at its own label scale) under a holder at three times.
     auto doubled = [&](const char* name, float y, float z, const char* sprite)
@@ -222,9 +359,36 @@ bool WriteStageSelect(const std::string& path, const GamePrefabFile& prefabs, st
     screen.buttonParent = LiveFile::Managed<TavroEngine::Transform>(*buttons.FindTransform());
     screen.stageButtonPrefab = ManagedObject<TavroEngine::GameObject>(buttonObject);
     screen.pathPrefab = pathHolder;
+
+    // On the map itself: the ring on the stage played last and the
+    // tutorial's pointer, which follows the first stage's button.
+    auto* buttonsHolder = ManagedObject<TavroEngine::GameObject>(buttons);
+    TavroEngine::GameObject* marker = child(buttonsHolder, "Current Stage", 0, 0, -0.05f);
+    marker->get_transform()->set_localScale(TavroEngine::Vector3(3, 3, 1));
+    picture(marker, "frame");
+    marker->SetActive(false);
+    screen.currentStageMarker = marker;
+    TavroEngine::GameObject* pointer =
+        child(ManagedObject<TavroEngine::GameObject>(screenObject), "Tutorial Pointer", 0, 0, -0.3f);
+    pointer->get_transform()->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(0, 0, 90));
+    pointer->get_transform()->set_localScale(TavroEngine::Vector3(2, 2, 1));
+    picture(pointer, "pointer");
+    pointer->SetActive(false);
+    screen.tutorialPointer = pointer;
+
+    TavroEngine::GameObject* ui =
+        MakeMapInterface(prefabs, screen, ManagedObject<TavroEngine::GameObject>(screenObject), error);
+    if (ui == nullptr)
+    {
+        error = path + ": " + error;
+        return false;
+    }
     // What was made through the game's objects joins the file with them.
     level.Adopt(ground);
     level.Adopt(templateHolder);
+    level.Adopt(marker);
+    level.Adopt(pointer);
+    level.Adopt(ui);
     level.AddRenderSettings();
     return level.Write(path, error);
 }
@@ -242,7 +406,7 @@ bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::s
     GamePrefabFile prefabs(managers);
     if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
         return false;
-    return WriteTitle(folder + "/level0", assets, error) &&
+    return WriteTitle(folder + "/level0", assets, prefabs, error) &&
            WriteStageSelect(folder + "/level1", prefabs, error) &&
            WriteStageScene(folder + "/level2", prefabs, error) &&
            WriteDemoScene(folder + "/level3", prefabs, error);
