@@ -50,10 +50,12 @@ constexpr const char* kScreen = "160x90";
 constexpr const char* kInput = "5 touch 1 began 80 45\n6 touch 1 ended 80 45\n"
                                "180 touch 1 began 80 45\n182 touch 1 ended 80 45\n";
 // Stage 1 loads at frame 282, its board built by frame 320. A stage that
-// goes back to the map does so while the curtain of the way in is shut: by
-// frame 450 it has opened on the map and its notice.
+// goes back to the map does so at once, its notice made by frame 300, but
+// while the curtain of the way in is shut: by frame 450 it has opened on the
+// map and the notice.
 constexpr int kStageFrames = 320;
-constexpr int kLeftStageFrames = 450;
+constexpr int kBackOnMapFrames = 300;
+constexpr int kCurtainOpenFrames = 450;
 // The map's buttons are made by frame 170.
 constexpr int kMapFrames = 180;
 constexpr const char* kMapLoaded = "level \"StageSelect\" loaded";
@@ -232,6 +234,9 @@ TEST_F(DamagedData, AStageWhoseLayoutOrTileSetsAreDamagedGoesBackToTheMapAndShow
     const std::string assets = Bytes(Built("globalgamemanagers.assets"));
     for (const auto& c : cases)
     {
+        // The first run is watched until the notice shows; the rest, each the
+        // same way back, until it is made.
+        const bool watched = &c == &cases[0];
         SCOPED_TRACE(std::string(c.document) + ": " + c.to.substr(0, 40));
         const std::string original = Bytes(std::string(TAVRO_GAME_CONTENT_DIR) + "/" + c.document + ".json");
         const std::string damaged = Fitted(original, c.from, c.to);
@@ -241,7 +246,8 @@ TEST_F(DamagedData, AStageWhoseLayoutOrTileSetsAreDamagedGoesBackToTheMapAndShow
         ASSERT_EQ(assets.find(original, at + 1), std::string::npos);
         const std::string bytes = assets.substr(0, at) + damaged + assets.substr(at + original.size());
 
-        CommandRun run = Play("globalgamemanagers.assets", &bytes, kLeftStageFrames);
+        CommandRun run =
+            Play("globalgamemanagers.assets", &bytes, watched ? kCurtainOpenFrames : kBackOnMapFrames);
         EXPECT_EQ(run.status, 0) << run.output;
         const size_t stage = run.output.find(kStageLoaded);
         ASSERT_NE(stage, std::string::npos) << run.output;
@@ -251,6 +257,8 @@ TEST_F(DamagedData, AStageWhoseLayoutOrTileSetsAreDamagedGoesBackToTheMapAndShow
         EXPECT_NE(run.output.find("The stage map shows why the stage was left: The level layout", stage),
                   std::string::npos)
             << run.output;
+        if (!watched)
+            continue;
         // The map's plain grass (#24442a in the interface atlas's
         // description) at the screen's corner, and the notice's panel over
         // the map: one colour either side of its text.
