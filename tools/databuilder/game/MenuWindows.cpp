@@ -76,14 +76,15 @@ game::px2dUIToggleButton* OnOff(SceneParts& parts, Go* page, const char* name, f
                         "$options.off", "$options.on");
 }
 
-Go* PageButton(SceneParts& parts, Go* page, const char* name, float x, float y, Go* target, const char* message,
-               const char* key)
+Go* PageButton(SceneParts& parts, Go* page, const char* name, float x, float y, Go* target,
+               const char* message, const char* key)
 {
     return parts.TextButton(page, name, InWindow(x, y), kPageButtonWidth, kRowHeight, target, message, key);
 }
 
 // A page of the options' body: a window of its own over the same spot.
-Go* OptionsPage(SceneParts& parts, Go* body, const char* name, const char* titleKey, float width, float height)
+Go* OptionsPage(SceneParts& parts, Go* body, const char* name, const char* titleKey, float width,
+                float height)
 {
     Go* page = SceneParts::Part(body, name);
     parts.Panel(SceneParts::Part(page, "Background", Vector3(0, 0, 0.01f)), "panel", width, height);
@@ -93,7 +94,8 @@ Go* OptionsPage(SceneParts& parts, Go* body, const char* name, const char* title
 
 const char* KindName(int32_t kind)
 {
-    for (const pravik::EnumValue& value : pravik::Linked(pravik::ClassOf<game::KeyBindingKind>())->decl.enumValues)
+    for (const pravik::EnumValue& value :
+         pravik::Linked(pravik::ClassOf<game::KeyBindingKind>())->decl.enumValues)
         if (value.value == kind)
             return value.name;
     return "";
@@ -216,13 +218,15 @@ game::OptionsMenu* MakeOptionsMenu(SceneParts& parts, Go* parent)
 
     // The display page: the screen's size now and the one chosen, the
     // full-screen and frame-rate choices, and a size step applied at once.
-    Go* screen = OptionsPage(parts, body, "DisplayPage", "$options.display_title", kOptionsWidth, kOptionsHeight);
+    Go* screen =
+        OptionsPage(parts, body, "DisplayPage", "$options.display_title", kOptionsWidth, kOptionsHeight);
     menu->displayPanel = screen;
     menu->resolutionLabel = SceneParts::Label(screen, "Resolution", InWindow(0, 80));
     parts.TextButton(screen, "Previous", InWindow(-90, 56), 24, kRowHeight, root, "PreviousResolution",
                      "$options.previous");
     menu->pendingResolutionLabel = SceneParts::Label(screen, "Pending", InWindow(0, 56));
-    parts.TextButton(screen, "Next", InWindow(90, 56), 24, kRowHeight, root, "NextResolution", "$options.next");
+    parts.TextButton(screen, "Next", InWindow(90, 56), 24, kRowHeight, root, "NextResolution",
+                     "$options.next");
     Row(screen, "FullScreen", 30, "$options.full_screen");
     menu->fullScreenToggle = OnOff(parts, screen, "FullScreenToggle", 30, root);
     Row(screen, "FrameRate", 8, "$options.frame_rate");
@@ -246,7 +250,8 @@ game::OptionsMenu* MakeOptionsMenu(SceneParts& parts, Go* parent)
     holder->SetActive(false);
     Go* language = SceneParts::Part(holder, "LanguageButton");
     SceneParts::Label(language, "Name", InWindow(40, 0), "");
-    parts.Toggle(language, "Toggle", InWindow(-20, 0), 30, 14, nullptr, "", "$options.unchosen", "$options.chosen");
+    parts.Toggle(language, "Toggle", InWindow(-20, 0), 30, 14, nullptr, "", "$options.unchosen",
+                 "$options.chosen");
     menu->languageButtonPrefab = language;
 
     MakeKeyPage(parts, menu, body, root);
@@ -275,7 +280,8 @@ game::StageWindow* MakeStageWindow(SceneParts& parts, Go* parent)
         gem->SetActive(false);
         window->gemIcons->Data()[i] = gem;
     }
-    window->progressText = SceneParts::Label(panel, "Progress", InWindow(-kStageWindowWidth * 0.5f + 14, top - 50));
+    window->progressText =
+        SceneParts::Label(panel, "Progress", InWindow(-kStageWindowWidth * 0.5f + 14, top - 50));
     window->progressText->SetAnchor(kTextMiddleLeft);
     window->multiplierText =
         SceneParts::Label(panel, "Multiplier", InWindow(kStageWindowWidth * 0.5f - 14, top - 50), "x1");
@@ -299,15 +305,16 @@ game::StageWindow* MakeStageWindow(SceneParts& parts, Go* parent)
         std::string icon = std::string("mode-") + mode.name;
         for (char& c : icon)
             c = char(std::tolower(static_cast<unsigned char>(c)));
-        Go* toggleObject = SceneParts::Button(panel, (std::string("Mode_") + mode.name).c_str(), at, side, side,
-                                              root, "");
+        Go* toggleObject =
+            SceneParts::Button(panel, (std::string("Mode_") + mode.name).c_str(), at, side, side, root, "");
         auto* item = toggleObject->GetComponent<game::px2dUIItem>();
         item->clickMessage = String::Empty();
         auto* toggle = toggleObject->AddComponent<game::px2dUIToggleButton>();
         toggle->SetItem(item);
         toggle->toggleMessage = String::New("OnModeToggled");
         Go* off = SceneParts::Part(toggleObject, "Off");
-        parts.Picture<game::px2dSprite>(off, parts.Icons(), icon.c_str())->SetColor(Color(0.45f, 0.45f, 0.45f, 1));
+        parts.Picture<game::px2dSprite>(off, parts.Icons(), icon.c_str())
+            ->SetColor(Color(0.45f, 0.45f, 0.45f, 1));
         off->get_transform()->set_localScale(Vector3(kModeIconScale, kModeIconScale, 1));
         Go* on = SceneParts::Part(toggleObject, "On");
         parts.Picture<game::px2dSprite>(on, parts.Icons(), icon.c_str());
@@ -317,9 +324,11 @@ game::StageWindow* MakeStageWindow(SceneParts& parts, Go* parent)
         toggle->onStateObject = on;
         if (v == game::StageWindow::kFreeMode)
         {
-            Go* glyph = SceneParts::Part(toggleObject, game::StageWindow::kLitChildName, Vector3(0, 0, -0.02f));
+            Go* glyph =
+                SceneParts::Part(toggleObject, game::StageWindow::kLitChildName, Vector3(0, 0, -0.02f));
             parts.Picture<game::px2dSprite>(glyph, parts.Ui(), "dot");
-            Go* rim = SceneParts::Part(toggleObject, game::StageWindow::kDimChildName, Vector3(0, 0, -0.015f));
+            Go* rim =
+                SceneParts::Part(toggleObject, game::StageWindow::kDimChildName, Vector3(0, 0, -0.015f));
             parts.Panel(rim, "frame", 30, 30);
         }
         window->modeToggles->Data()[v] = toggle;
@@ -334,7 +343,8 @@ game::StageWindow* MakeStageWindow(SceneParts& parts, Go* parent)
     window->flashSprite = parts.Panel(flash, "frame", kStageWindowWidth, kStageWindowHeight);
     window->flashSprite->SetColor(Color(1, 1, 1, 0));
     const float bottom = -top + 16;
-    parts.TextButton(panel, "Start", InWindow(-60, bottom), 100, 18, root, "SaveModeSelection", "$stage.start");
+    parts.TextButton(panel, "Start", InWindow(-60, bottom), 100, 18, root, "SaveModeSelection",
+                     "$stage.start");
     parts.TextButton(panel, "Close", InWindow(60, bottom), 100, 18, root, "Close", "$stage.close");
     root->SetActive(false);
     return window;
@@ -361,7 +371,8 @@ game::TipPagesPanel* MakeTipsPanel(SceneParts& parts, Go* parent)
                      "$options.previous");
     parts.TextButton(body, "Next", InWindow(110, -kHeight * 0.5f + 14), 40, 16, root, "NextPage",
                      "$options.next");
-    parts.TextButton(body, "Close", InWindow(165, -kHeight * 0.5f + 14), 60, 16, root, "Hide", "$options.close");
+    parts.TextButton(body, "Close", InWindow(165, -kHeight * 0.5f + 14), 60, 16, root, "Hide",
+                     "$options.close");
     root->SetActive(false);
     return tips;
 }

@@ -28,5 +28,5 @@ game::TipPagesPanel* MakeTipsPanel(SceneParts& parts, TavroEngine::GameObject* p
 // A full-screen dimmer of the interface atlas's black, clear, in front of
 // what lies behind the window; a tap on it sends the message (none when
 // empty) to the target.
-game::px2dBaseSprite* MakeDimmer(SceneParts& parts, TavroEngine::GameObject* parent, TavroEngine::GameObject* target,
-                                 const char* message);
+game::px2dBaseSprite* MakeDimmer(SceneParts& parts, TavroEngine::GameObject* parent,
+                                 TavroEngine::GameObject* target, const char* message);

@@ -40,8 +40,8 @@ SceneParts::Go* SceneParts::Part(Go* parent, const char* name, Vector3 at)
 void SceneParts::NoteMissing(Sprites* sprites, const char* name)
 {
     if (m_Missing.empty())
-        m_Missing =
-            std::string("no sprite \"") + name + "\" in the \"" + sprites->collectionName->ToUtf8() + "\" atlas";
+        m_Missing = std::string("no sprite \"") + name + "\" in the \"" + sprites->collectionName->ToUtf8() +
+                    "\" atlas";
 }
 
 game::px2dSlicedSprite* SceneParts::Panel(Go* holder, const char* name, float width, float height)
@@ -62,7 +62,8 @@ game::px2dTextMesh* SceneParts::Label(Go* parent, const char* name, Vector3 at, 
     return label;
 }
 
-game::px2dTextMesh* SceneParts::Caption(Go* parent, const char* name, Vector3 at, const char* key, int32_t anchor)
+game::px2dTextMesh* SceneParts::Caption(Go* parent, const char* name, Vector3 at, const char* key,
+                                        int32_t anchor)
 {
     Go* holder = Part(parent, name, at);
     GiveRenderers(holder);
@@ -72,8 +73,8 @@ game::px2dTextMesh* SceneParts::Caption(Go* parent, const char* name, Vector3 at
     return caption;
 }
 
-SceneParts::Go* SceneParts::Button(Go* parent, const char* name, Vector3 at, float width, float height, Go* target,
-                                   const char* message)
+SceneParts::Go* SceneParts::Button(Go* parent, const char* name, Vector3 at, float width, float height,
+                                   Go* target, const char* message)
 {
     Go* button = game::WindowPrefabs::MakeButton(parent, name, target, message);
     button->get_transform()->set_localPosition(at);
@@ -92,8 +93,8 @@ SceneParts::Go* SceneParts::TextButton(Go* parent, const char* name, Vector3 at,
 }
 
 game::px2dUIToggleButton* SceneParts::Toggle(Go* parent, const char* name, Vector3 at, float width,
-                                             float height, Go* target, const char* message, const char* offKey,
-                                             const char* onKey)
+                                             float height, Go* target, const char* message,
+                                             const char* offKey, const char* onKey)
 {
     Go* root = Button(parent, name, at, width, height, target, "");
     auto* item = root->GetComponent<game::px2dUIItem>();

@@ -67,11 +67,11 @@ public:
 
     // A tappable part: its UI item sends the message to the target, through a
     // box of the size in layout points.
-    static Go* Button(Go* parent, const char* name, TavroEngine::Vector3 at, float width, float height, Go* target,
-                      const char* message);
+    static Go* Button(Go* parent, const char* name, TavroEngine::Vector3 at, float width, float height,
+                      Go* target, const char* message);
     // The same, drawn as a button of the interface atlas with its caption.
-    Go* TextButton(Go* parent, const char* name, TavroEngine::Vector3 at, float width, float height, Go* target,
-                   const char* message, const char* captionKey);
+    Go* TextButton(Go* parent, const char* name, TavroEngine::Vector3 at, float width, float height,
+                   Go* target, const char* message, const char* captionKey);
     // A toggle button: its off and on faces (each a button with its caption)
     // swap as it flips; a flip by the player sends the message (with the
     // toggle) to the target when one is named.

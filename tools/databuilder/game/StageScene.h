@@ -11,6 +11,16 @@
 #include <string>
 
 class GamePrefabFile;
+class LiveFile;
+namespace TavroEngine
+{
+class GameObject;
+}
+
+// A scene's effects: the decorator and the pools its effects and the
+// projectiles come from, with the invaders' health bars when their prefab
+// is given (the stage; the map's effects have none).
+void AddEffects(LiveFile& level, TavroEngine::GameObject* unitBar);
 
 bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error);
 
