@@ -8,6 +8,7 @@
 #include "Classes/Tavro/InputSupport.h"
 #include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/TavroView.h"
 #include "platform-ios/PresentBlitProgram.h"
 #include "platform-ios/TavroEngine.h"
@@ -289,6 +290,7 @@ void InstallShellHooks()
     hooks.releaseDisplaySurfaces = &TavroReleaseDisplaySurfaces;
     hooks.destroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
     hooks.rootViewController = &TavroGetRootViewController;
+    hooks.attemptRotationToDeviceOrientation = &TavroAttemptRotationToDeviceOrientation;
     hooks.metalDevice = &TavroGetMetalDevice;
     hooks.metalCommandQueue = &TavroGetMetalCommandQueue;
     hooks.mainDisplayColorBuffer = &MainDisplayColorBuffer;

@@ -4,9 +4,11 @@
 
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/HardwareInfoReporter.h"
+#include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
+#include "platform-ios/TavroShellHooks.h"
 #include "platform-ios/TouchInput.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -62,8 +64,15 @@ public:
     {
         return PlayerPrefs::GetInt(key, defaultValue);
     }
-    // The views' rotation handling answers here once it is part of the build.
-    void AttemptRotationToDeviceOrientation() override {}
+    void AttemptRotationToDeviceOrientation() override
+    {
+        if (void (*attempt)() = TavroGetShellHooks().attemptRotationToDeviceOrientation)
+            attempt();
+    }
+    Object* CreateLowerResBlitTexture() override
+    {
+        return TavroNew<LowerResBlitTexture>(kMemTexture, kMemTexture, kCreateObjectDefault);
+    }
     void SavePreferences() override { PlayerPrefs::Sync(); }
     void ShutdownTouchInput() override { ::ShutdownTouchInput(); }
     void HideKeyboard() override { NativeTouchScreenKeyboard::Hide(); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform-ios/DeferredEvents.h"
+#include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/PresentBlitProgram.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SystemInfo.h"
@@ -23,6 +24,11 @@
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/player/Screenshot.h"
+#include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
+#include "runtime/scripting/ScriptingLookups.h"
+#include "runtime/scripting/ScriptingManager.h"
 
 // The Metal records (TavroRenderingMTL.cpp).
 RenderSurfaceBase* TavroCreateMetalPlaceholderSurface(RenderSurfaceBase* existing, bool color,
@@ -169,6 +175,12 @@ void InstallDeviceShell()
     hooks.selectedRenderingApi = &SelectedRenderingAPI;
     hooks.physicalMemoryMB = &GetPhysicalMemoryMB;
     SetGfxDeviceHooks(hooks);
+}
+// The screen manager's blit texture, or null (no screen manager yet).
+LowerResBlitTexture* BlitTextureOfScreen()
+{
+    ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? static_cast<LowerResBlitTexture*>(screen->GetLowerResBlitTexture()) : nullptr;
 }
 } // namespace
 
@@ -375,11 +387,21 @@ void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
     const SurfacePair* pair = FindPair(systemColor);
     if (pair != nullptr)
         device->Framebuffers().RegisterFramebuffer(SetupOf(systemColor, systemDepth), pair->framebuffer);
+    // The screen's blit texture takes the source's size and names the
+    // source's GL texture; the copy samples it.
+    TextureID drawn = source->textureID;
+    if (auto* blit = BlitTextureOfScreen())
+    {
+        blit->SetSourceSize(source->width, source->height, 1.0f);
+        device->RegisterNativeTexture(blit->GetTextureID(),
+                                      device->GetNativeTexturePointer(source->textureID), kTexDim2D);
+        drawn = blit->GetTextureID();
+    }
     device->SetRenderTargets(SetupOf(systemColor, systemDepth));
     device->SetViewport(RectInt{0, 0, systemColor->width, systemColor->height});
     device->DisableScissor();
     if (BlitProgramGLES* program = TavroGetPresentBlitProgram())
-        program->DrawFull(*device, source->textureID);
+        program->DrawFull(*device, drawn);
 }
 
 bool TavroCaptureScreenshotBeforePresent()
@@ -443,10 +465,29 @@ bool TavroGLESFrameQuery(bool* recreate)
     return true;
 }
 
-void TavroUpdateDisplayList(int)
+void TavroUpdateDisplayList(void* const* screens, int screenCount)
 {
     TavroPostDisplaysUpdated();
-    // The managed display list would be rebuilt here; this build has none.
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return;
+    // As for the display notice: before anything built the engine's class
+    // table the one method is looked up by itself.
+    ScriptingMethodHandle recreate =
+        HasEngineScriptingClassTable()
+            ? GetEngineScriptingClassTable().displayRecreateDisplayList
+            : ScriptingFindMethodByNames("TavroEngine.dll", "TavroEngine", "Display", "RecreateDisplayList");
+    ScriptingClassPtr intPtr = manager->GetCoreScriptingClasses().intPtr;
+    if (!recreate || intPtr == nullptr)
+        return;
+    const uint32_t count = screenCount > 0 ? uint32_t(screenCount) : 0u;
+    ScriptingArrayPtr handles = ScriptingNewArray(intPtr, int32_t(sizeof(void*)), count);
+    for (uint32_t i = 0; i < count; ++i)
+        ScriptingArraySetPointer(handles, i, screens[i]);
+    ScriptingInvocation invocation(recreate);
+    invocation.AddArray(handles);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 bool TavroIsMainDisplayIndex(int index)

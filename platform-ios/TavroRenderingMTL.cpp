@@ -3,6 +3,7 @@
 // device's shell interface over the shell hooks.
 #include <cstring>
 
+#include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
@@ -241,9 +242,26 @@ void TavroPreparePresentMetal(RenderSurfaceBase* source, RenderSurfaceBase* syst
     setup.color[0] = systemColor;
     setup.colorCount = 1;
     setup.depth = systemDepth;
+    // The screen's blit texture takes the source's size (read upside down)
+    // and names the source's resolve texture when it has one, else its own.
+    TextureID drawn = source->textureID;
+    ScreenManager* screen = GetScreenManager();
+    if (auto* blit =
+            screen != nullptr ? static_cast<LowerResBlitTexture*>(screen->GetLowerResBlitTexture()) : nullptr)
+    {
+        blit->SetSourceSize(source->width, source->height, -1.0f);
+        const auto* metal = static_cast<const RenderSurfaceMetal*>(source);
+        MetalTexture* texture = metal->secondTexture != nullptr ? metal->secondTexture : metal->texture;
+        if (texture != nullptr)
+        {
+            device->RegisterNativeTexture(blit->GetTextureID(), reinterpret_cast<intptr_t>(texture),
+                                          kTexDim2D);
+            drawn = blit->GetTextureID();
+        }
+    }
     SetRenderTargetSetupMetal(setup);
     MetalFinalBlit::Prepare(g_FinalBlit, *device, systemColor);
-    MetalFinalBlit::Draw(g_FinalBlit, *device, source->textureID);
+    MetalFinalBlit::Draw(g_FinalBlit, *device, drawn);
 }
 
 void TavroOnMetalSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -40,6 +40,8 @@ struct TavroShellHooks
     void (*destroyPresentBlitProgram)() = nullptr;
     // The controller that platform views (Game Center's) are presented from.
     UIKitViewController* (*rootViewController)() = nullptr;
+    // The allowed orientations changed: the interface rotation is evaluated again.
+    void (*attemptRotationToDeviceOrientation)() = nullptr;
     // Metal: the device chosen at launch, the main display's command queue
     // and its engine colour and depth surfaces.
     MetalDevice* (*metalDevice)() = nullptr;

@@ -1,5 +1,7 @@
 #include "Classes/Tavro/DisplayManager.h"
 
+#include <vector>
+
 #include <cmath>
 #include <cstdio>
 
@@ -316,10 +318,11 @@ void DisplayManager::Present()
 
 void DisplayManager::UpdateDisplayListInTavro()
 {
-    int screens = 0;
+    std::vector<void*> screens;
     for (UIKitScreen* screen : UIKitScreens())
-        screens += DisplayAvailable(screen) ? 1 : 0;
-    TavroUpdateDisplayList(screens);
+        if (DisplayAvailable(screen))
+            screens.push_back(screen);
+    TavroUpdateDisplayList(screens.data(), int(screens.size()));
 }
 
 void DisplayManager::ReleaseSurfaces()

@@ -31,6 +31,7 @@
 #include "game/flow/RecordLookup.h"
 #include "game/flow/SacrificialPit.h"
 #include "game/menus/PlayerOptions.h"
+#include "game/menus/StageSelectScreen.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/WaveController.h"
 #include "game/plugins/GameMetadata.h"
@@ -143,15 +144,24 @@ void GameFlowManager::Start()
     FieldManager* field = Board();
     if (field != nullptr)
     {
+        bool built = false;
         if (stage->HasAltKey())
         {
-            field->LoadLevelFromFile(stage->altKey, level);
+            built = field->LoadLevelFromFile(stage->altKey, level);
             altBoard = 1;
         }
         else
         {
-            field->LoadLevel(level);
+            built = field->LoadLevel(level);
             altBoard = 0;
+        }
+        // Nothing of the battle starts on a board that is not there: the map
+        // says why.
+        if (!built)
+        {
+            StageSelectScreen::NoteUnbuiltStage(field->get_LoadFault());
+            TavroEngine::Application::LoadSceneByName(String::New(kStageSelectScene));
+            return;
         }
     }
 

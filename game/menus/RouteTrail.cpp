@@ -150,6 +150,9 @@ void RouteTrail::UpdateSegmentDuration()
 void RouteTrail::Update()
 {
     const float step = TavroEngine::Time::get_unscaledDeltaTime();
+    // A set-up that failed (no board to walk) left no path: the trail ends.
+    if (pathTiles == nullptr || segmentIndex + 1 >= pathTiles->get_Count())
+        finished = true;
     if (finished)
     {
         if (Object::op_Implicit(sprite))

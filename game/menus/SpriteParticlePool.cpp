@@ -78,6 +78,14 @@ void SpriteParticlePool::Reset()
 
 namespace
 {
+// Listed so that the unloading of unused assets after a scene load sees
+// the particle prefab, which nothing of the scene references, as in use.
+pravik::FieldInfo kPoolFields[] = {
+    PRAVIK_STATIC_FIELD(SpriteParticlePool, s_Instance, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(SpriteParticlePool, particlePool, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(SpriteParticlePool, liveParticles, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(SpriteParticlePool, particlePrefab, pravik::kFieldPublic),
+};
 pravik::MethodInfo kPoolMethods[] = {
     PRAVIK_CTOR(SpriteParticlePool, kPublicMethod),
     PRAVIK_METHOD(SpriteParticlePool, Awake, kPrivateMethod),
@@ -87,7 +95,9 @@ pravik::MethodInfo kPoolMethods[] = {
 };
 } // namespace
 
-PRAVIK_DEFINE_CLASS(SpriteParticlePool,
-                    {.image = kGameImage, .name = "SpriteParticlePool", .methods = kPoolMethods});
+PRAVIK_DEFINE_CLASS(SpriteParticlePool, {.image = kGameImage,
+                                         .name = "SpriteParticlePool",
+                                         .fields = kPoolFields,
+                                         .methods = kPoolMethods});
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/menus/StageSelectScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/player/CloudSaveManager.h"
@@ -19,6 +20,7 @@
 #include "game/flow/GameSound.h"
 #include "game/flow/GemCounter.h"
 #include "game/flow/LeaderboardManager.h"
+#include "game/flow/PopupSpawner.h"
 #include "game/menus/MapPanZoom.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PlayerOptions.h"
@@ -48,6 +50,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 
 bool StageSelectScreen::revealAll = false;
+String* StageSelectScreen::unbuiltStageFault = nullptr;
 
 namespace
 {
@@ -227,6 +230,7 @@ void StageSelectScreen::Start()
     StartCoroutine(String::New(kShowExpGainRoutine));
     MenuLinks::StartTutorialStep(1);
     ShowFirstNotices();
+    ShowUnbuiltStage();
 
     if (Object::op_Implicit(hiddenObject3))
         hiddenObject3->SetActive(false);
@@ -644,6 +648,25 @@ void StageSelectScreen::ShowFirstNotices()
     }
 }
 
+void StageSelectScreen::ShowUnbuiltStage()
+{
+    if (unbuiltStageFault == nullptr)
+        return;
+    String* text = String::Concat(TextLocalizer::Get(String::New(kUnbuiltStageKey)), String::New("\n"),
+                                  unbuiltStageFault);
+    unbuiltStageFault = nullptr;
+    GameGlobals::PlaySfx(String::New(kNoticeSound));
+    auto* notice = pravik::As<PopupSpawner>(
+        MenuLinks::ShowNotice(text, kUnbuiltDialogWidth, kUnbuiltDialogHeight, nullptr));
+    // The fault runs longer than the one-line notices the pop-up is made for.
+    if (notice != nullptr && Object::op_Implicit(notice->messageText))
+    {
+        notice->messageText->SetCharacterLimit(
+            std::max(notice->messageText->GetCharacterLimit(), text->Length()));
+        notice->messageText->SetWrapEnabled(true);
+    }
+}
+
 void StageSelectScreen::OnMilestoneOne()
 {
     ShowPanel(menuPanel1);
@@ -922,6 +945,7 @@ pravik::FieldInfo kStageSelectFields[] = {
     PRAVIK_FIELD(StageSelectScreen, labelsShown, pravik::kFieldPrivate),
     PRAVIK_FIELD(StageSelectScreen, waitingForLevelUp, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(StageSelectScreen, revealAll, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(StageSelectScreen, unbuiltStageFault, pravik::kFieldPublic),
 };
 pravik::MethodInfo kStageSelectMethods[] = {
     PRAVIK_CTOR(StageSelectScreen, kPublicMethod),

@@ -77,8 +77,11 @@ public:
     static constexpr const char* kCloudOverwriteKey = "$map.cloudOverwrite";
     static constexpr const char* kRestoreQuestionKey = "$map.restoreQuestion";
     static constexpr const char* kRestoreNoneKey = "$map.restoreNone";
+    static constexpr const char* kUnbuiltStageKey = "$map.stageUnbuilt";
     static constexpr float kCloudDialogWidth = 400.0f;
     static constexpr float kCloudDialogHeight = 160.0f;
+    static constexpr float kUnbuiltDialogWidth = 440.0f;
+    static constexpr float kUnbuiltDialogHeight = 200.0f;
     static constexpr int32_t kBackKey = 27;
     static constexpr float kPathDrop = 0.08f;
     static constexpr float kRevealZoom = 1.5f;
@@ -121,6 +124,7 @@ public:
     void ShowLevelTip();
     void HideLevelTip();
     void ShowFirstNotices();
+    void ShowUnbuiltStage();
     void ShowQuitConfirm();
     void ShowLevelTooltip();
     void HideLevelTooltip();
@@ -197,6 +201,10 @@ public:
 
     static bool revealAll;
     static void ResetForNewRun() { revealAll = false; }
+    // A stage whose board could not be built comes back here, and the map's
+    // start shows why (its fault as logged) in a notice.
+    static void NoteUnbuiltStage(System::String* fault) { unbuiltStageFault = fault; }
+    static System::String* unbuiltStageFault; // null when none waits
 
 private:
     StageIndex* BuildIndex();

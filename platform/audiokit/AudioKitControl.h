@@ -33,8 +33,9 @@ void SetTraceEnabled(bool enabled);
 std::vector<std::string> TakeTrace();
 
 // The next count calls of the named operation ("Channel::setPosition")
-// answer result without doing anything. count < 0 keeps the fault forever.
-void InjectFault(const char* operation, FMOD_RESULT result, int count = 1);
+// answer result without doing anything, after the first skip calls passed.
+// count < 0 keeps the fault forever.
+void InjectFault(const char* operation, FMOD_RESULT result, int count = 1, int skip = 0);
 void ClearFaults();
 
 // Delivers a device-list change to the system callback on the next update.

@@ -121,6 +121,7 @@ struct Fault
 {
     FMOD_RESULT result;
     int count;
+    int skip; // calls that pass before the fault starts
 };
 std::mutex g_ControlLock;
 std::map<std::string, Fault> g_Faults;
@@ -205,6 +206,11 @@ FMOD_RESULT EnterCallSlow(const char* operation, const char* format, ...)
     auto it = g_Faults.find(operation);
     if (it == g_Faults.end())
         return FMOD_OK;
+    if (it->second.skip > 0)
+    {
+        --it->second.skip;
+        return FMOD_OK;
+    }
     FMOD_RESULT result = it->second.result;
     if (it->second.count > 0 && --it->second.count == 0)
     {
@@ -229,13 +235,13 @@ std::vector<std::string> TakeTrace()
     return taken;
 }
 
-void InjectFault(const char* operation, FMOD_RESULT result, int count)
+void InjectFault(const char* operation, FMOD_RESULT result, int count, int skip)
 {
     std::lock_guard<std::mutex> guard(g_ControlLock);
     if (count == 0)
         g_Faults.erase(operation);
     else
-        g_Faults[operation] = Fault{result, count};
+        g_Faults[operation] = Fault{result, count, skip > 0 ? skip : 0};
     RefreshControlActive();
 }
 

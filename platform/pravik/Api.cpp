@@ -146,6 +146,10 @@ bool pravik_class_is_inflated(PravikClass* k)
 {
     return k && k->shape.genericDefinition != nullptr;
 }
+bool pravik_class_is_runtime_generated(PravikClass* k)
+{
+    return k && k->decl.runtimeGenerated;
+}
 
 bool pravik_class_is_subclass_of(PravikClass* k, PravikClass* parent, bool checkInterfaces)
 {

@@ -188,6 +188,10 @@ struct ClassDecl
     std::span<const EnumValue> enumValues = {};
     void (*staticConstructor)() = nullptr;
     bool needsFinalizer = false; // run Finalize, then the C++ destructor, when collected
+    // Made by the runtime around its parent (an adapter of a script's class)
+    // and bringing no methods of its own: lookups of a script's methods pass
+    // over it to the parent.
+    bool runtimeGenerated = false;
 };
 
 // Parts the registration templates fill from the C++ type.

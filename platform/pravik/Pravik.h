@@ -83,6 +83,7 @@ bool pravik_class_is_abstract(PravikClass* klass);
 bool pravik_class_is_interface(PravikClass* klass);
 bool pravik_class_is_generic(PravikClass* klass);
 bool pravik_class_is_inflated(PravikClass* klass);
+bool pravik_class_is_runtime_generated(PravikClass* klass); // ClassDecl::runtimeGenerated
 bool pravik_class_is_subclass_of(PravikClass* klass, PravikClass* parent, bool checkInterfaces = true);
 bool pravik_class_has_parent(PravikClass* klass, PravikClass* parent);
 bool pravik_class_has_attribute(PravikClass* klass, PravikClass* attributeClass);

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "platform/uikit/UIKitTouch.h"
@@ -290,12 +290,23 @@ bool UIKitParseInputScript(const std::string& fileName, const std::string& text,
 bool UIKitReadInputScript(const std::string& path, UIKitKeyNameCheck keyNameCheck, UIKitInputScript& script,
                           std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Read with the C library, whose failures are return values: a stream
+    // opens a folder and then throws from its first read.
+    std::string text;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    bool read = file != nullptr;
+    char buffer[4096];
+    size_t got = 0;
+    while (read && (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, got);
+    read = read && std::ferror(file) == 0;
+    const int reason = errno;
+    if (file != nullptr)
+        std::fclose(file);
+    if (!read)
     {
-        error = path + ":0: the input file cannot be read";
+        error = path + ":0: the input file cannot be read: " + std::strerror(reason);
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return UIKitParseInputScript(path, text, keyNameCheck, script, error);
 }

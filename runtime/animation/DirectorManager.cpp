@@ -8,6 +8,7 @@
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {
@@ -242,8 +243,19 @@ void DirectorManager::QueuePlayableCreated(Playable* playable)
 
 void DirectorManager::QueuePlayableDestroyed(Playable* playable)
 {
-    if (playable != nullptr)
-        Push(m_DestroyedStack, playable);
+    if (playable == nullptr)
+        return;
+    // The script's object no longer reaches the node it is about to lose.
+    ScriptingObjectPtr managed = playable->GetManagedObject();
+    ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
+    if (managed != nullptr && base != nullptr)
+    {
+        ScriptingClassPtr klass = ScriptingObjectGetClass(managed);
+        if (klass == base || ScriptingClassIsSubclassOf(klass, base))
+            if (void** field = ScriptingHandleFieldAddress(managed); *field == playable)
+                *field = nullptr;
+    }
+    Push(m_DestroyedStack, playable);
 }
 
 void DirectorManager::IntegratePlayables()
@@ -288,18 +300,39 @@ int16_t DirectorManager::GetScriptMethodsIndex(ScriptingClassPtr klass)
     if (klass == nullptr)
         return -1;
     auto byClass = [](const ScriptClassIndex& entry, ScriptingClassPtr key) { return entry.klass < key; };
-    auto found = std::lower_bound(m_ScriptClasses.begin(), m_ScriptClasses.end(), klass, byClass);
-    if (found != m_ScriptClasses.end() && found->klass == klass)
-        return found->index;
+    auto find = [&](ScriptingClassPtr key) -> const ScriptClassIndex*
+    {
+        auto found = std::lower_bound(m_ScriptClasses.begin(), m_ScriptClasses.end(), key, byClass);
+        return found != m_ScriptClasses.end() && found->klass == key ? &*found : nullptr;
+    };
+    auto record = [&](ScriptingClassPtr key, int16_t index)
+    {
+        m_ScriptClasses.insert(std::lower_bound(m_ScriptClasses.begin(), m_ScriptClasses.end(), key, byClass),
+                               ScriptClassIndex{key, index});
+    };
+    if (const ScriptClassIndex* hit = find(klass))
+        return hit->index;
+
+    // The managed Playable's own methods are not the script's.
+    ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
+    // A class the runtime made around a script's class shares that class's entry.
+    ScriptingClassPtr reached = klass;
+    while (reached != nullptr && reached != base && ScriptingClassIsRuntimeGenerated(reached))
+        reached = ScriptingClassGetParent(reached);
+    if (reached != klass)
+        if (const ScriptClassIndex* hit = find(reached))
+        {
+            const int16_t index = hit->index;
+            record(klass, index);
+            return index;
+        }
 
     static const char* const kNames[PlayableScriptMethods::kSlotCount] = {"PrepareFrame", "ProcessFrame",
                                                                           "OnSetTime", "OnSetPlayState"};
-    // The managed Playable's own methods are not the script's.
-    ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
     PlayableScriptMethods methods{};
     bool any = false;
     for (int slot = 0; slot < PlayableScriptMethods::kSlotCount; ++slot)
-        for (ScriptingClassPtr current = klass;
+        for (ScriptingClassPtr current = reached;
              current != nullptr && current != base && methods.methods[slot] == nullptr;
              current = ScriptingClassGetParent(current))
         {
@@ -313,8 +346,10 @@ int16_t DirectorManager::GetScriptMethodsIndex(ScriptingClassPtr klass)
         m_ScriptMethods.push_back(methods);
         index = int16_t(m_ScriptMethods.size());
     }
-    m_ScriptClasses.insert(std::lower_bound(m_ScriptClasses.begin(), m_ScriptClasses.end(), klass, byClass),
-                           ScriptClassIndex{klass, index});
+    if (reached != nullptr)
+        record(reached, index);
+    if (reached != klass)
+        record(klass, index);
     return index;
 }
 

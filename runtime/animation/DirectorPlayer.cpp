@@ -5,6 +5,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scripting/ScriptingApi.h"
 
 IMPLEMENT_OBJECT_CLASS(DirectorPlayer, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(DirectorPlayer)
@@ -61,6 +62,7 @@ void DirectorPlayer::Activate()
 {
     if (m_Graph->registered)
         return;
+    m_Graph->frameData.userData = ScriptingGCHandleGetTarget(m_Graph->userDataHandle);
     if (m_Graph->timeUpdateMode != kDirectorManualTime)
         GetDirectorManager().RegisterGraph(m_Graph);
     m_Graph->registered = true;
@@ -68,7 +70,6 @@ void DirectorPlayer::Activate()
 
 void DirectorPlayer::Bind(Playable* playable, int32_t outputIndex, void* userData)
 {
-    (void)userData;
     if (playable == nullptr)
     {
         ErrorString("The playable you are trying to bind is null.");
@@ -79,6 +80,12 @@ void DirectorPlayer::Bind(Playable* playable, int32_t outputIndex, void* userDat
     m_Graph->outputIndices.push_back(outputIndex < 0 ? playable->OutputCount() - 1 : outputIndex);
     m_Graph->roots.push_back(playable);
     m_Graph->frameData.frameId = 0;
+    // The graph keeps the scripts' object alive while it plays.
+    if (userData != nullptr)
+    {
+        ScriptingGCHandleFree(m_Graph->userDataHandle);
+        m_Graph->userDataHandle = ScriptingGCHandleNew(static_cast<ScriptingObjectPtr>(userData));
+    }
     const DirectorWalkResult walk =
         PrepareFrameWalk(m_Graph->frameData, playable, this, m_Graph->outputIndices.back());
     m_Graph->frameData.jobSafe = walk.jobSafe;
@@ -90,6 +97,9 @@ void DirectorPlayer::Stop()
     if (m_Graph == nullptr)
         return;
     m_Graph->destroyRequested = true;
+    ScriptingGCHandleFree(m_Graph->userDataHandle);
+    m_Graph->userDataHandle = 0;
+    m_Graph->frameData.userData = nullptr;
     if (m_Graph->registered && m_Graph->timeUpdateMode != kDirectorManualTime)
         // Phase lists may still name the graph: the manager frees it when
         // it drains its removal queue.

@@ -524,7 +524,10 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTick)
         m_Sound = CreateSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (startTick != 0 && !channel.IsNull())
-        channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(startTick >> 32), unsigned(startTick));
+        AUDIO_CLIP_REPORT(
+            channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(startTick >> 32), unsigned(startTick)),
+            "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, Tavro_HiWord(startTime), "
+            "Tavro_LoWord(startTime))");
     return channel;
 }
 

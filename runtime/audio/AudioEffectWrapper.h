@@ -32,6 +32,9 @@ using AudioEffectSetPositionCallback = int (*)(AudioEffectState* state, unsigned
 using AudioEffectSetFloatCallback = int (*)(AudioEffectState* state, int index, float value);
 using AudioEffectGetFloatCallback = int (*)(AudioEffectState* state, int index, float* value,
                                             char* valueText);
+// Up to count values of the named buffer (a meter) into buffer.
+using AudioEffectGetFloatBufferCallback = int (*)(AudioEffectState* state, const char* name, float* buffer,
+                                                  int count);
 
 struct NativeAudioEffectDefinition
 {
@@ -51,7 +54,7 @@ struct NativeAudioEffectDefinition
     NativeAudioEffectParameterDefinition* parameters;
     AudioEffectSetFloatCallback setFloatParameter;
     AudioEffectGetFloatCallback getFloatParameter;
-    void* getFloatBuffer; // not used here
+    AudioEffectGetFloatBufferCallback getFloatBuffer; // for an inspector: the wrapper never calls it
 };
 static_assert(sizeof(NativeAudioEffectDefinition) == 136);
 

@@ -425,11 +425,17 @@ void AudioManager::RerouteReverbs()
                              "m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster)") != FMOD_OK ||
         dspMaster == nullptr)
         return;
-    if (dspMaster->getOutput(0, &dspMasterParent, nullptr) != FMOD_OK || dspMasterParent == nullptr)
+    if (AUDIO_MANAGER_REPORT(dspMaster->getOutput(0, &dspMasterParent, nullptr),
+                             "dspMaster->getOutput(0, &dspMasterParent, NULL)") != FMOD_OK ||
+        dspMasterParent == nullptr)
         return;
-    if (dspMaster->getInput(0, &dspTarget, nullptr) != FMOD_OK || dspTarget == nullptr)
+    if (AUDIO_MANAGER_REPORT(dspMaster->getInput(0, &dspTarget, nullptr),
+                             "dspMaster->getInput(0, &dspTarget, NULL)") != FMOD_OK ||
+        dspTarget == nullptr)
         return;
-    if (dspTarget->getInput(0, &dspTarget, nullptr) != FMOD_OK || dspTarget == nullptr)
+    if (AUDIO_MANAGER_REPORT(dspTarget->getInput(0, &dspTarget, nullptr),
+                             "dspTarget->getInput(0, &dspTarget, NULL)") != FMOD_OK ||
+        dspTarget == nullptr)
         return;
     int numInputs = 0;
     if (AUDIO_MANAGER_REPORT(dspMasterParent->getNumInputs(&numInputs),

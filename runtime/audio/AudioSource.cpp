@@ -812,15 +812,16 @@ void AudioSource::Update3D(SoundChannel& handle)
     const float stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
     if (m_SpatializerDSP != nullptr)
     {
-        channel->set3DPanLevel(1.0f);
-        channel->set3DSpread(180.0f);
-        channel->setPan(0.0f);
+        AUDIO_SOURCE_REPORT(channel->set3DPanLevel(1.0f), "channel->set3DPanLevel (1.0f)");
+        AUDIO_SOURCE_REPORT(channel->set3DSpread(180.0f), "channel->set3DSpread (180.0f)");
+        AUDIO_SOURCE_REPORT(channel->setPan(0.0f), "channel->setPan (0.0f)");
     }
     else
     {
-        channel->set3DPanLevel(spatialBlend);
-        channel->set3DSpread(spread);
-        channel->setPan(stereoPan);
+        AUDIO_SOURCE_REPORT(channel->set3DPanLevel(spatialBlend),
+                            "channel->set3DPanLevel (spatialBlendLevel)");
+        AUDIO_SOURCE_REPORT(channel->set3DSpread(spread), "channel->set3DSpread (spread * 360.0f)");
+        AUDIO_SOURCE_REPORT(channel->setPan(stereoPan), "channel->setPan (stereoPan)");
     }
     if (m_SpatializerData != nullptr)
     {
@@ -832,9 +833,9 @@ void AudioSource::Update3D(SoundChannel& handle)
                           ? 0.0f
                           : std::clamp(EvaluateCurve(self->m_ReverbZoneMixCustomCurve, distance), 0.0f, 1.1f);
     FMOD_REVERB_CHANNELPROPERTIES properties{};
-    channel->getReverbProperties(&properties);
+    AUDIO_SOURCE_REPORT(channel->getReverbProperties(&properties), "channel->getReverbProperties (&props)");
     properties.Room = ReverbRoomLevel(mix);
-    channel->setReverbProperties(&properties);
+    AUDIO_SOURCE_REPORT(channel->setReverbProperties(&properties), "channel->setReverbProperties(&props)");
     if (m_SpatializerData != nullptr)
     {
         m_SpatializerData->reverbZoneMix = mix;

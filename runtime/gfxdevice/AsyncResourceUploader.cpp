@@ -525,6 +525,17 @@ void AsyncResourceUploader::ConvertJob(void* userData)
     }
 }
 
+AsyncUploadHandle AsyncResourceUploader::GetPendingUpload(Object& object) const
+{
+    return g_Hooks.pendingUploadOfObject != nullptr ? g_Hooks.pendingUploadOfObject(object)
+                                                    : AsyncUploadHandle();
+}
+
+bool AsyncResourceUploader::IsUploadFinished(const AsyncUploadHandle& handle)
+{
+    return IsAsyncUploadComplete(handle.request, int(handle.seenCompletions));
+}
+
 AsyncResourceUploader& GetAsyncResourceUploader()
 {
     static AsyncResourceUploader* uploader = TavroNew<AsyncResourceUploader>(kMemDefault);

@@ -9,6 +9,7 @@
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 #include "runtime/gfxdevice/TextureFormatTypes.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
+#include "runtime/persistence/persistentmanager/AsyncUploadHandle.h"
 
 class Object;
 
@@ -84,6 +85,8 @@ struct AsyncUploadHooks
                           int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace) = nullptr;
     // Starts an object's own asynchronous upload; null for objects without one.
     bool (*beginUploadOfObject)(Object& object) = nullptr;
+    // The upload an object submitted and has not yet taken back.
+    AsyncUploadHandle (*pendingUploadOfObject)(Object& object) = nullptr;
 };
 
 // The process's one uploader: a 32-slot round of outstanding reads, a staging
@@ -104,6 +107,10 @@ public:
     void Submit(AsyncUploadRequest* request);
     // The main thread: one time slice.
     void RunTimeSlice(int timeSliceMs, int bufferSizeMB);
+    // Any thread: the object's pending upload, a null request when there is
+    // none; and whether the upload a handle names has finished.
+    AsyncUploadHandle GetPendingUpload(Object& object) const;
+    static bool IsUploadFinished(const AsyncUploadHandle& handle);
 
     // Inspection for tests and statistics.
     uint64_t GetStagingCapacity() const { return m_Ring.capacity; }

@@ -7,11 +7,13 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/utility/UserAuthorization.h"
 #include "runtime/imgui/GUIMaterials.h"
 #include "runtime/imgui/GUIWindows.h"
 #include "runtime/imgui/IMGUIScriptingCache.h"
 #include "runtime/player/GUIEventDelivery.h"
 #include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/scene/UserAuthorizationDialog.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptingExceptionLog.h"
@@ -192,7 +194,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool processing)
     MoveRecordIn(d, state);
     state.pixelsPerPoint = 1.0f;
 
-    if (m_Behaviours.empty())
+    // A pending user-authorization request has its dialog take every event.
+    Component* dialog = UpdateUserAuthorizationDialog(GetUserAuthorizationState());
+    if (dialog == nullptr && m_Behaviours.empty())
     {
         MoveRecordOut(d, state);
         m_MouseUsed = 0;
@@ -215,6 +219,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool processing)
     // The call list; scripts without GUI layout are called at once.
     dynamic_array<int32_t> layoutScripts(kMemTempAlloc);
     bool used = false;
+    if (dialog != nullptr)
+        layoutScripts.push_back(dialog->GetInstanceID());
+    else
     {
         List<PravikBehaviour> pending;
         pending.splice_back(m_Behaviours);

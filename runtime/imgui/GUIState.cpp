@@ -398,22 +398,3 @@ Object* GetGameSkin()
     }
     return skin;
 }
-
-namespace
-{
-EngineString& CopyBuffer()
-{
-    static EngineString s_CopyBuffer;
-    return s_CopyBuffer;
-}
-} // namespace
-
-const EngineString& GetGUICopyBuffer()
-{
-    return CopyBuffer();
-}
-
-void SetGUICopyBuffer(const char* utf8)
-{
-    CopyBuffer() = utf8 != nullptr ? utf8 : "";
-}

@@ -106,7 +106,3 @@ constexpr int32_t kButtonHint = 2001146706;
 
 // The built-in skin (a behaviour asset), loaded once; null when missing.
 Object* GetGameSkin();
-// The process-wide text behind GUIUtility.systemCopyBuffer (not the
-// platform clipboard).
-const EngineString& GetGUICopyBuffer();
-void SetGUICopyBuffer(const char* utf8);

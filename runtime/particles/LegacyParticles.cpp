@@ -9,6 +9,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
@@ -272,6 +273,10 @@ void ParticleEmitter::Update(float dt)
         if (auto* collider = dynamic_cast<const LegacyWorldParticleCollider*>(found))
             CollideLegacyParticlesWithWorld(m_Particles, m_State, collider->GetWorldCollisionSettings(),
                                             *gameObject, dt);
+    // So is the legacy renderer: its bounds and scene entry follow the particles.
+    if (auto* renderer =
+            dynamic_cast<Renderer*>(gameObject->FindComponentExact(ClassID::kLegacyParticleRenderer)))
+        renderer->SetPendingSceneUpdate(true);
 }
 
 void ParticleEmitter::TimedEmit(float dt)

@@ -22,11 +22,45 @@ constexpr int kLoadWithoutPlayOnAwake = 16;
 
 ParticleRendererAccess g_RendererAccess;
 
+// Every particle system at or below the transform takes the playOnAwake.
+void SpreadPlayOnAwake(Transform& transform, bool playOnAwake)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+    if (system == nullptr)
+        return;
+    system->GetSettings().playOnAwake = playOnAwake;
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        SpreadPlayOnAwake(*transform.GetChild(i), playOnAwake);
+}
+
+// A system moved under another takes the playOnAwake of the top system of
+// its new hierarchy, so that the hierarchy starts as one effect.
+void AdoptTopPlayOnAwake(ParticleSystem& system)
+{
+    Transform* transform =
+        system.GetGameObjectPtr() != nullptr ? system.GetGameObjectPtr()->FindTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    Transform* top = transform;
+    for (Transform* parent = top->GetParent(); parent != nullptr; parent = parent->GetParent())
+    {
+        GameObject* above = parent->GetGameObjectPtr();
+        if (above == nullptr || above->QueryComponent<ParticleSystem>() == nullptr)
+            break;
+        top = parent;
+    }
+    ParticleSystem* topSystem = top->GetGameObjectPtr()->QueryComponent<ParticleSystem>();
+    SpreadPlayOnAwake(*top, topSystem->GetSettings().playOnAwake);
+}
+
 void HandleTransformChanged(Object* receiver, int, MessageData& data)
 {
-    (void)data;
     ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
     SyncParticleUpdates(false);
+    const uint32_t changes = uint32_t(data.intValue);
+    if ((changes & kParentChanged) != 0 && (changes & kChangedThroughAncestor) == 0)
+        AdoptTopPlayOnAwake(system);
     GameObject* gameObject = system.GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
@@ -42,6 +76,13 @@ void HandleTransformChanged(Object* receiver, int, MessageData& data)
     AABBThroughMatrix(world, carry, carried);
     if (g_RendererAccess.setWorldBounds != nullptr)
         g_RendererAccess.setWorldBounds(system, carried);
+}
+
+// The shape module's mesh changed or is going: the next update looks again.
+void HandleMeshChanged(Object* receiver, int, MessageData&)
+{
+    SyncParticleUpdates(false);
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().OnMeshChanged();
 }
 
 void InitializeParticleSystemClass()
@@ -73,6 +114,9 @@ void ParticleSystemClassInitialize()
     CreateParticleSystemManager();
     AddMessageHandler(ParticleSystem::kClassID, kOnTransformChanged, &HandleTransformChanged,
                       MessageIdentifier::kIntParameter);
+    AddMessageHandler(ParticleSystem::kClassID, kOnDidModifyMeshDelete, &HandleMeshChanged,
+                      kOnDidModifyMeshDelete.parameterType);
+    AddMessageHandler(ParticleSystem::kClassID, kOnDidModifyMesh, &HandleMeshChanged, 0);
     GlobalCallbacks::Get().sceneLoaded.Register(
         []
         {
@@ -131,6 +175,7 @@ ParticleSystem::~ParticleSystem()
 void ParticleSystem::ReleaseOnMainThread()
 {
     m_Shape.ReleaseMeshData();
+    m_Shape.DetachFromMesh();
     Super::ReleaseOnMainThread();
 }
 
@@ -146,7 +191,7 @@ void ParticleSystem::RunLoadHooks()
 {
     m_Initial->ResetSeed(*m_Settings);
     m_Emission.ResetSeed(*m_Settings);
-    m_Shape.OnSystemLoaded(*m_Settings);
+    m_Shape.OnSystemLoaded(*this, *m_Settings);
     m_Collision->ResetSeed(*m_Settings);
 }
 

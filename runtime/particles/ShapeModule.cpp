@@ -5,8 +5,10 @@
 
 #include "runtime/foundation/math/SkinVertices.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/VertexChannels.h"
 #include "runtime/graphics/skinning/SkinningJob.h"
+#include "runtime/shaders/Material.h"
 
 namespace
 {
@@ -22,6 +24,27 @@ Vector3f UnitFromZTheta(float z, float theta)
 {
     float r = std::sqrt(std::max(1.0f - z * z, 0.0f));
     return Vector3f(r * std::cos(theta), r * std::sin(theta), z);
+}
+
+// A renderer shape's submesh tints its particles with the material's colour.
+ColorRGBA SubMeshMaterialColor(const BaseRenderer* renderer, uint32_t subMesh)
+{
+    static FastPropertyName color("_Color"), tintColor("_TintColor");
+    const ColorRGBA white(255, 255, 255, 255);
+    if (renderer == nullptr || int(subMesh) >= renderer->GetMaterialCount())
+        return white;
+    auto* material =
+        dynamic_object_cast<Material>(InstanceIDToObject(renderer->GetMaterial(int(subMesh)).instanceID));
+    if (material == nullptr)
+        return white;
+    int32_t name = material->HasProperty(color.index)       ? color.index
+                   : material->HasProperty(tintColor.index) ? tintColor.index
+                                                            : FastPropertyName::kNotInitialized;
+    if (name == FastPropertyName::kNotInitialized)
+        return white;
+    const ColorRGBAf value = material->GetColor(name);
+    auto to8 = [](float v) { return uint8_t(std::lround(ClampBetween(v, 0.0f, 1.0f) * 255.0f)); };
+    return ColorRGBA(to8(value.r), to8(value.g), to8(value.b), to8(value.a));
 }
 
 Vector3f NormalizedOrZero(const Vector3f& v)
@@ -77,8 +100,10 @@ void ShapeModule::CopySettings(const ShapeModule& other)
     m_TotalArea = other.m_TotalArea;
 }
 
-void ShapeModule::OnSystemLoaded(const ParticleMainSettings& settings)
+void ShapeModule::OnSystemLoaded(Object& owner, const ParticleMainSettings& settings)
 {
+    DetachFromMesh();
+    m_MeshUser.SetData(&owner);
     RefreshMeshInfo();
     ResetSeed(settings);
 }
@@ -138,9 +163,15 @@ void ShapeModule::RefreshMeshInfo()
             m_BoundsExtents = m_CachedMesh->GetBounds().m_Extent;
         }
     }
+    DetachFromMesh();
     if (m_CachedMesh != nullptr)
+    {
+        // The mesh tells its users when it changes or goes.
+        if (m_MeshUser.GetData() != nullptr)
+            m_CachedMesh->AddUser(m_MeshUser);
         m_MeshMaterialIndex =
             std::clamp(m_MeshMaterialIndex, 0, std::max(int32_t(m_CachedMesh->GetSubMeshCount()) - 1, 0));
+    }
     BuildTriangleTable();
 }
 
@@ -178,6 +209,10 @@ void ShapeModule::BuildTriangleTable()
             return;
         }
         ColorRGBA color(255, 255, 255, 255);
+        if (m_UseMeshColors && type == kMeshRenderer)
+            color = SubMeshMaterialColor(m_MeshRenderer.Get(), s);
+        else if (m_UseMeshColors && type == kSkinnedMeshRenderer)
+            color = SubMeshMaterialColor(m_SkinnedMeshRenderer.Get(), s);
         auto add = [&](uint16_t a, uint16_t b, uint16_t c)
         {
             // Indices past the vertices would read outside the mesh.
@@ -290,10 +325,8 @@ void ShapeModule::ReleaseMeshData()
     m_Colors.clear();
 }
 
-void ShapeModule::SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p, Vector3f& d, ColorRGBA& c)
+bool ShapeModule::SampleMesh(Vector3f& p, Vector3f& d, ColorRGBA& c)
 {
-    (void)i;
-    (void)particles;
     uint32_t corners[3];
     float weights[3] = {0, 0, 0};
     const ShapeTriangle* triangle;
@@ -344,7 +377,11 @@ void ShapeModule::SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p
         }
     }
     for (int k = 0; k < 3; ++k)
+    {
         corners[k] = triangle->indices[k];
+        if (corners[k] >= m_Positions.size())
+            return false;
+    }
     p = Vector3f::zero;
     d = Vector3f::zero;
     float color[4] = {0, 0, 0, 0};
@@ -370,6 +407,7 @@ void ShapeModule::SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p
     else
         c = triangle->color;
     p += d * m_MeshNormalOffset;
+    return true;
 }
 
 void ShapeModule::Emit(ParticleStorage& particles, uint64_t first, const Matrix4x4f& emission,
@@ -467,7 +505,9 @@ void ShapeModule::Emit(ParticleStorage& particles, uint64_t first, const Matrix4
             d = Vector3f(0, 1, 0);
             break;
         default:
-            SampleMesh(i, particles, p, d, sampled);
+            // A table older than the vertices held leaves the particle as it was.
+            if (!SampleMesh(p, d, sampled))
+                continue;
             break;
         }
         if (randomDirection && !randomHandled)

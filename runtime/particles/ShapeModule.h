@@ -62,16 +62,26 @@ public:
         }
         return *this;
     }
-    ~ShapeModule() override { ReleaseMeshData(); }
+    ~ShapeModule() override
+    {
+        ReleaseMeshData();
+        DetachFromMesh();
+    }
 
-    void OnSystemLoaded(const ParticleMainSettings& settings);
+    // Leaves the old mesh's users, takes the owner (the object the mesh tells
+    // of its changes), refreshes the mesh information and reseeds.
+    void OnSystemLoaded(Object& owner, const ParticleMainSettings& settings);
     void ResetSeed(const ParticleMainSettings& settings)
     {
         random.SetSeed(ParticleStartSeed(settings.randomSeed));
     }
     void CheckConsistency();
     void RefreshMeshInfo();
+    // The cached mesh changed or is going: the next acquisition looks again.
     void OnMeshChanged() { m_CachedMesh = nullptr; }
+    // Leaves the cached mesh's list of users (the system is released).
+    void DetachFromMesh() { m_MeshUser.RemoveFromList(); }
+    bool IsMeshUser() const { return m_MeshUser.IsInList(); }
     bool IsMeshType() const { return type == kMesh || type == kMeshRenderer || type == kSkinnedMeshRenderer; }
     // Main thread: copies what the job samples of the mesh; a skinned
     // renderer's vertices are skinned into the system's space (worldToLocal).
@@ -135,11 +145,14 @@ public:
 private:
     void CopySettings(const ShapeModule& other);
     void BuildTriangleTable();
-    void SampleMesh(uint64_t i, ParticleStorage& particles, Vector3f& p, Vector3f& d, ColorRGBA& c);
+    // False when the triangle drawn reaches past the held vertices.
+    bool SampleMesh(Vector3f& p, Vector3f& d, ColorRGBA& c);
     // The renderer's shape as its bones pose it, in the system's space.
     void SkinCopiedVertices(SkinnedMeshRenderer& renderer, const Matrix4x4f& worldToLocal);
 
     Mesh* m_CachedMesh = nullptr;
+    // The owning system in the cached mesh's users; neither copied nor moved.
+    ListNode<Object> m_MeshUser;
     Vector3f m_BoundsCenter{0, 0, 0};
     Vector3f m_BoundsExtents{0, 0, 0};
     dynamic_array<ShapeTriangle> m_Triangles{kMemDynamicArray};

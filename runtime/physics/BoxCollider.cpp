@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/physics/PhysicsKitGlue.h"
+#include "runtime/physics/RendererBounds.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
@@ -28,6 +29,19 @@ void BoxCollider::Reset()
     Super::Reset();
     m_Center = Vector3f::zero;
     m_Size = Vector3f::one;
+}
+
+void BoxCollider::FitToRenderer()
+{
+    Vector3f centre, extents;
+    if (GetGameObjectPtr() != nullptr && GetLocalRendererBounds(GetGameObject(), centre, extents))
+    {
+        SetSize(extents * 2.0f);
+        SetCenter(centre);
+        return;
+    }
+    SetSize(Vector3f::one);
+    SetCenter(Vector3f::zero);
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents() const

@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
+#include "runtime/physics/RendererBounds.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
@@ -95,6 +96,26 @@ void CapsuleCollider::SetRadius(float radius)
     geometry.radius = scaledRadius;
     m_Shape->SetGeometry(geometry);
     UpdateBodyMass();
+}
+
+void CapsuleCollider::FitToRenderer()
+{
+    Vector3f centre, extents;
+    if (GetGameObjectPtr() != nullptr && GetLocalRendererBounds(GetGameObject(), centre, extents))
+    {
+        SetRadius(std::max(extents.x, extents.z));
+        SetHeight(2.0f * extents.y);
+        SetCenter(centre);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f::zero);
+    }
+    // Upright, along the bounds' height.
+    m_Direction = 1;
+    TransformChanged(0x80000000u);
 }
 
 void CapsuleCollider::SetHeight(float height)

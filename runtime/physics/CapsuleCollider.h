@@ -12,6 +12,7 @@ public:
     ~CapsuleCollider() override;
 
     void Reset() override;
+    void FitToRenderer() override;
     void OnLoaded(int awakeMode) override;
 
     void SetCenter(const Vector3f& center);

@@ -38,6 +38,11 @@ public:
 
     void OnLoaded(int awakeMode) override;
     void Deactivate(int mode) override;
+    // A collider added at run time fits itself to its game object's renderer.
+    void ResetAfterAddComponent() override { FitToRenderer(); }
+    // Sizes the kind to the local bounds of the game object's renderer, or
+    // gives it its default size without one.
+    virtual void FitToRenderer() {}
     uint32_t QueryMessageInterest() override;
     bool HasClassWideMessageInterest() const override { return true; }
     void OnMessageInterestChanged(uint32_t bits) override;

@@ -102,18 +102,6 @@ Physics2DManager* ColliderManager2D()
 
 IMPLEMENT_OBJECT_CLASS(Collider2D, &InitializeCollider2D, nullptr, nullptr)
 
-bool GetLocalRendererBounds(GameObject& gameObject, Vector3f& centre, Vector3f& extents)
-{
-    auto* renderer = static_cast<Renderer*>(gameObject.FindComponentDerived(ClassID::kRenderer));
-    if (renderer == nullptr)
-        return false;
-    AABB bounds;
-    renderer->GetLocalAABB(bounds);
-    centre = bounds.m_Center;
-    extents = bounds.m_Extent;
-    return true;
-}
-
 void InitializeFixtureDef2D(b2FixtureDef& def)
 {
     def = b2FixtureDef();

@@ -8,6 +8,7 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/physics/PhysicsMaterial2D.h"
+#include "runtime/physics/RendererBounds.h"
 #include "runtime/scene/Behaviour.h"
 
 class b2Body;
@@ -130,10 +131,6 @@ template <class TransferFunction> void Collider2D::Transfer(TransferFunction& tr
     transfer.Align();
     transfer.Transfer(m_Offset, "m_Offset");
 }
-
-// The centre and extents of the game object's renderer bounds in its local
-// space; false without a renderer.
-bool GetLocalRendererBounds(GameObject& gameObject, Vector3f& centre, Vector3f& extents);
 
 // The fixture definition every build starts from (the library's defaults
 // with friction 0.2).

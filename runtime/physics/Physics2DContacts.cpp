@@ -3,6 +3,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/physics/Collider2D.h"
@@ -104,15 +105,20 @@ CollisionListener2D::PairTable::iterator CollisionListener2D::FindContactPair(b2
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    Collider2D *a, *b;
-    auto it = FindContactPair(contact, a, b);
+    BeginPair(GetFixtureCollider(contact->GetFixtureA()), GetFixtureCollider(contact->GetFixtureB()),
+              contact->IsEnabled(), contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor());
+}
+
+void CollisionListener2D::BeginPair(Collider2D* a, Collider2D* b, bool enabled, bool trigger)
+{
     if (a == nullptr || b == nullptr)
         return;
+    auto it = m_Pairs.find(MakeColliderPair2D(a, b));
     bool resumed = false;
     if (it != m_Pairs.end())
     {
         Contact2DRecord& record = it->second;
-        record.enabled = contact->IsEnabled();
+        record.enabled = enabled;
         if (record.state == kPairEntered || record.state == kPairStaying)
         {
             ++record.touchingContacts;
@@ -132,10 +138,10 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     record.touchingContacts = 1;
     if (!resumed)
         record.reported = false;
-    record.enabled = contact->IsEnabled();
+    record.enabled = enabled;
     record.receiverIsA = false;
     record.state = resumed ? kPairStaying : kPairEntered;
-    record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.isTrigger = trigger;
     record.pointCount = 0;
     record.relativeVelocity.SetZero();
 }
@@ -166,8 +172,14 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    Collider2D *a, *b;
-    auto it = FindContactPair(contact, a, b);
+    EndPair(GetFixtureCollider(contact->GetFixtureA()), GetFixtureCollider(contact->GetFixtureB()));
+}
+
+void CollisionListener2D::EndPair(Collider2D* a, Collider2D* b)
+{
+    if (a == nullptr || b == nullptr)
+        return;
+    auto it = m_Pairs.find(MakeColliderPair2D(a, b));
     if (it == m_Pairs.end())
         return;
     Contact2DRecord& record = it->second;
@@ -181,6 +193,127 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     }
     else
         record.state = kPairRemoved;
+}
+
+namespace
+{
+bool IsStillBody2D(const b2Body* body)
+{
+    return body->GetType() != b2_dynamicBody;
+}
+
+// The fixtures whose broad-phase boxes overlap a kinematic fixture's, on
+// bodies the library will not pair with it.
+class StillOverlapQuery2D final : public b2QueryCallback
+{
+public:
+    StillOverlapQuery2D(b2Fixture& fixture, int32 child, dynamic_array<ColliderPair2D>& found)
+        : m_Fixture(fixture), m_Child(child), m_Found(found)
+    {
+    }
+
+    bool ReportFixture(b2Fixture* other) override
+    {
+        b2Body* body = m_Fixture.GetBody();
+        b2Body* otherBody = other->GetBody();
+        // Two kinematic bodies are looked at once, from the lower one.
+        if (otherBody == body || !IsStillBody2D(otherBody) ||
+            (otherBody->GetType() == b2_kinematicBody && otherBody < body))
+            return true;
+        if (!m_Fixture.IsSensor() && !other->IsSensor())
+            return true;
+        ContactFilter2D filter;
+        if (!filter.ShouldCollide(&m_Fixture, other))
+            return true;
+        for (int32 child = 0; child < other->GetShape()->GetChildCount(); ++child)
+            if (b2TestOverlap(m_Fixture.GetShape(), m_Child, other->GetShape(), child, body->GetTransform(),
+                              otherBody->GetTransform()))
+            {
+                Collider2D* a = GetFixtureCollider(&m_Fixture);
+                Collider2D* b = GetFixtureCollider(other);
+                if (a != nullptr && b != nullptr && a != b)
+                {
+                    const ColliderPair2D pair = MakeColliderPair2D(a, b);
+                    bool listed = false;
+                    for (const ColliderPair2D& seen : m_Found)
+                        listed = listed || seen == pair;
+                    if (!listed)
+                        m_Found.push_back(pair);
+                }
+                break;
+            }
+        return true;
+    }
+
+private:
+    b2Fixture& m_Fixture;
+    int32 m_Child;
+    dynamic_array<ColliderPair2D>& m_Found;
+};
+} // namespace
+
+void CollisionListener2D::TrackStillBodyOverlaps(b2World& world)
+{
+    dynamic_array<ColliderPair2D> found(kMemTempAlloc);
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
+                StillOverlapQuery2D query(*fixture, child, found);
+                world.QueryAABB(&query, fixture->GetAABB(child));
+            }
+    }
+    for (StillOverlap2D& overlap : m_StillOverlaps)
+        overlap.seen = false;
+    for (const ColliderPair2D& pair : found)
+    {
+        bool known = false;
+        for (StillOverlap2D& overlap : m_StillOverlaps)
+            if (overlap.pair == pair)
+            {
+                overlap.seen = known = true;
+                break;
+            }
+        if (known)
+            continue;
+        // Only overlaps with a trigger are found, so the pair is a trigger pair.
+        BeginPair(pair.first, pair.second, true, true);
+        m_StillOverlaps.push_back(StillOverlap2D{pair, pair.first->GetAttachedRigidbody(false),
+                                                 pair.second->GetAttachedRigidbody(false), true});
+    }
+    for (uint64_t i = 0; i < m_StillOverlaps.size();)
+    {
+        if (m_StillOverlaps[i].seen)
+        {
+            ++i;
+            continue;
+        }
+        const ColliderPair2D pair = m_StillOverlaps[i].pair;
+        m_StillOverlaps[i] = m_StillOverlaps.back();
+        m_StillOverlaps.pop_back();
+        EndPair(pair.first, pair.second);
+    }
+}
+
+void CollisionListener2D::ForgetStillOverlaps(const Collider2D* collider, const Rigidbody2D* body)
+{
+    for (uint64_t i = 0; i < m_StillOverlaps.size();)
+    {
+        const StillOverlap2D& overlap = m_StillOverlaps[i];
+        const bool holds =
+            (collider != nullptr && (overlap.pair.first == collider || overlap.pair.second == collider)) ||
+            (body != nullptr && (overlap.rigidbodyA == body || overlap.rigidbodyB == body));
+        if (!holds)
+        {
+            ++i;
+            continue;
+        }
+        m_StillOverlaps[i] = m_StillOverlaps.back();
+        m_StillOverlaps.pop_back();
+    }
 }
 
 void CollisionListener2D::SendMessages()
@@ -286,6 +419,8 @@ void CollisionListener2D::SetColliderPairsState(const Collider2D* collider, int3
             (entry.first.first == collider || entry.first.second == collider))
             entry.second.state = state;
     CancelQueued(collider, nullptr);
+    // A rebuilt collider's overlaps begin again when they are found again.
+    ForgetStillOverlaps(collider, nullptr);
 }
 
 void CollisionListener2D::RemoveColliderPairs(const Collider2D* collider)
@@ -294,6 +429,7 @@ void CollisionListener2D::RemoveColliderPairs(const Collider2D* collider)
         if (it->first.first == collider || it->first.second == collider)
             m_Pairs.erase(it);
     CancelQueued(collider, nullptr);
+    ForgetStillOverlaps(collider, nullptr);
 }
 
 void CollisionListener2D::RemoveRigidbodyPairs(const Rigidbody2D* body)
@@ -302,6 +438,7 @@ void CollisionListener2D::RemoveRigidbodyPairs(const Rigidbody2D* body)
         if (it->second.rigidbodyA == body || it->second.rigidbodyB == body)
             m_Pairs.erase(it);
     CancelQueued(nullptr, body);
+    ForgetStillOverlaps(nullptr, body);
 }
 
 bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)

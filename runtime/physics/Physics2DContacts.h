@@ -11,6 +11,7 @@
 
 class Collider2D;
 class Rigidbody2D;
+class b2World;
 
 // A pair of colliders, the one with the smaller instance ID first. The IDs
 // are kept beside the pointers so that hashing never reads the colliders.
@@ -101,6 +102,12 @@ public:
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
 
+    // The library pairs no two bodies of which neither is dynamic, so a
+    // trigger on a kinematic body would never touch a static collider or
+    // another kinematic body's. After each step such overlaps are found by
+    // querying the world's tree and testing the shapes, and they begin and
+    // end their pairs as contacts do.
+    void TrackStillBodyOverlaps(b2World& world);
     // Delivers the messages of the step; immediate destruction must be forbidden meanwhile.
     void SendMessages();
     // The collider's shapes were rebuilt (changed) or removed for good (removed).
@@ -118,13 +125,28 @@ public:
     bool IsDelivering() const { return m_Delivering; }
 
 private:
+    // A trigger overlap between two bodies the library does not pair, as the
+    // last step found it.
+    struct StillOverlap2D
+    {
+        ColliderPair2D pair;
+        Rigidbody2D* rigidbodyA; // may be null
+        Rigidbody2D* rigidbodyB; // may be null
+        bool seen;
+    };
+
     // The record of the contact's pair (end() when there is none), and its colliders.
     PairTable::iterator FindContactPair(b2Contact* contact, Collider2D*& a, Collider2D*& b);
+    // A touching fixture contact between the two colliders begins or ends.
+    void BeginPair(Collider2D* a, Collider2D* b, bool enabled, bool trigger);
+    void EndPair(Collider2D* a, Collider2D* b);
+    void ForgetStillOverlaps(const Collider2D* collider, const Rigidbody2D* body);
     void Deliver(Contact2DRecord& record);
     void CancelQueued(const Collider2D* collider, const Rigidbody2D* body);
 
     PairTable m_Pairs;
     dynamic_array<Contact2DRecord> m_Queue;
+    dynamic_array<StillOverlap2D> m_StillOverlaps;
     bool m_Delivering = false;
 };
 

@@ -118,6 +118,8 @@ void Physics2DManager::Simulate(float timeStep)
     Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     world->Step(timeStep, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->TrackStillBodyOverlaps(*world);
     PhysicsQuery2D::WorldStepped();
 
     SetColliderTransformMessagesEnabled(false);

@@ -10,6 +10,7 @@
 #include "runtime/physics/MeshCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
+#include "runtime/scene/AnimatorMoveData.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
@@ -22,10 +23,23 @@ void HandleRigidbodyTransformChanged(Object* receiver, int, MessageData& data)
     static_cast<Rigidbody*>(receiver)->OnTransformChanged(uint32_t(data.intValue));
 }
 
+// An animator's root motion moves the body, which moves the transform.
+void HandleRigidbodyAnimatorMove(Object* receiver, int, MessageData& data)
+{
+    auto* move = static_cast<AnimatorMoveData*>(data.pointerValue);
+    if (move == nullptr || move->consumed)
+        return;
+    if (static_cast<Rigidbody*>(receiver)->OnAnimatorMove(move->deltaPosition, move->rotation,
+                                                          move->gravityWeight))
+        move->consumed = true;
+}
+
 void InitializeRigidbody()
 {
     AddMessageHandler(Rigidbody::kClassID, kOnTransformChanged, &HandleRigidbodyTransformChanged,
                       MessageIdentifier::kIntParameter);
+    AddMessageHandler(Rigidbody::kClassID, kOnAnimatorMoveBuiltin, &HandleRigidbodyAnimatorMove,
+                      kOnAnimatorMoveBuiltin.parameterType);
 }
 
 physkit::Pose TransformPose(const Transform& transform)

@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
+#include "runtime/physics/RendererBounds.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
@@ -22,6 +23,19 @@ void SphereCollider::Reset()
     Super::Reset();
     m_Radius = 0.5f;
     m_Center = Vector3f::zero;
+}
+
+void SphereCollider::FitToRenderer()
+{
+    Vector3f centre, extents;
+    if (GetGameObjectPtr() != nullptr && GetLocalRendererBounds(GetGameObject(), centre, extents))
+    {
+        SetRadius(std::max(extents.x, std::max(extents.y, extents.z)));
+        SetCenter(centre);
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector3f::zero);
 }
 
 float SphereCollider::GetScaledRadius() const

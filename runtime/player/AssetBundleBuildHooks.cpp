@@ -3,6 +3,7 @@
 #include "runtime/foundation/object/Object.h"
 #include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace
@@ -21,12 +22,11 @@ public:
         BuildSettings* settings = GetBuildSettingsPtr();
         return settings != nullptr ? settings->GetScriptHash(scriptID) : Hash128();
     }
-    // The requested type is a managed type object. Only a wrapper the object
-    // already has counts: a request's results are handed to the script that
-    // asked, which made their wrappers when it touched them.
+    // The requested type is a managed type object. A freshly loaded result
+    // gets its wrapper here, as the script reading it would.
     bool HasWrapperOfType(Object& object, void* requestedType) override
     {
-        ScriptingObjectPtr wrapper = object.GetCachedScriptingObject();
+        ScriptingObjectPtr wrapper = ScriptingWrapperForObject(&object);
         ScriptingClassPtr requested =
             ScriptingClassFromTypeObject(static_cast<ScriptingObjectPtr>(requestedType));
         if (wrapper == nullptr || requested == nullptr)

@@ -1,8 +1,29 @@
 #include "runtime/player/AsyncUploadSettings.h"
 
+#include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 #include "runtime/settings/QualitySettings.h"
+
+namespace
+{
+class LoadingUploader final : public IAsyncResourceUploader
+{
+public:
+    AsyncUploadHandle GetPendingUpload(Object& object) override
+    {
+        return GetAsyncResourceUploader().GetPendingUpload(object);
+    }
+    bool IsUploadFinished(const AsyncUploadHandle& handle) override
+    {
+        return AsyncResourceUploader::IsUploadFinished(handle);
+    }
+    void ApplyQualitySettings() override { ApplyAsyncUploadQualitySettings(); }
+};
+
+LoadingUploader g_LoadingUploader;
+} // namespace
 
 void ApplyAsyncUploadQualitySettings()
 {
@@ -17,4 +38,9 @@ void ApplyAsyncUploadQualitySettings()
         bufferSize = quality->GetCurrent().asyncUploadBufferSize;
     }
     GetGfxDevice().ProcessAsyncUploads(timeSlice, bufferSize);
+}
+
+void InstallLoadingAsyncUploader()
+{
+    SetLoadingAsyncUploader(&g_LoadingUploader);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "runtime/foundation/jobs/BackgroundJobQueue.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -18,6 +19,7 @@
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/player/AsyncUploadSettings.h"
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoopHooks.h"
@@ -129,17 +131,6 @@ void UpdateGameTime(bool render, IPlayerFrameObserver* frameObserver)
     if (timing == nullptr || timing->ShouldUpdateTime(render, frameObserver) ||
         timing->ShouldUpdateTimeFallback() != 0)
         time->Update();
-}
-
-void ApplyAsyncUploadSettings()
-{
-    if (!GfxDeviceExists())
-        return;
-    QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->GetLevels().empty())
-        return;
-    const QualitySetting& level = quality->GetCurrent();
-    GetGfxDevice().ProcessAsyncUploads(level.asyncUploadTimeSlice, level.asyncUploadBufferSize);
 }
 
 void CheckMouseInsideScreen()
@@ -370,8 +361,11 @@ const PlayerLoopServices& GetPlayerLoopServices()
 
 void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
 {
+    // Work finished off the main thread (a finalised culling group, for one)
+    // is completed here before the frame reads any of it.
+    BackgroundJobQueue::Get().ExecuteMainThreadCallbacks();
     UpdateGameTime(render, frameObserver);
-    ApplyAsyncUploadSettings();
+    ApplyAsyncUploadQualitySettings();
     Call(g_LoopHooks.frameStartHook2);
     Call(g_LoopHooks.frameStartHook1);
     if (g_InsidePlayerLoop)

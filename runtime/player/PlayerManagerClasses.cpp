@@ -29,6 +29,7 @@
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildHooks.h"
+#include "runtime/player/AsyncUploadSettings.h"
 #include "runtime/player/NativePlugins.h"
 #include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
@@ -123,6 +124,7 @@ void InstallPlayerHooks()
     InstallPlayerDebugBindingHooks();
     InstallPhysicsLoopHooks();
     InstallStreamedBundleStep();
+    InstallLoadingAsyncUploader();
     InstallSkinningStep();
     InstallParticlesLoopHooks();
     GetPlayerLoopHooks().windZonesUpdate = &UpdateWindZones;

@@ -6,6 +6,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/strings/VersionNumber.h"
+#include "runtime/foundation/utility/UserAuthorization.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/scene/SceneQueries.h"
@@ -43,14 +44,14 @@ void SetAudioPausedForPlayer(PlayerPauseState state)
     audio->SetPausedForPlayer(paused);
 }
 
-void SetPlayerPause(PlayerPauseState state, bool runCallbacks)
+void SetPlayerPause(PlayerPauseState requested, bool runCallbacks)
 {
+    const PlayerPauseState state = PlayerPauseState(FilterPauseRequest(int32_t(requested)));
     if (state == g_PlayerPauseState ||
         (state == PlayerPauseState::kPausedAudioOnly && g_PlayerPauseState == PlayerPauseState::kPaused))
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
-    // No stereo display module is ever registered here, so the state passes unfiltered.
     SetAudioPausedForPlayer(state);
     if (TimeManager* time = GetTimeManagerPtr())
         time->RequestFirstFrameAfterReset();
@@ -67,7 +68,7 @@ void SetPlayerPause(PlayerPauseState state, bool runCallbacks)
 
 PlayerPauseState GetPlayerPause()
 {
-    return g_PlayerPauseState;
+    return PlayerPauseState(FilterPauseRequest(int32_t(g_PlayerPauseState)));
 }
 
 void SetPlayerPauseStateDirect(PlayerPauseState state)

@@ -54,6 +54,7 @@
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
+#include "runtime/shaders/GrabPasses.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderRuntime.h"
@@ -387,6 +388,9 @@ void CleanupEngine()
 {
     DestroyAllObjects();
     GetObjectRegistry().CleanupAllClasses();
+    // The grab passes' copies went with the objects and the pool goes now:
+    // nothing may hand them back to it.
+    Tintforge::ForgetGrabTextures();
     DestroyRenderTextureTempPool();
     CleanupEngineGraphics();
     DestroyBatchDeleteThread();

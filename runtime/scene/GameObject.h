@@ -276,5 +276,10 @@ template <class TransferFunction> void GameObject::ComponentPair::Transfer(Trans
             instanceID = reference.GetInstanceID();
             component = dynamic_object_cast<Component>(ResolveInstanceIDLocked(instanceID, threaded));
         }
+        // The class the file gives the entry is only a claim: the lookups
+        // cast an entry's component to its class at once, long before the
+        // consistency check, so the entry takes the class of what it holds.
+        if (component != nullptr)
+            classID = component->GetClassID();
     }
 }

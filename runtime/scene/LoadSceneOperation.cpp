@@ -152,7 +152,7 @@ void LoadSceneOperation::Perform()
 
 bool LoadSceneOperation::IntegrateTimeSliced(int32_t budgetMs)
 {
-    if (!IntegrateLoadedObjects(budgetMs))
+    if (!LoadOperation::IntegrateTimeSliced(budgetMs))
         return false;
     if (m_DelayedOnce || GetState() != kPerformed)
         return true;

@@ -12,6 +12,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/MainThread.h"
 #include "runtime/foundation/threads/Mutex.h"
+#include "runtime/persistence/loading/AsyncOperation.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikBehaviour.h"
@@ -22,6 +23,10 @@
 
 namespace
 {
+constexpr const char* kOperationYieldedTwiceMessage =
+    "This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+    "operation can only be yielded once.";
+
 int32_t g_LiveCount = 0;
 Coroutine::DownloadWait s_DownloadWait = nullptr;
 
@@ -364,8 +369,16 @@ void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
         // Without a download (disposed, or no web library) there is nothing
         // to wait for, and the coroutine is not continued.
         AddReference();
-        if (s_DownloadWait == nullptr || !s_DownloadWait(value, &Continue, m_Behaviour, this, &Release))
+        DownloadWaitResult result = s_DownloadWait != nullptr
+                                        ? s_DownloadWait(value, &Continue, m_Behaviour, this, &Release)
+                                        : DownloadWaitResult::kNoDownload;
+        if (result == DownloadWaitResult::kNoDownload)
             --m_RefCount;
+        else if (result == DownloadWaitResult::kAlreadyYielded)
+        {
+            ErrorString(kOperationYieldedTwiceMessage);
+            QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+        }
         return;
     }
     if (IsOfClass(klass, table.coroutine))
@@ -388,6 +401,31 @@ void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
         AddReference();
         other->m_Waiter = this;
         m_WaitingFor = other;
+        return;
+    }
+    if (IsOfClass(klass, table.asyncOperation))
+    {
+        AddReference();
+        AsyncOperation* operation;
+        std::memcpy(&operation, reinterpret_cast<const char*>(value) + 16, sizeof(operation));
+        if (operation != nullptr && !operation->IsDone())
+        {
+            if (operation->HasCompletionCallback())
+            {
+                ErrorString(kOperationYieldedTwiceMessage);
+                QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
+                return;
+            }
+            // The wait's reference travels with the registration: the
+            // operation's completion continues and then releases this record.
+            operation->SetCompletionCallback(&Continue, m_Behaviour, this, &Release);
+            if (m_AsyncOperation != nullptr)
+                m_AsyncOperation->Release();
+            operation->Retain();
+            m_AsyncOperation = operation;
+            return;
+        }
+        QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
         return;
     }
     AddReference();
@@ -454,6 +492,12 @@ void Coroutine::Release(void* userData)
         coroutine->m_WaitingFor = nullptr;
     }
     coroutine->m_ListNode.RemoveFromList();
+    if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+    {
+        coroutine->m_AsyncOperation = nullptr;
+        operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+        operation->Release();
+    }
     ScriptingGCHandleFree(coroutine->m_EnumeratorHandle);
     coroutine->m_EnumeratorHandle = 0;
     coroutine->m_Enumerator = nullptr;
@@ -470,6 +514,13 @@ void Coroutine::Stop(Coroutine* coroutine)
     {
         awaited->m_Waiter = nullptr;
         coroutine->m_WaitingFor = nullptr;
+        Release(coroutine);
+    }
+    else if (coroutine->m_AsyncOperation != nullptr && coroutine->m_AsyncOperation->HasCompletionCallback())
+    {
+        // The wait's reference is given up here, so the operation must not
+        // give it up again when it completes.
+        coroutine->m_AsyncOperation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
         Release(coroutine);
     }
 }

@@ -6,6 +6,7 @@
 #include "runtime/scene/IntrusiveList.h"
 #include "runtime/scripting/ScriptingTypes.h"
 
+class AsyncOperation;
 class PravikBehaviour;
 namespace pravik
 {
@@ -72,10 +73,18 @@ public:
 
     // A web download that a coroutine yielded: the web library registers
     // continue(object, userData) to run in the first frame in which the
-    // managed request's download is done, then cleanup(userData). False,
-    // with nothing registered, when the managed request has no download.
-    using DownloadWait = bool (*)(ScriptingObjectPtr request, void (*continueStep)(Object*, void*),
-                                  Object* object, void* userData, void (*cleanup)(void*));
+    // managed request's download is done, then cleanup(userData). Nothing is
+    // registered when the managed request has no download, nor while another
+    // coroutine's wait on the same download is pending.
+    enum class DownloadWaitResult
+    {
+        kNoDownload,
+        kWaiting,
+        kAlreadyYielded,
+    };
+    using DownloadWait = DownloadWaitResult (*)(ScriptingObjectPtr request,
+                                                void (*continueStep)(Object*, void*), Object* object,
+                                                void* userData, void (*cleanup)(void*));
     // Installed by the web library at start-up; null removes it.
     static void SetDownloadWait(DownloadWait wait);
 
@@ -112,6 +121,9 @@ private:
     uint8_t m_Finished = 0;
     Coroutine* m_Waiter = nullptr;
     Coroutine* m_WaitingFor = nullptr;
+    // The last operation this coroutine yielded while it was pending (one
+    // reference held); it continues the coroutine when it completes.
+    AsyncOperation* m_AsyncOperation = nullptr;
 };
 
 // Delayed-call modes of the waits.

@@ -239,6 +239,11 @@ bool ScriptingClassIsInflated(ScriptingClassPtr klass)
     return pravik_class_is_inflated(ToPravik(klass));
 }
 
+bool ScriptingClassIsRuntimeGenerated(ScriptingClassPtr klass)
+{
+    return pravik_class_is_runtime_generated(ToPravik(klass));
+}
+
 bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent)
 {
     return pravik_class_is_subclass_of(ToPravik(klass), ToPravik(parent), true);

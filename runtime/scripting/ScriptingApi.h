@@ -163,6 +163,8 @@ bool ScriptingClassIsAbstract(ScriptingClassPtr klass);
 bool ScriptingClassIsInterface(ScriptingClassPtr klass);
 bool ScriptingClassIsGeneric(ScriptingClassPtr klass);
 bool ScriptingClassIsInflated(ScriptingClassPtr klass);
+// Made by the runtime around its parent, with no methods of its own.
+bool ScriptingClassIsRuntimeGenerated(ScriptingClassPtr klass);
 // Equals, derives from, or implements the interface parent.
 bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent);
 // Equals or derives from parent (no interfaces).

@@ -5,6 +5,7 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/scene/ComponentScriptingHooks.h"
 #include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/RectTransform.h"
 #include "runtime/scene/UnusedAssetCollector.h"
 #include "runtime/scripting/Coroutine.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
@@ -277,6 +278,19 @@ void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* 
     if (PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour))
         target->SetScriptWhileLoading(scriptInstanceID);
 }
+// A rectangle whose driven values were reset (loaded, deactivated) asks the
+// managed listeners, the UI layout above all, to drive them again.
+void SendReapplyToManaged(RectTransform& rect)
+{
+    ScriptingMethodHandle method = GetEngineScriptingClassTable().rectTransformSendReapplyDrivenProperties;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(ScriptingWrapperForObject(&rect));
+    invocation.SetObjectInstanceIDContextForException(rect.GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
 } // namespace
 
 void InstallScriptingSceneHooks()
@@ -286,10 +300,12 @@ void InstallScriptingSceneHooks()
     SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
     SetScriptBehaviourBindFunction(&BindBehaviourToScript);
     SetThreadedReadsDoneFunction(&ResolveDeferredScriptReferences);
+    SetReapplyDrivenPropertiesFunction(&SendReapplyToManaged);
 }
 
 void RemoveScriptingSceneHooks()
 {
+    SetReapplyDrivenPropertiesFunction(nullptr);
     SetThreadedReadsDoneFunction(nullptr);
     SetScriptBehaviourBindFunction(nullptr);
     SetLoadedObjectExecutionOrderFunction(nullptr);

@@ -2,12 +2,16 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/Object.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/SettingsPlatformHooks.h"
 
 namespace
 {
 ScreenManager* g_ScreenManager = nullptr;
+// Hidden, never saved and never unloaded.
+constexpr uint32_t kBlitTextureHideFlags = 61;
 
 // The player settings' rotation flags and the orientation bit each enables.
 struct RotationFlagRow
@@ -30,7 +34,8 @@ ScreenManager::ScreenManager() = default;
 
 ScreenManager::~ScreenManager()
 {
-    TavroDelete(lowerResBlitTexture, kMemTexture);
+    // The engine's shutdown may have destroyed every object already.
+    DeleteObjectLocked(FindLiveObjectByInstanceID(lowerResBlitTexture));
 }
 
 void ScreenManager::RequestResolution(int32_t width, int32_t height, bool fullScreenRequest,
@@ -193,11 +198,19 @@ void ScreenManager::SetAllowCursorLock(bool allow)
         SetCursorLockMode(0);
 }
 
-LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+Object* ScreenManager::GetLowerResBlitTexture()
 {
-    if (lowerResBlitTexture == nullptr)
-        lowerResBlitTexture = TavroNew<LowerResBlitTexture>(kMemTexture);
-    return lowerResBlitTexture;
+    if (Object* kept = FindLiveObjectByInstanceID(lowerResBlitTexture))
+        return kept;
+    Object* texture = GetSettingsPlatformHooks().CreateLowerResBlitTexture();
+    if (texture == nullptr)
+        return nullptr;
+    AllocateAndRegisterInstanceID(texture);
+    texture->Reset();
+    texture->OnLoaded(kAwakeFromLoadCopied);
+    texture->SetHideFlags(kBlitTextureHideFlags);
+    lowerResBlitTexture = texture->GetInstanceID();
+    return texture;
 }
 
 void ScreenManager::EnableOrientationsFromPlayerSettings()

@@ -4,23 +4,14 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 
+class Object;
+
 // A display mode: width and height in pixels and the refresh rate in hertz.
 struct Resolution
 {
     int32_t width = 0;
     int32_t height = 0;
     int32_t refreshRate = 0;
-};
-
-// The texture through which the back buffer is blitted when the game renders
-// below the display resolution. Until the texture base is in the build it is
-// this small record: the device's texture identifier and the data size, which
-// the present step fills.
-struct LowerResBlitTexture
-{
-    int32_t textureID = 0;
-    int32_t dataWidth = 0;
-    int32_t dataHeight = 0;
 };
 
 // Orientation values: 0 undetermined, 1 portrait, 2 portrait upside down,
@@ -101,7 +92,10 @@ public:
     void SetAllowCursorLock(bool allow);
     bool GetAllowCursorLock() const { return allowCursorLock; }
     // Made on first use, kept for the manager's lifetime.
-    LowerResBlitTexture* GetLowerResBlitTexture();
+    // The texture through which the present step blits the back buffer (a
+    // texture of the platform's, made on first use and kept; hidden and never
+    // saved or unloaded); null when the platform has none.
+    Object* GetLowerResBlitTexture();
     // The player settings' four rotation flags to the bits 1, 2, 8 and 4.
     void EnableOrientationsFromPlayerSettings();
     // The player settings' default orientation 0..3 as orientation 1, 2, 4, 3;
@@ -124,7 +118,7 @@ protected:
     uint32_t allowedOrientations = 0;
     int32_t screenOrientation = kPortrait;
     int32_t requestedOrientation = kOrientationUnknown;
-    LowerResBlitTexture* lowerResBlitTexture = nullptr;
+    int32_t lowerResBlitTexture = 0; // its instance ID
 };
 
 // The platform layer's screen manager (through the installed platform hooks),

@@ -20,6 +20,11 @@ ScreenManager* SettingsPlatformHooks::CreateScreenManager()
 
 void SettingsPlatformHooks::AttemptRotationToDeviceOrientation() {}
 
+Object* SettingsPlatformHooks::CreateLowerResBlitTexture()
+{
+    return nullptr;
+}
+
 SettingsPlatformHooks& GetSettingsPlatformHooks()
 {
     return *g_PlatformHooks;

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
+class Object;
 class ScreenManager;
 
 // What the settings ask of the platform layer far above them: the stored
 // preferences (the quality level a player chose last), the platform's screen
-// manager and the shell's interface rotation. The player's platform hooks
+// manager, its present step's blit texture and the shell's interface rotation. The player's platform hooks
 // carry this part, so installing them installs it too; until then the base
 // answers every preference with its default, makes no screen manager and
 // has nothing to rotate.
@@ -21,6 +22,10 @@ public:
     virtual ScreenManager* CreateScreenManager();
     // The allowed orientations changed: the shell re-evaluates its interface rotation.
     virtual void AttemptRotationToDeviceOrientation();
+    // A new texture object (not yet registered) through which the present
+    // step blits the back buffer, made with TavroNew under kMemTexture, or
+    // null when the platform presents without one.
+    virtual Object* CreateLowerResBlitTexture();
 };
 
 // The installed hooks (the base implementation when none is).

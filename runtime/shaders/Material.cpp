@@ -12,6 +12,7 @@
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
 #include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/ScriptMapper.h"
 
 IMPLEMENT_OBJECT_CLASS(Material, &Material::InitializeClass, nullptr, &Material::CleanupClass)
 IMPLEMENT_OBJECT_SERIALIZE(Material)
@@ -19,8 +20,18 @@ IMPLEMENT_OBJECT_SERIALIZE(Material)
 namespace
 {
 MaterialFormHooks g_MaterialHooks;
-Material* g_DefaultMaterial = nullptr;
+// By instance ID: a default material destroyed (a level's unload of unused
+// objects, a test) is made again on its next use.
+int32_t g_DefaultMaterial = 0;
+int32_t g_DefaultStandardMaterial = 0;
 constexpr int kHiddenNeverSaved = 61;
+// What a material's shared data adds to its sheet, in bytes.
+constexpr int64_t kSharedMaterialDataSize = 176;
+
+Material* FindDefault(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_object_cast<Material>(FindLiveObjectByInstanceID(instanceID)) : nullptr;
+}
 
 void ClearMaterialCaches(void* owner)
 {
@@ -63,7 +74,16 @@ void Material::InitializeClass() {}
 
 void Material::CleanupClass()
 {
-    g_DefaultMaterial = nullptr;
+    g_DefaultMaterial = 0;
+    g_DefaultStandardMaterial = 0;
+}
+
+int64_t Material::GetAdditionalMemorySize() const
+{
+    int64_t size = Super::GetAdditionalMemorySize();
+    if (m_SharedData != nullptr && (m_SharedData->flags & SharedMaterialData::kBuilt) != 0)
+        size += int64_t(m_SharedData->properties.GetSerializedSize()) + kSharedMaterialDataSize;
+    return size;
 }
 
 // Only the material's own reference goes: a render node may still hold the
@@ -472,7 +492,7 @@ Material* Material::CreateMaterialCopy(const Material& source, int hideFlags)
 Material* Material::GetInstantiatedMaterial(Material* material, int32_t rendererInstanceID, bool quiet)
 {
     if (material == nullptr)
-        material = GetDefaultMaterial();
+        material = GetDefaultStandardMaterial();
     if (material->m_InstanceOwner == rendererInstanceID)
         return material;
     (void)quiet; // the player always plays: the edit-mode warning never applies here
@@ -495,10 +515,24 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
 
 Material* Material::GetDefaultMaterial()
 {
-    if (g_DefaultMaterial == nullptr)
-    {
-        g_DefaultMaterial = NewMaterialObject();
-        g_DefaultMaterial->SetHideFlags(kHiddenNeverSaved);
-    }
-    return g_DefaultMaterial;
+    if (Material* material = FindDefault(g_DefaultMaterial))
+        return material;
+    Material* material = NewMaterialObject();
+    material->SetHideFlags(kHiddenNeverSaved);
+    g_DefaultMaterial = material->GetInstanceID();
+    return material;
+}
+
+Material* Material::GetDefaultStandardMaterial()
+{
+    if (Material* material = FindDefault(g_DefaultStandardMaterial))
+        return material;
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapper())
+        shader = mapper->FindShader(EngineString("Standard"));
+    if (shader == nullptr)
+        shader = Shader::GetErrorShader();
+    Material* material = CreateMaterial(shader, kHiddenNeverSaved);
+    g_DefaultStandardMaterial = material->GetInstanceID();
+    return material;
 }

@@ -90,6 +90,9 @@ public:
     void ReleaseOnMainThread() override;
     void OnLoaded(int awakeMode) override;
     void Reset() override;
+    // The named object's figure, and with built shared data its sheet's
+    // stored size and the shared record's 176 bytes.
+    int64_t GetAdditionalMemorySize() const override;
 
     // --- creation ---
     static Material* NewMaterialObject(int loadMode = 4, MemLabelId label = kMemBaseObject);
@@ -147,7 +150,13 @@ public:
     TavroPropertySheet& GetSavedProperties() { return m_SavedProperties; }
     const TavroPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
 
+    // The shader-less default material (hide flags 61).
     static Material* GetDefaultMaterial();
+    // The default material for empty slots and for instancing nothing: a
+    // material over the script mapper's "Standard", the error shader when
+    // that is missing (hide flags 61). Both are made on first use, again
+    // when destroyed, and forgotten at the class's clean-up.
+    static Material* GetDefaultStandardMaterial();
     static void InitializeClass();
     static void CleanupClass();
 

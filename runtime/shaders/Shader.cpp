@@ -215,6 +215,24 @@ void Shader::UpdateActiveSubShader()
         m_ShadowCasterPass = g_FormHooks.findShadowCasterPass(*m_ParsedForm, m_ShadowCasterPassIndex);
 }
 
+Tintforge::Pass* Shader::GetShadowCasterPassToUse(int subShaderIndex, int& passIndex) const
+{
+    passIndex = 0;
+    if (m_ParsedForm != nullptr && subShaderIndex >= 0 &&
+        size_t(subShaderIndex) < m_ParsedForm->subShaders.size())
+    {
+        const Tintforge::SubShader& subShader = *m_ParsedForm->subShaders[size_t(subShaderIndex)];
+        if (!subShader.castsShadows)
+            return nullptr;
+        if (subShader.shadowCasterPass >= 0 && size_t(subShader.shadowCasterPass) < subShader.passes.size())
+        {
+            passIndex = subShader.shadowCasterPass;
+            return subShader.passes[size_t(passIndex)];
+        }
+    }
+    return GetShadowCasterPass(passIndex);
+}
+
 bool Shader::IsSupported() const
 {
     return m_ParsedForm != g_ErrorForm;

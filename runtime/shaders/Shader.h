@@ -82,6 +82,11 @@ public:
         passIndex = m_ShadowCasterPassIndex;
         return m_ShadowCasterPass;
     }
+    // The caster pass a subshader draws shadows (and depth) with: none when
+    // it is tagged not to cast, its own caster pass when it has one, else the
+    // shader's cached one (a subshader index the form lacks gets that too).
+    // The index is that pass's within its subshader, 0 with no pass.
+    Tintforge::Pass* GetShadowCasterPassToUse(int subShaderIndex, int& passIndex) const;
     // What the compiler reads of the asset.
     const char* GetShaderName() const override { return m_ShaderName.c_str(); }
     int32_t GetShaderInstanceID() const override { return GetInstanceID(); }

@@ -1,12 +1,27 @@
 #include "runtime/shaders/ShadersLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
+#include "runtime/graphics/texture/TextureHooks.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShaderAssetBinding.h"
 #include "runtime/shaders/ShaderVariantCollection.h"
+#include "runtime/shaders/substance/ProceduralMaterial.h"
+
+namespace
+{
+void InstallShaderHooks()
+{
+    InstallShaderAssetBinding();
+    // Procedural materials hold textures of their own that a texture reload
+    // must reach.
+    TextureHooks hooks = GetTextureHooks();
+    hooks.reloadProceduralMaterials = &ProceduralMaterial::ReloadAll;
+    SetTextureHooks(hooks);
+}
+} // namespace
 
 void SupplyShaderClasses()
 {
@@ -18,5 +33,5 @@ void SupplyShaderClasses()
 
 EngineLibraryStartUp ShadersStartUp()
 {
-    return EngineLibraryStartUp{&SupplyShaderClasses, &InstallShaderAssetBinding};
+    return EngineLibraryStartUp{&SupplyShaderClasses, &InstallShaderHooks};
 }

@@ -7,7 +7,6 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RectTransform.h"
@@ -161,7 +160,6 @@ void Canvas::ReleaseOnMainThread()
     m_ChildCanvases.clear();
     m_Instructions.Release();
     ReleaseBatchData(*this);
-    m_IntermediateRenderers.clear();
     Super::ReleaseOnMainThread();
 }
 

@@ -7,13 +7,13 @@
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/mesh/IntermediateUsers.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/scene/IntrusiveList.h"
 #include "runtime/ui/CanvasBatchData.h"
 #include "runtime/ui/CanvasInstructionList.h"
 
 class Material;
-class IntermediateRenderer;
 class Transform;
 
 namespace UI
@@ -119,7 +119,8 @@ public:
 
     CanvasInstructionList& GetInstructionList() { return m_Instructions; }
     CanvasBatchData& GetBatchData() { return m_BatchData; }
-    List<IntermediateRenderer>& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    // The batch renderers drawing from this canvas's buffers this frame.
+    IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
 
     // Flags this canvas's list for re-collection and each parent's, stopping
     // after the first whose list is not empty.
@@ -163,7 +164,7 @@ private:
     float m_SortingBucketNormalizedSize = 0.0f;
     int16_t m_SortingLayerRank = 0;
     dynamic_array<Canvas*> m_ChildCanvases;
-    List<IntermediateRenderer> m_IntermediateRenderers;
+    IntermediateUsers m_IntermediateUsers;
 };
 
 // The transform of a component's game object, or null.

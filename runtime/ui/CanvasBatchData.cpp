@@ -658,6 +658,11 @@ void RebuildBatches(Canvas& canvas, int count, const RenderInstruction* instruct
 
 void ReleaseBatchData(Canvas& canvas)
 {
+    // The batches emitted this frame still name the buffers that go now:
+    // they stop drawing before the buffers are deleted, and leave the canvas.
+    IntermediateUsers& users = canvas.GetIntermediateUsers();
+    users.Notify(kIntermediateSourceDeleted);
+    users.UnlinkAll();
     CanvasBatchData& data = canvas.GetBatchData();
     WaitForCanvasJobs(canvas);
     for (SubBatch& slot : data.subBatches)
@@ -781,7 +786,7 @@ void EmitIntermediateRenderers(Canvas& canvas, Camera* camera, uint16_t& counter
         if (IsEmptyBounds(bounds))
             continue;
         CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
-            &canvas.GetIntermediateRenderers(), data.vertexBuffer, data.declaration, int(kCanvasVertexStride),
+            &canvas.GetIntermediateUsers(), data.vertexBuffer, data.declaration, int(kCanvasVertexStride),
             data.indexBuffer, world, counter, AABB(bounds.GetCenter(), bounds.GetExtent()),
             MaterialReference(int32_t(batch.materialInstanceID)), layer, 0, false,
             camera != nullptr ? &camera->GetIntermediateRenderers() : nullptr);

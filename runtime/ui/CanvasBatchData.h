@@ -66,6 +66,8 @@ void RebuildBatches(Canvas& canvas, int count, const RenderInstruction* instruct
 // Waits for the canvas's batch jobs and then its geometry job.
 void WaitForCanvasJobs(Canvas& canvas);
 void WaitForCanvasBatchJob(Canvas& canvas);
+// Deletes the canvas's buffers and batches; the batch renderers emitted from
+// them are told first and draw nothing after.
 void ReleaseBatchData(Canvas& canvas);
 
 void DrawOverlayCanvas(Canvas& canvas);

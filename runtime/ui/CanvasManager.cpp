@@ -7,6 +7,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/graphics/camera/Camera.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 #include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/CoreScriptingClasses.h"
@@ -272,12 +273,12 @@ void UpdateCanvases()
 
 bool RegisterCanvasCameraCallback()
 {
-    return GetStandaloneRenderCallbacks().Register(&EmitForStandaloneCamera);
+    return GlobalCallbacks::Get().beforeStandaloneCameraRender.Register(&EmitForStandaloneCamera);
 }
 
 void UnregisterCanvasCameraCallback()
 {
-    GetStandaloneRenderCallbacks().Unregister(&EmitForStandaloneCamera);
+    GlobalCallbacks::Get().beforeStandaloneCameraRender.Unregister(&EmitForStandaloneCamera);
 }
 
 void ReleaseAllCanvasBatchBuffers()
@@ -303,6 +304,10 @@ void CanvasClassInitialize()
     hooks.canvasUpdate = &UpdateCanvasRectTransforms;
     hooks.canvasUpdateCameraCanvases = &PlaceCameraCanvases;
     hooks.canvasWillRender = &UpdateCanvases;
+    CameraRenderHooks cameraHooks = GetCameraRenderHooks();
+    cameraHooks.placeCameraCanvases = &PlaceCameraCanvases;
+    cameraHooks.updateCanvases = &UpdateCanvases;
+    SetCameraRenderHooks(cameraHooks);
     RegisterCanvasCameraCallback();
     GlobalCallbacks::Get().gfxDeviceEvent.Register(&ReleaseBuffersOnDeviceEvent);
 }
@@ -312,6 +317,10 @@ void CanvasClassCleanup()
     GlobalCallbacks::Get().gfxDeviceEvent.Unregister(&ReleaseBuffersOnDeviceEvent);
     TavroDelete(g_Manager, kMemRenderer);
     g_Manager = nullptr;
+    CameraRenderHooks cameraHooks = GetCameraRenderHooks();
+    cameraHooks.placeCameraCanvases = nullptr;
+    cameraHooks.updateCanvases = nullptr;
+    SetCameraRenderHooks(cameraHooks);
     UnregisterCanvasCameraCallback();
 }
 } // namespace UI

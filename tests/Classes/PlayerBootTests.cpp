@@ -343,6 +343,15 @@ TEST_F(PlayerBoot, AnInputFileIsReplayedOrRefusedBeforeTheFirstFrame)
             << run.output;
         EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 0u) << run.output;
     }
+
+    // A folder is no input file.
+    run = RunCommand(std::string(TAVRO_PLAYER_PATH) + " -batchmode -frames 3 -bundle " + m_Folder.Path() +
+                     " -input " + m_Folder.Path());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(CountOf(run.output, m_Folder.Path() + ":0: the input file cannot be read: Is a directory\n"),
+              1u)
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "Initialize engine version: "), 0u) << run.output;
 }
 
 TEST_F(PlayerBoot, WithoutTheGlobalManagersFileStartUpStopsWithStatusOne)

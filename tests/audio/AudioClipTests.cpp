@@ -143,6 +143,16 @@ TEST_F(AudioSceneTest, ABankClipAnswersItsFormatAndHandsOutVoices)
     EXPECT_EQ(hi, 1u);
     EXPECT_EQ(lo, 5u);
     channel->Stop();
+
+    // A start the kit refuses is reported in the clip's terms; the voice stays.
+    audiokit::InjectFault("Channel::setDelay", FMOD_ERR_INTERNAL, 1);
+    ReportCapture reports;
+    SoundChannel refused = clip.CreateChannel(true, 7);
+    EXPECT_FALSE(refused.IsNull());
+    EXPECT_EQ(reports.CountContaining("Runtime/Audio/AudioClip("), 1);
+    EXPECT_TRUE(reports.Contains("Error executing channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, "
+                                 "Tavro_HiWord(startTime), Tavro_LoWord(startTime))"));
+    refused->Stop();
 }
 
 TEST_F(AudioSceneTest, OnlyClipsThatDoNotPreloadLoadAndUnloadOnRequest)

@@ -5,6 +5,7 @@
 #include "platform/audiokit/AudioKitControl.h"
 #include "runtime/audio/AudioEffectWrapper.h"
 #include "runtime/audio/AudioManager.h"
+#include "runtime/audio/sound/AudioKitReport.h"
 #include "runtime/audio/sound/SoundManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -204,6 +205,41 @@ TEST_F(AudioManagerTest, AnOutputThatNeverStartsDisablesAudioForGood)
     EXPECT_TRUE(reports.Contains(std::string("FMOD failed to initialize ... ") +
                                  FMOD_ErrorString(FMOD_ERR_OUTPUT_INIT)));
     EXPECT_EQ(manager->GetLastErrorCode(), FMOD_ERR_OUTPUT_INIT);
+}
+
+TEST_F(AudioManagerTest, AFailedStepOfTheReverbRoutingIsReportedAndEndsIt)
+{
+    struct Case
+    {
+        const char* operation;
+        int skip; // the calls of the operation that succeed first
+        const char* call;
+    };
+    const Case cases[] = {
+        {"DSP::getOutput", 0, "dspMaster->getOutput(0, &dspMasterParent, NULL)"},
+        {"DSP::getInput", 0, "dspMaster->getInput(0, &dspTarget, NULL)"},
+        {"DSP::getInput", 1, "dspTarget->getInput(0, &dspTarget, NULL)"},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        audiokit::InjectFault(c.operation, FMOD_ERR_INTERNAL, 1, c.skip);
+        // Reached only when the failed step did not end the routing.
+        audiokit::InjectFault("DSP::getNumInputs", FMOD_ERR_INTERNAL, -1);
+        ReportCapture reports;
+        manager->ReinitializeFMOD();
+        audiokit::ClearFaults();
+        ASSERT_NE(manager->GetFMODSystem(), nullptr)
+            << c.call << ": a routing failure does not stop start-up";
+        ASSERT_EQ(reports.Count(), 1u) << c.call;
+        const ReportCapture::Report report = reports.Reports()[0];
+        EXPECT_EQ(report.message.rfind("Runtime/Audio/AudioManager(", 0), 0u) << report.message;
+        EXPECT_NE(report.message.find(std::string(") : Error executing ") + c.call + " (" +
+                                      FMOD_ErrorString(FMOD_ERR_INTERNAL) + ")"),
+                  std::string::npos)
+            << report.message;
+        EXPECT_EQ(report.mode, kLogModeKitCall);
+    }
 }
 
 TEST_F(AudioManagerTest, APauseOfTwoSecondsAddsItsTicks)

@@ -213,6 +213,45 @@ TEST_F(AudioSceneTest, TheReverbSendBecomesARoomLevelInMillibels)
     EXPECT_EQ(properties.Room, -10000);
 }
 
+TEST_F(AudioSceneTest, AFailedStepOfTheSpatialUpdateIsReportedInTheSourcesTermsAndTheRestGoesOn)
+{
+    struct Case
+    {
+        const char* operation;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"Channel::set3DPanLevel", "channel->set3DPanLevel (spatialBlendLevel)"},
+        {"Channel::set3DSpread", "channel->set3DSpread (spread * 360.0f)"},
+        {"Channel::setPan", "channel->setPan (stereoPan)"},
+        {"Channel::getReverbProperties", "channel->getReverbProperties (&props)"},
+        {"Channel::setReverbProperties", "channel->setReverbProperties(&props)"},
+    };
+    AudioSource& source = MakeSourceAndListener();
+    source.SetClip(&BankClip(kRate, 1, 100));
+    source.GetReverbZoneMixCurve().GetKeys()[0].value = 1.1f;
+    source.Play(0.0);
+    Update();
+    ASSERT_NE(source.GetMainChannel().Get(), nullptr);
+    for (const Case& c : cases)
+    {
+        audiokit::InjectFault(c.operation, FMOD_ERR_INTERNAL, 1);
+        ReportCapture reports;
+        source.Update3D();
+        const std::string expected =
+            std::string(" : Error executing ") + c.call + " (" + FMOD_ErrorString(FMOD_ERR_INTERNAL) + ")";
+        int found = 0;
+        for (const ReportCapture::Report& report : reports.Reports())
+            if (report.message.rfind("Runtime/Audio/AudioSource(", 0) == 0 &&
+                report.message.find(expected) != std::string::npos)
+                ++found;
+        EXPECT_EQ(found, 1) << c.call;
+    }
+    FMOD_REVERB_CHANNELPROPERTIES properties{};
+    source.GetMainChannel()->getReverbProperties(&properties);
+    EXPECT_EQ(properties.Room, 1000) << "every update after a failed one sets the send again";
+}
+
 TEST_F(AudioSceneTest, RoutingFollowsTheTwoListenerFlagsAndBypassSkipsTheWetGroup)
 {
     struct Case

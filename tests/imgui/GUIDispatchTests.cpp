@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/utility/UserAuthorization.h"
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIManager.h"
 #include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/UserAuthorizationDialog.h"
 #include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "tests/imgui/GUIAssembly.h"
@@ -110,6 +113,35 @@ TEST_F(GUIDispatch, WithoutLayoutTheFirstScriptToUseAnEventStopsIt)
     Repaint();
     EXPECT_EQ(EventsOf("first"), (Events{"OnGUI", "OnGUI"}));
     EXPECT_EQ(EventsOf("second"), (Events{"OnGUI"}));
+}
+
+// While a user-authorization request is pending its hidden dialog object
+// exists, and once it carries a script that script alone gets the events;
+// with the request gone the dialog goes and the scripts get them again.
+TEST_F(GUIDispatch, APendingAuthorizationRequestsDialogTakesEveryEventUntilItEnds)
+{
+    Add<game::GuiPanel>(MakeGameObject("panel"));
+    UserAuthorizationState& authorization = GetUserAuthorizationState();
+    authorization.requestPending = 1;
+    Repaint();
+    GameObject* dialog = GetUserAuthorizationDialogObject(authorization);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetName(), std::string("UserAuthorizationDialog"));
+    EXPECT_EQ(dialog->GetHideFlags(), 1u);
+    EXPECT_EQ(EventsOf("panel"), (Events{"OnGUI", "OnGUI"})) << "a dialog without its script takes nothing";
+
+    Add<game::SecondPanel>(*dialog);
+    ManagedEvents().clear();
+    Repaint();
+    EXPECT_TRUE(EventsOf("panel").empty());
+    EXPECT_EQ(EventsOf("UserAuthorizationDialog"), (Events{"OnGUI", "OnGUI"}));
+
+    authorization.requestPending = 0;
+    ManagedEvents().clear();
+    Repaint();
+    EXPECT_EQ(GetUserAuthorizationDialogObject(authorization), nullptr);
+    EXPECT_EQ(authorization.dialogInstanceID, 0);
+    EXPECT_EQ(EventsOf("panel"), (Events{"OnGUI", "OnGUI"}));
 }
 
 TEST_F(GUIDispatch, AScriptTakesOnlyTheDisplaysOfItsTargetMask)

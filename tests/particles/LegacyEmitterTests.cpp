@@ -10,6 +10,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/particles/LegacyParticles.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
@@ -59,6 +60,15 @@ public:
     int32_t GetClassID() const override { return ClassID::kLegacyWorldParticleCollider; }
     const LegacyWorldCollisionSettings& GetWorldCollisionSettings() const override { return settings; }
     LegacyWorldCollisionSettings settings;
+};
+
+// The legacy renderer, a kind this system does not have: a mesh renderer
+// that answers the class ID the emitter looks for.
+class TestLegacyRenderer final : public MeshRenderer
+{
+public:
+    TestLegacyRenderer(MemLabelId label, ObjectCreationMode mode) : MeshRenderer(label, mode) {}
+    int32_t GetClassID() const override { return ClassID::kLegacyParticleRenderer; }
 };
 
 template <class T> T& Attach(GameObject& gameObject)
@@ -350,6 +360,21 @@ TEST_F(LegacyEmitterTest, TheEmitterCollidesThroughAWorldColliderOnItsGameObject
     ASSERT_EQ(emitter.GetParticleCount(), 1);
     EXPECT_NEAR(emitter.GetParticles()[0].velocity.y, 10.0f, 1e-3f);
     EXPECT_GT(emitter.GetParticles()[0].position.y, 0.5f);
+}
+
+TEST_F(LegacyEmitterTest, EachUpdatePutsTheLegacyRendererOnTheRenderersUpdateList)
+{
+    TestEmitter& emitter = MakeEmitter();
+    emitter.m_MinEmission = emitter.m_MaxEmission = 10.0f;
+    emitter.SetEmit(true);
+    TestLegacyRenderer& renderer = Attach<TestLegacyRenderer>(*emitter.GetGameObjectPtr());
+    renderer.SetPendingSceneUpdate(false);
+    emitter.Update(0.02f);
+    EXPECT_TRUE(renderer.IsPendingSceneUpdate());
+    renderer.SetPendingSceneUpdate(false);
+    emitter.m_Enabled = false;
+    emitter.Update(0.02f);
+    EXPECT_FALSE(renderer.IsPendingSceneUpdate()) << "a disabled emitter updates nothing";
 }
 
 TEST_F(LegacyEmitterTest, ACollisionIsToldToTheEmitterAndTheColliderWhenAskedFor)

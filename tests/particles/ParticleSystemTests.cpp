@@ -2,6 +2,11 @@
 #include <cmath>
 
 #include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/shaders/Material.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -325,4 +330,134 @@ TEST_F(ParticleTest, JoiningTheUpdateListReservesTheEstimate)
     system.GetInitialModule().maxNumParticles = 300;
     system.Play();
     EXPECT_GE(system.GetParticles().position.capacity(), 300u) << "joining the list reserves the estimate";
+}
+
+TEST_F(ParticleTest, AMeshEditedInPlaceIsSampledAsItNowStandsAndADeletedOneIsLetGo)
+{
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    ASSERT_NE(mesh, nullptr);
+    std::vector<Vector3f> many(4000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = Vector3f(100.0f + float(i), 0, 0);
+    mesh->SetVertices(many.data(), uint32_t(many.size()));
+    const uint32_t farCorners[3] = {3997, 3998, 3999};
+    mesh->SetTriangles(farCorners, 3, 0);
+
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startSpeed.SetScalar(0.0f);
+    system.GetInitialModule().startLifetime.SetScalar(10.0f);
+    ShapeModule& shape = system.GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kMesh;
+    shape.placementMode = ShapeModule::kVertex;
+    shape.m_Mesh = mesh;
+    system.Emit(10);
+    ASSERT_EQ(system.GetParticleCount(), 10u);
+    for (uint64_t i = 0; i < 10; ++i)
+        EXPECT_GE(system.GetParticles().position[i].x, 4097.0f) << "on the far triangle: " << i;
+    EXPECT_TRUE(shape.IsMeshUser());
+
+    // In place: the same mesh, now one triangle over three vertices.
+    const uint32_t nearCorners[3] = {0, 1, 2};
+    mesh->SetTriangles(nearCorners, 3, 0);
+    const Vector3f three[3] = {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
+    mesh->SetVertices(three, 3);
+    system.Emit(10);
+    ASSERT_EQ(system.GetParticleCount(), 20u);
+    for (uint64_t i = 10; i < 20; ++i)
+    {
+        const Vector3f& p = system.GetParticles().position[i];
+        bool onACorner = false;
+        for (const Vector3f& corner : three)
+            onACorner = onACorner || Magnitude(p - corner) < 1e-5f;
+        EXPECT_TRUE(onACorner) << "particle " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+    }
+
+    // A deleted mesh leaves nothing behind for the settings to read.
+    DestroyObjectWithChecks(mesh, true);
+    EXPECT_EQ(shape.GetCachedMesh(), nullptr);
+    EXPECT_FALSE(shape.IsMeshUser());
+    system.CheckConsistency();
+    system.Emit(5);
+    EXPECT_EQ(system.GetParticleCount(), 25u);
+}
+
+TEST_F(ParticleTest, ASystemMovedUnderAnotherTakesThePlayOnAwakeOfTheTopSystem)
+{
+    ParticleSystem& top = MakeSystem();
+    top.GetSettings().playOnAwake = true;
+    ParticleSystem& middle = MakeSystem();
+    ParticleSystem& below = MakeSystem();
+    GameObject* plain = CreateGameObject("plain", "Transform", nullptr);
+    m_Objects.push_back(plain);
+    ParticleSystem& underPlain = MakeSystem();
+    Transform& middleTransform = *middle.GetGameObjectPtr()->FindTransform();
+    below.GetGameObjectPtr()->FindTransform()->SetParent(&middleTransform);
+    plain->FindTransform()->SetParent(&middleTransform);
+    underPlain.GetGameObjectPtr()->FindTransform()->SetParent(plain->FindTransform());
+    EXPECT_FALSE(below.GetSettings().playOnAwake);
+
+    middleTransform.SetParent(top.GetGameObjectPtr()->FindTransform());
+    EXPECT_TRUE(middle.GetSettings().playOnAwake);
+    EXPECT_TRUE(below.GetSettings().playOnAwake);
+    EXPECT_FALSE(underPlain.GetSettings().playOnAwake) << "only through children that carry a system";
+
+    // The top system keeps its own when it moves.
+    top.GetSettings().playOnAwake = false;
+    GameObject* holder = CreateGameObject("holder", "Transform", nullptr);
+    m_Objects.push_back(holder);
+    top.GetGameObjectPtr()->FindTransform()->SetParent(holder->FindTransform());
+    EXPECT_FALSE(top.GetSettings().playOnAwake);
+    EXPECT_FALSE(middle.GetSettings().playOnAwake);
+}
+
+TEST_F(ParticleTest, ARendererShapeTintsItsParticlesWithTheSubmeshMaterialsColour)
+{
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(corners, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    // No _Color: the tint comes from _TintColor.
+    Material* material = dynamic_object_cast<Material>(CreateObjectOfClass(Material::kClassID));
+    material->SetColor(FastPropertyName("_TintColor").index, ColorRGBAf(0, 1, 0, 1));
+    GameObject* drawn = CreateGameObject("drawn", "Transform", nullptr);
+    m_Objects.push_back(drawn);
+    EngineString error;
+    auto* renderer = static_cast<MeshRenderer*>(
+        AddComponentWithRequirements(*drawn, MeshRenderer::kClassID, nullptr, error));
+    ASSERT_NE(renderer, nullptr) << error.c_str();
+    renderer->SetSharedMeshID(mesh->GetInstanceID());
+    renderer->SetMaterialAt(material->GetInstanceID(), 0);
+
+    struct Case
+    {
+        int32_t type;
+        bool useMeshColors;
+        ColorRGBA expected;
+    };
+    const Case cases[] = {
+        {ShapeModule::kMeshRenderer, true, ColorRGBA(0, 255, 0, 255)},
+        {ShapeModule::kMeshRenderer, false, ColorRGBA(255, 255, 255, 255)},
+        {ShapeModule::kMesh, true, ColorRGBA(255, 255, 255, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + (c.useMeshColors ? " with mesh colours" : ""));
+        ParticleSystem& system = MakeSystem();
+        system.GetInitialModule().startColor.maxColor = ColorRGBA(255, 255, 255, 255);
+        ShapeModule& shape = system.GetShapeModule();
+        shape.enabled = true;
+        shape.type = c.type;
+        shape.m_Mesh = mesh;
+        shape.m_MeshRenderer = renderer;
+        shape.m_UseMeshColors = c.useMeshColors;
+        system.Emit(4);
+        ASSERT_EQ(system.GetParticleCount(), 4u);
+        for (uint64_t i = 0; i < 4; ++i)
+            EXPECT_EQ(system.GetParticles().color[i].ToUInt32(), c.expected.ToUInt32()) << i;
+    }
+    DestroyObjectWithChecks(drawn, true);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(mesh, true);
 }

@@ -2,6 +2,11 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/foundation/object/MessageIdentifier.h"
+#include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/scene/AnimatorMoveData.h"
 #include "tests/physics/PhysicsTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -137,6 +142,55 @@ TEST_F(PhysicsTest, PrimitiveSizesAreScaledAndKeptAboveTheirMinimums)
     GameObject& sphereObject = Make("sphere", Vector3f::zero);
     sphereObject.FindTransform()->SetLocalScale(Vector3f(1, -4, 2));
     EXPECT_NEAR(Add<SphereCollider>(sphereObject).GetScaledRadius(), 2.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, APrimitiveColliderAddedToARenderedObjectFitsTheRenderersBounds)
+{
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    ASSERT_NE(mesh, nullptr);
+    // Bounds centred on (1, 2, 3) with extents (0.5, 1, 1.5).
+    const Vector3f corners[3] = {{0.5f, 1, 1.5f}, {1.5f, 3, 4.5f}, {1, 2, 3}};
+    mesh->SetVertices(corners, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    auto rendered = [&](const char* name) -> GameObject&
+    {
+        GameObject& gameObject = Make(name, Vector3f(0, 0, 0));
+        Add<MeshFilter>(gameObject).SetSharedMesh(mesh);
+        Add<MeshRenderer>(gameObject).SetSharedMeshID(mesh->GetInstanceID());
+        return gameObject;
+    };
+    const Vector3f centre(1, 2, 3);
+
+    BoxCollider& box = Add<BoxCollider>(rendered("box"));
+    EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 3));
+    EXPECT_EQ(box.GetCenter(), centre);
+    ASSERT_NE(box.GetShape(), nullptr);
+    const physkit::Vec3 half = box.GetShape()->GetGeometry().halfExtents;
+    EXPECT_EQ(Vector3f(half.x, half.y, half.z), Vector3f(0.5f, 1, 1.5f)) << "the shape is built fitted";
+
+    SphereCollider& sphere = Add<SphereCollider>(rendered("sphere"));
+    EXPECT_EQ(sphere.GetRadius(), 1.5f);
+    EXPECT_EQ(sphere.GetCenter(), centre);
+
+    CapsuleCollider& capsule = Add<CapsuleCollider>(rendered("capsule"));
+    EXPECT_EQ(capsule.GetRadius(), 1.5f);
+    EXPECT_EQ(capsule.GetHeight(), 2.0f);
+    EXPECT_EQ(capsule.GetCenter(), centre);
+    EXPECT_EQ(capsule.GetDirection(), 1);
+
+    // Nothing drawn: the default sizes.
+    GameObject& bare = Make("bare", Vector3f(5, 0, 0));
+    BoxCollider& plainBox = Add<BoxCollider>(bare);
+    EXPECT_EQ(plainBox.GetSize(), Vector3f::one);
+    EXPECT_EQ(plainBox.GetCenter(), Vector3f::zero);
+    CapsuleCollider& plainCapsule = Add<CapsuleCollider>(Make("bare capsule", Vector3f(9, 0, 0)));
+    EXPECT_EQ(plainCapsule.GetRadius(), 0.5f);
+    EXPECT_EQ(plainCapsule.GetHeight(), 1.0f);
+    for (GameObject* gameObject : m_Objects)
+        DestroyObjectWithChecks(gameObject, true);
+    m_Objects.clear();
+    DestroyObjectWithChecks(mesh, true);
 }
 
 TEST_F(PhysicsTest, ACapsuleDirectionOutsideTheAxesIsClamped)
@@ -308,6 +362,19 @@ TEST_F(PhysicsTest, AKinematicBodyFollowsItsTransformAndPushes)
     EXPECT_GT(ball.FindTransform()->GetPosition().x, 1.4f) << "the moving box pushed the ball";
 }
 
+namespace
+{
+// What an animator's built-in root motion sends its game object.
+bool SendRootMotion(GameObject& gameObject, AnimatorMoveData& move)
+{
+    MessageData data;
+    data.type = kOnAnimatorMoveBuiltin.parameterType;
+    data.pointerValue = &move;
+    gameObject.SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    return move.consumed;
+}
+} // namespace
+
 TEST_F(PhysicsTest, RootMotionCancelsGravityWhateverTheMass)
 {
     for (float mass : {1.0f, 8.0f})
@@ -317,10 +384,51 @@ TEST_F(PhysicsTest, RootMotionCancelsGravityWhateverTheMass)
         Rigidbody& body = Add<Rigidbody>(gameObject);
         body.SetMass(mass);
         // No animated move, and the animation takes over all of gravity.
-        ASSERT_TRUE(body.OnAnimatorMove(Vector3f::zero, Quaternionf::identity, 0.0f));
+        AnimatorMoveData move;
+        move.rotation = Quaternionf::identity;
+        move.gravityWeight = 0.0f;
+        ASSERT_TRUE(SendRootMotion(gameObject, move));
         Step(1, 0.1f);
         EXPECT_NEAR(body.GetVelocity().y, 0.0f, 1e-4f) << "mass " << mass;
     }
+}
+
+TEST_F(PhysicsTest, RootMotionMovesTheBodyAndTheBodyTheTransform)
+{
+    const Quaternionf turned(0, std::sin(0.25f), 0, std::cos(0.25f));
+    // A kinematic body is placed by the move (its transform stays: the
+    // write-back leaves kinematic bodies alone).
+    GameObject& placed = Make("placed", Vector3f(0, 10, 0));
+    Add<SphereCollider>(placed);
+    Rigidbody& kinematic = Add<Rigidbody>(placed);
+    kinematic.SetIsKinematic(true);
+    AnimatorMoveData move;
+    move.deltaPosition = Vector3f(1, 0, 0);
+    move.rotation = turned;
+    move.gravityWeight = 1.0f;
+    ASSERT_TRUE(SendRootMotion(placed, move));
+    EXPECT_NEAR(Magnitude(kinematic.GetPosition() - Vector3f(1, 10, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(Dot(kinematic.GetRotation(), turned), 1.0f, 1e-5f);
+    EXPECT_TRUE(SendRootMotion(placed, move));
+    EXPECT_NEAR(kinematic.GetPosition().x, 1.0f, 1e-5f) << "a move already taken is left alone";
+
+    // A moving body takes the move as its velocity in its own frame, keeping
+    // of its fall what the gravity weight says.
+    GameObject& walking = Make("walking", Vector3f(10, 10, 0));
+    Add<SphereCollider>(walking);
+    Rigidbody& body = Add<Rigidbody>(walking);
+    body.SetVelocity(Vector3f(3, -2, 4));
+    AnimatorMoveData walk;
+    walk.rotation = turned;
+    walk.gravityWeight = 0.5f;
+    ASSERT_TRUE(SendRootMotion(walking, walk));
+    EXPECT_NEAR(Magnitude(body.GetVelocity() - Vector3f(0, -1, 0)), 0.0f, 1e-4f);
+    EXPECT_NEAR(Dot(body.GetRotation(), turned), 1.0f, 1e-5f);
+    Step(1);
+    const Vector3f moved = walking.FindTransform()->GetPosition();
+    EXPECT_LT(moved.y, 10.0f);
+    EXPECT_NEAR(Magnitude(moved - body.GetPosition()), 0.0f, 1e-5f) << "the body took its transform along";
+    EXPECT_NEAR(std::fabs(Dot(walking.FindTransform()->GetRotation(), turned)), 1.0f, 1e-4f);
 }
 
 // A collider's own actor sits where its shape's world matrix puts it, to the
@@ -365,4 +473,28 @@ TEST_F(PhysicsTest, AStaticColliderSitsWhereItsShapesMatrixPutsIt)
             probe->Release();
         }
     }
+}
+
+TEST_F(PhysicsTest, TheModuleMakesHeightFieldsAndGivesKitObjectsBack)
+{
+    IPhysics* module = GetPhysicsModule();
+    ASSERT_NE(module, nullptr);
+    const int16_t heights[6] = {0, 1, 2, 3, 4, 5};
+    HeightFieldDescription description;
+    description.rows = 2;
+    description.columns = 3;
+    description.heights = heights;
+    KitObjectHandle handle = module->CreateHeightField(description);
+    ASSERT_NE(handle, nullptr);
+    auto* field = static_cast<physkit::HeightField*>(static_cast<physkit::Base*>(handle));
+    EXPECT_EQ(field->GetNbRows(), 2u);
+    EXPECT_EQ(field->GetNbColumns(), 3u);
+    EXPECT_EQ(field->GetHeight(1, 2), 5.0f);
+    module->ReleaseKitObject(handle);
+    module->ReleaseKitObject(nullptr);
+
+    description.columns = 0;
+    ReportCapture reports;
+    EXPECT_EQ(module->CreateHeightField(description), nullptr);
+    EXPECT_TRUE(reports.Contains("createHeightField")) << "the kit's refusal reaches the log";
 }

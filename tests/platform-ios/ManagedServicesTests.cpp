@@ -7,8 +7,10 @@
 
 #include "managed/engine/platform/IOSAdvertising.h"
 #include "managed/engine/platform/IOSNotifications.h"
+#include "managed/engine/rendering/Display.h"
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/Notifications.h"
+#include "platform-ios/TavroEngine.h"
 #include "platform/pravik/Delegate.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/scripting/PravikManager.h"
@@ -93,6 +95,30 @@ TEST_F(ManagedServices, AdvertisingEventsReachTheirListenersOnceAFrameInOrder)
     ADBannerView::BannerWasLoaded = nullptr;
     ADBannerView::BannerWasClicked = nullptr;
     ADInterstitialAd::InterstitialWasViewed = nullptr;
+}
+
+// The shell's display list: rebuilt at once from the connected screens'
+// handles, its listeners told in the next frame's deferred events.
+TEST_F(ManagedServices, TheDisplayListIsRebuiltFromTheScreensAndItsListenersHearNextFrame)
+{
+    TavroEngine::Display::get_main(); // the class is set up before its listener
+    TavroEngine::Display::onDisplaysUpdated =
+        pravik::NewDelegate<TavroEngine::Display::DisplayListChangedHandler>([] { g_Heard += "displays "; });
+    int first = 0, second = 0;
+    void* screens[] = {&first, &second};
+    TavroUpdateDisplayList(screens, 2);
+    pravik::Array<TavroEngine::Display*>* displays = TavroEngine::Display::get_displays();
+    ASSERT_EQ(displays->get_Length(), 2);
+    EXPECT_EQ(displays->Data()[0]->nativeDisplay.m_value, &first);
+    EXPECT_EQ(displays->Data()[1]->nativeDisplay.m_value, &second);
+    EXPECT_EQ(TavroEngine::Display::get_main(), displays->Data()[0]);
+    EXPECT_EQ(g_Heard, "");
+    DispatchDeferredPlatformEvents();
+    EXPECT_EQ(g_Heard, "displays ");
+
+    TavroUpdateDisplayList(screens, 1);
+    EXPECT_EQ(TavroEngine::Display::get_displays()->get_Length(), 1);
+    TavroEngine::Display::onDisplaysUpdated = nullptr;
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform-ios/DeviceInfo.h"
+#include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SystemInfo.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/player/PlayerPlatformHooks.h"
@@ -231,5 +233,34 @@ TEST_F(IPhoneScreen, AScriptedSessionMovesTheScreenAsTheShellAndTheGameSay)
     EXPECT_TRUE(ScreenManagerIPhone::IsAutorotationRequested());
     EXPECT_EQ(cameras.updates, 1);
     EXPECT_FLOAT_EQ(cameras.Aspect(), 640.0f / 960.0f);
+}
+} // namespace
+
+namespace
+{
+// The present step's blit texture: one hidden texture object for the
+// screen's lifetime, sized by each present after its source.
+TEST_F(IPhoneScreen, TheBlitTextureIsOneHiddenTextureSizedByItsSource)
+{
+    Object* made = Screen().GetLowerResBlitTexture();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Screen().GetLowerResBlitTexture(), made);
+    EXPECT_TRUE(IsDerivedFrom(made->GetClassID(), Texture::kClassID));
+    EXPECT_EQ(made->GetHideFlags(), 61u);
+    EXPECT_NE(made->GetInstanceID(), 0);
+    EXPECT_EQ(FindLiveObjectByInstanceID(made->GetInstanceID()), made);
+
+    auto* texture = static_cast<LowerResBlitTexture*>(made);
+    EXPECT_EQ(texture->GetDimension(), kTexDim2D);
+    texture->SetSourceSize(160, 240, -1.0f);
+    EXPECT_EQ(texture->GetDataWidth(), 160);
+    EXPECT_EQ(texture->GetDataHeight(), 240);
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0f / 160.0f);
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeY(), -1.0f / 240.0f);
+
+    const int32_t id = made->GetInstanceID();
+    ReleaseScreenManager();
+    EXPECT_EQ(FindLiveObjectByInstanceID(id), nullptr) << "the screen takes its texture along";
+    CreateScreenManager();
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/jobs/BackgroundJobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -15,7 +17,9 @@
 #include "runtime/gi/TreeWind.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/camera/CullingGroup.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/player/ModuleInterfaces.h"
@@ -151,11 +155,19 @@ public:
         m_Note = note;
         m_NoteUpdate = true;
     }
-    static void NoteRelease(BaseRenderer*) { Note("release renderers"); }
 
 private:
     bool m_NoteUpdate = false;
     const char* m_Note = "";
+};
+
+// An intermediate renderer whose destruction the frame's end notes.
+class NotingIntermediate : public IntermediateRenderer
+{
+public:
+    void Render(int, const VertexChannelBindings*) override {}
+    void ReleaseDrawData() override {}
+    void Destroy() override { Note("release renderers"); }
 };
 
 // A camera the registry culls, named by where the frame renders it: the
@@ -314,10 +326,7 @@ protected:
         Shader::ProcessPendingShaderChanges();
         SetShaderFormHooks(m_SavedShaderHooks);
     }
-    void AddIntermediateRenderer()
-    {
-        GetRendererScene().AddIntermediateRenderer(m_Renderer, AABB(), &NotingRenderer::NoteRelease);
-    }
+    void AddIntermediateRenderer() { GetRendererScene().AddIntermediateRenderer(m_Intermediate); }
     void RemoveRenderingObjects()
     {
         GlobalCallbacks::Get().cullingFinished.Unregister(&NoteCameraCulled);
@@ -333,6 +342,7 @@ protected:
     }
 
     NotingRenderer m_Renderer;
+    NotingIntermediate m_Intermediate;
     int32_t m_Handle = -1;
     RenderTexture* m_Texture = nullptr;
     std::vector<GameObject*> m_Cameras;
@@ -363,13 +373,15 @@ TEST_F(PlayerLoopTest, AFirstFrameCallsEveryHookInItsPlace)
 // build settings no mouse events are sent).
 TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
 {
+    BackgroundJobQueue::Get().QueueMainThreadCallback([](void*) { Note("main-thread callbacks"); }, nullptr);
     PlayerLoop(false, true, nullptr);
 
     std::vector<std::string> services;
     for (const std::string& event : g_Events)
         if (!IsHookNumber(event))
             services.push_back(event);
-    EXPECT_EQ(services, (std::vector<std::string>{"streamed bundles",
+    EXPECT_EQ(services, (std::vector<std::string>{"main-thread callbacks",
+                                                  "streamed bundles",
                                                   "renderer updates",
                                                   "deferred events",
                                                   "background completions",
@@ -400,6 +412,21 @@ TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
                                         "PresentFrame"}));
     EXPECT_TRUE(WasPresentedOnce());
     EXPECT_FALSE(IsFrameRendered());
+}
+
+// A culling group that was finalised without being disposed is deleted by the
+// next frame, not left in the group list.
+TEST_F(PlayerLoopTest, TheNextFrameDeletesACullingGroupThatWasFinalisedWithoutDispose)
+{
+    const int32_t before = CullingGroupManager::GetGroupCount();
+    std::atomic<CullingGroup*> leaked{CreateCullingGroup()};
+    ReportCapture capture;
+    FinalizeCullingGroup(leaked);
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before + 1);
+
+    PlayerLoop(false, true, nullptr);
+    EXPECT_EQ(CullingGroupManager::GetGroupCount(), before);
+    EXPECT_TRUE(capture.Contains("Culling group was not disposed."));
 }
 
 // Inside a fixed step everything reads the fixed clock; the hooks of the
@@ -486,10 +513,9 @@ TEST_F(PlayerLoopTest, ADeviceThatCannotRenderIsPresentedOnceAndThenNoMore)
 TEST_F(PlayerLoopTest, SkippingThePresentReleasesTheRenderersWithoutDrawing)
 {
     // One more intermediate renderer arrives between the two releases.
-    static NotingRenderer* renderer = nullptr;
-    renderer = &m_Renderer;
-    GetPlayerLoopHooks().endOfFrameHook = []
-    { GetRendererScene().AddIntermediateRenderer(*renderer, AABB(), &NotingRenderer::NoteRelease); };
+    static NotingIntermediate* renderer = nullptr;
+    renderer = &m_Intermediate;
+    GetPlayerLoopHooks().endOfFrameHook = [] { GetRendererScene().AddIntermediateRenderer(*renderer); };
     PlayerLoop(true, true, nullptr);
     EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 0);
     EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 0);

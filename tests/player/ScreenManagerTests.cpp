@@ -99,9 +99,8 @@ TEST(ScreenManager, TheBaseAnswersOfAScreenThatCannotChange)
     EXPECT_TRUE(screen.ReservedQuery14() && screen.ReservedQuery18());
     EXPECT_FALSE(screen.ReservedQuery28());
 
-    LowerResBlitTexture* texture = screen.GetLowerResBlitTexture();
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(screen.GetLowerResBlitTexture(), texture);
+    // A platform without a present blit has no blit texture.
+    EXPECT_EQ(screen.GetLowerResBlitTexture(), nullptr);
 }
 
 TEST(ScreenManager, PlayerSettingsOrientationsMapOntoTheScreensValues)

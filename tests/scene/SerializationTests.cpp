@@ -222,6 +222,71 @@ TEST_F(SerializationTest, SceneObjectsRoundTripThroughAFile)
     }
 }
 
+// A file may say any class for a component entry: an entry read names the
+// class of the component it holds, so that nothing (the transform lookup the
+// read itself makes, the lookups before the consistency check) takes a
+// component for a class it is not.
+TEST_F(SerializationTest, AComponentEntryReadTakesTheClassOfItsComponentWhateverTheFileSays)
+{
+    GameObject& original = MakeObject("Tampered");
+    EngineString error;
+    Behaviour* canvas = static_cast<Behaviour*>(AddComponentByName(original, "Canvas", error));
+    ASSERT_NE(canvas, nullptr) << error;
+    Transform& transform = TransformOf(original); // a rectangle's, as the canvas asks
+    Object* originals[] = {&original, &transform, canvas};
+    for (int i = 0; i < 3; ++i)
+        g_ToLocal[originals[i]->GetInstanceID()] = i + 1;
+    // The game object is written with its transform's entry naming the
+    // canvas (local identifier 3), as a damaged or hostile file has it.
+    SerializedFileWriter writer{SerializedFileWriter::Settings()};
+    g_ToLocal[transform.GetInstanceID()] = 3;
+    AddObject(writer, 1, original);
+    g_ToLocal[transform.GetInstanceID()] = 2;
+    for (int i = 1; i < 3; ++i)
+        AddObject(writer, i + 1, *originals[i]);
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+
+    Object* copies[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        copies[i] = CreateObjectOfClass(originals[i]->GetClassID());
+        g_ToInstance[i + 1] = copies[i]->GetInstanceID();
+    }
+    int32_t result = -5;
+    std::unique_ptr<SerializedFile, FileCloser> file(
+        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
+    ASSERT_EQ(result, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        ObjectTarget target(*copies[i]);
+        bool tolerant = true;
+        EXPECT_TRUE(file->ReadObject(i + 1, false, 0, nullptr, &tolerant, target)) << i;
+    }
+    GameObject& copy = *static_cast<GameObject*>(copies[0]);
+    ASSERT_EQ(copy.GetComponentCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(copy.GetComponentAt(i), copies[2]) << i;
+        EXPECT_EQ(copy.GetComponentClassIDAt(i), CanvasStandIn::kClassID) << i;
+    }
+    EXPECT_EQ(copy.FindTransform(), nullptr);
+
+    // The check then drops the second entry and gives the object a transform.
+    {
+        ReportCapture log;
+        copy.CheckConsistency();
+        Transform* mended = copy.FindTransform();
+        ASSERT_NE(mended, nullptr);
+        EXPECT_NE(dynamic_object_cast<Transform>(static_cast<Object*>(mended)), nullptr);
+        EXPECT_EQ(copy.FindComponentExact(CanvasStandIn::kClassID), copies[2]);
+        EXPECT_GE(log.Reports().size(), 2u);
+    }
+    DestroyObjectUnchecked(copies[1]);
+    g_ToLocal.clear();
+    g_ToInstance.clear();
+}
+
 namespace
 {
 // The manager's first stored form: one string field per layer.

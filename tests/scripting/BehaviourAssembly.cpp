@@ -13,6 +13,9 @@ constexpr const char* kEngine = "TavroEngine.dll";
 pravik::FieldInfo kCoroutineFields[] = {
     PRAVIK_FIELD(Coroutine, m_Ptr, pravik::kFieldPrivate),
 };
+pravik::FieldInfo kAsyncOperationFields[] = {
+    PRAVIK_FIELD(AsyncOperation, m_Ptr, pravik::kFieldPrivate),
+};
 pravik::FieldInfo kWaitForSecondsFields[] = {
     PRAVIK_FIELD(WaitForSeconds, m_Seconds, pravik::kFieldPrivate),
 };
@@ -34,6 +37,10 @@ PRAVIK_DEFINE_CLASS(WaitForFixedUpdate,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "WaitForFixedUpdate"});
 PRAVIK_DEFINE_CLASS(WaitForEndOfFrame,
                     {.image = kEngine, .nameSpace = "TavroEngine", .name = "WaitForEndOfFrame"});
+PRAVIK_DEFINE_CLASS(AsyncOperation, {.image = kEngine,
+                                     .nameSpace = "TavroEngine",
+                                     .name = "AsyncOperation",
+                                     .fields = kAsyncOperationFields});
 
 WaitForSeconds* WaitForSeconds::New(float seconds)
 {

@@ -49,6 +49,14 @@ class WaitForEndOfFrame : public YieldInstruction
     PRAVIK_OBJECT(WaitForEndOfFrame, YieldInstruction)
 };
 
+// The managed side of an engine operation: the operation's address first.
+class AsyncOperation : public YieldInstruction
+{
+    PRAVIK_OBJECT(AsyncOperation, YieldInstruction)
+public:
+    pravik::IntPtr m_Ptr;
+};
+
 } // namespace TavroEngine
 
 namespace game

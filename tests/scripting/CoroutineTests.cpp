@@ -8,6 +8,7 @@
 
 #include "platform/pravik/Boxing.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/persistence/loading/AsyncOperation.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/Coroutine.h"
 #include "runtime/scripting/PravikBehaviour.h"
@@ -202,6 +203,86 @@ TEST_F(Coroutines, AWaitForAnotherCoroutineResumesInTheStepThatEndsItAndASecondW
     ManagedEvents().clear();
     EXPECT_EQ(Start(behaviour, "WaitFor", nullptr), nullptr);
     EXPECT_EQ(EventsOf("runner"), (Events{"waiting", "waited"}));
+}
+
+// An operation over several frames, completed when the test says so (as the
+// preload manager completes a load when it integrates it).
+class StagedOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    void Complete()
+    {
+        done = true;
+        InvokeCompletionCallback();
+    }
+    bool done = false;
+};
+
+// Its managed side, as a routine yields it.
+ScriptingObjectPtr ManagedOperation(AsyncOperation& operation)
+{
+    auto* managed = pravik::New<TavroEngine::AsyncOperation>();
+    managed->m_Ptr.m_value = &operation;
+    return FromPravik(managed);
+}
+
+// A coroutine yielding a pending operation sleeps through the frames and
+// resumes in the operation's completion; a second coroutine yielding the same
+// operation is told so and resumes in the next frame; a done operation
+// resumes in the next frame.
+TEST_F(Coroutines, AYieldedOperationResumesItsCoroutineOnCompletionAndASecondYieldIsRefused)
+{
+    GameObject& runner = MakeGameObject("runner");
+    PravikBehaviour* behaviour = Add<game::Waiter>(runner);
+    m_Driver->RunFrames(3);
+    StagedOperation* operation = CreateAsyncOperation<StagedOperation>(kMemDefault);
+    ScriptingObjectPtr managed = ManagedOperation(*operation);
+    ScriptingGCHandle keep = ScriptingGCHandleNew(managed);
+    game::Waiter::Other() = ToPravik(managed);
+    ManagedEvents().clear();
+    m_Driver->notePhases = false;
+
+    EXPECT_NE(Start(behaviour, "WaitFor", nullptr), nullptr);
+    EXPECT_EQ(operation->GetRefCount(), 2) << "the waiting coroutine holds the operation";
+    m_Log.Clear();
+    EXPECT_NE(Start(behaviour, "WaitFor", nullptr), nullptr);
+    EXPECT_TRUE(m_Log.Contains("This asynchronous operation is already being yielded from another coroutine. "
+                               "An asynchronous operation can only be yielded once."));
+    m_Driver->RunFrames(3);
+    EXPECT_EQ(EventsOf("runner"), (Events{"waiting", "waiting", "waited"})) << "only the refused one goes on";
+
+    operation->Complete();
+    EXPECT_EQ(EventsOf("runner"), (Events{"waiting", "waiting", "waited", "waited"}));
+    m_Driver->RunFrames(1);
+    EXPECT_EQ(operation->GetRefCount(), 1) << "the ended coroutine let the operation go";
+
+    // Done already: the next frame.
+    ManagedEvents().clear();
+    EXPECT_NE(Start(behaviour, "WaitFor", nullptr), nullptr);
+    EXPECT_EQ(EventsOf("runner"), (Events{"waiting"}));
+    m_Driver->RunFrames(1);
+    EXPECT_EQ(EventsOf("runner"), (Events{"waiting", "waited"}));
+
+    // A coroutine stopped while it waits is never continued by the operation.
+    StagedOperation* second = CreateAsyncOperation<StagedOperation>(kMemDefault);
+    ScriptingObjectPtr secondManaged = ManagedOperation(*second);
+    ScriptingGCHandle keepSecond = ScriptingGCHandleNew(secondManaged);
+    game::Waiter::Other() = ToPravik(secondManaged);
+    ManagedEvents().clear();
+    Start(behaviour, "WaitFor", nullptr);
+    behaviour->StopAllCoroutines();
+    EXPECT_FALSE(second->HasCompletionCallback());
+    EXPECT_EQ(second->GetRefCount(), 1);
+    second->Complete();
+    EXPECT_EQ(EventsOf("runner"), (Events{"waiting"}));
+
+    game::Waiter::Other() = nullptr;
+    ScriptingGCHandleFree(keep);
+    ScriptingGCHandleFree(keepSecond);
+    operation->Release();
+    second->Release();
 }
 
 TEST_F(Coroutines, StoppingByNameByRecordAndAllEndsThoseThatWait)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
@@ -9,6 +10,7 @@
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/shaders/ShaderTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -197,6 +199,43 @@ TEST_F(MaterialTest, AnInstanceIsNamedAfterItsSourceAndComesBackForItsRenderer)
     EXPECT_EQ(copy->GetInstanceOwner(), 4242);
     EXPECT_EQ(Material::GetInstantiatedMaterial(copy, 4242, true), copy);
     EXPECT_EQ(copy->GetSavedProperties().m_Colors.size(), material->GetSavedProperties().m_Colors.size());
+}
+
+// The default for empty slots and for instancing nothing is one material over
+// the script mapper's "Standard", made again when it is gone; without a
+// "Standard" (and here without an error shader) it has no shader.
+TEST_F(MaterialTest, TheDefaultStandardMaterialIsMadeOverTheMappersStandardShader)
+{
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+    mapper->AddShader(m_Shader, EngineString("Standard"));
+    SetManagerPtrInTable(kManagerScriptMapper, mapper);
+    Material* standard = Material::GetDefaultStandardMaterial();
+    EXPECT_EQ(standard->GetShader(), m_Shader);
+    EXPECT_EQ(standard->GetHideFlags(), 61);
+    EXPECT_EQ(Material::GetDefaultStandardMaterial(), standard);
+    EXPECT_NE(Material::GetDefaultMaterial(), standard);
+    Material* instance = Keep(Material::GetInstantiatedMaterial(nullptr, 4242, true));
+    EXPECT_EQ(instance->GetShader(), m_Shader);
+    EXPECT_EQ(instance->GetInstanceOwner(), 4242);
+
+    DeleteObjectLocked(standard);
+    SetManagerPtrInTable(kManagerScriptMapper, nullptr);
+    DeleteObjectLocked(mapper);
+    Material* remade = Material::GetDefaultStandardMaterial();
+    EXPECT_EQ(remade->GetShaderInstanceID(), 0);
+    DeleteObjectLocked(remade);
+}
+
+// A built material counts its sheet's stored size and the shared record.
+TEST_F(MaterialTest, TheMemorySizeCountsTheBuiltSheetAndTheSharedRecord)
+{
+    Material* material = Make();
+    const int64_t named = material->NamedObject::GetAdditionalMemorySize();
+    const SharedMaterialData& data = material->GetSharedMaterialData();
+    ASSERT_NE(data.flags & SharedMaterialData::kBuilt, 0u);
+    ASSERT_GT(data.properties.GetSerializedSize(), 0u);
+    EXPECT_EQ(material->GetAdditionalMemorySize(),
+              named + int64_t(data.properties.GetSerializedSize()) + 176);
 }
 
 TEST_F(MaterialTest, TheStoredFormRoundTripsInNameOrder)

@@ -125,6 +125,7 @@ pravik::MethodInfo kZoneMethods[] = {
     PRAVIK_METHOD(RouteZone, get_Anchor, kAccessorMethod),
     PRAVIK_METHOD(RouteZone, get_Target, kAccessorMethod),
     PRAVIK_METHOD(RouteZone, UpdateTarget, kPublicMethod),
+    PRAVIK_METHOD(RouteZone, ResolveTarget, kVirtualMethod),
 };
 } // namespace
 

@@ -34,6 +34,9 @@ public:
     // The anchor while the route's seeds reach it inside the zone; else the
     // farthest reached zone cell (the first of equals), or null.
     void UpdateTarget();
+    // The board resolves its areas' targets whenever it recomputes its
+    // walking fields: a zone's is its UpdateTarget.
+    void ResolveTarget() override { UpdateTarget(); }
 
     bool refused;
 

@@ -55,6 +55,8 @@ void BarracksTrap::OnPositionInput(Vector2 point)
     }
     if (Object::op_Implicit(indicator))
         indicator->Attach(this);
+    if (rallyTile != nullptr)
+        DungeonDecorator::SpawnMarkerEffect(kRallyMarkerEffect, rallyTile->get_X(), rallyTile->get_Y());
 }
 
 void BarracksTrap::RemoveAllUnits()

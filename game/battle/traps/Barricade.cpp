@@ -8,6 +8,8 @@
 #include "game/flow/HudController.h"
 #include "game/menus/HealthBar.h"
 #include "game/menus/MarkerManager.h"
+#include "game/menus/PrefabLibrary.h"
+#include "game/menus/RouteTrail.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
@@ -143,7 +145,22 @@ void Barricade::Start()
                 unit->Kill(Unit::kBuriedByBarricade);
         }
     if (breaker)
+    {
         Break();
+        return;
+    }
+    ShowNewWay();
+}
+
+void Barricade::ShowNewWay()
+{
+    FieldManager* board = FieldManager::Instance;
+    Route* route = nullptr;
+    if (!Object::op_Implicit(board) || !board->get_Routes()->TryGetValue(kShownRoute, &route) ||
+        Object::op_Equality(PrefabLibrary::GetPrefabAt(kWayTrailPrefab), nullptr))
+        return;
+    for (Tile* start : *route->startTiles)
+        RouteTrail::Spawn(kWayTrailPrefab, start, route->number, kWayTrailMode, false);
 }
 
 void Barricade::Update()

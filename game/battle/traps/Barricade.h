@@ -27,6 +27,11 @@ public:
     static constexpr int32_t kUnbreakableKindB = 29;
     static constexpr int32_t kAttackMarkerType = 1;
     static constexpr float kAttackMarkerSeconds = 3.0f;
+    // The trail a standing barricade sends from the first route's start
+    // cells, fast, to show the way the invaders now take.
+    static constexpr int32_t kShownRoute = 0;
+    static constexpr int32_t kWayTrailPrefab = 1;
+    static constexpr int32_t kWayTrailMode = 1;
 
     void Ctor();
 
@@ -57,6 +62,7 @@ public:
 private:
     // Broken: the pieces fly and the board frees the cell (both slots).
     void Break();
+    void ShowNewWay();
 };
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
+#include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 
 namespace game
@@ -139,10 +140,9 @@ void CrusherTrap::OnTierChanged(int32_t newTier, int32_t)
 void CrusherTrap::AfterPlaced()
 {
     const Vector2 at = get_Position();
-    spotA = at + TurnOffset(Vector2(0.11f, -0.11f));
-    spotB = at + TurnOffset(Vector2(-0.11f, -0.11f));
-    spotC = at + TurnOffset(Vector2(0.04f, -0.11f));
-    spotD = at + TurnOffset(Vector2(-0.04f, -0.11f));
+    Vector2* spots[4] = {&spotA, &spotB, &spotC, &spotD};
+    for (int32_t i = 0; i < 4; ++i)
+        *spots[i] = at + TurnOffset(Vector2(kSpotOffsets[i][0], kSpotOffsets[i][1]));
 }
 
 bool CrusherTrap::HasTargetInArea()
@@ -164,22 +164,34 @@ Unit* CrusherTrap::Crush()
         }
     if (seized == nullptr)
         return nullptr;
+    const Vector2 at = seized->get_Position();
     if (seized->get_HP() > kStrongHP)
     {
         seized->TakeDamage(0, 0, sourceKind, kCrushDamage);
-        return seized;
     }
-    const Vector2 at = seized->get_Position();
-    seized->RecordDamageSource(sourceKind);
-    seized->Kill(kCrushDeath);
-    FieldManager* board = FieldManager::Instance;
-    if (Object::op_Implicit(board))
+    else
     {
-        lastSpawn = board->SpawnObjectAt(spawnId, seized->routeId, at.x, at.y);
-        if (convertSpawn)
-            if (auto* wanderer = pravik::As<WanderingUnit>(lastSpawn); Object::op_Implicit(wanderer))
-                wanderer->Prime();
+        seized->RecordDamageSource(sourceKind);
+        seized->Kill(kCrushDeath);
+        FieldManager* board = FieldManager::Instance;
+        if (Object::op_Implicit(board))
+        {
+            lastSpawn = board->SpawnObjectAt(spawnId, seized->routeId, at.x, at.y);
+            if (convertSpawn)
+                if (auto* wanderer = pravik::As<WanderingUnit>(lastSpawn); Object::op_Implicit(wanderer))
+                    wanderer->Prime();
+        }
     }
+    // The jaws close from the crusher's four spots onto the unit, and
+    // white chips fly all round it.
+    for (Vector2 spot : {spotA, spotB, spotC, spotD})
+        DungeonDecorator::SpawnCrushStreak(spot.x, spot.y, at.x, at.y);
+    const int32_t chips = TavroEngine::Random::Range(kCrushChipsLeast, kCrushChipsMost + 1);
+    for (int32_t i = 0; i < chips; ++i)
+        DungeonDecorator::SpawnParticle(
+            at, TavroEngine::Random::Range(0.0f, 360.0f), TavroEngine::Random::Range(0.6f, 1.0f),
+            TavroEngine::Random::Range(0.6f, 1.2f), TavroEngine::Random::Range(-400.0f, 400.0f),
+            TavroEngine::Color(1.0f, 1.0f, 1.0f, 1.0f), TavroEngine::Random::Range(0.4f, 0.7f));
     return seized;
 }
 
@@ -201,7 +213,11 @@ pravik::MethodInfo kBountyMethods[] = {
     PRAVIK_METHOD(BountyTrap, HasTargetInArea, kVirtualMethod),
     PRAVIK_METHOD(BountyTrap, GetTargetsInArea, kVirtualMethod),
     PRAVIK_METHOD(BountyTrap, PayReward, kPublicMethod),
+    PRAVIK_METHOD(BountyTrap, GetPickupPosition, kVirtualMethod),
+    PRAVIK_METHOD(BountyTrap, IsPickupTargetAlive, kVirtualMethod),
+    PRAVIK_METHOD(BountyTrap, ReceivePickup, kVirtualMethod),
 };
+const pravik::ClassGetter kBountyInterfaces[] = {&pravik::ClassOf<IPickupTarget>};
 pravik::FieldInfo kCrusherFields[] = {
     PRAVIK_FIELD(CrusherTrap, spawnId, pravik::kFieldPublic),
     PRAVIK_FIELD(CrusherTrap, convertSpawn, kRunField),
@@ -223,6 +239,7 @@ pravik::MethodInfo kCrusherMethods[] = {
 
 PRAVIK_DEFINE_CLASS(BountyTrap, {.image = kGameImage,
                                  .name = "BountyTrap",
+                                 .interfaces = kBountyInterfaces,
                                  .fields = kBountyFields,
                                  .methods = kBountyMethods});
 PRAVIK_DEFINE_CLASS(CrusherTrap, {.image = kGameImage,

@@ -1,14 +1,16 @@
 #pragma once
 // BountyTrap marks the units in its area; a marked unit's death sends a
-// reward back to the trap, which pays the player gold. CrusherTrap seizes one
+// reward back to the trap (a flying pickup that the trap collects as its
+// IPickupTarget), which pays the player gold. CrusherTrap seizes one
 // unit per activation: a strong unit takes a fixed 100 damage, a weak one is
 // destroyed on the spot and replaced by a spawned object.
 #include "game/battle/traps/Trap.h"
+#include "game/plugins/pooling/PickupFlyer.h"
 
 namespace game
 {
 
-class BountyTrap : public Trap
+class BountyTrap : public Trap, public IPickupTarget
 {
     PRAVIK_OBJECT(BountyTrap, Trap)
 public:
@@ -26,6 +28,12 @@ public:
     // The reward of a marked unit's death has reached the trap.
     void PayReward();
 
+    // The reward flies to the trap's position and pays on arrival while the
+    // trap still stands.
+    TavroEngine::Vector2 GetPickupPosition() override { return get_Position(); }
+    bool IsPickupTargetAlive() override { return TavroEngine::Object::op_Implicit(this); }
+    void ReceivePickup() override { PayReward(); }
+
     int32_t reward;
     int32_t earned;
 
@@ -41,6 +49,9 @@ public:
     static constexpr float kStrongHP = 100.0f;
     static constexpr float kCrushDamage = 100.0f;
     static constexpr int32_t kCrushDeath = 6;
+    static constexpr int32_t kCrushChipsLeast = 5, kCrushChipsMost = 6;
+    static constexpr float kSpotOffsets[4][2] = {
+        {0.11f, -0.11f}, {-0.11f, -0.11f}, {0.04f, -0.11f}, {-0.04f, -0.11f}};
 
     void Ctor();
 

@@ -1,5 +1,7 @@
 #include "game/battle/traps/ForceTraps.h"
 
+#include <cmath>
+
 #include "game/battle/board/Tile.h"
 #include "game/battle/units/Condition.h"
 #include "game/battle/units/Unit.h"
@@ -318,6 +320,12 @@ void BlastTrap::OnAnimationEvent(px2dSpriteAnimator*, px2dAnimClip*, int32_t)
         }
         unit->AddCondition(effect);
         unit->RecordDamageSource(sourceKind);
+        // A frost chip off each unit the blast reaches, blown on away from
+        // the trap.
+        const Vector2 at = unit->get_Position();
+        const float away = std::atan2(at.y - get_Y(), at.x - get_X()) * (180.0f / 3.14159265f);
+        DungeonDecorator::SpawnParticle(at, away, 0.8f, 0.5f, 0.0f,
+                                        TavroEngine::Color(0.7f, 0.9f, 1.0f, 1.0f), 0.6f);
     }
     GameGlobals::PlaySfx(System::String::New(kBlastSound));
     charge = 0.0f;

@@ -193,6 +193,7 @@ class BarracksTrap : public Trap
 public:
     static constexpr int32_t kDismissed = 4; // the death of units sent away
     static constexpr float kRallySpread = 0.08f;
+    static constexpr int32_t kRallyMarkerEffect = 9; // shown on the chosen rally cell
 
     void Ctor();
 

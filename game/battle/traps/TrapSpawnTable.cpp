@@ -62,8 +62,10 @@ void TrapSpawnTable::Start()
         PlayerOptions::SetDisplayFlagB(true);
 
     const int32_t look = Random::Range(0, 5);
-    pravik::NotNull(fieldManager)
-        ->LoadLevelWithTileset(String::New(kDemoLevel), String::New(kTileSets[look]));
+    // Without its board (the fault is logged) the demo has nothing to show.
+    if (!pravik::NotNull(fieldManager)
+             ->LoadLevelWithTileset(String::New(kDemoLevel), String::New(kTileSets[look])))
+        return;
     const int32_t columns = fieldManager->get_Columns(), rows = fieldManager->get_Rows();
     pravik::NotNull(fieldCamera)
         ->Setup(float(columns) * FieldManager::kCellWidth, float(rows) * FieldManager::kCellHeight, 0.0f,

@@ -198,6 +198,9 @@ void WhirlingBladeTrap::FireSalvo(float angle)
         shot->Launch(mountCollider, sourceKind, get_Position(), Vector2(c - s, c + s));
         shot->damage = 2.0f;
         KnockbackProjectile::SetMode(shot, KnockbackProjectile::kKnockbackMode);
+        const Vector2 at = get_Position();
+        DungeonDecorator::SpawnSmoke(TavroEngine::Random::Range(1, 3), at.x, at.y, kSalvoSmokeSpeed,
+                                     x * kRadiansToDegrees);
         x += 1.57f;
     }
 }

@@ -23,6 +23,8 @@ public:
     static constexpr int32_t kGroundMask = 32768;
     static constexpr float kCutCost = 1000.0f;
     static constexpr int32_t kSalvoPrefab = 1;
+    static constexpr float kSalvoSmokeSpeed = 2.5f;
+    static constexpr float kRadiansToDegrees = 57.29578f;
     static constexpr const char* kSequenceRoutine = "BladeSequenceRoutine";
     static constexpr const char* kClosingClip = "closing";
     static constexpr const char* kSalvoSound = "arrow_1";

@@ -77,7 +77,7 @@ pravik::MethodInfo kCheckpointMethods[] = {
             &CheckpointArea::Ctor),
         kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName),
     PRAVIK_METHOD(CheckpointArea, Contains, kPublicMethod),
-    PRAVIK_METHOD(CheckpointArea, ResolveTarget, kPublicMethod),
+    PRAVIK_METHOD(CheckpointArea, ResolveTarget, kVirtualMethod),
 };
 } // namespace
 

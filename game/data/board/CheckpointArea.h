@@ -24,7 +24,8 @@ public:
     // The mark cell when the route's end reaches it walking inside the area;
     // else the area's farthest reached cell (the first of equal ones), or
     // none. An area without a mark cell raises InvalidOperationException.
-    void ResolveTarget();
+    // The board's areas are route zones, which resolve as their own rule says.
+    virtual void ResolveTarget();
 
     System::Collections::Generic::HashSet<int32_t>* cells;
     Tile* markTile; // null when the mask has no "!"

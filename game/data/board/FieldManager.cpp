@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/RouteZone.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
@@ -133,28 +134,32 @@ bool FieldManager::LoadLevel(System::String* name)
     return LoadLevelWithTileset(name, nullptr);
 }
 
+bool FieldManager::RefuseLoad(const std::string& fault)
+{
+    LogFault(fault);
+    loadFault = String::New(fault);
+    return false;
+}
+
 bool FieldManager::LoadLevelWithTileset(System::String* name, System::String* tileset)
 {
+    loadFault = nullptr;
     const std::string path = kLayoutPrefix + String::ToUtf8(name);
     auto* asset = pravik::As<TavroEngine::TextAsset>(TavroEngine::Resources::Load(String::New(path)));
     if (TavroEngine::Object::op_Equality(asset, nullptr))
-    {
-        LogFault("The level layout \"" + path + "\" is not a text asset of the resources");
-        return false;
-    }
+        return RefuseLoad("The level layout \"" + path + "\" is not a text asset of the resources");
     return LoadParsed(asset->get_text(), path, tileset, false);
 }
 
 bool FieldManager::LoadLevelFromFile(System::String* folder, System::String* name)
 {
+    loadFault = nullptr;
     const std::string folderName = String::ToUtf8(folder), documentName = String::ToUtf8(name);
     const std::string shown = folderName + "/" + documentName;
     // Only a plain document in a plain folder right under the root.
     if (!IsPlainName(folderName) || !IsPlainName(documentName) || String::IsNullOrEmpty(GetCustomLevelRoot()))
-    {
-        LogFault("The custom level \"" + shown + "\" is not a plain name under the custom-level folder");
-        return false;
-    }
+        return RefuseLoad("The custom level \"" + shown +
+                          "\" is not a plain name under the custom-level folder");
     std::error_code failure;
     const std::filesystem::path root =
         std::filesystem::weakly_canonical(GetCustomLevelRoot()->ToUtf8(), failure);
@@ -162,24 +167,15 @@ bool FieldManager::LoadLevelFromFile(System::String* folder, System::String* nam
         std::filesystem::weakly_canonical(root / folderName / (documentName + ".json"), failure);
     auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (failure || rootEnd != root.end())
-    {
-        LogFault("The custom level \"" + shown + "\" lies outside the custom-level folder");
-        return false;
-    }
+        return RefuseLoad("The custom level \"" + shown + "\" lies outside the custom-level folder");
     std::ifstream stream(file, std::ios::binary);
     std::stringstream text;
     text << stream.rdbuf();
     if (!stream.good() && !stream.eof())
-    {
-        LogFault("The custom level \"" + shown + "\" cannot be read: " + std::strerror(errno));
-        return false;
-    }
+        return RefuseLoad("The custom level \"" + shown + "\" cannot be read: " + std::strerror(errno));
     std::string bytes = text.str();
     if (!stream.is_open())
-    {
-        LogFault("The custom level \"" + shown + "\" cannot be read");
-        return false;
-    }
+        return RefuseLoad("The custom level \"" + shown + "\" cannot be read");
     // A byte-order mark is honoured.
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.erase(0, 3);
@@ -193,18 +189,12 @@ bool FieldManager::LoadParsed(System::String* text, const std::string& document,
     {
         auto* level = pravik::JsonText::Deserialize<LevelLayout*>(text, String::New(document));
         if (level == nullptr || level->field == nullptr || level->field->get_Count() == 0)
-        {
-            LogFault("The level layout \"" + document + "\" has no board text");
-            return false;
-        }
+            return RefuseLoad("The level layout \"" + document + "\" has no board text");
         if (tileset != nullptr)
             level->tileset = tileset;
         std::string fault = CheckLayout(level, custom);
         if (!fault.empty())
-        {
-            LogFault("The level layout \"" + document + "\" cannot be built: " + fault);
-            return false;
-        }
+            return RefuseLoad("The level layout \"" + document + "\" cannot be built: " + fault);
         try
         {
             Build(level);
@@ -219,9 +209,8 @@ bool FieldManager::LoadParsed(System::String* text, const std::string& document,
     catch (const pravik::ManagedException& failure)
     {
         System::Exception* exception = failure.Get();
-        LogFault("The level layout \"" + document + "\" could not be built: " +
-                 (exception ? String::ToUtf8(exception->get_Message()) : std::string()));
-        return false;
+        return RefuseLoad("The level layout \"" + document + "\" could not be built: " +
+                          (exception ? String::ToUtf8(exception->get_Message()) : std::string()));
     }
 }
 
@@ -633,7 +622,15 @@ void FieldManager::BuildCheckpointAreas()
         if (route->checkpoint == -1)
             continue;
         List<String*>* mask = pravik::NotNull(layout->checkpoints)->get_Item(route->checkpoint);
-        checkpointAreas->Add(route->checkpoint, pravik::New<CheckpointArea>(pravik::NotNull(mask), route));
+        // A zone map the zone refuses (its error logged) leaves the route
+        // walking straight to its end.
+        RouteZone* zone = RouteZone::Create(mask, route);
+        if (zone == nullptr)
+        {
+            route->checkpoint = -1;
+            continue;
+        }
+        checkpointAreas->Add(route->checkpoint, zone);
     }
 }
 
@@ -644,9 +641,12 @@ void FieldManager::ApplySacrificialPits()
     for (int32_t i = 0; i < layout->sacrificialPits->get_Count(); ++i)
     {
         SacrificialPitInfo* pit = pravik::NotNull(layout->sacrificialPits->get_Item(i));
-        for (int32_t r = pit->bottom; r <= pit->top; ++r)
+        // Only the cells on the board: a rectangle reaching past it would
+        // have the walk count through cells that are not there.
+        const int32_t top = std::min(pit->top, rows - 1), right = std::min(pit->right, columns - 1);
+        for (int32_t r = std::max(pit->bottom, 0); r <= top; ++r)
         {
-            for (int32_t c = pit->left; c <= pit->right; ++c)
+            for (int32_t c = std::max(pit->left, 0); c <= right; ++c)
             {
                 if (Tile* tile = CreateTile(r, c, Tile::kAbyss, true))
                     tile->pitIndex = i;
@@ -661,6 +661,7 @@ void FieldManager::PlaceDecorations()
         return;
     for (DecorationInfo* decoration : *layout->decorations)
     {
+        pravik::NotNull(decoration);
         if (!IsInsideGrid(decoration->row, decoration->col) ||
             GetTile(decoration->row, decoration->col) == nullptr)
             continue;
@@ -687,6 +688,7 @@ void FieldManager::SetUpRails()
         return;
     for (RailInfo* rail : *layout->rails)
     {
+        pravik::NotNull(rail);
         Tile* start = GetTile(rail->startRow, rail->startCol);
         if (start == nullptr)
             continue;
@@ -959,6 +961,7 @@ pravik::FieldInfo kFieldManagerFields[] = {
     PRAVIK_FIELD(FieldManager, cellSurfacesGrid, kRunTime),
     PRAVIK_FIELD(FieldManager, cellSurfacesEdits, kRunTime),
     PRAVIK_FIELD(FieldManager, cellSurfacesTraits, kRunTime),
+    PRAVIK_FIELD(FieldManager, loadFault, kRunTime),
 };
 pravik::MethodInfo kFieldManagerMethods[] = {
     PRAVIK_CTOR(FieldManager, kPublicMethod),

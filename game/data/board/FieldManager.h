@@ -26,6 +26,7 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/math/Vector2.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
@@ -79,7 +80,8 @@ public:
     void Ctor();
 
     // Loading: each parses the layout and builds the board; false (with the
-    // fault logged) when the layout cannot be read or built.
+    // fault logged and kept in get_LoadFault) when the layout cannot be read
+    // or built.
     bool LoadLevel(System::String* name);
     bool LoadLevelWithTileset(System::String* name, System::String* tileset);
     // A custom level: folder/name.json under the custom-level root.
@@ -95,6 +97,8 @@ public:
     static std::string CheckLayout(LevelLayout* level, bool custom);
     // Destroys what a failed build made and leaves no board.
     void DiscardBoard();
+    // Why the last load built no board, as logged; null after one that built it.
+    System::String* get_LoadFault() { return loadFault; }
 
     // Cells.
     Tile* GetTile(int32_t row, int32_t col);
@@ -130,8 +134,13 @@ public:
     static int32_t MapCellValue(int32_t value);
 
     // Routes.
-    Route* GetRoute(int32_t number) { return routes->get_Item(number); }
-    CheckpointArea* GetRouteLink(int32_t checkpoint) { return checkpointAreas->get_Item(checkpoint); }
+    // A board that was never built has no routes: asking raises, as for any
+    // route it lacks.
+    Route* GetRoute(int32_t number) { return pravik::NotNull(routes)->get_Item(number); }
+    CheckpointArea* GetRouteLink(int32_t checkpoint)
+    {
+        return pravik::NotNull(checkpointAreas)->get_Item(checkpoint);
+    }
     Tile* GetRouteStartTile(int32_t number) { return GetRoute(number)->startTiles->get_Item(0); }
     int32_t FindRouteNumber(int32_t startMarker, int32_t endMarker);
 
@@ -273,6 +282,7 @@ public:
     List<List<Tile*>*>* cellSurfacesGrid;
     uint32_t cellSurfacesEdits;
     uint64_t cellSurfacesTraits;
+    System::String* loadFault; // run time
 
     static FieldManager* Instance;
     // Counts the changes of any board's cells and their traps (a trap placed
@@ -287,6 +297,8 @@ public:
     static const int32_t kNeighbourRowSteps[8];
 
 private:
+    // Logs the fault, keeps it as the load's and answers false.
+    bool RefuseLoad(const std::string& fault);
     bool LoadParsed(System::String* text, const std::string& document, System::String* tileset, bool custom);
     void ReadCellSurfaces();
     void ReadRoutes();

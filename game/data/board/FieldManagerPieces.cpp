@@ -232,6 +232,7 @@ void FieldManager::RebuildEdgeMap()
         return tile->type == Tile::kWall ||
                ((tile->trap != nullptr || tile->blockingObject != nullptr) && !tile->walkable);
     };
+    const bool drawn = TavroEngine::Object::op_Implicit(edgeMap);
     for (int32_t r = 0; r + 1 < rows; ++r)
     {
         for (int32_t c = 0; c < columns; ++c)
@@ -250,10 +251,13 @@ void FieldManager::RebuildEdgeMap()
                 value = byMask[mask];
             }
             edgeTiles->Data()[NodeIndex(r, c)] = value;
-            if (edgeMap != nullptr)
+            if (drawn)
                 edgeMap->WriteTile(c, r, 0, value);
         }
     }
+    // Only the blocks whose tiles changed are built again.
+    if (drawn)
+        edgeMap->Rebuild();
 }
 
 WallRectangle FieldManager::FindLargestRectangle(pravik::Array<int32_t>* heights, int32_t row)

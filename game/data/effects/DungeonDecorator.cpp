@@ -562,6 +562,39 @@ void DungeonDecorator::ShowParticle(int32_t kind, Transform* parent, Vector2 poi
     piece->FadeOutFrom(0.5f, 1.0f);
 }
 
+void DungeonDecorator::SpawnParticle(Vector2 position, float angle, float size, float speed, float spin,
+                                     Color colour, float lifetime)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowSpriteParticle(position, angle, size, speed, spin, colour, lifetime);
+}
+
+void DungeonDecorator::ShowSpriteParticle(Vector2 position, float angle, float size, float speed, float spin,
+                                          Color colour, float lifetime)
+{
+    SpriteParticle* particle = TakeParticle(kDotSprite);
+    if (particle == nullptr)
+        return;
+    particle->set_Position(position.x, position.y);
+    particle->Init(colour, Direction(angle * (3.14159265f / 180.0f)) * speed, 0.0f, 2.0f * speed, 0.0f, 0.0f,
+                   lifetime);
+    particle->SetSpin(spin);
+    particle->SetSortingOrder(11);
+    particle->CachedTransform()->set_localScale(TavroEngine::Vector3(size, size, size));
+    particle->FadeOut(lifetime);
+}
+
+void DungeonDecorator::SpawnMarkerEffect(int32_t number, float x, float y)
+{
+    if (DungeonDecorator* d = Live())
+        d->ShowMarkerEffect(number, x, y);
+}
+
+void DungeonDecorator::ShowMarkerEffect(int32_t, float x, float y)
+{
+    SpawnTouchMarker(Vector2(x, y));
+}
+
 void DungeonDecorator::EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position,
                                   float speed, Vector2 direction, float scale)
 {
@@ -720,7 +753,15 @@ pravik::MethodInfo kDecoratorMethods[] = {
     PRAVIK_METHOD(DungeonDecorator, SpawnHeavyHit, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnRageEffect, kStaticMethod),
     PRAVIK_METHOD(DungeonDecorator, SpawnBurst, kStaticMethod),
-    PRAVIK_METHOD(DungeonDecorator, SpawnParticle, kStaticMethod),
+    PRAVIK_METHOD_AS(
+        "SpawnParticle",
+        static_cast<void (*)(int32_t, TavroEngine::Transform*, V2, float, V2)>(&D::SpawnParticle),
+        kStaticMethod),
+    PRAVIK_METHOD_AS(
+        "SpawnParticle",
+        static_cast<void (*)(V2, float, float, float, float, TavroEngine::Color, float)>(&D::SpawnParticle),
+        kStaticMethod),
+    PRAVIK_METHOD(DungeonDecorator, SpawnMarkerEffect, kStaticMethod),
 };
 } // namespace
 

@@ -91,6 +91,7 @@ public:
     static constexpr const char* kOverlaySpraySprite = "fx_screenspray";
     static constexpr const char* kOverlayShardSprite = "fx_screenshard";
     static constexpr const char* kBlinkSprite = "fx_blink";
+    static constexpr const char* kDotSprite = "dot";
 
     static constexpr const char* kBreakSound = "break";
     static constexpr const char* kSplatterSoundGroup = "splatter";
@@ -251,6 +252,14 @@ public:
     // parent at the local point, lifted by the height factor, at the velocity.
     static void SpawnParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point, float heightFactor,
                               Vector2 velocity);
+    // One pooled sprite particle: from the position along the angle
+    // (degrees) at the speed, drawn at the size, turning at the spin
+    // (degrees a second), tinted, fading out over its lifetime (seconds).
+    static void SpawnParticle(Vector2 position, float angle, float size, float speed, float spin,
+                              Color colour, float lifetime);
+    // The marker effect of the number at a point: a pulse on the cell the
+    // player just chose.
+    static void SpawnMarkerEffect(int32_t number, float x, float y);
     // The windows' and the scene changes' names for overlay effects.
     static void EmitSprite(int32_t count, int32_t sortingOrder, TavroEngine::Vector3 position, float speed,
                            Vector2 direction, float scale);                           // overlay smoke
@@ -383,6 +392,9 @@ protected:
                                 Vector2 direction);
     virtual void ShowParticle(int32_t kind, TavroEngine::Transform* parent, Vector2 point, float heightFactor,
                               Vector2 velocity);
+    virtual void ShowSpriteParticle(Vector2 position, float angle, float size, float speed, float spin,
+                                    Color colour, float lifetime);
+    virtual void ShowMarkerEffect(int32_t number, float x, float y);
 
 private:
     // A beam clone under the effects root; null (the damage dealt at once)

@@ -157,7 +157,7 @@ void px2dBaseSprite::SetFlippedY(bool flipped)
 void px2dBaseSprite::SetCollection(px2dSpriteCollectionData* collection)
 {
     spriteCollection = collection;
-    collectionInstance = collection->GetPlatformInstance();
+    collectionInstance = pravik::NotNull(collection)->GetPlatformInstance();
 }
 
 void px2dBaseSprite::ResolveCollectionInstanceAgain()
@@ -194,6 +194,13 @@ void px2dBaseSprite::SetSpriteIndex(int32_t newIndex)
 
 bool px2dBaseSprite::SetSpriteByName(String* name)
 {
+    // A collection that did not load (its file missing or damaged) reaches
+    // the sprite as none.
+    if (!Object::op_Implicit(spriteCollection))
+    {
+        TavroEngine::Debug::LogError(String::Concat(String::New(kNoCollectionText), name));
+        return false;
+    }
     int32_t index = spriteCollection->FindSpriteIdByName(name, -1);
     if (index == -1)
     {
@@ -221,6 +228,11 @@ void px2dBaseSprite::SetSpriteFrom(px2dSpriteCollectionData* collection, int32_t
 
 bool px2dBaseSprite::SetSpriteFromByName(px2dSpriteCollectionData* collection, String* name)
 {
+    if (!Object::op_Implicit(collection))
+    {
+        TavroEngine::Debug::LogError(String::Concat(String::New(kNoCollectionText), name));
+        return false;
+    }
     int32_t index = collection->FindSpriteIdByName(name, -1);
     if (index == -1)
     {
@@ -234,33 +246,34 @@ bool px2dBaseSprite::SetSpriteFromByName(px2dSpriteCollectionData* collection, S
 int32_t px2dBaseSprite::IndexOfSpriteName(String* name)
 {
     ResolveCollectionInstance();
-    return collectionInstance->FindSpriteIdByName(name, 0);
+    return pravik::NotNull(collectionInstance)->FindSpriteIdByName(name, 0);
 }
 
 void px2dBaseSprite::ReportMissingSpriteIn(String* name, px2dSpriteCollectionData* collection)
 {
-    TavroEngine::Debug::LogError(String::Format(kMissingSpriteInPattern, name, collection->collectionName));
+    TavroEngine::Debug::LogError(
+        String::Format(kMissingSpriteInPattern, name, pravik::NotNull(collection)->collectionName));
 }
 
 px2dSpriteRecord* px2dBaseSprite::CheckedCurrentRecord()
 {
-    return Item(collectionInstance->spriteRecords, spriteIndex);
+    return Item(pravik::NotNull(collectionInstance)->spriteRecords, spriteIndex);
 }
 
 int32_t px2dBaseSprite::RecordVertexCount()
 {
-    return int32_t(GetCurrentRecord()->vertexPositions->Length());
+    return int32_t(pravik::NotNull(GetCurrentRecord())->vertexPositions->Length());
 }
 
 int32_t px2dBaseSprite::RecordIndexCount()
 {
-    return int32_t(GetCurrentRecord()->triangleIndices->Length());
+    return int32_t(pravik::NotNull(GetCurrentRecord())->triangleIndices->Length());
 }
 
 int32_t px2dBaseSprite::FillPositions(pravik::Array<Vector3>* positions, pravik::Array<Vector3>* normals,
                                       pravik::Array<Vector4>* tangents)
 {
-    return FillPositionsFrom(GetCurrentRecord(), positions, normals, tangents);
+    return FillPositionsFrom(pravik::NotNull(GetCurrentRecord()), positions, normals, tangents);
 }
 
 int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Array<Vector3>* positions,
@@ -294,7 +307,7 @@ int32_t px2dBaseSprite::FillPositionsFrom(px2dSpriteRecord* record, pravik::Arra
 px2dBaseSprite::Color32 px2dBaseSprite::PackTint()
 {
     Color color = tint;
-    if (collectionInstance->alphaPremultiplied)
+    if (pravik::NotNull(collectionInstance)->alphaPremultiplied)
         return Color32::op_Implicit(Color(color.r * color.a, color.g * color.a, color.b * color.a, color.a));
     packedTint = Color32::op_Implicit(color);
     packedFrom = color;
@@ -542,6 +555,7 @@ void px2dBaseSprite::FitToPixelGrid()
     float spriteZ = transform->get_position().z;
     float size = 1;
     px2dCamera* toolkitCamera = px2dCamera::FirstCameraSeeingLayer(get_gameObject()->get_layer());
+    pravik::NotNull(spriteCollection);
     if (toolkitCamera != nullptr)
     {
         if (spriteCollection->formatVersion <= 1)

@@ -147,7 +147,7 @@ public:
     Color32 PackedTint()
     {
         ResolveCollectionInstance();
-        if (tintPacked && !collectionInstance->alphaPremultiplied &&
+        if (tintPacked && !pravik::NotNull(collectionInstance)->alphaPremultiplied &&
             std::memcmp(&tint, &packedFrom, 3 * sizeof(float)) == 0)
         {
             // The new alpha goes into the packed word as the word: a byte
@@ -213,6 +213,7 @@ public:
     void RemoveSpriteSwitchedHandler(px2dSpriteSwitchedHandler* handler);
 
     static constexpr const char* kMissingSpriteText = "Sprite not found in the collection: ";
+    static constexpr const char* kNoCollectionText = "A sprite without a collection cannot show ";
     static constexpr const char* kMissingSpriteInPattern = "Sprite \"{0}\" not found in collection \"{1}\"";
     static constexpr const char* kNoCameraText = "Fitting a sprite to the pixel grid needs a camera";
     static constexpr const char* kOldCollectionText =

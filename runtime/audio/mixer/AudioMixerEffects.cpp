@@ -189,6 +189,20 @@ int DuckGetFloat(AudioEffectState* state, int index, float* value, char*)
     return 0;
 }
 
+// The duck's meter: the detected level in decibels of power, then the gain
+// it applied last in decibels of amplitude.
+int DuckGetMeter(AudioEffectState* state, const char*, float* buffer, int count)
+{
+    auto* duck = static_cast<AudioMixerDuckState*>(state->effectData);
+    if (duck == nullptr || buffer == nullptr)
+        return 1;
+    const float meter[2] = {10.0f * std::log10(Load(duck->envelope)),
+                            20.0f * std::log10(Load(duck->lastGain))};
+    for (int i = 0; i < count && i < 2; ++i)
+        buffer[i] = meter[i];
+    return 0;
+}
+
 // The smoothing step for a time constant of seconds over n interleaved
 // channels at the rate.
 float DuckCoefficient(int channels, float seconds, float rate)
@@ -220,7 +234,7 @@ int DuckProcess(AudioEffectState* state, float* in, float* out, unsigned length,
     const float exponent = (1.0f / values[kDuckRatio] - 1.0f) * 0.5f;
     const float mix = values[kDuckSideChainMix];
     const float* sideChain = state->sideChainBuffer;
-    float envelope = duck->envelope;
+    float envelope = Load(duck->envelope);
     float gain = Load(duck->lastGain);
     for (size_t i = 0; i < size_t(length) * size_t(inChannels); ++i)
     {
@@ -242,7 +256,7 @@ int DuckProcess(AudioEffectState* state, float* in, float* out, unsigned length,
         }
         out[i] = x * gain;
     }
-    duck->envelope = envelope;
+    Store(duck->envelope, envelope);
     Store(duck->lastGain, gain);
     return 0;
 }
@@ -283,6 +297,7 @@ NativeAudioEffectDefinition BuiltInDefinition(AudioMixerBuiltInEffect effect)
         definition.parameters = g_DuckParameters;
         definition.setFloatParameter = &DuckSetFloat;
         definition.getFloatParameter = &DuckGetFloat;
+        definition.getFloatBuffer = &DuckGetMeter;
         return definition;
     }
     }

@@ -14,8 +14,6 @@
 
 namespace
 {
-// The default tag "MainCamera".
-constexpr uint16_t kMainCameraTag = 5;
 // Layer 2, "Ignore Raycast", never takes mouse events.
 constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
 constexpr float kMinimumRaycastDistance = 1.1920929e-7f;
@@ -147,15 +145,8 @@ ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const
 
 ScriptingObjectPtr Camera_get_main()
 {
-    dynamic_array<GameObject*> tagged(kMemTempAlloc);
-    FindGameObjectsWithTag(kMainCameraTag, tagged);
-    for (GameObject* gameObject : tagged)
-    {
-        Camera* camera = gameObject->QueryComponent<Camera>();
-        if (camera != nullptr && camera->GetEnabled() && gameObject->IsActive())
-            return BindingWrapperOf(camera);
-    }
-    return nullptr;
+    Component* camera = FindMainCamera();
+    return camera != nullptr ? BindingWrapperOf(camera) : nullptr;
 }
 int32_t Camera_get_allCamerasCount()
 {

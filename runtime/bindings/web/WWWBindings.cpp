@@ -205,14 +205,16 @@ ScriptingObjectPtr WWW_GetAudioClipInternal(ScriptingObjectPtr self, int32_t /*t
     return clip != nullptr ? ScriptingWrapperForObject(clip) : nullptr;
 }
 
-bool WaitForDownload(ScriptingObjectPtr managed, void (*continueStep)(Object*, void*), Object* object,
-                     void* userData, void (*cleanup)(void*))
+Coroutine::DownloadWaitResult WaitForDownload(ScriptingObjectPtr managed,
+                                              void (*continueStep)(Object*, void*), Object* object,
+                                              void* userData, void (*cleanup)(void*))
 {
     WWW* request = RequestOrNull(managed);
     if (request == nullptr)
-        return false;
-    WWW::CallWhenDone(request, continueStep, object, userData, cleanup);
-    return true;
+        return Coroutine::DownloadWaitResult::kNoDownload;
+    if (!WWW::CallWhenDoneForCoroutine(request, continueStep, object, userData, cleanup))
+        return Coroutine::DownloadWaitResult::kAlreadyYielded;
+    return Coroutine::DownloadWaitResult::kWaiting;
 }
 
 const ScriptingBindingEntry kWWWBindings[] = {

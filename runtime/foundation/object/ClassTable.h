@@ -131,6 +131,8 @@ constexpr int32_t kEffector2D = 248;
 // The legacy particles' world collider: no class of this build registers it;
 // an emitter looks it up on its game object by ID alone.
 constexpr int32_t kLegacyWorldParticleCollider = 76;
+// The legacy particles' renderer: likewise looked up by ID alone.
+constexpr int32_t kLegacyParticleRenderer = 26;
 // Procedural textures follow their materials' reloads, not the textures'.
 constexpr int32_t kProceduralTexture = 186;
 } // namespace ClassID

@@ -118,12 +118,6 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
 }
 INSTANTIATE_OBJECT_TRANSFER(Camera)
 
-CallbackArray<StandaloneRenderCallback>& GetStandaloneRenderCallbacks()
-{
-    static CallbackArray<StandaloneRenderCallback> s_Callbacks;
-    return s_Callbacks;
-}
-
 // ---- lifecycle
 
 void Camera::Reset()

@@ -375,9 +375,3 @@ private:
     bool m_IsCulling = false;
     bool m_EffectiveHDR = false;
 };
-
-// Called by a camera rendered on its own, outside the frame's camera list,
-// once its canvases are up to date (the canvas module emits its canvases for
-// that camera here).
-using StandaloneRenderCallback = void (*)(Camera& camera);
-CallbackArray<StandaloneRenderCallback>& GetStandaloneRenderCallbacks();

@@ -12,6 +12,7 @@
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/SceneCullingCompletion.h"
+#include "runtime/graphics/renderers/IntermediateRenderers.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/GameObject.h"
@@ -22,6 +23,11 @@
 namespace
 {
 constexpr float kDirectionEpsilon = 1e-5f;
+
+RendererSet SetOf(const IntermediateRenderers& list)
+{
+    return RendererSet{list.GetNodes(), list.GetBounds(), int32_t(list.GetCount())};
+}
 } // namespace
 
 void Camera::Cull(CullResults& results)
@@ -129,7 +135,9 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         rendererScene->UpdateDirtyBounds();
         scene.renderers[kRendererSetScene] = RendererSet{
             rendererScene->GetNodes(), rendererScene->GetBounds(), int32_t(rendererScene->GetNodeCount())};
+        scene.renderers[kRendererSetSceneIntermediate] = SetOf(rendererScene->GetIntermediateRenderers());
     }
+    scene.renderers[kRendererSetCameraIntermediate] = SetOf(*m_IntermediateRenderers);
     int32_t sizes[kRendererSetCount];
     for (int s = 0; s < kRendererSetCount; ++s)
         sizes[s] = scene.renderers[s].count;
@@ -170,6 +178,13 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     }
 
     CompleteSceneCulling(scene, this, results);
+    // A camera not culled for the fade duration loses its level-of-detail
+    // state (the one culled now has just been stamped).
+    if (LODGroupManager* manager = GetLODGroupManager())
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        manager->DropStaleCameraStates(time != nullptr ? time->GetCurTime() : 0.0);
+    }
     results.culled = 1;
     m_IsCulling = false;
 }

@@ -5,6 +5,7 @@
 #include "runtime/graphics/camera/CameraImageFilterHooks.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/camera/CameraRenderTextureHooks.h"
+#include "runtime/graphics/camera/CameraShaderParameters.h"
 #include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
 
@@ -39,5 +40,5 @@ void RegisterCameraClasses()
 
 EngineLibraryStartUp CameraStartUp()
 {
-    return EngineLibraryStartUp{&RegisterCameraClasses, nullptr};
+    return EngineLibraryStartUp{&RegisterCameraClasses, &RegisterBillboardParameters};
 }

@@ -213,13 +213,24 @@ void CameraRegistry::SkipFrame()
 {
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateDirtyBounds();
+    ClearCameraIntermediateRenderers();
 }
 
 void CameraRegistry::ClearAllIntermediateRenderers()
 {
-    ClearIntermediateRenderers(GetGlobalIntermediateRenderers(), 0);
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers(0);
+    ClearCameraIntermediateRenderers();
+}
+
+void CameraRegistry::ClearCameraIntermediateRenderers()
+{
+    // What canvases emitted for a camera that did not render this frame goes
+    // too, or it would be drawn on top of the next frame's.
+    for (const dynamic_array<int32_t>* list : {&m_Offscreen, &m_Onscreen})
+        for (int32_t id : *list)
+            if (Camera* camera = Resolve(id))
+                camera->ClearIntermediateRenderers(0);
 }
 
 void CameraRegistry::AddRenderable(Renderable& renderable, int renderQueue)

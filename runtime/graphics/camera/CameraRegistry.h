@@ -42,9 +42,11 @@ public:
 
     void RenderOffscreenCameras();
     void RenderCameras(int display);
+    // A frame that is not rendered: the dirty bounds are recomputed and every
+    // camera's intermediate renderers go.
     void SkipFrame();
-    // The frame's end: the global intermediate renderers go (the cameras'
-    // own lists went at the end of each camera's render).
+    // The frame's end: the renderer scene's intermediate renderers go, then
+    // every camera's own (a camera that rendered cleared its list already).
     void ClearAllIntermediateRenderers();
 
     void AddRenderable(Renderable& renderable, int renderQueue);
@@ -75,6 +77,8 @@ public:
 
 private:
     void AddNow(Camera& camera);
+    // Every listed camera's own list, the off-screen cameras first.
+    void ClearCameraIntermediateRenderers();
     void RemoveFromLists(int32_t id);
     void ApplyQueuedChanges();
     void RenderOne(int32_t id);

@@ -32,6 +32,7 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/ColorSpaceConversion.h"
+#include "runtime/shaders/GrabPasses.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/RenderTargetHelpers.h"
@@ -325,12 +326,15 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
 
 void Camera::CleanupAfterRender(CullResults&)
 {
-    // The command buffers' temporaries, the deferred paths' numbered targets
-    // and the depth textures go back to the pool. Lights keep no command
+    // The command buffers' temporaries, the deferred paths' numbered targets,
+    // the depth textures and the grab passes' copies go back to the pool. Lights keep no command
     // buffers of their own here.
     m_CommandBuffers->ReleaseTemporaries();
     RenderLoop::ReleaseTemporaries(*m_RenderLoop);
     ReleaseDepthTextures(true, true);
+    // A named grab copies once per camera: the next camera (or frame) copies
+    // what it has drawn itself.
+    Tintforge::ReleaseGrabTextures();
 }
 
 void Camera::SetupRender(PassApplyContext& context, const CameraRenderingParams& params, uint32_t flags)

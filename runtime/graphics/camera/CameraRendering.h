@@ -12,7 +12,8 @@ class Camera;
 // update after a camera rendered and the render settings' skybox material
 // (the lighting library installs them at start-up), the particle updates a
 // stand-alone render waits for (the particles' loop hooks install it) and
-// the lens flares (the effects library's). Tests script them. A null entry answers as a build without that
+// the lens flares (the effects library's) and the canvases' updates before a
+// stand-alone render (the canvas library's). Tests script them. A null entry answers as a build without that
 // part.
 struct CameraRenderHooks
 {
@@ -25,6 +26,11 @@ struct CameraRenderHooks
     // Draws the camera's lens flares (when it shows any) after its scene; the
     // effects library installs it.
     void (*renderLensFlares)(Camera& camera) = nullptr;
+    // The canvas module's steps before a camera renders on its own: the
+    // screen-space camera canvases placed in front of their cameras, then
+    // every canvas brought up to date (the canvas library installs them).
+    void (*placeCameraCanvases)() = nullptr;
+    void (*updateCanvases)() = nullptr;
 };
 
 const CameraRenderHooks& GetCameraRenderHooks();

@@ -1,11 +1,13 @@
 #include "runtime/graphics/camera/CameraShaderParameters.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/foundation/math/MathConstants.h"
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/MeshVertexFormat.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ShaderKeywords.h"
@@ -166,4 +168,36 @@ float BillboardParamsScope::SetBillboardParams(bool faceCameraPosition, const Ma
 {
     m_Changed = true;
     return ::SetBillboardParams(m_Keywords, m_Params, faceCameraPosition, worldToCamera, cameraPosition);
+}
+
+namespace
+{
+BillboardRegistrations g_Billboards;
+} // namespace
+
+void RegisterBillboardParameters()
+{
+    BillboardRegistrations& r = g_Billboards;
+    FastPropertyName::Init(r.tangent, "tavro_BillboardTangent");
+    FastPropertyName::Init(r.normal, "tavro_BillboardNormal");
+    FastPropertyName::Init(r.cameraParams, "tavro_BillboardCameraParams");
+    FastPropertyName::Init(r.info, "tavro_BillboardInfo");
+    FastPropertyName::Init(r.size, "tavro_BillboardSize");
+    for (int i = 0; i < BillboardRegistrations::kImageTexCoordCount; ++i)
+    {
+        char name[40];
+        std::snprintf(name, sizeof(name), "tavro_BillboardImageTexCoords%d", i);
+        FastPropertyName::Init(r.imageTexCoords[i], name);
+    }
+    r.keyword = GetBillboardFaceCameraKeyword();
+    VertexChannelsLayout layout = {};
+    layout.channels[kVertexChannelPosition] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[kVertexChannelTexCoord0] = {0, 12, kChannelFormatFloat, 2};
+    layout.channels[kVertexChannelTexCoord1] = {0, 20, kChannelFormatFloat, 4};
+    r.vertexFormat = GetMeshVertexFormatManager().GetOrCreateVertexFormat(layout);
+}
+
+const BillboardRegistrations& GetBillboardRegistrations()
+{
+    return g_Billboards;
 }

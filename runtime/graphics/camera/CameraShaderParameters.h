@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/math/Vector3f.h"
 
 class Camera;
 class GfxDevice;
+class MeshVertexFormat;
 struct BuiltinShaderParamValues;
 struct PassApplyContext;
 struct ShaderKeywordSet;
@@ -50,3 +53,24 @@ private:
 
 // The keyword's index (registered on first use).
 int GetBillboardFaceCameraKeyword();
+
+// What the billboard module registers at start-up: its property names and the
+// vertex layout of billboard meshes (position, a 2-float and a 4-float
+// texture coordinate), cached as a mesh vertex format. Only the three vectors
+// above are written; the rest is there for the shaders that read them.
+struct BillboardRegistrations
+{
+    int32_t tangent = -1;      // "tavro_BillboardTangent"
+    int32_t normal = -1;       // "tavro_BillboardNormal"
+    int32_t cameraParams = -1; // "tavro_BillboardCameraParams"
+    int32_t info = -1;         // "tavro_BillboardInfo"
+    int32_t size = -1;         // "tavro_BillboardSize"
+    static constexpr int kImageTexCoordCount = 16;
+    int32_t imageTexCoords[kImageTexCoordCount] = {}; // "tavro_BillboardImageTexCoords0".."15"
+    int keyword = -1;                                 // "BILLBOARD_FACE_CAMERA_POS"
+    MeshVertexFormat* vertexFormat = nullptr;
+};
+
+// Registers it all (the camera library's start-up) and answers what it did.
+void RegisterBillboardParameters();
+const BillboardRegistrations& GetBillboardRegistrations();

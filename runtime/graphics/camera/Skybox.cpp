@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
+#include "runtime/foundation/system/CommandLine.h"
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/MeshVertexFormat.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/shaders/Material.h"
@@ -23,6 +27,18 @@ VertexBuffer* g_CubeBuffer = nullptr;
 VertexBuffer* g_SphereBuffer = nullptr;
 int g_SphereVertexCount = 0;
 SkyboxLightingHooks g_LightingHooks;
+
+// The buffers belong to the device: they go while it still runs, and the
+// next device makes its own on first use.
+void ReleaseBuffersOnDeviceEvent(int eventKind, int)
+{
+    if (eventKind == kGfxDeviceEventShutdown)
+        ReleaseSkyboxBuffers();
+}
+
+const StaticInitAndCleanupRegistration g_DeviceShutdown(
+    [](void*) { GlobalCallbacks::Get().gfxDeviceEvent.Register(&ReleaseBuffersOnDeviceEvent); },
+    [](void*) { GlobalCallbacks::Get().gfxDeviceEvent.Unregister(&ReleaseBuffersOnDeviceEvent); });
 
 // The six faces: for each, the corners at texture coordinates (0, 1), (1, 1),
 // (1, 0), (0, 0), as offsets along the face's normal, right and up axes.
@@ -307,6 +323,9 @@ void DrawSkyboxSphere(Material& material)
         DrawVertices(device, g_SphereBuffer, sizeof(SkyboxSphereVertex), 0, g_SphereVertexCount,
                      SkyboxDeclaration(3, channels->sourceMask | kSkyboxChannels), channels->sourceMask);
     }
+    // A native test run leaves no device buffer behind a draw.
+    if (HasCommandLineArgument("runNativeTests"))
+        ReleaseSkyboxBuffers();
 }
 
 void SetSkyboxLighting(GfxDevice& device)

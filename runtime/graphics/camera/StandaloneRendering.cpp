@@ -95,6 +95,11 @@ void Camera::StandaloneRender(uint32_t flags, const Object* replacementShader, c
     if (!GfxDeviceExists())
         return;
     UpdateRenderersBeforeRendering();
+    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    if (hooks.placeCameraCanvases != nullptr)
+        hooks.placeCameraCanvases();
+    if (hooks.updateCanvases != nullptr)
+        hooks.updateCanvases();
     GlobalCallbacks::Get().beforeStandaloneCameraRender.Invoke(*this);
 
     PassApplyContext& context = GetPassApplyContext();

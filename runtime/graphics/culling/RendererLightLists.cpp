@@ -179,7 +179,7 @@ const Material* ResolveMaterial(int32_t instanceID)
 {
     if (const Material* material = dynamic_object_cast<Material>(FindLiveObjectByInstanceID(instanceID)))
         return material;
-    return Material::GetDefaultMaterial();
+    return Material::GetDefaultStandardMaterial();
 }
 } // namespace
 

@@ -128,7 +128,7 @@ Mesh::~Mesh()
         DropHeldNotice();
     m_CollisionMeshes.Cleanup();
     m_Users.clear();
-    m_Listeners.clear();
+    m_IntermediateUsers.UnlinkAll();
     if (m_RenderingData != nullptr)
         ThreadSharedObject::Release(m_RenderingData, kMemVertexData);
     if (m_SharedData != nullptr)
@@ -143,11 +143,8 @@ void Mesh::ReleaseOnMainThread()
         DropHeldNotice();
     SendToUsers(kOnDidModifyMeshDelete);
     m_Users.clear();
-    while (ListNode<MeshListener>* node = m_Listeners.first())
-    {
-        node->RemoveFromList();
-        node->GetData()->OnMeshDestroyed(*this);
-    }
+    m_IntermediateUsers.Notify(kIntermediateSourceDeleted);
+    m_IntermediateUsers.UnlinkAll();
     m_CollisionMeshes.Cleanup();
     if (m_RenderingData != nullptr)
         m_RenderingData->ReleaseAll();
@@ -601,18 +598,12 @@ void Mesh::MarkModified(ChannelMask changedChannels, bool indicesChanged)
 void Mesh::NotifyBoundsChanged()
 {
     SendToUsers(kOnDidModifyMeshBounds);
-    NotifyListenersOfBounds();
+    NotifyIntermediateUsersOfBounds();
 }
 
-void Mesh::NotifyListenersOfBounds()
+void Mesh::NotifyIntermediateUsersOfBounds()
 {
-    for (ListNode<MeshListener>* node = m_Listeners.first();
-         node != nullptr && node != m_Listeners.end_node();)
-    {
-        ListNode<MeshListener>* next = node->next;
-        node->GetData()->OnMeshBoundsChanged(*this);
-        node = next;
-    }
+    m_IntermediateUsers.Notify(kIntermediateSourceBoundsChanged);
 }
 
 // ---- copies

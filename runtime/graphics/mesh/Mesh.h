@@ -7,6 +7,7 @@
 #include "runtime/foundation/math/AABB.h"
 #include "runtime/foundation/object/MessageHandler.h"
 #include "runtime/foundation/object/NamedObject.h"
+#include "runtime/graphics/mesh/IntermediateUsers.h"
 #include "runtime/graphics/mesh/SharedMeshData.h"
 #include "runtime/graphics/mesh/SharedMeshRenderingData.h"
 #include "runtime/scene/IntrusiveList.h"
@@ -16,17 +17,6 @@ struct ColorRGBA;
 struct ColorRGBAf;
 struct MessageIdentifier;
 class Mesh;
-
-// Something that must hear when a mesh's bounds change or the mesh goes away.
-class MeshListener
-{
-public:
-    virtual ~MeshListener() = default;
-    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
-    virtual void OnMeshDestroyed(Mesh& mesh) = 0;
-
-    ListNode<MeshListener> meshListenerNode{this};
-};
 
 // The geometry asset: vertices, indices, submeshes, bind poses and bone weights
 // in a reference-counted payload (copied before every write while anyone else
@@ -135,7 +125,9 @@ public:
         m_Users.push_back(node);
         m_UsersJudgedGeneration = 0;
     }
-    void AddListener(MeshListener& listener) { m_Listeners.push_back(listener.meshListenerNode); }
+    // The transient renderers drawing this mesh: told of new bounds and of
+    // the mesh's release.
+    IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
     void SendToUsers(const MessageIdentifier& message);
     // SendToUsers(kOnDidModifyMesh), with nothing to do when that notice is
     // held already for users judged under the registry's receivers as they
@@ -292,6 +284,9 @@ public:
     }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    // Mesh colliders of this mesh bake private collision copies under any scale.
+    bool GetForceBakeCollision() const { return m_ForceBakeCollision; }
+    void SetForceBakeCollision(bool force) { m_ForceBakeCollision = force; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -325,7 +320,7 @@ public:
     bool ValidateLoadedGeometry();
 
 private:
-    void NotifyListenersOfBounds();
+    void NotifyIntermediateUsersOfBounds();
     // What a write of positions in place marks and tells, with the bounds.
     void NotePositionsWritten(const AABB& bounds);
     void SendModifiedNotice();
@@ -379,6 +374,7 @@ private:
     uint8_t m_MeshCompression = 0;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    bool m_ForceBakeCollision = false;
 
     // What an edit of the vertices reads first shares one cache line: the
     // payload, the flags, the held notices and where the colours and the
@@ -427,11 +423,11 @@ private:
     uint32_t m_UsersJudgedGeneration = 0;
     // What a new set of positions writes, marks and tells besides fills the
     // next line: the bounds, the collision cache's handles and the head of
-    // the listeners (the first node's link lies within it). A flying
+    // the intermediate users (the first node's link lies within it). A flying
     // sprite's rescale then reads and writes two lines of its mesh.
     AABB m_LocalAABB;
     MeshCollisionCache m_CollisionMeshes;
-    List<MeshListener> m_Listeners;
+    IntermediateUsers m_IntermediateUsers;
     SharedMeshRenderingData* m_RenderingData;
     dynamic_array<MinMaxAABB> m_BoneBounds;
     BlendShapeData m_Shapes;

@@ -135,8 +135,8 @@ void Mesh::NotePositionsWritten(const AABB& bounds)
     // The one notice stands for both: every user that reacts to new bounds
     // reacts to a modification the same way.
     SendModifiedToUsers();
-    if (!m_Listeners.empty())
-        NotifyListenersOfBounds();
+    if (!m_IntermediateUsers.IsEmpty())
+        NotifyIntermediateUsersOfBounds();
 }
 
 namespace

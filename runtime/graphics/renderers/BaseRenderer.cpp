@@ -113,7 +113,7 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
         }
         else
         {
-            entry.sharedMaterialData = Material::GetDefaultMaterial()->AcquireSharedMaterialData();
+            entry.sharedMaterialData = Material::GetDefaultStandardMaterial()->AcquireSharedMaterialData();
             entry.tagValue = -1;
         }
         std::memcpy(queue.At(materialOffset + slot * sizeof(RenderNodeMaterial)), &entry, sizeof(entry));

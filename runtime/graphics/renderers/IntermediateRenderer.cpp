@@ -7,6 +7,7 @@
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -15,7 +16,6 @@ constexpr float kScaleTolerance = 1e-5f;
 constexpr uint32_t kPoolBlockSize = 16 * 1024;
 
 FixedSizePool* g_CanvasBatchPool = nullptr;
-IntermediateRenderers* g_GlobalList = nullptr;
 
 void CreateCanvasBatchPool(void*)
 {
@@ -30,16 +30,13 @@ void CreateCanvasBatchPool(void*)
 
 void ForgetCanvasBatchPool(void*)
 {
-    if (g_GlobalList != nullptr)
-    {
-        TavroDelete(g_GlobalList, kMemRenderer);
-        g_GlobalList = nullptr;
-    }
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers(0);
     g_CanvasBatchPool = nullptr;
 }
 
-// Cleaned up before the pool registry (order 0), so the global list can still
-// hand its renderers back.
+// Cleaned up before the pool registry and the renderer scene (order 0), so the
+// scene's list can still hand its renderers back.
 StaticInitAndCleanupRegistration g_PoolRegistration(CreateCanvasBatchPool, ForgetCanvasBatchPool, 1);
 
 float ColumnLength(const Matrix4x4f& matrix, int column)
@@ -74,7 +71,7 @@ IntermediateRenderer::~IntermediateRenderer()
     m_IsVisible = 0;
 }
 
-void IntermediateRenderer::Initialize(List<IntermediateRenderer>* owner, const Matrix4x4f& worldMatrix,
+void IntermediateRenderer::Initialize(IntermediateUsers* owner, const Matrix4x4f& worldMatrix,
                                       const AABB& localBounds, MaterialReference material, int layer,
                                       uint8_t castShadows, bool receiveShadows)
 {
@@ -83,7 +80,7 @@ void IntermediateRenderer::Initialize(List<IntermediateRenderer>* owner, const M
     m_CastShadows = castShadows;
     m_ReceiveShadows = receiveShadows ? 1 : 0;
     if (owner != nullptr)
-        owner->push_back(m_OwnerNode);
+        owner->Add(*this);
     m_WorldMatrix = worldMatrix;
     m_TransformType = ComputeIntermediateTransformType(worldMatrix);
     m_LocalAABB = localBounds;
@@ -94,11 +91,14 @@ void IntermediateRenderer::Initialize(List<IntermediateRenderer>* owner, const M
 }
 
 CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
-    List<IntermediateRenderer>* owner, VertexBuffer* vertexBuffer, VertexDeclaration* declaration,
-    int vertexStride, IndexBuffer* indexBuffer, const Matrix4x4f& worldMatrix, uint32_t batchSortIndex,
-    const AABB& localBounds, MaterialReference material, int layer, uint8_t castShadows, bool receiveShadows,
+    IntermediateUsers* owner, VertexBuffer* vertexBuffer, VertexDeclaration* declaration, int vertexStride,
+    IndexBuffer* indexBuffer, const Matrix4x4f& worldMatrix, uint32_t batchSortIndex, const AABB& localBounds,
+    MaterialReference material, int layer, uint8_t castShadows, bool receiveShadows,
     IntermediateRenderers* cameraList)
 {
+    RendererScene* scene = GetRendererScenePtr();
+    if (cameraList == nullptr && scene == nullptr)
+        return nullptr;
     CreateCanvasBatchPool(nullptr);
     void* memory = g_CanvasBatchPool->Allocate();
     if (memory == nullptr)
@@ -110,15 +110,17 @@ CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
     renderer->m_IndexBuffer = indexBuffer;
     renderer->m_BatchSortIndex = batchSortIndex;
     renderer->Initialize(owner, worldMatrix, localBounds, material, layer, castShadows, receiveShadows);
-    AddIntermediateRenderer(cameraList != nullptr ? *cameraList : GetGlobalIntermediateRenderers(),
-                            *renderer);
+    if (cameraList != nullptr)
+        AddIntermediateRenderer(*cameraList, *renderer);
+    else
+        scene->AddIntermediateRenderer(*renderer);
     return renderer;
 }
 
 CanvasBatchIntermediateRenderer::~CanvasBatchIntermediateRenderer()
 {
     ReleaseDrawData();
-    m_OwnerNode.RemoveFromList();
+    intermediateUserNode.RemoveFromList();
 }
 
 void CanvasBatchIntermediateRenderer::Destroy()
@@ -164,30 +166,6 @@ void CanvasBatchIntermediateRenderer::Render(int, const VertexChannelBindings* c
     }
 }
 
-void IntermediateRenderers::Add(IntermediateRenderer& renderer)
-{
-    Node node;
-    node.renderer = &renderer;
-    node.layer = renderer.GetLayer();
-    m_Nodes.push_back(node);
-    AABB bounds;
-    renderer.GetWorldAABB(bounds);
-    m_Bounds.push_back(bounds);
-}
-
-void IntermediateRenderers::Clear(int first)
-{
-    if (first < 0)
-        first = 0;
-    for (uint64_t i = uint64_t(first); i < m_Nodes.size(); ++i)
-        static_cast<IntermediateRenderer*>(m_Nodes[i].renderer)->Destroy();
-    if (uint64_t(first) < m_Nodes.size())
-    {
-        m_Nodes.resize_uninitialized(uint64_t(first));
-        m_Bounds.resize_uninitialized(uint64_t(first));
-    }
-}
-
 void AddIntermediateRenderer(IntermediateRenderers& list, IntermediateRenderer& renderer)
 {
     list.Add(renderer);
@@ -196,11 +174,4 @@ void AddIntermediateRenderer(IntermediateRenderers& list, IntermediateRenderer& 
 void ClearIntermediateRenderers(IntermediateRenderers& list, int first)
 {
     list.Clear(first);
-}
-
-IntermediateRenderers& GetGlobalIntermediateRenderers()
-{
-    if (g_GlobalList == nullptr)
-        g_GlobalList = TavroNew<IntermediateRenderers>(kMemRenderer);
-    return *g_GlobalList;
 }

@@ -4,27 +4,28 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
+#include "runtime/graphics/mesh/IntermediateUsers.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
-#include "runtime/scene/IntrusiveList.h"
+#include "runtime/graphics/renderers/IntermediateRenderers.h"
 
 class IndexBuffer;
 class Mesh;
 class ShaderPropertySheet;
 class VertexBuffer;
 class VertexDeclaration;
-class IntermediateRenderers;
 
 // A transient, component-less renderer that lives only for the frame (or the
 // camera render) that submitted it: code that draws without a renderer
 // component hands the culling and render loops one of these instead, and the
-// loops treat it like any other renderer.
-class IntermediateRenderer : public BaseRenderer
+// loops treat it like any other renderer. It joins the users of the data it
+// draws (owner), which tell it when that data goes.
+class IntermediateRenderer : public BaseRenderer, public IIntermediateUser
 {
 public:
     IntermediateRenderer();
     ~IntermediateRenderer() override;
 
-    void Initialize(List<IntermediateRenderer>* owner, const Matrix4x4f& worldMatrix, const AABB& localBounds,
+    void Initialize(IntermediateUsers* owner, const Matrix4x4f& worldMatrix, const AABB& localBounds,
                     MaterialReference material, int layer, uint8_t castShadows, bool receiveShadows);
 
     int GetLayer() const override { return int(m_Layer); }
@@ -40,8 +41,12 @@ public:
     // Destroys the renderer (a pooled kind returns to its pool).
     virtual void Destroy() = 0;
 
+    // What the released data means is the kind's business; new bounds change
+    // nothing, as the bounds were fixed at creation.
+    void OnSourceDeleted() override {}
+    void OnSourceBoundsChanged() override {}
+
 protected:
-    ListNode<IntermediateRenderer> m_OwnerNode{this};
     MaterialReference m_Material;
     uint32_t m_Layer = 0; // 0..31
 };
@@ -52,13 +57,14 @@ class CanvasBatchIntermediateRenderer : public IntermediateRenderer
 {
 public:
     // Takes an object from the pool, initialises it and lists it with the
-    // camera (or, without one, in the global list). Null when the pool is
-    // exhausted.
-    static CanvasBatchIntermediateRenderer*
-    Create(List<IntermediateRenderer>* owner, VertexBuffer* vertexBuffer, VertexDeclaration* declaration,
-           int vertexStride, IndexBuffer* indexBuffer, const Matrix4x4f& worldMatrix, uint32_t batchSortIndex,
-           const AABB& localBounds, MaterialReference material, int layer, uint8_t castShadows,
-           bool receiveShadows, IntermediateRenderers* cameraList);
+    // camera (or, without one, in the renderer scene's list). Null when the
+    // pool is exhausted or, without a camera, there is no renderer scene.
+    static CanvasBatchIntermediateRenderer* Create(IntermediateUsers* owner, VertexBuffer* vertexBuffer,
+                                                   VertexDeclaration* declaration, int vertexStride,
+                                                   IndexBuffer* indexBuffer, const Matrix4x4f& worldMatrix,
+                                                   uint32_t batchSortIndex, const AABB& localBounds,
+                                                   MaterialReference material, int layer, uint8_t castShadows,
+                                                   bool receiveShadows, IntermediateRenderers* cameraList);
 
     ~CanvasBatchIntermediateRenderer() override;
 
@@ -69,6 +75,8 @@ public:
     int16_t GetBatchSortIndex() const override { return int16_t(m_BatchSortIndex); }
     void ReleaseDrawData() override;
     void Destroy() override;
+    // The canvas's buffers are going: this batch draws nothing any more.
+    void OnSourceDeleted() override { ReleaseDrawData(); }
 
     struct SubBatch
     {
@@ -89,46 +97,8 @@ private:
     dynamic_array<SubBatch> m_SubBatches = dynamic_array<SubBatch>(kMemRenderer);
 };
 
-// A list of intermediate renderers as culling reads it: scene-node records in
-// the renderer scene's 32-byte node format and their world bounds, in
-// parallel arrays. One global list (draws every camera sees) and one per
-// camera.
-class IntermediateRenderers
-{
-public:
-    struct Node
-    {
-        BaseRenderer* renderer = nullptr;
-        int32_t layer = 0;
-        int32_t staticIndex = -1;
-        uint8_t zero[16] = {};
-    };
-    static_assert(sizeof(Node) == 32, "an intermediate node has the scene node's 32 bytes");
-
-    IntermediateRenderers() = default;
-    ~IntermediateRenderers() { Clear(0); }
-    IntermediateRenderers(const IntermediateRenderers&) = delete;
-    IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
-
-    void Add(IntermediateRenderer& renderer);
-    // Destroys the renderers from first on, in list order, and cuts both arrays.
-    void Clear(int first);
-
-    int GetCount() const { return int(m_Nodes.size()); }
-    const Node* GetNodes() const { return m_Nodes.data(); }
-    const AABB* GetBounds() const { return m_Bounds.data(); }
-
-private:
-    dynamic_array<Node> m_Nodes = dynamic_array<Node>(kMemRenderer);
-    dynamic_array<AABB> m_Bounds = dynamic_array<AABB>(kMemRenderer);
-};
-
 void AddIntermediateRenderer(IntermediateRenderers& list, IntermediateRenderer& renderer);
 void ClearIntermediateRenderers(IntermediateRenderers& list, int first);
-
-// The renderer scene's global list, cleared once a frame after the cameras
-// rendered.
-IntermediateRenderers& GetGlobalIntermediateRenderers();
 
 // The transform type of a matrix from the lengths of its first three columns:
 // 0 unscaled, 1 uniformly scaled, 2 non-uniformly scaled (mirroring is not

@@ -218,22 +218,3 @@ void RendererScene::SetNodeInterest(int32_t handle, bool hasWillRenderReceivers)
     if (IsValidHandle(handle))
         m_Nodes[uint64_t(handle)].hasWillRenderReceivers = hasWillRenderReceivers ? 1 : 0;
 }
-
-void RendererScene::AddIntermediateRenderer(BaseRenderer& renderer, const AABB& bounds,
-                                            IntermediateRelease release)
-{
-    m_IntermediateNodes.push_back(IntermediateEntry{&renderer, release});
-    m_IntermediateBounds.push_back(bounds);
-}
-
-void RendererScene::ClearIntermediateRenderers(uint64_t firstIndex)
-{
-    for (uint64_t i = firstIndex; i < m_IntermediateNodes.size(); ++i)
-        if (m_IntermediateNodes[i].release != nullptr)
-            m_IntermediateNodes[i].release(m_IntermediateNodes[i].renderer);
-    if (firstIndex < m_IntermediateNodes.size())
-    {
-        m_IntermediateNodes.resize_uninitialized(firstIndex);
-        m_IntermediateBounds.resize_uninitialized(firstIndex);
-    }
-}

@@ -4,9 +4,11 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/AABB.h"
+#include "runtime/graphics/renderers/IntermediateRenderers.h"
 #include "runtime/graphics/renderers/SceneNode.h"
 
 class BaseRenderer;
+class IntermediateRenderer;
 
 // Visibility bits of a node.
 enum SceneNodeVisibility : uint8_t
@@ -60,11 +62,12 @@ public:
     void SetNodeLayer(int32_t handle, int32_t layer);
     void SetNodeInterest(int32_t handle, bool hasWillRenderReceivers);
 
-    // Renderers that live for one frame; released from the index on.
-    using IntermediateRelease = void (*)(BaseRenderer* renderer);
-    void AddIntermediateRenderer(BaseRenderer& renderer, const AABB& bounds, IntermediateRelease release);
-    void ClearIntermediateRenderers(uint64_t firstIndex);
-    uint64_t GetIntermediateCount() const { return m_IntermediateNodes.size(); }
+    // Renderers that live for one frame and that every camera sees; destroyed
+    // from the index on (by the player loop at the frame's end).
+    void AddIntermediateRenderer(IntermediateRenderer& renderer) { m_IntermediateRenderers.Add(renderer); }
+    void ClearIntermediateRenderers(uint64_t firstIndex) { m_IntermediateRenderers.Clear(int(firstIndex)); }
+    uint64_t GetIntermediateCount() const { return uint64_t(m_IntermediateRenderers.GetCount()); }
+    const IntermediateRenderers& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
 
     uint64_t GetNodeCount() const { return m_Nodes.size(); }
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
@@ -82,13 +85,7 @@ private:
     dynamic_array<uint8_t> m_Visibility = dynamic_array<uint8_t>(kMemRenderer);
     dynamic_array<uint32_t> m_DirtyHandles = dynamic_array<uint32_t>(kMemRenderer);
     dynamic_array<uint32_t> m_PendingRemovals = dynamic_array<uint32_t>(kMemRenderer);
-    struct IntermediateEntry
-    {
-        BaseRenderer* renderer;
-        IntermediateRelease release;
-    };
-    dynamic_array<IntermediateEntry> m_IntermediateNodes = dynamic_array<IntermediateEntry>(kMemRenderer);
-    dynamic_array<AABB> m_IntermediateBounds = dynamic_array<AABB>(kMemRenderer);
+    IntermediateRenderers m_IntermediateRenderers;
     int32_t m_LockCount = 0;
 };
 

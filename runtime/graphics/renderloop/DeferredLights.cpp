@@ -334,7 +334,7 @@ const VertexChannelBindings* SetupLightVolumeStencilMarking(GfxDevice& device, P
                                                             Material* fallback)
 {
     // Only the volume's positions matter: colour writes are off.
-    Material* marker = Material::GetDefaultMaterial();
+    Material* marker = Material::GetDefaultStandardMaterial();
     const VertexChannelBindings* channels = nullptr;
     if (marker != nullptr && marker->GetShader() != nullptr)
         channels = marker->SetPass(0, context);

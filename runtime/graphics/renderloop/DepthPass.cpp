@@ -84,18 +84,6 @@ Tintforge::SubShader* SubShaderOf(Shader& shader, int index)
     return form->subShaders[size_t(index)];
 }
 
-// The caster pass of the subshader, else the shader's shared one.
-Tintforge::Pass* CasterPass(Shader& shader, int subShader, int& passIndex)
-{
-    if (Tintforge::SubShader* sub = SubShaderOf(shader, subShader))
-    {
-        passIndex = sub->FindShadowCasterPass();
-        if (passIndex >= 0)
-            return sub->passes[size_t(passIndex)];
-    }
-    return shader.GetShadowCasterPass(passIndex);
-}
-
 int32_t LightShadowBiasIndex()
 {
     static int32_t index = -1;
@@ -149,7 +137,7 @@ void PrepareDepthRecords(const dynamic_array<PassSlot>& slots, const Object* rep
         if (used == nullptr || used->GetParsedForm() == nullptr)
             continue;
         int passIndex = -1;
-        if (CasterPass(*used, subShader, passIndex) == nullptr)
+        if (used->GetShadowCasterPassToUse(subShader, passIndex) == nullptr)
             continue;
         const BaseRenderer& renderer = *slot.visible->renderer;
         records.push_back(DepthRecord{MakeDepthPassSortKey(subShader, renderer.GetStaticBatchID(), slot.depth,
@@ -212,7 +200,7 @@ void DrawDepthRecords(const dynamic_array<DepthRecord>& records, bool noDynamicB
             SetLODFadeState(device, context, visible.lodFade);
             SetOddNegativeScaleSign(device, IsMirrored(visible));
             int passIndex = -1;
-            Tintforge::Pass* caster = CasterPass(*record.shader, record.subShader, passIndex);
+            Tintforge::Pass* caster = record.shader->GetShadowCasterPassToUse(record.subShader, passIndex);
             pass.channels = caster != nullptr
                                 ? record.material->ApplyPass(*caster, context, *record.shader, passIndex)
                                 : nullptr;
@@ -290,7 +278,7 @@ void RunReplacementPass(const dynamic_array<PassSlot>& slots, const Object* shad
         Material* material = SlotMaterial(slot);
         int32_t tagValue = -1;
         if (material == nullptr)
-            material = Material::GetDefaultMaterial();
+            material = Material::GetDefaultStandardMaterial();
         else
             tagValue = material->GetTag(tag);
         if (material == nullptr)

@@ -71,7 +71,7 @@ Material* ResolveSlotMaterial(const BaseRenderer& renderer, int slot)
     if (Material* material =
             dynamic_object_cast<Material>(FindLiveObjectByInstanceID(renderer.GetMaterial(slot).instanceID)))
         return material;
-    return Material::GetDefaultMaterial();
+    return Material::GetDefaultStandardMaterial();
 }
 
 void AppendObject(RenderLoop& loop, const RenderObject& object)

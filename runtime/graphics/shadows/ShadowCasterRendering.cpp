@@ -142,6 +142,13 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
     RenderTextureTempPool* pool = GetRenderTextureTempPool();
     if (pool == nullptr || !GfxDeviceExists())
         return nullptr;
+    // Casters whose materials have no caster pass to draw (none, or a
+    // subshader that casts no shadow) leave the job without parts and the
+    // light without cascades or shadow matrices: the light is drawn without
+    // shadows, as one without casters is.
+    WaitForJob(header.fence);
+    if (header.casterParts.empty())
+        return nullptr;
     RenderTexture* map =
         pool->GetTemporary(header.width, header.height, kDepth16, header.format,
                            header.cube ? RenderTextureTempPool::kCubemap : 0u, kReadWriteLinear, 1);

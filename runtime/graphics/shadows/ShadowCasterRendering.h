@@ -11,7 +11,8 @@ struct PassApplyContext;
 // sorted by their state key and drawn with their caster passes. Main thread;
 // waits for the header's setup job first.
 
-// The map (owned by the temporary pool), or null when it could not be made.
+// The map (owned by the temporary pool), or null when it could not be made or
+// no caster has a pass to draw into it.
 // The pass context's properties come back as the drawing left them.
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& context);
 

@@ -95,25 +95,6 @@ int32_t LightShadowResolution(const LightRecord& light)
 
 // ---- the setup job's steps
 
-Tintforge::SubShader* CasterSubShader(Shader& shader, int index)
-{
-    Tintforge::ParsedShader* form = shader.GetParsedForm();
-    if (form == nullptr || index < 0 || size_t(index) >= form->subShaders.size())
-        return nullptr;
-    return form->subShaders[size_t(index)];
-}
-
-Tintforge::Pass* FindCasterPass(Shader& shader, int subShader, int& passIndex)
-{
-    if (Tintforge::SubShader* sub = CasterSubShader(shader, subShader))
-    {
-        passIndex = sub->FindShadowCasterPass();
-        if (passIndex >= 0)
-            return sub->passes[size_t(passIndex)];
-    }
-    return shader.GetShadowCasterPass(passIndex);
-}
-
 void BuildCasterParts(ShadowMapJobHeader& header)
 {
     Shader* replacement = dynamic_object_cast<Shader>(const_cast<Object*>(header.cullData.replacementShader));
@@ -157,7 +138,7 @@ void BuildCasterParts(ShadowMapJobHeader& header)
                 lastShader = used;
                 lastSubShader = subShader;
                 lastPassIndex = -1;
-                lastPass = FindCasterPass(*used, subShader, lastPassIndex);
+                lastPass = used->GetShadowCasterPassToUse(subShader, lastPassIndex);
             }
             Tintforge::Pass* pass = lastPass;
             const int passIndex = lastPassIndex;

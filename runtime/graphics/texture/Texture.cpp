@@ -32,6 +32,8 @@ void CollectTextures(dynamic_array<Object*>& textures)
 void NotifyTexturesReloaded(bool unload, bool reload)
 {
     const TextureHooks& hooks = GetTextureHooks();
+    if (hooks.reloadProceduralMaterials != nullptr)
+        hooks.reloadProceduralMaterials(unload, reload);
     if (hooks.texturesReloaded != nullptr)
         hooks.texturesReloaded(unload, reload);
 }

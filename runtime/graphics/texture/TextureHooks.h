@@ -62,16 +62,18 @@ struct TextureStreamRequest
 };
 
 // What the texture code asks of the code that follows it: the streaming
-// uploads (installed by the texture library's start-up, replaced by tests) and
-// the sprites, which follow texture reloads (installed by the sprites' start-up).
-// A missing function answers neutrally.
+// uploads (installed by the texture library's start-up, replaced by tests),
+// the procedural materials (the shader library's start-up) and the sprites
+// (the sprites' start-up), which follow texture reloads. A missing function
+// answers neutrally.
 struct TextureHooks
 {
     // Queues a streamed texture's upload; false when there is no uploader.
     bool (*submitStreamUpload)(const TextureStreamRequest& request, AsyncUploadHandle& handle) = nullptr;
     // Every texture was unloaded and/or uploaded again (both after a change of
-    // the master texture limit): procedural materials reload and every sprite
-    // rebuilds its texture-dependent data.
+    // the master texture limit): the procedural materials unload and reload
+    // their textures, then every sprite rebuilds its texture-dependent data.
+    void (*reloadProceduralMaterials)(bool unload, bool reload) = nullptr;
     void (*texturesReloaded)(bool unload, bool reload) = nullptr;
 };
 

@@ -34,6 +34,12 @@ bool BeginUpload(Object& object)
     texture->RequestAsyncUpload();
     return texture->GetAsyncUploadHandle().IsPending();
 }
+AsyncUploadHandle PendingUpload(Object& object)
+{
+    if (!IsDerivedFrom(object.GetClassID(), Texture2D::kClassID))
+        return AsyncUploadHandle();
+    return static_cast<Texture2D&>(object).GetAsyncUploadHandle();
+}
 } // namespace
 
 bool SubmitTextureStreamUpload(const TextureStreamRequest& stream, AsyncUploadHandle& handle)
@@ -75,6 +81,7 @@ void InstallTextureStreaming()
     uploads.uploadTexture2D = &Upload2D;
     uploads.uploadCubemap = &UploadCube;
     uploads.beginUploadOfObject = &BeginUpload;
+    uploads.pendingUploadOfObject = &PendingUpload;
     SetAsyncUploadHooks(uploads);
     TextureHooks hooks = GetTextureHooks();
     if (hooks.submitStreamUpload == nullptr)

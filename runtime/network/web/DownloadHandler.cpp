@@ -1,13 +1,11 @@
 #include "runtime/network/web/DownloadHandler.h"
 
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/threads/MonotonicClock.h"
 
 namespace
 {
 constexpr uint64_t kDefaultReservationLimit = 16ull << 20;
 std::atomic<uint64_t> g_ReservationLimit{kDefaultReservationLimit};
-constexpr double kMinimumElapsedSeconds = 0.1;
 } // namespace
 
 void DownloadHandler::Release()
@@ -51,16 +49,4 @@ void DownloadHandlerBuffer::SetReservationLimit(uint64_t bytes)
 uint64_t DownloadHandlerBuffer::GetReservationLimit()
 {
     return g_ReservationLimit.load();
-}
-
-double EstimateTimeRemaining(uint64_t received, uint64_t expected, double startTime)
-{
-    double elapsed = GetMonotonicTimeSeconds() - startTime;
-    if (elapsed < kMinimumElapsedSeconds)
-        elapsed = kMinimumElapsedSeconds;
-    // Nothing left reads 0, also before anything arrived (0 / 0 is no estimate).
-    if (received >= expected)
-        return 0.0;
-    double rate = double(received) / elapsed;
-    return double(expected - received) / rate;
 }

@@ -65,8 +65,3 @@ private:
     dynamic_array<uint8_t> m_Body;
     uint64_t m_Announced = 0; // the largest length announced
 };
-
-// Seconds until a transfer of expected bytes, received of which arrived since
-// startTime (GetMonotonicTimeSeconds), completes at its rate so far; 0 when
-// nothing remains. The elapsed time counts as at least 0.1 s.
-double EstimateTimeRemaining(uint64_t received, uint64_t expected, double startTime);

@@ -22,6 +22,7 @@ struct DoneWait
     void* userData;
     WWW::DoneCleanup cleanup;
     int32_t instanceID;
+    bool coroutine;
 };
 
 bool IsThisWait(void* userData, void* matchData)
@@ -41,6 +42,8 @@ void CheckDone(Object*, void* userData)
 void EndWait(void* userData)
 {
     auto* wait = static_cast<DoneWait*>(userData);
+    if (wait->coroutine)
+        wait->request->EndCoroutineWait();
     wait->request->Release();
     if (wait->cleanup != nullptr)
         wait->cleanup(wait->userData);
@@ -126,9 +129,30 @@ void WWW::CallWhenDone(WWW* request, DoneCallback callback, Object* object, void
         return;
     }
     request->Retain();
-    DoneWait* wait = TavroNew<DoneWait>(
-        kMemWebRequest, DoneWait{request, callback, object, userData, cleanup, owner->GetInstanceID()});
+    DoneWait* wait = TavroNew<DoneWait>(kMemWebRequest, DoneWait{request, callback, object, userData, cleanup,
+                                                                 owner->GetInstanceID(), false});
     QueueDelayedCall(&CheckDone, wait->instanceID, wait, &EndWait, kDoneCheckFlags, 0.0f, kEveryFrame);
+}
+
+bool WWW::CallWhenDoneForCoroutine(WWW* request, DoneCallback callback, Object* object, void* userData,
+                                   DoneCleanup cleanup)
+{
+    if (request->m_CoroutineWait)
+        return false;
+    DelayedCallManager* manager = GetDelayedCallManager();
+    Object* owner = object != nullptr ? object : manager;
+    if (manager == nullptr || owner == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return true;
+    }
+    request->Retain();
+    request->m_CoroutineWait = true;
+    DoneWait* wait = TavroNew<DoneWait>(
+        kMemWebRequest, DoneWait{request, callback, object, userData, cleanup, owner->GetInstanceID(), true});
+    QueueDelayedCall(&CheckDone, wait->instanceID, wait, &EndWait, kDoneCheckFlags, 0.0f, kEveryFrame);
+    return true;
 }
 
 void WWW::FeedStreamedBundle(bool final)

@@ -77,6 +77,14 @@ public:
     using DoneCleanup = void (*)(void* userData);
     static void CallWhenDone(WWW* request, DoneCallback callback, Object* object, void* userData,
                              DoneCleanup cleanup);
+    // CallWhenDone for a coroutine that yielded the request: one coroutine at
+    // a time may wait for a request; false, with nothing registered, while
+    // another coroutine's wait is pending.
+    static bool CallWhenDoneForCoroutine(WWW* request, DoneCallback callback, Object* object, void* userData,
+                                         DoneCleanup cleanup);
+    bool HasCoroutineWait() const { return m_CoroutineWait; }
+    // The coroutine's wait ended (its clean-up).
+    void EndCoroutineWait() { m_CoroutineWait = false; }
 
     // The streaming hook (connection thread): after every appended chunk, and
     // once with final at completion.
@@ -109,6 +117,7 @@ private:
     uint64_t m_HashLow;
     uint64_t m_HashHigh;
     uint32_t m_CRC;
+    bool m_CoroutineWait = false; // main thread
     int32_t m_Priority = 2;
     std::atomic<int32_t> m_ReferenceCount{1};
 };

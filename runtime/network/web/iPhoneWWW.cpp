@@ -2,6 +2,7 @@
 
 #include "platform/webconnection/WWWConnection.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/system/DownloadTimeRemaining.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/network/web/StreamedBundleRegistry.h"
 
@@ -17,7 +18,9 @@ uint64_t iPhoneWWWDownloadBuffer::ReceiveData(const uint8_t* data, uint64_t leng
     {
         AutoLock lock(m_Owner->m_Mutex);
         DownloadHandlerBuffer::ReceiveData(data, length);
-        m_Owner->m_ETA.store(EstimateTimeRemaining(GetSize(), GetContentLength(), m_Owner->m_StartTime));
+        // Both lengths are taken as the 32-bit values the estimate works in.
+        m_Owner->m_ETA.store(EstimateDownloadTimeRemaining(int32_t(GetSize()), int32_t(GetContentLength()),
+                                                           m_Owner->m_StartTime));
     }
     m_Owner->FeedStreamedBundle(false);
     return length;

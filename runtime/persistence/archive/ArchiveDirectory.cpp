@@ -4,6 +4,7 @@
 
 #include "runtime/persistence/archive/ArchiveRecordIO.h"
 #include "runtime/persistence/archive/ArchiveStorageHeader.h"
+#include "runtime/persistence/assetbundle/AssetBundleManager.h"
 
 namespace
 {
@@ -11,9 +12,6 @@ namespace
 constexpr uint64_t kNodeEntryMinSize = 21;
 // Legacy: an empty string and two u32.
 constexpr uint64_t kLegacyNodeEntryMinSize = 9;
-
-// Extensions of legacy nodes that hold serialized files (case-sensitive).
-constexpr const char* kSerializedFileExtensions[] = {"", "assets", "sharedAssets"};
 
 bool RangeFits(const ArchiveNode& node)
 {
@@ -98,12 +96,5 @@ int ReadLegacyArchiveNodes(ArchiveRecordReader& reader, ArchiveNodeArray& nodes)
 
 uint32_t LegacyNodeFlags(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash != nullptr ? slash + 1 : path;
-    const char* dot = std::strrchr(name, '.');
-    const char* extension = dot != nullptr ? dot + 1 : "";
-    for (const char* serialized : kSerializedFileExtensions)
-        if (std::strcmp(extension, serialized) == 0)
-            return kArchiveNodeSerializedFile;
-    return 0;
+    return IsSerializedFileName(path) ? uint32_t(kArchiveNodeSerializedFile) : 0u;
 }

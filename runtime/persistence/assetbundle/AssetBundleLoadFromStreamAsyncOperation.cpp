@@ -208,11 +208,12 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(const ArchiveSt
         return false;
     }
 
-    EngineString folder = CreateTemporaryCacheFolder();
+    EngineString failed;
+    EngineString folder = CreateTemporaryCacheFolder(&failed);
     if (folder.empty())
     {
-        EngineString message = PrintfToString("Couldn't create temporary cache directory '%s'!",
-                                              PathAppend(GetCachingRoot(), "Temp").c_str());
+        EngineString message =
+            PrintfToString("Couldn't create temporary cache directory '%s'!", failed.c_str());
         CacheWarning(message.c_str());
         return false;
     }

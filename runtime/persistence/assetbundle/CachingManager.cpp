@@ -207,15 +207,17 @@ bool MoveCacheFolder(const char* from, const char* to)
     return true;
 }
 
-EngineString CreateTemporaryCacheFolder()
+EngineString CreateTemporaryCacheFolder(EngineString* failedPath)
 {
     EngineString temporary = GetCacheFolderPath(kTemporaryFolderName, true);
     if (temporary.empty())
     {
         ErrorString("Failed to get Caching Temp directory!");
+        if (failedPath != nullptr)
+            *failedPath = PathAppend(GetCachingRoot(), kTemporaryFolderName);
         return EngineString();
     }
-    return CreateUniqueTemporaryDirectory((temporary + "/").c_str(), kTemporaryFolderAttempts);
+    return CreateUniqueTemporaryDirectory((temporary + "/").c_str(), kTemporaryFolderAttempts, failedPath);
 }
 
 bool IsTemporaryCacheFolder(const char* path)

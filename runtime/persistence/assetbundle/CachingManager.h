@@ -73,8 +73,9 @@ uint64_t GetFolderSizeRecursive(const char* path);
 // Moves a finished download into place; refuses an existing destination.
 // Errors are logged.
 bool MoveCacheFolder(const char* from, const char* to);
-// A fresh folder inside the root's "Temp"; empty (logged) when there is none.
-EngineString CreateTemporaryCacheFolder();
+// A fresh folder inside the root's "Temp"; empty (logged) when there is none,
+// with the path that could not be made in failedPath when one is given.
+EngineString CreateTemporaryCacheFolder(EngineString* failedPath = nullptr);
 // Whether a path is a download folder inside the root's "Temp".
 bool IsTemporaryCacheFolder(const char* path);
 // Deletes every download folder in "Temp" that does not hold a locked "__lock".

@@ -172,11 +172,13 @@ bool CreateDirectoryRecursive(const char* path)
     return CreateDirectory(path);
 }
 
-EngineString CreateUniqueTemporaryDirectory(const char* base, int attempts)
+EngineString CreateUniqueTemporaryDirectory(const char* base, int attempts, EngineString* lastAttempt)
 {
     for (int i = 0; i < attempts; ++i)
     {
         EngineString path = EngineString(base) + GUIDToHexString(CreateGUID());
+        if (lastAttempt != nullptr)
+            *lastAttempt = path;
         FileSystemEntry entry(path.c_str());
         if (entry.Exists())
         {

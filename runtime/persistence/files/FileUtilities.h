@@ -42,8 +42,10 @@ void ResetCurrentDirectory();
 // existing folder.
 bool CreateDirectoryRecursive(const char* path);
 // A new folder named base followed by a fresh GUID in hex, trying up to
-// attempts times; empty when every attempt failed (each failure is logged).
-EngineString CreateUniqueTemporaryDirectory(const char* base, int attempts);
+// attempts times; empty when every attempt failed (each failure is logged,
+// and the last path tried is left in lastAttempt when one is given).
+EngineString CreateUniqueTemporaryDirectory(const char* base, int attempts,
+                                            EngineString* lastAttempt = nullptr);
 
 // The application contents folder, its "Data" folder and the persistent-data
 // folder (the shell's documents folder, created when missing; empty when it

@@ -5,6 +5,7 @@
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
+#include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 
 namespace
 {
@@ -128,6 +129,7 @@ PreloadManagerOperation* PreloadManager::GetProcessingHead()
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int32_t budgetMs)
 {
     StartThreadIfNeeded((flags & kStepStopping) != 0);
+    GetLoadingAsyncUploader().ApplyQualitySettings();
     const LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
     if (hooks.proceduralHasWork != nullptr && hooks.proceduralHasWork())
         hooks.proceduralUpdate(uint32_t(flags & kStepStopping));
@@ -192,8 +194,10 @@ void PreloadManager::WaitForAllOperations()
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(kStepWaitingForAll, kUnlimitedBudget);
-        // The player loop's ten-millisecond pause between rounds.
+        // The player loop's ten-millisecond pause between rounds, then a
+        // millisecond's sleep that leaves the loading thread the processor.
         Thread::Sleep(0.01);
+        Thread::Sleep(0.001);
     }
     m_Thread.SetPriority(saved);
 }

@@ -3,6 +3,7 @@
 
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
@@ -20,6 +21,12 @@ LoadOperation::~LoadOperation() = default;
 void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
 {
     IntegrationQueue& queue = *static_cast<IntegrationQueue*>(integrationQueue);
+    AsyncUploadHandle upload = GetLoadingAsyncUploader().GetPendingUpload(*object);
+    if (upload.IsPending())
+    {
+        queue.PushUpload(upload, object->GetInstanceID());
+        return;
+    }
     int32_t classID = object->GetClassID();
     if (IsDerivedFrom(classID, ClassID::kAnimationClip) || IsDerivedFrom(classID, ClassID::kTexture) ||
         IsDerivedFrom(classID, ClassID::kMesh))
@@ -46,7 +53,12 @@ bool LoadOperation::IntegrateLoadedObjects(int32_t budgetMs)
 
 bool LoadOperation::IntegrateTimeSliced(int32_t budgetMs)
 {
-    return IntegrateLoadedObjects(budgetMs);
+    if (!IntegrateLoadedObjects(budgetMs))
+        return false;
+    // Procedural materials the load started must be generated before the
+    // loaded objects are handed over.
+    bool (*proceduralHasWork)() = GetLoadingSubsystemHooks().proceduralHasWork;
+    return proceduralHasWork == nullptr || !proceduralHasWork();
 }
 
 void LoadOperation::IntegrateMainThread()

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "runtime/foundation/threads/MonotonicClock.h"
+#include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 
 namespace
 {
-AsyncUploadFinishedFunction g_UploadFinished = nullptr;
+IAsyncResourceUploader g_DefaultUploader;
+IAsyncResourceUploader* g_Uploader = &g_DefaultUploader;
 
 struct UploadRecord
 {
@@ -17,15 +19,16 @@ struct UploadRecord
 };
 static_assert(sizeof(UploadRecord) == IntegrationQueue::kUploadRecordSize, "an upload record fills its slot");
 
-bool IsUploadFinished(const AsyncUploadHandle& handle)
-{
-    return g_UploadFinished == nullptr || g_UploadFinished(handle);
-}
 } // namespace
 
-void SetAsyncUploadFinishedFunction(AsyncUploadFinishedFunction function)
+IAsyncResourceUploader& GetLoadingAsyncUploader()
 {
-    g_UploadFinished = function;
+    return *g_Uploader;
+}
+
+void SetLoadingAsyncUploader(IAsyncResourceUploader* uploader)
+{
+    g_Uploader = uploader != nullptr ? uploader : &g_DefaultUploader;
 }
 
 IntegrationQueue::IntegrationQueue()
@@ -114,7 +117,7 @@ bool IntegrationQueue::Integrate(double budgetMs)
         }
         UploadRecord record;
         std::memcpy(&record, m_Uploads.ReadPointer(), sizeof(record));
-        if (!IsUploadFinished(record.handle))
+        if (!g_Uploader->IsUploadFinished(record.handle))
             return false;
         if (!threaded.TryLock())
             return false;

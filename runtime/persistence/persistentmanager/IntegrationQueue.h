@@ -7,11 +7,6 @@
 
 class Object;
 
-// What integration asks of the asynchronous resource uploader. Until the
-// graphics device installs its answer every upload counts as finished.
-using AsyncUploadFinishedFunction = bool (*)(const AsyncUploadHandle& handle);
-void SetAsyncUploadFinishedFunction(AsyncUploadFinishedFunction function);
-
 // Objects a load operation read on the loading thread that the main thread
 // still has to take over, a few every frame: plain instance IDs, and objects
 // whose graphics upload must finish first. One writer (the loading thread),

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/persistence/assetbundle/AssetBundleLoadFromAsyncOperation.h"
+#include "runtime/persistence/assetbundle/AssetBundleRequest.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
@@ -221,7 +222,48 @@ const ScriptingBindingEntry kAssetBundleCreateRequestBindings[] = {
     TAVRO_BINDING(AssetBundleCreateRequest, get_assetBundle),
     TAVRO_BINDING(AssetBundleCreateRequest, DisableCompatibilityChecks),
 };
+
+// ---- AssetBundleRequest
+
+// Null when the operation is no bundle asset request.
+AssetBundleLoadAssetOperation* AssetRequestOf(ScriptingObjectPtr self)
+{
+    return dynamic_cast<AssetBundleLoadAssetOperation*>(&GetHandleReceiver<AsyncOperation>(self));
+}
+
+ScriptingObjectPtr AssetBundleRequest_get_asset(ScriptingObjectPtr self)
+{
+    AssetBundleLoadAssetOperation* request = AssetRequestOf(self);
+    if (request == nullptr)
+        return nullptr;
+    Object* asset = GetRequestedAsset(request->GetResults(), request->IsDone(), request->GetRequestedType());
+    return asset != nullptr ? ScriptingWrapperForObject(asset) : nullptr;
+}
+
+ScriptingArrayPtr AssetBundleRequest_get_allAssets(ScriptingObjectPtr self)
+{
+    AssetBundleLoadAssetOperation* request = AssetRequestOf(self);
+    dynamic_array<Object*> assets(kMemTempAlloc);
+    if (request != nullptr)
+        assets = GetAllRequestedAssets(request->GetResults(), request->IsDone(), request->GetRequestedType());
+    ScriptingArrayPtr array = ScriptingNewArray(ScriptingClassIDToScriptingClass(0),
+                                                sizeof(ScriptingObjectPtr), uint32_t(assets.size()));
+    for (uint32_t i = 0; i < uint32_t(assets.size()); ++i)
+        ScriptingArraySetPointer(array, i, ScriptingWrapperForObject(assets[i]));
+    return array;
+}
+
+const ScriptingBindingEntry kAssetBundleRequestBindings[] = {
+    TAVRO_BINDING(AssetBundleRequest, get_asset),
+    TAVRO_BINDING(AssetBundleRequest, get_allAssets),
+};
 } // namespace
+
+ScriptingBindingTable GetAssetBundleRequestBindings()
+{
+    return {kAssetBundleRequestBindings,
+            int(sizeof(kAssetBundleRequestBindings) / sizeof(kAssetBundleRequestBindings[0]))};
+}
 
 ScriptingBindingTable GetAssetBundleCreateRequestBindings()
 {

@@ -12,6 +12,7 @@
 #include "runtime/scene/CloneObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RuntimeSceneManager.h"
+#include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/TagManager.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ComponentSearch.h"
@@ -39,13 +40,19 @@ ScriptingObjectPtr TransformWrapperOf(const GameObject& gameObject)
 
 int32_t TagFromScriptName(ScriptingStringPtr name)
 {
-    if (name == nullptr)
+    EngineString text = name != nullptr ? ScriptingStringToUTF8(&name) : EngineString();
+    int32_t tag = -1;
+    switch (TagNameToTag(name != nullptr ? text.c_str() : nullptr, tag))
+    {
+    case TagLookup::kNameIsNull:
         ScriptingRaiseNullException("Tag: tag name is null.");
-    EngineString text = ScriptingStringToUTF8(&name);
-    TagManager* tags = GetTagManager();
-    int32_t tag = tags != nullptr ? tags->TagFromName(text) : -1;
-    if (tag == -1)
+        break;
+    case TagLookup::kNotDefined:
         ScriptingRaiseEngineException("Tag: %s is not defined.", text.c_str());
+        break;
+    case TagLookup::kFound:
+        break;
+    }
     return tag;
 }
 
@@ -183,14 +190,7 @@ void Object_set_hideFlags(ScriptingObjectPtr self, int32_t flags)
 ScriptingStringPtr Object_ToString(ScriptingObjectPtr self)
 {
     auto* object = static_cast<Object*>(ScriptingObjectGetCachedPtr(self));
-    if (object == nullptr)
-        return ScriptingNewString("null");
-    EngineString type;
-    if (PravikBehaviour* behaviour = DynamicCastToScriptBehaviour(object))
-        type = behaviour->GetScriptClassName();
-    else
-        type = EngineString("TavroEngine.") + object->GetClassName();
-    return ScriptingNewString(PrintfToString("%s (%s)", object->GetName(), type.c_str()).c_str());
+    return ScriptingNewString(ObjectToString(object).c_str());
 }
 
 int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)

@@ -13,6 +13,7 @@ const TableGetter kBindingTables[] = {
     &GetAnimatorBindings,
     &GetApplicationBindings,
     &GetAssetBundleCreateRequestBindings,
+    &GetAssetBundleRequestBindings,
     &GetAsyncOperationBindings,
     &GetBehaviourBindings,
     &GetComponentBindings,

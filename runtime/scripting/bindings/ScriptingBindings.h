@@ -17,6 +17,7 @@ ScriptingBindingTable GetAnimationCurveBindings();
 ScriptingBindingTable GetAnimatorBindings();
 ScriptingBindingTable GetApplicationBindings();
 ScriptingBindingTable GetAssetBundleCreateRequestBindings();
+ScriptingBindingTable GetAssetBundleRequestBindings();
 ScriptingBindingTable GetAsyncOperationBindings();
 ScriptingBindingTable GetBehaviourBindings();
 ScriptingBindingTable GetComponentBindings();

@@ -18,6 +18,7 @@
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitRunLoop.h"
+#include "platform/uikit/UIKitView.h"
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -25,6 +26,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
+#include "runtime/graphics/texture/Texture.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
@@ -268,7 +270,20 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(surface->systemWidth, 320u);
     EXPECT_NE(surface->systemColorBuffer, nullptr);
     EXPECT_EQ(ClearAndPresent(controller), (Pixel{64, 128, 191}));
+    // The present drew through the screen's blit texture, sized after the
+    // engine's colour buffer.
+    auto* blit = static_cast<Texture*>(GetScreenManager()->GetLowerResBlitTexture());
+    ASSERT_NE(blit, nullptr);
+    EXPECT_EQ(blit->GetDataWidth(), 160);
+    EXPECT_EQ(blit->GetDataHeight(), 240);
+    EXPECT_FLOAT_EQ(blit->GetTexelSizeX(), 1.0f / 160.0f);
     const int framesBefore = int(controller.FramesRun());
+
+    // A change of the allowed orientations has the shell evaluate the
+    // interface rotation again.
+    const int rotationsBefore = UIKitRotationAttemptCount();
+    GetScreenManager()->SetAllowedOrientation(kAllowPortraitUpsideDown, true);
+    EXPECT_EQ(UIKitRotationAttemptCount(), rotationsBefore + 1);
 
     // Resigning with the default background behaviour draws one last frame and
     // pauses; ticks then run nothing until the application is active again.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/audio/mixer/AudioMixerEffects.h"
 #include "runtime/audio/mixer/AudioMixerRuntime.h"
 #include "tests/audio/AudioSceneTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -158,6 +159,36 @@ TEST(AudioMixerArithmetic, DecibelsBecomeGainsByTheFastExponential)
     EXPECT_NEAR(AudioMixerFastLog2(3.0f), std::log2(3.0f), 0.01f);
     EXPECT_EQ(AudioMixerFastExp2(-3.0f), 0.125f);
     EXPECT_GE(AudioMixerFastExp2(-1000.0f), 0.0f) << "clamped below";
+}
+
+TEST(AudioMixerArithmetic, TheDuckMetersTheLevelItDetectsAndTheGainItApplies)
+{
+    const NativeAudioEffectDefinition& duck =
+        GetAudioMixerBuiltInEffect(AudioMixerBuiltInEffect::kDuckVolume).GetDefinition();
+    ASSERT_NE(duck.getFloatBuffer, nullptr);
+    std::vector<float> sideChain(64, 0.5f), in(64, 1.0f), out(64, 0.0f);
+    AudioEffectState state{};
+    state.structSize = 80;
+    state.sampleRate = 48000;
+    state.sideChainBuffer = sideChain.data();
+    ASSERT_EQ(duck.create(&state), 0);
+    float meter[2] = {};
+    ASSERT_EQ(duck.getFloatBuffer(&state, "Metering", meter, 2), 0);
+    EXPECT_EQ(meter[0], -std::numeric_limits<float>::infinity()) << "nothing heard yet";
+    EXPECT_EQ(meter[1], 0.0f) << "unity gain";
+    // No attack or release time: the envelope follows the side chain's power at once.
+    duck.setFloatParameter(&state, 2, 0.0f);
+    duck.setFloatParameter(&state, 3, 0.0f);
+    duck.process(&state, in.data(), out.data(), 64, 1, 1);
+    ASSERT_EQ(duck.getFloatBuffer(&state, "Metering", meter, 2), 0);
+    EXPECT_NEAR(meter[0], 10.0f * std::log10(0.25f), 1e-4f);
+    EXPECT_LT(out.back(), 1.0f) << "a side chain above the threshold ducks";
+    EXPECT_NEAR(meter[1], 20.0f * std::log10(out.back()), 1e-4f);
+    float first = 0.0f;
+    ASSERT_EQ(duck.getFloatBuffer(&state, "Metering", &first, 1), 0);
+    EXPECT_EQ(first, meter[0]) << "only as many values as asked for";
+    duck.release(&state);
+    EXPECT_EQ(duck.getFloatBuffer(&state, "Metering", meter, 2), 1) << "a released duck has no meter";
 }
 
 TEST(AudioMixerArithmetic, TheTransitionTypesMoveFromStartToTarget)
@@ -482,6 +513,35 @@ TEST_F(AudioMixerThreads, FadersRunOnTheMixerThreadWhileTheMainThreadMovesTheirG
         Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    DestroyAudioMixerMemory(m_Memory, *m_Constant, System(), m_Allocator);
+    m_Memory = nullptr;
+}
+
+TEST_F(AudioMixerThreads, TheDucksMeterIsReadWhileTheMixerThreadDucks)
+{
+    AudioMixerDescription description = FourGroups();
+    description.sideChainBuffers = 1;
+    description.effects = {Effect(kAudioMixerEffectDuckVolume, 1)};
+    AudioMixerMemory& memory = Create(description);
+    ASSERT_NE(memory.effects[0].dsp, nullptr);
+    AudioEffectState* state = nullptr;
+    memory.effects[0].dsp->getUserData(reinterpret_cast<void**>(&state));
+    ASSERT_NE(state, nullptr);
+    const NativeAudioEffectDefinition& duck =
+        GetAudioMixerBuiltInEffect(AudioMixerBuiltInEffect::kDuckVolume).GetDefinition();
+    RouteAudioMixerOutput(memory, m_Manager->GetMasterGroup());
+    ConstantVoice voice(System(), 0.25f);
+    voice.Play(memory.groups[1]);
+    float meter[2] = {-std::numeric_limits<float>::infinity(), 0.0f};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; std::isinf(meter[0]) || round < 50; ++round)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the mixer thread never ducked";
+        ASSERT_EQ(duck.getFloatBuffer(state, "Metering", meter, 2), 0);
+        Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LE(meter[1], 0.0f) << "the gain it applied, in decibels";
     DestroyAudioMixerMemory(m_Memory, *m_Constant, System(), m_Allocator);
     m_Memory = nullptr;
 }

@@ -13,8 +13,13 @@
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "runtime/animation/DirectorManager.h"
+#include "runtime/animation/DirectorPlayer.h"
 #include "runtime/animation/Playable.h"
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/CoreScriptingClasses.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -47,6 +52,28 @@ public:
     {
         ScriptCalls().push_back("process " + std::to_string(frame.frameId) +
                                 (userData != nullptr ? " data" : ""));
+    }
+};
+
+// What the runtime makes around a script's class: its own methods are not the script's.
+class AdapterNode final : public ProcessingNode
+{
+    PRAVIK_OBJECT(AdapterNode, ProcessingNode)
+public:
+    void OnSetTime(float) override { ScriptCalls().push_back("adapter time"); }
+};
+
+// Only ProcessFrame, keeping the user data it is handed.
+class UserDataNode : public ScriptedNode
+{
+    PRAVIK_OBJECT(UserDataNode, ScriptedNode)
+public:
+    static inline pravik::Object* seen = nullptr;
+    static inline int calls = 0;
+    void ProcessFrame(FrameInfo, pravik::Object* userData) override
+    {
+        seen = userData;
+        ++calls;
     }
 };
 
@@ -88,6 +115,12 @@ namespace
 pravik::MethodInfo kProcessingNodeMethods[] = {
     PRAVIK_METHOD(ProcessingNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
 };
+pravik::MethodInfo kAdapterNodeMethods[] = {
+    PRAVIK_METHOD(AdapterNode, OnSetTime, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
+pravik::MethodInfo kUserDataNodeMethods[] = {
+    PRAVIK_METHOD(UserDataNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
+};
 pravik::MethodInfo kTimedNodeMethods[] = {
     PRAVIK_METHOD(TimedNode, PrepareFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
     PRAVIK_METHOD(TimedNode, ProcessFrame, pravik::kMethodPublic | pravik::kMethodVirtual),
@@ -99,6 +132,15 @@ PRAVIK_DEFINE_CLASS(ProcessingNode, {.image = "Tests.dll",
                                      .nameSpace = "PlayableTests",
                                      .name = "ProcessingNode",
                                      .methods = kProcessingNodeMethods});
+PRAVIK_DEFINE_CLASS(AdapterNode, {.image = "Tests.dll",
+                                  .nameSpace = "PlayableTests",
+                                  .name = "AdapterNode",
+                                  .methods = kAdapterNodeMethods,
+                                  .runtimeGenerated = true});
+PRAVIK_DEFINE_CLASS(UserDataNode, {.image = "Tests.dll",
+                                   .nameSpace = "PlayableTests",
+                                   .name = "UserDataNode",
+                                   .methods = kUserDataNodeMethods});
 PRAVIK_DEFINE_CLASS(TimedNode, {.image = "Tests.dll",
                                 .nameSpace = "PlayableTests",
                                 .name = "TimedNode",
@@ -209,6 +251,68 @@ TEST_F(PlayableNatives, AReleasedNodeIsFreedByTheDirectorAndItsObjectRaisesGetRe
               "GetRef");
     EXPECT_TRUE(Connect(nullptr, nullptr, 0, 0));
     Native<void (*)(ScriptingObjectPtr, int32_t)>("DisconnectInternal")(nullptr, 0);
+}
+
+TEST_F(PlayableNatives, APlayersGraphHandsItsUserDataToTheScriptsProcessFrameUntilItStops)
+{
+    DirectorManager& director = GetDirectorManager();
+    ScriptedNode* node = Make<UserDataNode>();
+    director.RunPhase(2);
+    ASSERT_GT(NodeOf(node)->GetScriptMethodsIndex(), 0);
+    // The base player: its graphs are processed in phase 2.
+    auto* player =
+        static_cast<DirectorPlayer*>(ProduceObject<DirectorPlayer>(kMemBaseObject, kCreateObjectDefault));
+    AllocateAndRegisterInstanceID(player);
+    pravik::Object* userData = System::String::New("user data");
+    UserDataNode::seen = nullptr;
+    UserDataNode::calls = 0;
+    player->Play(NodeOf(node), userData);
+    director.RunPhase(2);
+    EXPECT_EQ(UserDataNode::calls, 1);
+    EXPECT_EQ(UserDataNode::seen, userData);
+
+    // A new graph without user data hands the scripts none.
+    player->Play(NodeOf(node), nullptr);
+    director.RunPhase(2);
+    EXPECT_EQ(UserDataNode::calls, 2);
+    EXPECT_EQ(UserDataNode::seen, nullptr);
+
+    player->Play(NodeOf(node), userData);
+    player->Stop();
+    director.RunPhase(2);
+    EXPECT_EQ(UserDataNode::calls, 2) << "a stopped graph is processed no more";
+    DestroyObjectWithChecks(player, true);
+    director.RunPhase(2);
+}
+
+TEST_F(PlayableNatives, AnUnloadedLevelTakesTheScriptsPlayablesWithIt)
+{
+    DirectorManager& director = GetDirectorManager();
+    director.RunPhase(3);
+    const int live = director.LivePlayableCount();
+    ScriptedNode* first = Make<ProcessingNode>();
+    ScriptedNode* second = Make();
+    director.RunPhase(3);
+    ASSERT_EQ(director.LivePlayableCount(), live + 2);
+    const int16_t index = NodeOf(first)->GetScriptMethodsIndex();
+    ASSERT_GT(index, 0);
+    GlobalCallbacks::Get().levelUnloaded.Invoke();
+    EXPECT_EQ(director.LivePlayableCount(), live);
+    EXPECT_EQ(NodeOf(first), nullptr);
+    EXPECT_EQ(NodeOf(second), nullptr);
+    EXPECT_EQ(director.GetScriptMethods(index), nullptr) << "the classes are looked up afresh";
+
+    // Before the objects are destroyed every player lets go of its graph.
+    ScriptedNode* bound = Make<UserDataNode>();
+    director.RunPhase(2);
+    auto* player =
+        static_cast<DirectorPlayer*>(ProduceObject<DirectorPlayer>(kMemBaseObject, kCreateObjectDefault));
+    AllocateAndRegisterInstanceID(player);
+    player->Play(NodeOf(bound), nullptr);
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Invoke();
+    EXPECT_EQ(NodeOf(bound), nullptr);
+    DestroyObjectWithChecks(player, true);
+    director.RunPhase(2);
 }
 
 TEST_F(PlayableNatives, ConnectionsWeightsAndPortsAsScriptsSeeThem)
@@ -373,6 +477,23 @@ TEST_F(PlayableNatives, ScriptMethodsAreLookedUpOncePerClassOnTheMainThread)
     EXPECT_NE(NodeOf(derived)->GetScriptMethodsIndex(), NodeOf(timed)->GetScriptMethodsIndex());
     EXPECT_EQ(director.GetScriptMethods(0), nullptr);
     EXPECT_EQ(director.GetScriptMethods(-1), nullptr);
+}
+
+TEST_F(PlayableNatives, AClassTheRuntimeMadeSharesItsParentsMethodsAndBringsNoneOfItsOwn)
+{
+    DirectorManager& director = GetDirectorManager();
+    ScriptedNode* adapter = Make<AdapterNode>();
+    ScriptedNode* processing = Make<ProcessingNode>();
+    director.RunPhase(3);
+    const int16_t index = NodeOf(adapter)->GetScriptMethodsIndex();
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(NodeOf(processing)->GetScriptMethodsIndex(), index) << "one entry for both classes";
+    const PlayableScriptMethods* methods = director.GetScriptMethods(index);
+    ASSERT_NE(methods, nullptr);
+    EXPECT_NE(methods->methods[PlayableScriptMethods::kProcessFrame], nullptr);
+    EXPECT_EQ(methods->methods[PlayableScriptMethods::kOnSetTime], nullptr)
+        << "the adapter's own is passed over";
+    EXPECT_EQ(director.GetScriptMethodsIndex(ScriptingObjectGetClass(Object(adapter))), index);
 }
 
 TEST_F(PlayableNatives, ScriptsHearTheFrameTimeAndStateAndAClassWithoutTheMethodStopsThere)

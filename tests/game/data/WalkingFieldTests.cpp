@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/battle/hud/RouteZone.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/FlowShortcuts.h"
 #include "tests/game/data/BoardScene.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/ReportCapture.h"
 
 namespace WalkingFieldTests
 {
@@ -157,12 +159,35 @@ TEST_F(WalkingFields, ACheckpointRouteWalksToItsMarkCellFirstAndThenToItsExit)
     ExpectVector(Flow(0, 1, false, 1, 2), 1.0f, 0.0f, "leg 1 toward the exit");
 
     // A mark the route's end cannot reach inside the area: the farthest
-    // reached cell of the area becomes the target.
+    // reached cell of the area becomes the target. The board's areas are
+    // route zones: one without its mark cell falls back the same way.
     m_Board->GetTile(1, 4)->walkable = false;
     area->ResolveTarget();
     EXPECT_EQ(area->target, m_Board->GetTile(1, 5));
+    ASSERT_NE(pravik::As<game::RouteZone>(area), nullptr);
     area->markTile = nullptr;
-    EXPECT_EQ(managed_tests::RaisedClass([&] { area->ResolveTarget(); }), "InvalidOperationException");
+    area->ResolveTarget();
+    EXPECT_EQ(area->target, m_Board->GetTile(1, 5));
+    // A plain area without its mark cell cannot lead its route anywhere.
+    auto* plain = pravik::New<game::CheckpointArea>(m_Board->layout->checkpoints->get_Item(4), area->route);
+    plain->markTile = nullptr;
+    EXPECT_EQ(managed_tests::RaisedClass([&] { plain->ResolveTarget(); }), "InvalidOperationException");
+}
+
+// A zone map its route zone refuses (rows of unequal length) is an error of
+// the level's data: logged, and the route walks straight to its end.
+TEST_F(WalkingFields, ARouteWhoseZoneMapIsRefusedWalksStraightToItsEnd)
+{
+    const std::string layout = R"({"route": [["a", "4", "7"]],
+      "field": ["1111111", "a000007", "1000001", "1111111"],
+      "checkpoints": {"4": ["1111111", "11111", "11!0001", "1111111"]}})";
+    ReportCapture log;
+    ASSERT_TRUE(BuildLayout(layout));
+    EXPECT_TRUE(log.Contains("A route zone map is refused")) << log.Console();
+    EXPECT_EQ(m_Board->GetRoute(0)->checkpoint, -1);
+    EXPECT_EQ(m_Board->checkpointAreas->get_Count(), 0);
+    ASSERT_EQ(m_Board->groundFlow->get_Item(0)->get_Count(), 1);
+    ExpectVector(Flow(0, 0, false, 2, 2), 1.0f, 0.0f, "toward the exit");
 }
 
 TEST_F(WalkingFields, UnitsNearABlockedSideArePushedBackInProportionToTheirDepth)

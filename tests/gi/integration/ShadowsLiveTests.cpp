@@ -158,6 +158,26 @@ SubShader {
 }
 })";
 
+// The same caster in a subshader tagged to cast no shadow: its caster pass is
+// never drawn into the map.
+const char* const kNoCasterShader = R"(Shader "Tests/NoCaster" {
+SubShader {
+    Tags { "ForceNoShadowCasting" = "True" }
+    Pass {
+        Tags { "LightMode" = "ShadowCaster" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 2 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 3 } }
+    }
+}
+})";
+
 std::vector<uint8_t> Record(const char* code, const std::vector<std::pair<uint32_t, uint32_t>>& bindings,
                             const char* texture = nullptr, std::vector<std::string> keywords = {})
 {
@@ -425,6 +445,41 @@ TEST_F(ShadowsLive, TheCubesShadowIsBlackOnThePlaneAndTheRestWhiteFromTheMapAndF
     m_Light.shadowType = kShadowsNone;
     Render();
     EXPECT_GE(PlaneAt(2.25f, 0.0f), 247) << "no shadows";
+}
+
+// The cube keeps its caster pass, but its subshader says it casts no shadow:
+// the plane under it stays lit, while the cube itself still shows. The cube
+// is the only caster the light has, and a frame with its shadow comes first,
+// so that nothing of that frame's shadow state may stay.
+TEST_F(ShadowsLive, ASubshaderTaggedToCastNoShadowLeavesThePlaneLit)
+{
+    m_Plane->m_CastShadows = 0;
+    m_Graphics->GetShaderSettings().useScreenSpaceShadows = true;
+    m_Light.shadowType = kShadowsSoft;
+    m_Quality.Level().shadows = 2;
+    Render();
+    ASSERT_LE(PlaneAt(2.25f, 0.0f), 8) << "the cube's own soft shadow";
+    m_Light.shadowType = kShadowsHard;
+    m_Quality.Level().shadows = 1;
+
+    Shader* noCaster =
+        LoadStoredShader(kNoCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                                           Record(kGreyProgram, kPosition), Record(kGreyProgram, {})});
+    ASSERT_TRUE(noCaster->IsSupported());
+    m_Assets.push_back(noCaster);
+    Material* material = Material::CreateMaterial(noCaster, 0);
+    m_Assets.push_back(material);
+    m_Cube->SetMaterialAt(material->GetInstanceID(), 0);
+    for (bool screenSpace : {true, false})
+    {
+        m_Graphics->GetShaderSettings().useScreenSpaceShadows = screenSpace;
+        Render();
+        EXPECT_GE(PlaneAt(2.25f, 0.0f), 247) << "where the shadow fell, screen space " << screenSpace;
+        EXPECT_GE(PlaneAt(-2.0f, 0.0f), 247) << "beside the cube, screen space " << screenSpace;
+        uint8_t cube[4] = {};
+        ASSERT_TRUE(m_Live->device->CaptureScreenshot(kSize / 2, kSize / 2, 1, 1, cube));
+        EXPECT_EQ(cube[0], 128) << "the cube, screen space " << screenSpace;
+    }
 }
 
 } // namespace ShadowsLiveTests

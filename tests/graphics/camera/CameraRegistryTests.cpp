@@ -9,6 +9,8 @@
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
+#include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -131,6 +133,35 @@ TEST_F(CameraRegistryTest, ChangesMadeWhileRenderingWaitForTheEnd)
     EXPECT_EQ(GetCameraRegistry().GetCameraCount(), 2);
     g_DuringRender = nullptr;
     EXPECT_EQ(Render(), (Log{"first", "late"}));
+}
+
+// What was emitted for the frame goes at its end, rendered or not: the
+// renderer scene's list and every listed camera's, on and off screen.
+TEST_F(CameraRegistryTest, TheFramesEndAndASkippedFrameClearEveryIntermediateList)
+{
+    Camera& onscreen = NewCamera("onscreen", 0);
+    Camera& offscreen = NewCamera("offscreen", 1);
+    auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
+    offscreen.SetTargetTexture(texture->GetInstanceID());
+    const auto emit = [&](IntermediateRenderers* list)
+    {
+        CanvasBatchIntermediateRenderer::Create(nullptr, nullptr, nullptr, 24, nullptr, Matrix4x4f::identity,
+                                                0, AABB(), MaterialReference(0), 0, 0, false, list);
+    };
+    for (void (CameraRegistry::*clear)() :
+         {&CameraRegistry::ClearAllIntermediateRenderers, &CameraRegistry::SkipFrame})
+    {
+        emit(&onscreen.GetIntermediateRenderers());
+        emit(&offscreen.GetIntermediateRenderers());
+        emit(nullptr);
+        (GetCameraRegistry().*clear)();
+        EXPECT_EQ(onscreen.GetIntermediateRenderers().GetCount(), 0);
+        EXPECT_EQ(offscreen.GetIntermediateRenderers().GetCount(), 0);
+        const uint64_t sceneLeft = clear == &CameraRegistry::SkipFrame ? 1u : 0u;
+        EXPECT_EQ(GetRendererScene().GetIntermediateCount(), sceneLeft);
+        GetRendererScene().ClearIntermediateRenderers(0);
+    }
+    DestroyObjectWithChecks(texture, true);
 }
 
 TEST_F(CameraRegistryTest, RemovingTheCurrentCameraMakesTheFirstOnscreenCameraCurrent)

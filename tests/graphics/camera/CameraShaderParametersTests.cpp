@@ -5,6 +5,7 @@
 #include "runtime/foundation/math/MathConstants.h"
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/MeshVertexFormat.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraShaderParameters.h"
 #include "runtime/scene/AddComponent.h"
@@ -142,5 +143,41 @@ TEST(BillboardParams, TheKeywordFollowsTheSettingAndTheScopeRestores)
     // Off clears a keyword a previous camera set.
     SetBillboardParams(keywords, params, false, Matrix4x4f::identity, Vector3f(0, 0, 0));
     EXPECT_FALSE(keywords.IsEnabled(keyword));
+}
+// The camera library's start-up registered the billboard names (the vectors
+// among them under the built-in names the camera writes) and the billboard
+// mesh layout.
+TEST(BillboardParams, TheStartUpRegistersTheNamesAndTheVertexLayout)
+{
+    const BillboardRegistrations& registered = GetBillboardRegistrations();
+    const struct
+    {
+        int32_t id;
+        const char* name;
+    } names[] = {
+        {registered.tangent, "tavro_BillboardTangent"},
+        {registered.normal, "tavro_BillboardNormal"},
+        {registered.cameraParams, "tavro_BillboardCameraParams"},
+        {registered.info, "tavro_BillboardInfo"},
+        {registered.size, "tavro_BillboardSize"},
+        {registered.imageTexCoords[0], "tavro_BillboardImageTexCoords0"},
+        {registered.imageTexCoords[15], "tavro_BillboardImageTexCoords15"},
+    };
+    for (const auto& row : names)
+    {
+        EXPECT_NE(row.id, -1) << row.name;
+        EXPECT_EQ(row.id, FastPropertyName(row.name).index) << row.name;
+    }
+    EXPECT_NE(registered.imageTexCoords[3], registered.imageTexCoords[4]);
+    EXPECT_EQ(registered.keyword, GetBillboardFaceCameraKeyword());
+
+    ASSERT_NE(registered.vertexFormat, nullptr);
+    const VertexChannelsLayout& layout = registered.vertexFormat->GetLayout();
+    EXPECT_EQ(layout.channels[kVertexChannelPosition], (ChannelInfo{0, 0, kChannelFormatFloat, 3}));
+    EXPECT_EQ(layout.channels[kVertexChannelTexCoord0], (ChannelInfo{0, 12, kChannelFormatFloat, 2}));
+    EXPECT_EQ(layout.channels[kVertexChannelTexCoord1], (ChannelInfo{0, 20, kChannelFormatFloat, 4}));
+    EXPECT_FALSE(layout.channels[kVertexChannelNormal].IsValid());
+    EXPECT_EQ(registered.vertexFormat->GetChannelMask(),
+              kChannelMaskPosition | kChannelMaskTexCoord0 | kChannelMaskTexCoord1);
 }
 } // namespace CameraShaderParametersTests

@@ -4,13 +4,17 @@
 #include <limits>
 
 #include "runtime/foundation/math/Quaternionf.h"
+#include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
+#include "runtime/graphics/culling/CullResults.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/TimeManager.h"
 #include "tests/support/ScopedSettings.h"
 
 namespace
@@ -211,4 +215,53 @@ TEST_F(CameraTest, TheLODManagerReusesARecentSelectionAndDropsStaleCameras)
     manager.ComputeCameraLODs(*m_Camera, 11.0, 0.016f);
     manager.RemoveCamera(*m_Camera);
     EXPECT_EQ(manager.GetCameraStateCount(), 0);
+}
+
+namespace
+{
+double g_LODClock = 0.0;
+double LODTestClock()
+{
+    return g_LODClock;
+}
+} // namespace
+
+// Culling drops the level-of-detail states of cameras not culled for the fade
+// duration (0.5 s), and keeps the one it culled.
+TEST_F(CameraTest, CullingDropsTheLODStatesOfCamerasNotCulledForHalfASecond)
+{
+    LODGroupManager* manager = GetLODGroupManager();
+    ASSERT_NE(manager, nullptr);
+    ScopedTestScreen screen(64, 64);
+    g_LODClock = 100.0;
+    SetTimeManagerClock(&LODTestClock);
+    auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
+    SetManagerPtrInTable(kManagerTimeManager, time);
+    time->Update();
+    GameObject* other = CreateGameObject("other", "Transform", nullptr);
+    EngineString error;
+    auto* second = static_cast<Camera*>(AddComponentOfClass(*other, Camera::kClassID, nullptr, error));
+    const int before = manager->GetCameraStateCount();
+
+    const auto cullAt = [&](Camera& camera, double seconds)
+    {
+        g_LODClock = seconds;
+        time->Update();
+        CullResults results;
+        camera.Cull(results);
+        results.Sync();
+    };
+    cullAt(*m_Camera, 101.0);
+    cullAt(*second, 101.2);
+    EXPECT_EQ(manager->GetCameraStateCount(), before + 2);
+    cullAt(*second, 101.4);
+    EXPECT_EQ(manager->GetCameraStateCount(), before + 2) << "0.4 s is not stale";
+    cullAt(*second, 101.6);
+    EXPECT_EQ(manager->GetCameraStateCount(), before + 1) << "the first camera's went";
+
+    DestroyGameObjectHierarchy(*other);
+    EXPECT_EQ(manager->GetCameraStateCount(), before);
+    SetManagerPtrInTable(kManagerTimeManager, nullptr);
+    DestroyObjectUnchecked(time);
+    SetTimeManagerClock(nullptr);
 }

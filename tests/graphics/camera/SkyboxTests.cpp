@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/Skybox.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 TEST(Skybox, TheCubeHasSixFacesOfTwoTriangles)
 {
@@ -84,4 +87,27 @@ TEST(Skybox, TheProjectionNeverClipsAtTheFarPlane)
     EXPECT_EQ(world.Get(0, 0), 500.0f);
     EXPECT_EQ(world.MultiplyPoint3(Vector3f(0, 0, 0)), Vector3f(4, 5, 6));
     DestroyGameObjectHierarchy(*object);
+}
+
+// The cube's buffer, made on the first face drawn, goes when the device
+// announces its shutdown; the next draw makes a new one.
+TEST(Skybox, TheDevicesShutdownDeletesTheBuffers)
+{
+    RecordingGfxDevice device;
+    ScopedCurrentGfxDevice current(&device);
+    Material* material = Material::NewMaterialObject();
+    ReleaseSkyboxBuffers();
+    device.ClearCalls();
+    DrawSkyboxFace(*material, 0);
+    DrawSkyboxFace(*material, 1);
+    EXPECT_EQ(device.CountCalls("CreateVertexBuffer"), 1);
+    EXPECT_EQ(device.CountCalls("DeleteBuffer"), 0);
+    RaiseGfxDeviceEvent(nullptr, kGfxRendererOpenGLES3x, kGfxDeviceEventInitialize);
+    EXPECT_EQ(device.CountCalls("DeleteBuffer"), 0);
+    RaiseGfxDeviceEvent(nullptr, kGfxRendererOpenGLES3x, kGfxDeviceEventShutdown);
+    EXPECT_EQ(device.CountCalls("DeleteBuffer"), 1);
+    DrawSkyboxFace(*material, 0);
+    EXPECT_EQ(device.CountCalls("CreateVertexBuffer"), 2);
+    ReleaseSkyboxBuffers();
+    DestroyObjectUnchecked(material);
 }

@@ -226,11 +226,11 @@ TEST_F(MeshEditingTest, RecalculatedNormalsFaceAwayFromTheWinding)
 
 namespace MeshEditingTests
 {
-class CountingListener : public MeshListener
+class CountingListener : public IIntermediateUser
 {
 public:
-    void OnMeshBoundsChanged(Mesh&) override { ++boundsChanges; }
-    void OnMeshDestroyed(Mesh&) override {}
+    void OnSourceBoundsChanged() override { ++boundsChanges; }
+    void OnSourceDeleted() override {}
     int boundsChanges = 0;
 };
 
@@ -274,7 +274,7 @@ TEST_F(MeshEditingTest, PositionsAndBoundsOfAnUnchangedCountAreWrittenInPlaceWit
         mesh->UploadToDevice();
         ASSERT_FALSE(VerticesDirty(*mesh)) << row.what;
         CountingListener listener;
-        mesh->AddListener(listener);
+        mesh->GetIntermediateUsers().Add(listener);
         SharedMeshData* held = row.shared ? mesh->AcquireSharedMeshData() : nullptr;
         const SharedMeshData* before = &mesh->GetSharedData();
 
@@ -296,7 +296,7 @@ TEST_F(MeshEditingTest, PositionsAndBoundsOfAnUnchangedCountAreWrittenInPlaceWit
             EXPECT_EQ(old[3], Vector3f(3, 6, 9)) << row.what << ": the holder keeps its positions";
             ThreadSharedObject::Release(held, kMemVertexData);
         }
-        listener.meshListenerNode.RemoveFromList();
+        listener.intermediateUserNode.RemoveFromList();
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(MeshEditingTest, ColoursOfAnUnchangedChannelAreWrittenWhereTheyLieAndAHel
         mesh->UploadToDevice();
         ASSERT_FALSE(VerticesDirty(*mesh));
         CountingListener listener;
-        mesh->AddListener(listener);
+        mesh->GetIntermediateUsers().Add(listener);
         SharedMeshData* held = shared ? mesh->AcquireSharedMeshData() : nullptr;
         const SharedMeshData* before = &mesh->GetSharedData();
 
@@ -334,7 +334,7 @@ TEST_F(MeshEditingTest, ColoursOfAnUnchangedChannelAreWrittenWhereTheyLieAndAHel
             EXPECT_EQ(old[0], ColorRGBA(0, 255, 7, 255));
             ThreadSharedObject::Release(held, kMemVertexData);
         }
-        listener.meshListenerNode.RemoveFromList();
+        listener.intermediateUserNode.RemoveFromList();
     }
 }
 
@@ -369,7 +369,7 @@ TEST_F(MeshEditingTest, OneColourFillsAChannelWhereItLiesOrLeavesTheMeshAsItWas)
         mesh->UploadToDevice();
         ASSERT_FALSE(VerticesDirty(*mesh)) << row.what;
         CountingListener listener;
-        mesh->AddListener(listener);
+        mesh->GetIntermediateUsers().Add(listener);
         SharedMeshData* held = row.shared ? mesh->AcquireSharedMeshData() : nullptr;
         const SharedMeshData* before = &mesh->GetSharedData();
         const uint32_t channels = mesh->GetChannelMask();
@@ -390,7 +390,7 @@ TEST_F(MeshEditingTest, OneColourFillsAChannelWhereItLiesOrLeavesTheMeshAsItWas)
         }
         if (held != nullptr)
             ThreadSharedObject::Release(held, kMemVertexData);
-        listener.meshListenerNode.RemoveFromList();
+        listener.intermediateUserNode.RemoveFromList();
     }
 }
 
@@ -551,8 +551,8 @@ TEST_F(MeshEditingTest, ScaledPositionsGoWhereThePositionsLieOrAreRefusedWithThe
         scaled->UploadToDevice();
         given->UploadToDevice();
         CountingListener heard, heardGiven;
-        scaled->AddListener(heard);
-        given->AddListener(heardGiven);
+        scaled->GetIntermediateUsers().Add(heard);
+        given->GetIntermediateUsers().Add(heardGiven);
         SharedMeshData* held = row.shared ? scaled->AcquireSharedMeshData() : nullptr;
         std::vector<Vector3f> before(3);
         scaled->ExtractVertices(before.data());
@@ -586,8 +586,8 @@ TEST_F(MeshEditingTest, ScaledPositionsGoWhereThePositionsLieOrAreRefusedWithThe
         }
         if (held != nullptr)
             ThreadSharedObject::Release(held, kMemVertexData);
-        heard.meshListenerNode.RemoveFromList();
-        heardGiven.meshListenerNode.RemoveFromList();
+        heard.intermediateUserNode.RemoveFromList();
+        heardGiven.intermediateUserNode.RemoveFromList();
     }
 }
 

@@ -1,15 +1,16 @@
 #include <limits>
+#include <string>
 
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "tests/graphics/mesh/MeshTestSupport.h"
 
 namespace
 {
-class RecordingListener : public MeshListener
+class RecordingListener : public IIntermediateUser
 {
 public:
-    void OnMeshBoundsChanged(Mesh&) override { ++boundsChanges; }
-    void OnMeshDestroyed(Mesh&) override { ++destroyed; }
+    void OnSourceBoundsChanged() override { ++boundsChanges; }
+    void OnSourceDeleted() override { ++destroyed; }
     int boundsChanges = 0;
     int destroyed = 0;
 };
@@ -94,18 +95,55 @@ TEST_F(MeshObjectTest, PrimitiveCountsByTopology)
     }
 }
 
-TEST_F(MeshObjectTest, ListenersHearOfBoundsAndOfTheMeshGoingAway)
+// Users hear in the order they joined, of the two notices only, and the
+// list stays as it was.
+TEST(IntermediateUsersTests, NotifyTellsTheUsersFirstJoinedFirstOfTheTwoNoticesOnly)
+{
+    struct Heard : IIntermediateUser
+    {
+        Heard(std::string& log, char name) : log(log), name(name) {}
+        void OnSourceDeleted() override { log += std::string("d") + name; }
+        void OnSourceBoundsChanged() override { log += std::string("b") + name; }
+        std::string& log;
+        char name;
+    };
+    std::string log;
+    IntermediateUsers users;
+    users.Notify(kIntermediateSourceDeleted);
+    EXPECT_EQ(log, "");
+    Heard first(log, '1'), second(log, '2');
+    users.Add(first);
+    users.Add(second);
+    const struct
+    {
+        int mode;
+        const char* heard;
+    } rows[] = {
+        {kIntermediateSourceDeleted, "d1d2"}, {kIntermediateSourceBoundsChanged, "b1b2"}, {2, ""}, {-1, ""}};
+    for (const auto& row : rows)
+    {
+        log.clear();
+        users.Notify(row.mode);
+        EXPECT_EQ(log, row.heard) << row.mode;
+        EXPECT_EQ(users.GetCountSlow(), 2);
+    }
+    users.UnlinkAll();
+    EXPECT_TRUE(users.IsEmpty());
+    EXPECT_FALSE(first.intermediateUserNode.IsInList());
+}
+
+TEST_F(MeshObjectTest, IntermediateUsersHearOfBoundsAndOfTheMeshGoingAway)
 {
     Mesh* mesh = NewMesh();
     RecordingListener listener;
-    mesh->AddListener(listener);
+    mesh->GetIntermediateUsers().Add(listener);
     mesh->SetBounds(AABB(Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
     FillTestMesh(*mesh, 3);
     EXPECT_GE(listener.boundsChanges, 2);
     Forget(mesh);
     DestroyObjectUnchecked(mesh);
     EXPECT_EQ(listener.destroyed, 1);
-    EXPECT_FALSE(listener.meshListenerNode.IsInList());
+    EXPECT_FALSE(listener.intermediateUserNode.IsInList());
 }
 
 TEST_F(MeshObjectTest, TheHandlePoolHandsAReleasedIndexToTheNextMesh)

@@ -8,7 +8,7 @@
 namespace
 {
 CanvasBatchIntermediateRenderer* NewCanvasBatch(IntermediateRenderers& list, int layer,
-                                                List<IntermediateRenderer>* owner = nullptr,
+                                                IntermediateUsers* owner = nullptr,
                                                 const Matrix4x4f& matrix = Matrix4x4f::identity)
 {
     return CanvasBatchIntermediateRenderer::Create(owner, nullptr, nullptr, 24, nullptr, matrix, 3,
@@ -81,26 +81,46 @@ TEST(IntermediateRenderer, TransformTypeComesFromTheColumnLengths)
 TEST(IntermediateRenderer, ClearingFromAnIndexKeepsEarlierEntriesAndUnlinksOwners)
 {
     IntermediateRenderers list;
-    List<IntermediateRenderer> owner;
+    IntermediateUsers owner;
     CanvasBatchIntermediateRenderer* first = NewCanvasBatch(list, 1, &owner);
     NewCanvasBatch(list, 2, &owner);
     NewCanvasBatch(list, 3, &owner);
     ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(owner.GetCountSlow(), 3);
     ClearIntermediateRenderers(list, 1);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetNodes()[0].renderer, first);
     // Only the first is still in its owner's list.
-    int owned = 0;
-    for (ListNode<IntermediateRenderer>* node = owner.begin_node(); node != owner.end_node();
-         node = node->next)
-    {
-        EXPECT_EQ(node->GetData(), first);
-        ++owned;
-    }
-    EXPECT_EQ(owned, 1);
+    EXPECT_EQ(owner.GetCountSlow(), 1);
+    EXPECT_TRUE(first->intermediateUserNode.IsInList());
     ClearIntermediateRenderers(list, 0);
     EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_TRUE(owner.empty());
+    EXPECT_TRUE(owner.IsEmpty());
+}
+
+// The owner's data going away leaves the batch listed but drawing nothing; new
+// bounds change nothing.
+TEST(IntermediateRenderer, ACanvasBatchToldItsSourceWentDrawsNothing)
+{
+    RecordingGfxDevice device;
+    ScopedCurrentGfxDevice current(&device);
+    IntermediateRenderers list;
+    IntermediateUsers owner;
+    CanvasBatchIntermediateRenderer* renderer = NewCanvasBatch(list, 0, &owner);
+    ShaderPropertySheet sheet(kMemRenderer);
+    DrawRange range;
+    range.indexCount = 6, range.vertexCount = 4;
+    renderer->AddSubBatch(range, &sheet);
+    renderer->AddSubBatch(range, nullptr);
+    owner.Notify(kIntermediateSourceBoundsChanged);
+    EXPECT_EQ(renderer->GetSubBatchCount(), 2);
+    owner.Notify(kIntermediateSourceDeleted);
+    EXPECT_EQ(renderer->GetSubBatchCount(), 0);
+    VertexChannelBindings channels;
+    renderer->Render(0, &channels);
+    EXPECT_TRUE(device.Draws().empty());
+    EXPECT_EQ(list.GetCount(), 1);
+    list.Clear(0);
 }
 
 TEST(IntermediateRenderer, CanvasBatchDrawsEverySubBatchWithItsOwnSheet)

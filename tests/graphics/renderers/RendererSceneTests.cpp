@@ -6,6 +6,7 @@
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "tests/support/ReportCapture.h"
 
@@ -183,23 +184,37 @@ TEST(RendererSceneTests, DirtyBoundsAreRecomputedOncePerHandle)
     EXPECT_EQ(scene.GetNodes()[0].boundsDirty, 0);
 }
 
-TEST(RendererSceneTests, IntermediateRenderersAreReleasedFromTheIndexOn)
+// An intermediate renderer that notes its destruction.
+class NotedIntermediate : public IntermediateRenderer
+{
+public:
+    NotedIntermediate(Log& log, const char* name) : m_Log(log), m_Name(name) {}
+    void Render(int, const VertexChannelBindings*) override {}
+    void ReleaseDrawData() override {}
+    void Destroy() override { m_Log.push_back(m_Name + " destroyed"); }
+
+private:
+    Log& m_Log;
+    std::string m_Name;
+};
+
+TEST(RendererSceneTests, IntermediateRenderersAreDestroyedFromTheIndexOnInListOrder)
 {
     Log log;
     RendererScene scene;
-    NoteRenderer a(log, "a"), b(log, "b"), c(log, "c");
-    static Log* released = nullptr;
-    Log releasedLog;
-    released = &releasedLog;
-    auto release = [](BaseRenderer* r) { released->push_back(r->GetLayer() == 3 ? "released" : "?"); };
-    scene.AddIntermediateRenderer(a, AABB::zero, release);
-    scene.AddIntermediateRenderer(b, AABB::zero, release);
-    scene.AddIntermediateRenderer(c, AABB::zero, release);
+    NotedIntermediate a(log, "a"), b(log, "b"), c(log, "c");
+    scene.AddIntermediateRenderer(a);
+    scene.AddIntermediateRenderer(b);
+    scene.AddIntermediateRenderer(c);
+    ASSERT_EQ(scene.GetIntermediateCount(), 3u);
+    EXPECT_EQ(scene.GetIntermediateRenderers().GetNodes()[1].renderer, &b);
+    EXPECT_EQ(scene.GetIntermediateRenderers().GetNodes()[1].staticIndex, -1);
     scene.ClearIntermediateRenderers(1);
-    EXPECT_EQ(releasedLog.size(), 2u);
+    EXPECT_EQ(log, (Log{"b destroyed", "c destroyed"}));
     EXPECT_EQ(scene.GetIntermediateCount(), 1u);
     scene.ClearIntermediateRenderers(0);
     EXPECT_EQ(scene.GetIntermediateCount(), 0u);
+    EXPECT_EQ(log.back(), "a destroyed");
 }
 
 TEST(CallbackArrayTests, AFullArrayRefusesAndUnregisterRemovesTheFirstEntryOnly)

@@ -245,7 +245,7 @@ TEST_F(RendererTest, RenderNodesSnapshotTheRendererAndHoldTheirReferences)
     EXPECT_EQ(node.flags, 1 | 2 | 4);
     EXPECT_EQ(node.probeIndex, -1);
     const RenderNodeMaterial* materials = queue.GetMaterials(node);
-    SharedMaterialData* fallback = &Material::GetDefaultMaterial()->GetSharedMaterialData();
+    SharedMaterialData* fallback = &Material::GetDefaultStandardMaterial()->GetSharedMaterialData();
     EXPECT_EQ(materials[0].sharedMaterialData, fallback);
     EXPECT_EQ(materials[0].tagValue, -1);
     EXPECT_EQ(materials[1].sharedMaterialData, &tagged->GetSharedMaterialData());
@@ -288,7 +288,7 @@ TEST_F(RendererTest, InstantiatedMaterialsAreTheRenderersOwnCopiesMadeOnce)
     EXPECT_EQ(renderer->GetMaterial(1).instanceID, 0);
     Material* fallbackCopy = PPtr<Material>(grown).Get();
     ASSERT_NE(fallbackCopy, nullptr);
-    EXPECT_NE(fallbackCopy, Material::GetDefaultMaterial());
+    EXPECT_NE(fallbackCopy, Material::GetDefaultStandardMaterial());
     for (Material* material : {shared, copy, fallbackCopy})
         DestroyObjectWithChecks(material, true);
 }

@@ -42,8 +42,12 @@ protected:
             passes.push_back({Tintforge::kLightModeShadowCaster, name + " caster"});
         Shader* shader = m_Shaders.Make(name, passes);
         if (caster)
-            shader->GetParsedForm()->subShaders[0]->passes[1]->tags[Tintforge::kTagLightMode] =
-                Tintforge::GetTagID("SHADOWCASTER");
+        {
+            // As the conversion finds and keeps it.
+            Tintforge::SubShader& subShader = *shader->GetParsedForm()->subShaders[0];
+            subShader.passes[1]->tags[Tintforge::kTagLightMode] = Tintforge::GetTagID("SHADOWCASTER");
+            subShader.shadowCasterPass = 1;
+        }
         return AddWith(name, m_Shaders.MakeMaterial(shader, queue), z);
     }
     TestRenderer& AddWith(const std::string& name, Material* material, float z)

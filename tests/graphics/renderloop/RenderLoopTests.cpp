@@ -146,7 +146,7 @@ TEST_F(RenderLoopRun, EachMaterialSlotIsAnObjectAndAnEmptySlotTakesTheDefaultMat
     const RenderObject& a = m_Loop->opaqueObjects[0];
     const RenderObject& b = m_Loop->opaqueObjects[1];
     EXPECT_EQ(a.material, first);
-    EXPECT_EQ(b.material, Material::GetDefaultMaterial());
+    EXPECT_EQ(b.material, Material::GetDefaultStandardMaterial());
     EXPECT_EQ(a.materialSlot, 0);
     EXPECT_EQ(b.materialSlot, 1);
     EXPECT_EQ(a.visibleRenderer, b.visibleRenderer);
@@ -213,7 +213,7 @@ TEST_F(RenderLoopRun, AReplacementShaderChoosesSubshadersByTagAndSkipsSlotsWitho
     ASSERT_EQ(m_Loop->opaqueObjects.size(), 4u);
     for (const RenderObject& object : m_Loop->opaqueObjects)
         EXPECT_EQ(object.subShader, 0);
-    EXPECT_EQ(m_Loop->opaqueObjects[3].material, Material::GetDefaultMaterial());
+    EXPECT_EQ(m_Loop->opaqueObjects[3].material, Material::GetDefaultStandardMaterial());
 }
 
 TEST_F(RenderLoopRun, PathsDispatchTheOpaqueListAndFallBackToForwardWithoutADeferredRenderer)

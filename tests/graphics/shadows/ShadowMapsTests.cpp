@@ -7,12 +7,15 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/shadows/ShadowCasterRendering.h"
 #include "runtime/graphics/shadows/ShadowMaps.h"
+#include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
 #include "tests/graphics/renderloop/RenderLoopTestSupport.h"
+#include "tests/support/gfx/RenderTextureTestSupport.h"
 
 // A light's shadow-map set-up (the job's views and matrices, its caster parts
 // and cascade masks) and the caster drawing's order and state runs, on the
@@ -68,8 +71,10 @@ protected:
     {
         Shader* shader = m_Shaders.Make(name, {{Tintforge::kLightModeAlways, name + " forward"},
                                                {Tintforge::kLightModeShadowCaster, name + " caster"}});
-        shader->GetParsedForm()->subShaders[0]->passes[1]->tags[Tintforge::kTagLightMode] =
-            Tintforge::GetTagID("SHADOWCASTER");
+        // As the conversion finds and keeps it.
+        Tintforge::SubShader& subShader = *shader->GetParsedForm()->subShaders[0];
+        subShader.passes[1]->tags[Tintforge::kTagLightMode] = Tintforge::GetTagID("SHADOWCASTER");
+        subShader.shadowCasterPass = 1;
         Material* material = m_Shaders.MakeMaterial(shader);
         m_Renderers.push_back(
             std::make_unique<TestRenderer>(name, std::vector<int32_t>{material->GetInstanceID()}));
@@ -253,6 +258,35 @@ TEST_F(ShadowMapSetup, EachCasterMaterialTakesTheCasterPassOfItsOwnShader)
                                                 "1 a caster", "2 b caster"}));
     EXPECT_EQ(header.casterParts[0].endEntry, 3);
     EXPECT_EQ(header.casterParts[1].firstEntry, 3);
+}
+
+// A subshader that casts no shadow keeps its caster pass out of the map; a
+// light left without a caster part to draw gets no map (the job placed no
+// views for it), so it is drawn without shadows.
+TEST_F(ShadowMapSetup, ACasterWhoseSubshaderCastsNoShadowLeavesTheLightWithoutAMap)
+{
+    ShadowMapJobHeader& header = NewHeader(kLightSpot);
+    header.format = kRTFormatColor;
+    TestRenderer& caster = Caster("tagged", Vector3f(0, 0, -2));
+    Material* material = static_cast<Material*>(FindLiveObjectByInstanceID(caster.materials[0]));
+    material->GetShader()->GetParsedForm()->subShaders[0]->castsShadows = false;
+    caster.AddAsRenderNode(header.nodes, -1, -1, -1);
+    ShadowMapSetupJob(&header);
+    EXPECT_TRUE(header.casterParts.empty());
+
+    // A device that makes the maps: only the missing parts can keep it out.
+    ScopedGraphicsCaps caps;
+    EnableRenderTextures(caps.Get());
+    ScopedSurfaceRegistry surfaces;
+    const bool ownsPool = GetRenderTextureTempPool() == nullptr;
+    if (ownsPool)
+        CreateRenderTextureTempPool();
+    PassApplyContext context;
+    EXPECT_EQ(RenderShadowMap(header, context), nullptr);
+    EXPECT_TRUE(GetRenderTextureTempPool()->GetLentOut().empty());
+    EXPECT_TRUE(CurrentLog().empty());
+    if (ownsPool)
+        DestroyRenderTextureTempPool();
 }
 
 TEST_F(ShadowMapSetup, CastersDrawInRunsOfOneStateWithTwoSidedOnesApartAndOnlyThoseOfTheCascade)

@@ -14,6 +14,8 @@
 #include "managed/ui/layout/LayoutMeasure.h"
 #include "managed/ui/layout/LayoutRebuildRequest.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
+#include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/scene/RectTransform.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 
 namespace LayoutTests
@@ -162,14 +164,25 @@ TEST_F(Layout, ChangesUnderOneRootQueueOneRequestForTheOutermostActiveGroup)
     EXPECT_EQ(QueuedRoot(0), leaf);
 }
 
-TEST_F(Layout, AnEngineReapplyOfDrivenPropertiesRequestsALayoutRebuild)
+// The engine resets a rectangle's driven values when it loads one (the load's
+// awake of the native transform) or deactivates it, and asks the layout to
+// drive them again.
+TEST_F(Layout, TheEnginesReapplyAfterALoadOrADeactivationRequestsALayoutRebuild)
 {
     RectTransform* outer = MakeRect("outer");
     RectTransform* leaf = MakeRect("leaf", outer);
     outer->get_gameObject()->AddComponent<Group>();
     LayoutRebuildRequest::Pool();
     ASSERT_EQ(Queued(), 0);
-    RectTransform::SendReapplyDrivenProperties(leaf);
+
+    auto* native = static_cast<::RectTransform*>(FindLiveObjectByInstanceID(leaf->GetInstanceID()));
+    ASSERT_NE(native, nullptr);
+    native->OnLoaded(kAwakeFromLoadFromFile);
+    ASSERT_EQ(Queued(), 1);
+    EXPECT_EQ(QueuedRoot(0), outer);
+    CanvasRebuildRegistry::get_instance()->m_LayoutQueue->Clear();
+
+    leaf->get_gameObject()->SetActive(false);
     ASSERT_EQ(Queued(), 1);
     EXPECT_EQ(QueuedRoot(0), outer);
 }

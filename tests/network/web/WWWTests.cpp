@@ -214,6 +214,27 @@ TEST_F(WWWTest, CallWhenDoneWaitsFramesUntilTheTransferEnds)
     EXPECT_EQ(DataOf(*request), "slow body");
 }
 
+// One coroutine at a time waits for a request: a second one is refused while
+// the first wait is pending, and may wait once that wait has ended.
+TEST_F(WWWTest, OnlyOneCoroutineWaitsForARequestAtATime)
+{
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply(200, "payload"); });
+    RequestHolder request(CreateWWW(server.Url("/once"), nullptr, -1, {}));
+    Finish(*request);
+    WaitLog first, second;
+    EXPECT_TRUE(WWW::CallWhenDoneForCoroutine(request.request, &CountCall, nullptr, &first, &CountCleanup));
+    EXPECT_TRUE(request->HasCoroutineWait());
+    EXPECT_FALSE(WWW::CallWhenDoneForCoroutine(request.request, &CountCall, nullptr, &second, &CountCleanup));
+    EXPECT_EQ(second.cleanups, 0) << "a refused wait registers nothing";
+    Frame();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_FALSE(request->HasCoroutineWait());
+    EXPECT_TRUE(WWW::CallWhenDoneForCoroutine(request.request, &CountCall, nullptr, &second, &CountCleanup));
+    Frame();
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.cleanups, 1);
+}
+
 TEST_F(WWWTest, ReleasingARequestInFlightAbortsItAndNothingArrivesAfterwards)
 {
     std::string body(8192, 'z');

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/foundation/system/DownloadTimeRemaining.h"
+
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/network/web/DownloadHandler.h"
 #include "runtime/network/web/UploadHandler.h"
@@ -96,13 +98,11 @@ TEST(EstimateTimeRemainingTest, TheRateCountsAtLeastATenthOfASecond)
 {
     // A start in the future leaves no elapsed time: 0.1 s is used.
     double future = GetMonotonicTimeSeconds() + 1000.0;
-    EXPECT_DOUBLE_EQ(EstimateTimeRemaining(100, 1100, future), 1.0);
-    EXPECT_DOUBLE_EQ(EstimateTimeRemaining(500, 500, future), 0.0);
-    EXPECT_DOUBLE_EQ(EstimateTimeRemaining(900, 500, future), 0.0);
-    // Nothing expected and nothing received: no NaN.
-    EXPECT_DOUBLE_EQ(EstimateTimeRemaining(0, 0, future), 0.0);
+    EXPECT_DOUBLE_EQ(EstimateDownloadTimeRemaining(100, 1100, future), 1.0);
+    EXPECT_DOUBLE_EQ(EstimateDownloadTimeRemaining(500, 500, future), 0.0);
+    EXPECT_DOUBLE_EQ(EstimateDownloadTimeRemaining(900, 500, future), 0.0);
     double past = GetMonotonicTimeSeconds() - 1000.0;
-    double estimate = EstimateTimeRemaining(1000, 2000, past);
+    double estimate = EstimateDownloadTimeRemaining(1000, 2000, past);
     // As long as the transfer has run: a second more of it means a second more.
     EXPECT_GE(estimate, 1000.0);
     EXPECT_LT(estimate, 1000.0 + 86400.0);

@@ -100,8 +100,14 @@ TEST(FileUtilities, UniqueTemporaryDirectories)
     EXPECT_TRUE(DirectoryExistsAtPath(made.c_str()));
 
     ReportCapture console;
-    EXPECT_EQ(CreateUniqueTemporaryDirectory((folder / "missing/x-").c_str(), 2), "");
+    std::string missing = folder / "missing/x-";
+    EngineString tried;
+    EXPECT_EQ(CreateUniqueTemporaryDirectory(missing.c_str(), 2, &tried), "");
     EXPECT_TRUE(console.ConsoleContains("Failed to create temporary cache directory"));
+    // The caller can name the folder that could not be made.
+    EXPECT_EQ(tried.size(), missing.size() + 32);
+    EXPECT_EQ(std::string(tried).rfind(missing, 0), 0u);
+    EXPECT_TRUE(console.ConsoleContains(std::string(tried)));
 }
 
 TEST(FileUtilities, FileObject)

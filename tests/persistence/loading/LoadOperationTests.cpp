@@ -1,7 +1,12 @@
 #include "tests/persistence/persistentmanager/PersistentTestSupport.h"
 
+#include <atomic>
+
+#include "runtime/foundation/threads/Thread.h"
+#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
+#include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 
 namespace
 {
@@ -50,5 +55,82 @@ TEST_F(LoadOperationTest, AnEmptyListCompletesWithFullProgress)
     GetPreloadManager().WaitForAllOperations();
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    operation->Release();
+}
+
+namespace
+{
+// The uploader as loading sees it: one object of the load has its graphics
+// data on the way until the test says it arrived.
+struct StagedUploader : IAsyncResourceUploader
+{
+    AsyncUploadHandle GetPendingUpload(Object& object) override
+    {
+        AsyncUploadHandle handle;
+        if (object.GetInstanceID() == uploading)
+            handle.request = reinterpret_cast<const AsyncUploadRequest*>(&uploading);
+        return handle;
+    }
+    bool IsUploadFinished(const AsyncUploadHandle& handle) override
+    {
+        EXPECT_NE(handle.request, nullptr);
+        return finished.load();
+    }
+    void ApplyQualitySettings() override { ++settingsApplied; }
+
+    int32_t uploading = 0;
+    std::atomic<bool> finished{false};
+    int settingsApplied = 0;
+};
+
+std::atomic<bool> g_ProceduralWork{false};
+} // namespace
+
+// An object whose upload is pending leaves a record in the upload queue that
+// holds the load until the uploader reports the upload finished; procedural
+// work the load started holds it too; every step applies the upload settings
+// first.
+TEST_F(LoadOperationTest, AnObjectWithAPendingUploadWaitsForItAndProceduralWorkHoldsTheLoad)
+{
+    ASSERT_TRUE(WriteAssetFile(Path("assets"), {{1, 10}, {2, 20}}));
+    StagedUploader uploader;
+    SetLoadingAsyncUploader(&uploader);
+    LoadingSubsystemHooks hooks;
+    hooks.proceduralHasWork = [] { return g_ProceduralWork.load(); };
+    hooks.proceduralUpdate = [](uint32_t) {};
+    SetLoadingSubsystemHooks(hooks);
+
+    LoadOperation* operation = CreateAsyncOperation<LoadOperation>(kMemDefault);
+    int32_t plain = Manager().InstanceIDForPathAndLocalID(Path("assets").c_str(), 1);
+    uploader.uploading = Manager().InstanceIDForPathAndLocalID(Path("assets").c_str(), 2);
+    operation->GetInstanceIDs().push_back(plain);
+    operation->GetInstanceIDs().push_back(uploader.uploading);
+    PreloadManager& preload = GetPreloadManager();
+    preload.AddToQueue(operation);
+    g_ProceduralWork = true;
+    while (operation->GetState() != PreloadManagerOperation::kPerformed)
+    {
+        EXPECT_FALSE(preload.UpdatePreloadingSingleStep(0, 1000));
+        Thread::Sleep(0.001);
+    }
+    EXPECT_EQ(operation->GetIntegrationQueue().GetUploadQueue().GetUsed(), 24);
+
+    EXPECT_FALSE(preload.UpdatePreloadingSingleStep(0, 1000));
+    EXPECT_NE(FindLiveObjectByInstanceID(plain), nullptr);
+    EXPECT_EQ(operation->GetIntegrationQueue().GetUploadQueue().GetUsed(), 24);
+
+    uploader.finished = true;
+    EXPECT_FALSE(preload.UpdatePreloadingSingleStep(0, 1000));
+    EXPECT_NE(FindLiveObjectByInstanceID(uploader.uploading), nullptr);
+    EXPECT_EQ(operation->GetIntegrationQueue().GetUploadQueue().GetUsed(), 0);
+    EXPECT_FALSE(operation->IsDone());
+
+    g_ProceduralWork = false;
+    EXPECT_TRUE(preload.UpdatePreloadingSingleStep(0, 1000));
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_GE(uploader.settingsApplied, 4);
+
+    SetLoadingSubsystemHooks(LoadingSubsystemHooks());
+    SetLoadingAsyncUploader(nullptr);
     operation->Release();
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/threads/Semaphore.h"
 #include "runtime/foundation/threads/Thread.h"
+#include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 #include "runtime/persistence/persistentmanager/IntegrationQueue.h"
 
 namespace
@@ -308,13 +309,17 @@ TEST_F(IntegrationQueueTest, ABusyThreadedObjectTableDefersTheStep)
     other.WaitForExit();
 
     // The upload is not finished yet: the object entry waits, the upload waits.
-    SetAsyncUploadFinishedFunction([](const AsyncUploadHandle&) { return false; });
+    struct UnfinishedUploads : IAsyncResourceUploader
+    {
+        bool IsUploadFinished(const AsyncUploadHandle&) override { return false; }
+    } unfinished;
+    SetLoadingAsyncUploader(&unfinished);
     EXPECT_FALSE(queue.Integrate(1000.0));
     EXPECT_NE(FindLiveObjectByInstanceID(ids[0]), nullptr);
     EXPECT_EQ(FindLiveObjectByInstanceID(ids[1]), nullptr);
     EXPECT_EQ(queue.GetUploadQueue().GetUsed(), 24);
 
-    SetAsyncUploadFinishedFunction(nullptr);
+    SetLoadingAsyncUploader(nullptr);
     EXPECT_TRUE(queue.Integrate(1000.0));
     EXPECT_NE(FindLiveObjectByInstanceID(ids[1]), nullptr);
 }

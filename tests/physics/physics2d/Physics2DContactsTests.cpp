@@ -159,6 +159,67 @@ TEST_F(Physics2DContactTest, StaticAndKinematicCollidersMakeNoContactAndLayersCa
     EXPECT_TRUE(Heard("target").empty());
 }
 
+TEST_F(Physics2DContactTest, AKinematicBodysTriggerTouchesStaticAndKinematicColliders)
+{
+    struct Case
+    {
+        bool kinematicTrigger; // else the other side is the trigger
+        bool otherKinematic;   // else the other side is static
+    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.kinematicTrigger) + std::to_string(c.otherKinematic));
+        Rigidbody2D& mover = BoxBody(Vector3f(-5, 0, 0), Vector2f(0.5f, 0.5f), "mover");
+        mover.SetIsKinematic(true);
+        Collider2D* moverCollider =
+            static_cast<Collider2D*>(mover.GetGameObject().FindComponentExact(BoxCollider2D::kClassID));
+        moverCollider->SetIsTrigger(c.kinematicTrigger);
+        Collider2D* other = nullptr;
+        if (c.otherKinematic)
+        {
+            Rigidbody2D& still = BoxBody(Vector3f(0, 0, 0), Vector2f(1, 1), "other");
+            still.SetIsKinematic(true);
+            other =
+                static_cast<Collider2D*>(still.GetGameObject().FindComponentExact(BoxCollider2D::kClassID));
+        }
+        else
+            other = &StaticBox(Vector3f(0, 0, 0), Vector2f(1, 1), "other");
+        other->SetIsTrigger(!c.kinematicTrigger);
+        Step(1);
+        EXPECT_TRUE(Heard("mover").empty()) << "apart";
+        mover.GetBody()->SetTransform(b2Vec2(0.2f, 0), 0);
+        Step(1);
+        EXPECT_EQ(Heard("mover"), Names{"OnTriggerEnter2D"});
+        EXPECT_EQ(Heard("other"), Names{"OnTriggerEnter2D"});
+        for (const Recorded2DMessage& message : Recorded2DMessages())
+            EXPECT_EQ(message.other, message.receiver == "other" ? moverCollider : other);
+        Recorded2DMessages().clear();
+        mover.GetBody()->SetLinearVelocity(b2Vec2(0.01f, 0)); // awake: stays are heard
+        Step(1);
+        EXPECT_EQ(Heard("mover"), Names{"OnTriggerStay2D"});
+        Recorded2DMessages().clear();
+        mover.GetBody()->SetTransform(b2Vec2(5, 0), 0);
+        Step(1);
+        EXPECT_EQ(Heard("mover"), Names{"OnTriggerExit2D"});
+        EXPECT_EQ(Heard("other"), Names{"OnTriggerExit2D"});
+        EXPECT_EQ(GetCollisionListener2D()->GetPairCount(), 0u);
+        Recorded2DMessages().clear();
+
+        // A collider disabled while it overlaps goes without an exit.
+        mover.GetBody()->SetTransform(b2Vec2(0, 0), 0);
+        Step(1);
+        Recorded2DMessages().clear();
+        other->SetEnabled(false);
+        Step(1);
+        EXPECT_TRUE(Heard("mover").empty());
+        DestroyObjectWithChecks(&mover.GetGameObject(), true);
+        DestroyObjectWithChecks(&other->GetGameObject(), true);
+        Step(1);
+        Recorded2DMessages().clear();
+    }
+}
+
 TEST_F(Physics2DContactTest, DisablingAColliderDropsThePairButRebuildingOneSendsAnExit)
 {
     BoxCollider2D& wall = StaticBox(Vector3f(0, 0, 0), Vector2f(1, 1), "wall");

@@ -1,5 +1,8 @@
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -97,8 +100,15 @@ TEST(UIKitInputScript, ABadLineRefusesTheFileWithItsPlace)
     std::string error;
     EXPECT_FALSE(UIKitParseInputScript("in.txt", "5 accel 0 0 0\n4 accel 0 0 0\n", nullptr, script, error));
     EXPECT_EQ(error, "in.txt:2: the frame goes back");
-    EXPECT_FALSE(UIKitReadInputScript("/nonexistent/in.txt", nullptr, script, error));
-    EXPECT_EQ(error, "/nonexistent/in.txt:0: the input file cannot be read");
+    // A file that cannot be read, a folder among them, is refused with why.
+    const std::string folder = ::testing::TempDir();
+    for (const auto& [path, reason] :
+         {std::pair<std::string, const char*>{"/nonexistent/in.txt", std::strerror(ENOENT)},
+          {folder, std::strerror(EISDIR)}})
+    {
+        EXPECT_FALSE(UIKitReadInputScript(path, nullptr, script, error)) << path;
+        EXPECT_EQ(error, path + ":0: the input file cannot be read: " + reason);
+    }
 }
 
 // Cut short or with bits flipped, a script reads or is refused with a place;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/graphics/texture/Texture.h"
 #include "runtime/persistence/loading/LoadingSubsystemHooks.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/shaders/ProceduralMaterialModule.h"
@@ -173,6 +174,33 @@ TEST_F(SubstanceFrameSteps, ReloadingUnloadsComputedTexturesAndRebuildsThemInFul
     EXPECT_NE(waiting->GetFlags() & kSubstanceReloaded, 0u);
     EXPECT_EQ(waiting->GetSubstanceHandle(), nullptr);
 }
+// The textures' own reloads (the device's resource reload, a new master
+// texture limit) reach the procedural materials through the shader library's
+// start-up.
+TEST_F(SubstanceFrameSteps, ReloadingEveryTextureReloadsTheProceduralMaterials)
+{
+    const int limit = ::Texture::GetMasterTextureLimit();
+    const struct
+    {
+        const char* what;
+        void (*reload)(int limit);
+    } reloads[] = {
+        {"the device's reload", [](int) { ::Texture::ReloadAllTextures(true, true, false); }},
+        {"a new master texture limit",
+         [](int previous) { ::Texture::SetMasterTextureLimit(previous + 1, true); }},
+    };
+    for (const auto& row : reloads)
+    {
+        ProceduralMaterial* material = NewMaterial(kSubstanceGenerateAtLoad, {NewTexture(kTintedUid)});
+        GetSubstanceSystem()->WaitForCompletion();
+        ASSERT_EQ(material->GetFlags() & kSubstanceReloaded, 0u) << row.what;
+        row.reload(limit);
+        EXPECT_NE(material->GetFlags() & kSubstanceReloaded, 0u) << row.what;
+        EXPECT_EQ(Texture(material, 0)->GetUploadState(), 4) << row.what << ": computed again";
+    }
+    ::Texture::SetMasterTextureLimit(limit, false);
+}
+
 TEST_F(SubstanceFrameSteps, TextureInputRequestsAreServedOnTheMainThreadOrFilledRed)
 {
     ProceduralTexture* compressed = NewTexture(kTintedUid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/scene/AddComponent.h"
@@ -63,11 +64,11 @@ TEST_F(CanvasManagerTest, SortingPutsFartherCameraCanvasesAndLowerOverlayOrdersF
 
 TEST_F(CanvasManagerTest, AFullCameraCallbackListRefusesTheCanvasCallbackWithTheLoggedError)
 {
-    CallbackArray<StandaloneRenderCallback>& callbacks = GetStandaloneRenderCallbacks();
+    CallbackArray<CameraRenderFunction>& callbacks = GlobalCallbacks::Get().beforeStandaloneCameraRender;
     UnregisterCanvasCameraCallback();
     const int before = callbacks.Count();
-    ASSERT_LE(before, CallbackArray<StandaloneRenderCallback>::kMaxCallback);
-    const int added = CallbackArray<StandaloneRenderCallback>::kMaxCallback - before;
+    ASSERT_LE(before, CallbackArray<CameraRenderFunction>::kMaxCallback);
+    const int added = CallbackArray<CameraRenderFunction>::kMaxCallback - before;
     for (int i = 0; i < added; ++i)
         ASSERT_TRUE(callbacks.Register(&StandInCallback));
     {
@@ -75,7 +76,7 @@ TEST_F(CanvasManagerTest, AFullCameraCallbackListRefusesTheCanvasCallbackWithThe
         EXPECT_FALSE(RegisterCanvasCameraCallback());
         EXPECT_EQ(log.CountContaining("Callback registration failed. Increase kMaxCallback."), 1);
     }
-    EXPECT_EQ(callbacks.Count(), CallbackArray<StandaloneRenderCallback>::kMaxCallback);
+    EXPECT_EQ(callbacks.Count(), CallbackArray<CameraRenderFunction>::kMaxCallback);
     for (int i = 0; i < added; ++i)
         callbacks.Unregister(&StandInCallback);
     EXPECT_TRUE(RegisterCanvasCameraCallback());

@@ -103,6 +103,7 @@ inline constexpr const char* kInterfaceAtlas = "interface";
 inline constexpr const char* kIconAtlas = "game-icons";
 inline constexpr const char* kBattleAtlas = "battle";
 inline constexpr const char* kTileAtlas = "tiles";
+inline constexpr const char* kEdgeAtlas = "edges";
 // A marker's arrow as made; a unit marker takes the view's own sprite.
 inline constexpr const char* kMarkerSprite = "marker_attack";
 

@@ -12,10 +12,13 @@
 #include "game/battle/hud/RangeIndicator.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/traps/Barricade.h"
+#include "game/battle/traps/BountyCrusherTraps.h"
 #include "game/battle/traps/ForceTraps.h"
 #include "game/battle/traps/ProjectileTraps.h"
 #include "game/battle/traps/TrapSpawnTable.h"
+#include "game/battle/traps/WhirlingBladeTrap.h"
 #include "game/battle/units/Unit.h"
+#include "game/battle/units/WanderingUnit.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/FieldVisualBuilder.h"
 #include "game/data/effects/DungeonDecorator.h"
@@ -30,6 +33,7 @@
 #include "game/flow/TouchInput.h"
 #include "game/flow/UnlockNotice.h"
 #include "game/flow/WindowPrefabs.h"
+#include "game/menus/FloatingText.h"
 #include "game/menus/HealthBar.h"
 #include "game/menus/MarkerManager.h"
 #include "game/menus/OptionsMenu.h"
@@ -41,6 +45,7 @@
 #include "game/menus/TooltipWindow.h"
 #include "game/menus/TrapActionButton.h"
 #include "game/menus/WaveController.h"
+#include "game/plugins/pooling/PickupFlyer.h"
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
@@ -49,6 +54,7 @@
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/tilemap/px2dTileMap.h"
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
@@ -88,6 +94,12 @@ constexpr float kViewHalfHeight = 1.35f;
 // board of up to 80 rows of 0.24.
 constexpr float kFloorDepth = 20.0f;
 constexpr float kWallDepth = 19.9f;
+// The edge layer lies on the floor, under the walls, over boards of up to
+// 64 x 64 cells in blocks of 16 x 16.
+constexpr float kEdgeDepth = 19.95f;
+constexpr int32_t kEdgeTilesWide = 64;
+constexpr int32_t kEdgeTilesHigh = 64;
+constexpr int32_t kEdgeBlockSide = 16;
 // The placed trap's menu names itself with this text.
 constexpr const char* kTrapMenuLabelKey = "$trapmenu.title";
 // The load-out's description of the chosen kind, in points: its lines stay
@@ -178,8 +190,13 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* lives = Parts::Part(root, "Lives", At(73, 203));
     parts.Picture<game::px2dSprite>(lives, parts.Ui(), "heart");
     hud->livesText = Parts::Label(lives, "Count", Vector3(0, -0.16f, -0.01f), "0");
-    // Each counter along the top names what it counts; its number follows
-    // the name, read from the left.
+    // Each counter along the top has its icon at its left (the score's
+    // star, the kills' skull, the waves' swords), then its name and its
+    // number; the waves' number stands where the tutorial points at it.
+    for (const auto& [name, sprite, x, y] : {std::tuple{"Score Icon", "icon_score", 12.0f, 258.0f},
+                                             std::tuple{"Kills Icon", "icon_kills", 98.0f, 258.0f},
+                                             std::tuple{"Waves Icon", "icon_waves", 372.0f, 263.0f}})
+        parts.Picture<game::px2dSprite>(Parts::Part(root, name, At(x, y)), parts.Ui(), sprite);
     auto counter = [&](const char* name, float x, float y, const char* key, float gap)
     {
         Go* holder = Parts::Part(root, name, At(x, y));
@@ -188,11 +205,9 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
         value->SetAnchor(kTextMiddleLeft);
         return value;
     };
-    hud->scoreText = counter("Score", 8, 258, "$hud.exp_counter", 26);
-    hud->killText = counter("Kills", 96, 258, "$hud.combo_counter", 38);
-    // The waves still to come, where the tutorial points at them.
+    hud->scoreText = counter("Score", 24, 258, "$hud.exp_counter", 26);
+    hud->killText = counter("Kills", 110, 258, "$hud.combo_counter", 38);
     Go* waves = Parts::Part(root, "Waves", At(396, 263));
-    Parts::Caption(waves, "Caption", Vector3(-0.1f, 0, -0.01f), "$hud.waves_counter", kTextMiddleRight);
     hud->wavesText = Parts::Label(waves, "Count", Vector3(0, 0, -0.01f), "0");
     hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
     for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
@@ -547,9 +562,20 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     return {root, hud, nextWave, rebuild};
 }
 
+// What stands on the board draws in sorting orders of its own above the
+// walls' layer (which the board's builder gives order 15, over the floor's
+// 0, the corpses' 7 and the effects' 9 to 12): a trap on a wall cell shows
+// over the wall, the invaders walk over the traps, and shots, rolling
+// hazards and health bars lie over the invaders.
+constexpr int32_t kTrapOrder = 16;
+constexpr int32_t kUnitOrder = 17;
+constexpr int32_t kShotOrder = 18;
+constexpr int32_t kBarOrder = 19;
+
 // The traps of the game's data: the class that acts for each kind, its
-// pictures (12 points drawn twice the size, as a slam squashes from 2), and
-// its areas as authored facing down at twice their size.
+// pictures (a cell's 24 points drawn at half their size on a picture twice
+// the size, as a slam squashes from 2), and its areas as authored facing
+// down at twice their size.
 enum class TrapClass
 {
     Slam,
@@ -558,6 +584,12 @@ enum class TrapClass
     Blast,
     Turret,
     Volley,
+    Crusher,
+    Bounty,
+    Barracks,
+    Blade,
+    SlowField,
+    Gust,
 };
 struct TrapKind
 {
@@ -585,7 +617,7 @@ const TrapKind kTrapKinds[] = {
     {1,
      TrapClass::Ram,
      "trap-arrow",
-     "trap-arrow",
+     "trap-arrow-fire",
      {-0.2f, -1.44f},
      {0.2f, -0.24f},
      {-0.24f, -1.44f},
@@ -615,7 +647,7 @@ const TrapKind kTrapKinds[] = {
     {7,
      TrapClass::Turret,
      "trap-turrets",
-     "trap-turrets",
+     "trap-turrets-fire",
      {-0.72f, -0.72f},
      {0.72f, 0.72f},
      {-0.72f, -0.72f},
@@ -635,17 +667,87 @@ const TrapKind kTrapKinds[] = {
     {9,
      TrapClass::Volley,
      "trap-mortar",
-     "trap-mortar",
+     "trap-mortar-fire",
      {-0.96f, -0.96f},
      {0.96f, 0.96f},
      {-0.96f, -0.96f},
      {0.96f, 0.96f},
      4.0f,
      6.0f},
+    {17,
+     TrapClass::Crusher,
+     "trap-crusher",
+     "trap-crusher-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.24f, -0.24f},
+     {0.24f, 0.24f},
+     2.5f,
+     0.0f},
+    // The bounty marks every unit of the cells around it, renewing the
+    // second-long mark twice a second.
+    {21,
+     TrapClass::Bounty,
+     "trap-bounty",
+     "trap-bounty-fire",
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     0.5f,
+     0.0f},
+    // The barracks rallies its guards on a cell next to it; the blade pops
+    // up under whoever stands on its cell.
+    {13,
+     TrapClass::Barracks,
+     "trap-barracks",
+     "trap-barracks-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     3.0f,
+     0.0f},
+    {19,
+     TrapClass::Blade,
+     "trap-blade",
+     "trap-blade-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.24f, -0.24f},
+     {0.24f, 0.24f},
+     4.0f,
+     6.0f},
+    // The slowing field keeps the cells around it sticky; the gust blows
+    // back what stands in the two cells before it.
+    {11,
+     TrapClass::SlowField,
+     "trap-slowfield",
+     "trap-slowfield",
+     {-0.48f, -0.48f},
+     {0.48f, 0.48f},
+     {-0.48f, -0.48f},
+     {0.48f, 0.48f},
+     0.2f,
+     0.5f},
+    {16,
+     TrapClass::Gust,
+     "trap-gust",
+     "trap-gust-fire",
+     {-0.2f, -0.96f},
+     {0.2f, -0.24f},
+     {-0.24f, -0.96f},
+     {0.24f, -0.24f},
+     3.0f,
+     0.0f},
 };
 constexpr int32_t kTrapKindCount = 25;
-// Tiers past the base one take the base clips under their own names.
-constexpr int32_t kClipTiers = 4;
+// The barracks' guard in the prefab library's units, a defender of its own
+// kind past the invaders'.
+constexpr int32_t kGuardSlot = 30;
+// Tiers past the base one take the base clips under their own names, up to
+// the fourth past it.
+constexpr int32_t kClipTiers = 5;
 
 game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprites, int32_t eventFrame,
                          game::px2dClipPlayback playback, Sprites* collection)
@@ -668,7 +770,8 @@ game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprit
 }
 
 // The idle, activation (its event on the second frame) and reload clips of
-// a trap, for the base tier and every later one; a barricade also shows
+// a trap, for the base tier and every later one; a blade its closing clip;
+// a barricade also shows
 // each durability it can have (3 and one more a tier) by its own clip, all
 // of its one picture.
 game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
@@ -676,7 +779,9 @@ game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& t
     const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
     const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
     const int32_t durabilities = trap.acting == TrapClass::Barricade ? 3 + kClipTiers : 0;
-    const int32_t perTier = 3 + durabilities;
+    // The blade also shuts its hatch as it sinks.
+    const int32_t closing = trap.acting == TrapClass::Blade ? 1 : 0;
+    const int32_t perTier = 3 + durabilities + closing;
     auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
     clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(uint32_t(perTier * kClipTiers));
     for (int32_t tier = 0; tier < kClipTiers; ++tier)
@@ -690,6 +795,10 @@ game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& t
         for (int32_t left = 0; left < durabilities; ++left)
             row[3 + left] = Clip(("damaged_" + std::to_string(left) + suffix).c_str(), {idle}, -1,
                                  game::px2dClipPlayback::Repeat, art);
+        if (closing != 0)
+            row[3 + durabilities] =
+                Clip((std::string(game::WhirlingBladeTrap::kClosingClip) + suffix).c_str(), {fired, idle}, -1,
+                     game::px2dClipPlayback::PlayOnce, art);
     }
     return clips;
 }
@@ -710,6 +819,18 @@ game::Trap* AddTrap(Go* root, TrapClass acting)
         return root->AddComponent<game::TurretTrap>();
     case TrapClass::Volley:
         return root->AddComponent<game::VolleyTrap>();
+    case TrapClass::Crusher:
+        return root->AddComponent<game::CrusherTrap>();
+    case TrapClass::Bounty:
+        return root->AddComponent<game::BountyTrap>();
+    case TrapClass::Barracks:
+        return root->AddComponent<game::BarracksTrap>();
+    case TrapClass::Blade:
+        return root->AddComponent<game::WhirlingBladeTrap>();
+    case TrapClass::SlowField:
+        return root->AddComponent<game::SlowFieldTrap>();
+    case TrapClass::Gust:
+        return root->AddComponent<game::GustTrap>();
     }
     return nullptr;
 }
@@ -723,6 +844,8 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         Go* picture = Parts::Part(root, "Picture", Vector3(0, 0, -0.01f));
         picture->get_transform()->set_localScale(Vector3(2, 2, 1));
         auto* sprite = parts.Picture<game::px2dSprite>(picture, parts.Battle(), kind.idle);
+        sprite->SetScale(Vector3(0.5f, 0.5f, 1.0f));
+        sprite->SetSortingOrder(kTrapOrder);
         auto* animator = picture->AddComponent<game::px2dSpriteAnimator>();
         animator->SetLibrary(TrapClips(picture, parts.Battle(), kind));
         game::Trap* trap = AddTrap(root, kind.acting);
@@ -737,6 +860,23 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         trap->rangeCornerB = kind.rangeB;
         if (auto* barricade = pravik::As<game::Barricade>(trap))
             barricade->healthBarPrefab = healthBar;
+        if (auto* barracks = pravik::As<game::BarracksTrap>(trap))
+            barracks->unitKind = kGuardSlot;
+        if (auto* blade = pravik::As<game::WhirlingBladeTrap>(trap))
+        {
+            // The housing (hidden until the blade pops out) carries the
+            // blade that turns; the rim grows with it.
+            Go* housing = Parts::Part(root, "Housing", Vector3(0, 0, -0.02f));
+            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0");
+            Go* edge = Parts::Part(housing, "Blade", Vector3(0, 0, -0.005f));
+            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge");
+            Go* rim = Parts::Part(root, "Rim", Vector3(0, 0, -0.015f));
+            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0");
+            housing->SetActive(false);
+            blade->housing = housing;
+            blade->rim = rim;
+            blade->blade = edge->get_transform();
+        }
         prefabs->Data()[kind.kind] = root;
     }
     return prefabs;
@@ -752,7 +892,8 @@ struct Board
     Go* templates;
 };
 
-Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCamera, int32_t unitSlots)
+Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, Camera& boardCamera,
+                int32_t unitSlots)
 {
     Sprites* battle = parts.Battle();
     auto* boardView = LiveFile::Managed<TavroEngine::Transform>(*boardCamera.GetGameObject().FindTransform());
@@ -809,29 +950,46 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     constexpr int32_t kUnitKindCount = 5;
     unitSlots = std::max(unitSlots, kUnitKindCount);
     constexpr int32_t kFlyingUnitKind = 2;
+    constexpr int32_t kSkeletonKind = 3;
     constexpr const char* kUnitSprites[kUnitKindCount] = {"unit-goblin", "unit-orc", "unit-bat",
                                                           "unit-skeleton", "unit-boss"};
-    auto* unitPrefabs = Prefabs::New(size_t(unitSlots));
-    for (int32_t kind = 0; kind < kUnitKindCount; ++kind)
+    // What a crusher leaves of a weak unit: a wandering husk (24; 11 at the
+    // crusher's last tier, which does not prime it to burst).
+    constexpr int32_t kHuskSlot = 24;
+    constexpr int32_t kUnprimedHuskSlot = 11;
+    auto* unitPrefabs = Prefabs::New(size_t(std::max(unitSlots, kGuardSlot + 1)));
+    auto makeUnit = [&](const std::string& name, int32_t kind, int32_t look, pravik::ClassInfo* acting)
     {
-        const std::string name = "Unit " + std::to_string(kind);
         GameObject& unitObject = level.NewGameObject(name.c_str(), templates.FindTransform());
         unitObject.SetLayer(kind == kFlyingUnitKind ? game::Unit::kFlyingLayer : game::Unit::kGroundLayer);
         // The board is seen from above: nothing falls.
         level.Add<Rigidbody2D>(unitObject).SetGravityScale(0);
         level.Add<CircleCollider2D>(unitObject).SetRadius(0.08f);
-        game::Unit& unit = level.AddBehaviour<game::Unit>(unitObject);
-        unit.kind = kind;
-        unit.side = 1;
+        auto* unit =
+            reinterpret_cast<game::Unit*>(level.AddBehaviourOfClass(unitObject, acting).GetInstance());
+        unit->kind = kind;
+        unit->side = 1;
         if (kind == kFlyingUnitKind)
-            unit.baseHeight = 0.5f;
+            unit->baseHeight = 0.5f;
         Go* visual = Parts::Part(LiveFile::Managed<Go>(unitObject), "Visual", Vector3(0, 0, -0.02f));
-        unit.sprite = parts.Picture<game::px2dSprite>(visual, battle, kUnitSprites[kind]);
-        unit.visual = visual->get_transform();
-        unitPrefabs->Data()[kind] = LiveFile::Managed<Go>(unitObject);
-    }
+        unit->sprite = parts.Picture<game::px2dSprite>(visual, battle, kUnitSprites[look]);
+        unit->sprite->SetSortingOrder(kUnitOrder);
+        unit->visual = visual->get_transform();
+        return LiveFile::Managed<Go>(unitObject);
+    };
+    for (int32_t kind = 0; kind < kUnitKindCount; ++kind)
+        unitPrefabs->Data()[kind] =
+            makeUnit("Unit " + std::to_string(kind), kind, kind, pravik::ClassOf<game::Unit>());
     for (int32_t slot = kUnitKindCount; slot < unitSlots; ++slot)
         unitPrefabs->Data()[slot] = unitPrefabs->Data()[slot % kUnitKindCount];
+    unitPrefabs->Data()[kHuskSlot] =
+        makeUnit("Husk", kHuskSlot, kSkeletonKind, pravik::ClassOf<game::WanderingUnit>());
+    Go* guard = makeUnit("Guard", kGuardSlot, 0, pravik::ClassOf<game::Unit>());
+    guard->GetComponent<game::Unit>()->side = 0;
+    guard->GetComponent<game::Unit>()->sprite->SetSpriteByName(String::New("unit-guard"));
+    unitPrefabs->Data()[kGuardSlot] = guard;
+    if (unitPrefabs->Data()[kUnprimedHuskSlot] == nullptr)
+        unitPrefabs->Data()[kUnprimedHuskSlot] = unitPrefabs->Data()[kHuskSlot];
     auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
     for (int32_t i = 0; i < game::PrefabLibrary::kTrailCount; ++i)
     {
@@ -855,16 +1013,29 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
     // An invader's bar, from the effects pool by its name: the fill scales
     // along x over its back.
     Go* unitBar = Parts::Part(templateHolder, game::Unit::kHealthBarPrefab, Vector3(0, 0, -0.06f));
-    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back");
+    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back")
+        ->SetSortingOrder(kBarOrder);
     Go* unitFill = Parts::Part(unitBar, "Fill", Vector3(0, 0, -0.01f));
-    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill");
+    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill")->SetSortingOrder(kBarOrder);
     unitBar->AddComponent<game::px2dUIProgressBar>()->scaledBar = unitFill->get_transform();
+    // The effects pool's pieces by their names: the coin a marked unit's
+    // death sends to its bounty, and the numbers that rise over the board.
+    Go* pickup = Parts::Part(templateHolder, game::DungeonDecorator::kPickupPrefab, Vector3(0, 0, -0.07f));
+    parts.Picture<game::px2dSprite>(pickup, parts.Ui(), "coin");
+    pickup->AddComponent<game::PickupFlyer>();
+    Go* floating =
+        Parts::Part(templateHolder, game::DungeonDecorator::kFloatingTextPrefab, Vector3(0, 0, -0.08f));
+    game::FloatingText* rising = floating->AddComponent<game::FloatingText>();
+    rising->label = Parts::Label(floating, "Text", Vector3(0, 0, 0));
+    rising->cachedTransform = floating->get_transform();
     Go* indicator = Parts::Part(templateHolder, "Range Indicator", Vector3(0, 0, -0.03f));
-    parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range")->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    auto* reach = parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range");
+    reach->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    reach->SetSortingOrder(kBarOrder);
     Parts::Part(indicator, game::RangeIndicator::kMarkerName);
     indicator->AddComponent<game::RangeIndicator>();
     Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
-    parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
+    parts.Picture<game::px2dSprite>(bolt, battle, "bolt")->SetSortingOrder(kShotOrder);
     auto& boltObject = *static_cast<GameObject*>(bolt->GetCachedPtr().m_value);
     level.Add<Rigidbody2D>(boltObject).SetGravityScale(0);
     CircleCollider2D& boltTrigger = level.Add<CircleCollider2D>(boltObject);
@@ -889,10 +1060,21 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
         hazardTrigger.SetIsTrigger(true);
         game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
         rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        rolling->sprite->SetSortingOrder(kShotOrder);
         hazards->Data()[variant] = hazard;
     }
+    // The blade's salvo: shards that knock back what they hit.
+    Go* shard = Parts::Part(templateHolder, "Shard", Vector3(0, 0, -0.04f));
+    parts.Picture<game::px2dSprite>(shard, battle, "shard");
+    auto& shardObject = *static_cast<GameObject*>(shard->GetCachedPtr().m_value);
+    level.Add<Rigidbody2D>(shardObject).SetGravityScale(0);
+    CircleCollider2D& shardTrigger = level.Add<CircleCollider2D>(shardObject);
+    shardTrigger.SetRadius(0.03f);
+    shardTrigger.SetIsTrigger(true);
+    shard->AddComponent<game::KnockbackProjectile>()->lifetime = 1.0f;
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
+    projectiles->Data()[game::WhirlingBladeTrap::kSalvoPrefab] = shard;
 
     game::PrefabLibrary& library = level.AddBehaviour<game::PrefabLibrary>(libraryObject);
     library.orientedPiecePrefabs = bare("Piece", 2);
@@ -934,15 +1116,34 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Camera& boardCame
         *batcher = LiveFile::Managed<Go>(holder);
     }
     board.visualBuilder = &visuals;
+    // The edge layer: a tile map of the edges' atlas whose cell (c, r) the
+    // board paints for its cell (r, c), between the floor and the walls.
+    GameObject& edgeObject = level.NewGameObject("Edges", boardObject.FindTransform());
+    edgeObject.FindTransform()->SetLocalPositionNoNotify(
+        Vector3f(0.5f * game::FieldManager::kCellWidth, 0.5f * game::FieldManager::kCellHeight, kEdgeDepth));
+    game::px2dTileMap& edgeMap = level.AddBehaviour<game::px2dTileMap>(edgeObject);
+    auto* edgeSetup = reinterpret_cast<game::px2dTileMapSetup*>(
+        level.AddAssetOfClass(pravik::ClassOf<game::px2dTileMapSetup>(), "Edge Tiles").GetInstance());
+    edgeSetup->cellSize = Vector3(game::FieldManager::kCellWidth, game::FieldManager::kCellHeight, 0);
+    edgeSetup->cellOrigin =
+        Vector3(-0.5f * game::FieldManager::kCellWidth, -0.5f * game::FieldManager::kCellHeight, 0);
+    edgeSetup->CreateDefaultLayer();
+    edgeMap.setup = edgeSetup;
+    edgeMap.spriteSource = edges;
+    edgeMap.tilesWide = kEdgeTilesWide;
+    edgeMap.tilesHigh = kEdgeTilesHigh;
+    edgeMap.blockWidth = kEdgeBlockSide;
+    edgeMap.blockHeight = kEdgeBlockSide;
+    board.edgeMap = &edgeMap;
 
-    AddEffects(level, unitBar);
+    AddEffects(level, {unitBar, pickup, floating});
 
     return {&rig, &board, templateHolder};
 }
 
 } // namespace
 
-void AddEffects(LiveFile& level, TavroEngine::GameObject* unitBar)
+void AddEffects(LiveFile& level, std::initializer_list<TavroEngine::GameObject*> effectPrefabs)
 {
     // The effects: the decorator's root and the pools the effects and the
     // projectiles come from.
@@ -954,12 +1155,13 @@ void AddEffects(LiveFile& level, TavroEngine::GameObject* unitBar)
         GameObject& poolObject = level.NewGameObject(pool, effectsObject.FindTransform());
         game::SpawnReserve& reserve = level.AddBehaviour<game::SpawnReserve>(poolObject);
         reserve.poolName = String::New(pool);
-        if (unitBar != nullptr && std::string(pool) == game::Unit::kHealthBarPool)
-        {
-            auto* bars = pravik::New<game::PrefabPool>();
-            bars->prefab = unitBar->get_transform();
-            reserve.prefabPoolSettings->Add(bars);
-        }
+        if (std::string(pool) == game::Unit::kHealthBarPool)
+            for (Go* pooled : effectPrefabs)
+            {
+                auto* entries = pravik::New<game::PrefabPool>();
+                entries->prefab = pooled->get_transform();
+                reserve.prefabPoolSettings->Add(entries);
+            }
     }
     GameObject& particlesObject = level.NewGameObject("Particles", effectsObject.FindTransform());
     level.AddBehaviour<game::SpriteParticlePool>(particlesObject);
@@ -971,10 +1173,11 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     Sprites* icons = prefabs.Collection(kIconAtlas);
     Sprites* battle = prefabs.Collection(kBattleAtlas);
     Sprites* tiles = prefabs.Collection(kTileAtlas);
-    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
+    Sprites* edges = prefabs.Collection(kEdgeAtlas);
+    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr || edges == nullptr)
     {
         error = std::string("the stage needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
-                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
+                kBattleAtlas + "\", \"" + kTileAtlas + "\" and \"" + kEdgeAtlas + "\" atlases";
         return false;
     }
     Parts parts(ui, icons, battle);
@@ -992,13 +1195,14 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     hudCamera.SetClearFlags(Camera::kClearDepthOnly);
     hudCamera.SetOrthographic(true);
     hudCamera.SetOrthographicSize(kViewHalfHeight);
+    hudCamera.SetNear(kCameraNear);
     hudCamera.SetDepth(1);
     hudCamera.SetCullingMask(kInterfaceLayers);
     game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);
     picker.raycastMask = TavroEngine::LayerMask{int32_t(kInterfaceLayers)};
     auto* boardView = LiveFile::Managed<TavroEngine::Transform>(*boardCamera.GetGameObject().FindTransform());
 
-    const Board built = MakeBoard(level, parts, tiles, boardCamera, 0);
+    const Board built = MakeBoard(level, parts, tiles, edges, boardCamera, 0);
     game::FieldCamera& rig = *built.rig;
     game::FieldManager& board = *built.field;
     Go* templateHolder = built.templates;
@@ -1066,10 +1270,11 @@ bool WriteDemoScene(const std::string& path, const GamePrefabFile& prefabs, std:
     Sprites* icons = prefabs.Collection(kIconAtlas);
     Sprites* battle = prefabs.Collection(kBattleAtlas);
     Sprites* tiles = prefabs.Collection(kTileAtlas);
-    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr)
+    Sprites* edges = prefabs.Collection(kEdgeAtlas);
+    if (ui == nullptr || icons == nullptr || battle == nullptr || tiles == nullptr || edges == nullptr)
     {
         error = std::string("the demo needs the \"") + kInterfaceAtlas + "\", \"" + kIconAtlas + "\", \"" +
-                kBattleAtlas + "\" and \"" + kTileAtlas + "\" atlases";
+                kBattleAtlas + "\", \"" + kTileAtlas + "\" and \"" + kEdgeAtlas + "\" atlases";
         return false;
     }
     Parts parts(ui, icons, battle);
@@ -1083,7 +1288,7 @@ bool WriteDemoScene(const std::string& path, const GamePrefabFile& prefabs, std:
     const int32_t unitSlots = *std::max_element(std::begin(game::TrapSpawnTable::kUnitKinds),
                                                 std::end(game::TrapSpawnTable::kUnitKinds)) +
                               1;
-    const Board built = MakeBoard(level, parts, tiles, boardCamera, unitSlots);
+    const Board built = MakeBoard(level, parts, tiles, edges, boardCamera, unitSlots);
 
     GameObject& demoObject = level.NewGameObject("Demo Dungeon");
     game::TrapSpawnTable& demo = level.AddBehaviour<game::TrapSpawnTable>(demoObject);

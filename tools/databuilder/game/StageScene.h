@@ -8,6 +8,7 @@
 // 480 x 270 view at 100 pixels a unit around the origin, where the
 // tutorial's holes expect its controls; the board is seen through its own
 // camera, which the rig moves.
+#include <initializer_list>
 #include <string>
 
 class GamePrefabFile;
@@ -18,9 +19,9 @@ class GameObject;
 }
 
 // A scene's effects: the decorator and the pools its effects and the
-// projectiles come from, with the invaders' health bars when their prefab
-// is given (the stage; the map's effects have none).
-void AddEffects(LiveFile& level, TavroEngine::GameObject* unitBar);
+// projectiles come from, the effects' pool holding the prefabs given (the
+// stage's health bars, bounty coins and rising numbers; the map's none).
+void AddEffects(LiveFile& level, std::initializer_list<TavroEngine::GameObject*> effectPrefabs);
 
 bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error);
 

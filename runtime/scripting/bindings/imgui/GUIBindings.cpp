@@ -6,6 +6,7 @@
 
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/foundation/math/Vector2f.h"
+#include "runtime/foundation/system/SystemCopyBuffer.h"
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/GUIWindows.h"
@@ -131,12 +132,12 @@ void GUIUtility_set_keyboardControl(int32_t control)
 
 ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
 {
-    return ScriptingNewString(GetGUICopyBuffer().c_str());
+    return ScriptingNewString(GetSystemCopyBuffer().c_str());
 }
 
 void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr text)
 {
-    SetGUICopyBuffer(ScriptingStringToStdString(text).c_str());
+    SetSystemCopyBuffer(ScriptingStringToStdString(text));
 }
 
 ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)

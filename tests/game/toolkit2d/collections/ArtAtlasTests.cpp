@@ -83,32 +83,34 @@ TEST_F(ArtAtlases, EverySpriteIsFoundByNameAndItsUvCentreShowsItsColour)
                 if (part.sprite->name == sprite.name)
                     placed = &part;
             ASSERT_NE(placed, nullptr);
-            // A hollow sprite (a ring) is see-through at its centre: step along
-            // the centre row, inside the sprite's own span, to its nearest
-            // drawn pixel, so that a colour is always compared.
-            auto expectedAt = [&](int32_t atColumn)
+            // A hollow sprite (a ring, an edge piece drawn along one side) is
+            // see-through at its centre: step out from the centre, row by row
+            // inside the sprite's own span, to the nearest drawn pixel, so
+            // that a colour is always compared.
+            auto expectedAt = [&](int32_t atColumn, int32_t atRow)
             {
                 int32_t x = atColumn - placed->atlasX + placed->left;
-                int32_t y = (height - 1 - row) - placed->atlasY + placed->top;
+                int32_t y = (height - 1 - atRow) - placed->atlasY + placed->top;
                 return artgen::ColourAt(sprite, x, y);
             };
             int32_t probe = column;
-            for (int32_t step = 0; step <= placed->width / 2; ++step)
-            {
-                if (expectedAt(column + step).a != 0)
-                {
-                    probe = column + step;
-                    break;
-                }
-                if (expectedAt(column - step).a != 0)
-                {
-                    probe = column - step;
-                    break;
-                }
-            }
-            TavroEngine::Color32 seen = pixels->Data()[row * width + probe];
-            artgen::Colour expected = expectedAt(probe);
-            EXPECT_NE(expected.a, 0);
+            int32_t probeRow = row;
+            bool found = false;
+            for (int32_t rowStep = 0; !found && rowStep <= placed->height / 2; ++rowStep)
+                for (int32_t atRow : {row + rowStep, row - rowStep})
+                    for (int32_t step = 0; !found && step <= placed->width / 2; ++step)
+                        for (int32_t atColumn : {column + step, column - step})
+                            if (!found && expectedAt(atColumn, atRow).a != 0)
+                            {
+                                probe = atColumn;
+                                probeRow = atRow;
+                                found = true;
+                            }
+            TavroEngine::Color32 seen = pixels->Data()[probeRow * width + probe];
+            artgen::Colour expected = expectedAt(probe, probeRow);
+            // A sprite may be drawn empty on purpose (a slot of a numbered
+            // set that no cell uses); its centre is then see-through.
+            EXPECT_TRUE(found || sprite.name.find("unused") != std::string::npos);
             EXPECT_EQ(seen.r, expected.r);
             EXPECT_EQ(seen.g, expected.g);
             EXPECT_EQ(seen.b, expected.b);

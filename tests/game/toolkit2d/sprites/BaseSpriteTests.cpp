@@ -324,6 +324,24 @@ TEST_F(BaseSprites, SpritesByNameLogAMissingNameAndKeepTheirRecord)
     EXPECT_EQ(reports.CountContaining("\"ghost\" not found in collection \"test collection\""), 1);
 }
 
+// A collection that did not load (its file missing or cut short) reaches the
+// sprite as none: a name is refused with a log, never looked up in it, and
+// the rest of what needs the collection raises as the managed access would.
+TEST_F(BaseSprites, ASpriteWithoutItsCollectionRefusesNamesAndRaisesForTheRest)
+{
+    px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 1, 1), QuadRecord("b", 2, 2)}));
+    sprite->spriteCollection = nullptr;
+    sprite->collectionInstance = nullptr;
+    ReportCapture reports;
+    EXPECT_FALSE(sprite->SetSpriteByName(String::New("b")));
+    EXPECT_FALSE(sprite->SetSpriteFromByName(nullptr, String::New("b")));
+    EXPECT_EQ(reports.CountContaining("A sprite without a collection cannot show b"), 2);
+    EXPECT_EQ(sprite->GetSpriteIndex(), 0);
+    EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->IndexOfSpriteName(String::New("b")); }),
+              "NullReferenceException");
+    EXPECT_EQ(managed_tests::RaisedClass([&] { sprite->RecordVertexCount(); }), "NullReferenceException");
+}
+
 TEST_F(BaseSprites, MeshBoundsSitAtTheSortingOrdersDepth)
 {
     px2dSprite* sprite = Sprite(MakeCollection({QuadRecord("a", 2, 1)}));
