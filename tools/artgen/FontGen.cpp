@@ -23,6 +23,26 @@ bool ReadCount(const std::string& word, int32_t& value)
     return problem == std::errc() && stop == word.data() + word.size();
 }
 
+// One character (up to the font's highest code) as UTF-8, for messages.
+std::string EncodeCharacter(uint32_t code)
+{
+    std::string text;
+    if (code < 0x80)
+        text += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
 // The characters of UTF-8 text (up to the font's highest code); false for
 // anything else: a stray continuation byte, a sequence cut short, an
 // overlong form, a code past the font's range, a surrogate or a control
@@ -139,6 +159,7 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontDef& fo
     int number = 0;
     int glyphLine = 0; // the line of the glyph whose rows are being read
     std::map<uint32_t, int> defined;
+    std::map<uint32_t, int> copied;
     auto fail = [&](int at, const std::string& what)
     {
         error = fileName + ":" + std::to_string(at) + ": " + what;
@@ -228,7 +249,15 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontDef& fo
                 to.size() != from.size())
                 return fail(number, "\"copy\" takes two words of as many characters");
             for (size_t i = 0; i < to.size(); ++i)
+            {
+                // A character drawn as two others would have two glyphs in
+                // the description, which the font builder refuses.
+                if (!copied.emplace(to[i], number).second)
+                    return fail(number, "the character " + EncodeCharacter(to[i]) +
+                                            " is copied already (line " + std::to_string(copied[to[i]]) +
+                                            ")");
                 font.copies.emplace_back(to[i], from[i]);
+            }
             continue;
         }
         return fail(number, "\"" + verb + "\" is not a statement of a font file");
