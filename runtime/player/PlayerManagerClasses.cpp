@@ -4,7 +4,11 @@
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/audio/AudioEffectWrapper.h"
 #include "runtime/audio/AudioLibrary.h"
+#include "runtime/bindings/animation/AnimationBindings.h"
 #include "runtime/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/particles/ParticleBindings.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
@@ -40,7 +44,6 @@
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"
@@ -169,11 +172,14 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         RenderingBindingsStartUp(),
         // The 3-D physics' message hooks keep the 2-D ones installed before them.
         Physics2DStartUp(),
+        Physics2DBindingsStartUp(),
         PhysicsStartUp(),
+        PhysicsBindingsStartUp(),
         NetworkWebStartUp(),
         WebBindingsStartUp(),
         NetworkMultiplayerStartUp(),
         ParticlesStartUp(),
+        ParticleBindingsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;
