@@ -31,10 +31,10 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/imgui/IMGUIModule.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/KeyboardBindingHooks.h"
@@ -89,20 +89,31 @@ int ForwardToLogHandler(int consoleType, const char* format, va_list arguments)
     return g_LogHandler != nullptr && !g_LogHandler(consoleType, format, arguments) ? 0 : 1;
 }
 
-// Every change is clamped as the initial rate is: a rate of -1 or 0 set
-// later paces at 30 frames per second, as the unset rate does, not at 60.
-void NotifyFramerateChange(int rate)
+// What the frame asks of the shell: the queued platform events, native
+// messages and Game Center callbacks, the displays and the frame rate.
+class ShellFrame final : public IPlayerShell
 {
-    if (TavroGetShellHooks().notifyFramerateChange != nullptr)
-        TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
-}
+public:
+    void DeliverDeferredEvents() override { DispatchDeferredPlatformEvents(); }
+    void DispatchNativeMessages() override { GetSendMessageQueue().DispatchAll(); }
+    void DeliverGameCenterCallback() override { DeliverPendingGameCenterCallback(); }
+    // The main one when the shell gives no count.
+    int DisplayCount() override
+    {
+        const TavroShellHooks& hooks = TavroGetShellHooks();
+        return hooks.displayCount != nullptr ? hooks.displayCount() : 1;
+    }
+    bool IsMainDisplay(int displayIndex) override { return displayIndex == 0; }
+    // Every change is clamped as the initial rate is: a rate of -1 or 0 set
+    // later paces at 30 frames per second, as the unset rate does, not at 60.
+    void NotifyFramerateChange(int rate) override
+    {
+        if (TavroGetShellHooks().notifyFramerateChange != nullptr)
+            TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
+    }
+};
 
-// The shell's connected displays (the main one when the shell gives no count).
-int ShellDisplayCount()
-{
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.displayCount != nullptr ? hooks.displayCount() : 1;
-}
+ShellFrame g_ShellFrame;
 
 void SendPauseMessageNow(bool paused)
 {
@@ -132,14 +143,7 @@ void TavroParseCommandLine(int argc, char** argv)
     AddNetworkBindingTables();
     CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
-    InstallSendMessagePlayerLoopService();
-    InstallDeferredEventPlayerLoopService();
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.notifyFramerateChange = &NotifyFramerateChange;
-    services.displayCount = &ShellDisplayCount;
-    services.deliverGameCenterCallback = &DeliverPendingGameCenterCallback;
-    services.drawSplashScreen = &DrawPlayerSplash;
-    SetPlayerLoopServices(services);
+    SetPlayerShell(&g_ShellFrame);
 }
 
 void TavroStartEngineWithoutGraphics(const char* bundlePath)

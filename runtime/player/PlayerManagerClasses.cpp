@@ -1,7 +1,6 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/animation/AnimationLibrary.h"
-#include "runtime/animation/DirectorManager.h"
 #include "runtime/audio/AudioEffectWrapper.h"
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/animation/AnimationBindings.h"
@@ -18,16 +17,13 @@
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalLibrary.h"
 #include "runtime/gi/GILibrary.h"
-#include "runtime/gi/TreeWind.h"
 #include "runtime/gi/realtime/RealtimeGIModule.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
-#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
 #include "runtime/network/web/NetworkWebLibrary.h"
-#include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
@@ -39,8 +35,6 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
-#include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -90,33 +84,6 @@ void InstallAudioPluginSource()
     SetAudioPluginSource(source);
 }
 
-// The director's nine points of the frame: graph time at the frame's and
-// each fixed step's start, then its seven phases.
-void InstallDirectorHooks()
-{
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.directorBeginFrame = []
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        if (time != nullptr)
-            GetDirectorManager().AdvanceFrameGraphs(time->GetDeltaTime(), time->GetUnscaledDeltaTime(),
-                                                    time->GetTimeScale());
-    };
-    hooks.directorBeginFixedStep = []
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        if (time != nullptr)
-            GetDirectorManager().AdvanceFixedGraphs(time->GetFixedDeltaTime(), time->GetTimeScale());
-    };
-    hooks.directorAfterFixedUpdate = [] { GetDirectorManager().RunPhase(0); };
-    hooks.directorEndFixedStep = [] { GetDirectorManager().RunPhase(1); };
-    hooks.directorAfterUpdate = [] { GetDirectorManager().RunPhase(2); };
-    hooks.directorStage3 = [] { GetDirectorManager().RunPhase(3); };
-    hooks.directorStage4 = [] { GetDirectorManager().RunPhase(4); };
-    hooks.directorAfterLateUpdate = [] { GetDirectorManager().RunPhase(5); };
-    hooks.directorBeforeRender = [] { GetDirectorManager().RunPhase(6); };
-}
-
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
@@ -126,30 +93,11 @@ void InstallPlayerHooks()
     InstallPlayerApplicationBindingHooks();
     InstallPlayerDebugBindingHooks();
     InstallPhysicsLoopHooks();
-    InstallStreamedBundleStep();
     InstallLoadingAsyncUploader();
-    InstallSkinningStep();
     InstallParticlesLoopHooks();
-    GetPlayerLoopHooks().windZonesUpdate = &UpdateWindZones;
-    InstallDirectorHooks();
     InitializeRealtimeGI();
-    GetPlayerLoopHooks().realtimeGIUpdate = &RealtimeGIUpdateHook;
 }
 } // namespace
-
-void InstallSkinningStep()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.updateSkinning = [] { SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr); };
-    SetPlayerLoopServices(services);
-}
-
-void InstallStreamedBundleStep()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
-    SetPlayerLoopServices(services);
-}
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
