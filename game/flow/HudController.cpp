@@ -297,6 +297,7 @@ void HudController::Update()
         if (menuHoldTime > kMenuHoldSeconds)
             OpenPauseMenuFromHold();
     }
+    ScrollWaveBar();
     if (MarkerManager* markers = MarkerManager::Instance;
         battleStarted && flow != nullptr && Live(markers) && Live(viewCenter))
     {
@@ -846,31 +847,10 @@ bool HudController::HideTooltip()
     return Live(tooltip) && tooltip->Hide();
 }
 
-void HudController::SetBetweenWaves(bool on)
-{
-    if (on && firstWaveTutorialPending)
-    {
-        TutorialController::Begin(TutorialKind::BattleView);
-        firstWaveTutorialPending = false;
-    }
-}
-
 void HudController::PanCameraTo(TavroEngine::Vector2 point)
 {
     if (GameFlowManager* flow = HudControllerFlow(); flow != nullptr && Live(flow->cameraRig))
         flow->cameraRig->FocusOn(point.x, point.y);
-}
-
-void HudController::OnEntranceTapped(Tile* tile)
-{
-    if (Live(tile))
-        selectedGate = tile->startPointNumber;
-}
-
-void HudController::OnExitTapped(Tile* tile)
-{
-    if (Live(tile))
-        selectedGate = tile->endPointNumber;
 }
 
 pravik::Routine HudController::StartFlash()
@@ -909,6 +889,11 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, scoreText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, killText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, waveIconPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, tooltipAnchor, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, waveBar, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, waveIcons, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, iconsCalledEarly, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, messageLabels, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, loadOutPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, unlockNotice, pravik::kFieldPublic),
@@ -1002,6 +987,9 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, ShowSpellTooltip, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowTextTooltip, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowWaveTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTierTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ScrollWaveBar, kPublicMethod),
+    PRAVIK_METHOD(HudController, WaveLength, kStaticMethod),
     PRAVIK_METHOD(HudController, GetTooltipTicket, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, HideSelectionInfo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetWaves, kVirtualMethod | pravik::kMethodNewSlot),

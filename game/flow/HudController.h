@@ -54,6 +54,7 @@ class TrapTierInfo;
 class UnlockNotice;
 class WaveInfo;
 class WaveList;
+class WaveRow;
 class px2dTextMesh;
 class px2dUIToggleButton;
 
@@ -217,21 +218,31 @@ public:
     virtual int32_t ShowSpellTooltip(int32_t spell, TavroEngine::Vector3 at);
     virtual int32_t ShowTextTooltip(System::String* title, System::String* text, int32_t autoWidth,
                                     TavroEngine::Vector3 at);
-    virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
+    // A wave icon's tooltip (the passed flag is the icon's; the window shows
+    // the wave alike), beside the tooltip anchor.
+    virtual int32_t ShowWaveTooltip(WaveInfo* wave, int32_t number, bool passed);
+    // A tier's tooltip in the secondary window.
+    virtual int32_t ShowTierTooltip(TrapTierInfo* tier, int32_t tierKey, int32_t kind, TavroEngine::Vector3 at);
     bool HideTooltipTicket(int32_t ticket);
     // Ends the wave-route preview and hides the tooltip; whether it was shown.
     virtual bool HideTooltip();
-    // The ticket of the wave tooltip's current showing, -1 when hidden.
-    virtual int32_t GetTooltipTicket() { return -1; }
+    // The ticket of the tooltip's current showing, -1 when hidden.
+    virtual int32_t GetTooltipTicket();
     virtual void HideSelectionInfo();
 
-    // The wave bar: the loaded or generated waves, one more endless wave,
-    // and the between-waves state (which brings the next-wave button back).
-    virtual void SetWaves(WaveList*) {}
-    virtual void SetEndlessWaves(WaveList*) {}
-    virtual void AddWave(WaveInfo*) {}
+    // The wave bar (HudWaveBar.cpp): an icon per loaded or generated wave,
+    // one more endless wave, and the between-waves state (the icon of the
+    // wave that starts leaves the bar).
+    virtual void SetWaves(WaveList* waves);
+    virtual void SetEndlessWaves(WaveList* waves);
+    virtual void AddWave(WaveInfo* wave);
     virtual void SetBetweenWaves(bool on);
-    // A tapped entrance or exit: the waves using it are the ones to mark.
+    // The bar's place for the waves announced and the running wave's time.
+    void ScrollWaveBar();
+    // The seconds an icon stands for: the wave's spawning time at the
+    // stage's interval scale and the pause after it (at least 15 s).
+    static float WaveLength(WaveInfo* wave, float intervalScale);
+    // A tapped entrance or exit: the icons of the waves using it pulse.
     void OnEntranceTapped(Tile* tile);
     void OnExitTapped(Tile* tile);
     // The camera rig's pan toward a board point (a spawn warning's route).
@@ -297,6 +308,11 @@ public:
     px2dTextMesh* scoreText;
     px2dTextMesh* livesText;
     px2dTextMesh* killText;
+    TavroEngine::GameObject* waveIconPrefab;
+    TavroEngine::Transform* tooltipAnchor;
+    TavroEngine::Transform* waveBar;
+    System::Collections::Generic::List<WaveRow*>* waveIcons;
+    int32_t iconsCalledEarly; // the early calls whose icons have burst
     pravik::Array<HudMessageLabel*>* messageLabels;
     UIPanel* loadOutPanel; // the LoadoutPanel
     UnlockNotice* unlockNotice;
@@ -340,8 +356,9 @@ public:
     virtual void ShowLine(System::String* text, int32_t index, TavroEngine::Color colour);
     // The build bar's cards light up (a spell became ready).
     virtual void FlashBuildCards();
-    // The HUD's health-bar toggle.
-    virtual bool AreHealthBarsShown() { return false; }
+    // The HUD's health-bar toggle: the flow manager's switch of the units'
+    // bars.
+    virtual bool AreHealthBarsShown();
 
     // The build menu around a tile and the trap info panel.
     bool IsBuildMenuOpen();
@@ -355,6 +372,8 @@ public:
     void OnBuildCardChosen(int32_t kind, Tile* tile);
 
 private:
+    void MakeWaveIcons(WaveList* waves, bool endless);
+    void AddWaveIcon(WaveInfo* wave, bool endless);
     void ToggleBuildBarKind(int32_t kind);
     void HidePreview();
     void ShowVariants(int32_t kind);

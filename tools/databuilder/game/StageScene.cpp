@@ -74,6 +74,7 @@
 #include "tools/databuilder/game/GameLevelParts.h"
 #include "tools/databuilder/game/GamePrefabs.h"
 #include "tools/databuilder/game/SceneParts.h"
+#include "tools/databuilder/game/StageHudParts.h"
 
 namespace
 {
@@ -424,6 +425,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     trapPanel->optionPrefab = option;
     trapPanelObject->SetActive(false);
     hud->trapPanel = trapPanel;
+
+    AddWaveBar(parts, root, templates, hud);
 
     // The battle's markers: their views stand at the view's edge around
     // the HUD's centre.
@@ -993,6 +996,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
         tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
         tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
     }
+    AnchorTooltipLines(hud.controller->tooltip);
     level.Adopt(hud.root);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
