@@ -222,7 +222,8 @@ public:
     // the wave alike), beside the tooltip anchor.
     virtual int32_t ShowWaveTooltip(WaveInfo* wave, int32_t number, bool passed);
     // A tier's tooltip in the secondary window.
-    virtual int32_t ShowTierTooltip(TrapTierInfo* tier, int32_t tierKey, int32_t kind, TavroEngine::Vector3 at);
+    virtual int32_t ShowTierTooltip(TrapTierInfo* tier, int32_t tierKey, int32_t kind,
+                                    TavroEngine::Vector3 at);
     bool HideTooltipTicket(int32_t ticket);
     // Ends the wave-route preview and hides the tooltip; whether it was shown.
     virtual bool HideTooltip();
