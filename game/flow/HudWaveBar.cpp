@@ -164,7 +164,8 @@ int32_t HudController::ShowWaveTooltip(WaveInfo* wave, int32_t number, bool)
     return tooltip->ShowWave(wave, number, at.x + kWaveTooltipRight, at.y + kWaveTooltipDown, at.z, 1, 2);
 }
 
-int32_t HudController::ShowTierTooltip(TrapTierInfo* tier, int32_t tierKey, int32_t kind, TavroEngine::Vector3 at)
+int32_t HudController::ShowTierTooltip(TrapTierInfo* tier, int32_t tierKey, int32_t kind,
+                                       TavroEngine::Vector3 at)
 {
     if (!Live(secondaryTooltip))
         return -1;
