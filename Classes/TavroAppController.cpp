@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/Tavro/MotionSensors.h"
@@ -13,8 +14,10 @@
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitAssert.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
+#include "platform/uikit/UIKitException.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitNotificationCenter.h"
+#include "platform/uikit/UIKitReport.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "platform/uikit/UIKitView.h"
@@ -443,8 +446,32 @@ void TavroSetGyroscopeEnabled(bool enabled)
     g_GyroscopeEnabled = enabled;
 }
 
+namespace
+{
+UIKitUncaughtExceptionHandler g_PreviousUncaughtHandler = nullptr;
+} // namespace
+
+void TavroUncaughtExceptionHandler(const UIKitException& exception)
+{
+    std::string symbols = "(";
+    for (size_t i = 0; i < exception.callStackSymbols.size(); ++i)
+        symbols += (i == 0 ? "\n    " : ",\n    ") + exception.callStackSymbols[i];
+    symbols += "\n)";
+    UIKitReport("Uncaught exception: %s: %s\n%s", exception.name.c_str(), exception.reason.c_str(),
+                symbols.c_str());
+    if (g_PreviousUncaughtHandler != nullptr)
+        g_PreviousUncaughtHandler(exception);
+}
+
+void TavroInstallUncaughtExceptionHandler()
+{
+    g_PreviousUncaughtHandler = UIKitGetUncaughtExceptionHandler();
+    UIKitSetUncaughtExceptionHandler(&TavroUncaughtExceptionHandler);
+}
+
 void TavroShellInit()
 {
+    TavroInstallUncaughtExceptionHandler();
     UIKitComputeSystemVersionFlags();
     std::fputc('\n', stdout);
     std::fflush(stdout);

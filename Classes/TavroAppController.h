@@ -241,3 +241,9 @@ bool TavroIsGyroscopeEnabled();
 void TavroSetGyroscopeEnabled(bool enabled);
 // The system log: standard error here.
 bool TavroLogToSystemLog(int logType, const char* format, va_list arguments);
+// The shell's uncaught-exception handler: it logs the exception's name,
+// reason and call stack, then passes the exception on to the handler that
+// was installed before it.
+struct UIKitException;
+void TavroInstallUncaughtExceptionHandler();
+void TavroUncaughtExceptionHandler(const UIKitException& exception);

@@ -65,17 +65,21 @@ function(_tavro_unity target)
       list(APPEND batchable ${path})
     endif()
   endforeach()
-  # The test code's batchable sources, for the check that no two of a target
-  # name one thing (scripts/check-unity-names): any two may meet in a batch.
+  # The batchable sources, for the check that no two of a target name one
+  # thing (scripts/check-unity-names): any two may meet in a batch. The test
+  # code's are held to every rule, the libraries' and tools' to the
+  # declarations no compiler takes in one unit.
   file(RELATIVE_PATH place ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(line ${target})
+  foreach(path ${batchable})
+    if(path MATCHES "\\.(cpp|c)$")
+      string(APPEND line "\t${path}")
+    endif()
+  endforeach()
   if(place MATCHES "^tests(/|$)")
-    set(line ${target})
-    foreach(path ${batchable})
-      if(path MATCHES "\\.(cpp|c)$")
-        string(APPEND line "\t${path}")
-      endif()
-    endforeach()
     set_property(GLOBAL APPEND PROPERTY TAVRO_UNITY_TEST_SOURCES "${line}\n")
+  else()
+    set_property(GLOBAL APPEND PROPERTY TAVRO_UNITY_LIBRARY_SOURCES "${line}\n")
   endif()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
   set(written "")
@@ -938,34 +942,41 @@ function(tavro_fuzz_tests_without_coverage)
 endfunction()
 
 # tavro_check_unity_names()
-# Every build of the main tree checks that no two test sources of a target
-# (those any batch size could put in one unit) name one thing at namespace
-# scope: scripts/check-unity-names over the list of each target's batchable
-# sources, again whenever one of them changes. The top-level CMakeLists calls it
-# last, once every folder has cut its batches.
+# Every build of the main tree checks that no two sources of a target (those
+# any batch size could put in one unit) name one thing at namespace scope:
+# scripts/check-unity-names over the lists of each target's batchable
+# sources, the test programs' and the libraries', again whenever one of them
+# changes. The top-level CMakeLists calls it last, once every folder has cut
+# its batches.
 function(tavro_check_unity_names)
   if(NOT TAVRO_UNITY OR TAVRO_TSAN OR TAVRO_FUZZ)
     return()
   endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  get_property(lines GLOBAL PROPERTY TAVRO_UNITY_TEST_SOURCES)
-  string(REPLACE ";" "" lines "${lines}")
-  set(list ${CMAKE_BINARY_DIR}/unity-test-sources.txt)
-  set(old "")
-  if(EXISTS ${list})
-    file(READ ${list} old)
-  endif()
-  if(NOT old STREQUAL lines)
-    file(WRITE ${list} "${lines}")
-  endif()
-  string(REGEX MATCHALL "[^\t\n]+\\.(cpp|c)" sources "${lines}")
+  set(sources "")
+  foreach(kind TEST LIBRARY)
+    get_property(lines GLOBAL PROPERTY TAVRO_UNITY_${kind}_SOURCES)
+    string(REPLACE ";" "" lines "${lines}")
+    string(TOLOWER ${kind} name)
+    set(list_${kind} ${CMAKE_BINARY_DIR}/unity-${name}-sources.txt)
+    set(old "")
+    if(EXISTS ${list_${kind}})
+      file(READ ${list_${kind}} old)
+    endif()
+    if(NOT old STREQUAL lines)
+      file(WRITE ${list_${kind}} "${lines}")
+    endif()
+    string(REGEX MATCHALL "[^\t\n]+\\.(cpp|c)" listed "${lines}")
+    list(APPEND sources ${listed})
+  endforeach()
   list(REMOVE_DUPLICATES sources)
   set(stamp ${CMAKE_BINARY_DIR}/unity-test-names.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-unity-names ${list}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-unity-names ${list_TEST}
+            --libraries ${list_LIBRARY}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${list} ${CMAKE_SOURCE_DIR}/scripts/check-unity-names ${sources}
-    COMMENT "Checking that no two test sources of a program name one thing"
+    DEPENDS ${list_TEST} ${list_LIBRARY} ${CMAKE_SOURCE_DIR}/scripts/check-unity-names ${sources}
+    COMMENT "Checking that no two sources of a target name one thing"
     VERBATIM)
   add_custom_target(check_unity_names ALL DEPENDS ${stamp})
 endfunction()

@@ -200,20 +200,40 @@ bool SetFileBackupFlags(const char* path, uint32_t mask, uint32_t values)
     return true;
 }
 
-const char* TavroGetAdvertisingIdentifier()
-{
-    // No advertising framework on this system.
-    return nullptr;
-}
-
 void* TavroGetAdSupportManager()
 {
-    return nullptr;
+    // Loaded at every call, so a framework that appears later is found.
+    return UIKitLoadAdSupportManager("/System/Library/Frameworks/AdSupport.framework", "ASIdentifierManager");
+}
+
+const char* TavroGetAdvertisingIdentifier()
+{
+    static std::string s_Kept;
+    static char* s_Copy = nullptr;
+    auto* manager = static_cast<UIKitASIdentifierManager*>(TavroGetAdSupportManager());
+    if (manager == nullptr)
+        return s_Copy;
+    std::string identifier = manager->AdvertisingIdentifier();
+    if (s_Copy == nullptr || identifier != s_Kept)
+    {
+        s_Kept = identifier;
+        std::free(s_Copy);
+        s_Copy = strdup(identifier.c_str());
+    }
+    return s_Copy;
 }
 
 bool TavroIsAdvertisingTrackingEnabled()
 {
-    return TavroGetAdSupportManager() != nullptr;
+    auto* manager = static_cast<UIKitASIdentifierManager*>(TavroGetAdSupportManager());
+    return manager != nullptr && manager->IsAdvertisingTrackingEnabled();
+}
+
+bool TavroGetAdvertisingInfo(TavroAdvertisingInfo* info)
+{
+    info->identifier = TavroGetAdvertisingIdentifier();
+    info->trackingEnabled = TavroIsAdvertisingTrackingEnabled();
+    return true;
 }
 
 const char* TavroGetVendorIdentifier()

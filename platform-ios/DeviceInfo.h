@@ -21,6 +21,14 @@ bool SetFileBackupFlags(const char* path, uint32_t mask, uint32_t values);
 const char* TavroGetAdvertisingIdentifier();
 void* TavroGetAdSupportManager();
 bool TavroIsAdvertisingTrackingEnabled();
+// The advertising identifier text (null without the framework) and whether
+// the user allows tracking; always true.
+struct TavroAdvertisingInfo
+{
+    const char* identifier = nullptr;
+    bool trackingEnabled = false;
+};
+bool TavroGetAdvertisingInfo(TavroAdvertisingInfo* info);
 const char* TavroGetVendorIdentifier();
 const char* TavroGetDeviceUniqueIdentifier();
 const char* TavroGetSystemName();

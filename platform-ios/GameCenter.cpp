@@ -749,13 +749,49 @@ void GcLeaderboard_Internal_LoadScoresWithUsers(ScriptingObjectPtr self, Scripti
     if (self == nullptr)
         return;
     GcLeaderboardNative* native = NewNative(self);
-    native->leaderboard.query.identifier = Utf8(leaderboard);
-    native->leaderboard.query.timeScope = timeScope;
-    native->leaderboard.query.playerScope = 0;
-    native->leaderboard.query.rangeStart = 1;
-    native->leaderboard.query.rangeLength = 10;
-    native->leaderboard.query.playerIDs = StringList(userIDs);
-    LoadScores(native->leaderboard, native->owner);
+    std::shared_ptr<LeaderboardOwner> owner = native->owner;
+    const std::string identifier = Utf8(leaderboard);
+    if (!UIKitGameKitAvailable())
+    {
+        // No kit to ask about the players: the leaderboard takes the IDs as given.
+        UIKitGKLeaderboardQuery& query = native->leaderboard.query;
+        query.identifier = identifier;
+        query.timeScope = timeScope;
+        query.playerScope = 0;
+        query.rangeStart = 1;
+        query.rangeLength = 10;
+        query.playerIDs = StringList(userIDs);
+        LoadScores(native->leaderboard, native->owner);
+        return;
+    }
+    // The players are loaded first; the leaderboard is made for those the kit
+    // knows, or for everyone when it could not load them.
+    UIKitGKLoadPlayers(StringList(userIDs),
+                       [native, owner, identifier, timeScope](const std::vector<UIKitGKPlayer>& players,
+                                                              const std::string& error)
+                       {
+                           std::vector<std::string> ids;
+                           for (const UIKitGKPlayer& player : players)
+                               ids.push_back(player.playerID);
+                           PostGameCenterMainThreadWork(
+                               [native, owner, identifier, timeScope, ids, error]
+                               {
+                                   if (!owner->alive)
+                                       return;
+                                   UIKitGKLeaderboardQuery& query = native->leaderboard.query;
+                                   if (!error.empty())
+                                       ConsolePrintf("Failed to init leaderboard with player ids %s\n",
+                                                     error.c_str());
+                                   else
+                                       query.playerIDs = ids;
+                                   query.identifier = identifier;
+                                   query.timeScope = timeScope;
+                                   query.playerScope = 0;
+                                   query.rangeStart = 1;
+                                   query.rangeLength = 10;
+                                   LoadScores(native->leaderboard, native->owner);
+                               });
+                       });
 }
 
 int32_t GcLeaderboard_Loading(ScriptingObjectPtr self)

@@ -8,8 +8,10 @@
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/ArrayList.h"
 #include "platform/pravik/DateTime.h"
+#include "platform/pravik/Exception.h"
 #include "platform/pravik/String.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -137,47 +139,130 @@ bool IsBoxed(pravik::Object* object, pravik::ClassInfo* klass)
     return object != nullptr && object->GetClass() == klass;
 }
 
+// The class library's collection interfaces, looked up by name.
+ScriptingClassPtr CollectionInterface(const char* name)
+{
+    return ScriptingFindClass("mscorlib.dll", "System.Collections", name);
+}
+
+// A method of the object's class (or a base) by name and parameter count,
+// else by the name of its explicit implementation; null when there is none.
+ScriptingMethodPtr FindMethod(pravik::Object* object, const char* name, int argCount,
+                              const char* explicitName = nullptr)
+{
+    ScriptingClassPtr klass = ScriptingObjectGetClass(AsScripting(object));
+    ScriptingMethodPtr method = ScriptingFindMethod(klass, name, argCount);
+    if (method == nullptr && explicitName != nullptr)
+        method = ScriptingFindMethod(klass, explicitName, argCount);
+    return method != nullptr ? ScriptingObjectGetVirtualMethod(AsScripting(object), method) : nullptr;
+}
+
+// Calls the method on the object; a managed exception goes on to the
+// managed caller of the conversion.
+pravik::Object* Call(pravik::Object* object, ScriptingMethodPtr method, ManagedCallArguments& arguments)
+{
+    if (method == nullptr)
+        InvalidType();
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = ScriptingMethodInvoke(method, AsScripting(object), arguments, &exception);
+    if (exception != nullptr)
+        pravik::Throw(pravik::Cast<System::Exception>(AsPravik(exception)));
+    return AsPravik(result);
+}
+
+pravik::Object* Call(pravik::Object* object, ScriptingMethodPtr method)
+{
+    ManagedCallArguments none;
+    return Call(object, method, none);
+}
+
+bool CallMoveNext(pravik::Object* enumerator, ScriptingMethodPtr moveNext)
+{
+    return pravik::Unbox<bool>(Call(enumerator, moveNext));
+}
+
+UIKitPlist ToPlatform(pravik::Object* object);
+
+UIKitPlist DictionaryToPlatform(pravik::Object* dictionary)
+{
+    pravik::Object* enumerator = Call(dictionary, FindMethod(dictionary, "GetEnumerator", 0));
+    if (enumerator == nullptr)
+        InvalidType();
+    ScriptingMethodPtr moveNext = FindMethod(enumerator, "MoveNext", 0);
+    ScriptingMethodPtr getKey =
+        FindMethod(enumerator, "get_Key", 0, "System.Collections.IDictionaryEnumerator.get_Key");
+    ScriptingMethodPtr getValue =
+        FindMethod(enumerator, "get_Value", 0, "System.Collections.IDictionaryEnumerator.get_Value");
+    std::vector<std::pair<UIKitPlist, UIKitPlist>> entries;
+    while (CallMoveNext(enumerator, moveNext))
+    {
+        auto* key = pravik::As<System::String>(Call(enumerator, getKey));
+        if (key == nullptr)
+            InvalidType();
+        UIKitPlist converted = ToPlatform(Call(enumerator, getValue));
+        if (converted != nullptr)
+            entries.emplace_back(UIKitPlistString(key->ToUtf8()), converted);
+    }
+    return UIKitPlistDictionary(std::move(entries));
+}
+
+UIKitPlist ListToPlatform(pravik::Object* list)
+{
+    ScriptingMethodPtr getCount =
+        FindMethod(list, "get_Count", 0, "System.Collections.Generic.ICollection`1.get_Count");
+    ScriptingMethodPtr getItem =
+        FindMethod(list, "get_Item", 1, "System.Collections.Generic.IList`1.get_Item");
+    ScriptingMethodPtr getEnumerator =
+        FindMethod(list, "GetEnumerator", 0, "System.Collections.Generic.IEnumerable`1.GetEnumerator");
+    const int32_t count = pravik::Unbox<int32_t>(Call(list, getCount));
+    pravik::Object* first = nullptr;
+    if (count > 0)
+    {
+        ManagedCallArguments index;
+        index.AddInt(0);
+        first = Call(list, getItem, index);
+    }
+    pravik::Object* enumerator = Call(list, getEnumerator);
+    if (enumerator == nullptr)
+        InvalidType();
+    ScriptingMethodPtr moveNext = FindMethod(enumerator, "MoveNext", 0);
+    ScriptingMethodPtr getCurrent = FindMethod(enumerator, "get_Current", 0);
+    // A list of bytes is data; an empty list is an array.
+    if (IsBoxed(first, pravik::ClassOf<uint8_t>()))
+    {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(size_t(count));
+        while (CallMoveNext(enumerator, moveNext))
+        {
+            pravik::Object* item = Call(enumerator, getCurrent);
+            if (!IsBoxed(item, pravik::ClassOf<uint8_t>()))
+                InvalidType();
+            bytes.push_back(pravik::Unbox<uint8_t>(item));
+        }
+        return UIKitPlistData(std::move(bytes));
+    }
+    std::vector<UIKitPlist> items;
+    while (CallMoveNext(enumerator, moveNext))
+        if (UIKitPlist converted = ToPlatform(Call(enumerator, getCurrent)))
+            items.push_back(converted);
+    return UIKitPlistArray(std::move(items));
+}
+
+bool Implements(pravik::Object* object, const char* interfaceName)
+{
+    ScriptingClassPtr klass = ScriptingObjectGetClass(AsScripting(object));
+    ScriptingClassPtr collection = CollectionInterface(interfaceName);
+    return collection != nullptr && ScriptingClassIsSubclassOf(klass, collection);
+}
+
 UIKitPlist ToPlatform(pravik::Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    if (auto* table = pravik::As<Hashtable>(object))
-    {
-        std::vector<std::pair<UIKitPlist, UIKitPlist>> entries;
-        for (auto pair : *table->m_Table)
-        {
-            auto* key = pravik::As<System::String>(pair.key);
-            if (key == nullptr)
-                InvalidType();
-            UIKitPlist converted = ToPlatform(pair.value);
-            if (converted != nullptr)
-                entries.emplace_back(UIKitPlistString(key->ToUtf8()), converted);
-        }
-        return UIKitPlistDictionary(std::move(entries));
-    }
-    if (auto* list = pravik::As<ArrayList>(object))
-    {
-        const int32_t count = list->get_Count();
-        // A list of bytes is data; an empty list is an array.
-        if (count > 0 && IsBoxed(list->get_Item(0), pravik::ClassOf<uint8_t>()))
-        {
-            std::vector<uint8_t> bytes;
-            bytes.reserve(size_t(count));
-            for (int32_t i = 0; i < count; ++i)
-            {
-                pravik::Object* item = list->get_Item(i);
-                if (!IsBoxed(item, pravik::ClassOf<uint8_t>()))
-                    InvalidType();
-                bytes.push_back(pravik::Unbox<uint8_t>(item));
-            }
-            return UIKitPlistData(std::move(bytes));
-        }
-        std::vector<UIKitPlist> items;
-        for (int32_t i = 0; i < count; ++i)
-            if (UIKitPlist converted = ToPlatform(list->get_Item(i)))
-                items.push_back(converted);
-        return UIKitPlistArray(std::move(items));
-    }
+    if (Implements(object, "IDictionary"))
+        return DictionaryToPlatform(object);
+    if (Implements(object, "IList"))
+        return ListToPlatform(object);
     if (auto* text = pravik::As<System::String>(object))
         return UIKitPlistString(text->ToUtf8());
     if (IsBoxed(object, pravik::ClassOf<System::DateTime>()))
@@ -241,7 +326,7 @@ ScriptingObjectPtr ConvertNSObjectToManaged(const UIKitPlist& object)
 UIKitPlist ConvertIDictionaryToNSDictionary(ScriptingObjectPtr dictionary)
 {
     pravik::Object* object = AsPravik(dictionary);
-    if (object != nullptr && !pravik::Is<Hashtable>(object))
+    if (object != nullptr && !Implements(object, "IDictionary"))
         InvalidType();
     return ToPlatform(object);
 }

@@ -13,12 +13,6 @@
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 using game::BridgeDictionaryReads;

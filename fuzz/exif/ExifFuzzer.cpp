@@ -10,12 +10,6 @@
 #include "game/plugins/photo_metadata/ExifDocument.h"
 #include "platform/pravik/Exception.h"
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 game::ExifDocument* ReadOf(pravik::Array<uint8_t>* bytes)

@@ -41,12 +41,6 @@ PRAVIK_DEFINE_CLASS(game::UnlockCondition, {.image = game::kGameImage,
 
 template <typename K, typename V> using Map = System::Collections::Generic::Dictionary<K, V>;
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const char* args[] = {""};

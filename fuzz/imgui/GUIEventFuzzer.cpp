@@ -28,6 +28,12 @@
 #include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
+// Leak check off: the managed collector owns what this target allocates. The
+// GUI style each input makes (and the GUI's own styles and contents) is a
+// managed object whose native record, a block of the engine's heap, lives
+// until the collector finalises it; the only pointer to that record is in
+// the collector's heap, which the leak checker does not scan, so a run of
+// such records reads as lost while the objects are alive.
 extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=0";

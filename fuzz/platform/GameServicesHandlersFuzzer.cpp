@@ -12,12 +12,6 @@
 #include "platform/pravik/GCHandle.h"
 #include "platform/uikit/UIKitGameServices.h"
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 using System::String;

@@ -8,12 +8,6 @@
 #include "fuzz/support/QuietManagedEngine.h"
 #include "game/plugins/platform/PlatformJson.h"
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = StartQuietManagedEngine();

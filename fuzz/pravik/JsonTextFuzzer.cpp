@@ -11,12 +11,6 @@
 #include "platform/pravik/Pravik.h"
 #include "tests/platform/pravik/JsonRecords.h"
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const char* args[] = {""};

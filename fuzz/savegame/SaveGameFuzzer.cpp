@@ -14,12 +14,6 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
-// The collector's heap holds the only pointers to some native blocks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 int Quiet(int, const char*, va_list)

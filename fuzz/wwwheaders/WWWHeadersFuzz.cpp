@@ -17,11 +17,6 @@ namespace
 void IgnoreLog(int32_t, pravik::Object*, pravik::Object*) {}
 } // namespace
 
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const char* args[] = {""};

@@ -1,3 +1,4 @@
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -89,6 +90,15 @@ void Shape::FreeBulletShape(btCollisionShape* shape) const
 {
     if (shape == nullptr)
         return;
+    // A height field sits in a compound of its own that places its first sample.
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
+        if (auto* placed = static_cast<btCompoundShape*>(shape))
+            for (int i = placed->getNumChildShapes() - 1; i >= 0; --i)
+            {
+                btCollisionShape* child = placed->getChildShape(i);
+                placed->removeChildShapeByIndex(i);
+                delete child;
+            }
     if (static_cast<void*>(shape) == m_Room)
         shape->~btCollisionShape();
     else
@@ -177,6 +187,24 @@ bool Shape::BuildBulletShape()
     case kGeometryTriangleMesh:
         if (g.triangleMesh != nullptr)
             built = new btScaledBvhTriangleMeshShape(g.triangleMesh->GetBulletShape(), ToBullet(g.meshScale));
+        break;
+    case kGeometryHeightField:
+        if (g.heightField != nullptr && g.heightScale != 0 && g.rowScale != 0 && g.columnScale != 0 &&
+            std::isfinite(g.heightScale) && std::isfinite(g.rowScale) && std::isfinite(g.columnScale))
+        {
+            const HeightField& field = *g.heightField;
+            auto* terrain = new btHeightfieldTerrainShape(
+                int(field.GetNbRows()), int(field.GetNbColumns()), field.GetBulletHeights(), 1.0f,
+                field.GetMinHeight(), field.GetMaxHeight(), 1, PHY_FLOAT, false);
+            terrain->setLocalScaling(btVector3(g.rowScale, g.heightScale, g.columnScale));
+            // Bullet centres the field on its box; the kit's starts at its first sample.
+            const btVector3 centre(float(field.GetNbRows() - 1) * 0.5f * g.rowScale,
+                                   (field.GetMinHeight() + field.GetMaxHeight()) * 0.5f * g.heightScale,
+                                   float(field.GetNbColumns() - 1) * 0.5f * g.columnScale);
+            auto* placed = new btCompoundShape(false, 1);
+            placed->addChildShape(btTransform(btQuaternion::getIdentity(), centre), terrain);
+            built = placed;
+        }
         break;
     default:
         break;

@@ -54,12 +54,38 @@ ClothFabric* CookClothFabric(const ClothMeshDesc& desc, const Vec3&)
     fabric->m_TriangleCount = desc.triangleCount;
     fabric->m_Triangles = KitArray<uint16_t>(desc.triangleCount * 3, "ClothFabric");
     std::memcpy(fabric->m_Triangles, desc.triangles, sizeof(uint16_t) * desc.triangleCount * 3);
+    // Tethers: each free particle to the nearest held one, as they lie now.
+    fabric->m_TetherAnchors = KitArray<uint32_t>(desc.particleCount, "ClothFabric");
+    fabric->m_TetherLengths = KitArray<float>(desc.particleCount, "ClothFabric");
+    for (uint32_t i = 0; i < desc.particleCount; ++i)
+    {
+        fabric->m_TetherAnchors[i] = kNoTetherAnchor;
+        fabric->m_TetherLengths[i] = 0;
+        if (!(desc.particles[i].inverseWeight > 0))
+            continue;
+        const btVector3 at = ToBullet(desc.particles[i].position);
+        float nearest = BT_LARGE_FLOAT;
+        for (uint32_t j = 0; j < desc.particleCount; ++j)
+        {
+            if (desc.particles[j].inverseWeight > 0)
+                continue;
+            const float distance = float(at.distance(ToBullet(desc.particles[j].position)));
+            if (distance < nearest)
+            {
+                nearest = distance;
+                fabric->m_TetherAnchors[i] = j;
+                fabric->m_TetherLengths[i] = distance;
+            }
+        }
+    }
     return fabric;
 }
 
 ClothFabric::~ClothFabric()
 {
     GetFoundation()->Deallocate(m_Triangles);
+    GetFoundation()->Deallocate(m_TetherAnchors);
+    GetFoundation()->Deallocate(m_TetherLengths);
 }
 
 void ClothFabric::Release()
@@ -127,6 +153,10 @@ Cloth::~Cloth()
     GetFoundation()->Deallocate(m_Separation);
     if (m_Spheres != nullptr)
         GetFoundation()->Deallocate(m_Spheres);
+    if (m_VirtualIndices != nullptr)
+        GetFoundation()->Deallocate(m_VirtualIndices);
+    if (m_VirtualWeights != nullptr)
+        GetFoundation()->Deallocate(m_VirtualWeights);
 }
 
 void Cloth::Release()
@@ -153,13 +183,38 @@ void Cloth::SetStretchStiffness(ClothPhase phase, float stiffness)
 
 void Cloth::SetTether(float stiffness, float stretchLimit)
 {
-    m_TetherStiffness = stiffness;
-    m_TetherLimit = stretchLimit;
+    m_TetherStiffness = std::clamp(stiffness, 0.0f, 1.0f);
+    m_TetherLimit = std::max(stretchLimit, 0.0f);
 }
 
-void Cloth::SetVirtualParticles(uint32_t count, const uint32_t*, uint32_t, const Vec3*)
+void Cloth::SetVirtualParticles(uint32_t count, const uint32_t* indices, uint32_t weightCount,
+                                const Vec3* weights)
 {
+    if (m_VirtualIndices != nullptr)
+        GetFoundation()->Deallocate(m_VirtualIndices);
+    if (m_VirtualWeights != nullptr)
+        GetFoundation()->Deallocate(m_VirtualWeights);
+    m_VirtualIndices = nullptr;
+    m_VirtualWeights = nullptr;
+    m_VirtualCount = m_WeightCount = 0;
+    if (count == 0 || indices == nullptr || weightCount == 0 || weights == nullptr)
+        return;
+    for (uint32_t v = 0; v < count; ++v)
+        if (indices[v * 4] >= m_ParticleCount || indices[v * 4 + 1] >= m_ParticleCount ||
+            indices[v * 4 + 2] >= m_ParticleCount || indices[v * 4 + 3] >= weightCount)
+        {
+            KIT_REPORT(kErrorInvalidParameter,
+                       "Cloth::setVirtualParticles: virtual particle %u is past the "
+                       "particles or the weights",
+                       v);
+            return;
+        }
+    m_VirtualIndices = KitArray<uint32_t>(count * 4, "ClothVirtualParticles");
+    m_VirtualWeights = KitArray<Vec3>(weightCount, "ClothVirtualParticles");
+    std::memcpy(m_VirtualIndices, indices, sizeof(uint32_t) * count * 4);
+    std::memcpy(m_VirtualWeights, weights, sizeof(Vec3) * weightCount);
     m_VirtualCount = count;
+    m_WeightCount = weightCount;
 }
 
 void Cloth::SetParticles(const ClothParticle* current, const ClothParticle* previous)
@@ -236,8 +291,78 @@ void Cloth::GetWorldBounds(Vec3& minimum, Vec3& maximum) const
     maximum = FromBullet(hi);
 }
 
+btVector3 Cloth::PushOutOfCollisionShapes(btVector3 x) const
+{
+    for (uint32_t s = 0; s < m_SphereCount; ++s)
+        x = PushOutOfSphere(x, ToBullet(m_Spheres[s].position), m_Spheres[s].radius);
+    for (uint32_t c = 0; c < m_CapsuleCount; ++c)
+    {
+        const ClothSphere& a = m_Spheres[m_Capsules[c][0]];
+        const ClothSphere& b = m_Spheres[m_Capsules[c][1]];
+        btVector3 pa = ToBullet(a.position), axis = ToBullet(b.position) - pa;
+        float length2 = float(axis.length2());
+        float t = length2 > 0 ? std::clamp(float((x - pa).dot(axis)) / length2, 0.0f, 1.0f) : 0.0f;
+        x = PushOutOfSphere(x, pa + axis * t, a.radius + (b.radius - a.radius) * t);
+    }
+    return x;
+}
+
+void Cloth::ProjectTethers()
+{
+    if (!(m_TetherStiffness > 0))
+        return;
+    for (uint32_t i = 0; i < m_ParticleCount; ++i)
+    {
+        const uint32_t anchor = m_Fabric->GetTetherAnchor(i);
+        if (anchor == kNoTetherAnchor)
+            continue;
+        btSoftBody::Node& node = m_Body->m_nodes[int(i)];
+        const btVector3 from = m_Body->m_nodes[int(anchor)].m_x;
+        const btVector3 d = node.m_x - from;
+        const float length = float(d.length());
+        const float limit = m_Fabric->GetTetherLength(i) * m_TetherLimit;
+        if (length <= limit || length <= 0)
+            continue;
+        const btVector3 direction = d / length;
+        node.m_x -= direction * ((length - limit) * m_TetherStiffness);
+        // What kept pulling it out would pull it out again.
+        const float outwards = float(node.m_v.dot(direction));
+        if (outwards > 0)
+            node.m_v -= direction * outwards;
+    }
+}
+
+void Cloth::CollideVirtualParticles()
+{
+    if (m_VirtualCount == 0 || (m_SphereCount == 0 && m_CapsuleCount == 0))
+        return;
+    for (uint32_t v = 0; v < m_VirtualCount; ++v)
+    {
+        const uint32_t* corners = &m_VirtualIndices[v * 4];
+        const Vec3& w = m_VirtualWeights[corners[3]];
+        const float weights[3] = {w.x, w.y, w.z};
+        btVector3 point(0, 0, 0);
+        for (int k = 0; k < 3; ++k)
+            point += m_Body->m_nodes[int(corners[k])].m_x * weights[k];
+        const btVector3 push = PushOutOfCollisionShapes(point) - point;
+        if (push.length2() == 0)
+            continue;
+        // Shared by the free corners so that the weighted point moves by the push.
+        float sum = 0;
+        for (int k = 0; k < 3; ++k)
+            if (m_Particles[corners[k]].inverseWeight > 0)
+                sum += weights[k] * weights[k];
+        if (!(sum > 0))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            if (m_Particles[corners[k]].inverseWeight > 0)
+                m_Body->m_nodes[int(corners[k])].m_x += push * (weights[k] / sum);
+    }
+}
+
 void Cloth::Project()
 {
+    ProjectTethers();
     for (int i = 0; i < m_Body->m_nodes.size(); ++i)
     {
         btSoftBody::Node& node = m_Body->m_nodes[i];
@@ -253,19 +378,9 @@ void Cloth::Project()
         }
         if (m_HasSeparation)
             x = PushOutOfSphere(x, ToBullet(m_Separation[i].position), m_Separation[i].radius);
-        for (uint32_t s = 0; s < m_SphereCount; ++s)
-            x = PushOutOfSphere(x, ToBullet(m_Spheres[s].position), m_Spheres[s].radius);
-        for (uint32_t c = 0; c < m_CapsuleCount; ++c)
-        {
-            const ClothSphere& a = m_Spheres[m_Capsules[c][0]];
-            const ClothSphere& b = m_Spheres[m_Capsules[c][1]];
-            btVector3 pa = ToBullet(a.position), axis = ToBullet(b.position) - pa;
-            float length2 = float(axis.length2());
-            float t = length2 > 0 ? std::clamp(float((x - pa).dot(axis)) / length2, 0.0f, 1.0f) : 0.0f;
-            x = PushOutOfSphere(x, pa + axis * t, a.radius + (b.radius - a.radius) * t);
-        }
-        node.m_x = x;
+        node.m_x = PushOutOfCollisionShapes(x);
     }
+    CollideVirtualParticles();
 }
 
 void Cloth::Step(float dt, const Vec3& worldGravity)

@@ -5,6 +5,7 @@
 #include "platform/physics3d/KitTypes.h"
 
 class btSoftBody;
+class btVector3;
 struct btSoftBodyWorldInfo;
 
 // Cloth: a fabric of distance constraints cooked from particles and
@@ -12,6 +13,15 @@ struct btSoftBodyWorldInfo;
 // the caller sets each frame (motion spheres, separation spheres, collision
 // spheres and capsules) are projected onto the particles by the kit after
 // each solver pass. Positions are in the cloth's own frame.
+//
+// Two kinds of constraint are the kit's own projections on the soft body's
+// nodes, because Bullet has no form for them: a tether only limits how far a
+// particle strays from its anchor (Bullet's links hold their rest length both
+// ways, so a link would also stop the cloth folding towards its anchor), and
+// a virtual particle is a weighted point of a triangle that the collision
+// shapes push out, its push shared by the triangle's corners (Bullet's soft
+// bodies collide nodes and faces only with Bullet collision objects of a
+// soft-rigid world, and the cloth's spheres and capsules are the kit's own).
 namespace physkit
 {
 // A particle: position and inverse weight (0 holds it in place), 16 bytes.
@@ -49,12 +59,19 @@ enum ClothFlags : uint32_t
     kClothSweptContact = 2,
 };
 
+constexpr uint32_t kNoTetherAnchor = 0xFFFFFFFFu;
+
 class ClothFabric
 {
 public:
     uint32_t GetNbParticles() const { return m_ParticleCount; }
     uint32_t GetNbTriangles() const { return m_TriangleCount; }
     const uint16_t* GetTriangles() const { return m_Triangles; }
+    // Each free particle is tethered to the nearest particle held in place
+    // when the fabric was cooked, by their distance then; kNoTetherAnchor
+    // for held particles and when none is held.
+    uint32_t GetTetherAnchor(uint32_t particle) const { return m_TetherAnchors[particle]; }
+    float GetTetherLength(uint32_t particle) const { return m_TetherLengths[particle]; }
     void Release();
 
     // Internal: made by CookClothFabric.
@@ -66,6 +83,8 @@ private:
     uint32_t m_ParticleCount = 0;
     uint32_t m_TriangleCount = 0;
     uint16_t* m_Triangles = nullptr;
+    uint32_t* m_TetherAnchors = nullptr;
+    float* m_TetherLengths = nullptr;
 };
 
 // Null (reported) when the description has no particles or triangles, or an
@@ -100,8 +119,11 @@ public:
 
     void SetStretchStiffness(ClothPhase phase, float stiffness);
     float GetStretchStiffness(ClothPhase phase) const { return m_Stiffness[phase]; }
+    // How strongly (0..1 of the excess per solver pass) a particle is pulled
+    // back within its tether's length times the stretch limit; 0 is off.
     void SetTether(float stiffness, float stretchLimit);
     float GetTetherStiffness() const { return m_TetherStiffness; }
+    float GetTetherStretchLimit() const { return m_TetherLimit; }
     void SetDamping(const Vec3& damping) { m_Damping = damping; }
     void SetFriction(float friction) { m_Friction = friction; }
     void SetInertiaScale(float scale) { m_InertiaScale = scale; }
@@ -113,7 +135,9 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     void SetGravityDisabled(bool disabled) { m_GravityDisabled = disabled; }
     bool IsGravityDisabled() const { return m_GravityDisabled; }
-    // Four indices per virtual particle (three particles, a weight entry) and the weight table.
+    // Four indices per virtual particle (three particles, a weight entry) and
+    // the weight table; entries past the particles or the table are refused
+    // (reported) and leave none.
     void SetVirtualParticles(uint32_t count, const uint32_t* indices, uint32_t weightCount,
                              const Vec3* weights);
     uint32_t GetNbVirtualParticles() const { return m_VirtualCount; }
@@ -137,7 +161,11 @@ public:
 private:
     friend class Scene;
     void Project();
+    void ProjectTethers();
+    void CollideVirtualParticles();
     void UpdateStiffness();
+    // The point pushed out of every collision sphere and capsule.
+    btVector3 PushOutOfCollisionShapes(btVector3 x) const;
 
     Scene* m_Scene = nullptr;
     ClothFabric* m_Fabric;
@@ -164,6 +192,9 @@ private:
     bool m_GravityDisabled = false;
     bool m_Asleep = false;
     uint32_t m_VirtualCount = 0;
+    uint32_t* m_VirtualIndices = nullptr; // four per virtual particle
+    uint32_t m_WeightCount = 0;
+    Vec3* m_VirtualWeights = nullptr;
     Pose m_Pose;
     btSoftBodyWorldInfo* m_WorldInfo = nullptr;
     btSoftBody* m_Body = nullptr;

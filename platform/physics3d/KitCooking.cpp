@@ -2,6 +2,7 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -359,5 +360,43 @@ ConvexMesh* CreateConvexMesh(InputStream& stream)
 {
     std::vector<uint8_t> bytes = ReadAll(stream);
     return CreateConvexMesh(bytes.data(), bytes.size());
+}
+
+// ---- height fields
+
+HeightField* CreateHeightField(const HeightFieldDesc& desc)
+{
+    if (desc.heights == nullptr || desc.rows < 2 || desc.columns < 2 || desc.rows > 0x8000 ||
+        desc.columns > 0x8000)
+    {
+        KIT_REPORT(kErrorInvalidParameter, "createHeightField: %u x %u samples cannot make a height field",
+                   desc.rows, desc.columns);
+        return nullptr;
+    }
+    HeightField* field = KitNew<HeightField>("HeightField");
+    field->m_Rows = desc.rows;
+    field->m_Columns = desc.columns;
+    field->m_Heights = static_cast<float*>(GetFoundation()->Allocate(sizeof(float) * desc.rows * desc.columns,
+                                                                     "HeightField", __FILE__, __LINE__));
+    field->m_MinHeight = field->m_MaxHeight = float(desc.heights[0]);
+    for (uint32_t row = 0; row < desc.rows; ++row)
+        for (uint32_t column = 0; column < desc.columns; ++column)
+        {
+            const float height = float(desc.heights[row * desc.columns + column]);
+            field->m_Heights[column * desc.rows + row] = height;
+            field->m_MinHeight = std::min(field->m_MinHeight, height);
+            field->m_MaxHeight = std::max(field->m_MaxHeight, height);
+        }
+    return field;
+}
+
+HeightField::~HeightField()
+{
+    GetFoundation()->Deallocate(m_Heights);
+}
+
+void HeightField::Release()
+{
+    KitDelete(this);
 }
 } // namespace physkit

@@ -85,7 +85,7 @@ private:
 
 Cooking* CreateCooking(uint32_t version, class Foundation& foundation, const CookingParams& params);
 
-class TriangleMesh
+class TriangleMesh final : public Base
 {
 public:
     uint32_t GetNbVertices() const { return m_VertexCount; }
@@ -94,7 +94,7 @@ public:
     const uint32_t* GetTriangles() const { return m_Indices; }
     // The source triangle of a cooked one (cooking keeps the order).
     uint32_t GetTriangleRemap(uint32_t triangle) const { return triangle; }
-    void Release();
+    void Release() override;
     btBvhTriangleMeshShape* GetBulletShape() const { return m_Shape; }
 
     // Internal: made by CreateTriangleMesh, freed by Release.
@@ -111,12 +111,12 @@ private:
     btBvhTriangleMeshShape* m_Shape = nullptr;
 };
 
-class ConvexMesh
+class ConvexMesh final : public Base
 {
 public:
     uint32_t GetNbVertices() const { return m_VertexCount; }
     const Vec3* GetVertices() const { return m_Vertices; }
-    void Release();
+    void Release() override;
 
     // Internal: made by CreateConvexMesh, freed by Release.
     ConvexMesh() = default;
@@ -127,6 +127,43 @@ private:
     uint32_t m_VertexCount = 0;
     Vec3* m_Vertices = nullptr;
 };
+
+// Heights over a grid of rows x columns samples, row by row.
+struct HeightFieldDesc
+{
+    uint32_t rows = 0;    // at least 2
+    uint32_t columns = 0; // at least 2
+    const int16_t* heights = nullptr;
+};
+
+class HeightField final : public Base
+{
+public:
+    uint32_t GetNbRows() const { return m_Rows; }
+    uint32_t GetNbColumns() const { return m_Columns; }
+    float GetHeight(uint32_t row, uint32_t column) const { return m_Heights[column * m_Rows + row]; }
+    float GetMinHeight() const { return m_MinHeight; }
+    float GetMaxHeight() const { return m_MaxHeight; }
+    // The heights column by column, as Bullet's height field reads them.
+    const float* GetBulletHeights() const { return m_Heights; }
+    void Release() override;
+
+    // Internal: made by CreateHeightField, freed by Release.
+    HeightField() = default;
+    ~HeightField();
+
+private:
+    friend HeightField* CreateHeightField(const HeightFieldDesc&);
+    uint32_t m_Rows = 0;
+    uint32_t m_Columns = 0;
+    float* m_Heights = nullptr;
+    float m_MinHeight = 0;
+    float m_MaxHeight = 0;
+};
+
+// Null (reported through the foundation) for fewer than two rows or columns,
+// a grid too large to address or no heights.
+HeightField* CreateHeightField(const HeightFieldDesc& desc);
 
 // From cooked bytes; null (reported through the foundation) when the bytes are
 // not a whole, well-formed mesh of this format.

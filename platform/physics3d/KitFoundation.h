@@ -26,6 +26,17 @@ struct ErrorCallback
     void* user = nullptr;
 };
 
+// What every object the kit hands out to be kept can do: be given back.
+// Release it only once nothing uses it (a shape's geometry, another object).
+class Base
+{
+public:
+    virtual void Release() = 0;
+
+protected:
+    ~Base() = default;
+};
+
 // A unit of work the kit hands to the dispatcher. Run it, then Release it.
 class Task
 {

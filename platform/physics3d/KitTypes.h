@@ -44,6 +44,7 @@ enum GeometryType : int
 };
 
 class ConvexMesh;
+class HeightField;
 class TriangleMesh;
 
 // A shape's geometry. A capsule lies along its own X axis; meshes take a
@@ -57,6 +58,10 @@ struct Geometry
     Vec3 meshScale{1, 1, 1}; // convex and triangle mesh
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
+    // Height field: sample (row, column) lies at (row x rowScale, height x
+    // heightScale, column x columnScale) of the shape. Static actors only.
+    HeightField* heightField = nullptr;
+    float heightScale = 1, rowScale = 1, columnScale = 1;
 
     static Geometry Sphere(float r)
     {
@@ -70,6 +75,16 @@ struct Geometry
         Geometry g;
         g.type = kGeometryBox;
         g.halfExtents = half;
+        return g;
+    }
+    static Geometry HeightFieldOf(HeightField* field, float heightScale, float rowScale, float columnScale)
+    {
+        Geometry g;
+        g.type = kGeometryHeightField;
+        g.heightField = field;
+        g.heightScale = heightScale;
+        g.rowScale = rowScale;
+        g.columnScale = columnScale;
         return g;
     }
     static Geometry Capsule(float r, float half)

@@ -1,7 +1,6 @@
 #include "platform/pravik/Metadata.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -232,8 +231,12 @@ ClassInfo* ArrayClassOf(ClassInfo* element)
     std::lock_guard lock(RegistryMutex());
     if (ClassInfo* a = element->arrayClass.load(std::memory_order_relaxed))
         return a;
+    // The name shares the class's block of the collector's uncollectable
+    // heap: a block of the C heap that only the collector's heap points to
+    // looks lost to the leak checker, which does not scan that heap.
     size_t nameLen = std::strlen(element->decl.name) + 3;
-    char* name = static_cast<char*>(std::malloc(nameLen));
+    void* memory = gc::AllocUncollectable(sizeof(ClassInfo) + nameLen);
+    char* name = static_cast<char*>(memory) + sizeof(ClassInfo);
     std::snprintf(name, nameLen, "%s[]", element->decl.name);
     ClassDecl d;
     d.image = element->decl.image;
@@ -248,7 +251,6 @@ ClassInfo* ArrayClassOf(ClassInfo* element)
     // Only arrays of plain values may skip scanning; references must be seen.
     s.pointerFree = IsValueType(element) && element->shape.pointerFree;
     s.construct = &ConstructInPlace<System::Array>;
-    void* memory = gc::AllocUncollectable(sizeof(ClassInfo));
     ClassInfo* a = ::new (memory) ClassInfo(d, s);
     a->elementClass = element;
     a->image = element->image;

@@ -130,11 +130,15 @@ uint64_t UIKitPhysicalMemoryBytes()
     return uint64_t(pages) * uint64_t(pageSize);
 }
 
-std::string UIKitVendorIdentifier()
+namespace
+{
+// An identifier in the textual UUID form kept in the config folder's file of
+// that name; what (the identifier's name) goes into the reports.
+std::string KeptIdentifier(const char* fileName, const char* what, bool renew)
 {
     std::string folder = UIKitGetFolder(kUIKitFolderConfig);
-    std::string path = folder.empty() ? folder : folder + "/VendorIdentifier";
-    if (!path.empty())
+    std::string path = folder.empty() ? folder : folder + "/" + fileName;
+    if (!path.empty() && !renew)
     {
         char text[64] = {};
         int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -144,7 +148,7 @@ std::string UIKitVendorIdentifier()
             close(descriptor);
             if (length >= 36 && IsUUIDText(text, 36))
                 return std::string(text, 36);
-            UIKitReport("Vendor identifier file '%s' is unreadable or damaged; a new identifier replaces it",
+            UIKitReport("The %s file '%s' is unreadable or damaged; a new identifier replaces it", what,
                         path.c_str());
         }
     }
@@ -160,9 +164,54 @@ std::string UIKitVendorIdentifier()
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         unlink(temporary.c_str());
-        UIKitReport("Could not keep the vendor identifier in '%s'", path.c_str());
+        UIKitReport("Could not keep the %s in '%s'", what, path.c_str());
     }
     return identifier;
+}
+
+constexpr const char* kAdSupportFrameworkPath = "/System/Library/Frameworks/AdSupport.framework";
+bool g_AdSupportInstalled = true;
+bool g_AdvertisingTracking = true;
+} // namespace
+
+std::string UIKitVendorIdentifier()
+{
+    return KeptIdentifier("VendorIdentifier", "vendor identifier", false);
+}
+
+std::string UIKitASIdentifierManager::AdvertisingIdentifier() const
+{
+    return KeptIdentifier("AdvertisingIdentifier", "advertising identifier", false);
+}
+
+bool UIKitASIdentifierManager::IsAdvertisingTrackingEnabled() const
+{
+    return g_AdvertisingTracking;
+}
+
+UIKitASIdentifierManager* UIKitLoadAdSupportManager(const char* frameworkPath, const char* className)
+{
+    static UIKitASIdentifierManager s_Shared;
+    if (!g_AdSupportInstalled || frameworkPath == nullptr || className == nullptr ||
+        std::strcmp(frameworkPath, kAdSupportFrameworkPath) != 0 ||
+        std::strcmp(className, "ASIdentifierManager") != 0)
+        return nullptr;
+    return &s_Shared;
+}
+
+void UIKitSetAdSupportInstalled(bool installed)
+{
+    g_AdSupportInstalled = installed;
+}
+
+void UIKitSetAdvertisingTrackingEnabled(bool enabled)
+{
+    g_AdvertisingTracking = enabled;
+}
+
+void UIKitResetAdvertisingIdentifier()
+{
+    KeptIdentifier("AdvertisingIdentifier", "advertising identifier", true);
 }
 
 std::vector<std::string> UIKitPreferredLanguages()

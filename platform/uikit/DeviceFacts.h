@@ -24,6 +24,23 @@ uint64_t UIKitPhysicalMemoryBytes();
 // An identifier in the textual UUID form, generated once and kept in the
 // config folder ("VendorIdentifier"), so it stays the same across runs.
 std::string UIKitVendorIdentifier();
+// The advertising-identifier framework, loaded at run time as the platform
+// loads it: its bundle path and the manager class's name give the shared
+// manager, anything else (or a machine where a test removed the framework)
+// none. The identifier is generated once and kept in the config folder
+// ("AdvertisingIdentifier") until the user resets it; tracking is enabled
+// unless the user turned it off.
+class UIKitASIdentifierManager
+{
+public:
+    std::string AdvertisingIdentifier() const;
+    bool IsAdvertisingTrackingEnabled() const;
+};
+UIKitASIdentifierManager* UIKitLoadAdSupportManager(const char* frameworkPath, const char* className);
+void UIKitSetAdSupportInstalled(bool installed);
+// The user's privacy settings: tracking on or off, a fresh identifier.
+void UIKitSetAdvertisingTrackingEnabled(bool enabled);
+void UIKitResetAdvertisingIdentifier();
 // The user's languages in preference order, as language tags ("en-GB"), from
 // LANGUAGE, LC_ALL, LC_MESSAGES and LANG.
 std::vector<std::string> UIKitPreferredLanguages();

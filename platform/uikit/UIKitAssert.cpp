@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/uikit/UIKitException.h"
 #include "platform/uikit/UIKitReport.h"
 
 namespace
@@ -20,6 +21,6 @@ void UIKitAssertionFailure(const char* message)
 {
     UIKitReport("*** Assertion failure: %s", message);
     if (g_Handler == nullptr)
-        std::abort();
+        UIKitRaiseUncaughtException(UIKitMakeException("NSInternalInconsistencyException", message));
     g_Handler(message);
 }

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/uikit/UIKitFiles.h"
 #include "platform/uikit/UIKitReport.h"
 
 namespace
@@ -18,6 +17,7 @@ using nlohmann::json;
 
 constexpr size_t kMaxFixtureBytes = 1u << 20;
 constexpr int kMaxFixtureDepth = 16;
+constexpr size_t kMaxPictureBytes = 16u << 20;
 constexpr size_t kMaxListEntries = 1000;
 
 struct FixturePlayer
@@ -282,8 +282,12 @@ void CheckEnvironmentLocked(Kit& kit)
     const char* path = std::getenv("TAVRO_GAMEKIT_FIXTURE");
     if (path == nullptr || path[0] == '\0')
         return;
-    std::ifstream file(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text, reason;
+    if (UIKitReadWholeFile(path, kMaxFixtureBytes, text, reason) != UIKitFileRead::kRead)
+    {
+        UIKitReport("Game kit fixture %s not loaded: %s", path, reason.c_str());
+        return;
+    }
     try
     {
         kit.fixture = ParseFixture(text);
@@ -323,12 +327,13 @@ void Complete(std::function<void()> work)
     kit.workers.emplace_back(std::move(work));
 }
 
+// A picture the fixture names; none when it names no file of at most 16 MiB.
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes, reason;
+    if (UIKitReadWholeFile(path, kMaxPictureBytes, bytes, reason) != UIKitFileRead::kRead)
         return {};
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<UIKitGKPlayer> PlayersFor(const Fixture& fixture, const std::vector<std::string>& identifiers)

@@ -21,6 +21,7 @@
 
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UIKitDialogs.h"
+#include "platform/uikit/UIKitFiles.h"
 #include "platform/uikit/UIKitReport.h"
 
 namespace
@@ -365,13 +366,14 @@ void LoadLocked(Bridge& b)
         b.file = DefaultFile();
     if (b.file.empty())
         return;
-    std::ifstream in(b.file, std::ios::binary);
-    if (!in)
+    std::string text, reason;
+    const UIKitFileRead read = UIKitReadWholeFile(b.file, kMaxStateBytes, text, reason);
+    if (read == UIKitFileRead::kMissing)
         return; // no account data yet
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
     try
     {
+        if (read != UIKitFileRead::kRead)
+            throw std::runtime_error(reason);
         b.state = ParseState(text);
     }
     catch (const std::exception& failure)
@@ -567,13 +569,8 @@ Json ScoreObject(const State& state, const std::string& board, const Entry& e, i
 // error set.
 std::string SavePicture(const std::string& source, const std::string& identifier, std::string& error)
 {
-    std::ifstream in(source, std::ios::binary);
-    std::vector<char> bytes;
-    if (in)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        bytes.clear();
-    if (bytes.empty() || bytes.size() > kMaxImageBytes)
+    std::string bytes, reason;
+    if (UIKitReadWholeFile(source, kMaxImageBytes, bytes, reason) != UIKitFileRead::kRead || bytes.empty())
     {
         error = "The picture could not be loaded.";
         return {};
@@ -1022,7 +1019,11 @@ extern "C" void NativeLoadScores(const char* requestJson)
              const int64_t now = Now();
              for (const Entry& e : board.scores)
              {
-                 const int64_t age = now - e.date;
+                 // A date from the file far from now is far in the past or
+                 // the future, never wrapped round to the other.
+                 int64_t age = 0;
+                 if (__builtin_sub_overflow(now, e.date, &age))
+                     age = e.date < 0 ? INT64_MAX : INT64_MIN;
                  if ((timeScope == 0 && age > 86400) || (timeScope == 1 && age > 7 * 86400))
                      continue;
                  if (playerScope == 1 && !IsFriend(s, e.player))

@@ -12,7 +12,7 @@ constexpr const char* kFileTooLarge = "The file is too large to show.";
 constexpr const char* kNoNetwork = "Could not connect to the server.";
 constexpr const char* kBadURL = "The URL is not valid.";
 
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -49,8 +49,8 @@ bool FilePathOf(const std::string& url, std::string& path)
             path += rest[i];
             continue;
         }
-        const int high = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(rest[i + 2]) : -1;
+        const int high = i + 2 < rest.size() ? HexDigitValue(rest[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(rest[i + 2]) : -1;
         if (low < 0 || (high == 0 && low == 0))
             return false;
         path += char(high * 16 + low);

@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/uikit/UIKitAssert.h"
 #include "platform/webconnection/WWWOperationQueue.h"
 #include "platform/webconnection/WWWPlatformErrors.h"
 
@@ -36,6 +37,8 @@ struct TavroWWWConnection
     bool manuallyHandleRedirect = false;
     TavroWWWConnectionCallbacks callbacks;
     std::string certificateAuthorities;
+    // The delegate class's authentication hook, chosen at creation.
+    bool (*handleAuthenticationChallenge)(void*, const char*, std::string&, std::string&) = nullptr;
 
     // Written by the aborting thread, read by the queue thread at each step.
     std::atomic<bool> shouldAbort{false};
@@ -61,6 +64,59 @@ constexpr char kHttpWarning[] =
 std::mutex g_SettingsMutex;
 TavroWWWConnectionCallbacks g_Callbacks; // guarded by g_SettingsMutex
 std::string g_CertificateAuthorities;    // guarded by g_SettingsMutex
+
+constexpr char kDefaultDelegateClass[] = "TavroWWWConnectionDelegate";
+constexpr char kDefaultProviderClass[] = "TavroWWWRequestDefaultProvider";
+
+TavroWWWRequest DefaultAllocRequest(const char* method, const std::string& url,
+                                    const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    return TavroWWWRequest{method != nullptr ? method : "", url, headers};
+}
+
+// The registered classes and the two class-name settings, guarded by g_SettingsMutex.
+struct ReplaceableClasses
+{
+    std::vector<TavroWWWConnectionDelegateClass> delegates{
+        TavroWWWConnectionDelegateClass{kDefaultDelegateClass, true, nullptr},
+        // Its hook sees no server-trust challenge (the platform's standard
+        // rules take those) and answers others as the base does.
+        TavroWWWConnectionDelegateClass{"TavroWWWConnectionSelfSignedCertDelegate", true, nullptr}};
+    std::vector<TavroWWWRequestProviderClass> providers{
+        TavroWWWRequestProviderClass{kDefaultProviderClass, true, &DefaultAllocRequest}};
+    std::string delegateName = kDefaultDelegateClass;
+    std::string providerName = kDefaultProviderClass;
+};
+ReplaceableClasses& Classes()
+{
+    static ReplaceableClasses* classes = new ReplaceableClasses;
+    return *classes;
+}
+
+template <class Class> const Class* FindClass(const std::vector<Class>& classes, const std::string& name)
+{
+    for (const Class& klass : classes)
+        if (klass.name == name)
+            return &klass;
+    return nullptr;
+}
+
+template <class Class> void Register(std::vector<Class>& classes, const Class& klass)
+{
+    for (Class& existing : classes)
+        if (existing.name == klass.name)
+        {
+            existing = klass;
+            return;
+        }
+    classes.push_back(klass);
+}
+
+void ReportClassMisuse(const char* description)
+{
+    std::string message = std::string(description) + " (Classes/Tavro/WWWConnection, <Unknown File>)";
+    UIKitAssertionFailure(message.c_str());
+}
 
 bool IsTokenCharacter(unsigned char c)
 {
@@ -606,6 +662,16 @@ void Transfer::OnHeadersComplete()
         const std::string* challenge = FindField("WWW-Authenticate");
         bool basic = challenge->size() >= 5 && EqualsIgnoringCase(challenge->substr(0, 5), "basic");
         bool first = !m_UseCredentials;
+        // The delegate's hook may answer with credentials of its own.
+        if (first && c.handleAuthenticationChallenge != nullptr)
+        {
+            std::string user, password;
+            if (c.handleAuthenticationChallenge(c.udata, challenge->c_str(), user, password))
+            {
+                c.user = user;
+                c.password = password;
+            }
+        }
         if (first && basic && MayAnswerChallenge())
         {
             m_RetryWithCredentials = true;
@@ -779,31 +845,170 @@ const TavroWWWConnectionCallbacks& TavroGetWWWConnectionCallbacks()
     return g_Callbacks;
 }
 
+void TavroRegisterWWWConnectionDelegateClass(const TavroWWWConnectionDelegateClass& klass)
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    Register(Classes().delegates, klass);
+}
+
+void TavroRegisterWWWRequestProviderClass(const TavroWWWRequestProviderClass& klass)
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    Register(Classes().providers, klass);
+}
+
+void TavroSetWWWConnectionDelegateClassName(const char* name)
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    Classes().delegateName = name != nullptr ? name : "";
+}
+
+void TavroSetWWWRequestProviderClassName(const char* name)
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    Classes().providerName = name != nullptr ? name : "";
+}
+
+std::string TavroGetWWWConnectionDelegateClassName()
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    return Classes().delegateName;
+}
+
+std::string TavroGetWWWRequestProviderClassName()
+{
+    std::lock_guard<std::mutex> lock(g_SettingsMutex);
+    return Classes().providerName;
+}
+
 void TavroSetWWWCertificateAuthorities(const char* pemFile)
 {
     std::lock_guard<std::mutex> lock(g_SettingsMutex);
     g_CertificateAuthorities = pemFile != nullptr ? pemFile : "";
 }
 
+namespace
+{
+TavroWWWConnection* CreateConnection(void* udata, const char* method, const TavroHeaderDictionary* headers,
+                                     const char* url, bool replaceableClasses);
+} // namespace
+
 TavroWWWConnection* TavroCreateWWWConnection(void* udata, const char* method,
                                              const TavroHeaderDictionary* headers, const char* url)
+{
+    return CreateConnection(udata, method, headers, url, true);
+}
+
+namespace
+{
+// What a synchronous send collects from its transfer's callbacks.
+struct SynchronousSend
+{
+    TavroURLResponse response;
+    std::string data;
+    std::string error;
+};
+
+TavroWWWConnectionCallbacks SynchronousSendCallbacks()
+{
+    TavroWWWConnectionCallbacks callbacks;
+    callbacks.setStatus = [](void* udata, int32_t code, const char* text)
+    {
+        // An HTTP error status is no failure of the send: the response says it.
+        if (code < 0)
+            static_cast<SynchronousSend*>(udata)->error = text != nullptr ? text : "";
+    };
+    callbacks.receivedResponse =
+        [](void* udata, int64_t status, uint64_t expectedLength, const char* headerText)
+    {
+        TavroURLResponse& response = static_cast<SynchronousSend*>(udata)->response;
+        response.status = status;
+        response.expectedLength = expectedLength;
+        response.headerText = headerText != nullptr ? headerText : "";
+    };
+    callbacks.receivedData = [](void* udata, const uint8_t* bytes, uint64_t length, uint64_t) {
+        static_cast<SynchronousSend*>(udata)->data.append(reinterpret_cast<const char*>(bytes),
+                                                          size_t(length));
+    };
+    callbacks.requestDone = [](void*) {};
+    callbacks.sentBodyData = [](void*, uint64_t, uint64_t) {};
+    return callbacks;
+}
+} // namespace
+
+void TavroCustomSendAsynchronousRequest(const TavroWWWRequest& request, const std::string& body,
+                                        WWWOperationQueue& queue, TavroURLCompletionHandler handler)
+{
+    queue.Add(
+        [request, body, handler]
+        {
+            SynchronousSend send;
+            TavroHeaderDictionary headers{request.headers};
+            TavroWWWConnection* connection =
+                CreateConnection(&send, request.method.c_str(), &headers, request.url.c_str(), false);
+            const TavroWWWConnectionCallbacks deviceLog = connection->callbacks;
+            connection->callbacks = SynchronousSendCallbacks();
+            connection->callbacks.deviceLog = deviceLog.deviceLog;
+            connection->body = body;
+            // The send runs on this thread, as a synchronous send does.
+            connection->references.fetch_add(1, std::memory_order_relaxed);
+            RunConnection(connection);
+            send.response.url = connection->url;
+            TavroDestroyWWWConnection(connection);
+            if (handler)
+                handler(send.response, send.data, send.error);
+        });
+}
+
+namespace
+{
+TavroWWWConnection* CreateConnection(void* udata, const char* method, const TavroHeaderDictionary* headers,
+                                     const char* url, bool replaceableClasses)
 {
     CurlGlobalInit();
     auto* connection = new TavroWWWConnection();
     connection->udata = udata;
-    connection->method = method != nullptr ? method : "GET";
+    const TavroWWWConnectionDelegateClass* delegate = nullptr;
+    const TavroWWWRequestProviderClass* provider = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_SettingsMutex);
         connection->callbacks = g_Callbacks;
         connection->certificateAuthorities = g_CertificateAuthorities;
+        ReplaceableClasses& classes = Classes();
+        delegate =
+            FindClass(classes.delegates, replaceableClasses ? classes.delegateName : kDefaultDelegateClass);
+        provider =
+            FindClass(classes.providers, replaceableClasses ? classes.providerName : kDefaultProviderClass);
     }
-    bool headersValid = true;
+    if (delegate == nullptr || !delegate->derivesFromConnectionDelegate)
+    {
+        ReportClassMisuse("You MUST subclass TavroWWWConnectionDelegate");
+        delegate = nullptr;
+    }
+    if (provider == nullptr || !provider->conformsToRequestProvider || provider->allocRequest == nullptr)
+    {
+        ReportClassMisuse("You MUST implement TavroWWWRequestProvider protocol");
+        provider = nullptr;
+    }
+    if (delegate != nullptr)
+        connection->handleAuthenticationChallenge = delegate->handleAuthenticationChallenge;
+    // The provider builds the request; its URL is the one given (credentials
+    // are taken out of it below, as the platform's request would carry them).
+    std::vector<std::pair<std::string, std::string>> given;
     if (headers != nullptr)
-        for (const auto& entry : headers->entries)
-        {
-            headersValid = headersValid && IsToken(entry.first) && !HasLineBreakOrNul(entry.second);
-            connection->headers.push_back(entry);
-        }
+        given = headers->entries;
+    TavroWWWRequest request = provider != nullptr
+                                  ? provider->allocRequest(method, url != nullptr ? url : "", given)
+                                  : DefaultAllocRequest(method, url != nullptr ? url : "", given);
+    connection->method = !request.method.empty() ? request.method : std::string("GET");
+    std::string requestUrl = request.url;
+    url = requestUrl.c_str();
+    bool headersValid = true;
+    for (const auto& entry : request.headers)
+    {
+        headersValid = headersValid && IsToken(entry.first) && !HasLineBreakOrNul(entry.second);
+        connection->headers.push_back(entry);
+    }
 
     CURLU* parsed = curl_url();
     bool urlValid = url != nullptr && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
@@ -828,6 +1033,8 @@ TavroWWWConnection* TavroCreateWWWConnection(void* udata, const char* method,
     connection->urlValid = urlValid && headersValid && IsToken(connection->method);
     return connection;
 }
+
+} // namespace
 
 void TavroStartWWWConnection(TavroWWWConnection* connection, const void* body, uint64_t length,
                              bool synchronous)

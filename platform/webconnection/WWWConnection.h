@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The shell's URL connections: one connection object per engine web request,
 // run over libcurl on a thread of one of two operation queues (a web queue
@@ -57,6 +60,51 @@ void TavroSetWWWCertificateAuthorities(const char* pemFile);
 
 struct TavroWWWConnection;
 
+// The connection's two replaceable parts, each chosen by a class-name setting
+// at every request, as a native plug-in replaces them with classes of its
+// own: the connection delegate (its authentication hook) and the request
+// provider (which builds the request from the method, the URL and the header
+// fields). Both settings start on the built-in classes; a name that names no
+// class of the right kind is a programming error, reported through the
+// platform's assertion handler, and the built-in class serves the request.
+struct TavroWWWRequest
+{
+    std::string method;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+struct TavroWWWConnectionDelegateClass
+{
+    std::string name;
+    // Whether the class derives from "TavroWWWConnectionDelegate".
+    bool derivesFromConnectionDelegate = true;
+    // Challenges other than the server's certificate (which the platform's
+    // standard rules evaluate): true when the hook answered with credentials
+    // (they are sent only over https to the request's host, once); null
+    // answers nothing, as the built-in delegates do.
+    bool (*handleAuthenticationChallenge)(void* udata, const char* challenge, std::string& user,
+                                          std::string& password) = nullptr;
+};
+struct TavroWWWRequestProviderClass
+{
+    std::string name;
+    // Whether the class implements the "TavroWWWRequestProvider" protocol.
+    bool conformsToRequestProvider = true;
+    TavroWWWRequest (*allocRequest)(const char* method, const std::string& url,
+                                    const std::vector<std::pair<std::string, std::string>>& headers) =
+        nullptr;
+};
+// Registered classes are looked up by name; a second registration of a name
+// replaces the first. "TavroWWWConnectionDelegate",
+// "TavroWWWConnectionSelfSignedCertDelegate" and "TavroWWWRequestDefaultProvider"
+// are there from the start.
+void TavroRegisterWWWConnectionDelegateClass(const TavroWWWConnectionDelegateClass& klass);
+void TavroRegisterWWWRequestProviderClass(const TavroWWWRequestProviderClass& klass);
+void TavroSetWWWConnectionDelegateClassName(const char* name);
+void TavroSetWWWRequestProviderClassName(const char* name);
+std::string TavroGetWWWConnectionDelegateClassName();
+std::string TavroGetWWWRequestProviderClassName();
+
 // A connection for the URL (credentials in it are taken out: they answer one
 // authentication challenge of the same host, over https only). headers may be
 // null (no header fields). Owned by the caller until TavroDestroyWWWConnection.
@@ -77,6 +125,24 @@ void TavroAbortWWWConnection(TavroWWWConnection* connection);
 // Aborts and drops the caller's reference; the queue thread still running the
 // transfer keeps the object alive until it has let go of it.
 void TavroDestroyWWWConnection(TavroWWWConnection* connection);
+
+// NSURLConnection(NSURLConnectionExtended)'s asynchronous send for native
+// plug-ins: on a thread of the given queue the request is sent synchronously
+// (redirects followed, the built-in delegate and request as given, none of
+// the engine's callbacks involved), then the handler gets the response, the
+// body and the error text of a failed transfer (empty otherwise).
+struct TavroURLResponse
+{
+    int64_t status = 0; // 0 when no response arrived
+    uint64_t expectedLength = 0;
+    std::string headerText;
+    std::string url; // without credentials
+};
+using TavroURLCompletionHandler =
+    std::function<void(const TavroURLResponse& response, const std::string& data, const std::string& error)>;
+class WWWOperationQueue;
+void TavroCustomSendAsynchronousRequest(const TavroWWWRequest& request, const std::string& body,
+                                        WWWOperationQueue& queue, TavroURLCompletionHandler handler);
 
 // The URL as it may be shown: without user name and password, the rest (query
 // and fragment included) as given. A text that is no URL comes back unchanged.

@@ -8,6 +8,7 @@
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {
@@ -242,8 +243,19 @@ void DirectorManager::QueuePlayableCreated(Playable* playable)
 
 void DirectorManager::QueuePlayableDestroyed(Playable* playable)
 {
-    if (playable != nullptr)
-        Push(m_DestroyedStack, playable);
+    if (playable == nullptr)
+        return;
+    // The script's object no longer reaches the node it is about to lose.
+    ScriptingObjectPtr managed = playable->GetManagedObject();
+    ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
+    if (managed != nullptr && base != nullptr)
+    {
+        ScriptingClassPtr klass = ScriptingObjectGetClass(managed);
+        if (klass == base || ScriptingClassIsSubclassOf(klass, base))
+            if (void** field = ScriptingHandleFieldAddress(managed); *field == playable)
+                *field = nullptr;
+    }
+    Push(m_DestroyedStack, playable);
 }
 
 void DirectorManager::IntegratePlayables()

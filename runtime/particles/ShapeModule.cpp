@@ -5,8 +5,10 @@
 
 #include "runtime/foundation/math/SkinVertices.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/VertexChannels.h"
 #include "runtime/graphics/skinning/SkinningJob.h"
+#include "runtime/shaders/Material.h"
 
 namespace
 {
@@ -22,6 +24,27 @@ Vector3f UnitFromZTheta(float z, float theta)
 {
     float r = std::sqrt(std::max(1.0f - z * z, 0.0f));
     return Vector3f(r * std::cos(theta), r * std::sin(theta), z);
+}
+
+// A renderer shape's submesh tints its particles with the material's colour.
+ColorRGBA SubMeshMaterialColor(const BaseRenderer* renderer, uint32_t subMesh)
+{
+    static FastPropertyName color("_Color"), tintColor("_TintColor");
+    const ColorRGBA white(255, 255, 255, 255);
+    if (renderer == nullptr || int(subMesh) >= renderer->GetMaterialCount())
+        return white;
+    auto* material =
+        dynamic_object_cast<Material>(InstanceIDToObject(renderer->GetMaterial(int(subMesh)).instanceID));
+    if (material == nullptr)
+        return white;
+    int32_t name = material->HasProperty(color.index)       ? color.index
+                   : material->HasProperty(tintColor.index) ? tintColor.index
+                                                            : FastPropertyName::kNotInitialized;
+    if (name == FastPropertyName::kNotInitialized)
+        return white;
+    const ColorRGBAf value = material->GetColor(name);
+    auto to8 = [](float v) { return uint8_t(std::lround(ClampBetween(v, 0.0f, 1.0f) * 255.0f)); };
+    return ColorRGBA(to8(value.r), to8(value.g), to8(value.b), to8(value.a));
 }
 
 Vector3f NormalizedOrZero(const Vector3f& v)
@@ -186,6 +209,10 @@ void ShapeModule::BuildTriangleTable()
             return;
         }
         ColorRGBA color(255, 255, 255, 255);
+        if (m_UseMeshColors && type == kMeshRenderer)
+            color = SubMeshMaterialColor(m_MeshRenderer.Get(), s);
+        else if (m_UseMeshColors && type == kSkinnedMeshRenderer)
+            color = SubMeshMaterialColor(m_SkinnedMeshRenderer.Get(), s);
         auto add = [&](uint16_t a, uint16_t b, uint16_t c)
         {
             // Indices past the vertices would read outside the mesh.

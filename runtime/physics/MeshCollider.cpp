@@ -118,7 +118,7 @@ void* MeshCollider::GetKitMesh(Vector3f& scale)
     Matrix4x4f matrix;
     uint8_t scaleClass = GetGameObject().FindTransform()->GetWorldScaleMatrix(matrix);
     IPhysics* physics = GetPhysicsModule();
-    if (NeedsBakedScale(matrix, scaleClass))
+    if (NeedsBakedScale(matrix, scaleClass) || mesh->GetForceBakeCollision())
     {
         if (!mesh->IsReadable())
         {

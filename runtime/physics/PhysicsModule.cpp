@@ -119,6 +119,23 @@ void PhysicsModule::SetClothVertices(Cloth* cloth, const void* positions, const 
         cloth->SetSkinnedVertices(positions, normals, nullptr, int(stride), applyNow);
 }
 
+void PhysicsModule::ReleaseKitObject(KitObjectHandle object)
+{
+    if (object != nullptr)
+        static_cast<physkit::Base*>(object)->Release();
+}
+
+KitObjectHandle PhysicsModule::CreateHeightField(const HeightFieldDescription& description)
+{
+    physkit::HeightFieldDesc desc;
+    desc.rows = description.rows;
+    desc.columns = description.columns;
+    desc.heights = description.heights;
+    physkit::HeightField* field = physkit::CreateHeightField(desc);
+    // Handed out as the kit's common base, which ReleaseKitObject takes.
+    return field != nullptr ? static_cast<physkit::Base*>(field) : nullptr;
+}
+
 void PhysicsModule::ReleaseTriangleMesh(CollisionMeshHandle handle)
 {
     if (handle != nullptr)

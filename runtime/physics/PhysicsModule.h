@@ -22,6 +22,8 @@ public:
     bool BakeCollisionMesh(Mesh* mesh, int kind, int targetPlatform, dynamic_array<uint8_t>& bytes) override;
     void SetClothVertices(Cloth* cloth, const void* positions, const void* normals, uint32_t count,
                           uint32_t stride, bool applyNow) override;
+    void ReleaseKitObject(KitObjectHandle object) override;
+    KitObjectHandle CreateHeightField(const HeightFieldDescription& description) override;
     void ReleaseTriangleMesh(CollisionMeshHandle handle) override;
     void ReleaseConvexMesh(CollisionMeshHandle handle) override;
     CollisionMeshHandle CreateCollisionMeshFromCookedData(int convex, const uint8_t* bytes,

@@ -72,13 +72,24 @@ std::string Rgb(const ColorRGBA& color)
     return std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b);
 }
 
-// Where the centre of the title's letter i shows on the 320 x 480 screen
-// (100 pixels a unit, the origin in the middle).
-uint32_t LetterX(int i)
+// The title is laid out for the landscape 480 x 270 screen, on which its
+// camera shows 4.8 units of height.
+constexpr const char* kLandscape = "-screen 480x270";
+constexpr float kTitlePixelsPerUnit = 270.0f / 4.8f;
+
+// How many pixels of the letter's box, on that screen, show the letters'
+// face colour.
+int FacePixels(const Frame& frame, const TitleLetter& letter)
 {
-    return uint32_t(160.0f + (float(i) - float(kTitleLetterCount - 1) * 0.5f) * kTitleLetterPitch * 100.0f);
+    const int cx = int(240.0f + letter.x * kTitlePixelsPerUnit);
+    const int cy = int(135.0f - letter.y * kTitlePixelsPerUnit);
+    const int half = int(0.16f * kTitleLetterScale * kTitlePixelsPerUnit);
+    int face = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x)
+            face += frame.At(uint32_t(x), uint32_t(y)) == Rgb(kTitleLetterFace) ? 1 : 0;
+    return face;
 }
-constexpr uint32_t kLetterY = uint32_t(240.0f - kTitleLetterHeight * 100.0f);
 
 class PlayerGame : public ::testing::Test
 {
@@ -114,15 +125,25 @@ protected:
 
 TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
 {
-    const std::string title = m_Folder / "title.png";
-    CommandRun run = Boot(10, title);
+    // The cover hides the title for its first half second, then fades away
+    // over one second: every letter of the product's name shows its face.
+    const std::string covered = m_Folder / "covered.png", title = m_Folder / "title.png";
+    CommandRun run = Boot(10, covered, kLandscape);
     ASSERT_EQ(run.status, 0) << run.output;
-    Frame frame = Frame::Read(title);
-    ASSERT_EQ(frame.width, 320u) << run.output;
+    Frame frame = Frame::Read(covered);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    const std::vector<TitleLetter> letters = TitleLetters();
+    ASSERT_EQ(letters.size(), 11u);
+    for (const TitleLetter& letter : letters)
+        EXPECT_EQ(FacePixels(frame, letter), 0) << letter.capital;
+    EXPECT_EQ(frame.At(240, 135), Rgb(kTitleClearColor));
+    run = Boot(100, title, kLandscape);
+    ASSERT_EQ(run.status, 0) << run.output;
+    frame = Frame::Read(title);
     EXPECT_EQ(frame.At(0, 0), Rgb(kTitleClearColor));
-    EXPECT_EQ(frame.At(319, 479), Rgb(kTitleClearColor));
-    for (int i = 0; i < kTitleLetterCount; ++i)
-        EXPECT_EQ(frame.At(LetterX(i), kLetterY), Rgb(kTitleLetterColors[i])) << i;
+    EXPECT_EQ(frame.At(479, 269), Rgb(kTitleClearColor));
+    for (const TitleLetter& letter : letters)
+        EXPECT_GE(FacePixels(frame, letter), 60) << letter.capital;
 
     // The title keeps no player data; the stage map reads it, made afresh.
     const std::string saves = m_Folder / "home/data/tavro3d/Documents/userdata";
@@ -132,17 +153,16 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     // change brings the stage map, whose screen reads the game's data and the
     // player's progress.
     const std::string map = m_Folder / "map.png";
-    run = Boot(300, map);
+    run = Boot(300, map, kLandscape);
     ASSERT_EQ(run.status, 0) << run.output;
     frame = Frame::Read(map);
-    ASSERT_EQ(frame.width, 320u) << run.output;
+    ASSERT_EQ(frame.width, 480u) << run.output;
     // The map's ground covers the whole screen: its plain grass (#24442a in
-    // the interface atlas's description) where the title's corner and first
-    // letter were.
+    // the interface atlas's description) in the corner, and no letter.
     const std::string grass = Rgb(ColorRGBA(0x24, 0x44, 0x2a, 0xff));
     EXPECT_NE(grass, Rgb(kStageSelectClearColor));
     EXPECT_EQ(frame.At(0, 0), grass);
-    EXPECT_EQ(frame.At(LetterX(0), kLetterY), grass);
+    EXPECT_EQ(FacePixels(frame, letters[0]), 0);
     EXPECT_TRUE(std::filesystem::is_directory(saves)) << run.output;
     // Nothing the screens do on the way throws.
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
@@ -151,15 +171,17 @@ TEST_F(PlayerGame, TheTitleShowsItsLettersAndMovesOnToTheStageMap)
     EXPECT_EQ(run.output.find("The platform settings asset is missing"), std::string::npos) << run.output;
 }
 
+// The tap comes once the cover has faded; the frame is taken before the
+// cover comes back.
 TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)
 {
     const std::string input = m_Folder / "tap.txt";
-    WriteTestFile(input, "4 touch 1 began 160 240\n5 touch 1 ended 160 240\n");
+    WriteTestFile(input, "100 touch 1 began 240 135\n101 touch 1 ended 240 135\n");
     std::vector<std::vector<char>> pictures;
     for (int round = 0; round < 2; ++round)
     {
         const std::string picture = m_Folder / ("tap" + std::to_string(round) + ".png");
-        CommandRun run = Boot(40, picture, "-seed 7 -input " + input);
+        CommandRun run = Boot(130, picture, std::string(kLandscape) + " -seed 7 -input " + input);
         ASSERT_EQ(run.status, 0) << run.output;
         pictures.push_back(Bytes(picture));
     }
@@ -167,11 +189,12 @@ TEST_F(PlayerGame, ATapBlowsTheLettersAwayTheSameWayOnEveryHeadlessRun)
     EXPECT_EQ(pictures[0], pictures[1]);
     // The letters have left their places.
     const Frame frame = Frame::Read(m_Folder / "tap0.png");
-    ASSERT_EQ(frame.width, 320u);
+    ASSERT_EQ(frame.width, 480u);
     int moved = 0;
-    for (int i = 0; i < kTitleLetterCount; ++i)
-        moved += frame.At(LetterX(i), kLetterY) != Rgb(kTitleLetterColors[i]) ? 1 : 0;
-    EXPECT_GE(moved, kTitleLetterCount / 2);
+    const std::vector<TitleLetter> letters = TitleLetters();
+    for (const TitleLetter& letter : letters)
+        moved += FacePixels(frame, letter) < 30 ? 1 : 0;
+    EXPECT_GE(moved, int(letters.size()) / 2);
 }
 
 // Stage 1's button stands at its map point (0.5, 0.4): the tap at (210, 240)

@@ -1,6 +1,8 @@
 #include <vector>
 
 #include "runtime/foundation/jobs/JobQueue.h"
+#include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/mesh/Mesh.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ScopedJobQueue.h"
 
@@ -107,6 +109,51 @@ TEST_F(ParticleSchedulingTest, ASyncAfterJobsAlwaysFinishesTheirPostUpdates)
     EXPECT_TRUE(system.GetState().windZones.empty());
     EXPECT_FALSE(system.GetState().threadedUpdate);
     EndUpdateAll();
+}
+
+TEST_F(ParticleSchedulingTest, AMeshEditedWhileTheJobsRunWaitsForThemAndIsSampledAfresh)
+{
+    ScopedJobQueue queue(4);
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    const Vector3f far[3] = {{100, 0, 0}, {101, 0, 0}, {100, 1, 0}};
+    mesh->SetVertices(far, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 6; ++i)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().rate.SetScalar(500.0f);
+        system.GetInitialModule().startSpeed.SetScalar(0.0f);
+        ShapeModule& shape = system.GetShapeModule();
+        shape.type = ShapeModule::kMesh;
+        shape.placementMode = ShapeModule::kTriangle;
+        shape.m_Mesh = mesh;
+        system.Play();
+        systems.push_back(&system);
+    }
+    BeginUpdateAll(0.05f);
+    EndUpdateAll();
+    const Vector3f near[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<uint64_t> before;
+    for (ParticleSystem* system : systems)
+        before.push_back(system->GetParticleCount());
+    BeginUpdateAll(0.05f);
+    mesh->SetVertices(near, 3); // in place, while the other list's jobs may run
+    EndUpdateAll();
+    BeginUpdateAll(0.05f);
+    EndUpdateAll();
+    for (size_t s = 0; s < systems.size(); ++s)
+    {
+        const ParticleStorage& particles = systems[s]->GetParticles();
+        ASSERT_GT(particles.GetCount(), before[s]);
+        // The last update's births lie on the triangle as it now stands.
+        const uint64_t last = particles.GetCount() - 1;
+        EXPECT_LT(particles.position[last].x, 1.5f) << "system " << s;
+    }
+    for (ParticleSystem* system : systems)
+        system->Clear(false, false);
+    DestroyObjectWithChecks(mesh, true);
 }
 
 TEST_F(ParticleSchedulingTest, InactiveSystemsLeaveTheListAndTheRestMoveUp)

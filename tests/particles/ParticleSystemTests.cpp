@@ -3,7 +3,10 @@
 
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
+#include "runtime/shaders/Material.h"
 #include "tests/particles/ParticleTestSupport.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/ScopedJobQueue.h"
@@ -406,4 +409,55 @@ TEST_F(ParticleTest, ASystemMovedUnderAnotherTakesThePlayOnAwakeOfTheTopSystem)
     top.GetGameObjectPtr()->FindTransform()->SetParent(holder->FindTransform());
     EXPECT_FALSE(top.GetSettings().playOnAwake);
     EXPECT_FALSE(middle.GetSettings().playOnAwake);
+}
+
+TEST_F(ParticleTest, ARendererShapeTintsItsParticlesWithTheSubmeshMaterialsColour)
+{
+    Mesh* mesh = dynamic_object_cast<Mesh>(CreateObjectOfClass(Mesh::kClassID));
+    const Vector3f corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(corners, 3);
+    const uint32_t indices[3] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0);
+    // No _Color: the tint comes from _TintColor.
+    Material* material = dynamic_object_cast<Material>(CreateObjectOfClass(Material::kClassID));
+    material->SetColor(FastPropertyName("_TintColor").index, ColorRGBAf(0, 1, 0, 1));
+    GameObject* drawn = CreateGameObject("drawn", "Transform", nullptr);
+    m_Objects.push_back(drawn);
+    EngineString error;
+    auto* renderer = static_cast<MeshRenderer*>(
+        AddComponentWithRequirements(*drawn, MeshRenderer::kClassID, nullptr, error));
+    ASSERT_NE(renderer, nullptr) << error.c_str();
+    renderer->SetSharedMeshID(mesh->GetInstanceID());
+    renderer->SetMaterialAt(material->GetInstanceID(), 0);
+
+    struct Case
+    {
+        int32_t type;
+        bool useMeshColors;
+        ColorRGBA expected;
+    };
+    const Case cases[] = {
+        {ShapeModule::kMeshRenderer, true, ColorRGBA(0, 255, 0, 255)},
+        {ShapeModule::kMeshRenderer, false, ColorRGBA(255, 255, 255, 255)},
+        {ShapeModule::kMesh, true, ColorRGBA(255, 255, 255, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + (c.useMeshColors ? " with mesh colours" : ""));
+        ParticleSystem& system = MakeSystem();
+        system.GetInitialModule().startColor.maxColor = ColorRGBA(255, 255, 255, 255);
+        ShapeModule& shape = system.GetShapeModule();
+        shape.enabled = true;
+        shape.type = c.type;
+        shape.m_Mesh = mesh;
+        shape.m_MeshRenderer = renderer;
+        shape.m_UseMeshColors = c.useMeshColors;
+        system.Emit(4);
+        ASSERT_EQ(system.GetParticleCount(), 4u);
+        for (uint64_t i = 0; i < 4; ++i)
+            EXPECT_EQ(system.GetParticles().color[i].ToUInt32(), c.expected.ToUInt32()) << i;
+    }
+    DestroyObjectWithChecks(drawn, true);
+    DestroyObjectWithChecks(material, true);
+    DestroyObjectWithChecks(mesh, true);
 }

@@ -165,3 +165,73 @@ TEST_F(ClothTest, AClothHangsFromItsFixedRowAndIsReadBackIntoTheVertices)
     EXPECT_LT(vertices[7].z, 2.0f);
     EXPECT_LT(cloth.GetWorldBounds().GetMin().y, -0.3f);
 }
+
+TEST_F(ClothTest, TethersHoldAStretchyClothWithinItsLengthOfTheFixedRow)
+{
+    Renderer();
+    std::vector<ClothSkinnedMeshCoefficient> coefficients(9, ClothSkinnedMeshCoefficient{kFree, kFree});
+    for (int x = 0; x < 3; ++x)
+        coefficients[uint64_t(x)].maxDistance = 0;
+    std::vector<Vector3f> rest;
+    for (int z = 0; z < 3; ++z)
+        for (int x = 0; x < 3; ++x)
+            rest.push_back(Vector3f(float(x), 0, float(z)));
+    float stretched = 0;
+    for (bool tethers : {false, true})
+    {
+        SCOPED_TRACE(tethers);
+        Cloth& cloth = MakeCloth();
+        cloth.SetCoefficients(coefficients.data(), 9);
+        cloth.SetStretchingStiffness(0.001f);
+        cloth.SetBendingStiffness(0.0f);
+        cloth.SetUseTethers(tethers);
+        ASSERT_TRUE(cloth.Initialize());
+        std::vector<Vector3f> vertices = rest;
+        cloth.SetSkinnedVertices(vertices.data(), nullptr, nullptr, int(sizeof(Vector3f)), false);
+        // The far row swings from the fixed row, each vertex from the one it faced.
+        float worst = 0;
+        for (int i = 0; i < 100; ++i)
+        {
+            m_Manager->UpdateCloth(0.02f);
+            for (int x = 0; x < 3; ++x)
+                worst = std::max(worst, Magnitude(vertices[uint64_t(6 + x)] - vertices[uint64_t(x)]) - 2.0f);
+        }
+        if (tethers)
+            EXPECT_LE(worst, 1e-3f) << "within the tethers' length";
+        else
+            stretched = worst;
+    }
+    EXPECT_GT(stretched, 0.1f) << "without tethers the links let it stretch";
+}
+
+TEST_F(ClothTest, VirtualParticlesLetASphereColliderPushTheClothBetweenItsVertices)
+{
+    Renderer();
+    // A small sphere just below the middle of the first square, touching no vertex.
+    GameObject& ball = Make("ball", Vector3f(0.5f, -0.05f, 0.3f));
+    SphereCollider& sphere = Add<SphereCollider>(ball);
+    sphere.SetRadius(0.2f);
+    dynamic_array<ClothSphereColliderPair> pairs(kMemTempAlloc);
+    pairs.push_back(ClothSphereColliderPair{PPtr<SphereCollider>(&sphere), PPtr<SphereCollider>()});
+    std::vector<ClothSkinnedMeshCoefficient> coefficients(9, ClothSkinnedMeshCoefficient{kFree, kFree});
+    float lowest[2] = {};
+    for (bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        Cloth& cloth = MakeCloth();
+        cloth.SetCoefficients(coefficients.data(), 9);
+        cloth.SetUseGravity(false);
+        cloth.SetUseVirtualParticles(on);
+        cloth.SetSphereColliders(pairs);
+        ASSERT_TRUE(cloth.Initialize());
+        std::vector<Vector3f> vertices;
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+                vertices.push_back(Vector3f(float(x), 0, float(z)));
+        cloth.SetSkinnedVertices(vertices.data(), nullptr, nullptr, int(sizeof(Vector3f)), false);
+        m_Manager->UpdateCloth(0.02f);
+        lowest[on] = std::min(vertices[0].y, std::min(vertices[1].y, vertices[3].y));
+    }
+    EXPECT_EQ(lowest[0], 0.0f) << "no vertex is in the sphere";
+    EXPECT_GT(lowest[1], 0.0f) << "the triangle over the sphere was pushed up";
+}

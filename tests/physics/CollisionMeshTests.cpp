@@ -265,6 +265,15 @@ TEST_F(CollisionMeshTest, ScalesTheKitCannotExpressBakeAPrivateCopy)
     EXPECT_FALSE(collider.SharesKitMesh()) << "a negative scale bakes";
     EXPECT_EQ(collider.GetShape()->GetGeometry().meshScale.x, 1.0f);
 
+    // A mesh that asks for it is baked under any scale.
+    Mesh& forced = BoxMesh("forced");
+    forced.SetForceBakeCollision(true);
+    MeshCollider& baked = Add<MeshCollider>(Make("forced", Vector3f(5, 0, 0)));
+    baked.SetSharedMesh(forced.GetInstanceID());
+    ASSERT_NE(baked.GetShape(), nullptr);
+    EXPECT_FALSE(baked.SharesKitMesh()) << "a private copy under a unit scale";
+    EXPECT_NE(baked.GetShape()->GetGeometry().triangleMesh, forced.GetSharedTriangleCollisionMesh());
+
     // A rotated non-uniform parent scale skews the child.
     GameObject& parent = Make("parent", Vector3f(0, 0, 0));
     parent.FindTransform()->SetLocalScale(Vector3f(1, 3, 1));

@@ -474,3 +474,27 @@ TEST_F(PhysicsTest, AStaticColliderSitsWhereItsShapesMatrixPutsIt)
         }
     }
 }
+
+TEST_F(PhysicsTest, TheModuleMakesHeightFieldsAndGivesKitObjectsBack)
+{
+    IPhysics* module = GetPhysicsModule();
+    ASSERT_NE(module, nullptr);
+    const int16_t heights[6] = {0, 1, 2, 3, 4, 5};
+    HeightFieldDescription description;
+    description.rows = 2;
+    description.columns = 3;
+    description.heights = heights;
+    KitObjectHandle handle = module->CreateHeightField(description);
+    ASSERT_NE(handle, nullptr);
+    auto* field = static_cast<physkit::HeightField*>(static_cast<physkit::Base*>(handle));
+    EXPECT_EQ(field->GetNbRows(), 2u);
+    EXPECT_EQ(field->GetNbColumns(), 3u);
+    EXPECT_EQ(field->GetHeight(1, 2), 5.0f);
+    module->ReleaseKitObject(handle);
+    module->ReleaseKitObject(nullptr);
+
+    description.columns = 0;
+    ReportCapture reports;
+    EXPECT_EQ(module->CreateHeightField(description), nullptr);
+    EXPECT_TRUE(reports.Contains("createHeightField")) << "the kit's refusal reaches the log";
+}

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform-ios/DeviceInfo.h"
@@ -125,6 +126,42 @@ TEST(DeviceInfo, BackupFlagRules)
     EXPECT_TRUE(UIKitIsExcludedFromBackup(path.c_str()));
 }
 
+// The advertising identifier comes from the framework loaded at every call;
+// the copy handed out changes only when the identifier does, and stays once
+// the framework is gone.
+TEST(DeviceInfo, TheAdvertisingIdentifierFollowsTheLoadedFramework)
+{
+    TemporaryFolder scratch;
+    UIKitSetFolderOverride(kUIKitFolderConfig, (scratch / "config").c_str());
+    ASSERT_NE(TavroGetAdSupportManager(), nullptr);
+    const char* first = TavroGetAdvertisingIdentifier();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::strlen(first), 36u);
+    EXPECT_EQ(ReadTestFile(scratch / "config/AdvertisingIdentifier"), std::string(first));
+    EXPECT_EQ(TavroGetAdvertisingIdentifier(), first) << "an unchanged identifier keeps its copy";
+    const std::string firstText = first;
+
+    UIKitResetAdvertisingIdentifier();
+    std::string renewed = TavroGetAdvertisingIdentifier();
+    EXPECT_NE(renewed, firstText);
+    EXPECT_EQ(renewed, ReadTestFile(scratch / "config/AdvertisingIdentifier"));
+
+    EXPECT_TRUE(TavroIsAdvertisingTrackingEnabled());
+    UIKitSetAdvertisingTrackingEnabled(false);
+    TavroAdvertisingInfo info;
+    EXPECT_TRUE(TavroGetAdvertisingInfo(&info));
+    EXPECT_EQ(std::string(info.identifier), renewed);
+    EXPECT_FALSE(info.trackingEnabled);
+    UIKitSetAdvertisingTrackingEnabled(true);
+
+    UIKitSetAdSupportInstalled(false);
+    EXPECT_EQ(TavroGetAdSupportManager(), nullptr);
+    EXPECT_FALSE(TavroIsAdvertisingTrackingEnabled());
+    EXPECT_EQ(std::string(TavroGetAdvertisingIdentifier()), renewed) << "the last copy stays";
+    UIKitSetAdSupportInstalled(true);
+    UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
+}
+
 TEST(DeviceInfo, FoldersAndSystemAnswers)
 {
     TemporaryFolder scratch;
@@ -147,8 +184,6 @@ TEST(DeviceInfo, FoldersAndSystemAnswers)
     EXPECT_GT(GetPhysicalMemoryMB(), 0);
     EXPECT_EQ(GetProcessorFrequencyMHz(), 0);
     EXPECT_FALSE(std::string(GetProcessorTypeName()).empty());
-    EXPECT_EQ(TavroGetAdvertisingIdentifier(), nullptr);
-    EXPECT_FALSE(TavroIsAdvertisingTrackingEnabled());
 
     const char** fonts = TavroGetFallbackFontNames();
     int count = 0;

@@ -176,6 +176,46 @@ TEST_F(NotificationsTest, ManagedListsBecomeDataOnlyWhenTheyHoldBytes)
     EXPECT_EQ(Raised([&] { ConvertManagedToNSObject(Managed(bytes)); }), "Invalid key/value type.");
 }
 
+// Any managed dictionary or list converts, not only the non-generic ones: a
+// user info holding the class library's generic collections.
+TEST_F(NotificationsTest, GenericDictionariesAndListsConvertLikeTheirNonGenericKin)
+{
+    auto* scores = pravik::New<System::Collections::Generic::Dictionary<System::String*, int32_t>>();
+    scores->Add(System::String::New("gold"), 40);
+    scores->Add(System::String::New("wave"), 3);
+    auto* bytes = pravik::New<System::Collections::Generic::List<uint8_t>>();
+    bytes->Add(7);
+    bytes->Add(9);
+    auto* names = pravik::New<System::Collections::Generic::List<System::String*>>();
+    names->Add(System::String::New("gate"));
+    auto* info = pravik::New<System::Collections::Generic::Dictionary<System::String*, pravik::Object*>>();
+    info->Add(System::String::New("scores"), scores);
+    info->Add(System::String::New("bytes"), bytes);
+    info->Add(System::String::New("names"), names);
+
+    const UIKitPlist converted = ConvertIDictionaryToNSDictionary(Managed(info));
+    ASSERT_NE(converted, nullptr);
+    ASSERT_TRUE(converted->IsDictionary());
+    const UIKitPlistValue* table = converted->Find("scores");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->IsDictionary());
+    ASSERT_NE(table->Find("gold"), nullptr);
+    EXPECT_EQ(table->Find("gold")->integer, 40);
+    EXPECT_EQ(table->Find("wave")->integer, 3);
+    ASSERT_NE(converted->Find("bytes"), nullptr);
+    EXPECT_EQ(converted->Find("bytes")->kind, UIKitPlistKind::kData);
+    EXPECT_EQ(converted->Find("bytes")->bytes, (std::vector<uint8_t>{7, 9}));
+    ASSERT_NE(converted->Find("names"), nullptr);
+    ASSERT_EQ(converted->Find("names")->kind, UIKitPlistKind::kArray);
+    ASSERT_EQ(converted->Find("names")->items.size(), 1u);
+
+    // Keys still have to be strings.
+    auto* numbered = pravik::New<System::Collections::Generic::Dictionary<int32_t, int32_t>>();
+    numbered->Add(1, 2);
+    EXPECT_EQ(Raised([&] { ConvertIDictionaryToNSDictionary(Managed(numbered)); }),
+              "Invalid key/value type.");
+}
+
 TEST_F(NotificationsTest, DatesRoundTripThroughTheReferenceDate)
 {
     const auto reference = System::DateTime::FromTicks(kReferenceDateTicks, System::DateTimeKind::Utc);

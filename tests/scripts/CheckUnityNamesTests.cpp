@@ -223,6 +223,64 @@ INSTANTIATE_TEST_SUITE_P(Names, CheckUnityNamesTest, testing::ValuesIn(kNamesCas
                          [](const testing::TestParamInfo<NamesCase>& info)
                          { return std::string(info.param.name); });
 
+// A library's sources are held to the declarations no compiler takes in one
+// unit: a using-declaration beside another declaration of its name there.
+const NamesCase kLibraryCases[] = {
+    {"UsingDeclarationMeetsAnAliasTemplate",
+     "namespace app\n{\nnamespace\n{\ntemplate <class T> using Row = engine::Row<T>;\n}\n}\n",
+     "namespace app\n{\nnamespace\n{\nusing engine::Row;\n}\n}\n",
+     "Row (using-declaration) of lib/app/Second.cpp:5 meets the alias Row of lib/app/First.cpp (app)"},
+    {"UsingDeclarationMeetsAFileLocalFunction", "namespace app\n{\nnamespace\n{\nvoid Debug()\n{\n}\n}\n}\n",
+     "namespace app\n{\nnamespace\n{\nusing engine::Debug;\n}\n}\n",
+     "Debug (using-declaration) of lib/app/Second.cpp:5 meets the function Debug of lib/app/First.cpp (app)"},
+    {"UsingDeclarationsOfTwoThings", "namespace\n{\nusing engine::Table;\n}\n",
+     "namespace\n{\nusing other::Table;\n}\n",
+     "Table (using-declaration) of lib/app/First.cpp:3 meets the using-declaration Table of "
+     "lib/app/Second.cpp "
+     "(the global namespace)"},
+    // What may share a batch.
+    {"TheSameUsingDeclarationInBothLibrarySources", "namespace app\n{\nusing engine::Row;\n}\n",
+     "namespace app\n{\nnamespace\n{\nusing ::engine::Row;\n}\n}\n", nullptr},
+    {"AnAliasOfWhatTheUsingDeclarationNames", "namespace app\n{\nusing Row = engine::Row;\n}\n",
+     "namespace app\n{\nusing engine::Row;\n}\n", nullptr},
+    {"FileLocalFunctionsOfALibrary", "namespace\n{\nint Text(int v)\n{\n    return v;\n}\n}\n",
+     "namespace\n{\nint Text(const char*)\n{\n    return 0;\n}\n}\nint Use()\n{\n    return "
+     "Text(\"x\");\n}\n",
+     nullptr},
+};
+
+TEST(CheckUnityNamesLibraryTest, JudgesTheDeclarationsOfALibrarysSources)
+{
+    TemporaryFolder tree;
+    std::string list;
+    for (const NamesCase& c : kLibraryCases)
+    {
+        const std::string folder = Joined({"lib/", c.name});
+        std::filesystem::create_directories(tree / folder);
+        WriteTestFile(tree / (folder + "/First.cpp"), c.first);
+        WriteTestFile(tree / (folder + "/Second.cpp"), c.second);
+        list += Joined(
+            {c.name, "\t", tree / (folder + "/First.cpp"), "\t", tree / (folder + "/Second.cpp"), "\n"});
+    }
+    WriteTestFile(tree / "tests.txt", "");
+    WriteTestFile(tree / "libraries.txt", list);
+    CommandRun result =
+        RunCommand(Joined({TAVRO_CHECK_UNITY_NAMES, " '", tree / "tests.txt", "' --libraries '",
+                           tree / "libraries.txt", "' --root '", tree.Path(), "'"}));
+    EXPECT_EQ(result.status, 1) << result.output;
+    for (const NamesCase& c : kLibraryCases)
+    {
+        std::string clash = c.clash != nullptr ? c.clash : "";
+        for (size_t at = clash.find("lib/app/"); at != std::string::npos; at = clash.find("lib/app/", at + 1))
+            clash.replace(at, 8, Joined({"lib/", c.name, "/"}));
+        if (c.clash == nullptr)
+            EXPECT_EQ(result.output.find(Joined({"  ", c.name, ": "})), std::string::npos) << result.output;
+        else
+            EXPECT_NE(result.output.find(Joined({"  ", c.name, ": ", clash})), std::string::npos)
+                << result.output;
+    }
+}
+
 TEST(CheckUnityNamesListTest, ASourceOfNoOtherProgramIsNotCompared)
 {
     TemporaryFolder tree;

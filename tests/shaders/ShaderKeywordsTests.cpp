@@ -90,6 +90,22 @@ TEST_F(ShaderKeywords, NamesPastTheLimitShareTheLastIndexAndReportOnce)
     EXPECT_EQ(capture.CountContaining("keyword ANOTHER will be ignored"), 1);
 }
 
+// A file of endless new names past the limit must not grow the log's memory
+// of messages: the first few are reported, each once.
+TEST_F(ShaderKeywords, OnlyTheFirstNamesPastTheLimitAreReported)
+{
+    for (int index = kBuiltinShaderKeywordCount; index < kMaxShaderKeywords; ++index)
+        ASSERT_EQ(ShaderKeywordMap::Create(("K" + std::to_string(index)).c_str()), index);
+    ReportCapture capture;
+    for (int extra = 0; extra < 100; ++extra)
+        EXPECT_EQ(ShaderKeywordMap::Create(("EXTRA" + std::to_string(extra)).c_str()),
+                  kMaxShaderKeywords - 1);
+    EXPECT_EQ(capture.CountContaining("shader keywords exceeded"), 32);
+    EXPECT_EQ(capture.CountContaining("keyword EXTRA31 will be ignored"), 1);
+    EXPECT_EQ(capture.CountContaining("keyword EXTRA32 will be ignored"), 0);
+    EXPECT_EQ(ShaderKeywordMap::Count(), kMaxShaderKeywords);
+}
+
 TEST_F(ShaderKeywords, StringsToSets)
 {
     struct Case

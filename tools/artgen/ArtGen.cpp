@@ -20,7 +20,11 @@ namespace artgen
 namespace
 {
 constexpr int32_t kMaxSide = 4096;
-constexpr int32_t kPadding = 1;
+// Two pixels between regions: each region's own edge pixels repeated
+// around it, so that a sprite drawn at a scale that samples a little past
+// its edge (a tiled door, a stretched panel) meets its own colour there, not
+// its neighbour's or none.
+constexpr int32_t kPadding = 2;
 
 bool ReadNumber(const std::string& word, float& value)
 {
@@ -73,6 +77,15 @@ bool Covers(const Shape& shape, float x, float y)
         float distance = std::hypot(x - v[0], y - v[1]);
         return distance <= v[2] && distance >= v[2] - v[3];
     }
+    case Shape::kLine:
+    {
+        // Within half the width of the nearest point of the segment.
+        const float ax = v[0], ay = v[1], dx = v[2] - v[0], dy = v[3] - v[1];
+        const float length = dx * dx + dy * dy;
+        float t = length > 0 ? ((x - ax) * dx + (y - ay) * dy) / length : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) <= v[4] * 0.5f;
+    }
     case Shape::kTriangle:
     {
         auto side = [&](float ax, float ay, float bx, float by)
@@ -97,6 +110,34 @@ std::vector<std::string> Words(const std::string& line)
         words.push_back(word);
     return words;
 }
+
+// The shape as painted across the vertical line through the sprite's middle.
+Shape Mirrored(const Shape& shape, int32_t width)
+{
+    Shape mirrored = shape;
+    const float w = static_cast<float>(width);
+    float* v = mirrored.values;
+    switch (shape.kind)
+    {
+    case Shape::kRect:
+        v[0] = w - v[0] - v[2];
+        break;
+    case Shape::kEllipse:
+    case Shape::kRing:
+        v[0] = w - v[0];
+        break;
+    case Shape::kLine:
+        v[0] = w - v[0];
+        v[2] = w - v[2];
+        break;
+    case Shape::kTriangle:
+        v[0] = w - v[0];
+        v[2] = w - v[2];
+        v[4] = w - v[4];
+        break;
+    }
+    return mirrored;
+}
 } // namespace
 
 Colour ColourAt(const SpriteDef& sprite, int32_t x, int32_t y)
@@ -110,6 +151,25 @@ Colour ColourAt(const SpriteDef& sprite, int32_t x, int32_t y)
     return colour;
 }
 
+std::vector<Colour> DrawSprite(const SpriteDef& sprite)
+{
+    const size_t width = static_cast<size_t>(sprite.width), height = static_cast<size_t>(sprite.height);
+    std::vector<Colour> pixels(width * height);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            pixels[y * width + x] = ColourAt(sprite, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    if (sprite.outline.a == 0)
+        return pixels;
+    std::vector<Colour> outlined = pixels;
+    auto drawn = [&](size_t x, size_t y) { return pixels[y * width + x].a != 0; };
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            if (!drawn(x, y) && ((x > 0 && drawn(x - 1, y)) || (x + 1 < width && drawn(x + 1, y)) ||
+                                 (y > 0 && drawn(x, y - 1)) || (y + 1 < height && drawn(x, y + 1))))
+                outlined[y * width + x] = sprite.outline;
+    return outlined;
+}
+
 bool ParseSprites(const std::string& text, const std::string& fileName, std::vector<SpriteDef>& sprites,
                   std::string& error)
 {
@@ -117,6 +177,7 @@ bool ParseSprites(const std::string& text, const std::string& fileName, std::vec
     std::string line;
     int number = 0;
     std::set<std::string> names;
+    bool mirror = false;
     auto fail = [&](const std::string& what)
     {
         error = fileName + ":" + std::to_string(number) + ": " + what;
@@ -153,6 +214,7 @@ bool ParseSprites(const std::string& text, const std::string& fileName, std::vec
             if (!names.insert(sprite.name).second)
                 return fail("the sprite \"" + sprite.name + "\" is named twice");
             sprites.push_back(sprite);
+            mirror = false;
             continue;
         }
         if (sprites.empty())
@@ -163,6 +225,19 @@ bool ParseSprites(const std::string& text, const std::string& fileName, std::vec
             if (words.size() != 1)
                 return fail("\"trim\" takes nothing after it");
             sprite.trim = true;
+            continue;
+        }
+        if (verb == "mirror")
+        {
+            if (words.size() > 2 || (words.size() == 2 && words[1] != "off"))
+                return fail("\"mirror\" takes nothing after it, or \"off\"");
+            mirror = words.size() == 1;
+            continue;
+        }
+        if (verb == "outline")
+        {
+            if (words.size() != 2 || !ReadColour(words[1], sprite.outline))
+                return fail("\"outline\" takes one colour (#rrggbb or #rrggbbaa)");
             continue;
         }
         Shape shape;
@@ -181,6 +256,11 @@ bool ParseSprites(const std::string& text, const std::string& fileName, std::vec
         {
             shape.kind = Shape::kRing;
             count = 4;
+        }
+        else if (verb == "line")
+        {
+            shape.kind = Shape::kLine;
+            count = 5;
         }
         else if (verb == "triangle")
         {
@@ -201,7 +281,11 @@ bool ParseSprites(const std::string& text, const std::string& fileName, std::vec
         if ((shape.kind == Shape::kEllipse && (shape.values[2] <= 0 || shape.values[3] <= 0)) ||
             (shape.kind == Shape::kRing && (shape.values[2] <= 0 || shape.values[3] <= 0)))
             return fail("\"" + verb + "\" needs radii above 0");
+        if (shape.kind == Shape::kLine && shape.values[4] <= 0)
+            return fail("\"line\" needs a width above 0");
         sprite.shapes.push_back(shape);
+        if (mirror)
+            sprite.shapes.push_back(Mirrored(shape, sprite.width));
     }
     if (sprites.empty())
     {
@@ -217,15 +301,20 @@ bool BuildAtlas(const std::vector<SpriteDef>& sprites, Atlas& atlas, std::string
     // shapes reach when trimmed (one pixel at least, so that every sprite
     // keeps a region).
     std::vector<PackedSprite> parts;
+    std::vector<std::vector<Colour>> drawings;
     for (const SpriteDef& sprite : sprites)
     {
+        drawings.push_back(DrawSprite(sprite));
+        const std::vector<Colour>& pixels = drawings.back();
         PackedSprite part{&sprite, 0, 0, sprite.width, sprite.height, 0, 0};
         if (sprite.trim)
         {
             int32_t left = sprite.width, top = sprite.height, right = -1, bottom = -1;
             for (int32_t y = 0; y < sprite.height; ++y)
                 for (int32_t x = 0; x < sprite.width; ++x)
-                    if (ColourAt(sprite, x, y).a != 0)
+                    if (pixels[static_cast<size_t>(y) * static_cast<size_t>(sprite.width) +
+                               static_cast<size_t>(x)]
+                            .a != 0)
                     {
                         left = std::min(left, x);
                         top = std::min(top, y);
@@ -273,17 +362,26 @@ bool BuildAtlas(const std::vector<SpriteDef>& sprites, Atlas& atlas, std::string
             continue;
         atlas.width = atlas.height = side;
         atlas.rgba.assign(static_cast<size_t>(side) * side * 4, 0);
-        for (const PackedSprite& part : parts)
-            for (int32_t y = 0; y < part.height; ++y)
-                for (int32_t x = 0; x < part.width; ++x)
+        for (size_t index = 0; index < parts.size(); ++index)
+        {
+            const PackedSprite& part = parts[index];
+            const std::vector<Colour>& pixels = drawings[index];
+            const int32_t ring = part.sprite->extrude ? 1 : 0;
+            for (int32_t y = -ring; y < part.height + ring; ++y)
+                for (int32_t x = -ring; x < part.width + ring; ++x)
                 {
-                    Colour c = ColourAt(*part.sprite, part.left + x, part.top + y);
+                    const int32_t sx = std::clamp(x, 0, part.width - 1),
+                                  sy = std::clamp(y, 0, part.height - 1);
+                    const Colour c =
+                        pixels[static_cast<size_t>(part.top + sy) * static_cast<size_t>(part.sprite->width) +
+                               static_cast<size_t>(part.left + sx)];
                     size_t at = (static_cast<size_t>(part.atlasY + y) * side + part.atlasX + x) * 4;
                     atlas.rgba[at] = c.r;
                     atlas.rgba[at + 1] = c.g;
                     atlas.rgba[at + 2] = c.b;
                     atlas.rgba[at + 3] = c.a;
                 }
+        }
         atlas.placed = parts;
         return true;
     }

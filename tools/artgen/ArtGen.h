@@ -11,8 +11,17 @@
 //   ellipse 16 16 10 8 #ffd040   centre x, y, radii x, y, colour
 //   triangle 16 2 30 30 2 30 #c02020  three corners, colour
 //   ring 16 16 12 3 #ffffff  centre, outer radius, thickness, colour
+//   line 2 2 30 20 3 #000000 a stroke from one end to the other, its width,
+//                            round at both ends, colour
+//   mirror                   every shape after it also paints mirrored
+//                            across the sprite's middle (left to right);
+//   mirror off               ends that
+//   outline #201008          every transparent pixel beside a drawn one (left,
+//                            right, above, below) takes the colour, once all
+//                            shapes are painted
 //
-// Shapes paint over each other in order; colours are #rrggbb or #rrggbbaa.
+// Shapes paint over each other in order; colours are #rrggbb or #rrggbbaa. A
+// shape of alpha 0 clears what it covers (a hole through what is under it).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,7 +42,8 @@ struct Shape
         kRect,
         kEllipse,
         kTriangle,
-        kRing
+        kRing,
+        kLine
     };
     Kind kind = kRect;
     float values[6] = {};
@@ -47,12 +57,21 @@ struct SpriteDef
     int32_t height = 0;
     bool trim = false;
     std::vector<Shape> shapes;
+    // The outline's colour; alpha 0 for none.
+    Colour outline;
+    // Its edge pixels repeat into the atlas's padding around it (a font's
+    // glyphs keep clear padding: their ink must not grow).
+    bool extrude = true;
     int line = 0;
 };
 
-// The colour a pixel of the sprite gets (its centre at x + 0.5, y + 0.5):
-// the last shape that covers it, transparent where none does.
+// The colour a pixel of the sprite's shapes gets (its centre at x + 0.5,
+// y + 0.5): the last shape that covers it, transparent where none does.
 Colour ColourAt(const SpriteDef& sprite, int32_t x, int32_t y);
+
+// Every pixel of the sprite, rows from the top: its shapes' colours with the
+// outline around them.
+std::vector<Colour> DrawSprite(const SpriteDef& sprite);
 
 // Reads a sprites file's text; false with "file:line: what" in error.
 bool ParseSprites(const std::string& text, const std::string& fileName, std::vector<SpriteDef>& sprites,
@@ -76,8 +95,9 @@ struct Atlas
 };
 
 // Draws and packs the sprites into the smallest square power-of-two atlas
-// (up to 4096) that holds them with a pixel between regions; false with the
-// reason when they do not fit.
+// (up to 4096) that holds them with two pixels between regions, the inner
+// one of each region's side its edge repeated; false with the reason when
+// they do not fit.
 bool BuildAtlas(const std::vector<SpriteDef>& sprites, Atlas& atlas, std::string& error);
 
 // The atlas description: "w", "h", then per sprite "n", "s", "o" between "~".

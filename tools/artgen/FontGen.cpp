@@ -23,12 +23,67 @@ bool ReadCount(const std::string& word, int32_t& value)
     return problem == std::errc() && stop == word.data() + word.size();
 }
 
-// One printable character, or U+ and one to four hexadecimal digits.
+// One character (up to the font's highest code) as UTF-8, for messages.
+std::string EncodeCharacter(uint32_t code)
+{
+    std::string text;
+    if (code < 0x80)
+        text += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+// The characters of UTF-8 text (up to the font's highest code); false for
+// anything else: a stray continuation byte, a sequence cut short, an
+// overlong form, a code past the font's range, a surrogate or a control
+// character.
+bool DecodeCharacters(const std::string& text, std::vector<uint32_t>& codes)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
+        // Four-byte forms lie past the font's range; a stray continuation
+        // byte reads as one of them.
+        if (extra == 3 || text.size() - at <= extra)
+            return false;
+        uint32_t code = extra == 0 ? lead : extra == 1 ? (lead & 0x1Fu) : (lead & 0x0Fu);
+        for (size_t i = 1; i <= extra; ++i)
+        {
+            const unsigned char next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const uint32_t smallest = extra == 0 ? 0 : extra == 1 ? 0x80 : 0x800;
+        const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
+        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+        if (code < smallest || code > kMaxCode || control || surrogate)
+            return false;
+        codes.push_back(code);
+        at += extra + 1;
+    }
+    return true;
+}
+
+// One printable character (UTF-8), or U+ and one to four hexadecimal digits.
 bool ReadCode(const std::string& word, uint32_t& code)
 {
-    if (word.size() == 1 && std::isgraph(static_cast<unsigned char>(word[0])))
+    std::vector<uint32_t> codes;
+    if (word.compare(0, 2, "U+") != 0 && DecodeCharacters(word, codes) && codes.size() == 1 &&
+        codes[0] != ' ')
     {
-        code = static_cast<unsigned char>(word[0]);
+        code = codes[0];
         return true;
     }
     if (word.size() < 3 || word.size() > 6 || word[0] != 'U' || word[1] != '+')
@@ -64,6 +119,7 @@ SpriteDef GlyphSprite(const std::vector<std::string>& rows, uint32_t code)
 {
     SpriteDef sprite;
     sprite.name = std::to_string(code);
+    sprite.extrude = false;
     sprite.height = static_cast<int32_t>(rows.size());
     sprite.width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
     for (size_t y = 0; y < rows.size(); ++y)
@@ -103,6 +159,7 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontDef& fo
     int number = 0;
     int glyphLine = 0; // the line of the glyph whose rows are being read
     std::map<uint32_t, int> defined;
+    std::map<uint32_t, int> copied;
     auto fail = [&](int at, const std::string& what)
     {
         error = fileName + ":" + std::to_string(at) + ": " + what;
@@ -187,11 +244,20 @@ bool ParseFont(const std::string& text, const std::string& fileName, FontDef& fo
         }
         if (verb == "copy")
         {
-            if (words.size() != 3 || words[1].size() != words[2].size())
+            std::vector<uint32_t> to, from;
+            if (words.size() != 3 || !DecodeCharacters(words[1], to) || !DecodeCharacters(words[2], from) ||
+                to.size() != from.size())
                 return fail(number, "\"copy\" takes two words of as many characters");
-            for (size_t i = 0; i < words[1].size(); ++i)
-                font.copies.emplace_back(static_cast<unsigned char>(words[1][i]),
-                                         static_cast<unsigned char>(words[2][i]));
+            for (size_t i = 0; i < to.size(); ++i)
+            {
+                // A character drawn as two others would have two glyphs in
+                // the description, which the font builder refuses.
+                if (!copied.emplace(to[i], number).second)
+                    return fail(number, "the character " + EncodeCharacter(to[i]) +
+                                            " is copied already (line " + std::to_string(copied[to[i]]) +
+                                            ")");
+                font.copies.emplace_back(to[i], from[i]);
+            }
             continue;
         }
         return fail(number, "\"" + verb + "\" is not a statement of a font file");

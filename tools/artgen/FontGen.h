@@ -9,11 +9,11 @@
 //   base 6            of them, the rows above the baseline
 //   line 9            the line advance, in pixels
 //   gap 1             pixels after each glyph (1 when not given)
-//   glyph A           a glyph: the character itself, or U+0041; its rows
+//   glyph A           a glyph: the character itself (UTF-8), or U+0041; its rows
 //   .XXX.             follow, height of them, all of one width ("X" ink,
 //   X...X             "." none)
 //   copy abc ABC      each character of the first word draws as the one at
-//                     its place in the second
+//                     its place in the second (UTF-8 words)
 //
 // Code 0 (what a text shows for a character the font lacks) is a hollow box
 // unless the file gives one.

@@ -9,11 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioManager.h"
@@ -53,6 +50,7 @@
 #include "runtime/shaders/Shader.h"
 #include "runtime/ui/text/Font.h"
 #include "tools/databuilder/StoredShader.h"
+#include "tools/databuilder/content/GameContent.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/shaderblobs/CompiledProgramWriter.h"
 #include "tools/soundgen/SoundGen.h"
@@ -169,41 +167,10 @@ std::vector<std::string> FontStems()
 }
 
 // The sample game's documents (its data, each stage's layout and waves): the
-// JSON files of these folders of content/game, as text assets of the global
+// JSON files of content/game's document folders, as text assets of the global
 // managers' assets from this local identifier on, each under the resources
 // path of its folder and file stem ("data/traps", "levels/crypt-1").
 constexpr int64_t kFirstDocumentLocal = 1000;
-const char* const kDocumentFolders[] = {"data", "levels", "waves", "text"};
-
-struct GameDocument
-{
-    std::string resourcePath;
-    std::string file;
-    std::string text;
-};
-
-// In folder order, then by file name, so that every build gives the same
-// identifiers.
-std::vector<GameDocument> GameDocuments(const std::string& contentFolder)
-{
-    std::vector<GameDocument> documents;
-    for (const char* folder : kDocumentFolders)
-    {
-        std::error_code failure;
-        std::filesystem::path root = std::filesystem::path(contentFolder) / folder;
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(root, failure))
-        {
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
-                files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files)
-            documents.push_back(
-                {std::string(folder) + "/" + file.stem().string(), file.string(), std::string()});
-    }
-    return documents;
-}
 
 // The game's sound clips from the sound generator: each one's wave file
 // packed into the global managers' resource file, and an audio clip of the
@@ -212,60 +179,6 @@ std::vector<GameDocument> GameDocuments(const std::string& contentFolder)
 constexpr int64_t kFirstClipLocal = 3000;
 constexpr const char* kClipResourcePrefix = "Sounds/";
 constexpr const char* kSoundResourceFile = "globalgamemanagers.assets.resource";
-
-struct SoundClip
-{
-    std::string name;
-    std::string wave; // the file's bytes
-    soundgen::WaveFacts facts;
-    uint64_t offset = 0; // in the resource file
-};
-
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
-// The clips clips.txt lists, each read and checked; a clip whose wave file
-// is missing or is not 16-bit PCM is refused with its path.
-bool ReadSoundClips(const std::string& folder, std::vector<SoundClip>& clips, std::string& error)
-{
-    std::string list;
-    if (!ReadWholeFile(folder + "/clips.txt", list))
-    {
-        error = "cannot read the clip list " + folder + "/clips.txt: " + std::strerror(errno);
-        return false;
-    }
-    uint64_t offset = 0;
-    size_t start = 0;
-    while (start < list.size())
-    {
-        size_t end = list.find('\n', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string name = list.substr(start, end - start);
-        start = end + 1;
-        if (name.empty())
-            continue;
-        SoundClip clip;
-        clip.name = name;
-        const std::string path = folder + "/" + name + ".wav";
-        if (!ReadWholeFile(path, clip.wave))
-        {
-            error = "cannot read the clip " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        std::string why;
-        if (!soundgen::ReadWaveFacts(reinterpret_cast<const uint8_t*>(clip.wave.data()), clip.wave.size(),
-                                     clip.facts, why))
-        {
-            error = path + ": " + why;
-            return false;
-        }
-        clip.offset = offset;
-        // Each clip starts on a 16-byte boundary of the resource file.
-        offset += (clip.wave.size() + 15) & ~uint64_t(15);
-        clips.push_back(std::move(clip));
-    }
-    return true;
-}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
@@ -280,209 +193,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     return std::fclose(file) == 0 && read;
 }
 
-// A byte offset of a text as "line:column", both from 1.
-std::string Position(const std::string& text, size_t byte)
-{
-    byte = std::min(byte, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte; ++i)
-    {
-        if (text[i] == '\n')
-        {
-            ++line;
-            column = 1;
-        }
-        else
-            ++column;
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
-// Where the member name first appears in the text (quoted), as a byte offset;
-// the start of the text when it does not.
-size_t MemberOffset(const std::string& text, const std::string& member, size_t from = 0)
-{
-    size_t found = text.find("\"" + member + "\"", from);
-    return found == std::string::npos ? 0 : found;
-}
-
-// A level's grids are rectangles of cells: every row of "field" as long as
-// the first, and every checkpoint's grid of the field's rows and columns.
-bool CheckLevel(const GameDocument& document, const nlohmann::ordered_json& level, std::string& error)
-{
-    auto fail = [&](size_t offset, const std::string& what)
-    {
-        error = document.file + ":" + Position(document.text, offset) + ": " + what;
-        return false;
-    };
-    auto checkGrid = [&](const nlohmann::ordered_json& grid, const std::string& name, size_t at, size_t rows,
-                         size_t columns)
-    {
-        if (!grid.is_array() || grid.empty())
-            return fail(at, name + " is not a list of rows");
-        for (size_t row = 0; row < grid.size(); ++row)
-        {
-            if (!grid[row].is_string())
-                return fail(at, name + " row " + std::to_string(row) + " is not a text");
-            const std::string& cells = grid[row].get_ref<const std::string&>();
-            size_t rowAt = document.text.find("\"" + cells + "\"", at);
-            if (columns != 0 && cells.size() != columns)
-                return fail(rowAt == std::string::npos ? at : rowAt,
-                            name + " row " + std::to_string(row) + " has " + std::to_string(cells.size()) +
-                                " cells, not " + std::to_string(columns));
-        }
-        if (rows != 0 && grid.size() != rows)
-            return fail(at,
-                        name + " has " + std::to_string(grid.size()) + " rows, not " + std::to_string(rows));
-        return true;
-    };
-    if (!level.is_object() || !level.contains("field"))
-        return fail(0, "a level has no \"field\"");
-    const nlohmann::ordered_json& field = level["field"];
-    const size_t fieldAt = MemberOffset(document.text, "field");
-    if (!field.is_array() || field.empty() || !field[0].is_string())
-        return fail(fieldAt, "\"field\" is not a list of rows");
-    const size_t columns = field[0].get_ref<const std::string&>().size();
-    if (!checkGrid(field, "field", fieldAt, 0, columns))
-        return false;
-    if (level.contains("checkpoints"))
-    {
-        const size_t checkpointsAt = MemberOffset(document.text, "checkpoints");
-        if (!level["checkpoints"].is_object())
-            return fail(checkpointsAt, "\"checkpoints\" is not an object");
-        for (const auto& [key, grid] : level["checkpoints"].items())
-        {
-            if (!checkGrid(grid, "checkpoint " + key, MemberOffset(document.text, key, checkpointsAt),
-                           field.size(), columns))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool EndsWith(const std::string& text, const char* tail)
-{
-    const size_t length = std::strlen(tail);
-    return text.size() > length && text.compare(text.size() - length, length, tail) == 0;
-}
-
-// The names the documents give their clips and sprites: every text member
-// named "sound" or ending in "Sound" names a clip the sound generator made,
-// every one named "icon" or "sprite" or ending in "Icon" or "Sprite" a
-// sprite of an atlas the art generator drew.
-struct KnownNames
-{
-    std::set<std::string> clips;
-    std::set<std::string> sprites;
-};
-
-bool CheckNames(const GameDocument& document, const nlohmann::ordered_json& value, const KnownNames& known,
-                std::string& error)
-{
-    if (value.is_array())
-    {
-        for (const auto& item : value)
-            if (!CheckNames(document, item, known, error))
-                return false;
-        return true;
-    }
-    if (!value.is_object())
-        return true;
-    for (const auto& [key, item] : value.items())
-    {
-        const bool namesSound = key == "sound" || EndsWith(key, "Sound");
-        const bool namesSprite =
-            key == "icon" || key == "sprite" || EndsWith(key, "Icon") || EndsWith(key, "Sprite");
-        if ((namesSound || namesSprite) && item.is_string() && !item.get_ref<const std::string&>().empty())
-        {
-            const std::string& name = item.get_ref<const std::string&>();
-            if ((namesSound ? known.clips : known.sprites).count(name) == 0)
-            {
-                size_t at = document.text.find("\"" + name + "\"", MemberOffset(document.text, key));
-                error = document.file + ":" + Position(document.text, at == std::string::npos ? 0 : at) +
-                        ": no " + (namesSound ? "sound" : "sprite") + " is called \"" + name + "\"";
-                return false;
-            }
-        }
-        if (!CheckNames(document, item, known, error))
-            return false;
-    }
-    return true;
-}
-
-// The sprites the art generator's atlas descriptions name ("n <name>" lines).
-bool ReadSpriteNames(std::set<std::string>& names, std::string& error)
-{
-    for (const std::string& stem : AtlasStems())
-    {
-        const std::string path = std::string(TAVRO_GAME_ART_DIR) + "/" + stem + ".txt";
-        std::string text;
-        if (!ReadWholeFile(path, text))
-        {
-            error = "cannot read the atlas description " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        size_t start = 0;
-        while (start < text.size())
-        {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            if (text.compare(start, 2, "n ") == 0)
-                names.insert(text.substr(start + 2, end - start - 2));
-            start = end + 1;
-        }
-    }
-    return true;
-}
-
-// What the builder stores of content/game and of the generators' output,
-// all read and checked before anything is written.
-struct GameContent
-{
-    std::vector<GameDocument> documents;
-    std::vector<SoundClip> clips;
-};
-
-bool ReadGameContent(const SampleDataSources& sources, GameContent& content, std::string& error)
-{
-    if (!ReadSoundClips(sources.soundFolder, content.clips, error))
-        return false;
-    KnownNames known;
-    for (const SoundClip& clip : content.clips)
-        known.clips.insert(clip.name);
-    if (!ReadSpriteNames(known.sprites, error))
-        return false;
-    content.documents = GameDocuments(sources.contentFolder);
-    for (GameDocument& document : content.documents)
-    {
-        if (!ReadWholeFile(document.file, document.text))
-        {
-            error = "cannot read the game document " + document.file + ": " + std::strerror(errno);
-            return false;
-        }
-        nlohmann::ordered_json parsed;
-        try
-        {
-            parsed = nlohmann::ordered_json::parse(document.text);
-        }
-        catch (const nlohmann::json::parse_error& failure)
-        {
-            // The library's own message after its position.
-            std::string what = failure.what();
-            size_t reason = what.find(": ", what.find("parse error"));
-            what = reason == std::string::npos ? what : what.substr(reason + 2);
-            error = document.file + ":" + Position(document.text, failure.byte == 0 ? 0 : failure.byte - 1) +
-                    ": " + what;
-            return false;
-        }
-        if (document.resourcePath.rfind("levels/", 0) == 0 && !CheckLevel(document, parsed, error))
-            return false;
-        if (!CheckNames(document, parsed, known, error))
-            return false;
-    }
-    return true;
-}
 constexpr int64_t kCubeMeshLocal = 2;
 constexpr int64_t kCubeMaterialLocal = 3;
 constexpr int64_t kSkyMaterialLocal = 4;
@@ -914,7 +624,7 @@ bool WriteGlobalManagers(const std::string& folder, const GameContent& content, 
     PlayerSettings player(kMemBaseObject, kMode);
     player.Reset();
     player.companyName = "Tavro Samples";
-    player.productName = "Tavro Sample";
+    player.productName = kSampleProductName;
     AddManager(writer, kManagerPlayerSettings, player);
     InputManager input(kMemBaseObject, kMode);
     AddManager(writer, kManagerInputManager, input);
@@ -1443,15 +1153,6 @@ bool WriteSharedAssets(const std::string& folder, std::string& error)
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_SkyColor").index) = kSampleSkyColor.ToFloat();
     sky.GetSavedProperties().GetColorRef(FastPropertyName("_GroundColor").index) =
         kSampleGroundColor.ToFloat();
-    for (int i = 0; i < kTitleLetterCount; ++i)
-    {
-        Material& letter = objects.Make<Material>(Reference(0, kFirstTitleMaterialLocal + i));
-        letter.SetName(("Title Letter " + std::to_string(i + 1)).c_str());
-        letter.SetShader(&objects.Make<Shader>(Reference(1, kUnlitShaderLocal)));
-        letter.GetSavedProperties().GetColorRef(FastPropertyName("_Color").index) =
-            kTitleLetterColors[i].ToFloat();
-        preload.m_Assets.push_back(PPtr<Object>(Reference(0, kFirstTitleMaterialLocal + i)));
-    }
     writer.AddValue(kPreloadDataLocal, PreloadData::kClassID, "PreloadData", preload);
     objects.AddTo(writer);
     return Write(writer, folder, kSharedAssetsFileName, error);
@@ -1649,8 +1350,11 @@ bool BuildSampleData(const std::string& dataFolder, std::string& error)
 bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sources,
                      const SampleLevels& levels, std::string& error)
 {
+    GameContentSources from{sources.contentFolder, sources.soundFolder, {}};
+    for (const std::string& stem : AtlasStems())
+        from.atlasDescriptions.push_back(SampleAtlasPath(stem, ".txt"));
     GameContent content;
-    if (!ReadGameContent(sources, content, error))
+    if (!ReadGameContent(from, content, error))
         return false;
     // The folder is written whole beside its place and then moved there, so
     // that a failure leaves the previous folder (or none) and never a part.
@@ -1660,6 +1364,17 @@ bool BuildSampleData(const std::string& dataFolder, const SampleDataSources& sou
     const fs::path building = target.string() + ".building";
     const fs::path previous = target.string() + ".previous";
     fs::remove_all(building, failure);
+    // The folder's parent is made when it is missing, as a fresh build
+    // folder's is.
+    if (target.has_parent_path() && !fs::is_directory(target.parent_path(), failure))
+    {
+        fs::create_directories(target.parent_path(), failure);
+        if (failure)
+        {
+            error = "cannot make " + target.parent_path().string() + ": " + failure.message();
+            return false;
+        }
+    }
     if (!fs::create_directory(building, failure))
     {
         error = "cannot make " + building.string() + ": " + failure.message();

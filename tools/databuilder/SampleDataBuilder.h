@@ -24,12 +24,13 @@
 // (the error shader, local identifier 17, and the clear shader, 68, from
 // content/shaders). The engine's classes must be registered.
 //
-// The game's content is read and checked first: a document that is not JSON,
-// a level whose grids are not rectangles of one size, a document naming a
-// sound no clip has, or a clip that is not a 16-bit PCM wave file is refused
-// with "file:line:column: what" in error. The folder is written whole beside
-// its place ("<folder>.building") and then moved there, so a failure leaves
-// the folder as it was. False with the reason in error.
+// The game's content is read and checked first (ReadGameContent in
+// tools/databuilder/content/GameContent.h): a document the player could not
+// read or build from is refused with "file:line:column: what" in error, and so
+// are a content folder that is missing or holds no document and a clip that
+// is not a 16-bit PCM wave file. The folder is written whole beside its place
+// ("<folder>.building", its parent made when missing) and then moved there,
+// so a failure leaves the folder as it was. False with the reason in error.
 struct SampleDataSources
 {
     std::string contentFolder; // content/game: data/, levels/, waves/, text/
@@ -105,18 +106,57 @@ inline constexpr const char* kSampleDefaultResourcesPath = "Library/tavro defaul
 // The scripts' assemblies the global managers' script manager lists.
 inline constexpr const char* kSampleScriptAssemblies[] = {"TavroEngine.dll", "Assembly - Game.dll"};
 
-// The shared assets the game's levels use: the cube's mesh, and one unlit
-// material for each of the title's letters, from this local identifier on.
+// The shared assets the game's levels use: the cube's mesh.
 inline constexpr int64_t kSampleCubeMeshLocal = 2;
-inline constexpr int64_t kFirstTitleMaterialLocal = 10;
-inline constexpr int kTitleLetterCount = 6;
-inline constexpr ColorRGBA kTitleLetterColors[kTitleLetterCount] = {{224, 64, 48, 255},  {240, 160, 16, 255},
-                                                                    {240, 224, 64, 255}, {64, 192, 96, 255},
-                                                                    {48, 144, 224, 255}, {160, 96, 224, 255}};
-// The letters' size, spacing and height on the title screen (world units).
-inline constexpr float kTitleLetterSize = 0.4f;
-inline constexpr float kTitleLetterPitch = 0.5f;
-inline constexpr float kTitleLetterHeight = 0.6f;
+// The product's name: the player settings carry it, and the title screen
+// shows it, a row of letters a word, each letter a sprite "letter-<capital>"
+// of the "title" atlas (drawn 37 x 45 at 0.01 a pixel) that the tap blows
+// away.
+inline constexpr const char* kSampleProductName = "Tavro Sample";
+inline constexpr const char* kTitleAtlas = "title";
+inline constexpr float kTitleLetterScale = 2.0f;
+// World units between the letters' centres along a row and between the rows;
+// the rows' middle stands this far above the screen's centre.
+inline constexpr float kTitleLetterPitch = 0.8f;
+inline constexpr float kTitleRowPitch = 1.1f;
+inline constexpr float kTitleHeight = 0.5f;
+// The letters' face colour, which fills the middle of each stroke.
+inline constexpr ColorRGBA kTitleLetterFace{0xf4, 0xc0, 0x48, 0xff};
+struct TitleLetter
+{
+    char capital;
+    float x, y; // the centre, in world units from the screen's centre
+};
+// The title's letters in reading order, rows centred.
+inline std::vector<TitleLetter> TitleLetters()
+{
+    std::vector<TitleLetter> letters;
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = kSampleProductName;; ++c)
+    {
+        if (*c == ' ' || *c == '\0')
+        {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            if (*c == '\0')
+                break;
+            continue;
+        }
+        word += char(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+    }
+    for (size_t row = 0; row < words.size(); ++row)
+    {
+        const float y = kTitleHeight + (float(words.size() - 1) * 0.5f - float(row)) * kTitleRowPitch;
+        for (size_t i = 0; i < words[row].size(); ++i)
+        {
+            const float x = (float(i) - float(words[row].size() - 1) * 0.5f) * kTitleLetterPitch;
+            letters.push_back({words[row][i], x, y});
+        }
+    }
+    return letters;
+}
 // The screens' clear colours: whole 8-bit values, so frames show them exactly.
 inline constexpr ColorRGBA kTitleClearColor{24, 16, 40, 255};
 inline constexpr ColorRGBA kStageSelectClearColor{32, 72, 40, 255};

@@ -25,11 +25,6 @@
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 using game::FieldManager;

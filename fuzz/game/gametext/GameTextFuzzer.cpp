@@ -17,11 +17,6 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace
 {
 int Quiet(int, const char*, va_list)

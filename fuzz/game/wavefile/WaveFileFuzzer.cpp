@@ -11,14 +11,6 @@
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
 
-// Managed objects live in the collector's heap, which the leak checker cannot
-// see into: what they hold (lazily made class records among it) would read as
-// leaks.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const char* args[] = {""};

@@ -641,9 +641,12 @@ void FieldManager::ApplySacrificialPits()
     for (int32_t i = 0; i < layout->sacrificialPits->get_Count(); ++i)
     {
         SacrificialPitInfo* pit = pravik::NotNull(layout->sacrificialPits->get_Item(i));
-        for (int32_t r = pit->bottom; r <= pit->top; ++r)
+        // Only the cells on the board: a rectangle reaching past it would
+        // have the walk count through cells that are not there.
+        const int32_t top = std::min(pit->top, rows - 1), right = std::min(pit->right, columns - 1);
+        for (int32_t r = std::max(pit->bottom, 0); r <= top; ++r)
         {
-            for (int32_t c = pit->left; c <= pit->right; ++c)
+            for (int32_t c = std::max(pit->left, 0); c <= right; ++c)
             {
                 if (Tile* tile = CreateTile(r, c, Tile::kAbyss, true))
                     tile->pitIndex = i;
@@ -658,6 +661,7 @@ void FieldManager::PlaceDecorations()
         return;
     for (DecorationInfo* decoration : *layout->decorations)
     {
+        pravik::NotNull(decoration);
         if (!IsInsideGrid(decoration->row, decoration->col) ||
             GetTile(decoration->row, decoration->col) == nullptr)
             continue;
@@ -684,6 +688,7 @@ void FieldManager::SetUpRails()
         return;
     for (RailInfo* rail : *layout->rails)
     {
+        pravik::NotNull(rail);
         Tile* start = GetTile(rail->startRow, rail->startCol);
         if (start == nullptr)
             continue;

@@ -10,7 +10,7 @@ namespace game
 
 namespace
 {
-void Debug(const std::string& text)
+void HostDebug(const std::string& text)
 {
     if (AnalyticsLog::Enabled)
         AnalyticsLog::Debug(System::String::New("Analytics host: " + text));
@@ -78,7 +78,7 @@ void AnalyticsHost::OnLevelWasLoaded(int32_t level)
 
 void AnalyticsHost::OnApplicationPause(bool paused)
 {
-    Debug(paused ? "paused" : "resumed");
+    HostDebug(paused ? "paused" : "resumed");
     IAnalyticsHostListener* target = Target();
     if (target == nullptr)
         return;
@@ -90,14 +90,14 @@ void AnalyticsHost::OnApplicationPause(bool paused)
 
 void AnalyticsHost::OnApplicationQuit()
 {
-    Debug("quitting");
+    HostDebug("quitting");
     if (IAnalyticsHostListener* target = Target())
         target->Pause();
 }
 
 void AnalyticsHost::OnDestroy()
 {
-    Debug("destroyed");
+    HostDebug("destroyed");
 }
 
 } // namespace game

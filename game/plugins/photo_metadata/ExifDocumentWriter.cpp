@@ -16,7 +16,7 @@ namespace game
 namespace
 {
 using ExifDocumentWriterBytes = pravik::Array<uint8_t>;
-using Directory = System::Collections::Generic::SortedDictionary<TagId, TagValue*>;
+using TagDirectory = System::Collections::Generic::SortedDictionary<TagId, TagValue*>;
 
 constexpr TagId kExifPointer = static_cast<TagId>(134665);
 constexpr TagId kGpsPointer = static_cast<TagId>(134853);
@@ -96,9 +96,9 @@ void ExifDocument::BuildExifSegment(bool keepMakerNote)
     static constexpr TagGroup kOrder[] = {TagGroup::Image, TagGroup::Exif, TagGroup::Gps, TagGroup::Interop,
                                           TagGroup::Thumbnail};
     // Each directory by ascending tag: TIFF readers expect their entries so.
-    Directory* maps[5];
-    for (Directory*& m : maps)
-        m = pravik::New<Directory>();
+    TagDirectory* maps[5];
+    for (TagDirectory*& m : maps)
+        m = pravik::New<TagDirectory>();
     for (auto pair : *properties)
     {
         TagValue* value = pair.value;
@@ -108,9 +108,9 @@ void ExifDocument::BuildExifSegment(bool keepMakerNote)
             if (value->get_Group() == kOrder[g])
                 maps[g]->set_Item(value->get_TagId(), value);
     }
-    Directory* image = maps[0];
-    Directory* exif = maps[1];
-    auto pointTo = [](Directory* holder, TagId pointer, Directory* target)
+    TagDirectory* image = maps[0];
+    TagDirectory* exif = maps[1];
+    auto pointTo = [](TagDirectory* holder, TagId pointer, TagDirectory* target)
     {
         if (target->get_Count() > 0 && !holder->ContainsKey(pointer))
             holder->Add(pointer, pravik::New<UIntTagValue>(pointer, 0u));
@@ -139,7 +139,7 @@ void ExifDocument::BuildExifSegment(bool keepMakerNote)
     for (int g = 0; g < 5; ++g)
     {
         starts[g] = out.Size();
-        Directory* m = maps[g];
+        TagDirectory* m = maps[g];
         TagGroup group = kOrder[g];
         int32_t n = m->get_Count();
         // The records, held where the collector sees them.

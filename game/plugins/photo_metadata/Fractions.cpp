@@ -284,6 +284,30 @@ UnsignedFraction operator-(double x, UnsignedFraction a)
 {
     return UnsignedFraction::FromDouble(x) - a;
 }
+UnsignedFraction operator*(UnsignedFraction a, float x)
+{
+    return UnsignedFraction::FromFloat(a.ToFloat() * x);
+}
+UnsignedFraction operator*(float x, UnsignedFraction a)
+{
+    return a * x;
+}
+UnsignedFraction operator/(UnsignedFraction a, float x)
+{
+    return UnsignedFraction::FromFloat(a.ToFloat() / x);
+}
+UnsignedFraction operator+(UnsignedFraction a, float x)
+{
+    return UnsignedFraction::FromFloat(a.ToFloat() + x);
+}
+UnsignedFraction operator-(UnsignedFraction a, float x)
+{
+    return UnsignedFraction::FromFloat(a.ToFloat() - x);
+}
+UnsignedFraction operator-(float x, UnsignedFraction a)
+{
+    return UnsignedFraction::FromFloat(x) - a;
+}
 UnsignedFraction& operator++(UnsignedFraction& a)
 {
     a = a + UnsignedFraction::New(1, 1);
@@ -480,6 +504,30 @@ SignedFraction operator-(SignedFraction a, double x)
 SignedFraction operator-(double x, SignedFraction a)
 {
     return SignedFraction::FromDouble(x) - a;
+}
+SignedFraction operator*(SignedFraction a, float x)
+{
+    return SignedFraction::FromFloat(a.ToFloat() * x);
+}
+SignedFraction operator*(float x, SignedFraction a)
+{
+    return a * x;
+}
+SignedFraction operator/(SignedFraction a, float x)
+{
+    return SignedFraction::FromFloat(a.ToFloat() / x);
+}
+SignedFraction operator+(SignedFraction a, float x)
+{
+    return SignedFraction::FromFloat(a.ToFloat() + x);
+}
+SignedFraction operator-(SignedFraction a, float x)
+{
+    return SignedFraction::FromFloat(a.ToFloat() - x);
+}
+SignedFraction operator-(float x, SignedFraction a)
+{
+    return SignedFraction::FromFloat(x) - a;
 }
 SignedFraction& operator++(SignedFraction& a)
 {

@@ -1,5 +1,7 @@
 #include "game/plugins/platform/GameServicesSettings.h"
 
+#include "game/plugins/platform/InspectorAttributes.h"
+
 namespace game
 {
 
@@ -7,7 +9,37 @@ using System::String;
 
 namespace
 {
+using TavroEngine::TooltipTextAttribute;
+
 constexpr uint16_t kIdentifierStored = pravik::kFieldPublic;
+
+const pravik::AttributeDecl kGlobalIDTooltip[] = {
+    PRAVIK_ATTRIBUTE(TooltipTextAttribute,
+                     String::New("String used to uniquely identify achievement across all the platforms."))};
+const pravik::AttributeDecl kPlatformIDsTooltip[] = {PRAVIK_ATTRIBUTE(
+    TooltipTextAttribute, String::New("Collection of identifiers, where each identifier is used "
+                                      "to identify achievement in a specific platform game "
+                                      "server."))};
+const pravik::AttributeDecl kNoOfStepsTooltip[] = {PRAVIK_ATTRIBUTE(
+    TooltipTextAttribute, String::New("The number of steps required to complete an achievement. "
+                                      "Must be greater than 0."))};
+const pravik::AttributeDecl kLeaderboardIDsTooltip[] = {
+    PRAVIK_ATTRIBUTE(TooltipTextAttribute,
+                     String::New("Store additional information about all the leaderboards that are used."))};
+const pravik::AttributeDecl kAchievementIDsTooltip[] = {
+    PRAVIK_ATTRIBUTE(TooltipTextAttribute,
+                     String::New("Store additional information about all the achievements that are used."))};
+const pravik::AttributeDecl kBannerTooltip[] = {
+    PRAVIK_ATTRIBUTE(TooltipTextAttribute,
+                     String::New("If checked, a banner is displayed when an achievement is completed."))};
+const pravik::AttributeDecl kApplicationIDAttributes[] = {
+    PRAVIK_ATTRIBUTE(TooltipTextAttribute, String::New("Your application id in Google Play services.")),
+    PRAVIK_ATTRIBUTE(RebuildNoteAttribute),
+};
+const pravik::AttributeDecl kCompletedFormatsTooltip[] = {PRAVIK_ATTRIBUTE(
+    TooltipTextAttribute, String::New("String formats used to derive completed achievement "
+                                      "description. Note: Achievement title will be inserted in "
+                                      "place of token '#'."))};
 constexpr uint32_t kIdentifierRecord = pravik::kTypePublic | pravik::kTypeSerializable;
 const pravik::ClassGetter kIdentifierInterfaces[] = {&pravik::ClassOf<IIdentifierContainer>};
 
@@ -25,9 +57,9 @@ pravik::MethodInfo kIdContainerMethods[] = {
     PRAVIK_METHOD(IDContainer, MatchesPlatformID, kPublicMethod),
 };
 pravik::FieldInfo kAchievementMetadataFields[] = {
-    PRAVIK_FIELD(AchievementMetadata, GlobalID, kIdentifierStored),
-    PRAVIK_FIELD(AchievementMetadata, PlatformIDs, kIdentifierStored),
-    PRAVIK_FIELD(AchievementMetadata, NoOfSteps, kIdentifierStored),
+    PRAVIK_FIELD_ATTR(AchievementMetadata, GlobalID, kIdentifierStored, kGlobalIDTooltip),
+    PRAVIK_FIELD_ATTR(AchievementMetadata, PlatformIDs, kIdentifierStored, kPlatformIDsTooltip),
+    PRAVIK_FIELD_ATTR(AchievementMetadata, NoOfSteps, kIdentifierStored, kNoOfStepsTooltip),
 };
 pravik::MethodInfo kAchievementMetadataMethods[] = {
     PRAVIK_METHOD_AS(".ctor", static_cast<AchievementFromLegacy>(&AchievementMetadata::Ctor), kPublicMethod),
@@ -46,15 +78,18 @@ pravik::MethodInfo kLeaderboardMetadataMethods[] = {
     PRAVIK_METHOD(LeaderboardMetadata, get_PlatformIDs, kVirtualMethod),
 };
 pravik::FieldInfo kGameServicesIosFields[] = {
-    PRAVIK_FIELD(GameServicesIOSSettings, ShowDefaultAchievementCompletionBanner, kIdentifierStored),
+    PRAVIK_FIELD_ATTR(GameServicesIOSSettings, ShowDefaultAchievementCompletionBanner, kIdentifierStored,
+                      kBannerTooltip),
 };
 pravik::FieldInfo kGameServicesAndroidFields[] = {
-    PRAVIK_FIELD(GameServicesAndroidSettings, ApplicationID, kIdentifierStored),
-    PRAVIK_FIELD(GameServicesAndroidSettings, CompletedDescriptionFormats, kIdentifierStored),
+    PRAVIK_FIELD_ATTR(GameServicesAndroidSettings, ApplicationID, kIdentifierStored,
+                      kApplicationIDAttributes),
+    PRAVIK_FIELD_ATTR(GameServicesAndroidSettings, CompletedDescriptionFormats, kIdentifierStored,
+                      kCompletedFormatsTooltip),
 };
 pravik::FieldInfo kGameServicesSettingsFields[] = {
-    PRAVIK_FIELD(GameServicesSettings, LeaderboardIDs, kIdentifierStored),
-    PRAVIK_FIELD(GameServicesSettings, AchievementIDs, kIdentifierStored),
+    PRAVIK_FIELD_ATTR(GameServicesSettings, LeaderboardIDs, kIdentifierStored, kLeaderboardIDsTooltip),
+    PRAVIK_FIELD_ATTR(GameServicesSettings, AchievementIDs, kIdentifierStored, kAchievementIDsTooltip),
     PRAVIK_FIELD(GameServicesSettings, IOS, kIdentifierStored),
     PRAVIK_FIELD(GameServicesSettings, Android, kIdentifierStored),
     PRAVIK_FIELD(GameServicesSettings, LegacyAchievements, kIdentifierStored),

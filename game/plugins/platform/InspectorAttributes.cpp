@@ -17,6 +17,9 @@ pravik::MethodInfo kEnumTypeAttributeMethods[] = {
 pravik::FieldInfo kTextAttributeFields[] = {
     PRAVIK_FIELD(TextAttribute, Text, pravik::kFieldPublic),
 };
+pravik::FieldInfo kRebuildNoteAttributeFields[] = {
+    PRAVIK_FIELD(RebuildNoteAttribute, Text, pravik::kFieldPublic),
+};
 pravik::FieldInfo kCommandButtonFields[] = {
     PRAVIK_FIELD(CommandButton, Label, pravik::kFieldPublic),
     PRAVIK_FIELD(CommandButton, Description, pravik::kFieldPublic),
@@ -40,6 +43,10 @@ PRAVIK_DEFINE_CLASS(TextAttribute, {.image = kGameImage,
                                     .name = "TextAttribute",
                                     .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                     .fields = kTextAttributeFields});
+PRAVIK_DEFINE_CLASS(RebuildNoteAttribute, {.image = kGameImage,
+                                           .name = "RebuildNoteAttribute",
+                                           .flags = pravik::kTypePublic | pravik::kTypeSealed,
+                                           .fields = kRebuildNoteAttributeFields});
 PRAVIK_DEFINE_CLASS(CommandButton, {.image = kGameImage,
                                     .name = "CommandButton",
                                     .flags = pravik::kTypePublic | pravik::kTypeSealed,
@@ -48,6 +55,12 @@ PRAVIK_DEFINE_CLASS(CommandButtonsAttribute, {.image = kGameImage,
                                               .name = "CommandButtonsAttribute",
                                               .flags = pravik::kTypePublic | pravik::kTypeSealed,
                                               .fields = kCommandButtonsAttributeFields});
+
+void RebuildNoteAttribute::Ctor()
+{
+    InspectorPropertyAttribute::Ctor();
+    Text = System::String::New(kText);
+}
 
 bool EnumTypeAttribute::IsEnum() const
 {

@@ -49,6 +49,18 @@ public:
     System::String* Text;
 };
 
+// Marks a setting whose change reaches the device only with the plug-in's
+// native files built again (feature switches, platform identifiers).
+class RebuildNoteAttribute final : public TavroEngine::InspectorPropertyAttribute
+{
+    PRAVIK_OBJECT(RebuildNoteAttribute, TavroEngine::InspectorPropertyAttribute)
+public:
+    static constexpr const char* kText = "Takes effect once the plug-in's native files are built again.";
+    void Ctor();
+
+    System::String* Text;
+};
+
 class CommandButton final : public pravik::Object
 {
     PRAVIK_OBJECT(CommandButton, pravik::Object)

@@ -2,6 +2,7 @@
 
 #include "game/plugins/console/DebugConsole.h"
 #include "game/plugins/platform/BridgeSingleton.h"
+#include "game/plugins/platform/InspectorAttributes.h"
 
 namespace game
 {
@@ -10,27 +11,72 @@ using System::String;
 
 namespace
 {
+using TavroEngine::TooltipTextAttribute;
+
 constexpr uint16_t kSettingsStored = pravik::kFieldPublic;
 constexpr uint32_t kSettingsRecord = pravik::kTypePublic | pravik::kTypeSerializable;
 
+// A switch's tooltip and the note that a change needs the native files built again.
+#define SWITCH_ATTRIBUTES(name, text)                                                                        \
+    const pravik::AttributeDecl name[] = {                                                                   \
+        PRAVIK_ATTRIBUTE(TooltipTextAttribute, String::New(text)),                                           \
+        PRAVIK_ATTRIBUTE(RebuildNoteAttribute),                                                              \
+    }
+SWITCH_ATTRIBUTES(kAddressBookSwitch,
+                  "If enabled, Address Book feature will be active within your application.");
+SWITCH_ATTRIBUTES(kCloudServicesSwitch,
+                  "If enabled, Cloud Services feature will be active within your application.");
+SWITCH_ATTRIBUTES(kGameServicesSwitch,
+                  "If enabled, Game Services feature will be active within your application.");
+SWITCH_ATTRIBUTES(kMediaLibrarySwitch,
+                  "If enabled, Media Library feature will be active within your application.");
+SWITCH_ATTRIBUTES(kNetworkConnectivitySwitch,
+                  "If enabled, Network Connectivity feature will be active within your application.");
+SWITCH_ATTRIBUTES(kNotificationServiceSwitch,
+                  "If enabled, Notification Service feature will be active within your application.");
+SWITCH_ATTRIBUTES(kSharingSwitch, "If enabled, Sharing feature will be active within your application.");
+SWITCH_ATTRIBUTES(kTwitterSwitch, "If enabled, Twitter feature will be active within your application.");
+SWITCH_ATTRIBUTES(kWebViewSwitch, "If enabled, WebView feature will be active within your application.");
+SWITCH_ATTRIBUTES(kGrowthServiceSwitch,
+                  "If enabled, Soomla Grow service will be active within your application.");
+SWITCH_ATTRIBUTES(kPushServiceSwitch,
+                  "If enabled, One Signal service will be active within your application.");
+#undef SWITCH_ATTRIBUTES
+
+const pravik::AttributeDecl kAndroidStoreIdentifierTooltip[] = {PRAVIK_ATTRIBUTE(
+    TooltipTextAttribute, String::New("The string that identifies your app in Google Play Store."))};
+
+// The editor's game-services buttons: refresh the simulator's data, reset its achievements.
+pravik::Array<String*>* GameServicesCommands()
+{
+    auto* commands = pravik::Array<String*>::New(2u);
+    commands->Data()[0] = String::New(
+        "Refresh Simulator;Updates simulator data with current config values.;RefreshEditorGameCenter");
+    commands->Data()[1] =
+        String::New("Reset Achievements;Resets all achievement progress.;ResetEditorGameCenterAchievements");
+    return commands;
+}
+const pravik::AttributeDecl kGameServicesCommands[] = {
+    PRAVIK_ATTRIBUTE(CommandButtonsAttribute, 1, GameServicesCommands())};
+
 pravik::FieldInfo kSettingsIosFields[] = {
     PRAVIK_FIELD(ApplicationIOSSettings, StoreIdentifier, kSettingsStored)};
-pravik::FieldInfo kSettingsAndroidFields[] = {
-    PRAVIK_FIELD(ApplicationAndroidSettings, StoreIdentifier, kSettingsStored)};
+pravik::FieldInfo kSettingsAndroidFields[] = {PRAVIK_FIELD_ATTR(
+    ApplicationAndroidSettings, StoreIdentifier, kSettingsStored, kAndroidStoreIdentifierTooltip)};
 pravik::FieldInfo kSettingsSwitchFields[] = {
-    PRAVIK_FIELD(FeatureSwitches, UsesAddressBook, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesCloudServices, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesGameServices, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesMediaLibrary, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesNetworkConnectivity, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesNotificationService, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesSharing, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesTwitter, kSettingsStored),
-    PRAVIK_FIELD(FeatureSwitches, UsesWebView, kSettingsStored),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesAddressBook, kSettingsStored, kAddressBookSwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesCloudServices, kSettingsStored, kCloudServicesSwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesGameServices, kSettingsStored, kGameServicesSwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesMediaLibrary, kSettingsStored, kMediaLibrarySwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesNetworkConnectivity, kSettingsStored, kNetworkConnectivitySwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesNotificationService, kSettingsStored, kNotificationServiceSwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesSharing, kSettingsStored, kSharingSwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesTwitter, kSettingsStored, kTwitterSwitch),
+    PRAVIK_FIELD_ATTR(FeatureSwitches, UsesWebView, kSettingsStored, kWebViewSwitch),
 };
 pravik::FieldInfo kSettingsAddonFields[] = {
-    PRAVIK_FIELD(AddonServiceSwitches, UsesGrowthService, kSettingsStored),
-    PRAVIK_FIELD(AddonServiceSwitches, UsesPushService, kSettingsStored),
+    PRAVIK_FIELD_ATTR(AddonServiceSwitches, UsesGrowthService, kSettingsStored, kGrowthServiceSwitch),
+    PRAVIK_FIELD_ATTR(AddonServiceSwitches, UsesPushService, kSettingsStored, kPushServiceSwitch),
 };
 pravik::FieldInfo kSettingsApplicationFields[] = {
     PRAVIK_FIELD(ApplicationSettings, IOS, kSettingsStored),
@@ -58,7 +104,7 @@ pravik::FieldInfo kSettingsAssetFields[] = {
     PRAVIK_FIELD(PlatformSettings, Application, kSettingsStored),
     PRAVIK_FIELD(PlatformSettings, Utility, kSettingsStored),
     PRAVIK_FIELD(PlatformSettings, CloudServices, kSettingsStored),
-    PRAVIK_FIELD(PlatformSettings, GameServices, kSettingsStored),
+    PRAVIK_FIELD_ATTR(PlatformSettings, GameServices, kSettingsStored, kGameServicesCommands),
     PRAVIK_FIELD(PlatformSettings, AdditionalSettings, kSettingsStored),
 };
 pravik::MethodInfo kSettingsApplicationMethods[] = {

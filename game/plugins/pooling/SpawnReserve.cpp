@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/plugins/pooling/PoolRegistry.h"
+#include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
@@ -74,12 +75,16 @@ pravik::MethodInfo kItemMethods[] = {
     PRAVIK_CTOR(PreRuntimePoolItem, kPublicMethod),
     PRAVIK_METHOD(PreRuntimePoolItem, Start, kPrivateMethod),
 };
+const pravik::AttributeDecl kItemAttributes[] = {
+    PRAVIK_ATTRIBUTE(TavroEngine::ComponentMenuPath, System::String::New("Pre-Runtime Pool Item")),
+};
 } // namespace
 
 PRAVIK_DEFINE_CLASS(PreRuntimePoolItem, {.image = kGameImage,
                                          .name = "PreRuntimePoolItem",
                                          .fields = kItemFields,
-                                         .methods = kItemMethods});
+                                         .methods = kItemMethods,
+                                         .attributes = kItemAttributes});
 PRAVIK_DEFINE_CLASS(SpawnReserve, {.image = kGameImage,
                                    .name = "SpawnReserve",
                                    .fields = kSpawnReserveFields,

@@ -31,7 +31,7 @@ using TavroEngine::Vector2;
 using TavroEngine::Vector3;
 using TavroEngine::Vector4;
 using Builder = px2dSpriteMeshBuilder;
-template <class T> using List = System::Collections::Generic::List<T>;
+using System::Collections::Generic::List;
 
 const pravik::EnumValue kKindNames[] = {{"emptySlot", 0},    {"plainSprite", 1},   {"tiledSprite", 2},
                                         {"slicedSprite", 3}, {"clippedSprite", 4}, {"textBlock", 5}};
@@ -49,6 +49,27 @@ pravik::FieldInfo kStaticSpriteBatcherEntryFields[] = {
     FIELD(px2dBatchEntry, anchor),         FIELD(px2dBatchEntry, placementMatrix),
     FIELD(px2dBatchEntry, boxCentre),      FIELD(px2dBatchEntry, boxExtents),
 };
+#define PROPERTY(name)                                                                                       \
+    PRAVIK_METHOD(px2dBatchEntry, get_##name, kAccessorMethod),                                              \
+        PRAVIK_METHOD(px2dBatchEntry, set_##name, kAccessorMethod)
+pravik::MethodInfo kStaticSpriteBatcherEntryMethods[] = {
+    PRAVIK_CTOR(px2dBatchEntry, kPublicMethod),
+    PRAVIK_METHOD(px2dBatchEntry, IsDrawn, kPublicMethod),
+    PRAVIK_METHOD(px2dBatchEntry, HasEntryFlag, kPublicMethod),
+    PRAVIK_METHOD(px2dBatchEntry, SetEntryFlag, kPublicMethod),
+    PRAVIK_METHOD(px2dBatchEntry, SpriteRecord, kPublicMethod),
+    PROPERTY(ClipRegionLow),
+    PROPERTY(BorderLow),
+    PROPERTY(ClipRegionHigh),
+    PROPERTY(BorderHigh),
+    PROPERTY(ExtentSize),
+    PROPERTY(BoxDepthOffset),
+    PROPERTY(BoxDepthExtent),
+    PROPERTY(TextContent),
+    PROPERTY(BoxCentre),
+    PROPERTY(BoxExtents),
+};
+#undef PROPERTY
 pravik::FieldInfo kBatcherFields[] = {
     FIELD(px2dStaticSpriteBatcher, formatVersion),
     FIELD(px2dStaticSpriteBatcher, batchEntries),
@@ -199,7 +220,8 @@ PRAVIK_DEFINE_ENUM(px2dBatchEntryKind, {.image = kGameImage,
 PRAVIK_DEFINE_CLASS(px2dBatchEntry, {.image = kGameImage,
                                      .name = "px2dBatchEntry",
                                      .flags = kSerializable,
-                                     .fields = kStaticSpriteBatcherEntryFields});
+                                     .fields = kStaticSpriteBatcherEntryFields,
+                                     .methods = kStaticSpriteBatcherEntryMethods});
 PRAVIK_DEFINE_CLASS(px2dStaticSpriteBatcher, {.image = kGameImage,
                                               .name = "px2dStaticSpriteBatcher",
                                               .fields = kBatcherFields,
@@ -741,7 +763,8 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                      s_SecondUvs, offset);
             if (drawing && text != nullptr)
             {
-                input = px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->textContent);
+                input =
+                    px2dTextLayout::Prepare(text, text->fontData->GetResolved(), entry->get_TextContent());
                 px2dTextLayout::QuadBufferSizes(input, nv, ni);
             }
         }
@@ -765,7 +788,7 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
                         Builder::DescribePlainSprite(nv, ni, record);
                     break;
                 case px2dBatchEntryKind::tiledSprite:
-                    Builder::DescribeTiledSprite(nv, ni, record, entry->extent);
+                    Builder::DescribeTiledSprite(nv, ni, record, entry->get_ExtentSize());
                     break;
                 case px2dBatchEntryKind::slicedSprite:
                     Builder::DescribeSlicedSprite(nv, ni, record,
@@ -871,27 +894,28 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
             case px2dBatchEntryKind::tiledSprite:
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
-                Builder::FillTiledSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
-                                                 px2dSpriteAnchor(entry->anchor), unit, entry->extent,
-                                                 entry->boxDepthOffset, entry->boxDepthExtent);
-                Builder::FillTiledSpriteIndices(indices, indexOffset, offset, record, entry->extent);
+                Builder::FillTiledSpriteGeometry(
+                    positions, uvs, offset, boxCentre, boxExtents, record, px2dSpriteAnchor(entry->anchor),
+                    unit, entry->get_ExtentSize(), entry->get_BoxDepthOffset(), entry->get_BoxDepthExtent());
+                Builder::FillTiledSpriteIndices(indices, indexOffset, offset, record,
+                                                entry->get_ExtentSize());
                 break;
             case px2dBatchEntryKind::slicedSprite:
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
-                Builder::FillSlicedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
-                                                  px2dSpriteAnchor(entry->anchor), unit, entry->extent,
-                                                  entry->cornerLow, entry->cornerHigh, entry->boxDepthOffset,
-                                                  entry->boxDepthExtent);
+                Builder::FillSlicedSpriteGeometry(
+                    positions, uvs, offset, boxCentre, boxExtents, record, px2dSpriteAnchor(entry->anchor),
+                    unit, entry->get_ExtentSize(), entry->get_BorderLow(), entry->get_BorderHigh(),
+                    entry->get_BoxDepthOffset(), entry->get_BoxDepthExtent());
                 Builder::FillSlicedSpriteIndices(indices, indexOffset, offset, record,
                                                  entry->HasEntryFlag(px2dBatchEntry::frameOnly));
                 break;
             case px2dBatchEntryKind::clippedSprite:
                 s_Positions.Clear(offset, end);
                 s_Uvs.Clear(offset, end);
-                Builder::FillClippedSpriteGeometry(positions, uvs, offset, boxCentre, boxExtents, record,
-                                                   unit, entry->cornerLow, entry->cornerHigh,
-                                                   entry->boxDepthOffset, entry->boxDepthExtent);
+                Builder::FillClippedSpriteGeometry(
+                    positions, uvs, offset, boxCentre, boxExtents, record, unit, entry->get_ClipRegionLow(),
+                    entry->get_ClipRegionHigh(), entry->get_BoxDepthOffset(), entry->get_BoxDepthExtent());
                 Builder::FillClippedSpriteIndices(indices, indexOffset, offset, record);
                 break;
             default:
@@ -913,9 +937,9 @@ void px2dStaticSpriteBatcher::WriteBatchMesh()
         // A batch written again mostly finds its boxes as they were: left
         // alone, the entries' memory stays clean and is not written back.
         if (std::memcmp(&entry->boxCentre, &boxCentre, sizeof boxCentre) != 0)
-            entry->boxCentre = boxCentre;
+            entry->set_BoxCentre(boxCentre);
         if (std::memcmp(&entry->boxExtents, &boxExtents, sizeof boxExtents) != 0)
-            entry->boxExtents = boxExtents;
+            entry->set_BoxExtents(boxExtents);
 
         if (!placed)
             PlaceVertices(positions->Data() + offset, nv, *placement, spriteScale, flatten);
@@ -1156,8 +1180,8 @@ void px2dStaticSpriteBatcher::WriteBatchColliders3D(TavroEngine::MeshCollider* m
         case ColliderSource::EntryBox:
         {
             bool fromRecord = SourceOf(entry, record, false) == ColliderSource::RecordBox;
-            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->boxCentre;
-            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->boxExtents;
+            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->get_BoxCentre();
+            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->get_BoxExtents();
             Builder::FillBoxMesh(vertices, indices, vertexOffset, indexOffset, vertexOffset, placement,
                                  centre, half, entry->spriteScale);
             indexOffset += 36;
@@ -1232,8 +1256,8 @@ void px2dStaticSpriteBatcher::WriteBatchColliders2D(pravik::Array<TavroEngine::E
         else if (source == ColliderSource::RecordBox || source == ColliderSource::EntryBox)
         {
             bool fromRecord = source == ColliderSource::RecordBox;
-            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->boxCentre;
-            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->boxExtents;
+            Vector3 centre = fromRecord ? record->colliderPoints->Data()[0] : entry->get_BoxCentre();
+            Vector3 half = fromRecord ? record->colliderPoints->Data()[1] : entry->get_BoxExtents();
             Vector3 low = centre - half;
             Vector3 high = centre + half;
             box->Data()[0] = map(Vector2(low.x, low.y));

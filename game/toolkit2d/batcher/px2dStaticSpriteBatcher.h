@@ -45,6 +45,29 @@ public:
     // Null without a collection or with sprite -1.
     px2dSpriteRecord* SpriteRecord();
 
+    // The fields by what they mean for the entry's kind: a clipped sprite's
+    // clip rectangle and a sliced one's borders share the two corners.
+    TavroEngine::Vector2 get_ClipRegionLow() { return cornerLow; }
+    void set_ClipRegionLow(TavroEngine::Vector2 value) { cornerLow = value; }
+    TavroEngine::Vector2 get_BorderLow() { return cornerLow; }
+    void set_BorderLow(TavroEngine::Vector2 value) { cornerLow = value; }
+    TavroEngine::Vector2 get_ClipRegionHigh() { return cornerHigh; }
+    void set_ClipRegionHigh(TavroEngine::Vector2 value) { cornerHigh = value; }
+    TavroEngine::Vector2 get_BorderHigh() { return cornerHigh; }
+    void set_BorderHigh(TavroEngine::Vector2 value) { cornerHigh = value; }
+    TavroEngine::Vector2 get_ExtentSize() { return extent; }
+    void set_ExtentSize(TavroEngine::Vector2 value) { extent = value; }
+    float get_BoxDepthOffset() { return boxDepthOffset; }
+    void set_BoxDepthOffset(float value) { boxDepthOffset = value; }
+    float get_BoxDepthExtent() { return boxDepthExtent; }
+    void set_BoxDepthExtent(float value) { boxDepthExtent = value; }
+    System::String* get_TextContent() { return textContent; }
+    void set_TextContent(System::String* value) { textContent = value; }
+    TavroEngine::Vector3 get_BoxCentre() { return boxCentre; }
+    void set_BoxCentre(TavroEngine::Vector3 value) { boxCentre = value; }
+    TavroEngine::Vector3 get_BoxExtents() { return boxExtents; }
+    void set_BoxExtents(TavroEngine::Vector3 value) { boxExtents = value; }
+
     // What a plain sprite's write reads and writes lies first, in as few
     // cache lines as it fits: a large batch's entries stream through the
     // caches once a write.

@@ -24,6 +24,7 @@ public:
     bool Contains(pravik::Object* value) const { return m_List->Contains(value); }
     void RemoveAt(int32_t index) { m_List->RemoveAt(index); }
     void Clear() { m_List->Clear(); }
+    CollectionEnumerator* GetEnumerator() const { return m_List->GetEnumerator(); }
 
     Generic::List<pravik::Object*>* m_List;
 };
@@ -46,6 +47,7 @@ public:
     bool ContainsKey(pravik::Object* key) const { return m_Table->ContainsKey(key); }
     void Remove(pravik::Object* key) { m_Table->Remove(key); }
     void Clear() { m_Table->Clear(); }
+    CollectionEnumerator* GetEnumerator() const { return m_Table->GetEnumerator(); }
 
     Generic::Dictionary<pravik::Object*, pravik::Object*>* m_Table;
 };

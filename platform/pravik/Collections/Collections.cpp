@@ -5,6 +5,7 @@
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/Collections/SortedDictionary.h"
+#include "platform/pravik/Throw.h"
 
 namespace System::Collections::Generic
 {
@@ -112,6 +113,7 @@ pravik::MethodInfo kArrayListMethods[] = {
     PRAVIK_METHOD(ArrayList, get_Item, kAccessor | pravik::kMethodVirtual),
     PRAVIK_METHOD(ArrayList, set_Item, kAccessor | pravik::kMethodVirtual),
     PRAVIK_METHOD(ArrayList, Clear, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(ArrayList, GetEnumerator, kMethodPublic | pravik::kMethodVirtual),
 };
 pravik::MethodInfo kHashtableMethods[] = {
     PRAVIK_CTOR(Hashtable, kMethodPublic),
@@ -120,7 +122,21 @@ pravik::MethodInfo kHashtableMethods[] = {
     PRAVIK_METHOD(Hashtable, get_Item, kAccessor | pravik::kMethodVirtual),
     PRAVIK_METHOD(Hashtable, set_Item, kAccessor | pravik::kMethodVirtual),
     PRAVIK_METHOD(Hashtable, ContainsKey, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(Hashtable, GetEnumerator, kMethodPublic | pravik::kMethodVirtual),
 };
+pravik::MethodInfo kCollectionEnumeratorMethods[] = {
+    PRAVIK_METHOD(CollectionEnumerator, MoveNext, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(CollectionEnumerator, get_Current, kAccessor | pravik::kMethodVirtual),
+    PRAVIK_METHOD(CollectionEnumerator, Reset, kMethodPublic | pravik::kMethodVirtual),
+    PRAVIK_METHOD(CollectionEnumerator, get_Key, kAccessor),
+    PRAVIK_METHOD(CollectionEnumerator, get_Value, kAccessor),
+};
+pravik::FieldInfo kCollectionEnumeratorFields[] = {
+    PRAVIK_FIELD(CollectionEnumerator, m_Values, pravik::kFieldPrivate),
+    PRAVIK_FIELD(CollectionEnumerator, m_Keys, pravik::kFieldPrivate),
+    PRAVIK_FIELD(CollectionEnumerator, m_Index, pravik::kFieldPrivate),
+};
+const pravik::ClassGetter kEnumeratorInterfaces[] = {&pravik::ClassOf<IEnumerator>};
 const pravik::ClassGetter kListInterfaces[] = {&pravik::ClassOf<IList>};
 const pravik::ClassGetter kDictionaryInterfaces[] = {&pravik::ClassOf<IDictionary>};
 } // namespace
@@ -135,5 +151,18 @@ PRAVIK_DEFINE_CLASS(Hashtable, {.nameSpace = "System.Collections",
                                 .flags = pravik::kTypePublic | pravik::kTypeSerializable,
                                 .interfaces = kDictionaryInterfaces,
                                 .methods = kHashtableMethods});
+PRAVIK_DEFINE_CLASS(CollectionEnumerator, {.nameSpace = "System.Collections",
+                                           .name = "CollectionEnumerator",
+                                           .flags = pravik::kTypeSealed,
+                                           .interfaces = kEnumeratorInterfaces,
+                                           .fields = kCollectionEnumeratorFields,
+                                           .methods = kCollectionEnumeratorMethods});
+
+uint32_t CollectionEnumerator::Position() const
+{
+    if (m_Index < 0 || m_Index >= int32_t(m_Values->Length()))
+        pravik::ThrowInvalidOperation("Enumeration has either not started or has already finished.");
+    return uint32_t(m_Index);
+}
 
 } // namespace System::Collections

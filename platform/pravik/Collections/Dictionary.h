@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/pravik/Collections/CollectionClass.h"
+#include "platform/pravik/Collections/CollectionEnumerator.h"
 #include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
@@ -173,6 +174,22 @@ public:
         int32_t m_Index;
         int32_t m_Version;
     };
+    // An enumerator over the entries as they are now, in enumeration order.
+    System::Collections::CollectionEnumerator* GetEnumerator() const
+    {
+        const auto count = static_cast<uint32_t>(get_Count());
+        auto* keys = pravik::Array<pravik::Object*>::New(count);
+        auto* values = pravik::Array<pravik::Object*>::New(count);
+        uint32_t i = 0;
+        for (const Pair& pair : *this)
+        {
+            keys->Data()[i] = System::Collections::CollectionEnumerator::AsObject(pair.key);
+            values->Data()[i] = System::Collections::CollectionEnumerator::AsObject(pair.value);
+            ++i;
+        }
+        return pravik::New<System::Collections::CollectionEnumerator>(values, keys);
+    }
+
     Iterator begin() const { return Iterator(this, 0); }
     Iterator end() const { return Iterator(this, INT32_MAX); }
 
@@ -325,10 +342,11 @@ template <typename K, typename V> pravik::ClassInfo* Dictionary<K, V>::StaticCla
     constexpr uint16_t kPublic = pravik::kMethodPublic;
     constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
     static pravik::MethodInfo methods[] = {
-        pravik::MakeConstructor<D>(kPublic),   PRAVIK_METHOD(D, get_Count, kAccessor),
-        PRAVIK_METHOD(D, get_Item, kAccessor), PRAVIK_METHOD(D, set_Item, kAccessor),
-        PRAVIK_METHOD(D, Add, kPublic),        PRAVIK_METHOD(D, ContainsKey, kPublic),
-        PRAVIK_METHOD(D, Remove, kPublic),     PRAVIK_METHOD(D, Clear, kPublic),
+        pravik::MakeConstructor<D>(kPublic),      PRAVIK_METHOD(D, get_Count, kAccessor),
+        PRAVIK_METHOD(D, get_Item, kAccessor),    PRAVIK_METHOD(D, set_Item, kAccessor),
+        PRAVIK_METHOD(D, Add, kPublic),           PRAVIK_METHOD(D, ContainsKey, kPublic),
+        PRAVIK_METHOD(D, Remove, kPublic),        PRAVIK_METHOD(D, Clear, kPublic),
+        PRAVIK_METHOD(D, GetEnumerator, kPublic),
     };
     return detail::MakeCollectionClass<D, System::Collections::IDictionary, K, V>(
         "Dictionary`2", &DictionaryDefinition, methods);

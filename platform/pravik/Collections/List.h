@@ -12,6 +12,7 @@
 
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Collections/CollectionClass.h"
+#include "platform/pravik/Collections/CollectionEnumerator.h"
 #include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
@@ -126,6 +127,15 @@ public:
             std::sort(_items->Data(), _items->Data() + _size, less);
         ++_version;
     }
+    // An enumerator over the items as they are now.
+    System::Collections::CollectionEnumerator* GetEnumerator() const
+    {
+        auto* items = pravik::Array<pravik::Object*>::New(static_cast<uint32_t>(_size));
+        for (int32_t i = 0; i < _size; ++i)
+            items->Data()[i] = System::Collections::CollectionEnumerator::AsObject(_items->Data()[i]);
+        return pravik::New<System::Collections::CollectionEnumerator>(items, nullptr);
+    }
+
     pravik::Array<T>* ToArray() const
     {
         auto* a = pravik::Array<T>::New(static_cast<uint32_t>(_size));
@@ -218,12 +228,13 @@ template <typename T> pravik::ClassInfo* List<T>::StaticClass()
     constexpr uint16_t kPublic = pravik::kMethodPublic;
     constexpr uint16_t kAccessor = pravik::kMethodPublic | pravik::kMethodSpecialName;
     static pravik::MethodInfo methods[] = {
-        pravik::MakeConstructor<L>(kPublic),   PRAVIK_METHOD(L, get_Count, kAccessor),
-        PRAVIK_METHOD(L, get_Item, kAccessor), PRAVIK_METHOD(L, set_Item, kAccessor),
-        PRAVIK_METHOD(L, Add, kPublic),        PRAVIK_METHOD(L, Insert, kPublic),
-        PRAVIK_METHOD(L, RemoveAt, kPublic),   PRAVIK_METHOD(L, Remove, kPublic),
-        PRAVIK_METHOD(L, IndexOf, kPublic),    PRAVIK_METHOD(L, Contains, kPublic),
-        PRAVIK_METHOD(L, Clear, kPublic),      PRAVIK_METHOD(L, ToArray, kPublic),
+        pravik::MakeConstructor<L>(kPublic),      PRAVIK_METHOD(L, get_Count, kAccessor),
+        PRAVIK_METHOD(L, get_Item, kAccessor),    PRAVIK_METHOD(L, set_Item, kAccessor),
+        PRAVIK_METHOD(L, Add, kPublic),           PRAVIK_METHOD(L, Insert, kPublic),
+        PRAVIK_METHOD(L, RemoveAt, kPublic),      PRAVIK_METHOD(L, Remove, kPublic),
+        PRAVIK_METHOD(L, IndexOf, kPublic),       PRAVIK_METHOD(L, Contains, kPublic),
+        PRAVIK_METHOD(L, Clear, kPublic),         PRAVIK_METHOD(L, ToArray, kPublic),
+        PRAVIK_METHOD(L, GetEnumerator, kPublic),
     };
     return detail::MakeCollectionClass<L, System::Collections::IList, T>("List`1", &ListDefinition, methods,
                                                                          fields);

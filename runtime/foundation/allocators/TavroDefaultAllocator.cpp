@@ -1,5 +1,6 @@
 #include "runtime/foundation/allocators/TavroDefaultAllocator.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -386,13 +387,22 @@ template <class LLAlloc> TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator(
                 if (third == nullptr)
                     continue;
                 for (int k = 0; k < 32; ++k)
-                    LLAlloc::Free(third[k]);
-                LLAlloc::Free(third);
+                    if (!IsCutTable(third[k]))
+                        LLAlloc::Free(third[k]);
+                if (!IsCutTable(third))
+                    LLAlloc::Free(third);
             }
-            LLAlloc::Free(second);
+            if (!IsCutTable(second))
+                LLAlloc::Free(second);
         }
         LLAlloc::Free(region.top);
         region.top = nullptr;
+    }
+    while (m_TableSlabs != nullptr)
+    {
+        void* before = reinterpret_cast<void*>(static_cast<size_t*>(m_TableSlabs)[0]);
+        LLAlloc::Free(m_TableSlabs);
+        m_TableSlabs = before;
     }
     LLAlloc::Free(m_Unrecorded);
 }

@@ -137,6 +137,15 @@ private:
     void* ChildTable(void** table, unsigned index, int entries, size_t bytes);
     // Frees the table at index of table; true when table is left empty.
     bool DropChildTable(void** table, unsigned index, int entries, size_t bytes);
+    // With thread caches the tables below a region's top stay until the heap
+    // goes: they are cut from zeroed slabs of the system heap rather than
+    // taken one by one. A heap whose blocks keep landing at fresh addresses
+    // (the sanitizers' heaps hold freed blocks back for a long while) would
+    // otherwise ask the system for a table on nearly every step of its work
+    // and keep it, which a leak check takes for memory that is never given
+    // back. Null when the system has none.
+    void* CutTable(size_t bytes);
+    bool IsCutTable(const void* table) const;
     // A block's statistics follow from its header.
     bool RegisterBlock(void* user);
     void UnregisterBlock(void* user);
@@ -200,6 +209,11 @@ private:
     template <class Field> int64_t SumOfCaches(Field field) const;
 
     Region m_Regions[kRegionCount] = {};
+    // The slabs the tables are cut from (each starts with the link to the one
+    // before, then its size), and what is left of the newest; under m_Mutex.
+    void* m_TableSlabs = nullptr;
+    char* m_TableSlabFree = nullptr;
+    size_t m_TableSlabLeft = 0;
     // Blocks whose address needed a sixth region: kept in a plain list so that
     // they are still owned and freed correctly.
     void** m_Unrecorded = nullptr;

@@ -26,7 +26,7 @@ void* TavroDefaultAllocator<LLAlloc>::ChildTable(void** table, unsigned index, i
 {
     if (table[index] == nullptr)
     {
-        void* child = LLAlloc::CallocChecked(1, bytes);
+        void* child = HasThreadCaches() ? CutTable(bytes) : LLAlloc::CallocChecked(1, bytes);
         if (child == nullptr)
             return nullptr;
         StoreShared(&table[index], child);
@@ -34,6 +34,45 @@ void* TavroDefaultAllocator<LLAlloc>::ChildTable(void** table, unsigned index, i
         AddBookkeeping(bytes);
     }
     return table[index];
+}
+
+// Slabs grow from a page to 256 KiB: a heap that needs few tables takes
+// little, one that needs many asks the system seldom.
+template <class LLAlloc> void* TavroDefaultAllocator<LLAlloc>::CutTable(size_t bytes)
+{
+    constexpr size_t kHead = 16;
+    bytes = (bytes + 15) & ~size_t(15);
+    if (m_TableSlabLeft < bytes)
+    {
+        size_t size = 4096;
+        if (m_TableSlabs != nullptr)
+            size = std::min<size_t>(static_cast<size_t*>(m_TableSlabs)[1] * 2, 256 * 1024);
+        auto* slab = static_cast<size_t*>(LLAlloc::CallocChecked(1, size));
+        if (slab == nullptr)
+            return nullptr;
+        slab[0] = reinterpret_cast<size_t>(m_TableSlabs);
+        slab[1] = size;
+        m_TableSlabs = slab;
+        m_TableSlabFree = reinterpret_cast<char*>(slab) + kHead;
+        m_TableSlabLeft = size - kHead;
+        AddBookkeeping(kHead);
+    }
+    void* table = m_TableSlabFree;
+    m_TableSlabFree += bytes;
+    m_TableSlabLeft -= bytes;
+    return table;
+}
+
+template <class LLAlloc> bool TavroDefaultAllocator<LLAlloc>::IsCutTable(const void* table) const
+{
+    for (auto* slab = static_cast<const size_t*>(m_TableSlabs); slab != nullptr;
+         slab = reinterpret_cast<const size_t*>(slab[0]))
+    {
+        const char* begin = reinterpret_cast<const char*>(slab);
+        if (static_cast<const char*>(table) >= begin && static_cast<const char*>(table) < begin + slab[1])
+            return true;
+    }
+    return false;
 }
 
 template <class LLAlloc>

@@ -5,12 +5,12 @@
 
 namespace
 {
-StaticInitializationTable g_Table; // zero-initialized storage, no constructor runs
+StaticInitializationTable g_StaticTable; // zero-initialized storage, no constructor runs
 }
 
 StaticInitializationTable& GetStaticInitializationTable()
 {
-    return g_Table;
+    return g_StaticTable;
 }
 
 void StaticInitializationTable::Register(StaticCallback init, StaticCallback cleanup, int order,
@@ -55,15 +55,15 @@ void StaticInitializationTable::ExecuteCleanup()
 
 void RegisterStaticInitAndCleanup(StaticCallback init, StaticCallback cleanup, int order, void* userData)
 {
-    g_Table.Register(init, cleanup, order, userData);
+    g_StaticTable.Register(init, cleanup, order, userData);
 }
 
 void ExecuteStaticInitializations()
 {
-    g_Table.ExecuteInitializations();
+    g_StaticTable.ExecuteInitializations();
 }
 
 void ExecuteStaticCleanup()
 {
-    g_Table.ExecuteCleanup();
+    g_StaticTable.ExecuteCleanup();
 }

@@ -284,6 +284,9 @@ public:
     }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    // Mesh colliders of this mesh bake private collision copies under any scale.
+    bool GetForceBakeCollision() const { return m_ForceBakeCollision; }
+    void SetForceBakeCollision(bool force) { m_ForceBakeCollision = force; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -371,6 +374,7 @@ private:
     uint8_t m_MeshCompression = 0;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    bool m_ForceBakeCollision = false;
 
     // What an edit of the vertices reads first shares one cache line: the
     // payload, the flags, the held notices and where the colours and the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "runtime/foundation/containers/EngineString.h"
@@ -60,8 +61,23 @@ KeywordTable* g_Keywords = nullptr;
 // Names by index, for GetName in constant time (the same copies as the keys).
 const char* g_NamesByIndex[kMaxShaderKeywords] = {};
 
+// The names past the limit reported so far. Each new one makes a message the
+// log keeps (it is logged once), so only the first few are: a damaged
+// material or program of endless new names would otherwise grow the log's
+// memory by a listing of every keyword for each of them.
+constexpr size_t kMostReportedPastLimit = 32;
+std::set<std::string>* g_ReportedPastLimit = nullptr;
+
 void ReportLimit(const char* name)
 {
+    if (g_ReportedPastLimit == nullptr)
+        g_ReportedPastLimit = new std::set<std::string>();
+    if (g_ReportedPastLimit->count(name) == 0)
+    {
+        if (g_ReportedPastLimit->size() == kMostReportedPastLimit)
+            return;
+        g_ReportedPastLimit->insert(name);
+    }
     EngineString message("Maximum number (");
     message += std::to_string(kMaxShaderKeywords).c_str();
     message += ") of shader keywords exceeded, keyword ";
@@ -95,6 +111,8 @@ void ShaderKeywordMap::Cleanup()
     TavroDelete(g_Keywords, kMemShader);
     g_Keywords = nullptr;
     std::fill(std::begin(g_NamesByIndex), std::end(g_NamesByIndex), nullptr);
+    delete g_ReportedPastLimit;
+    g_ReportedPastLimit = nullptr;
 }
 
 bool ShaderKeywordMap::Exists()

@@ -47,6 +47,13 @@ bool IPhysics::BakeCollisionMesh(Mesh*, int, int, dynamic_array<uint8_t>& bytes)
 
 void IPhysics::SetClothVertices(Cloth*, const void*, const void*, uint32_t, uint32_t, bool) {}
 
+void IPhysics::ReleaseKitObject(KitObjectHandle) {}
+
+KitObjectHandle IPhysics::CreateHeightField(const HeightFieldDescription&)
+{
+    return nullptr;
+}
+
 void IPhysics::FreeCookedData(void*) {}
 
 bool IPhysics::IsValidCookedData(int, const uint8_t* bytes, uint32_t length)

@@ -16,6 +16,17 @@ class Rigidbody;
 
 // A collision mesh of the physics kit; opaque to everything but the kit.
 using CollisionMeshHandle = void*;
+// Another object of the physics kit, held as the kit's common base: opaque
+// to everything but the kit, and given back through ReleaseKitObject.
+using KitObjectHandle = void*;
+
+// A grid of heights for the physics kit: rows x columns samples, row by row.
+struct HeightFieldDescription
+{
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    const int16_t* heights = nullptr;
+};
 
 // Kinds of collision mesh.
 enum CollisionMeshKind : int
@@ -65,6 +76,10 @@ public:
     // normals with the stride); with applyNow the cloth writes its particles back at once.
     virtual void SetClothVertices(Cloth* cloth, const void* positions, const void* normals, uint32_t count,
                                   uint32_t stride, bool applyNow);
+    // Gives a kit object back (null is ignored).
+    virtual void ReleaseKitObject(KitObjectHandle object);
+    // A kit height field of the heights, or null when they make none.
+    virtual KitObjectHandle CreateHeightField(const HeightFieldDescription& description);
     // From bytes in the kit's cooked format (convex when not 0).
     virtual CollisionMeshHandle CreateCollisionMeshFromCookedData(int convex, const uint8_t* bytes,
                                                                   uint32_t length) = 0;

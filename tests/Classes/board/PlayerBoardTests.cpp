@@ -4,10 +4,14 @@
 // screenshot with the layer and one without it differ exactly there; a
 // crusher seizes a weak invader with its four streaks and its white chips
 // and leaves a husk; an invader that dies marked by a bounty chest pays the
-// chest's gold when its coin has flown to the chest; a barricade on the
-// first route sends a trail along the new way; the route's zone moves its
-// target when the anchor is cut off, an invader walks to it, and the target
-// comes back when the way opens.
+// chest's gold when its coin has flown to the chest; a blast chips the
+// goblin it chills, a tar pool slows, a blade at its last tier throws its
+// shards with their smoke, a barracks pulses its rally cell and raises a
+// guard there; a barricade on the first route sends a trail along the new
+// way; the route's zone moves its target when the anchor is cut off, an
+// invader walks to it, and the target comes back when the way opens; the
+// third stage stands with the crusher and the bounty chest its layout
+// places.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +36,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/HudController.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/RouteTrail.h"
 #include "game/menus/SpriteParticle.h"
 #include "game/menus/SpriteParticlePool.h"
@@ -73,14 +78,19 @@ constexpr uint64_t kShotFrame = 150;
 constexpr uint64_t kHideFrame = 153;
 constexpr uint64_t kBareShotFrame = 156;
 constexpr uint64_t kShowFrame = 159;
-constexpr uint64_t kCrushFrame = 170;  // a crusher and a goblin held on it
-constexpr uint64_t kBountyFrame = 420; // a bounty chest and a goblin held beside it
-constexpr uint64_t kMarkedFrame = 480; // the goblin marked, then killed
-constexpr uint64_t kOldWayFrame = 640; // a trail of the way before the barricade
-constexpr uint64_t kBarricadeFrame = 645;
-constexpr uint64_t kCutFrame = 660; // the anchor's last way in closed, a goblin sent
-constexpr uint64_t kWalkDeadline = 1500;
-constexpr uint64_t kLastFrame = 1520;
+constexpr uint64_t kCrushFrame = 170;      // a crusher and a goblin held on it
+constexpr uint64_t kBountyFrame = 420;     // a bounty chest and a goblin held beside it
+constexpr uint64_t kMarkedFrame = 480;     // the goblin marked, then killed
+constexpr uint64_t kBarracksFrame = 560;   // a barracks, its rally cell chosen at once
+constexpr uint64_t kEffectsDeadline = 880; // the guard raised, the blade's salvo thrown
+constexpr uint64_t kOldWayFrame = 900;     // a trail of the way before the barricade
+constexpr uint64_t kBarricadeFrame = 905;
+constexpr uint64_t kCutFrame = 920; // the anchor's last way in closed, a goblin sent
+constexpr uint64_t kWalkDeadline = 1760;
+// The third stage, whose layout puts a crusher and a bounty chest on its
+// routes.
+constexpr uint64_t kThirdStageFrame = 1770;
+constexpr uint64_t kLastFrame = 1800;
 
 // Stage 1's cells the test uses: the crusher on the second route, the bounty
 // chest on the first, the two ways into the first route's zone anchor.
@@ -88,6 +98,13 @@ constexpr int32_t kCrusherRow = 1, kCrusherCol = 3;
 constexpr int32_t kBountyRow = 5, kBountyCol = 5;
 constexpr int32_t kNorthRow = 3, kSouthRow = 1, kWayCol = 9;
 constexpr int32_t kZone = 1;
+// The corner west of the first route's entrance: a blast facing down with a
+// goblin before it, a blade at its last tier and a tar pool, each with a
+// goblin held on it; the barracks in the pocket south of the middle walls.
+constexpr int32_t kBlastRow = 4, kBlastCol = 2;
+constexpr int32_t kBladeRow = 3, kBladeCol = 3;
+constexpr int32_t kTarRow = 2, kTarCol = 1;
+constexpr int32_t kBarracksRow = 2, kBarracksCol = 5, kRallyRow = 1;
 
 struct Streak
 {
@@ -116,10 +133,19 @@ struct Seen
     // The bounty.
     bool marked = false, markedByChest = false;
     int32_t goldAtDeath = -1, goldAfter = -1, reward = -1, earned = -1;
+    int32_t trapGoldAtDeath = -1, trapGoldAfter = -1; // the run's account of gold paid by traps
     int32_t flyers = 0;
     bool flyerToChest = false;
     float firstFlyerDistance = -1, lastFlyerDistance = -1;
     int32_t goldBeforeArrival = -1;
+    // The blast, the tar pool, the blade and the barracks.
+    bool chilled = false;
+    int32_t frostChips = 0;
+    float tarSlow = 0;
+    int32_t shards = 0, smokePuffs = -1;
+    bool rallyChosen = false, rallyPulse = false;
+    int32_t guards = 0, guardSide = -1;
+    float guardFromRally = -1;
     // The barricade's trail.
     std::vector<std::pair<int32_t, int32_t>> oldWay, newWay;
     int32_t newTrails = 0, startCells = 0;
@@ -131,6 +157,8 @@ struct Seen
     bool cutTargetInZone = false;
     bool walkerReachedTarget = false;
     bool anchorAfterReopening = false;
+    // The third stage's prebuilt traps.
+    std::vector<int32_t> prebuilt;
 };
 
 std::pair<int32_t, int32_t> CellOf(Tile* tile)
@@ -198,10 +226,12 @@ struct Picture
     }
 };
 
-void LoadStageOne(LoadSceneOperation*& load)
+void LoadStage(LoadSceneOperation*& load, const char* stage)
 {
     using namespace game;
-    UserDataManager::set_CurrentStage(DataRepository::GetStageInfo(System::String::New("crypt-1")));
+    UserDataManager::set_CurrentStage(DataRepository::GetStageInfo(System::String::New(stage)));
+    if (load != nullptr)
+        load->Release();
     load = RequestSceneLoad("Stage", -1, kLoadSceneSingle, true);
 }
 
@@ -236,6 +266,11 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     Unit* walker = nullptr;
     game::PickupFlyer* flyer = nullptr;
     std::set<game::RouteTrail*> trailsBefore;
+    Unit* blastGoblin = nullptr;
+    Unit* tarGoblin = nullptr;
+    game::BarracksTrap* barracks = nullptr;
+    Vector2 bladeAt;
+    uint32_t shardsBefore = 0;
     bool watchingFlyer = false, walking = false;
     controller.SetFrameStartObserver(
         [&](uint64_t frame)
@@ -245,7 +280,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
             {
                 DataRepository::get_Instance();
                 UserDataManager::get_Instance()->progress->TutorialStep = 17;
-                LoadStageOne(load);
+                LoadStage(load, "crypt-1");
                 return;
             }
             FieldManager* board = FieldManager::Instance;
@@ -323,6 +358,77 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 }
             }
 
+            if (frame == kCrushFrame)
+            {
+                board->PlaceTrap(kBlastRow, kBlastCol, TrapType::Blast, 0, false);
+                blastGoblin = HeldGoblin(board, 0, kBlastRow - 1, kBlastCol);
+                Trap* blade = board->PlaceTrap(kBladeRow, kBladeCol, TrapType::Blade, 0, false);
+                blade->SetTier(4);
+                bladeAt = blade->get_Position();
+                HeldGoblin(board, 0, kBladeRow, kBladeCol);
+                board->PlaceTrap(kTarRow, kTarCol, TrapType::SlowField, 0, false);
+                tarGoblin = HeldGoblin(board, 1, kTarRow, kTarCol);
+                shardsBefore = TavroEngine::Object::FindObjectsOfType<KnockbackProjectile>()->Length();
+            }
+            if (frame > kCrushFrame && !seen.chilled && TavroEngine::Object::op_Implicit(blastGoblin) &&
+                blastGoblin->HasCondition(0))
+            {
+                seen.chilled = true;
+                for (SpriteParticle* particle : *SpriteParticlePool::liveParticles)
+                {
+                    const TavroEngine::Color colour = particle->sprite->GetColor();
+                    const Vector2 d = particle->get_Position() - blastGoblin->get_Position();
+                    seen.frostChips += particle->age < 0.05f && d.get_magnitude() < 0.05f &&
+                                               colour.r == 0.7f && colour.g == 0.9f && colour.b == 1.0f
+                                           ? 1
+                                           : 0;
+                }
+            }
+            if (frame > kCrushFrame && seen.tarSlow == 0 && TavroEngine::Object::op_Implicit(tarGoblin))
+                if (Condition* slow = tarGoblin->conditions->Data()[1])
+                    seen.tarSlow = slow->SpeedFactor;
+            if (frame > kCrushFrame && seen.smokePuffs < 0)
+            {
+                const int32_t made =
+                    int32_t(TavroEngine::Object::FindObjectsOfType<KnockbackProjectile>()->Length()) -
+                    int32_t(shardsBefore);
+                if (made >= 4)
+                {
+                    seen.shards = made;
+                    seen.smokePuffs = 0;
+                    for (SpriteParticle* particle : *SpriteParticlePool::liveParticles)
+                        seen.smokePuffs += particle->age < 0.05f &&
+                                                   SpriteName(particle) == DungeonDecorator::kSmokeSprite &&
+                                                   (particle->get_Position() - bladeAt).get_magnitude() < 0.1f
+                                               ? 1
+                                               : 0;
+                }
+            }
+            if (frame == kBarracksFrame)
+            {
+                barracks = pravik::As<BarracksTrap>(
+                    board->PlaceTrap(kBarracksRow, kBarracksCol, TrapType::Barracks, 0, false));
+                barracks->OnPositionInput(FieldManager::GetCellCenter(kRallyRow, kBarracksCol));
+                seen.rallyChosen = barracks->rallyTile == board->GetTile(kRallyRow, kBarracksCol);
+                const Vector2 rally = FieldManager::GetCellCenter(kRallyRow, kBarracksCol);
+                for (SpriteParticle* particle : *SpriteParticlePool::liveParticles)
+                    seen.rallyPulse =
+                        seen.rallyPulse || (SpriteName(particle) == DungeonDecorator::kTouchMarkerSprite &&
+                                            (particle->get_Position() - rally).get_magnitude() < 0.01f);
+            }
+            if (frame > kBarracksFrame && barracks != nullptr && seen.guards == 0 &&
+                barracks->GetUnitCount() > 0)
+            {
+                Unit* guard = barracks->units->get_Item(0);
+                seen.guards = barracks->GetUnitCount();
+                seen.guardSide = guard->side;
+                seen.guardFromRally =
+                    (guard->get_Position() - FieldManager::GetCellCenter(kRallyRow, kBarracksCol))
+                        .get_magnitude();
+            }
+            if (frame == kEffectsDeadline && barracks != nullptr)
+                board->RemoveOccupant(kBarracksRow, kBarracksCol);
+
             if (frame == kBountyFrame)
             {
                 chest = pravik::As<BountyTrap>(
@@ -336,6 +442,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 seen.markedByChest = mark != nullptr && mark->Source == chest;
                 marked->TakeDamage(0, 0, -1, 1000.0f);
                 seen.goldAtDeath = flow->get_Gold();
+                seen.trapGoldAtDeath = flow->GetGoldEntry(GameFlowManager::kGoldTraps);
                 watchingFlyer = true;
             }
             if (watchingFlyer && chest != nullptr)
@@ -361,11 +468,25 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 {
                     watchingFlyer = false;
                     seen.goldAfter = flow->get_Gold();
+                    seen.trapGoldAfter = flow->GetGoldEntry(GameFlowManager::kGoldTraps);
                     seen.reward = chest->reward;
                     seen.earned = chest->earned;
                 }
             }
 
+            if (frame == kThirdStageFrame)
+            {
+                LoadStage(load, "crypt-3");
+                return;
+            }
+            if (frame > kThirdStageFrame)
+            {
+                if (frame == kLastFrame - 1 && board->get_Rows() == 8)
+                    for (auto [row, col] : {std::pair{1, 8}, std::pair{6, 8}})
+                        if (Trap* standing = board->GetTile(row, col)->trap)
+                            seen.prebuilt.push_back(int32_t(standing->kind));
+                return;
+            }
             Route* first = board->GetRoute(0);
             CheckpointArea* zone = board->GetRouteLink(kZone);
             if (frame == kOldWayFrame)
@@ -485,9 +606,28 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     EXPECT_LE(seen.chips, 6);
     EXPECT_EQ(seen.whiteChips, seen.chips);
 
+    // The blast chilled the goblin before it and one frost chip flew off
+    // it; the tar pool slowed the goblin in it by its factor; the blade at
+    // its last tier threw four shards, each with one or two puffs of smoke
+    // from the blade; the barracks took the cell beside it as its rally
+    // cell, which pulsed, and raised a guard (a defender) there.
+    EXPECT_TRUE(seen.chilled);
+    EXPECT_EQ(seen.frostChips, 1);
+    EXPECT_FLOAT_EQ(seen.tarSlow, 0.65f);
+    EXPECT_EQ(seen.shards, 4);
+    EXPECT_GE(seen.smokePuffs, 4);
+    EXPECT_LE(seen.smokePuffs, 8);
+    EXPECT_TRUE(seen.rallyChosen);
+    EXPECT_TRUE(seen.rallyPulse);
+    EXPECT_EQ(seen.guards, 1);
+    EXPECT_EQ(seen.guardSide, 0);
+    EXPECT_GE(seen.guardFromRally, 0.0f);
+    EXPECT_LE(seen.guardFromRally, 0.08f * 1.5f);
+
     // The bounty: the goblin beside the chest wore its mark; its death paid
     // the kill at once, then one coin flew from the body to the chest, and
-    // on arrival the chest paid its 5 gold, earned them and no more.
+    // on arrival the chest paid its 5 gold, in the run's account of gold
+    // paid by traps, earned them and no more.
     EXPECT_TRUE(seen.marked);
     EXPECT_TRUE(seen.markedByChest);
     EXPECT_EQ(seen.flyers, 1);
@@ -497,6 +637,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     EXPECT_EQ(seen.goldBeforeArrival, seen.goldAtDeath);
     EXPECT_EQ(seen.reward, 5);
     EXPECT_EQ(seen.goldAfter, seen.goldAtDeath + seen.reward);
+    EXPECT_EQ(seen.trapGoldAfter, seen.trapGoldAtDeath + seen.reward);
     EXPECT_EQ(seen.earned, seen.reward);
 
     // The barricade north of the anchor: the way before it went through its
@@ -524,6 +665,9 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     EXPECT_TRUE(seen.cutTargetInZone);
     EXPECT_TRUE(seen.walkerReachedTarget) << log.Console();
     EXPECT_TRUE(seen.anchorAfterReopening);
+
+    // The third stage stands with its crusher and its bounty chest.
+    EXPECT_EQ(seen.prebuilt, (std::vector<int32_t>{int32_t(TrapType::Crusher), int32_t(TrapType::Bounty)}));
 
     EndLaunchedApplication(controller);
     SetTimeManagerClock(nullptr);

@@ -4,7 +4,9 @@
 
 #include "Classes/TavroAppController.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "platform/uikit/UIKitException.h"
 #include "platform/uikit/UIKitScreen.h"
+#include "tests/platform/uikit/UIKitReportCapture.h"
 
 TEST(OrientationSupport, QuarterAndHalfTurnsMoveBetweenTheFourOrientations)
 {
@@ -58,3 +60,31 @@ TEST(FramePacing, TheFrameIntervalQuantisesTheRateToSixtyOverAWholeNumber)
                            Row{20, 3}, Row{1, 60}, Row{0, 1}, Row{-1, 1}})
         EXPECT_EQ(FrameIntervalForRate(row.rate), row.interval) << row.rate;
 }
+
+namespace
+{
+int g_PreviousHandlerCalls = 0;
+void PreviousHandler(const UIKitException&)
+{
+    ++g_PreviousHandlerCalls;
+}
+
+// The shell's handler logs an uncaught exception's name, reason and stack,
+// then hands it to the handler installed before it.
+TEST(UncaughtExceptions, TheShellLogsTheExceptionAndPassesItOn)
+{
+    UIKitUncaughtExceptionHandler saved = UIKitGetUncaughtExceptionHandler();
+    UIKitSetUncaughtExceptionHandler(&PreviousHandler);
+    TavroInstallUncaughtExceptionHandler();
+    ASSERT_EQ(UIKitGetUncaughtExceptionHandler(), &TavroUncaughtExceptionHandler);
+
+    UIKitReportCapture reports;
+    UIKitException exception = UIKitMakeException("NSInvalidArgumentException", "no such view");
+    ASSERT_FALSE(exception.callStackSymbols.empty());
+    UIKitGetUncaughtExceptionHandler()(exception);
+    EXPECT_TRUE(reports.Contains("Uncaught exception: NSInvalidArgumentException: no such view\n(\n    " +
+                                 exception.callStackSymbols[0]));
+    EXPECT_EQ(g_PreviousHandlerCalls, 1);
+    UIKitSetUncaughtExceptionHandler(saved);
+}
+} // namespace

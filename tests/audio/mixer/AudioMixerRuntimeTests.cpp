@@ -516,4 +516,33 @@ TEST_F(AudioMixerThreads, FadersRunOnTheMixerThreadWhileTheMainThreadMovesTheirG
     DestroyAudioMixerMemory(m_Memory, *m_Constant, System(), m_Allocator);
     m_Memory = nullptr;
 }
+
+TEST_F(AudioMixerThreads, TheDucksMeterIsReadWhileTheMixerThreadDucks)
+{
+    AudioMixerDescription description = FourGroups();
+    description.sideChainBuffers = 1;
+    description.effects = {Effect(kAudioMixerEffectDuckVolume, 1)};
+    AudioMixerMemory& memory = Create(description);
+    ASSERT_NE(memory.effects[0].dsp, nullptr);
+    AudioEffectState* state = nullptr;
+    memory.effects[0].dsp->getUserData(reinterpret_cast<void**>(&state));
+    ASSERT_NE(state, nullptr);
+    const NativeAudioEffectDefinition& duck =
+        GetAudioMixerBuiltInEffect(AudioMixerBuiltInEffect::kDuckVolume).GetDefinition();
+    RouteAudioMixerOutput(memory, m_Manager->GetMasterGroup());
+    ConstantVoice voice(System(), 0.25f);
+    voice.Play(memory.groups[1]);
+    float meter[2] = {-std::numeric_limits<float>::infinity(), 0.0f};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; std::isinf(meter[0]) || round < 50; ++round)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the mixer thread never ducked";
+        ASSERT_EQ(duck.getFloatBuffer(state, "Metering", meter, 2), 0);
+        Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LE(meter[1], 0.0f) << "the gain it applied, in decibels";
+    DestroyAudioMixerMemory(m_Memory, *m_Constant, System(), m_Allocator);
+    m_Memory = nullptr;
+}
 } // namespace

@@ -15,6 +15,7 @@
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/DirectorPlayer.h"
 #include "runtime/animation/Playable.h"
+#include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -280,6 +281,36 @@ TEST_F(PlayableNatives, APlayersGraphHandsItsUserDataToTheScriptsProcessFrameUnt
     player->Stop();
     director.RunPhase(2);
     EXPECT_EQ(UserDataNode::calls, 2) << "a stopped graph is processed no more";
+    DestroyObjectWithChecks(player, true);
+    director.RunPhase(2);
+}
+
+TEST_F(PlayableNatives, AnUnloadedLevelTakesTheScriptsPlayablesWithIt)
+{
+    DirectorManager& director = GetDirectorManager();
+    director.RunPhase(3);
+    const int live = director.LivePlayableCount();
+    ScriptedNode* first = Make<ProcessingNode>();
+    ScriptedNode* second = Make();
+    director.RunPhase(3);
+    ASSERT_EQ(director.LivePlayableCount(), live + 2);
+    const int16_t index = NodeOf(first)->GetScriptMethodsIndex();
+    ASSERT_GT(index, 0);
+    GlobalCallbacks::Get().levelUnloaded.Invoke();
+    EXPECT_EQ(director.LivePlayableCount(), live);
+    EXPECT_EQ(NodeOf(first), nullptr);
+    EXPECT_EQ(NodeOf(second), nullptr);
+    EXPECT_EQ(director.GetScriptMethods(index), nullptr) << "the classes are looked up afresh";
+
+    // Before the objects are destroyed every player lets go of its graph.
+    ScriptedNode* bound = Make<UserDataNode>();
+    director.RunPhase(2);
+    auto* player =
+        static_cast<DirectorPlayer*>(ProduceObject<DirectorPlayer>(kMemBaseObject, kCreateObjectDefault));
+    AllocateAndRegisterInstanceID(player);
+    player->Play(NodeOf(bound), nullptr);
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Invoke();
+    EXPECT_EQ(NodeOf(bound), nullptr);
     DestroyObjectWithChecks(player, true);
     director.RunPhase(2);
 }

@@ -76,7 +76,8 @@ TEST_F(DataRepositoryScene, TheSampleDocumentsLoadWithTheirKeyDefaultsAndBackRef
     std::string order;
     for (auto entry : *DataRepository::GetTrapTable())
         order += game::EnumMemberName(entry.key)->ToUtf8() + " ";
-    EXPECT_EQ(order, "Spikes Arrow Barricade Blast Turrets Crossbow Mortar Crusher Bounty ");
+    EXPECT_EQ(order, "Spikes Arrow Barricade Blast Turrets Crossbow Mortar Crusher Bounty Barracks Blade "
+                     "SlowField Push ");
 
     EXPECT_EQ(DataRepository::GetSpellInfo(SpellType::Meteor)->bonus->ToUtf8(), "$SPELL_Meteor_BONUS");
     EXPECT_EQ(DataRepository::GetSpellUpgradeInfo(SpellType::Meteor)->maxLevel, 50);

@@ -157,6 +157,20 @@ TEST_F(FieldManagerScene, PitsDecorationsAndRailsComeFromTheLayoutAndTheCustomSc
     EXPECT_EQ(m_Board->GetTile(2, 1)->type, Tile::kRail);
 }
 
+// A pit's rectangle may reach past the board: only its cells on the board
+// are walked and made abyss.
+TEST_F(FieldManagerScene, APitReachingPastTheBoardTakesItsCellsOnTheBoardAlone)
+{
+    ASSERT_TRUE(BuildLayout(R"({"route": [["a", "7"]], "field": ["1111", "a007", "1111"],
+      "sacrificialPits": [{"left": -2147483648, "bottom": 0, "right": 2147483647, "top": 0}]})"));
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ(m_Board->GetTile(0, c)->type, Tile::kAbyss) << c;
+        EXPECT_EQ(m_Board->GetTile(0, c)->pitIndex, 0) << c;
+        EXPECT_EQ(m_Board->GetTile(1, c)->pitIndex, -1) << c;
+    }
+}
+
 TEST_F(FieldManagerScene, TrapsComeAndGoWithTheirHooksAndCountersAndRefuseAnOccupiedCell)
 {
     ASSERT_TRUE(BuildBoard({"1111111", "a000007", "1000001", "1111111"}, R"([["a", "7"]])"));
@@ -383,6 +397,17 @@ TEST_F(FieldManagerScene, ABrokenLayoutIsRefusedWithItsNameAndNothingIsBuilt)
         // The fault is kept as logged, for the stage to show.
         ASSERT_NE(m_Board->get_LoadFault(), nullptr) << row.layout;
         EXPECT_TRUE(log.Contains(m_Board->get_LoadFault()->ToUtf8())) << log.Console();
+    }
+    // A null entry among the props fails the build itself, which then
+    // leaves no board either (its tiles go with the frame's end).
+    for (const char* layout :
+         {"{\"field\": [\"a07\"], \"decorations\": [null]}", "{\"field\": [\"a07\"], \"rails\": [null]}"})
+    {
+        ReportCapture log;
+        EXPECT_FALSE(BuildLayout(layout)) << layout;
+        EXPECT_TRUE(log.Contains("could not be built: Object reference not set")) << log.Console();
+        EXPECT_EQ(m_Board->grid, nullptr) << layout;
+        EXPECT_NE(m_Board->get_LoadFault(), nullptr) << layout;
     }
     ReportCapture log;
     EXPECT_FALSE(m_Board->LoadLevel(String::New("nowhere")));

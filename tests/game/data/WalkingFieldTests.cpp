@@ -16,6 +16,7 @@
 #include "game/data/board/FlowShortcuts.h"
 #include "tests/game/data/BoardScene.h"
 #include "tests/managed/engine/TestHelpers.h"
+#include "tests/support/ReportCapture.h"
 
 namespace WalkingFieldTests
 {
@@ -171,6 +172,22 @@ TEST_F(WalkingFields, ACheckpointRouteWalksToItsMarkCellFirstAndThenToItsExit)
     auto* plain = pravik::New<game::CheckpointArea>(m_Board->layout->checkpoints->get_Item(4), area->route);
     plain->markTile = nullptr;
     EXPECT_EQ(managed_tests::RaisedClass([&] { plain->ResolveTarget(); }), "InvalidOperationException");
+}
+
+// A zone map its route zone refuses (rows of unequal length) is an error of
+// the level's data: logged, and the route walks straight to its end.
+TEST_F(WalkingFields, ARouteWhoseZoneMapIsRefusedWalksStraightToItsEnd)
+{
+    const std::string layout = R"({"route": [["a", "4", "7"]],
+      "field": ["1111111", "a000007", "1000001", "1111111"],
+      "checkpoints": {"4": ["1111111", "11111", "11!0001", "1111111"]}})";
+    ReportCapture log;
+    ASSERT_TRUE(BuildLayout(layout));
+    EXPECT_TRUE(log.Contains("A route zone map is refused")) << log.Console();
+    EXPECT_EQ(m_Board->GetRoute(0)->checkpoint, -1);
+    EXPECT_EQ(m_Board->checkpointAreas->get_Count(), 0);
+    ASSERT_EQ(m_Board->groundFlow->get_Item(0)->get_Count(), 1);
+    ExpectVector(Flow(0, 0, false, 2, 2), 1.0f, 0.0f, "toward the exit");
 }
 
 TEST_F(WalkingFields, UnitsNearABlockedSideArePushedBackInProportionToTheirDepth)

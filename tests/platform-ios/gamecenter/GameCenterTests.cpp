@@ -486,8 +486,9 @@ TEST_F(GameCenterTest, TheTopScoreAndLeaderboardQueriesSplitValuesAndReachTheirH
     ScriptingArraySetPointer(users, 0, ScriptingNewString("P2"));
     GcLeaderboard_Internal_LoadScoresWithUsers(self, ScriptingNewString("top"), 1, users);
     EXPECT_NE(handle->m_InternalLeaderboard.m_value, nullptr);
-    EXPECT_EQ(UIKitGameKitJournal().back(), "loadScores top scope 0 time 1 range 1+10 players 1");
+    EXPECT_EQ(UIKitGameKitJournal().back(), "loadPlayers 1") << "the players are loaded first";
     Settle();
+    EXPECT_EQ(UIKitGameKitJournal().back(), "loadScores top scope 0 time 1 range 1+10 players 1");
     EXPECT_EQ(Calls(), (Strings{"SetScores 1 [top P2 800 rank 2 date 0]",
                                 "SetLocalScore top P0 4294967301 rank 7 date 3000000000", "SetMaxRange 40",
                                 "SetTitle Top"}));
@@ -504,6 +505,25 @@ TEST_F(GameCenterTest, TheTopScoreAndLeaderboardQueriesSplitValuesAndReachTheirH
     Settle();
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(GetPendingGameCenterCallbackCount(), 0);
+}
+
+// Players that cannot be loaded leave a leaderboard of everyone, and say so.
+TEST_F(GameCenterTest, APlayerLoadThatFailsLoadsTheLeaderboardForEveryone)
+{
+    Load(R"({"localPlayer": {"playerID": "P0", "alias": "Me", "authenticates": true},
+             "errors": {"loadPlayers": "offline"}})");
+    SignIn();
+    auto* handle = pravik::New<TavroEngine::SocialPlatforms::GameCenter::GcLeaderboard>();
+    auto* self = reinterpret_cast<ScriptingObjectPtr>(static_cast<pravik::Object*>(handle));
+    ScriptingArrayPtr users = ScriptingNewArray(ScriptingFindClass("mscorlib.dll", "System", "String"), 8, 1);
+    ScriptingArraySetPointer(users, 0, ScriptingNewString("P2"));
+    ReportCapture log;
+    GcLeaderboard_Internal_LoadScoresWithUsers(self, ScriptingNewString("top"), 1, users);
+    Settle();
+    EXPECT_TRUE(log.ConsoleContains("Failed to init leaderboard with player ids offline"));
+    EXPECT_EQ(UIKitGameKitJournal().back(), "loadScores top scope 0 time 1 range 1+10 players 0");
+    GcLeaderboard_Dispose(self);
+    Drain();
 }
 
 TEST(GameKitFixtureTest, DamagedFixturesLeaveTheKitMissingAndSayWhy)

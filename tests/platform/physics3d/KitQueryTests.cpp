@@ -147,3 +147,46 @@ TEST_F(KitTest, ABoxOverlapFindsShapesThePreFilterAccepts)
     EXPECT_EQ(m_Scene->OverlapBox({3, 1, 1}, Pose{}, out, 4, data, &filter), 2u);
     EXPECT_EQ(m_Scene->OverlapBox({3, 1, 1}, Pose{}, out, 1, data, &filter), 1u);
 }
+
+TEST_F(KitTest, ARayDownHitsAHeightFieldAtItsScaledHeightsAndTheFieldIsGivenBack)
+{
+    // 3 x 3 samples rising along the rows: 0, 1, 2 (times the height scale 0.5).
+    const int16_t heights[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    HeightFieldDesc desc;
+    desc.rows = 3;
+    desc.columns = 3;
+    desc.heights = heights;
+    HeightField* field = CreateHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetHeight(2, 1), 2.0f);
+    EXPECT_EQ(field->GetMaxHeight(), 2.0f);
+    RigidStatic* ground = m_Physics->CreateRigidStatic(Pose{{}, {10, 0, 0}});
+    ground->CreateShape(Geometry::HeightFieldOf(field, 0.5f, 2.0f, 1.0f), nullptr,
+                        kShapeSimulation | kShapeSceneQuery);
+    m_Scene->AddActor(*ground);
+    struct Case
+    {
+        float x, z, height;
+    };
+    // World x = 10 + row x 2; z = column x 1.
+    const Case cases[] = {
+        {10.0f, 1.0f, 0.0f}, {12.0f, 1.0f, 0.5f}, {13.9f, 0.5f, 0.975f}, {13.0f, 1.5f, 0.75f}};
+    for (const Case& c : cases)
+    {
+        RaycastCallback hits(nullptr, 0);
+        ASSERT_TRUE(m_Scene->Raycast({c.x, 10, c.z}, {0, -1, 0}, 100, hits, kHitNormal | kHitDistance,
+                                     QueryFilterData(), nullptr))
+            << c.x << ", " << c.z;
+        EXPECT_NEAR(hits.block.position.y, c.height, 1e-4f) << c.x << ", " << c.z;
+    }
+    RaycastCallback miss(nullptr, 0);
+    EXPECT_FALSE(m_Scene->Raycast({9, 10, 1}, {0, -1, 0}, 100, miss, kHitNormal, QueryFilterData(), nullptr))
+        << "the field starts at its first sample";
+    ground->Release();
+    static_cast<Base*>(field)->Release();
+
+    desc.rows = 1;
+    EXPECT_EQ(CreateHeightField(desc), nullptr);
+    ASSERT_FALSE(m_Errors.empty());
+    EXPECT_NE(m_Errors.back().find("createHeightField"), std::string::npos);
+}

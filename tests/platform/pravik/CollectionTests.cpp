@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Collections/Queue.h"
+#include "platform/pravik/Exception.h"
+#include "platform/pravik/Pravik.h"
 #include "platform/pravik/StringComparer.h"
 
 namespace
@@ -292,4 +295,52 @@ TEST(QueueAndStack, OrderAndEmptyErrors)
     ExpectManaged([&] { s->Pop(); }, pravik::ClassOf<System::InvalidOperationException>());
 }
 
+} // namespace
+
+namespace
+{
+// GetEnumerator hands a snapshot out, walked as a caller by reflection walks
+// it: boxed values, a dictionary's keys beside its values, and no item
+// outside the walk.
+TEST(CollectionEnumerator, ListsAndDictionariesHandOutBoxedSnapshots)
+{
+    auto* list = pravik::New<System::Collections::Generic::List<int32_t>>();
+    list->Add(4);
+    list->Add(5);
+    System::Collections::CollectionEnumerator* items = list->GetEnumerator();
+    list->Add(6); // after the snapshot: not seen
+    ExpectManaged([&] { items->get_Current(); }, pravik::ClassOf<System::InvalidOperationException>());
+    std::vector<int32_t> seen;
+    while (items->MoveNext())
+    {
+        EXPECT_EQ(items->get_Key(), nullptr);
+        seen.push_back(pravik::Unbox<int32_t>(items->get_Current()));
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{4, 5}));
+    ExpectManaged([&] { items->get_Current(); }, pravik::ClassOf<System::InvalidOperationException>());
+
+    auto* table = pravik::New<System::Collections::Generic::Dictionary<System::String*, float>>();
+    table->Add(System::String::New("a"), 1.5f);
+    table->Add(System::String::New("b"), 2.5f);
+    System::Collections::CollectionEnumerator* entries = table->GetEnumerator();
+    std::vector<std::string> keys;
+    std::vector<float> values;
+    while (entries->MoveNext())
+    {
+        keys.push_back(pravik::Cast<System::String>(entries->get_Key())->ToUtf8());
+        values.push_back(pravik::Unbox<float>(entries->get_Value()));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(values, (std::vector<float>{1.5f, 2.5f}));
+    entries->Reset();
+    EXPECT_TRUE(entries->MoveNext());
+
+    // The methods are found by name, as reflection finds them.
+    pravik::ClassInfo* klass = pravik::ClassOf<System::Collections::CollectionEnumerator>();
+    for (const char* name : {"MoveNext", "get_Current", "Reset", "get_Key", "get_Value"})
+        EXPECT_NE(pravik_class_get_method_from_name(klass, name, 0), nullptr) << name;
+    EXPECT_NE(pravik_class_get_method_from_name(
+                  pravik::ClassOf<System::Collections::Generic::List<int32_t>>(), "GetEnumerator", 0),
+              nullptr);
+}
 } // namespace

@@ -52,6 +52,37 @@ TEST(DeviceFacts, VendorIdentifierIsMadeOnceAndKept)
     UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
 }
 
+// The advertising framework answers only its own bundle path and class; its
+// identifier is kept until the user resets it.
+TEST(DeviceFacts, TheAdvertisingFrameworkKeepsItsIdentifierUntilReset)
+{
+    TemporaryFolder folder;
+    UIKitSetFolderOverride(kUIKitFolderConfig, folder.Path().c_str());
+    const char* kFramework = "/System/Library/Frameworks/AdSupport.framework";
+    EXPECT_EQ(UIKitLoadAdSupportManager("/System/Library/Frameworks/iAd.framework", "ASIdentifierManager"),
+              nullptr);
+    EXPECT_EQ(UIKitLoadAdSupportManager(kFramework, "ADBannerView"), nullptr);
+    UIKitASIdentifierManager* manager = UIKitLoadAdSupportManager(kFramework, "ASIdentifierManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(UIKitLoadAdSupportManager(kFramework, "ASIdentifierManager"), manager) << "one shared manager";
+
+    std::string identifier = manager->AdvertisingIdentifier();
+    EXPECT_EQ(identifier.size(), 36u);
+    EXPECT_EQ(manager->AdvertisingIdentifier(), identifier);
+    EXPECT_NE(identifier, UIKitVendorIdentifier());
+    UIKitResetAdvertisingIdentifier();
+    EXPECT_NE(manager->AdvertisingIdentifier(), identifier);
+
+    EXPECT_TRUE(manager->IsAdvertisingTrackingEnabled());
+    UIKitSetAdvertisingTrackingEnabled(false);
+    EXPECT_FALSE(manager->IsAdvertisingTrackingEnabled());
+    UIKitSetAdvertisingTrackingEnabled(true);
+    UIKitSetAdSupportInstalled(false);
+    EXPECT_EQ(UIKitLoadAdSupportManager(kFramework, "ASIdentifierManager"), nullptr);
+    UIKitSetAdSupportInstalled(true);
+    UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
+}
+
 TEST(DeviceFacts, PreferredLanguagesFromTheLocale)
 {
     struct Case

@@ -2,6 +2,7 @@
 // worker, the account's sign-in, progress and ranked scores kept in the
 // state file, pictures saved only inside the documents folder, and a state
 // file or request that does not read.
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -211,6 +212,46 @@ TEST_F(GameServicesBridge, ADamagedStateFileIsKeptAsideAndABadRequestIsAnswered)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_TRUE(events[0].second.contains("error"));
     EXPECT_TRUE(events[1].second.contains("error"));
+}
+
+// Paths the state file names, and the state file itself, may name no file: a
+// folder or a device is refused with the rest of the damage, never read.
+TEST_F(GameServicesBridge, AFolderOrADeviceNamedAsAFileIsRefused)
+{
+    std::filesystem::create_directories(m_File);
+    UIKitSetGameServicesFile(m_File.c_str());
+    EXPECT_FALSE(NativeIsAuthenticated());
+    EXPECT_TRUE(UIKitGameServicesWasDamaged());
+    EXPECT_TRUE(std::filesystem::is_directory(m_File + ".damaged")) << "kept aside as it was";
+
+    for (const std::string& picture : {m_Folder.string(), std::string("/dev/zero")})
+    {
+        Write(R"({"signedIn": true, "descriptions": [{"id": "a", "image": ")" + picture + R"("}],
+                  "localPlayer": {"player-id": "G:me", "photo": ")" +
+              picture + R"("}})");
+        NativeLoadAchievementImage(R"({"id": "a", "object-id": "d"})");
+        EXPECT_EQ(Only("RequestForAchievementImageFinished")["error"], "The picture could not be loaded.")
+            << picture;
+        NativeLoadPhoto(R"({"player-id": "G:me", "object-id": "p"})", 1);
+        EXPECT_EQ(Only("RequestForUserImageFinished")["error"], "The picture could not be loaded.")
+            << picture;
+    }
+}
+
+// A date in the file as far back as a number goes is long past, not in the
+// future of a day's scores.
+TEST_F(GameServicesBridge, AScoreFromTheFarPastIsNotAmongTodays)
+{
+    const std::string now = std::to_string(time(nullptr));
+    Write(R"({"signedIn": true, "leaderboards": {"high": {"scores": [
+             {"player-id": "G:a", "value": 50, "date": -9223372036854775808},
+             {"player-id": "G:b", "value": 30, "date": )" +
+          now + "}]}}}");
+    NativeLoadScores(R"({"id": "high", "time-scope": 0, "object-id": "T"})");
+    const Json info = Only("LoadScoresFinished")["leaderboard-info"];
+    EXPECT_EQ(info["entry-count"], 1);
+    ASSERT_EQ(info["scores"].size(), 1u);
+    EXPECT_EQ(info["scores"][0]["value"], 30);
 }
 
 TEST_F(GameServicesBridge, HeldAnswersGoOutInOrderWhenReleasedAndScriptedErrorsFail)

@@ -1,12 +1,15 @@
 #include <pthread.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/uikit/UIKitAssert.h"
 #include "platform/webconnection/WWWConnection.h"
+#include "platform/webconnection/WWWOperationQueue.h"
 #include "platform/webconnection/WWWPlatformErrors.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -557,5 +560,132 @@ TEST(WWWConnectionErrorTest, CurlResultsAndCertificateChecksMapToPlatformCodes)
         EXPECT_EQ(TavroWWWErrorFromCurl(c.curl, c.verify), c.code) << c.curl;
     EXPECT_STREQ(TavroWWWStatusText(404), "not found");
     EXPECT_STREQ(TavroWWWStatusText(499), "client error");
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> g_Assertions;
+void NoteAssertion(const char* message)
+{
+    g_Assertions.push_back(message);
+}
+
+// A plug-in's request provider: the request as given, with a field of its own.
+TavroWWWRequest TaggingProvider(const char* method, const std::string& url,
+                                const std::vector<std::pair<std::string, std::string>>& headers)
+{
+    TavroWWWRequest request{method, url, headers};
+    request.headers.emplace_back("X-Plugin", "tagged");
+    return request;
+}
+
+// The class-name settings choose the provider that builds each request; a
+// name of the wrong kind is reported through the platform's assertion
+// handler and the built-in class serves the request.
+TEST_F(WWWConnectionTest, TheClassNameSettingsChooseTheRequestProviderAndRefuseWrongClasses)
+{
+    LoopbackHttpServer server([](const HttpExchange&) { return HttpReply(200, "ok"); });
+    UIKitAssertionHandler previous = UIKitSetAssertionHandler(&NoteAssertion);
+    g_Assertions.clear();
+    EXPECT_EQ(TavroGetWWWConnectionDelegateClassName(), "TavroWWWConnectionDelegate");
+    EXPECT_EQ(TavroGetWWWRequestProviderClassName(), "TavroWWWRequestDefaultProvider");
+
+    TavroRegisterWWWRequestProviderClass(
+        TavroWWWRequestProviderClass{"TaggingProvider", true, &TaggingProvider});
+    TavroSetWWWRequestProviderClassName("TaggingProvider");
+    Recorder tagged;
+    Fetch(tagged, server.Url("/tagged"), "GET", {{"X-Game", "1"}});
+    ASSERT_EQ(server.Requests().size(), 1u);
+    ASSERT_NE(server.Requests()[0].Header("X-Plugin"), nullptr);
+    EXPECT_EQ(*server.Requests()[0].Header("X-Plugin"), "tagged");
+    ASSERT_NE(server.Requests()[0].Header("X-Game"), nullptr);
+    EXPECT_TRUE(g_Assertions.empty());
+
+    TavroRegisterWWWRequestProviderClass(
+        TavroWWWRequestProviderClass{"NotAProvider", false, &TaggingProvider});
+    TavroSetWWWRequestProviderClassName("NotAProvider");
+    TavroRegisterWWWConnectionDelegateClass(TavroWWWConnectionDelegateClass{"NotADelegate", false, nullptr});
+    TavroSetWWWConnectionDelegateClassName("NotADelegate");
+    Recorder refused;
+    Fetch(refused, server.Url("/plain"));
+    EXPECT_EQ(refused.Events(), (Events{"response 200", "data", "done"}));
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].Header("X-Plugin"), nullptr) << "the built-in provider built it";
+    ASSERT_EQ(g_Assertions.size(), 2u);
+    EXPECT_NE(g_Assertions[0].find("You MUST subclass TavroWWWConnectionDelegate"), std::string::npos);
+    EXPECT_NE(g_Assertions[1].find("You MUST implement TavroWWWRequestProvider protocol"), std::string::npos);
+
+    TavroSetWWWConnectionDelegateClassName("TavroWWWConnectionSelfSignedCertDelegate");
+    TavroSetWWWRequestProviderClassName("TavroWWWRequestDefaultProvider");
+    g_Assertions.clear();
+    Recorder selfSigned;
+    Fetch(selfSigned, server.Url("/plain"));
+    EXPECT_TRUE(g_Assertions.empty());
+    TavroSetWWWConnectionDelegateClassName("TavroWWWConnectionDelegate");
+    UIKitSetAssertionHandler(previous);
+}
+} // namespace
+
+namespace
+{
+// The plug-ins' asynchronous send: the request goes out on the given queue's
+// thread, follows redirects, and the handler gets the response and the body;
+// a transfer that fails gives its error text.
+TEST(CustomSendAsynchronousRequest, TheHandlerGetsTheResponseAndTheBodyOnTheQueuesThread)
+{
+    LoopbackHttpServer server(
+        [](const HttpExchange& request)
+        {
+            if (request.target == "/old")
+                return HttpReply(302, "", {{"Location", "/new"}});
+            return HttpReply(201, "made " + request.body, {{"X-Kind", "plug-in"}});
+        });
+    WWWOperationQueue queue("TavroPlugins", 1);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool done = false;
+    TavroURLResponse response;
+    std::string data, error, thread;
+    TavroCustomSendAsynchronousRequest(
+        TavroWWWRequest{"POST", server.Url("/old"), {{"X-From", "plugin"}}}, "it", queue,
+        [&](const TavroURLResponse& r, const std::string& d, const std::string& e)
+        {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof(name));
+            std::lock_guard<std::mutex> lock(mutex);
+            response = r;
+            data = d;
+            error = e;
+            thread = name;
+            done = true;
+            arrived.notify_all();
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived.wait(lock, [&] { return done; });
+    }
+    EXPECT_EQ(response.status, 201);
+    EXPECT_NE(response.headerText.find("X-Kind: plug-in"), std::string::npos);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(thread, "TavroPlugins");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(*server.Requests()[0].Header("X-From"), "plugin");
+
+    done = false;
+    TavroCustomSendAsynchronousRequest(
+        TavroWWWRequest{"GET", "http://127.0.0.1:1/closed", {}}, "", queue,
+        [&](const TavroURLResponse& r, const std::string&, const std::string& e)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            response = r;
+            error = e;
+            done = true;
+            arrived.notify_all();
+        });
+    std::unique_lock<std::mutex> lock(mutex);
+    arrived.wait(lock, [&] { return done; });
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(error.empty());
 }
 } // namespace

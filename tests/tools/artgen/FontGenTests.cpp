@@ -38,19 +38,38 @@ TEST(FontGen, GlyphsPackAsInkWithABoxForMissingCharactersAndCopiesShareTheirPlac
     std::string description;
     ASSERT_TRUE(artgen::BuildFontAtlas(font, atlas, description, error)) << error;
     // Code 0's box (3 x 3, the smallest), the bar and the stroke, all three
-    // as tall: one shelf in order, a pixel apart.
+    // as tall: one shelf in order, two pixels apart.
     EXPECT_EQ(description, "w 32\nh 32\nline 4\nbase 2\n"
-                           "g 0 7 1 3 3 4\n"
-                           "g 45 3 1 3 3 4\n"
-                           "g 73 1 1 1 3 2\n"
-                           "g 105 1 1 1 3 2\n");
+                           "g 0 10 2 3 3 4\n"
+                           "g 45 5 2 3 3 4\n"
+                           "g 73 2 2 1 3 2\n"
+                           "g 105 2 2 1 3 2\n");
     auto pixel = [&](int x, int y)
     { return atlas.rgba[(size_t(y) * size_t(atlas.width) + size_t(x)) * 4 + 3]; };
-    EXPECT_EQ(pixel(1, 2), 255);                          // the stroke
-    EXPECT_EQ(pixel(4, 1), 0);                            // above the bar
-    EXPECT_EQ(pixel(4, 2), 255);                          // the bar
-    EXPECT_EQ(pixel(8, 2), 0);                            // inside the box
-    EXPECT_EQ(atlas.rgba[(size_t(2) * 32 + 1) * 4], 255); // white ink
+    EXPECT_EQ(pixel(2, 3), 255);                          // the stroke
+    EXPECT_EQ(pixel(1, 3), 0);                            // a glyph's ink does not spread into its padding
+    EXPECT_EQ(pixel(6, 2), 0);                            // above the bar
+    EXPECT_EQ(pixel(6, 3), 255);                          // the bar
+    EXPECT_EQ(pixel(11, 3), 0);                           // inside the box
+    EXPECT_EQ(atlas.rgba[(size_t(3) * 32 + 2) * 4], 255); // white ink
+}
+
+// Characters past ASCII, written as themselves in UTF-8: a glyph's and both
+// words of a copy.
+TEST(FontGen, GlyphsAndCopiesTakeCharactersWrittenInUtf8)
+{
+    artgen::FontDef font;
+    std::string error;
+    ASSERT_TRUE(artgen::ParseFont("height 1\nline 2\nglyph \xc3\x89\nX\nglyph \xe2\x82\xac\nX\n"
+                                  "copy \xc3\xa9x \xc3\x89\xe2\x82\xac\n",
+                                  "f.font", font, error))
+        << error;
+    ASSERT_EQ(font.glyphs.size(), 2u);
+    EXPECT_EQ(font.glyphs[0].code, 0xC9u);   // É
+    EXPECT_EQ(font.glyphs[1].code, 0x20ACu); // the euro sign
+    ASSERT_EQ(font.copies.size(), 2u);
+    EXPECT_EQ(font.copies[0], std::make_pair(0xE9u, 0xC9u));
+    EXPECT_EQ(font.copies[1], std::make_pair(uint32_t('x'), 0x20ACu));
 }
 
 TEST(FontGen, FaultsNameTheFileAndLine)
@@ -75,7 +94,20 @@ TEST(FontGen, FaultsNameTheFileAndLine)
         {"height 2\nline 3\nglyph A\nX\nX\nheight 3\n", "f.font:6: \"height\" comes after the first glyph"},
         {"height 2\nline 3\nglyph A\nX\nX\ncopy ab A\n", "f.font:6: \"copy\" takes two words"},
         {"height 2\nline 3\nglyph A\nX\nX\ncopy b C\n", "f.font:0: a copy draws as a character without"},
+        {"height 1\nline 3\nglyph A\nX\nglyph B\nX\ncopy aa AB\n",
+         "f.font:7: the character a is copied already (line 7)"},
+        {"height 1\nline 3\nglyph A\nX\ncopy a A\ncopy a A\n",
+         "f.font:6: the character a is copied already (line 5)"},
         {"height 2\nline 3\nkern A B\n", "f.font:3: \"kern\" is not a statement of a font file"},
+        // Broken UTF-8: a lone continuation byte, a cut sequence, an overlong
+        // form, a surrogate, a four-byte character, a control character.
+        {"height 2\nline 3\nglyph \x80\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xc3\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xc1\x81\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xed\xa0\x80\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \xf0\x9f\x98\x80\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph \x01\n", "f.font:3: \"glyph\" takes one character"},
+        {"height 2\nline 3\nglyph A\nX\nX\ncopy \xc3\xa9 \xc3\n", "f.font:6: \"copy\" takes two words"},
         {"# nothing\n", "f.font:0: holds no glyph"},
     };
     for (const auto& c : cases)

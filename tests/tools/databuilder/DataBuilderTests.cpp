@@ -118,8 +118,14 @@ TEST_F(DataBuilder, RefusesBadContentWithItsPlaceAndLeavesTheFolderAlone)
          ":3:5: field row 1 has 3 cells, not 4"},
         {"content/levels/crypt-1.json",
          "{\"field\": [\"11\", \"11\"],\n \"checkpoints\": {\"1\": [\"11\"]}}\n",
-         ":2:18: checkpoint 1 has 1 rows, not 2"},
+         ":2:23: checkpoint 1 has 1 rows, not 2"},
         {"content/levels/crypt-1.json", "{\"route\": []}\n", ":1:1: a level has no \"field\""},
+        // What the player's layout reader could not take (GameContentTests has the rest).
+        {"content/levels/crypt-1.json", "{\"field\": [\"a7\"], \"startGold\": [400]}",
+         ":1:32: startGold is a list, not a whole number from -2147483648 to 2147483647"},
+        {"content/data/tilesets.json", "null", ":1:1: the document is null, not an object"},
+        // A number no double holds.
+        {"content/data/tips.json", "[\n  \"A\",\n  1e999\n]\n", ":3:3: number overflow parsing '1e999'"},
         {"content/data/extra.json",
          "{\"traps\": [{\"hitSound\": \"hit_blunt_1\"}, {\"hitSound\": \"thud\"}]}",
          ":1:54: no sound is called \"thud\""},
@@ -146,6 +152,47 @@ TEST_F(DataBuilder, RefusesBadContentWithItsPlaceAndLeavesTheFolderAlone)
         EXPECT_EQ(ReadTestFile(Data() + "/marker"), "the folder of the last good build");
         EXPECT_EQ(Listing(m_Folder.Path()), std::vector<std::string>{"Data"});
     }
+}
+
+// A content folder with nothing to read from, or a document that is no file:
+// refused with why, and nothing is written.
+TEST_F(DataBuilder, RefusesAContentFolderWithoutDocumentsAndWritesNothing)
+{
+    TemporaryFolder copies;
+    fs::create_directories(copies / "empty/data");
+    WriteTestFile(copies / "file", "not a folder");
+    fs::copy(TAVRO_GAME_CONTENT_DIR, copies / "content", fs::copy_options::recursive);
+    fs::remove(copies / "content/data/tips.json");
+    fs::create_directory(copies / "content/data/tips.json");
+    const struct
+    {
+        std::string content;
+        std::string error;
+    } cases[] = {
+        {copies / "missing", "the content folder " + (copies / "missing") + " does not exist"},
+        {copies / "file", "the content folder " + (copies / "file") + " is not a folder"},
+        {copies / "empty", "the content folder " + (copies / "empty") +
+                               " holds no game document (a JSON file in data/, levels/, waves/ or text/)"},
+        {copies / "content", (copies / "content/data/tips.json") + " is a folder, not a document"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        CommandRun run = Build("-content " + c.content);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output, "tavro_data_builder: " + c.error + "\n");
+        EXPECT_TRUE(Listing(m_Folder.Path()).empty());
+    }
+}
+
+// A data folder whose parent does not exist yet gets it.
+TEST_F(DataBuilder, MakesTheDataFoldersParentWhenItIsMissing)
+{
+    const std::string data = m_Folder / "fresh/build/Data";
+    CommandRun run = RunCommand(Joined({TAVRO_DATA_BUILDER_TOOL, " ", data}));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Listing(data).size(), std::size(kDataFiles));
+    EXPECT_EQ(Listing(m_Folder / "fresh/build"), std::vector<std::string>{"Data"});
 }
 
 TEST_F(DataBuilder, ABadCommandLineIsRefusedWithItsUsage)

@@ -18,6 +18,7 @@ Camera& AddMainCamera(LiveFile& level, const ColorRGBA& clear, float halfHeight)
     camera.SetBackgroundColor(clear.ToFloat());
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(halfHeight);
+    camera.SetNear(kCameraNear);
     level.Add<AudioListener>(cameraObject);
     return camera;
 }

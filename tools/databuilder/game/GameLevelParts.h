@@ -18,6 +18,10 @@ inline constexpr uint16_t kMainCameraTag = 5;
 
 std::vector<std::string> LevelExternals();
 
+// Every camera's near plane: the scene curtain's hooks fly at z -9.9 (their
+// bounds a little nearer still), just before a camera at -10.
+inline constexpr float kCameraNear = 0.01f;
+
 // An orthographic camera of the given half height at z -10, clearing to the
 // colour, with the scene's listener: the main camera of the title and the
 // map (2.4, the 320 x 480 screen at 100 pixels a unit) and the board's of

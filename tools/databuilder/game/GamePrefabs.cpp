@@ -23,6 +23,7 @@
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/toolkit2d/text/px2dRuntimeFontBuilder.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
@@ -135,6 +136,74 @@ void DressPopup(Go* popup, bool icon, game::px2dSpriteCollectionData* ui,
     spawner->iconSprite->get_transform()->set_localScale(Vector3(1.5f, 1.5f, 1));
     if (icons != nullptr)
         spawner->iconSprite->SetSpriteFrom(icons, 0);
+}
+
+// The curtain's doors, each 4.4 units wide and 5 tall: shut, they meet in
+// the middle and cover the widest view a scene shows (the map's 8.5 x 4.8
+// units on a 16:9 screen, the stage's 4.8 x 2.7); open, each lies wholly
+// outside it. They stand before everything of every scene (the HUD's
+// windows stand at most 5 before the screen's plane) and behind the hooks,
+// which fly at 9.9, just before the cameras at 10: a sprite's bounds lie a
+// hundredth of its sorting order nearer still, so the curtain's order stays
+// small enough to keep them in view, and above the HUD's own.
+constexpr float kDoorWidth = 4.4f;
+constexpr float kDoorHeight = 5.0f;
+constexpr float kOpenDoorGap = 4.3f;
+constexpr float kCurtainDepth = -9.5f;
+constexpr int32_t kCurtainOrder = 8;
+
+void DressCurtain(Go* curtain, game::px2dSpriteCollectionData* ui)
+{
+    auto* transition = curtain->GetComponent<game::SceneTransition>();
+    curtain->get_transform()->set_localPosition(Vector3(0, 0, kCurtainDepth));
+    transition->leftClosedPosition = TavroEngine::Vector2(-kDoorWidth * 0.5f, 0);
+    transition->rightClosedPosition = TavroEngine::Vector2(kDoorWidth * 0.5f, 0);
+    transition->leftOpenPosition = TavroEngine::Vector2(-kDoorWidth * 0.5f - kOpenDoorGap, 0);
+    transition->rightOpenPosition = TavroEngine::Vector2(kDoorWidth * 0.5f + kOpenDoorGap, 0);
+    auto tiled = [&](Go* door, const char* name, const char* sprite, Vector3 at, float width, float height)
+    {
+        Go* part = game::WindowPrefabs::MakeChild(door, name);
+        part->get_transform()->set_localPosition(at);
+        GiveRenderers(part);
+        auto* art = game::WindowPrefabs::AddSprite<game::px2dTiledSprite>(part, ui);
+        art->SetSpriteByName(String::New(sprite));
+        art->SetAnchor(game::px2dSpriteAnchor::Center);
+        art->SetDimensions(TavroEngine::Vector2(width, height));
+        art->SetSortingOrder(kCurtainOrder);
+    };
+    for (TavroEngine::Component* side : {transition->leftDoor, transition->rightDoor})
+    {
+        Go* door = side->get_gameObject();
+        // The door's own sprite stays unseen: its parts draw it.
+        GiveRenderers(door);
+        door->GetComponent<TavroEngine::Renderer>()->set_enabled(false);
+        // Toward the middle, where the doors meet.
+        const float inward = side == transition->leftDoor ? 1.0f : -1.0f;
+        const float edge = inward * kDoorWidth * 0.5f;
+        tiled(door, "Planks", "door_planks", Vector3(0, 0, 0), kDoorWidth * 100.0f, kDoorHeight * 100.0f);
+        tiled(door, "Upper Band", "door_band", Vector3(0, 0.8f, -0.01f), kDoorWidth * 100.0f, 16.0f);
+        tiled(door, "Lower Band", "door_band", Vector3(0, -0.8f, -0.01f), kDoorWidth * 100.0f, 16.0f);
+        tiled(door, "Edge", "door_edge", Vector3(edge - inward * 0.06f, 0, -0.02f), 12.0f,
+              kDoorHeight * 100.0f);
+        Go* ring = game::WindowPrefabs::MakeChild(door, "Ring");
+        ring->get_transform()->set_localPosition(Vector3(edge - inward * 0.3f, 0, -0.03f));
+        GiveRenderers(ring);
+        auto* knocker = game::WindowPrefabs::AddSprite<game::px2dSprite>(ring, ui);
+        knocker->SetSpriteByName(String::New("door_ring"));
+        knocker->SetSortingOrder(kCurtainOrder);
+    }
+    // The hook's head and its rope, which its flight stretches and turns.
+    Go* hook = transition->hookPrefab;
+    auto* rope = hook->GetComponent<game::DoorHook>()->rope;
+    GiveRenderers(rope->get_gameObject());
+    rope->SetSpriteByName(String::New("door_rope"));
+    rope->SetAnchor(game::px2dSpriteAnchor::Center);
+    rope->SetSortingOrder(kCurtainOrder);
+    Go* head = hook->GetComponent<game::DoorHook>()->hookHead->get_gameObject();
+    GiveRenderers(head);
+    auto* claws = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(head, ui, String::New("door_hook"));
+    if (claws != nullptr)
+        claws->SetSortingOrder(kCurtainOrder);
 }
 
 // Every UI item of the tree is tapped through a box of its size (0.01
@@ -384,8 +453,7 @@ bool GamePrefabFile::Make(std::string& error)
                   popup);
     }
     Go* curtain = game::WindowPrefabs::MakeSceneTransition(ui);
-    Art(curtain, "LeftDoor", "door");
-    Art(curtain, "RightDoor", "door");
+    DressCurtain(curtain, ui);
     AddPrefab(game::SceneTransition::kPrefabPath, curtain);
     Go* fader = game::WindowPrefabs::MakeSceneFader(ui);
     Art(fader, "Black", "black");

@@ -90,11 +90,22 @@ constexpr const char* kMapPathSprite = "map_path";
     return source;
 }
 
-// The title: its letters are boxes of the title's colours side by side, each
-// a 2-D body the tap blows away.
-bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::string& error)
+// The title: a cover of the title's colour over its letters, which fades
+// away; the letters of the product's name, each a sprite of the title atlas
+// on a 2-D body the tap blows away.
+bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, const GamePrefabFile& prefabs,
+                std::string& error)
 {
+    game::px2dSpriteCollectionData* letterArt = prefabs.Collection(kTitleAtlas);
+    game::px2dSpriteCollectionData* ui = prefabs.Collection(kInterfaceAtlas);
+    if (letterArt == nullptr || ui == nullptr)
+    {
+        error = std::string("the title needs the \"") + kTitleAtlas + "\" and \"" + kInterfaceAtlas +
+                "\" atlases";
+        return false;
+    }
     LiveFile level(LevelExternals());
+    level.ReachOutside(prefabs.References(kLevelPrefabFile));
     AddMainCamera(level, kTitleClearColor, kMenuHalfHeight);
     GameObject& titleObject = level.NewGameObject("Title");
     game::TitleScreen& title = level.AddBehaviour<game::TitleScreen>(titleObject);
@@ -110,24 +121,49 @@ bool WriteTitle(const std::string& path, const SampleAssetIndex& assets, std::st
     level.AddBehaviour<SoundDeck::SoundManager>(sounds);
 
     GameObject& letters = level.NewGameObject("Letters");
-    for (int i = 0; i < kTitleLetterCount; ++i)
+    int number = 0;
+    for (const TitleLetter& place : TitleLetters())
     {
-        const std::string name = "Letter " + std::to_string(i + 1);
+        const std::string name = "Letter " + std::to_string(++number);
         GameObject& letter = level.NewGameObject(name.c_str(), letters.FindTransform());
-        const float x = (float(i) - float(kTitleLetterCount - 1) * 0.5f) * kTitleLetterPitch;
-        letter.FindTransform()->SetLocalPositionNoNotify(Vector3f(x, kTitleLetterHeight, 0));
+        letter.FindTransform()->SetLocalPositionNoNotify(Vector3f(place.x, place.y, 0));
         letter.FindTransform()->CopyLocalRotationAndScaleNoNotify(
-            Quaternionf::identity, Vector3f(kTitleLetterSize, kTitleLetterSize, 0.1f));
-        level.Add<MeshFilter>(letter).SetSharedMeshID(
-            int32_t(kLevelSharedAssetsFile * kLiveFileStride + kSampleCubeMeshLocal));
-        MeshRenderer& renderer = level.Add<MeshRenderer>(letter);
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterialAt(
-            int32_t(kLevelSharedAssetsFile * kLiveFileStride + kFirstTitleMaterialLocal + i), 0);
+            Quaternionf::identity, Vector3f(kTitleLetterScale, kTitleLetterScale, 1));
+        auto* managed = LiveFile::Managed<TavroEngine::GameObject>(letter);
+        GiveRenderers(managed);
+        const std::string sprite = std::string("letter-") + place.capital;
+        auto* art = game::px2dBaseSprite::AttachSprite<game::px2dSprite>(managed, letterArt,
+                                                                         System::String::New(sprite));
+        if (art == nullptr)
+        {
+            error = path + ": no sprite \"" + sprite + "\" in the \"" + kTitleAtlas + "\" atlas";
+            return false;
+        }
         Rigidbody2D& body = level.Add<Rigidbody2D>(letter);
         title.pieces->Add(LiveFile::Managed<TavroEngine::Rigidbody2D>(body));
-        level.Add<BoxCollider2D>(letter).SetSize(Vector2f(1, 1));
+        // The box of the letter's own strokes (32 x 40 of its 37 x 45).
+        level.Add<BoxCollider2D>(letter).SetSize(Vector2f(0.32f, 0.4f));
     }
+    // The cover: the interface's white stretched past any screen's edges,
+    // tinted the title's colour and opaque until the intro fades it.
+    GameObject& coverObject = level.NewGameObject("Cover");
+    coverObject.FindTransform()->SetLocalPositionNoNotify(Vector3f(0, 0, -1));
+    coverObject.FindTransform()->CopyLocalRotationAndScaleNoNotify(Quaternionf::identity,
+                                                                   Vector3f(125.0f, 125.0f, 1));
+    auto* coverHolder = LiveFile::Managed<TavroEngine::GameObject>(coverObject);
+    GiveRenderers(coverHolder);
+    auto* cover =
+        game::px2dBaseSprite::AttachSprite<game::px2dSprite>(coverHolder, ui, System::String::New("white"));
+    if (cover == nullptr)
+    {
+        error = path + ": no sprite \"white\" in the \"" + kInterfaceAtlas + "\" atlas";
+        return false;
+    }
+    const ColorRGBAf tint = kTitleClearColor.ToFloat();
+    cover->SetColor(TavroEngine::Color(tint.r, tint.g, tint.b, 1.0f));
+    title.cover = cover;
+    level.Adopt(LiveFile::Managed<TavroEngine::GameObject>(letters));
+    level.Adopt(coverHolder);
     level.AddRenderSettings();
     return level.Write(path, error);
 }
@@ -370,7 +406,7 @@ bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::s
     GamePrefabFile prefabs(managers);
     if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
         return false;
-    return WriteTitle(folder + "/level0", assets, error) &&
+    return WriteTitle(folder + "/level0", assets, prefabs, error) &&
            WriteStageSelect(folder + "/level1", prefabs, error) &&
            WriteStageScene(folder + "/level2", prefabs, error) &&
            WriteDemoScene(folder + "/level3", prefabs, error);

@@ -16,6 +16,7 @@
 #include "game/battle/traps/ForceTraps.h"
 #include "game/battle/traps/ProjectileTraps.h"
 #include "game/battle/traps/TrapSpawnTable.h"
+#include "game/battle/traps/WhirlingBladeTrap.h"
 #include "game/battle/units/Unit.h"
 #include "game/battle/units/WanderingUnit.h"
 #include "game/data/board/FieldManager.h"
@@ -167,6 +168,12 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     hud->scoreText = Parts::Label(root, "Score", At(40, 255), "0");
     hud->killText = Parts::Label(root, "Kills", At(120, 255), "0");
     Parts::Label(root, "Waves", At(396, 263));
+    // Each counter of the top row has its icon at its left: the score's star,
+    // the kills' skull, the waves' swords.
+    for (const auto& [name, sprite, x, y] : {std::tuple{"Score Icon", "icon_score", 18.0f, 255.0f},
+                                             std::tuple{"Kills Icon", "icon_kills", 98.0f, 255.0f},
+                                             std::tuple{"Waves Icon", "icon_waves", 372.0f, 259.0f}})
+        parts.Picture<game::px2dSprite>(Parts::Part(root, name, At(x, y)), parts.Ui(), sprite);
     hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
     for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
     {
@@ -436,9 +443,20 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     return {root, hud};
 }
 
+// What stands on the board draws in sorting orders of its own above the
+// walls' layer (which the board's builder gives order 15, over the floor's
+// 0, the corpses' 7 and the effects' 9 to 12): a trap on a wall cell shows
+// over the wall, the invaders walk over the traps, and shots, rolling
+// hazards and health bars lie over the invaders.
+constexpr int32_t kTrapOrder = 16;
+constexpr int32_t kUnitOrder = 17;
+constexpr int32_t kShotOrder = 18;
+constexpr int32_t kBarOrder = 19;
+
 // The traps of the game's data: the class that acts for each kind, its
-// pictures (12 points drawn twice the size, as a slam squashes from 2), and
-// its areas as authored facing down at twice their size.
+// pictures (a cell's 24 points drawn at half their size on a picture twice
+// the size, as a slam squashes from 2), and its areas as authored facing
+// down at twice their size.
 enum class TrapClass
 {
     Slam,
@@ -449,6 +467,10 @@ enum class TrapClass
     Volley,
     Crusher,
     Bounty,
+    Barracks,
+    Blade,
+    SlowField,
+    Gust,
 };
 struct TrapKind
 {
@@ -476,7 +498,7 @@ const TrapKind kTrapKinds[] = {
     {1,
      TrapClass::Ram,
      "trap-arrow",
-     "trap-arrow",
+     "trap-arrow-fire",
      {-0.2f, -1.44f},
      {0.2f, -0.24f},
      {-0.24f, -1.44f},
@@ -506,7 +528,7 @@ const TrapKind kTrapKinds[] = {
     {7,
      TrapClass::Turret,
      "trap-turrets",
-     "trap-turrets",
+     "trap-turrets-fire",
      {-0.72f, -0.72f},
      {0.72f, 0.72f},
      {-0.72f, -0.72f},
@@ -526,7 +548,7 @@ const TrapKind kTrapKinds[] = {
     {9,
      TrapClass::Volley,
      "trap-mortar",
-     "trap-mortar",
+     "trap-mortar-fire",
      {-0.96f, -0.96f},
      {0.96f, 0.96f},
      {-0.96f, -0.96f},
@@ -555,10 +577,58 @@ const TrapKind kTrapKinds[] = {
      {0.72f, 0.72f},
      0.5f,
      0.0f},
+    // The barracks rallies its guards on a cell next to it; the blade pops
+    // up under whoever stands on its cell.
+    {13,
+     TrapClass::Barracks,
+     "trap-barracks",
+     "trap-barracks-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.72f, -0.72f},
+     {0.72f, 0.72f},
+     3.0f,
+     0.0f},
+    {19,
+     TrapClass::Blade,
+     "trap-blade",
+     "trap-blade-fire",
+     {-0.2f, -0.2f},
+     {0.2f, 0.2f},
+     {-0.24f, -0.24f},
+     {0.24f, 0.24f},
+     4.0f,
+     6.0f},
+    // The slowing field keeps the cells around it sticky; the gust blows
+    // back what stands in the two cells before it.
+    {11,
+     TrapClass::SlowField,
+     "trap-slowfield",
+     "trap-slowfield",
+     {-0.48f, -0.48f},
+     {0.48f, 0.48f},
+     {-0.48f, -0.48f},
+     {0.48f, 0.48f},
+     0.2f,
+     0.5f},
+    {16,
+     TrapClass::Gust,
+     "trap-gust",
+     "trap-gust-fire",
+     {-0.2f, -0.96f},
+     {0.2f, -0.24f},
+     {-0.24f, -0.96f},
+     {0.24f, -0.24f},
+     3.0f,
+     0.0f},
 };
 constexpr int32_t kTrapKindCount = 25;
-// Tiers past the base one take the base clips under their own names.
-constexpr int32_t kClipTiers = 4;
+// The barracks' guard in the prefab library's units, a defender of its own
+// kind past the invaders'.
+constexpr int32_t kGuardSlot = 30;
+// Tiers past the base one take the base clips under their own names, up to
+// the fourth past it.
+constexpr int32_t kClipTiers = 5;
 
 game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprites, int32_t eventFrame,
                          game::px2dClipPlayback playback, Sprites* collection)
@@ -581,7 +651,8 @@ game::px2dAnimClip* Clip(const char* label, std::initializer_list<int32_t> sprit
 }
 
 // The idle, activation (its event on the second frame) and reload clips of
-// a trap, for the base tier and every later one; a barricade also shows
+// a trap, for the base tier and every later one; a blade its closing clip;
+// a barricade also shows
 // each durability it can have (3 and one more a tier) by its own clip, all
 // of its one picture.
 game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& trap)
@@ -589,7 +660,9 @@ game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& t
     const int32_t idle = art->FindSpriteIdByName(String::New(trap.idle), 0);
     const int32_t fired = art->FindSpriteIdByName(String::New(trap.fired), 0);
     const int32_t durabilities = trap.acting == TrapClass::Barricade ? 3 + kClipTiers : 0;
-    const int32_t perTier = 3 + durabilities;
+    // The blade also shuts its hatch as it sinks.
+    const int32_t closing = trap.acting == TrapClass::Blade ? 1 : 0;
+    const int32_t perTier = 3 + durabilities + closing;
     auto* clips = holder->AddComponent<game::px2dSpriteAnimation>();
     clips->clipTable = pravik::Array<game::px2dAnimClip*>::New(uint32_t(perTier * kClipTiers));
     for (int32_t tier = 0; tier < kClipTiers; ++tier)
@@ -603,6 +676,10 @@ game::px2dSpriteAnimation* TrapClips(Go* holder, Sprites* art, const TrapKind& t
         for (int32_t left = 0; left < durabilities; ++left)
             row[3 + left] = Clip(("damaged_" + std::to_string(left) + suffix).c_str(), {idle}, -1,
                                  game::px2dClipPlayback::Repeat, art);
+        if (closing != 0)
+            row[3 + durabilities] =
+                Clip((std::string(game::WhirlingBladeTrap::kClosingClip) + suffix).c_str(), {fired, idle}, -1,
+                     game::px2dClipPlayback::PlayOnce, art);
     }
     return clips;
 }
@@ -627,6 +704,14 @@ game::Trap* AddTrap(Go* root, TrapClass acting)
         return root->AddComponent<game::CrusherTrap>();
     case TrapClass::Bounty:
         return root->AddComponent<game::BountyTrap>();
+    case TrapClass::Barracks:
+        return root->AddComponent<game::BarracksTrap>();
+    case TrapClass::Blade:
+        return root->AddComponent<game::WhirlingBladeTrap>();
+    case TrapClass::SlowField:
+        return root->AddComponent<game::SlowFieldTrap>();
+    case TrapClass::Gust:
+        return root->AddComponent<game::GustTrap>();
     }
     return nullptr;
 }
@@ -640,6 +725,8 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         Go* picture = Parts::Part(root, "Picture", Vector3(0, 0, -0.01f));
         picture->get_transform()->set_localScale(Vector3(2, 2, 1));
         auto* sprite = parts.Picture<game::px2dSprite>(picture, parts.Battle(), kind.idle);
+        sprite->SetScale(Vector3(0.5f, 0.5f, 1.0f));
+        sprite->SetSortingOrder(kTrapOrder);
         auto* animator = picture->AddComponent<game::px2dSpriteAnimator>();
         animator->SetLibrary(TrapClips(picture, parts.Battle(), kind));
         game::Trap* trap = AddTrap(root, kind.acting);
@@ -654,6 +741,23 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         trap->rangeCornerB = kind.rangeB;
         if (auto* barricade = pravik::As<game::Barricade>(trap))
             barricade->healthBarPrefab = healthBar;
+        if (auto* barracks = pravik::As<game::BarracksTrap>(trap))
+            barracks->unitKind = kGuardSlot;
+        if (auto* blade = pravik::As<game::WhirlingBladeTrap>(trap))
+        {
+            // The housing (hidden until the blade pops out) carries the
+            // blade that turns; the rim grows with it.
+            Go* housing = Parts::Part(root, "Housing", Vector3(0, 0, -0.02f));
+            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0");
+            Go* edge = Parts::Part(housing, "Blade", Vector3(0, 0, -0.005f));
+            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge");
+            Go* rim = Parts::Part(root, "Rim", Vector3(0, 0, -0.015f));
+            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0");
+            housing->SetActive(false);
+            blade->housing = housing;
+            blade->rim = rim;
+            blade->blade = edge->get_transform();
+        }
         prefabs->Data()[kind.kind] = root;
     }
     return prefabs;
@@ -730,7 +834,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     // crusher's last tier, which does not prime it to burst).
     constexpr int32_t kHuskSlot = 24;
     constexpr int32_t kUnprimedHuskSlot = 11;
-    auto* unitPrefabs = Prefabs::New(size_t(std::max(unitSlots, kHuskSlot + 1)));
+    auto* unitPrefabs = Prefabs::New(size_t(std::max(unitSlots, kGuardSlot + 1)));
     auto makeUnit = [&](const std::string& name, int32_t kind, int32_t look, pravik::ClassInfo* acting)
     {
         GameObject& unitObject = level.NewGameObject(name.c_str(), templates.FindTransform());
@@ -746,6 +850,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
             unit->baseHeight = 0.5f;
         Go* visual = Parts::Part(LiveFile::Managed<Go>(unitObject), "Visual", Vector3(0, 0, -0.02f));
         unit->sprite = parts.Picture<game::px2dSprite>(visual, battle, kUnitSprites[look]);
+        unit->sprite->SetSortingOrder(kUnitOrder);
         unit->visual = visual->get_transform();
         return LiveFile::Managed<Go>(unitObject);
     };
@@ -756,6 +861,10 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         unitPrefabs->Data()[slot] = unitPrefabs->Data()[slot % kUnitKindCount];
     unitPrefabs->Data()[kHuskSlot] =
         makeUnit("Husk", kHuskSlot, kSkeletonKind, pravik::ClassOf<game::WanderingUnit>());
+    Go* guard = makeUnit("Guard", kGuardSlot, 0, pravik::ClassOf<game::Unit>());
+    guard->GetComponent<game::Unit>()->side = 0;
+    guard->GetComponent<game::Unit>()->sprite->SetSpriteByName(String::New("unit-guard"));
+    unitPrefabs->Data()[kGuardSlot] = guard;
     if (unitPrefabs->Data()[kUnprimedHuskSlot] == nullptr)
         unitPrefabs->Data()[kUnprimedHuskSlot] = unitPrefabs->Data()[kHuskSlot];
     auto* trailPrefabs = Prefabs::New(game::PrefabLibrary::kTrailCount);
@@ -781,9 +890,10 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     // An invader's bar, from the effects pool by its name: the fill scales
     // along x over its back.
     Go* unitBar = Parts::Part(templateHolder, game::Unit::kHealthBarPrefab, Vector3(0, 0, -0.06f));
-    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back");
+    parts.Picture<game::px2dSprite>(Parts::Part(unitBar, "Back"), battle, "bar-back")
+        ->SetSortingOrder(kBarOrder);
     Go* unitFill = Parts::Part(unitBar, "Fill", Vector3(0, 0, -0.01f));
-    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill");
+    parts.Picture<game::px2dSprite>(unitFill, battle, "bar-fill")->SetSortingOrder(kBarOrder);
     unitBar->AddComponent<game::px2dUIProgressBar>()->scaledBar = unitFill->get_transform();
     // The effects pool's pieces by their names: the coin a marked unit's
     // death sends to its bounty, and the numbers that rise over the board.
@@ -796,11 +906,13 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     rising->label = Parts::Label(floating, "Text", Vector3(0, 0, 0));
     rising->cachedTransform = floating->get_transform();
     Go* indicator = Parts::Part(templateHolder, "Range Indicator", Vector3(0, 0, -0.03f));
-    parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range")->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    auto* reach = parts.Picture<game::px2dSlicedSprite>(indicator, battle, "range");
+    reach->SetInsets(0.17f, 0.17f, 0.17f, 0.17f);
+    reach->SetSortingOrder(kBarOrder);
     Parts::Part(indicator, game::RangeIndicator::kMarkerName);
     indicator->AddComponent<game::RangeIndicator>();
     Go* bolt = Parts::Part(templateHolder, "Bolt", Vector3(0, 0, -0.04f));
-    parts.Picture<game::px2dSprite>(bolt, battle, "bolt");
+    parts.Picture<game::px2dSprite>(bolt, battle, "bolt")->SetSortingOrder(kShotOrder);
     auto& boltObject = *static_cast<GameObject*>(bolt->GetCachedPtr().m_value);
     level.Add<Rigidbody2D>(boltObject).SetGravityScale(0);
     CircleCollider2D& boltTrigger = level.Add<CircleCollider2D>(boltObject);
@@ -825,10 +937,21 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         hazardTrigger.SetIsTrigger(true);
         game::RollingHazard* rolling = hazard->AddComponent<game::RollingHazard>();
         rolling->sprite = parts.Picture<game::px2dSprite>(hazard, battle, kHazardSprites[variant]);
+        rolling->sprite->SetSortingOrder(kShotOrder);
         hazards->Data()[variant] = hazard;
     }
+    // The blade's salvo: shards that knock back what they hit.
+    Go* shard = Parts::Part(templateHolder, "Shard", Vector3(0, 0, -0.04f));
+    parts.Picture<game::px2dSprite>(shard, battle, "shard");
+    auto& shardObject = *static_cast<GameObject*>(shard->GetCachedPtr().m_value);
+    level.Add<Rigidbody2D>(shardObject).SetGravityScale(0);
+    CircleCollider2D& shardTrigger = level.Add<CircleCollider2D>(shardObject);
+    shardTrigger.SetRadius(0.03f);
+    shardTrigger.SetIsTrigger(true);
+    shard->AddComponent<game::KnockbackProjectile>()->lifetime = 1.0f;
     auto* projectiles = Prefabs::New(size_t(game::TurretTrap::kBoltPrefab + 1));
     projectiles->Data()[game::TurretTrap::kBoltPrefab] = bolt;
+    projectiles->Data()[game::WhirlingBladeTrap::kSalvoPrefab] = shard;
 
     game::PrefabLibrary& library = level.AddBehaviour<game::PrefabLibrary>(libraryObject);
     library.orientedPiecePrefabs = bare("Piece", 2);
@@ -944,6 +1067,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     hudCamera.SetClearFlags(Camera::kClearDepthOnly);
     hudCamera.SetOrthographic(true);
     hudCamera.SetOrthographicSize(kViewHalfHeight);
+    hudCamera.SetNear(kCameraNear);
     hudCamera.SetDepth(1);
     hudCamera.SetCullingMask(kInterfaceLayers);
     game::px2dUICamera& picker = level.AddBehaviour<game::px2dUICamera>(hudCameraObject);

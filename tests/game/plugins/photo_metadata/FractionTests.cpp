@@ -93,6 +93,32 @@ TEST(Fractions, FloatingPointConvertsAtEightDigitsOrTheMostThatFit)
     EXPECT_TRUE(Raises<System::ArgumentException>([] { UnsignedFraction::FromDouble(-0.5); }));
 }
 
+TEST(Fractions, MixedOperatorsTakeTheFractionInThePrecisionOfTheirOperand)
+{
+    // (1/3) in single precision is 0.33333334f, which converts to 33333334/10^8.
+    const SignedFraction third = SignedFraction::New(1, 3);
+    const UnsignedFraction uthird = UnsignedFraction::New(1, 3);
+    struct Case
+    {
+        std::string result, expected;
+    } cases[] = {
+        {Text(third * 1.0f), "16666667/50000000"},
+        {Text(1.0f * third), "16666667/50000000"},
+        {Text(third / 1.0f), "16666667/50000000"},
+        {Text(third + 0.0f), "16666667/50000000"},
+        {Text(third - 0.0f), "16666667/50000000"},
+        {Text(uthird * 1.0f), "16666667/50000000"},
+        {Text(uthird / 1.0f), "16666667/50000000"},
+        {Text(uthird + 0.0f), "16666667/50000000"},
+        {Text(third * 1.0), "33333333/100000000"},
+        {Text(uthird - 0.0), "33333333/100000000"},
+        {Text(1.0f - third), "2/3"},
+        {Text(1.0f - uthird), "2/3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected);
+}
+
 TEST(Fractions, ParsingTakesPairsIntegersAndDecimals)
 {
     struct Case

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
@@ -12,6 +13,7 @@
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Shader.h"
+#include "platform/pravik/Pravik.h"
 #include "runtime/physics/EdgeCollider2D.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/shaders/Material.h"
@@ -387,6 +389,41 @@ TEST_F(StaticSpriteBatchers, OldDataIsUpgradedToTheCurrentFormat)
     EXPECT_EQ(m_Batcher->batchScale, Vector3(1, 1, 1));
     EXPECT_EQ(m_Batcher->legacyCollection, nullptr);
     EXPECT_FALSE(m_Batcher->UpgradeFormat());
+}
+
+// The entry's properties name its shared fields by what each kind makes of
+// them, and the managed runtime finds each accessor by its name.
+TEST_F(StaticSpriteBatchers, EachPropertyPairReadsAndWritesTheFieldOfItsMeaning)
+{
+    using TavroEngine::Vector2;
+    auto* entry = pravik::New<px2dBatchEntry>();
+    entry->set_BorderLow(Vector2(0.1f, 0.2f));
+    EXPECT_EQ(entry->get_ClipRegionLow(), Vector2(0.1f, 0.2f));
+    EXPECT_EQ(entry->cornerLow, Vector2(0.1f, 0.2f));
+    entry->set_ClipRegionHigh(Vector2(0.8f, 0.9f));
+    EXPECT_EQ(entry->get_BorderHigh(), Vector2(0.8f, 0.9f));
+    EXPECT_EQ(entry->cornerHigh, Vector2(0.8f, 0.9f));
+    entry->set_ExtentSize(Vector2(40, 20));
+    EXPECT_EQ(entry->extent, Vector2(40, 20));
+    entry->set_BoxDepthOffset(0.5f);
+    entry->set_BoxDepthExtent(2.0f);
+    EXPECT_EQ(entry->boxDepthOffset, 0.5f);
+    EXPECT_EQ(entry->boxDepthExtent, 2.0f);
+    entry->set_TextContent(String::New("gate"));
+    EXPECT_EQ(entry->textContent->ToUtf8(), "gate");
+    entry->set_BoxCentre(Vector3(1, 2, 3));
+    entry->set_BoxExtents(Vector3(4, 5, 6));
+    EXPECT_EQ(entry->boxCentre, Vector3(1, 2, 3));
+    EXPECT_EQ(entry->boxExtents, Vector3(4, 5, 6));
+    PravikClass* klass = pravik::ClassOf<px2dBatchEntry>();
+    for (const char* name : {"ClipRegionLow", "BorderLow", "ClipRegionHigh", "BorderHigh", "ExtentSize",
+                             "BoxDepthOffset", "BoxDepthExtent", "TextContent", "BoxCentre", "BoxExtents"})
+    {
+        EXPECT_NE(pravik_class_get_method_from_name(klass, (std::string("get_") + name).c_str(), 0), nullptr)
+            << name;
+        EXPECT_NE(pravik_class_get_method_from_name(klass, (std::string("set_") + name).c_str(), 1), nullptr)
+            << name;
+    }
 }
 
 class BatchColliders : public StaticSpriteBatchers
