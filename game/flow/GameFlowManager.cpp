@@ -38,6 +38,7 @@
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
@@ -782,16 +783,36 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
 pravik::Routine GameFlowManager::CallWaveEarly()
 {
     WaveController* waves = Waves();
+    // The spell recharges by the time the call saves.
+    if (spellCooldown != nullptr && waves != nullptr)
+        spellCooldown->Tick(waves->get_Countdown());
     ChangeGold(kEarlyCallGold, kGoldEarlyCall);
     GameGlobals::PlaySfx(String::New(kCallSound));
     if (HudController* shown = Hud())
         shown->OpenExtraPanel();
     if (waves != nullptr)
         waves->RequestNextWave();
+    TavroEngine::AudioSource* loop = GameSound::PlayOn(String::New(kCallLoopSound), get_gameObject(), true);
+    if (Live(nextWaveButton))
+    {
+        const TavroEngine::Vector3 from = nextWaveButton->get_transform()->get_localPosition();
+        for (int32_t i = 0; i < kCallSparks; ++i)
+        {
+            const TavroEngine::Vector3 d(TavroEngine::Random::Range(-0.25f, 0.25f),
+                                         TavroEngine::Random::Range(-0.15f, 0.15f), 0.0f);
+            const float speed = TavroEngine::Random::Range(0.3f, 0.5f);
+            const TavroEngine::Vector3 along = d.get_normalized();
+            DungeonDecorator::EmitSprite(1, kCallSparkSprite, from + d, speed,
+                                         TavroEngine::Vector2(along.x, along.y), kCallSparkSize);
+        }
+    }
     ++earlyCalls;
+    if (waves != nullptr && earlyCalls == waves->GetWaveCount() - 1)
+        AchievementTracker::Unlock(int32_t(AchievementId::EarlyWaves));
     if (waves != nullptr)
         while (Live(waves) && waves->IsRequestPending())
             co_yield nullptr;
+    GameSound::StopSound(loop);
     GameGlobals::PlaySfx(String::New(kCallEndSound));
 }
 

@@ -15,11 +15,13 @@
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
+#include "game/data/board/DefendedObject.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/data/spells/SpellState.h"
@@ -27,9 +29,11 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/flow/RecordLookup.h"
+#include "game/flow/RollingHazard.h"
 #include "game/flow/SacrificialPit.h"
 #include "game/menus/AreaHighlight.h"
 #include "game/menus/DerivedTrapBar.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/Live.h"
@@ -430,6 +434,39 @@ void HudController::OnOccupiedTileTap(Tile* tile)
         trapPanel->Open(shown, gold);
     if (Live(infoPanel))
         infoPanel->SelectTrap(trap);
+}
+
+bool HudController::SelectBoardObjectAt(float x, float y)
+{
+    if (!Live(infoPanel))
+        return false;
+    constexpr int32_t kUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
+    constexpr int32_t kObjectLayers =
+        kUnitLayers | (1 << Unit::kStructureLayer) | (1 << Projectile::kHazardLayer);
+    pravik::Array<TavroEngine::Collider2D*>* found =
+        TavroEngine::Physics2D::OverlapCircleAll(TavroEngine::Vector2(x, y), kSelectRadius, kObjectLayers);
+    for (int32_t i = 0; found != nullptr && i < found->get_Length(); ++i)
+    {
+        TavroEngine::Collider2D* hit = found->Data()[i];
+        if (!Live(hit))
+            continue;
+        if (auto* unit = hit->GetComponent<Unit>(); Live(unit) && !unit->get_IsDead())
+        {
+            infoPanel->SelectUnit(unit);
+            return true;
+        }
+        if (auto* part = hit->GetComponent<DefendedObjectPart>(); Live(part))
+        {
+            infoPanel->SelectUnit(part);
+            return true;
+        }
+        if (auto* hazard = hit->GetComponent<RollingHazard>(); Live(hazard))
+        {
+            infoPanel->SelectHazard(hazard);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Placed traps.

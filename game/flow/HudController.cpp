@@ -26,6 +26,7 @@
 #include "game/data/spells/SpellState.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameInspectorAttributes.h"
 #include "game/flow/GameOverWindow.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudMessageLabel.h"
@@ -864,8 +865,21 @@ pravik::Routine HudController::StartFlash()
 
 namespace
 {
+// The editor's groups of the HUD's references, white on blue.
+#define HUD_SECTION(name, text)                                                                              \
+    const pravik::AttributeDecl name[] = {PRAVIK_ATTRIBUTE(SectionHeaderAttribute, String::New(text), 0, 0,  \
+                                                           InspectorColorName::White,                        \
+                                                           InspectorColorName::Blue)}
+HUD_SECTION(kBottomPanel, "Bottom Panel");
+HUD_SECTION(kTopPanel, "Top Panel");
+HUD_SECTION(kLeftPanel, "Left Panel");
+HUD_SECTION(kGameOverSection, "GameOver");
+HUD_SECTION(kOtherWindows, "Other Windows");
+HUD_SECTION(kOverlay, "Overlay");
+#undef HUD_SECTION
+
 pravik::FieldInfo kHudFields[] = {
-    PRAVIK_FIELD(HudController, cameraRig, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, cameraRig, pravik::kFieldPublic, kBottomPanel),
     PRAVIK_FIELD(HudController, battleStarted, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, viewCenter, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, trapCardPrefab, pravik::kFieldPublic),
@@ -886,10 +900,10 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, spellCardRow, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, infoPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, layoutRoot, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, scoreText, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, scoreText, pravik::kFieldPublic, kTopPanel),
     PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, killText, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, waveIconPrefab, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, waveIconPrefab, pravik::kFieldPublic, kLeftPanel),
     PRAVIK_FIELD(HudController, tooltipAnchor, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, waveBar, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, waveIcons, pravik::kFieldPrivate),
@@ -898,14 +912,14 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, loadOutPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, unlockNotice, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, pauseMenu, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, gameOverWindow, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, tooltip, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, gameOverWindow, pravik::kFieldPublic, kGameOverSection),
+    PRAVIK_FIELD_ATTR(HudController, tooltip, pravik::kFieldPublic, kOtherWindows),
     PRAVIK_FIELD(HudController, secondaryTooltip, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, menuDrawer, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, optionsPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, startPrompt, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, helpWindow, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, placementPreview, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, placementPreview, pravik::kFieldPublic, kOverlay),
     PRAVIK_FIELD(HudController, buildMenu, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, positionCursor, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, trapPanel, pravik::kFieldPublic),
@@ -1005,6 +1019,7 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, CanPlaceOn, kPublicMethod),
     PRAVIK_METHOD(HudController, CancelSelection, kPublicMethod),
     PRAVIK_METHOD(HudController, OnOccupiedTileTap, kPublicMethod),
+    PRAVIK_METHOD(HudController, SelectBoardObjectAt, kPublicMethod),
     PRAVIK_METHOD(HudController, OnTrapAction, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, BeginRetarget, kPublicMethod),
     PRAVIK_METHOD(HudController, CastSpell, kPublicMethod),

@@ -79,6 +79,7 @@ public:
     static constexpr float kBarricadeClearance = 0.192f; // 0.8 cell widths
     static constexpr int32_t kUnitLayerMask = 1 << 23;
     static constexpr float kHighlightTapRadius = 0.03f;
+    static constexpr float kSelectRadius = 0.1f; // how near a tap must be to what it selects
     static constexpr int32_t kTierAchievement = 16;
     // Texts, sounds and formats.
     static constexpr const char* kThousandsSuffix = "K";
@@ -264,6 +265,9 @@ public:
     bool CanPlaceOn(TrapInfo* info, int32_t kind, Tile* tile);
     bool CancelSelection();
     void OnOccupiedTileTap(Tile* tile);
+    // A tap at the board point on a unit, a defended structure or a rolling
+    // hazard selects it in the info panel; whether one was there.
+    bool SelectBoardObjectAt(float x, float y);
     // Action >= 0 with a tier: upgrade to that tier; -2: a new target point;
     // -1, or no tier: sell.
     virtual void OnTrapAction(int32_t action, TrapTierInfo* tier);

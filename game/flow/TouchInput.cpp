@@ -282,6 +282,10 @@ void TouchInput::OnTap(Vector3 point)
         return;
     if (hud->HandleTap(tile, b.x, b.y))
         return;
+    // A unit, a structure or a hazard under the finger is selected rather
+    // than the cell beneath it.
+    if (hud->SelectBoardObjectAt(b.x, b.y))
+        return;
     if (Live(tile) && Live(tile->trap))
     {
         if (!hud->CancelSelection())
