@@ -10,6 +10,7 @@
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
+#include "game/battle/hud/RangeIndicator.h"
 #include "game/battle/hud/SlidingPanel.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/player/UserDataManager.h"
@@ -113,6 +114,7 @@ void HudController::Ctor()
     selectedGate = -1;
     selectedTrap = kNoTrap;
     selectedSpell = kNoSpell;
+    dragCardKind = kNoTrap;
     firstWaveTutorialPending = true;
 }
 
@@ -938,6 +940,8 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, placeOnRelease, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, pendingTile, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, buildMenuTile, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, dragCardKind, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, previewTile, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownLives, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownGold, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
@@ -1023,6 +1027,12 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, OnTrapAction, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, BeginRetarget, kPublicMethod),
     PRAVIK_METHOD(HudController, CastSpell, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnPreviewPressed, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnPreviewReleased, kPublicMethod),
+    PRAVIK_METHOD(HudController, MovePreview, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsPreviewShown, kPublicMethod),
+    PRAVIK_METHOD(HudController, BeginCardDrag, kPublicMethod),
+    PRAVIK_METHOD(HudController, StartCardDrag, kPublicMethod),
     PRAVIK_METHOD(HudController, RequiredUpgradeLevel, kStaticMethod),
     PRAVIK_METHOD(HudController, MapPreviewDirection, kStaticMethod),
     PRAVIK_METHOD(HudController, FitToScreen, kPublicMethod),

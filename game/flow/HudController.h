@@ -40,6 +40,7 @@ class BuildMenu;
 class DerivedTrapBar;
 class GameOverWindow;
 class PauseMenu;
+class PlacementMarker;
 class TooltipWindow;
 class UIPanel;
 class FieldCamera;
@@ -168,6 +169,7 @@ public:
     bool GetPausedByButton() { return pausedByButton; }
     virtual void SetPausedByButton(bool paused) { pausedByButton = paused; }
     bool GetPlaceOnRelease() { return placeOnRelease; }
+    Tile* GetPendingTile() { return pendingTile; }
     void StartBattle();
     void OnSpeedButton();
     void TogglePause();
@@ -275,6 +277,21 @@ public:
     virtual void BuildTrapOnTile(int32_t kind, Tile* tile) { OnBuildCardChosen(kind, tile); }
     bool BeginRetarget(Tile* tile);
     void CastSpell(Tile* tile);
+    // Drag placement with the preview: pressed while placing, a release
+    // places the kind on the pending tile (the direction choice opens for a
+    // facing kind without a chosen side).
+    void OnPreviewPressed();
+    void OnPreviewReleased();
+    // The preview follows the finger: the tile under it becomes the pending
+    // tile, the preview stands there tinted by whether the kind may.
+    void MovePreview(Tile* tile);
+    bool IsPreviewShown();
+    // A bar card's press: a drag off it onto the board takes its kind
+    // (StartCardDrag) as if the preview were pressed.
+    void BeginCardDrag(int32_t kind);
+    bool HasCardDrag() { return dragCardKind != kNoTrap; }
+    void StartCardDrag();
+    void CancelCardDrag() { dragCardKind = kNoTrap; }
     // The upgrade level a tier needs: 5 per tier, the top tiers as tier 3.
     static int32_t RequiredUpgradeLevel(int32_t tier);
     // The board's facing for a preview direction: 0 -> 1, 1 -> 3, 2 -> 0,
@@ -329,7 +346,9 @@ public:
     UIPanel* optionsPanel;
     TavroEngine::GameObject* startPrompt;
     TavroEngine::GameObject* helpWindow;
-    TavroEngine::GameObject* placementPreview;
+    PlacementMarker* placementPreview; // the ghost of the kind being placed
+    int32_t dragCardKind;              // a pressed bar card's kind a drag may take; 24 none
+    Tile* previewTile; // where the last build was placed: a reselected kind's preview stands there
     BuildMenu* buildMenu;
     AreaHighlight* positionCursor;
     TrapPanel* trapPanel; // the trap info panel

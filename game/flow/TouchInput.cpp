@@ -175,6 +175,11 @@ void TouchInput::ProcessTouches()
     if (n == 1)
     {
         const Touch t = Input::GetTouch(0);
+        if (DragPreview(t))
+        {
+            previousTouchCount = n;
+            return;
+        }
         switch (t.get_phase())
         {
         case TouchPhase::Began:
@@ -223,8 +228,53 @@ void TouchInput::ProcessTouches()
         panVelocity = Vector3(0.0f, 0.0f, 0.0f);
     }
     else
+    {
         touchingField = false;
+        previewDrag = false;
+        if (Live(hud))
+            hud->CancelCardDrag();
+    }
     previousTouchCount = n;
+}
+
+bool TouchInput::DragPreview(const Touch& t)
+{
+    if (!Live(hud))
+        return false;
+    const Vector3 p = TouchInputAt(t);
+    const TouchPhase phase = t.get_phase();
+    if (!previewDrag)
+    {
+        // While a kind is placed a finger on the board takes its preview; a
+        // finger that pressed a bar card takes the card's kind once it
+        // leaves the interface for the board.
+        const bool onBoard = !IsOverUi(p);
+        if (phase == TouchPhase::Began && onBoard && hud->IsPlacing() && hud->IsPreviewShown())
+            hud->OnPreviewPressed();
+        else if ((phase == TouchPhase::Moved || phase == TouchPhase::Stationary) && onBoard &&
+                 hud->HasCardDrag())
+            hud->StartCardDrag();
+        else
+        {
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+                hud->CancelCardDrag();
+            return false;
+        }
+        previewDrag = hud->GetPlaceOnRelease();
+        if (!previewDrag)
+            return false;
+        touchingField = false;
+        CancelHold();
+    }
+    const Vector2 b = ScreenToBoard(p);
+    FieldManager* field = FieldManager::Instance;
+    hud->MovePreview(Live(field) ? field->GetTileAtPosition(b.x, b.y) : nullptr);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+    {
+        previewDrag = false;
+        hud->OnPreviewReleased();
+    }
+    return true;
 }
 
 Vector2 TouchInput::ScreenToBoard(Vector3 point)
@@ -440,6 +490,7 @@ pravik::FieldInfo kTouchFields[] = {
     PRAVIK_FIELD(TouchInput, extraA, pravik::kFieldPrivate),
     PRAVIK_FIELD(TouchInput, extraB, pravik::kFieldPrivate),
     PRAVIK_FIELD(TouchInput, previousTouchCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(TouchInput, previewDrag, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kTouchMethods[] = {
     PRAVIK_CTOR(TouchInput, kPublicMethod),

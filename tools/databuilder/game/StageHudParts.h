@@ -1,6 +1,7 @@
 #pragma once
 // The stage HUD's parts beside its counters and windows: the wave bar with
-// its icon template and the tooltip the icons open.
+// its icon template and the tooltip the icons open; the selection window, the
+// placement preview and the area highlight.
 #include "tools/databuilder/game/SceneParts.h"
 
 namespace game
@@ -22,3 +23,11 @@ void AnchorTooltipLines(game::TooltipWindow* tip);
 // the wave tooltips and the tooltip itself, given to the HUD.
 void AddWaveBar(SceneParts& parts, TavroEngine::GameObject* root, TavroEngine::GameObject* templates,
                 game::HudController* hud);
+
+// The selection window sliding down at the top, the area highlight's window
+// and label, and the bar cards' drag of their kind, under the HUD's root on
+// the interface layer; and the board's pieces (the placement preview with its
+// arrows, the highlight's frame and markers) under the root returned, which
+// the board's camera draws. The HUD is given them all.
+TavroEngine::GameObject* AddPlacementParts(SceneParts& parts, TavroEngine::GameObject* root,
+                                           game::HudController* hud);

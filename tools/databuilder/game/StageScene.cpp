@@ -1084,6 +1084,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     Go* scaffold = pravik::New<Go>(String::New("Scaffold"));
     scaffold->SetActive(false);
     const Hud hud = MakeHud(parts, scaffold, &rig);
+    Go* boardOverlays = AddPlacementParts(parts, hud.root, hud.controller);
     // The markers measure from the middle of what the board's camera sees.
     hud.controller->viewCenter = LiveFile::Managed<TavroEngine::Camera>(boardCamera);
 
@@ -1112,6 +1113,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
 
     PrepareDrawnParts(hud.root, prefabs.Font());
     PrepareDrawnParts(templateHolder, prefabs.Font());
+    PrepareDrawnParts(boardOverlays, prefabs.Font());
     // A tooltip's lines hang from its top edge, the title and text from the
     // left, the price from the right (the window sets their x).
     for (game::TooltipWindow* tip : *hud.controller->trapPanel->tooltips)
@@ -1122,6 +1124,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     }
     AnchorTooltipLines(hud.controller->tooltip);
     level.Adopt(hud.root);
+    level.Adopt(boardOverlays);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
     {
