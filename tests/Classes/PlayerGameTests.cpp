@@ -266,9 +266,9 @@ struct Pixel
 // The victory's result frame: the window's bar and its second star, its
 // body, and the lives' heart of the HUD beside it.
 const Pixel kVictoryPixels[] = {
-    {240, 60, "232,192,64"}, {200, 90, "239,207,64"}, {150, 180, "74,58,40"}, {72, 68, "192,32,48"}};
+    {240, 60, "232,192,64"}, {200, 90, "239,207,64"}, {150, 180, "58,44,28"}, {72, 68, "192,32,48"}};
 // The defeat's: the window's red bar and its body.
-const Pixel kDefeatPixels[] = {{240, 60, "160,32,32"}, {150, 180, "74,58,40"}};
+const Pixel kDefeatPixels[] = {{240, 60, "176,40,40"}, {150, 180, "58,44,28"}};
 
 std::string ReplayArguments(const char* replay)
 {
