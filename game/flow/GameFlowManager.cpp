@@ -352,8 +352,10 @@ void GameFlowManager::Update()
     gameTime += TavroEngine::Time::get_deltaTime();
     if (battleStarted && spellCooldown != nullptr)
         spellCooldown->Tick(TavroEngine::Time::get_deltaTime());
-    // What the units reported last frame is what they steer apart by now.
-    CrowdMap::SwapBuffers();
+    // What the units reported last frame is what they steer apart by now:
+    // the crowd's steering reads the other half, so the halves swap every
+    // frame here.
+    SwapFrameCounters();
 
     WaveController* waves = Waves();
     if (!IsOutOfLives() && !stageEnded && battleStarted && waves != nullptr && waves->get_AllWavesDone())
@@ -721,6 +723,9 @@ void GameFlowManager::ReportKill(int32_t kind, int32_t side, int32_t reason, int
                                  TavroEngine::Vector2 position)
 {
     OnUnitRemoved(kind, side == 1, reason, pitIndex, combo, position.x, position.y);
+    // Every removal the units report flashes the view red.
+    if (Live(cameraRig))
+        cameraRig->FlashRed();
 }
 
 void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind, int32_t pitIndex,
@@ -962,6 +967,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, FlashScreen, kVirtualMethod),
     PRAVIK_METHOD(GameFlowManager, ScreenFlashRoutine, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, ResetForExit, kStaticMethod),
+    PRAVIK_METHOD(GameFlowManager, SwapFrameCounters, kStaticMethod),
     PRAVIK_METHOD(GameFlowManager, StageCleared, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, SettleRewards, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CallWaveEarly, kPrivateMethod),

@@ -227,6 +227,8 @@ public:
     virtual void FlashScreen(float duration);
     pravik::Routine ScreenFlashRoutine(float duration);
     static void ResetForExit();
+    // The battle side's double-buffered crowd reports swap halves.
+    static void SwapFrameCounters();
     // The sound's pitch at a time scale: 1 - 0.4 (1 - scale) up to 1.
     static float PitchForScale(float scale);
 

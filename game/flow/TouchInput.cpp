@@ -11,6 +11,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/board/FieldManager.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/data/spells/SpellState.h"
 #include "game/data/spells/SpellTrap.h"
 #include "game/flow/GameFlowManager.h"
@@ -312,8 +313,13 @@ bool TouchInput::IsOverUi(Vector3 point)
                                          GameGlobals::uiLayerMask);
 }
 
-bool TouchInput::OnTouchBegan(Vector3)
+bool TouchInput::OnTouchBegan(Vector3 point)
 {
+    // The touched tile shows the touch.
+    FieldManager* field = FieldManager::Instance;
+    const Vector2 b = ScreenToBoard(point);
+    if (Tile* tile = Live(field) ? field->GetTileAtPosition(b.x, b.y) : nullptr)
+        DungeonDecorator::SpawnTouchMarker(tile->get_Position());
     return Live(hud) && hud->HideTooltip();
 }
 
