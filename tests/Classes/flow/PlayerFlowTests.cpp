@@ -67,19 +67,19 @@ using game::TrapType;
 
 // The frames of the replay's touches and of the test's steps between them.
 constexpr uint64_t kLoadFrame = 3;
-constexpr uint64_t kIconsFrame = 50;       // the bar is made, nothing tapped yet
-constexpr uint64_t kSecondIconFrame = 65;  // after the tap on the second wave's icon
-constexpr uint64_t kFirstIconFrame = 75;   // after the tap on the first wave's icon
-constexpr uint64_t kClosedFrame = 85;      // after the first's second tap
-constexpr uint64_t kGoldFrame = 90;        // enough gold for the drag's spikes
-constexpr uint64_t kDragEndFrame = 116;    // the finger lets go on this frame
-constexpr uint64_t kKeptFrame = 125;       // the spikes kept for another build
-constexpr uint64_t kResetFrame = 140;      // after the reset key
-constexpr uint64_t kHighlightFrame = 150;  // a mortar, to be aimed anew in a zoomed-out view
-constexpr uint64_t kAimedBy = 290;         // once it is ready
-constexpr uint64_t kHazardFrame = 300;     // a rolling hazard on the board
-constexpr uint64_t kHazardTapFrame = 310;  // is tapped
-constexpr uint64_t kBattleFrame = 320;     // the start button
+constexpr uint64_t kIconsFrame = 50;      // the bar is made, nothing tapped yet
+constexpr uint64_t kSecondIconFrame = 65; // after the tap on the second wave's icon
+constexpr uint64_t kFirstIconFrame = 75;  // after the tap on the first wave's icon
+constexpr uint64_t kClosedFrame = 85;     // after the first's second tap
+constexpr uint64_t kGoldFrame = 90;       // enough gold for the drag's spikes
+constexpr uint64_t kDragEndFrame = 116;   // the finger lets go on this frame
+constexpr uint64_t kKeptFrame = 125;      // the spikes kept for another build
+constexpr uint64_t kResetFrame = 140;     // after the reset key
+constexpr uint64_t kHighlightFrame = 150; // a mortar, to be aimed anew in a zoomed-out view
+constexpr uint64_t kAimedBy = 290;        // once it is ready
+constexpr uint64_t kHazardFrame = 300;    // a rolling hazard on the board
+constexpr uint64_t kHazardTapFrame = 310; // is tapped
+constexpr uint64_t kBattleFrame = 320;    // the start button
 constexpr uint64_t kLastFrame = 2400;
 
 // The test's steps that wait for the battle (0 not reached yet).
@@ -240,7 +240,8 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
                 for (WaveRow* icon : *hud->waveIcons)
                 {
                     seen.iconY.push_back(icon->get_transform()->get_localPosition().y);
-                    seen.iconsUnderBar = seen.iconsUnderBar && icon->get_transform()->get_parent() == hud->waveBar;
+                    seen.iconsUnderBar =
+                        seen.iconsUnderBar && icon->get_transform()->get_parent() == hud->waveBar;
                     seen.labels.push_back(Text(icon->label));
                 }
             }
@@ -308,7 +309,8 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
                 {
                     seen.zoom = flow->cameraRig->get_Zoom();
                     seen.windowWidth = MaterialFloat(highlight->windowMaterial, AreaHighlight::kWindowWidth);
-                    seen.windowHeight = MaterialFloat(highlight->windowMaterial, AreaHighlight::kWindowHeight);
+                    seen.windowHeight =
+                        MaterialFloat(highlight->windowMaterial, AreaHighlight::kWindowHeight);
                     seen.labelDrop = highlight->label->get_transform()->get_position().y -
                                      MaterialFloat(highlight->windowMaterial, AreaHighlight::kWindowY);
                     seen.frameWidth = int32_t(highlight->frameSprite->GetDimensions().x);
@@ -320,8 +322,8 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
             if (frame == kHazardFrame)
             {
                 // An explosive hazard on the floor at row 3, column 9.
-                auto* made = pravik::As<TavroEngine::GameObject>(
-                    TavroEngine::Object::Instantiate(PrefabLibrary::GetHazardPrefab(RollingHazard::kExplosive)));
+                auto* made = pravik::As<TavroEngine::GameObject>(TavroEngine::Object::Instantiate(
+                    PrefabLibrary::GetHazardPrefab(RollingHazard::kExplosive)));
                 made->SetActive(true);
                 hazard = made->GetComponent<RollingHazard>();
                 // It creeps along the row: a whole cell takes 24 s.
