@@ -7,6 +7,9 @@
 #include <string>
 
 #include "game/battle/traps/Barricade.h"
+#include "game/battle/traps/BountyCrusherTraps.h"
+#include "game/battle/traps/ForceTraps.h"
+#include "game/battle/traps/GrinderTrap.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
@@ -237,13 +240,68 @@ void SelectionInfoWindow::RefreshTrap(Trap* trap)
         return;
     }
     // Every other kind: its value, its cooldown, the time left of a running
-    // cooldown and the share of it gone.
+    // cooldown and the share of it gone; some kinds show their own values
+    // in some of the cells.
     const float fraction = trap->GetCooldownFraction();
-    SetLines(Line(kValueKey, FloatText(trap->damageBonus)),
-             Line(kCooldownKey, FloatText(trap->GetEffectiveCooldown())),
-             fraction != 0.0f ? SelectionInfoWindowSeconds(trap->GetEffectiveCooldown() * fraction)
-                              : String::Empty(),
-             1.0f - fraction);
+    String* one = Line(kValueKey, FloatText(trap->damageBonus));
+    String* two = Line(kCooldownKey, FloatText(trap->GetEffectiveCooldown()));
+    String* three = fraction != 0.0f ? SelectionInfoWindowSeconds(trap->GetEffectiveCooldown() * fraction)
+                                     : String::Empty();
+    float fill = 1.0f - fraction;
+    auto percent = [](float factor)
+    { return Line(kPercentKey, pravik::Box(int32_t((1.0f - factor) * 100.0f + 0.5f))); };
+    switch (int32_t(trap->kind))
+    {
+    case 3:
+    {
+        BlastTrap* blast = pravik::Cast<BlastTrap>(trap);
+        one = percent(blast->chillSpeed);
+        two = FloatText(blast->chillDuration);
+        three = SelectionInfoWindowSeconds(blast->GetChargeTimeLeft());
+        fill = blast->GetChargeFraction();
+        break;
+    }
+    case 4:
+    {
+        GrinderTrap* grinder = pravik::Cast<GrinderTrap>(trap);
+        two = String::New(std::to_string(int32_t(grinder->overheatTime)));
+        three = SelectionInfoWindowSeconds(grinder->overheatTime - grinder->overheatTimer);
+        fill = grinder->overheatTime > 0.0f ? 1.0f - grinder->overheatTimer / grinder->overheatTime : 0.0f;
+        break;
+    }
+    case 7:
+        two = TextLocalizer::Get(String::New(kCooldownKey));
+        break;
+    case 11:
+        one = percent(pravik::Cast<SlowFieldTrap>(trap)->slowFactor);
+        two = String::Empty();
+        three = String::Empty();
+        fill = 0.0f;
+        break;
+    case 13:
+    case 18:
+    {
+        BarracksTrap* barracks = pravik::Cast<BarracksTrap>(trap);
+        one = String::Format(String::New(kCapacityFormat),
+                             pravik::Array<pravik::Object*>::New(
+                                 {TextLocalizer::Get(String::New(kCapacityKey)),
+                                  pravik::Box(barracks->units != nullptr ? barracks->units->get_Count() : 0),
+                                  pravik::Box(barracks->maxUnits)}));
+        break;
+    }
+    case 21:
+    {
+        BountyTrap* bounty = pravik::Cast<BountyTrap>(trap);
+        one = String::New(std::to_string(bounty->reward));
+        two = String::New(std::to_string(bounty->earned));
+        three = String::Empty();
+        fill = 0.0f;
+        break;
+    }
+    default:
+        break;
+    }
+    SetLines(one, two, three, fill);
 }
 
 void SelectionInfoWindow::RefreshUnit(TavroEngine::Component* object)

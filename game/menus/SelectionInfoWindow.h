@@ -39,6 +39,9 @@ public:
     static constexpr const char* kMarkerTitleKey = "$info.marker_title";
     static constexpr const char* kMarkerTextKey = "$info.marker_text";
     static constexpr const char* kStructureKey = "$info.structure";
+    static constexpr const char* kPercentKey = "$info.percent";
+    static constexpr const char* kCapacityKey = "$info.capacity";
+    static constexpr const char* kCapacityFormat = "{0} {1}/{2}";
     static constexpr const char* kHazardKeys[3] = {"$info.hazard_plain", "$info.hazard_explosive",
                                                    "$info.hazard_gold"};
     static constexpr const char* kLineFormat = "{0} {1}";
