@@ -44,6 +44,7 @@
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TooltipWindow.h"
+#include "game/menus/WaveController.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
@@ -116,6 +117,7 @@ void HudController::Ctor()
     selectedSpell = kNoSpell;
     dragCardKind = kNoTrap;
     firstWaveTutorialPending = true;
+    shownWavesLeft = -1;
 }
 
 void HudController::Start()
@@ -300,6 +302,7 @@ void HudController::Update()
         if (menuHoldTime > kMenuHoldSeconds)
             OpenPauseMenuFromHold();
     }
+    ShowWavesLeft(flow);
     ScrollWaveBar();
     if (MarkerManager* markers = MarkerManager::Instance;
         battleStarted && flow != nullptr && Live(markers) && Live(viewCenter))
@@ -307,6 +310,23 @@ void HudController::Update()
         const TavroEngine::Vector3 centre = viewCenter->get_transform()->get_position();
         markers->UpdateMarkers(flow->get_GameTime(), centre.x, centre.y);
     }
+}
+
+void HudController::ShowWavesLeft(GameFlowManager* flow)
+{
+    WaveController* waves = flow != nullptr && Live(flow->waveController) ? flow->waveController : nullptr;
+    if (!Live(wavesText) || waves == nullptr)
+        return;
+    // The wave at the index runs from the battle's start (the first one
+    // without a countdown) until its groups have all come; then the index
+    // moves on and the countdown to the next one runs.
+    const bool running =
+        battleStarted && !waves->IsBetweenWaves() && waves->GetWaveIndex() < waves->GetWaveCount();
+    const int32_t left = std::max(0, waves->GetWaveCount() - waves->GetWaveIndex() - (running ? 1 : 0));
+    if (left == shownWavesLeft)
+        return;
+    shownWavesLeft = left;
+    SetNumber(wavesText, left);
 }
 
 // Speed, pause, menu, back key.
@@ -466,6 +486,9 @@ void HudController::OnBackKey()
     const bool menuOpen = IsPauseMenuOpen() || PanelShown(optionsPanel);
     if (flow != nullptr && ((flow->get_Paused() && !menuOpen) || flow->IsOutOfLives()))
         return;
+    // The tutorial's overlay answers the key itself (it offers to skip).
+    if (TutorialController::IsActive() || TutorialController::IsSkipDialogOpen())
+        return;
     if (PanelShown(optionsPanel))
         HidePanel(optionsPanel);
     else if (IsPauseMenuOpen())
@@ -478,6 +501,10 @@ void HudController::OnBackKey()
         CloseBuildMenu(true);
     else if (IsTrapPanelShown())
         HideTrapPanel();
+    else if (battleStarted)
+        // In the battle the key opens the pause menu, as the menu button
+        // does; the pause button alone only stops the stage.
+        OpenPauseMenuFromHold();
     else
         TogglePause();
 }
@@ -905,6 +932,7 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD_ATTR(HudController, scoreText, pravik::kFieldPublic, kTopPanel),
     PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, killText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, wavesText, pravik::kFieldPublic),
     PRAVIK_FIELD_ATTR(HudController, waveIconPrefab, pravik::kFieldPublic, kLeftPanel),
     PRAVIK_FIELD(HudController, tooltipAnchor, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, waveBar, pravik::kFieldPublic),
@@ -947,6 +975,7 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownFreeBarricades, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownKills, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, shownWavesLeft, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(HudController, Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kHudMethods[] = {

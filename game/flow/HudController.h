@@ -44,6 +44,7 @@ class PlacementMarker;
 class TooltipWindow;
 class UIPanel;
 class FieldCamera;
+class GameFlowManager;
 class HudMessageLabel;
 class SelectionInfoWindow;
 class SpellInfo;
@@ -298,6 +299,9 @@ public:
     // 3 -> 2; others unchanged.
     static int32_t MapPreviewDirection(int32_t direction);
 
+    // The count of the waves still to come, when it changed.
+    void ShowWavesLeft(GameFlowManager* flow);
+
     // The screen fit against 480 x 270 (even steps of 0.01).
     void FitToScreen();
     // The fit's horizontal and vertical shifts in 0.01 units for a screen.
@@ -330,6 +334,7 @@ public:
     px2dTextMesh* scoreText;
     px2dTextMesh* livesText;
     px2dTextMesh* killText;
+    px2dTextMesh* wavesText; // the waves still to come; may be null
     TavroEngine::GameObject* waveIconPrefab;
     TavroEngine::Transform* tooltipAnchor;
     TavroEngine::Transform* waveBar;
@@ -373,6 +378,7 @@ public:
     int32_t shownScore;
     int32_t shownFreeBarricades;
     int32_t shownKills;
+    int32_t shownWavesLeft;
 
     static HudController* Instance;
 

@@ -118,10 +118,12 @@ void HudController::SetBetweenWaves(bool on)
         TutorialController::Begin(TutorialKind::BattleView);
         firstWaveTutorialPending = false;
     }
+    GameFlowManager* flow = WaveBarFlow();
+    if (flow != nullptr)
+        flow->ShowNextWaveButton(on);
     // The icon of the wave that starts leaves the bar: faded when the wave
     // came by itself, burst when the player called it (each early call
     // bursts one icon).
-    GameFlowManager* flow = WaveBarFlow();
     if (on || flow == nullptr || waveIcons == nullptr)
         return;
     const int32_t index = flow->GetWaveIndex();
