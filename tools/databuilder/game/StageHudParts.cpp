@@ -25,10 +25,10 @@ using Go = TavroEngine::GameObject;
 using TavroEngine::Vector3;
 
 // A wave's icon in points, and where the bar's next wave stands.
-constexpr float kIconWidth = 28.0f;
-constexpr float kIconHeight = 36.0f;
-constexpr float kBarX = 466.0f;
-constexpr float kBarY = 150.0f;
+constexpr float kWaveIconWidth = 28.0f;
+constexpr float kWaveIconHeight = 36.0f;
+constexpr float kWaveBarX = 466.0f;
+constexpr float kWaveBarY = 150.0f;
 } // namespace
 
 game::TooltipWindow* MakeTooltipWindow(SceneParts& parts, Go* parent, const char* name, Vector3 at)
@@ -62,15 +62,15 @@ void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController*
 {
     // The icon: its frame, the overlay that fades as its wave comes, the
     // number (or the mark of a wave not yet known), tapped for its tooltip.
-    Go* icon = SceneParts::Button(templates, "WaveIcon", Vector3(0, 0, 0), kIconWidth, kIconHeight, nullptr,
+    Go* icon = SceneParts::Button(templates, "WaveIcon", Vector3(0, 0, 0), kWaveIconWidth, kWaveIconHeight, nullptr,
                                   "OnClicked");
     auto* row = icon->AddComponent<game::WaveRow>();
     icon->GetComponent<game::px2dUIItem>()->SetMessageTarget(icon);
     row->row = icon->get_transform();
     Go* back = SceneParts::Part(icon, "Background", Vector3(0, 0, 0.01f));
-    row->background = parts.Panel(back, "panel", kIconWidth, kIconHeight);
+    row->background = parts.Panel(back, "panel", kWaveIconWidth, kWaveIconHeight);
     Go* overlay = SceneParts::Part(icon, "Overlay", Vector3(0, 0, -0.005f));
-    row->overlay = parts.Panel(overlay, "frame", kIconWidth, kIconHeight);
+    row->overlay = parts.Panel(overlay, "frame", kWaveIconWidth, kWaveIconHeight);
     row->label = SceneParts::Label(icon, "Number", Vector3(0, 0, -0.01f));
     Go* mark = SceneParts::Part(icon, "Hidden", Vector3(0, 0, -0.01f));
     parts.Picture<game::px2dSprite>(mark, parts.Ui(), "dot");
@@ -79,9 +79,9 @@ void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController*
     hud->waveIconPrefab = icon;
 
     // The bar: its icons stand 0.4 apart upward from the next wave's place.
-    Go* bar = SceneParts::Part(root, "WaveBar", LayoutPoint(kBarX, kBarY, -0.2f));
+    Go* bar = SceneParts::Part(root, "WaveBar", LayoutPoint(kWaveBarX, kWaveBarY, -0.2f));
     hud->waveBar = bar->get_transform();
-    Go* anchor = SceneParts::Part(root, "WaveTooltipAnchor", LayoutPoint(kBarX - 120.0f, kBarY + 110.0f));
+    Go* anchor = SceneParts::Part(root, "WaveTooltipAnchor", LayoutPoint(kWaveBarX - 120.0f, kWaveBarY + 110.0f));
     hud->tooltipAnchor = anchor->get_transform();
     game::TooltipWindow* tip = MakeTooltipWindow(parts, root, "Tooltip", Vector3(0, 0, -1.5f));
     hud->tooltip = tip;
