@@ -62,8 +62,8 @@ void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController*
 {
     // The icon: its frame, the overlay that fades as its wave comes, the
     // number (or the mark of a wave not yet known), tapped for its tooltip.
-    Go* icon = SceneParts::Button(templates, "WaveIcon", Vector3(0, 0, 0), kWaveIconWidth, kWaveIconHeight, nullptr,
-                                  "OnClicked");
+    Go* icon = SceneParts::Button(templates, "WaveIcon", Vector3(0, 0, 0), kWaveIconWidth, kWaveIconHeight,
+                                  nullptr, "OnClicked");
     auto* row = icon->AddComponent<game::WaveRow>();
     icon->GetComponent<game::px2dUIItem>()->SetMessageTarget(icon);
     row->row = icon->get_transform();
@@ -81,7 +81,8 @@ void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController*
     // The bar: its icons stand 0.4 apart upward from the next wave's place.
     Go* bar = SceneParts::Part(root, "WaveBar", LayoutPoint(kWaveBarX, kWaveBarY, -0.2f));
     hud->waveBar = bar->get_transform();
-    Go* anchor = SceneParts::Part(root, "WaveTooltipAnchor", LayoutPoint(kWaveBarX - 120.0f, kWaveBarY + 110.0f));
+    Go* anchor =
+        SceneParts::Part(root, "WaveTooltipAnchor", LayoutPoint(kWaveBarX - 120.0f, kWaveBarY + 110.0f));
     hud->tooltipAnchor = anchor->get_transform();
     game::TooltipWindow* tip = MakeTooltipWindow(parts, root, "Tooltip", Vector3(0, 0, -1.5f));
     hud->tooltip = tip;
