@@ -317,8 +317,10 @@ void SelectionInfoWindow::RefreshUnit(TavroEngine::Component* object)
                            ? names->Data()[variant]
                            : String::Empty();
         pravik::NotNull(titleText)->SetText(TextLocalizer::Translate(name));
+        // The description as stored; a text key shows in the player's language.
         pravik::NotNull(secondLine)
-            ->SetText(info != nullptr && info->desc != nullptr ? info->desc : String::Empty());
+            ->SetText(info != nullptr && info->desc != nullptr ? TextLocalizer::Translate(info->desc)
+                                                               : String::Empty());
         const float fill = unit->maxHP > 0.0f ? unit->hp / unit->maxHP : 0.0f;
         SetLines(Line(kValueKey, FloatText(unit->GetInfoStrength())), String::Empty(),
                  String::New(std::to_string(std::max(0, int32_t(unit->hp)))), fill);

@@ -82,7 +82,7 @@ void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController*
     Go* bar = SceneParts::Part(root, "WaveBar", LayoutPoint(kWaveBarX, kWaveBarY, -0.2f));
     hud->waveBar = bar->get_transform();
     Go* anchor =
-        SceneParts::Part(root, "WaveTooltipAnchor", LayoutPoint(kWaveBarX - 120.0f, kWaveBarY + 110.0f));
+        SceneParts::Part(root, "WaveTooltipAnchor", LayoutPoint(kWaveBarX - 230.0f, kWaveBarY + 110.0f));
     hud->tooltipAnchor = anchor->get_transform();
     game::TooltipWindow* tip = MakeTooltipWindow(parts, root, "Tooltip", Vector3(0, 0, -1.5f));
     hud->tooltip = tip;
