@@ -34,7 +34,7 @@
 #include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/KeyboardBindingHooks.h"
@@ -265,7 +265,7 @@ void TavroSetPlayerPaused(int paused)
         SendPauseMessageNow(paused == 1);
     g_PauseMessageDeferred = false;
     SetPlayerPause(paused != 0 ? PlayerPauseState::kPaused : PlayerPauseState::kRunning, true);
-    GetPlayerPlatformHooks().SavePreferences();
+    GetPlayerPlatform().SavePreferences();
 }
 
 void TavroNotifyWillPause()

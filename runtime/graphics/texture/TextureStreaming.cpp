@@ -75,6 +75,22 @@ bool SubmitTextureStreamUpload(const TextureStreamRequest& stream, AsyncUploadHa
     return true;
 }
 
+namespace
+{
+// Streamed textures through the asynchronous uploader.
+class StreamUploads final : public ITextureStreamUploads
+{
+public:
+    bool CanUpload() override { return true; }
+    bool Submit(const TextureStreamRequest& request, AsyncUploadHandle& handle) override
+    {
+        return SubmitTextureStreamUpload(request, handle);
+    }
+};
+
+StreamUploads g_StreamUploads;
+} // namespace
+
 void InstallTextureStreaming()
 {
     AsyncUploadHooks uploads;
@@ -83,8 +99,7 @@ void InstallTextureStreaming()
     uploads.beginUploadOfObject = &BeginUpload;
     uploads.pendingUploadOfObject = &PendingUpload;
     SetAsyncUploadHooks(uploads);
-    TextureHooks hooks = GetTextureHooks();
-    if (hooks.submitStreamUpload == nullptr)
-        hooks.submitStreamUpload = &SubmitTextureStreamUpload;
-    SetTextureHooks(hooks);
+    // A test's uploads stay installed.
+    if (!GetTextureStreamUploads().CanUpload())
+        SetTextureStreamUploads(&g_StreamUploads);
 }

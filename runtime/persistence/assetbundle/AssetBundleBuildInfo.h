@@ -11,10 +11,10 @@ class Object;
 // results. The player installs its implementation at start-up; until then the
 // defaults answer: no hash is known (zeros) and no object has a managed
 // wrapper.
-class AssetBundlePlayerHooks
+class IAssetBundleBuildInfo
 {
 public:
-    virtual ~AssetBundlePlayerHooks();
+    virtual ~IAssetBundleBuildInfo();
 
     // The layout hash the build expects of a run-time class or of a script
     // type (by its script identifier); zeros for a key it does not list.
@@ -26,6 +26,7 @@ public:
     virtual bool HasWrapperOfType(Object& object, void* requestedType);
 };
 
-AssetBundlePlayerHooks& GetAssetBundlePlayerHooks();
-// Installs hooks; null restores the defaults. The caller keeps ownership.
-void SetAssetBundlePlayerHooks(AssetBundlePlayerHooks* hooks);
+IAssetBundleBuildInfo& GetAssetBundleBuildInfo();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetAssetBundleBuildInfo(IAssetBundleBuildInfo* assetBundleBuildInfo);

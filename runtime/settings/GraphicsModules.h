@@ -9,10 +9,10 @@
 // base answers as a build without those modules would: no device, no linear
 // colour space, no level-of-detail manager, and values handed over go
 // nowhere.
-class GraphicsModuleHooks
+class IGraphicsModules
 {
 public:
-    virtual ~GraphicsModuleHooks();
+    virtual ~IGraphicsModules();
 
     virtual bool GfxDeviceExists();
     // The device's capabilities report support for the linear colour space.
@@ -28,8 +28,8 @@ public:
     virtual void SetMaximumLODLevel(int32_t level);
 };
 
-// The installed hooks (the base implementation when none is).
-GraphicsModuleHooks& GetGraphicsModuleHooks();
-// Installs hooks; null restores the base. The caller keeps ownership and must
-// uninstall before destroying them.
-void SetGraphicsModuleHooks(GraphicsModuleHooks* hooks);
+// The installed implementation (the interface's own when none is).
+IGraphicsModules& GetGraphicsModules();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership and must uninstall before destroying it.
+void SetGraphicsModules(IGraphicsModules* graphicsModules);

@@ -11,18 +11,19 @@ constexpr int kKeepAcrossLevelHideFlag = 4;
 // device resources, a collection of the managed heap, physics, the quality
 // level). The player installs its implementation at start-up; until then,
 // and whenever none is installed, the base does nothing.
-class SceneLoadHooks
+class ILevelChange
 {
 public:
-    virtual ~SceneLoadHooks();
+    virtual ~ILevelChange();
 
     virtual void BeforeLevelChange();
     virtual void AfterLevelLoad();
 };
 
-SceneLoadHooks& GetSceneLoadHooks();
-// Installs hooks; null restores the base. The caller keeps ownership.
-void SetSceneLoadHooks(SceneLoadHooks* hooks);
+ILevelChange& GetLevelChange();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetLevelChange(ILevelChange* levelChange);
 
 // Tears down the previous level before a single-scene load: every loaded game
 // object that is neither persistent nor kept across the level change (hide

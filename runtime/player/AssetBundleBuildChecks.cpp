@@ -1,14 +1,14 @@
-#include "runtime/player/AssetBundleBuildHooks.h"
+#include "runtime/player/AssetBundleBuildChecks.h"
 
 #include "runtime/foundation/object/Object.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/persistence/assetbundle/AssetBundleBuildInfo.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace
 {
-class PlayerAssetBundleHooks : public AssetBundlePlayerHooks
+class PlayerAssetBundleBuildInfo : public IAssetBundleBuildInfo
 {
 public:
     // Before the global managers are loaded no hash is known.
@@ -36,10 +36,10 @@ public:
     }
 };
 
-PlayerAssetBundleHooks g_PlayerAssetBundleHooks;
+PlayerAssetBundleBuildInfo g_PlayerAssetBundleHooks;
 } // namespace
 
-void InstallAssetBundleBuildHooks()
+void InstallAssetBundleBuildChecks()
 {
-    SetAssetBundlePlayerHooks(&g_PlayerAssetBundleHooks);
+    SetAssetBundleBuildInfo(&g_PlayerAssetBundleHooks);
 }

@@ -15,12 +15,12 @@ struct FileAndPathID
 
 // What the object model asks of the persistent manager. The persistent
 // manager installs its implementation at start-up; until then, and whenever
-// none is installed, the null implementation answers: nothing is persistent,
+// none is installed, the interface's own answers hold: nothing is persistent,
 // nothing can be loaded and no reference maps to a file.
-class PersistenceHooks
+class IObjectPersistence
 {
 public:
-    virtual ~PersistenceHooks();
+    virtual ~IObjectPersistence();
 
     // Detaches the instance ID from its file. mode 1: the object is about to
     // be destroyed; mode 0: forget the ID altogether.
@@ -37,8 +37,8 @@ public:
     virtual int32_t LocalReferenceToInstanceID(FileAndPathID reference);
 };
 
-// The installed hooks (the null implementation when none is).
-PersistenceHooks& GetPersistenceHooks();
-// Installs hooks; null restores the null implementation. The caller keeps
-// ownership and must uninstall before destroying them.
-void SetPersistenceHooks(PersistenceHooks* hooks);
+// The installed implementation (the interface's own when none is).
+IObjectPersistence& GetObjectPersistence();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership and must uninstall before destroying it.
+void SetObjectPersistence(IObjectPersistence* persistence);

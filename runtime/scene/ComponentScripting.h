@@ -16,10 +16,10 @@ using ScriptingClassPtr = ScriptingClass*;
 // (class 114) and their script objects. The bridge installs its implementation
 // when the managed runtime starts; until then the defaults answer that no
 // script exists.
-class ComponentScriptingHooks
+class IComponentScripting
 {
 public:
-    virtual ~ComponentScriptingHooks();
+    virtual ~IComponentScripting();
 
     // The script object of a managed class, or null.
     virtual Object* FindScriptForClass(ScriptingClassPtr scriptClass);
@@ -54,6 +54,7 @@ public:
     virtual void SetScript(Component* behaviour, ScriptingClassPtr scriptClass, Object* script);
 };
 
-ComponentScriptingHooks& GetComponentScriptingHooks();
-// Installs hooks; null restores the defaults. The caller keeps ownership.
-void SetComponentScriptingHooks(ComponentScriptingHooks* hooks);
+IComponentScripting& GetComponentScripting();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetComponentScripting(IComponentScripting* componentScripting);

@@ -7,14 +7,14 @@ class ScreenManager;
 
 // What the settings ask of the platform layer far above them: the stored
 // preferences (the quality level a player chose last), the platform's screen
-// manager, its present step's blit texture and the shell's interface rotation. The player's platform hooks
-// carry this part, so installing them installs it too; until then the base
-// answers every preference with its default, makes no screen manager and
-// has nothing to rotate.
-class SettingsPlatformHooks
+// manager, its present step's blit texture and the shell's interface
+// rotation. The player's platform interface carries this part, so installing
+// it installs this too; until then the interface's own answers hold: every
+// preference at its default, no screen manager and nothing to rotate.
+class ISettingsPlatform
 {
 public:
-    virtual ~SettingsPlatformHooks();
+    virtual ~ISettingsPlatform();
 
     virtual int32_t GetPreferenceInt(const char* key, int32_t defaultValue);
     // A new screen manager of the platform's kind, made with TavroNew under
@@ -28,8 +28,8 @@ public:
     virtual Object* CreateLowerResBlitTexture();
 };
 
-// The installed hooks (the base implementation when none is).
-SettingsPlatformHooks& GetSettingsPlatformHooks();
-// Installs hooks; null restores the base. The caller keeps ownership and must
-// uninstall before destroying them.
-void SetSettingsPlatformHooks(SettingsPlatformHooks* hooks);
+// The installed implementation (the interface's own when none is).
+ISettingsPlatform& GetSettingsPlatform();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership and must uninstall before destroying it.
+void SetSettingsPlatform(ISettingsPlatform* settingsPlatform);

@@ -7,10 +7,10 @@ class UnusedAssetCollector;
 // bridge about script behaviours (class 114) and the managed heap. The bridge
 // installs its implementation when the managed runtime starts; until then the
 // defaults answer that no script behaviour and no managed heap exist.
-class LifetimeScriptingHooks
+class ILifetimeScripting
 {
 public:
-    virtual ~LifetimeScriptingHooks();
+    virtual ~ILifetimeScripting();
 
     // Whether the behaviour's destruction has already begun (its destroy
     // notification ran).
@@ -33,6 +33,7 @@ public:
     virtual bool MarkBehaviourManagedReferences(Component* behaviour, UnusedAssetCollector& collector);
 };
 
-LifetimeScriptingHooks& GetLifetimeScriptingHooks();
-// Installs hooks; null restores the defaults. The caller keeps ownership.
-void SetLifetimeScriptingHooks(LifetimeScriptingHooks* hooks);
+ILifetimeScripting& GetLifetimeScripting();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetLifetimeScripting(ILifetimeScripting* lifetimeScripting);

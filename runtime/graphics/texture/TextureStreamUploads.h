@@ -61,21 +61,21 @@ struct TextureStreamRequest
     TextureStreamImage converted[2];
 };
 
-// What the texture code asks of the code that follows it: the streaming
-// uploads (installed by the texture library's start-up, replaced by tests),
-// the procedural materials (the shader library's start-up) and the sprites
-// (the sprites' start-up), which follow texture reloads. A missing function
-// answers neutrally.
-struct TextureHooks
+// Where a streamed texture's upload goes: the texture library's start-up
+// installs the asynchronous uploader's (TextureStreaming.h), tests install
+// their own. Until one is installed there is no uploader: nothing is queued.
+class ITextureStreamUploads
 {
+public:
+    virtual ~ITextureStreamUploads() = default;
+    // Whether there is an uploader: without one a streamed texture asks for nothing.
+    virtual bool CanUpload() { return false; }
     // Queues a streamed texture's upload; false when there is no uploader.
-    bool (*submitStreamUpload)(const TextureStreamRequest& request, AsyncUploadHandle& handle) = nullptr;
-    // Every texture was unloaded and/or uploaded again (both after a change of
-    // the master texture limit): the procedural materials unload and reload
-    // their textures, then every sprite rebuilds its texture-dependent data.
-    void (*reloadProceduralMaterials)(bool unload, bool reload) = nullptr;
-    void (*texturesReloaded)(bool unload, bool reload) = nullptr;
+    virtual bool Submit(const TextureStreamRequest&, AsyncUploadHandle&) { return false; }
 };
 
-void SetTextureHooks(const TextureHooks& hooks);
-const TextureHooks& GetTextureHooks();
+// The installed uploads (the interface's own when none is).
+ITextureStreamUploads& GetTextureStreamUploads();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetTextureStreamUploads(ITextureStreamUploads* uploads);

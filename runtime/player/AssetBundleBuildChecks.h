@@ -5,4 +5,4 @@
 // are held against, and whether an object's managed wrapper is of a requested
 // managed type. Installed by the player's start-up once every class is
 // initialized.
-void InstallAssetBundleBuildHooks();
+void InstallAssetBundleBuildChecks();

@@ -17,13 +17,13 @@ struct SpriteSize
 };
 
 // Rendering installs its answer; until then no sprite reference resolves.
-class SpriteRendererHooks
+class ISpriteSizes
 {
 public:
-    virtual ~SpriteRendererHooks();
+    virtual ~ISpriteSizes();
     // False when the renderer's sprite reference does not resolve.
     virtual bool GetSpriteSize(Component& spriteRenderer, SpriteSize& out);
 };
 
-SpriteRendererHooks& GetSpriteRendererHooks();
-void SetSpriteRendererHooks(SpriteRendererHooks* hooks);
+ISpriteSizes& GetSpriteSizes();
+void SetSpriteSizes(ISpriteSizes* spriteSizes);

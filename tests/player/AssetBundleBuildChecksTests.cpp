@@ -4,7 +4,7 @@
 #include "platform/pravik/Registration.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/persistence/assetbundle/AssetBundleBuildInfo.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/settings/BuildSettings.h"
 #include "tests/player/ManagersTestSupport.h"
@@ -39,7 +39,7 @@ void* TypeObject(pravik::ClassInfo& klass)
 
 TEST(AssetBundleBuildHooks, BundleChecksAskTheLoadedBuildSettingsForTheirHashes)
 {
-    AssetBundlePlayerHooks& hooks = GetAssetBundlePlayerHooks();
+    IAssetBundleBuildInfo& hooks = GetAssetBundleBuildInfo();
     Object* previous = GetManagerFromTable(kManagerBuildSettings);
     SetManagerPtrInTable(kManagerBuildSettings, nullptr);
     EXPECT_EQ(hooks.GetRuntimeClassHash(4), Hash128());
@@ -55,7 +55,7 @@ TEST(AssetBundleBuildHooks, BundleChecksAskTheLoadedBuildSettingsForTheirHashes)
 
 TEST(AssetBundleBuildHooks, ARequestResultCountsWhenItsWrapperIsOfTheRequestedTypeOrDerived)
 {
-    AssetBundlePlayerHooks& hooks = GetAssetBundlePlayerHooks();
+    IAssetBundleBuildInfo& hooks = GetAssetBundleBuildInfo();
     Object* object = CreateObjectOfClass(BuildSettings::kClassID);
     ASSERT_NE(object, nullptr);
     void* asset = TypeObject(bundlehooks::Asset::s_Class);

@@ -1,4 +1,4 @@
-#include "runtime/scene/SceneLoadHooks.h"
+#include "runtime/scene/LevelChange.h"
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -12,8 +12,8 @@
 
 namespace
 {
-SceneLoadHooks g_BaseHooks;
-SceneLoadHooks* g_SceneLoadHooks = &g_BaseHooks;
+constinit ILevelChange g_NoLevelChange;
+constinit ILevelChange* g_LevelChange = &g_NoLevelChange;
 
 bool IsRootGameObject(GameObject& gameObject)
 {
@@ -22,20 +22,20 @@ bool IsRootGameObject(GameObject& gameObject)
 }
 } // namespace
 
-SceneLoadHooks::~SceneLoadHooks() = default;
+ILevelChange::~ILevelChange() = default;
 
-void SceneLoadHooks::BeforeLevelChange() {}
+void ILevelChange::BeforeLevelChange() {}
 
-void SceneLoadHooks::AfterLevelLoad() {}
+void ILevelChange::AfterLevelLoad() {}
 
-SceneLoadHooks& GetSceneLoadHooks()
+ILevelChange& GetLevelChange()
 {
-    return *g_SceneLoadHooks;
+    return *g_LevelChange;
 }
 
-void SetSceneLoadHooks(SceneLoadHooks* hooks)
+void SetLevelChange(ILevelChange* levelChange)
 {
-    g_SceneLoadHooks = hooks != nullptr ? hooks : &g_BaseHooks;
+    g_LevelChange = levelChange != nullptr ? levelChange : &g_NoLevelChange;
 }
 
 void UnloadCurrentScene()

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/SettingsPlatform.h"
 
 // What the player asks of the platform layer above it: the hardware
 // statistics report, touch input and the on-screen keyboard, besides the
@@ -10,10 +10,10 @@
 // platform layer installs its implementation at start-up; until then, and
 // whenever none is installed, the base answers: no screen manager, every
 // preference at its default, nothing to rotate, report or shut down.
-class PlayerPlatformHooks : public SettingsPlatformHooks
+class IPlayerPlatform : public ISettingsPlatform
 {
 public:
-    ~PlayerPlatformHooks() override;
+    ~IPlayerPlatform() override;
 
     // Writes the preferences to storage (player shutdown).
     virtual void SavePreferences();
@@ -26,8 +26,9 @@ public:
     virtual void HideKeyboard();
 };
 
-// The installed hooks (the base implementation when none is).
-PlayerPlatformHooks& GetPlayerPlatformHooks();
-// Installs hooks, and with them the settings' part; null restores the base.
+// The installed implementation (the interface's own when none is).
+IPlayerPlatform& GetPlayerPlatform();
+// Installs an implementation, and with it the settings' part; null restores
+// the interface's own.
 // The caller keeps ownership and must uninstall before destroying them.
-void SetPlayerPlatformHooks(PlayerPlatformHooks* hooks);
+void SetPlayerPlatform(IPlayerPlatform* playerPlatform);
