@@ -868,13 +868,17 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         if (auto* blade = pravik::As<game::WhirlingBladeTrap>(trap))
         {
             // The housing (hidden until the blade pops out) carries the
-            // blade that turns; the rim grows with it.
+            // blade that turns; the rim grows with it. They draw in the
+            // trap's own order, so that their depth puts them over its
+            // hatch rather than the default order under it.
             Go* housing = Parts::Part(root, "Housing", Vector3(0, 0, -0.02f));
-            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0");
+            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0")
+                ->SetSortingOrder(kTrapOrder);
             Go* edge = Parts::Part(housing, "Blade", Vector3(0, 0, -0.005f));
-            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge");
+            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge")->SetSortingOrder(kTrapOrder);
             Go* rim = Parts::Part(root, "Rim", Vector3(0, 0, -0.015f));
-            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0");
+            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0")
+                ->SetSortingOrder(kTrapOrder);
             housing->SetActive(false);
             blade->housing = housing;
             blade->rim = rim;
