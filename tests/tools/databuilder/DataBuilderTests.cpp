@@ -89,30 +89,24 @@ TEST_F(DataBuilder, WritesEveryFileAndPacksEachClipOnItsOwnBoundary)
     EXPECT_GE(resource.size() + 15, offset);
 }
 
-TEST_F(DataBuilder, ARebuildReplacesTheWholeFolder)
-{
-    ASSERT_EQ(Build().status, 0);
-    WriteTestFile(Data() + "/stray", "left from before");
-    CommandRun run = Build();
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(ReadTestFile(Data() + "/stray"), "<missing>");
-    EXPECT_EQ(Listing(m_Folder.Path()), std::vector<std::string>{"Data"});
-}
-
-// The same content builds the same bytes. The second build starts in a later
-// second of the clock than the first ended, so that anything seeded from the
-// clock (the engine's random numbers are) would differ between the two.
-TEST_F(DataBuilder, TwoBuildsOfTheSameContentWriteTheSameFiles)
+// A rebuild replaces the whole folder, with the same bytes for the same
+// content. It starts in a later second of the clock than the first build
+// ended, so that anything seeded from the clock (the engine's random numbers
+// are) would differ between the two.
+TEST_F(DataBuilder, ARebuildReplacesTheWholeFolderWithTheSameFiles)
 {
     ASSERT_EQ(Build().status, 0);
     const std::time_t firstEnded = std::time(nullptr);
     std::vector<std::string> first;
     for (const char* name : kDataFiles)
         first.push_back(ReadTestFile(Data() + "/" + name));
+    WriteTestFile(Data() + "/stray", "left from before");
     while (std::time(nullptr) == firstEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     CommandRun run = Build();
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadTestFile(Data() + "/stray"), "<missing>");
+    EXPECT_EQ(Listing(m_Folder.Path()), std::vector<std::string>{"Data"});
     for (size_t i = 0; i < std::size(kDataFiles); ++i)
     {
         const std::string second = ReadTestFile(Data() + "/" + kDataFiles[i]);
