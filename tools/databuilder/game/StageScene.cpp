@@ -78,6 +78,7 @@
 #include "tools/databuilder/game/GamePrefabs.h"
 #include "tools/databuilder/game/MenuWindows.h"
 #include "tools/databuilder/game/SceneParts.h"
+#include "tools/databuilder/game/StageHudParts.h"
 
 namespace
 {
@@ -553,6 +554,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     trapPanel->optionPrefab = option;
     trapPanelObject->SetActive(false);
     hud->trapPanel = trapPanel;
+
+    AddWaveBar(parts, root, templates, hud);
 
     // The battle's markers: their views stand at the view's edge around
     // the HUD's centre.
@@ -1212,6 +1215,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     Go* scaffold = pravik::New<Go>(String::New("Scaffold"));
     scaffold->SetActive(false);
     const Hud hud = MakeHud(parts, scaffold, &rig);
+    Go* boardOverlays = AddPlacementParts(parts, hud.root, hud.controller);
     // The markers measure from the middle of what the board's camera sees.
     hud.controller->viewCenter = LiveFile::Managed<TavroEngine::Camera>(boardCamera);
 
@@ -1242,6 +1246,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
 
     PrepareDrawnParts(hud.root, prefabs.Font());
     PrepareDrawnParts(templateHolder, prefabs.Font());
+    PrepareDrawnParts(boardOverlays, prefabs.Font());
     // A tooltip's lines hang from its top edge, the title and text from the
     // left, the price from the right (the window sets their x).
     for (game::TooltipWindow* tip : *hud.controller->trapPanel->tooltips)
@@ -1250,7 +1255,9 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
         tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
         tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
     }
+    AnchorTooltipLines(hud.controller->tooltip);
     level.Adopt(hud.root);
+    level.Adopt(boardOverlays);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
     {
