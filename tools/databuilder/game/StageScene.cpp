@@ -266,8 +266,9 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* nextWave =
         parts.TextButton(root, "NextWave", At(240, 236), 110, 18, root, "StartBattle", "$hud.next_wave");
     nextWave->SetActive(false);
-    // After a retry: the traps of the try before, built again at once.
-    Go* rebuild = parts.TextButton(root, "Rebuild", At(380, kStartPromptY), 80, 20, nullptr, "RebuildLayout",
+    // After a retry: the traps of the try before, built again at once (left
+    // of the start, clear of the gold).
+    Go* rebuild = parts.TextButton(root, "Rebuild", At(110, kStartPromptY), 80, 20, nullptr, "RebuildLayout",
                                    "$hud.rebuild");
     rebuild->SetActive(false);
     hud->rebuildLayoutButton = rebuild;
