@@ -119,4 +119,13 @@ void CRCCheckOfAStoredBundle(benchmark::State& state)
 BENCHMARK(CRCCheckOfAnLz4Bundle)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(CRCCheckOfAStoredBundle)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("CRC check of a 64 MB LZ4 bundle vs crc32 in memory", "CRCCheckOfAnLz4Bundle/manual_time", 0),
+    PeerRatio("CRC check of a 64 MB stored bundle vs crc32 in memory", "CRCCheckOfAStoredBundle/manual_time",
+              0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp())

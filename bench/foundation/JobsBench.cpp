@@ -100,7 +100,7 @@ const BenchRatio kRatios[] = {
     {"job queue parallel-for vs serial loop", "BM_JobQueueParallelFor/real_time", "BM_SerialLoop/real_time",
      0, BenchGoal::kAtLeastFaster},
     {"job queue parallel-for vs oneTBB parallel_for", "BM_JobQueueParallelFor/real_time",
-     "BM_TbbParallelFor/real_time", 0},
+     "BM_TbbParallelFor/real_time", 1.0},
 };
 } // namespace
 

@@ -53,4 +53,13 @@ BENCHMARK(BilinearHalvingAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMilli
 
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("ARGB32 to RGBA32 blit of 2048x2048 vs memcpy", "ARGB32ToRGBA32AgainstMemcpy/manual_time", 0),
+    PeerRatio("bilinear halving of 2048x2048 vs memcpy of the source",
+              "BilinearHalvingAgainstMemcpy/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

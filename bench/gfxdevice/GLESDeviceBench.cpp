@@ -208,4 +208,19 @@ void ARGB32UploadAgainstTexImageOfConvertedBytes(benchmark::State& state)
 BENCHMARK(ARGB32UploadAgainstTexImageOfConvertedBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(), GfxDeviceGLESStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("10,000 draws of unchanged state, cached, vs flat GL calls",
+              "UnchangedStateWithCacheAgainstFlatCalls/manual_time", 0, BenchGoal::kAtLeastFaster),
+    PeerRatio("mapped dynamic writes of 64 KiB vs glBufferSubData",
+              "MappedDynamicWritesAgainstBufferSubData/65536/manual_time", 0),
+    PeerRatio("mapped dynamic writes of 1 MiB vs glBufferSubData",
+              "MappedDynamicWritesAgainstBufferSubData/1048576/manual_time", 0),
+    PeerRatio("1024x1024 ARGB32 upload vs glTexImage2D of converted bytes",
+              "ARGB32UploadAgainstTexImageOfConvertedBytes/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(),
+                                 GfxDeviceGLESStartUp())

@@ -167,4 +167,14 @@ void TrailGeometryJobsAgainstOneThread(benchmark::State& state)
 BENCHMARK(TrailGeometryJobsAgainstOneThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(CreateJobQueue, DestroyJobQueue, GfxDeviceStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("1,000 dynamic VBO chunks vs memcpy of their bytes",
+              "DynamicVBOChunksAgainstMemcpy/manual_time", 0),
+    PeerRatio("1,000 trails as geometry jobs vs one thread", "TrailGeometryJobsAgainstOneThread/manual_time",
+              0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, CreateJobQueue, DestroyJobQueue, GfxDeviceStartUp())

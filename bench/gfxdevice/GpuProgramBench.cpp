@@ -214,4 +214,17 @@ void GpuSkinningAgainstCpuKernel(benchmark::State& state)
 BENCHMARK(GpuSkinningAgainstCpuKernel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(), GfxDeviceGLESStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("PrepareValues (32 vectors, 8 matrices, 8 textures) vs memcpy",
+              "PrepareValuesAgainstMemcpy/manual_time", 0),
+    PeerRatio("unchanged values applied with the uniform cache vs without",
+              "ApplyUnchangedValuesWithCacheAgainstWithout/manual_time", 0, BenchGoal::kAtLeastFaster),
+    PeerRatio("GPU skinning of 10,000 vertices vs the CPU kernel", "GpuSkinningAgainstCpuKernel/manual_time",
+              0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(),
+                                 GfxDeviceGLESStartUp())

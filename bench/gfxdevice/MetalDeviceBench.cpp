@@ -195,4 +195,13 @@ void ThousandDrawsAgainstMemcpy(benchmark::State& state)
 BENCHMARK(ThousandDrawsAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(), GfxDeviceMetalStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("Metal frame of 1,000 draws vs memcpy of their constants",
+              "ThousandDrawsAgainstMemcpy/manual_time", 3.0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, GfxDeviceStartUp(),
+                                 GfxDeviceMetalStartUp())

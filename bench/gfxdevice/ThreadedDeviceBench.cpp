@@ -1,7 +1,8 @@
 // Frames of 1,000 draws on Mesa through headless EGL, drawn through the device
 // client with its render thread against the same frames drawn on the OpenGL ES
 // device directly, in one run ("x_direct": threaded time over direct time;
-// "direct_ms", the direct frame's milliseconds). Each frame is drawn as the
+// "direct_ns", the direct frame's nanoseconds; goals: at most 1.1x on one
+// core, under 1.0x on two). Each frame is drawn as the
 // player draws it: BeginFrame, the draws, EndFrame, PresentFrame, frames back to
 // back, the client opening a frame only once the previous one is presented.
 // A block's time runs up to a FinishRendering at its end, so that all the work
@@ -208,8 +209,8 @@ void ThousandDrawFrameThreadedAgainstDirect(benchmark::State& state)
         state.SetIterationTime(seconds.threaded / (kBlocks * kFramesPerBlock));
     }
     state.counters["x_direct"] = total.direct > 0 ? total.threaded / total.direct : 0;
-    state.counters["direct_ms"] =
-        total.direct * 1000.0 / (double(state.iterations()) * kBlocks * kFramesPerBlock);
+    state.counters["direct_ns"] =
+        total.direct * 1e9 / (double(state.iterations()) * kBlocks * kFramesPerBlock);
 }
 BENCHMARK(ThousandDrawFrameThreadedAgainstDirect)
     ->Arg(1)
@@ -217,6 +218,17 @@ BENCHMARK(ThousandDrawFrameThreadedAgainstDirect)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A frame's time on the threaded path (the run's own) against the direct
+// path's measured in the same process.
+const BenchRatio kRatios[] = {
+    {"1,000-draw frame on one core, threaded vs direct",
+     "ThousandDrawFrameThreadedAgainstDirect/1/iterations:1/manual_time", "direct_ns", 1.1,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
+    {"1,000-draw frame on two cores, threaded vs direct",
+     "ThousandDrawFrameThreadedAgainstDirect/2/iterations:1/manual_time", "direct_ns", 1.0,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -225,5 +237,6 @@ int main(int argc, char** argv)
         {nullptr, nullptr}, GfxDeviceStartUp(), GfxDeviceGLESStartUp()};
     if (argc == 4 && std::strcmp(argv[1], kMeasureFlag) == 0)
         return MeasureInThisProcess(libraries, std::atoi(argv[2]), std::atoi(argv[3]));
-    return RunEngineBenchmarks(argc, argv, libraries, NoBenchmarkSetUp, NoBenchmarkSetUp, nullptr, 0);
+    return RunEngineBenchmarks(argc, argv, libraries, NoBenchmarkSetUp, NoBenchmarkSetUp, kRatios,
+                               std::size(kRatios));
 }

@@ -2,6 +2,7 @@
 // 10 grid), each point keeping its cell hint between runs as a renderer
 // does, against a flat loop computing the same cells' weights and blending
 // the same probes, timed beside each other in one thread.
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -96,15 +97,18 @@ void FlatBlends(ProbeFixture& f)
         w[1] = e.Get(1, 0) * d.x + e.Get(1, 1) * d.y + e.Get(1, 2) * d.z;
         w[2] = e.Get(2, 0) * d.x + e.Get(2, 1) * d.y + e.Get(2, 2) * d.z;
         w[3] = 1.0f - w[0] - w[1] - w[2];
-        SphericalHarmonicsL2& out = f.results[size_t(i)];
-        for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
-            out.sh[k] = 0.0f;
+        // Summed in a local, the first 24 coefficients in a loop of their
+        // own, which the optimiser runs four at a time, as the engine's blend does.
+        float sum[SphericalHarmonicsL2::kFloatCount] = {};
         for (int c = 0; c < 4; ++c)
         {
             const SphericalHarmonicsL2& probe = baked[cell.indices[c]];
-            for (int k = 0; k < SphericalHarmonicsL2::kFloatCount; ++k)
-                out.sh[k] += probe.sh[k] * w[c];
+            for (int k = 0; k < 24; ++k)
+                sum[k] += probe.sh[k] * w[c];
+            for (int k = 24; k < SphericalHarmonicsL2::kFloatCount; ++k)
+                sum[k] += probe.sh[k] * w[c];
         }
+        std::memcpy(f.results[size_t(i)].sh, sum, sizeof(sum));
     }
     benchmark::DoNotOptimize(f.results.data());
 }

@@ -91,4 +91,12 @@ void SIMDPlanesAgainstScalarLoop(benchmark::State& state)
 BENCHMARK(SIMDPlanesAgainstScalarLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(BuildFixture, TearDownFixture)
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("four-lane plane test of 100,000 boxes vs the scalar loop",
+              "SIMDPlanesAgainstScalarLoop/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, BuildFixture, TearDownFixture)

@@ -94,4 +94,13 @@ BENCHMARK(ASTCAdapterAgainstDirectKitDecode)->UseManualTime()->Unit(benchmark::k
 
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("ETC2 RGBA8 decode of 1024x1024 vs memcpy of the output",
+              "ETC2RGBA8DecodeAgainstMemcpy/manual_time", 0),
+    PeerRatio("ASTC adapter vs a direct codec decode", "ASTCAdapterAgainstDirectKitDecode/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

@@ -171,4 +171,13 @@ void EncodeToPNGAgainstLibpng(benchmark::State& state)
 BENCHMARK(EncodeToPNGAgainstLibpng)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp, TextureStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("PNG load into a texture vs libpng decoding alone", "LoadPngAgainstLibpng/manual_time", 0),
+    PeerRatio("JPEG load into a texture vs libjpeg decoding alone", "LoadJpegAgainstLibjpeg/manual_time", 0),
+    PeerRatio("EncodeToPNG vs libpng writing the same rows", "EncodeToPNGAgainstLibpng/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, TextureStartUp())

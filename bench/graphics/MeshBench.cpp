@@ -103,5 +103,13 @@ void ReadPlainAgainstMemcpy(benchmark::State& state)
 BENCHMARK(ReadPlainAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(BuildFixture, TearDownFixture, PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(),
-                     MeshStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("compressed 65,535-vertex mesh decoded vs memcpy", "DecompressAgainstMemcpy/manual_time", 0),
+    PeerRatio("plain 65,535-vertex mesh read vs memcpy", "ReadPlainAgainstMemcpy/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, BuildFixture, TearDownFixture, PersistenceStartUp(), SceneStartUp(),
+                                 GfxDeviceStartUp(), MeshStartUp())

@@ -67,4 +67,12 @@ void FourBoneSkinningJobAgainstBareKernel(benchmark::State& state)
 
 BENCHMARK(FourBoneSkinningJobAgainstBareKernel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-TAVRO_BENCHMARK_MAIN(NoBenchmarkSetUp, NoBenchmarkSetUp)
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("four-bone skinning job vs the bare kernel", "FourBoneSkinningJobAgainstBareKernel/manual_time",
+              0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp)

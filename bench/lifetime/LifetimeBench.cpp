@@ -5,9 +5,7 @@
 // thread freeing the memory against the main thread doing it all.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdarg>
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -82,16 +80,6 @@ int QuietConsole(int, const char*, va_list)
     return 0;
 }
 
-double g_CollectionSeconds = 0;
-double g_WalkSeconds = 0;
-double g_MainWithThreadSeconds = 0;
-double g_MainAloneSeconds = 0;
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // The calling thread's processor time: what destroying costs the main thread
 // itself, whatever else the machine runs.
 double ThreadNow()
@@ -127,31 +115,21 @@ void MakeScene()
 void UnloadUnusedAssets(benchmark::State& state)
 {
     MakeScene();
-    double total = 0;
     for (auto _ : state)
-    {
-        double start = Now();
         UnloadUnusedAssetsNow(false);
-        total += Now() - start;
-    }
-    g_CollectionSeconds = total / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * int64_t(GetInstanceIDMap()->size()));
 }
 
 void WalkInstanceIDMap(benchmark::State& state)
 {
     MakeScene();
-    double total = 0;
     for (auto _ : state)
     {
-        double start = Now();
         uint64_t sum = 0;
         for (const auto& entry : *GetInstanceIDMap())
             sum += uint64_t(entry.second->GetClassID()) + entry.second->GetFlags();
         benchmark::DoNotOptimize(sum);
-        total += Now() - start;
     }
-    g_WalkSeconds = total / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * int64_t(GetInstanceIDMap()->size()));
 }
 
@@ -166,52 +144,46 @@ GameObject* MakeHierarchy()
     return root;
 }
 
-void DestroyHierarchy(benchmark::State& state, bool withThread, double& result)
+// An iteration's time is the main thread's processor time for the destroy
+// alone (the hierarchy is made outside it).
+void DestroyHierarchy(benchmark::State& state, bool withThread)
 {
     if (withThread)
         CreateBatchDeleteThread();
-    double total = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
         GameObject* root = MakeHierarchy();
-        state.ResumeTiming();
         double start = ThreadNow();
         DestroyObjectWithChecks(root, false);
-        total += ThreadNow() - start;
+        state.SetIterationTime(ThreadNow() - start);
     }
     if (withThread)
         DestroyBatchDeleteThread();
-    result = total / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kDestroyedObjects);
 }
 
 void DestroyWithDeletionThread(benchmark::State& state)
 {
-    DestroyHierarchy(state, true, g_MainWithThreadSeconds);
+    DestroyHierarchy(state, true);
 }
 
 void DestroyOnMainThreadAlone(benchmark::State& state)
 {
-    DestroyHierarchy(state, false, g_MainAloneSeconds);
+    DestroyHierarchy(state, false);
 }
 
-void PrintRatios()
-{
-    if (g_WalkSeconds > 0)
-        std::printf("UnloadUnusedAssetsNow over %d objects / one instance-ID map walk: %.1f\n", kSceneObjects,
-                    g_CollectionSeconds / g_WalkSeconds);
-    if (g_MainAloneSeconds > 0)
-        std::printf(
-            "Destroying %d objects, main-thread processor time with the deletion thread / without it: "
-            "%.2f\n",
-            kDestroyedObjects, g_MainWithThreadSeconds / g_MainAloneSeconds);
-}
+const BenchRatio kRatios[] = {
+    {"UnloadUnusedAssetsNow of 100,000 objects vs one map walk", "UnloadUnusedAssets", "WalkInstanceIDMap",
+     0},
+    {"destroying 10,000 objects, main thread with the deletion thread vs alone",
+     "DestroyWithDeletionThread/manual_time", "DestroyOnMainThreadAlone/manual_time", 0},
+};
 } // namespace
 
 BENCHMARK(UnloadUnusedAssets)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkInstanceIDMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(DestroyWithDeletionThread)->Unit(benchmark::kMillisecond);
-BENCHMARK(DestroyOnMainThreadAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyWithDeletionThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyOnMainThreadAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-TAVRO_BENCHMARK_MAIN(QuietenConsole, PrintRatios, PersistenceStartUp(), SceneStartUp())
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, QuietenConsole, NoBenchmarkSetUp, PersistenceStartUp(),
+                                 SceneStartUp())

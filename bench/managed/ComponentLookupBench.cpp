@@ -81,5 +81,13 @@ BENCHMARK(GetComponentAgainstTheEngine)->UseManualTime();
 
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                     ManagedRuntimeStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("GetComponent<Transform> through the bridge vs the engine",
+              "GetComponentAgainstTheEngine/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
+                                 ScriptingStartUp(), ManagedRuntimeStartUp())

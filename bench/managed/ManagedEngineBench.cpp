@@ -168,4 +168,17 @@ void RegisterBenchNative()
 
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(RegisterBenchNative, NoBenchmarkSetUp)
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("managed quaternion-vector rotations vs the engine's", "RotationsAgainstTheEngine/manual_time",
+              0),
+    PeerRatio("managed matrix products vs the engine's", "MatrixProductsAgainstTheEngine/manual_time", 0),
+    PeerRatio("call through a resolved binding vs a direct call",
+              "ResolvedBindingAgainstADirectCall/manual_time", 0),
+    PeerRatio("null tests of 1,000,000 wrappers vs pointer tests", "NullTestsAgainstPointerTests/manual_time",
+              0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, RegisterBenchNative, NoBenchmarkSetUp)

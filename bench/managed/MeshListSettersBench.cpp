@@ -101,6 +101,14 @@ BENCHMARK(ListSettersAgainstMemcpy)->UseManualTime();
 
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                     GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                     RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("mesh list setters for 1,000 quads vs memcpy", "ListSettersAgainstMemcpy/manual_time", 0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
+                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
+                                 ShadersStartUp(), GIStartUp(), RenderingBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -134,18 +134,18 @@ void BM_MultiplyMatrixArrayWithBase(benchmark::State& state)
 }
 
 const BenchRatio kRatios[] = {
-    {"TransformVerticesXYZN, SSE vs scalar", "BM_TransformVerticesXYZN/1", "BM_TransformVerticesXYZN/0", 0,
+    {"TransformVerticesXYZN, SSE vs scalar", "BM_TransformVerticesXYZN/1", "BM_TransformVerticesXYZN/0", 2.0,
      BenchGoal::kAtLeastFaster},
-    {"TransformVerticesXYZNT, SSE vs scalar", "BM_TransformVerticesXYZNT/1", "BM_TransformVerticesXYZNT/0", 0,
-     BenchGoal::kAtLeastFaster},
+    {"TransformVerticesXYZNT, SSE vs scalar", "BM_TransformVerticesXYZNT/1", "BM_TransformVerticesXYZNT/0",
+     2.0, BenchGoal::kAtLeastFaster},
     {"TransformSpriteVerticesNT, SSE vs scalar", "BM_TransformSpriteVerticesNT/1",
-     "BM_TransformSpriteVerticesNT/0", 0, BenchGoal::kAtLeastFaster},
-    {"SkinVerticesPNT, 2 bones, SSE vs scalar", "BM_SkinVerticesPNT<2>/1", "BM_SkinVerticesPNT<2>/0", 0,
+     "BM_TransformSpriteVerticesNT/0", 2.0, BenchGoal::kAtLeastFaster},
+    {"SkinVerticesPNT, 2 bones, SSE vs scalar", "BM_SkinVerticesPNT<2>/1", "BM_SkinVerticesPNT<2>/0", 2.0,
      BenchGoal::kAtLeastFaster},
-    {"SkinVerticesPNT, 4 bones, SSE vs scalar", "BM_SkinVerticesPNT<4>/1", "BM_SkinVerticesPNT<4>/0", 0,
+    {"SkinVerticesPNT, 4 bones, SSE vs scalar", "BM_SkinVerticesPNT<4>/1", "BM_SkinVerticesPNT<4>/0", 2.0,
      BenchGoal::kAtLeastFaster},
     {"MultiplyMatrixArrayWithBase, SSE vs scalar", "BM_MultiplyMatrixArrayWithBase/1",
-     "BM_MultiplyMatrixArrayWithBase/0", 0, BenchGoal::kAtLeastFaster},
+     "BM_MultiplyMatrixArrayWithBase/0", 2.0, BenchGoal::kAtLeastFaster},
 };
 } // namespace
 

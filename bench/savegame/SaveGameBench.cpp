@@ -136,5 +136,15 @@ BENCHMARK(ListRoundTripAgainstFlatLoop)->UseManualTime()->Unit(benchmark::kMilli
 
 } // namespace
 
-TAVRO_BENCHMARK_MAIN(SetUp, TearDown, PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                     ManagedRuntimeStartUp())
+namespace
+{
+const BenchRatio kRatios[] = {
+    PeerRatio("vault save of 10,000 entries vs fwrite, fsync, rename", "SaveEntriesAgainstFwrite/manual_time",
+              1.5),
+    PeerRatio("SaveList then LoadList of 100,000 ints vs a flat loop",
+              "ListRoundTripAgainstFlatLoop/manual_time", 4.0),
+};
+} // namespace
+
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
+                                 ScriptingStartUp(), ManagedRuntimeStartUp())

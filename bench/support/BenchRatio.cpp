@@ -48,7 +48,10 @@ public:
         for (const Run& run : reports)
         {
             if (run.error_occurred)
+            {
+                m_Errors[run.run_name.str()] = run.error_message;
                 continue;
+            }
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!median && !single)
@@ -67,8 +70,16 @@ public:
         return found != m_Timings.end() ? &found->second : nullptr;
     }
 
+    // Why the run stopped, when it ended in an error.
+    const std::string* Error(const char* name) const
+    {
+        auto found = m_Errors.find(name);
+        return found != m_Errors.end() ? &found->second : nullptr;
+    }
+
 private:
     std::map<std::string, Timing> m_Timings;
+    std::map<std::string, std::string> m_Errors;
 };
 
 bool HasFlag(int argc, char** argv, const char* flag)
@@ -80,44 +91,71 @@ bool HasFlag(int argc, char** argv, const char* flag)
     return false;
 }
 
+// A counter of the run in nanoseconds per iteration; 0 when it has none.
+double CounterOf(const Timing& timing, const char* name)
+{
+    auto counter = timing.counters.find(name);
+    return counter != timing.counters.end() ? counter->second : 0;
+}
+
+void PrintHeader(bool& header)
+{
+    if (!header)
+        std::printf("\nRatios (medians, real time per iteration unless noted):\n");
+    header = true;
+}
+
+// Every line of a ratio reads "title  value x ...  goal ... verdict" (or
+// "(no goal)", or "not measured: why"), the form scripts/bench-all gathers.
 void PrintRatios(const RatioReporter& reporter, const BenchRatio* ratios, size_t count)
 {
     bool header = false;
     for (size_t i = 0; i < count; ++i)
     {
         const BenchRatio& ratio = ratios[i];
-        const Timing* measured = reporter.Find(ratio.measured);
-        const Timing* reference = ratio.referenceIsCounter ? measured : reporter.Find(ratio.reference);
-        if (measured == nullptr || reference == nullptr)
-            continue;
-        double m = ratio.time == BenchTime::kReal ? measured->real : measured->cpu;
-        double r = ratio.time == BenchTime::kReal ? reference->real : reference->cpu;
-        if (ratio.referenceIsCounter)
+        const char* reference = ratio.referenceIsCounter ? ratio.measured : ratio.reference;
+        const std::string* error = reporter.Error(ratio.measured);
+        if (error == nullptr)
+            error = reporter.Error(reference);
+        if (error != nullptr)
         {
-            auto counter = measured->counters.find(ratio.reference);
-            r = counter != measured->counters.end() ? counter->second : 0;
+            PrintHeader(header);
+            std::printf("  %-58s not measured: %s\n", ratio.title, error->c_str());
+            continue;
         }
+        const Timing* measuredTiming = reporter.Find(ratio.measured);
+        const Timing* referenceTiming = reporter.Find(reference);
+        if (measuredTiming == nullptr || referenceTiming == nullptr)
+            continue;
+        double m = ratio.time == BenchTime::kReal ? measuredTiming->real : measuredTiming->cpu;
+        double r = ratio.time == BenchTime::kReal ? referenceTiming->real : referenceTiming->cpu;
+        if (ratio.measuredCounter != nullptr)
+            m = CounterOf(*measuredTiming, ratio.measuredCounter);
+        if (ratio.referenceIsCounter)
+            r = CounterOf(*measuredTiming, ratio.reference);
         if (m <= 0 || r <= 0)
             continue;
-        if (!header)
-        {
-            std::printf("\nRatios (medians, real time per iteration unless noted):\n");
-            header = true;
-        }
+        PrintHeader(header);
         bool faster = ratio.kind == BenchGoal::kAtLeastFaster;
         double value = faster ? r / m : m / r;
+        // Small ratios keep two significant digits.
+        int decimals = value < 0.1 ? 4 : 2;
         if (ratio.goal <= 0)
         {
-            std::printf("  %-58s %7.2fx %s  (no goal)\n", ratio.title, value, faster ? "faster" : "the time");
+            std::printf("  %-58s %7.*fx %s  (no goal)\n", ratio.title, decimals, value,
+                        faster ? "faster" : "the time");
         }
         else
         {
             bool met = faster ? value >= ratio.goal : value <= ratio.goal;
-            std::printf("  %-58s %7.2fx %s  goal %s %.2fx  %s\n", ratio.title, value,
+            std::printf("  %-58s %7.*fx %s  goal %s %.2fx  %s\n", ratio.title, decimals, value,
                         faster ? "faster" : "the time", faster ? "at least" : "at most", ratio.goal,
                         met ? "met" : "MISSED");
         }
-        if (ratio.referenceIsCounter)
+        if (ratio.measuredCounter != nullptr)
+            std::printf("      %s: its %s / its %s (in the same iterations)\n", ratio.measured,
+                        ratio.measuredCounter, ratio.reference);
+        else if (ratio.referenceIsCounter)
             std::printf("      %s / its %s (timed beside it)\n", ratio.measured, ratio.reference);
         else
             std::printf("      %s / %s%s\n", ratio.measured, ratio.reference,

@@ -30,7 +30,9 @@ enum class BenchGoal
 // itself (nanoseconds per iteration): a benchmark that times its reference
 // beside its own work, alternately in the same thread, compares the two under
 // the same conditions even where the machine's speed changes from one moment
-// or processor to the next. Then reference is the counter's name.
+// or processor to the next. Then reference is the counter's name. A run that
+// times both sides in its iterations (RunAgainstPeer, bench/graphics/PeerRatio.h)
+// names its measured side's counter too.
 struct BenchRatio
 {
     const char* title;
@@ -40,11 +42,14 @@ struct BenchRatio
     BenchGoal kind = BenchGoal::kAtMost;
     BenchTime time = BenchTime::kReal;
     bool referenceIsCounter = false;
+    const char* measuredCounter = nullptr; // the measured run's counter for its side, when set
 };
 
 // Initialises the library from the command line (adding five repetitions and
 // aggregate-only output unless the caller chose otherwise), runs the selected
-// benchmarks and prints the ratios whose two runs both ran. Returns the exit code.
+// benchmarks and prints the ratios whose two runs both ran, each with its goal
+// and verdict ("met" or "MISSED"), and as "not measured" those whose run
+// ended in an error. Returns the exit code.
 int RunBenchmarksWithRatios(int argc, char** argv, const BenchRatio* ratios, size_t count);
 
 template <size_t N> int RunBenchmarksWithRatios(int argc, char** argv, const BenchRatio (&ratios)[N])

@@ -26,6 +26,11 @@ template <typename T> T* WindowPrefabs::AddSprite(GameObject* holder, px2dSprite
 {
     return px2dBaseSprite::AttachSprite<T>(holder, pravik::NotNull(sprites), 0);
 }
+// The kinds other libraries add (the data builder's prefabs): optimised, the
+// uses here are inlined and would leave them no definition of their own.
+template px2dSprite* WindowPrefabs::AddSprite<px2dSprite>(GameObject*, px2dSpriteCollectionData*);
+template px2dSlicedSprite* WindowPrefabs::AddSprite<px2dSlicedSprite>(GameObject*, px2dSpriteCollectionData*);
+template px2dTiledSprite* WindowPrefabs::AddSprite<px2dTiledSprite>(GameObject*, px2dSpriteCollectionData*);
 
 GameObject* WindowPrefabs::MakeChild(GameObject* parent, const char* name)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
@@ -223,9 +224,9 @@ void StageSelectScreen::Start()
         }
 
     if (allCleared)
-        progress->UnlockAchievement(26, System::DateTime::get_UtcNow());
+        AchievementTracker::Unlock(int32_t(AchievementId::EveryStageGem));
     if (allRuned)
-        progress->UnlockAchievement(32, System::DateTime::get_UtcNow());
+        AchievementTracker::Unlock(int32_t(AchievementId::EveryStageRunes));
 
     StartCoroutine(String::New(kShowExpGainRoutine));
     MenuLinks::StartTutorialStep(1);
@@ -346,7 +347,7 @@ pravik::Routine StageSelectScreen::ShowExpGain()
     const float newFill = DataRepository::GetPlayerLevelProgress(total);
 
     if (newLevel >= 30)
-        progress->UnlockAchievement(15, System::DateTime::get_UtcNow());
+        AchievementTracker::Unlock(int32_t(AchievementId::PlayerLevel));
 
     if (!revealAll && shown != total)
     {
@@ -652,9 +653,10 @@ void StageSelectScreen::ShowUnbuiltStage()
 {
     if (unbuiltStageFault == nullptr)
         return;
-    String* text = String::Concat(TextLocalizer::Get(String::New(kUnbuiltStageKey)), String::New("\n"),
-                                  unbuiltStageFault);
+    String* fault = unbuiltStageFault;
     unbuiltStageFault = nullptr;
+    String* text =
+        String::Concat(TextLocalizer::Get(String::New(kUnbuiltStageKey)), String::New("\n"), fault);
     GameGlobals::PlaySfx(String::New(kNoticeSound));
     auto* notice = pravik::As<PopupSpawner>(
         MenuLinks::ShowNotice(text, kUnbuiltDialogWidth, kUnbuiltDialogHeight, nullptr));
@@ -665,6 +667,8 @@ void StageSelectScreen::ShowUnbuiltStage()
             std::max(notice->messageText->GetCharacterLimit(), text->Length()));
         notice->messageText->SetWrapEnabled(true);
     }
+    if (notice != nullptr)
+        TavroEngine::Debug::Log(String::Concat(String::New(kUnbuiltStageShownText), fault));
 }
 
 void StageSelectScreen::OnMilestoneOne()

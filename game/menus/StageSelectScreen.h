@@ -78,6 +78,7 @@ public:
     static constexpr const char* kRestoreQuestionKey = "$map.restoreQuestion";
     static constexpr const char* kRestoreNoneKey = "$map.restoreNone";
     static constexpr const char* kUnbuiltStageKey = "$map.stageUnbuilt";
+    static constexpr const char* kUnbuiltStageShownText = "The stage map shows why the stage was left: ";
     static constexpr float kCloudDialogWidth = 400.0f;
     static constexpr float kCloudDialogHeight = 160.0f;
     static constexpr float kUnbuiltDialogWidth = 440.0f;
@@ -94,6 +95,9 @@ public:
 
     void SelectStage(StageInfo* stage);
     static void RequestRevealAll() { revealAll = true; }
+    // The progress import's name for the same flag: the next start shows the
+    // level at once instead of animating the gain.
+    static void SkipExpAnimation() { RequestRevealAll(); }
     void SetRevealAll() { revealAll = true; }
     void SetLabelsShown(bool shown);
     int32_t GetTooltipAnswer(System::String* text, int32_t ticket);

@@ -1,5 +1,7 @@
 #include "game/savegame/VaultWriter.h"
 
+#include <cstring>
+
 #include "game/plugins/GameMetadata.h"
 #include "game/savegame/VaultCipher.h"
 #include "game/savegame/VaultReader.h"
@@ -63,34 +65,91 @@ void VaultWriter::Dispose()
     }
 }
 
+namespace
+{
+// The longest tag whose header is gathered in one piece: marker, a one-byte
+// length, the tag, the length field and at most eleven bytes of codes and
+// hashes fit the scratch array.
+constexpr int32_t kGatheredTagLength = 100;
+static_assert(kGatheredTagLength < 0x80, "its byte count is one byte");
+constexpr uint32_t kHeaderScratchSize = 1 + 1 + kGatheredTagLength + 4 + 11;
+
+void Append(uint8_t* bytes, int32_t& n, const void* value, size_t size)
+{
+    std::memcpy(bytes + n, value, size);
+    n += int32_t(size);
+}
+
+// The tag as the binary writer writes a string (its byte count, then its
+// UTF-8 bytes), when it is short ASCII text; false (nothing appended) otherwise.
+bool AppendShortAsciiTag(uint8_t* bytes, int32_t& n, String* tag)
+{
+    const int32_t length = tag->Length();
+    if (length > kGatheredTagLength)
+        return false;
+    const char16_t* chars = tag->Chars();
+    for (int32_t i = 0; i < length; ++i)
+        if (chars[i] >= 0x80)
+            return false;
+    bytes[n++] = uint8_t(length);
+    for (int32_t i = 0; i < length; ++i)
+        bytes[n++] = uint8_t(chars[i]);
+    return true;
+}
+} // namespace
+
 void VaultWriter::WriteHeader(String* tag, VaultCollectionKind kind, VaultType* valueSerialiser,
                               VaultType* keySerialiser)
 {
+    // The header goes out in one write (two with a long or non-ASCII tag): a
+    // save of many small entries spent more on the header's eight writes
+    // than on the values themselves.
     System::IO::BinaryWriter* out = pravik::NotNull(m_BinaryWriter);
-    out->Write(vault::kEntryMarker);
-    out->Write(pravik::NotNull(tag));
-    m_LengthPosition = out->get_BaseStream()->get_Position();
-    out->Write(int32_t{0});
+    pravik::NotNull(tag);
+    if (!m_HeaderScratch)
+        m_HeaderScratch = pravik::Array<uint8_t>::New(kHeaderScratchSize);
+    uint8_t* bytes = m_HeaderScratch->Data();
+    int32_t n = 0;
+    bytes[n++] = vault::kEntryMarker;
+    if (!AppendShortAsciiTag(bytes, n, tag))
+    {
+        out->Write(m_HeaderScratch, 0, n);
+        out->Write(tag);
+        n = 0;
+    }
+    m_LengthPosition = out->get_BaseStream()->get_Position() + n;
+    const int32_t placeholder = 0;
+    Append(bytes, n, &placeholder, sizeof(placeholder));
     if (pravik::NotNull(m_Settings)->m_Encrypt)
-        out->Write(vault::kEncryptedMark);
+        bytes[n++] = vault::kEncryptedMark;
     if (kind != VaultCollectionKind::Single)
-        out->Write(static_cast<uint8_t>(kind));
-    out->Write(vault::kEndOfCodes);
+        bytes[n++] = static_cast<uint8_t>(kind);
+    bytes[n++] = vault::kEndOfCodes;
     if (valueSerialiser)
     {
-        out->Write(valueSerialiser->m_Hash);
+        Append(bytes, n, &valueSerialiser->m_Hash, sizeof(int32_t));
         if (keySerialiser)
-            out->Write(keySerialiser->m_Hash);
+            Append(bytes, n, &keySerialiser->m_Hash, sizeof(int32_t));
     }
+    out->Write(m_HeaderScratch, 0, n);
 }
 
 void VaultWriter::WriteLength()
 {
     System::IO::Stream* stream = m_BinaryWriter->get_BaseStream();
     int64_t end = stream->get_Position();
-    stream->set_Position(m_LengthPosition);
-    m_BinaryWriter->Write(static_cast<int32_t>(end - m_LengthPosition - 4));
-    stream->set_Position(end);
+    const int32_t length = static_cast<int32_t>(end - m_LengthPosition - 4);
+    if (System::IO::MemoryStream* memory = m_BinaryWriter->m_Memory)
+    {
+        // Written in place, as the binary writer would write it after a seek.
+        std::memcpy(memory->GetBuffer()->Data() + m_LengthPosition, &length, sizeof(length));
+    }
+    else
+    {
+        stream->set_Position(m_LengthPosition);
+        m_BinaryWriter->Write(length);
+        stream->set_Position(end);
+    }
     m_LengthPosition = 0;
 }
 

@@ -192,6 +192,8 @@ public:
     System::Collections::Generic::List<System::String*>* m_TagsWritten;
     System::IO::BinaryWriter* m_BinaryWriter;
     int64_t m_LengthPosition;
+    // Where an entry's header is gathered before it is written (made on first use).
+    pravik::Array<uint8_t>* m_HeaderScratch;
 
     // The tag list of the last writer disposed, kept (emptied) for the next,
     // as the file stream keeps its buffer: repeated saves of many entries

@@ -258,6 +258,10 @@ void LightProbes::AccumulateCellCoefficients(int32_t cell, const float weights[4
 {
     const Tetrahedron& tetrahedron = m_Data.m_Tetrahedralization.m_Tetrahedra[uint64_t(cell)];
     const int corners = tetrahedron.indices[3] < 0 ? 3 : 4;
+    // Summed in a local and stored once: added into the caller's result,
+    // which might be one of the probes for all the optimiser knows, the
+    // corners could not be added four coefficients at a time.
+    SphericalHarmonicsL2 sum = result;
     for (int i = 0; i < corners; ++i)
     {
         const uint64_t index = uint32_t(tetrahedron.indices[i]);
@@ -265,13 +269,14 @@ void LightProbes::AccumulateCellCoefficients(int32_t cell, const float weights[4
         // baked entries.
         if (m_RealtimeCoefficients == nullptr && index < m_BakedCoefficients.size())
         {
-            result.AddWeighted(m_BakedCoefficients[index], weights[i]);
+            sum.AddWeighted(m_BakedCoefficients[index], weights[i]);
             continue;
         }
         SphericalHarmonicsL2 probe;
         GetCoefficients(tetrahedron.indices[i], probe, realtimeScale);
-        result.AddWeighted(probe, weights[i]);
+        sum.AddWeighted(probe, weights[i]);
     }
+    result = sum;
 }
 
 void LightProbes::Interpolate(const Vector3f& position, int32_t& cell, float weights[4], float& hullParameter,

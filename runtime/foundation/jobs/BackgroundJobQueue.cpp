@@ -1,7 +1,5 @@
 #include "runtime/foundation/jobs/BackgroundJobQueue.h"
 
-#include <unistd.h>
-
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/statics/RuntimeStatic.h"
 
@@ -12,9 +10,8 @@ RuntimeStatic<BackgroundJobQueue> g_BackgroundJobQueue("", "", kMemJobScheduler,
 
 BackgroundJobQueue::BackgroundJobQueue()
 {
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    m_Queue = TavroNew<JobQueue>(kMemJobScheduler, processors > 0 ? int(processors) : 1, -1,
-                                 "Background Workers", "BackgroundWorker");
+    m_Queue = TavroNew<JobQueue>(kMemJobScheduler, GetAllowedProcessorCount(), -1, "Background Workers",
+                                 "BackgroundWorker");
     m_Queue->SetWorkerPriority(0);
 }
 

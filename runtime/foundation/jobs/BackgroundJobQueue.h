@@ -7,7 +7,7 @@
 class JobQueue;
 
 // Low-priority workers for background work ("BackgroundWorker" threads, one
-// per processor) and the callbacks that the main thread runs once per frame on
+// per processor the process may use) and the callbacks that the main thread runs once per frame on
 // their behalf. A runtime static made on first use.
 class BackgroundJobQueue
 {

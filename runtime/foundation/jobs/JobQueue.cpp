@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sched.h>
 #include <unistd.h>
 
 #include "runtime/foundation/containers/dynamic_array.h"
@@ -44,12 +45,6 @@ void WaiterSignal(void*) {}
 uint32_t Low(uint64_t version)
 {
     return uint32_t(version);
-}
-
-int SystemProcessorCount()
-{
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? int(count) : 1;
 }
 
 JobInfo* AllocateJob()
@@ -801,9 +796,22 @@ void JobQueue::ReleaseUnfinishedWork()
     }
 }
 
+int GetAllowedProcessorCount()
+{
+    // A process limited to some processors (taskset, a container's CPU set, a
+    // pinned CI runner) that started a worker for every processor online
+    // would have its workers preempted while they hold unfinished ranges.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(online) : 1;
+}
+
 void CreateJobQueue()
 {
-    CreateJobQueueWithWorkers(SystemProcessorCount() - 1);
+    CreateJobQueueWithWorkers(GetAllowedProcessorCount() - 1);
 }
 
 void CreateJobQueueWithWorkers(int workerCount)

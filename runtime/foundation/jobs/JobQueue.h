@@ -96,8 +96,13 @@ private:
     const char* m_ThreadName;
 };
 
+// The processors the calling thread may run on (the process's affinity mask
+// unless a thread narrowed its own), at least 1: the processor count that
+// sizes the worker pools.
+int GetAllowedProcessorCount();
+
 // The global queue, created by graphics initialization and destroyed at
-// shutdown: min(processors - 1, 128) workers named "Worker Thread".
+// shutdown: min(allowed processors - 1, 128) workers named "Worker Thread".
 void CreateJobQueue();
 // The global queue with the given number of workers (0: jobs run on the
 // threads that wait for them), when none exists yet.

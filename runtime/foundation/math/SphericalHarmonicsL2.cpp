@@ -1,7 +1,5 @@
 #include "runtime/foundation/math/SphericalHarmonicsL2.h"
 
-#include <cstring>
-
 namespace
 {
 // Basis term and its factor for each coefficient of a directional light.
@@ -27,23 +25,6 @@ const BasisTerm kDirectionalBasis[SphericalHarmonicsL2::kCoefficientCount] = {
 // Scales a light's intensity before projection onto the basis.
 constexpr float kDirectionalIntensityScale = 2.956793f;
 } // namespace
-
-void SphericalHarmonicsL2::SetZero()
-{
-    std::memset(sh, 0, sizeof(sh));
-}
-
-void SphericalHarmonicsL2::Add(const SphericalHarmonicsL2& other)
-{
-    for (int i = 0; i < kFloatCount; ++i)
-        sh[i] += other.sh[i];
-}
-
-void SphericalHarmonicsL2::AddWeighted(const SphericalHarmonicsL2& other, float weight)
-{
-    for (int i = 0; i < kFloatCount; ++i)
-        sh[i] += other.sh[i] * weight;
-}
 
 void SphericalHarmonicsL2::AddAmbientLight(float r, float g, float b)
 {

@@ -18,10 +18,32 @@ struct SphericalHarmonicsL2
     float& GetCoefficient(int channel, int k) { return sh[channel * kCoefficientCount + k]; }
     float GetCoefficient(int channel, int k) const { return sh[channel * kCoefficientCount + k]; }
 
-    void SetZero();
-    void Add(const SphericalHarmonicsL2& other);
+    // Inline: a blend of a few probes runs these once per probe. The first 24
+    // coefficients go in a loop of their own, so that the optimiser (which at
+    // -O2 vectorizes only loops whose count is a multiple of the vector's
+    // width) adds them four at a time; the last three follow one by one.
+    static constexpr int kVectorFloatCount = 24;
+
+    void SetZero()
+    {
+        for (float& c : sh)
+            c = 0.0f;
+    }
+    void Add(const SphericalHarmonicsL2& other)
+    {
+        for (int i = 0; i < kVectorFloatCount; ++i)
+            sh[i] += other.sh[i];
+        for (int i = kVectorFloatCount; i < kFloatCount; ++i)
+            sh[i] += other.sh[i];
+    }
     // this[i] += other[i] * weight.
-    void AddWeighted(const SphericalHarmonicsL2& other, float weight);
+    void AddWeighted(const SphericalHarmonicsL2& other, float weight)
+    {
+        for (int i = 0; i < kVectorFloatCount; ++i)
+            sh[i] += other.sh[i] * weight;
+        for (int i = kVectorFloatCount; i < kFloatCount; ++i)
+            sh[i] += other.sh[i] * weight;
+    }
     // Adds each colour channel to its constant coefficient, unscaled.
     void AddAmbientLight(float r, float g, float b);
     // Light of colour (r, g, b) from direction (taken as given, not normalised).

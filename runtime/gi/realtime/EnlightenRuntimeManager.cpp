@@ -8,6 +8,7 @@
 #include "platform/gikit/EnlightenUpdateManager.h"
 #include "platform/gikit/GeoRGBXTexture.h"
 #include "runtime/foundation/color/ColorRGBA.h"
+#include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -24,8 +25,6 @@
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/shaders/BuiltinTextures.h"
-
-#include <unistd.h>
 
 Geo::GeoGuid ToGeoGuid(const Hash128& hash)
 {
@@ -69,12 +68,6 @@ EnlightenSceneMapping* CurrentSceneMapping()
     return settings ? &settings->GetEnlightenSceneMapping() : nullptr;
 }
 
-uint32_t SystemProcessors()
-{
-    const long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? uint32_t(count) : 1u;
-}
-
 Texture2D* FindTexture(int32_t instanceID)
 {
     return instanceID != 0 ? dynamic_object_cast<Texture2D>(FindLiveObjectByInstanceID(instanceID)) : nullptr;
@@ -87,7 +80,7 @@ uint8_t* TexturePixels(Texture2D* texture)
 }
 } // namespace
 
-EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(SystemProcessors()) {}
+EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(uint32_t(GetAllowedProcessorCount())) {}
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/MainThread.h"
 #include "runtime/foundation/threads/Thread.h"
+#include "tests/support/ScopedCores.h"
 
 namespace
 {
@@ -425,12 +427,35 @@ protected:
     void TearDown() override { DestroyJobQueue(); }
 };
 
-TEST_F(GlobalJobQueueTest, HasOneWorkerFewerThanTheProcessors)
+TEST_F(GlobalJobQueueTest, HasOneWorkerFewerThanTheAllowedProcessors)
 {
-    int processors = int(std::max(1u, std::thread::hardware_concurrency()));
-    EXPECT_EQ(GetJobWorkerCount(), std::min(processors - 1, 128));
+    EXPECT_EQ(GetJobWorkerCount(), std::min(GetAllowedProcessorCount() - 1, 128));
     EXPECT_STREQ(GetJobQueue()->GetGroupName(), "Tavro Job System");
     EXPECT_STREQ(GetJobQueue()->GetThreadName(), "Worker Thread");
+}
+
+// A process started on a few processors (as taskset starts it) sizes both
+// pools from them, not from the processors online: the child is this program
+// started again on the first allowed processors, and its exit code says
+// whether its pools match.
+TEST(JobQueueWorkers, FollowTheProcessorsTheProcessMayUse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int cores : {1, 2, 3})
+    {
+        ScopedCores limit(cores);
+        if (!limit.Applied() || limit.Cores() != cores)
+            continue; // fewer processors allowed than the case needs
+        SCOPED_TRACE(cores);
+        EXPECT_EXIT(
+            {
+                CreateJobQueue();
+                int workers = GetJobWorkerCount();
+                int background = BackgroundJobQueue::Get().GetQueue()->GetWorkerCount();
+                std::_Exit(workers == cores - 1 && background == cores ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(GlobalJobQueueTest, CombinedHandleIsDoneOnlyAfterEveryListedGroup)

@@ -3,6 +3,8 @@
 // open, the row of derived kinds over a group card, and the load-out panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -355,6 +357,53 @@ TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)
     EXPECT_FALSE(m_Loadout->IsShown());
     EXPECT_EQ(int32_t(m_Unlocks->GetLoadout()->get_Item(2)), 5);
     EXPECT_TRUE(m_Hud->unlockNotice->get_gameObject()->get_activeSelf()) << "the notice comes back";
+}
+
+// The detail pane's preview slides down from where it stands in 0.1 s of
+// game time and, without the kind's clip in its library, stays down; the
+// scroll hint blinks in and out and goes once the grid is scrolled; a
+// card's slam shakes the panel and puts it back.
+TEST_F(LoadoutScene, ThePreviewSlidesDownTheHintBlinksAndGoesAndASlamShakesThePanel)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    GameObject* preview = MakeGameObject("Preview", m_Loadout->get_gameObject());
+    preview->get_transform()->set_localPosition(Vector3(0, game::LoadoutPanel::kPreviewUp, 0));
+    m_Loadout->previewHolder = preview->get_transform();
+    m_Loadout->ShowTrapDetails(5);
+    Advance(0.05);
+    const float midway = preview->get_transform()->get_localPosition().y;
+    EXPECT_LT(midway, game::LoadoutPanel::kPreviewUp);
+    EXPECT_GT(midway, game::LoadoutPanel::kPreviewDown);
+    Advance(0.5);
+    EXPECT_FLOAT_EQ(preview->get_transform()->get_localPosition().y, game::LoadoutPanel::kPreviewDown);
+
+    game::px2dBaseSprite* hint = Sprite("Hint");
+    m_Loadout->scrollHint = hint->get_gameObject();
+    hint->get_gameObject()->SetActive(false);
+    m_Loadout->ShowHint();
+    EXPECT_EQ(hint->GetColor().a, 0.0f);
+    float brightest = 0.0f;
+    // The scene's frames step the clock and the routines; the panel's
+    // frame message is called beside them.
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        Advance(0.01);
+        m_Loadout->Update();
+        brightest = std::max(brightest, hint->GetColor().a);
+    }
+    EXPECT_GT(brightest, 0.9f) << "faded in";
+    EXPECT_LT(hint->GetColor().a, brightest) << "and out again";
+    m_Loadout->gridScroll = MakeGameObject("Grid scroll")->AddComponent<game::px2dUIScrollableArea>();
+    m_Loadout->gridScroll->swipeVelocity = -game::LoadoutPanel::kHintScrollSpeed;
+    m_Loadout->Update();
+    EXPECT_FALSE(hint->get_gameObject()->get_activeSelf());
+
+    const Vector3 rest = m_Loadout->get_transform()->get_localPosition();
+    m_Loadout->PlayCardSlamOnObject(m_Loadout->slotCards->Data()[0]->get_gameObject());
+    Advance(0.15);
+    EXPECT_NE(m_Loadout->get_transform()->get_localPosition(), rest) << "shaking";
+    Advance(0.3);
+    EXPECT_EQ(m_Loadout->get_transform()->get_localPosition(), rest);
 }
 
 // The tutorial's slot step (9) ends as soon as the bar's first two cards

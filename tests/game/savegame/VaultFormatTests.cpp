@@ -2,6 +2,8 @@
 // encryption, as files and preferences hold them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "game/savegame/VaultTypeHash.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Security/Cryptography.h"
@@ -34,6 +36,30 @@ TEST_F(VaultFormat, ATextUnderATagIsOneEntryOfMarkerTagLengthHeaderBodyAndTermin
     Vault::Save<String*>(Str("abc"), Id("save.txt", "tag=a"));
     EXPECT_EQ(ReadTestFile(PathOf("save.txt")), kAbcUnderA);
     EXPECT_EQ(Vault::Load<String*>(Id("save.txt", "tag=a"))->ToUtf8(), "abc");
+}
+
+// Short ASCII tags and the others (long, or with characters beyond ASCII)
+// take different paths into the header; both store the tag as the binary
+// writer stores a string: its byte count (7 bits a byte), then its UTF-8 bytes.
+TEST_F(VaultFormat, EveryTagIsStoredAsItsByteCountThenItsUtf8Bytes)
+{
+    for (const std::string& tag : {std::string("a"), std::string(100, 't'), std::string(101, 'u'),
+                                   std::string(200, 'v'), std::string("t\xC3\xBCr")})
+    {
+        SCOPED_TRACE(tag.size());
+        std::remove(PathOf("tags.txt").c_str());
+        game::VaultWriter* writer = Vault::CreateWriter(Id("tags.txt"));
+        writer->Write<String*>(Str("abc"), String::New(tag));
+        writer->Save(true);
+        writer->Dispose();
+        const std::string count = tag.size() < 0x80
+                                      ? std::string(1, char(tag.size()))
+                                      : std::string{char(0x80 | (tag.size() & 0x7F)), char(tag.size() >> 7)};
+        EXPECT_EQ(ReadTestFile(PathOf("tags.txt")), "\x7E" + count + tag + kAbcUnderA.substr(3));
+        pravik::Array<String*>* tags = Vault::GetTags(Id("tags.txt"));
+        ASSERT_EQ(tags->Length(), 1u);
+        EXPECT_EQ(tags->Data()[0]->ToUtf8(), tag);
+    }
 }
 
 TEST_F(VaultFormat, PreferencesHoldTheSameBytesAsOneBase64Text)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/CommandRun.h"
@@ -86,14 +89,31 @@ TEST_F(DataBuilder, WritesEveryFileAndPacksEachClipOnItsOwnBoundary)
     EXPECT_GE(resource.size() + 15, offset);
 }
 
-TEST_F(DataBuilder, ARebuildReplacesTheWholeFolder)
+// A rebuild replaces the whole folder, with the same bytes for the same
+// content. It starts in a later second of the clock than the first build
+// ended, so that anything seeded from the clock (the engine's random numbers
+// are) would differ between the two.
+TEST_F(DataBuilder, ARebuildReplacesTheWholeFolderWithTheSameFiles)
 {
     ASSERT_EQ(Build().status, 0);
+    const std::time_t firstEnded = std::time(nullptr);
+    std::vector<std::string> first;
+    for (const char* name : kDataFiles)
+        first.push_back(ReadTestFile(Data() + "/" + name));
     WriteTestFile(Data() + "/stray", "left from before");
+    while (std::time(nullptr) == firstEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     CommandRun run = Build();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadTestFile(Data() + "/stray"), "<missing>");
     EXPECT_EQ(Listing(m_Folder.Path()), std::vector<std::string>{"Data"});
+    for (size_t i = 0; i < std::size(kDataFiles); ++i)
+    {
+        const std::string second = ReadTestFile(Data() + "/" + kDataFiles[i]);
+        const auto differ = std::mismatch(first[i].begin(), first[i].end(), second.begin(), second.end());
+        EXPECT_TRUE(differ.first == first[i].end() && differ.second == second.end())
+            << kDataFiles[i] << " differs first at byte " << (differ.first - first[i].begin());
+    }
 }
 
 // Each damage to the content or the clips is refused with its place, and

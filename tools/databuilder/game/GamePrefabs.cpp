@@ -227,6 +227,20 @@ void AddTapAreas(Go* root, float width, float height)
         box->set_size(Vector3(width, height, 0.1f));
     }
 }
+
+// A stored collection's build key names its build. A collection made at run
+// time draws one at random; the builder takes it from the atlas's
+// description, so that one atlas always stores the same file and a changed
+// one still makes a tile map built from the old one build afresh. Within
+// the drawn keys' range, 0 to 2147483646.
+int32_t BuildKeyOf(const std::string& description)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : description)
+        hash = (hash ^ c) * 16777619u;
+    hash &= 0x7fffffffu;
+    return int32_t(hash == 0x7fffffffu ? hash - 1 : hash);
+}
 } // namespace
 
 GameBuildManagers::GameBuildManagers()
@@ -314,6 +328,7 @@ bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
     }
     // Stored like an authored collection: nothing of it is made at run time.
     collection->SetCreatedAtRuntime(false);
+    collection->buildKey = BuildKeyOf(description);
     collection->collectionName = String::New(stem);
     collection->get_gameObject()->set_name(String::New(stem + " sprites"));
     m_File.Adopt(collection->get_gameObject());

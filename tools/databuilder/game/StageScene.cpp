@@ -80,6 +80,7 @@
 #include "tools/databuilder/game/GamePrefabs.h"
 #include "tools/databuilder/game/MenuWindows.h"
 #include "tools/databuilder/game/SceneParts.h"
+#include "tools/databuilder/game/StageHudParts.h"
 
 namespace
 {
@@ -579,6 +580,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     trapPanelObject->SetActive(false);
     hud->trapPanel = trapPanel;
 
+    AddWaveBar(parts, root, templates, hud);
+
     // The battle's markers: their views stand at the view's edge around
     // the HUD's centre.
     Parts::Part(root, "Markers", Vector3(0, 0, -0.8f))->AddComponent<game::MarkerManager>();
@@ -890,13 +893,17 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         if (auto* blade = pravik::As<game::WhirlingBladeTrap>(trap))
         {
             // The housing (hidden until the blade pops out) carries the
-            // blade that turns; the rim grows with it.
+            // blade that turns; the rim grows with it. They draw in the
+            // trap's own order, so that their depth puts them over its
+            // hatch rather than the default order under it.
             Go* housing = Parts::Part(root, "Housing", Vector3(0, 0, -0.02f));
-            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0");
+            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0")
+                ->SetSortingOrder(kTrapOrder);
             Go* edge = Parts::Part(housing, "Blade", Vector3(0, 0, -0.005f));
-            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge");
+            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge")->SetSortingOrder(kTrapOrder);
             Go* rim = Parts::Part(root, "Rim", Vector3(0, 0, -0.015f));
-            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0");
+            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0")
+                ->SetSortingOrder(kTrapOrder);
             housing->SetActive(false);
             blade->housing = housing;
             blade->rim = rim;
@@ -1237,6 +1244,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     Go* scaffold = pravik::New<Go>(String::New("Scaffold"));
     scaffold->SetActive(false);
     const Hud hud = MakeHud(parts, scaffold, &rig);
+    Go* boardOverlays = AddPlacementParts(parts, hud.root, hud.controller);
     // The markers measure from the middle of what the board's camera sees.
     hud.controller->viewCenter = LiveFile::Managed<TavroEngine::Camera>(boardCamera);
 
@@ -1267,6 +1275,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
 
     PrepareDrawnParts(hud.root, prefabs.Font());
     PrepareDrawnParts(templateHolder, prefabs.Font());
+    PrepareDrawnParts(boardOverlays, prefabs.Font());
     // A tooltip's lines hang from its top edge, the title and text from the
     // left, the price from the right (the window sets their x).
     for (game::TooltipWindow* tip : *hud.controller->trapPanel->tooltips)
@@ -1275,7 +1284,9 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
         tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
         tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
     }
+    AnchorTooltipLines(hud.controller->tooltip);
     level.Adopt(hud.root);
+    level.Adopt(boardOverlays);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
     {
