@@ -42,21 +42,13 @@ bool IsHandledGfxCommand(uint32_t id)
 {
     switch (id)
     {
-    case 10002:
-    case 10071:
-    case 10092:
-    case 10148:
-    case 10154:
-    case 10155:
-        return false;
+#define GFX_COMMAND(name, number, ...) case number:
+#include "runtime/gfxdevice/threaded/GfxCommands.inc"
+#undef GFX_COMMAND
+        return true;
     default:
-        break;
+        return false;
     }
-    if (id >= 10107 && id <= 10112)
-        return false;
-    if (id >= 10118 && id <= 10126)
-        return false;
-    return id >= kGfxCmd_First && id <= kGfxCmd_Last;
 }
 
 GfxDeviceWorker::GfxDeviceWorker(int levels, CommandStreamBuffer* mainStream)
