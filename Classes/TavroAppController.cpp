@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Classes/Tavro/DisplayManager.h"
@@ -70,9 +71,61 @@ void Post(const char* name, const void* object, const void* userInfo)
 }
 } // namespace
 
+RenderPluginDelegate::~RenderPluginDelegate()
+{
+    if (m_Listening)
+        TavroRemoveLifeCycleListener(this);
+}
+
 void RenderPluginDelegate::MainDisplayInited(TavroDisplaySurfaceBase* surface)
 {
     m_MainDisplaySurface = surface;
+    if (!m_Listening)
+    {
+        TavroAddLifeCycleListener(this);
+        m_Listening = true;
+    }
+}
+
+void RenderPluginArrayDelegate::MainDisplayInited(TavroDisplaySurfaceBase* surface)
+{
+    RenderPluginDelegate::MainDisplayInited(surface);
+    for (RenderPluginDelegate* delegate : delegateArray)
+        delegate->MainDisplayInited(surface);
+}
+
+void RenderPluginArrayDelegate::OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams& params)
+{
+    for (RenderPluginDelegate* delegate : delegateArray)
+        delegate->OnBeforeMainDisplaySurfaceRecreate(params);
+}
+
+void RenderPluginArrayDelegate::OnAfterMainDisplaySurfaceRecreate()
+{
+    for (RenderPluginDelegate* delegate : delegateArray)
+        delegate->OnAfterMainDisplaySurfaceRecreate();
+}
+
+void RenderPluginArrayDelegate::OnFrameResolved()
+{
+    for (RenderPluginDelegate* delegate : delegateArray)
+        delegate->OnFrameResolved();
+}
+
+unsigned RenderPluginArrayDelegate::RespondsTo() const
+{
+    // Registered once, before the array may change: it hears every
+    // notification and passes each on to whoever answers it.
+    return (1u << 6) - 1;
+}
+
+void RenderPluginArrayDelegate::OnLifeCycleNotification(const char* name)
+{
+    for (int i = 0; i < 6; ++i)
+        if (std::strcmp(name, kLifeCycleNotificationNames[i]) == 0)
+            for (RenderPluginDelegate* delegate : delegateArray)
+                if ((delegate->RespondsTo() & (1u << i)) != 0 && !delegate->IsListening())
+                    delegate->OnLifeCycleNotification(name);
 }
 
 TavroAppController* GetAppController()

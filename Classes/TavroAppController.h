@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -12,26 +14,12 @@ class DisplayConnection;
 class TavroView;
 class TavroViewControllerBase;
 class UIKitDisplayLink;
+class RenderPluginDelegate;
 class UIKitView;
 class UIKitViewController;
 class UIKitWindow;
 struct EAGLContext;
 struct TavroFrameStats;
-
-// Optional rendering plug-in hooks around the main display surface.
-class RenderPluginDelegate
-{
-public:
-    virtual ~RenderPluginDelegate() = default;
-    virtual void MainDisplayInited(TavroDisplaySurfaceBase* surface);
-    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams&) {}
-    virtual void OnAfterMainDisplaySurfaceRecreate() {}
-    virtual void OnFrameResolved() {}
-    TavroDisplaySurfaceBase* MainDisplaySurface() const { return m_MainDisplaySurface; }
-
-private:
-    TavroDisplaySurfaceBase* m_MainDisplaySurface = nullptr;
-};
 
 // The application delegate: owns the window, the game view, the root view
 // controller, the display link and the main display connection; starts the
@@ -203,6 +191,46 @@ public:
     // Bit i set: responds to the i-th life-cycle notification.
     virtual unsigned RespondsTo() const = 0;
     virtual void OnLifeCycleNotification(const char* name) = 0;
+};
+
+// Optional rendering plug-in hooks around the main display surface. Told of
+// the main display, the delegate listens to the application's life cycle.
+class RenderPluginDelegate : public LifeCycleListener
+{
+public:
+    ~RenderPluginDelegate() override;
+    virtual void MainDisplayInited(TavroDisplaySurfaceBase* surface);
+    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams&) {}
+    virtual void OnAfterMainDisplaySurfaceRecreate() {}
+    virtual void OnFrameResolved() {}
+    TavroDisplaySurfaceBase* MainDisplaySurface() const { return m_MainDisplaySurface; }
+
+    // The base answers no life-cycle notification.
+    unsigned RespondsTo() const override { return 0; }
+    void OnLifeCycleNotification(const char*) override {}
+    // Registered as a life-cycle listener of its own (once told of the display).
+    bool IsListening() const { return m_Listening; }
+
+private:
+    TavroDisplaySurfaceBase* m_MainDisplaySurface = nullptr;
+    bool m_Listening = false;
+};
+
+// Several plug-ins' delegates behind one: every hook and life-cycle
+// notification goes on to each of them that answers it, in array order; a
+// delegate that listens to the life cycle itself is not told twice.
+class RenderPluginArrayDelegate : public RenderPluginDelegate
+{
+public:
+    void MainDisplayInited(TavroDisplaySurfaceBase* surface) override;
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams& params) override;
+    void OnAfterMainDisplaySurfaceRecreate() override;
+    void OnFrameResolved() override;
+    unsigned RespondsTo() const override;
+    void OnLifeCycleNotification(const char* name) override;
+
+    // Not owned; the caller keeps them alive while they are listed.
+    std::vector<RenderPluginDelegate*> delegateArray;
 };
 void TavroAddViewControllerListener(TavroViewControllerListener* listener);
 void TavroRemoveViewControllerListener(TavroViewControllerListener* listener);

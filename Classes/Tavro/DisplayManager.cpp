@@ -1,14 +1,18 @@
 #include "Classes/Tavro/DisplayManager.h"
 
-#include <vector>
+#include <GLES3/gl3.h>
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "Classes/Tavro/MetalHelper.h"
+#include "Classes/TavroAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/TavroView.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLContext.h"
+#include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitAssert.h"
 #include "platform/uikit/UIKitNotificationCenter.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -445,9 +449,146 @@ ContextScope::~ContextScope()
         EAGLSetCurrentContext(m_Previous);
 }
 
+namespace
+{
+// CoreVideo's status for an invalid argument (no context or device).
+constexpr int kCacheInvalidArgument = -6661;
+
+struct RenderTextureCache
+{
+    int api = 0;
+    EAGLContext* context = nullptr;
+    MetalDevice* device = nullptr;
+};
+
+struct CachePixelBuffer
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct CacheRenderTexture
+{
+    int api = 0;
+    uint32_t glName = 0;
+    MetalTexture* metal = nullptr;
+    EAGLContext* context = nullptr;
+};
+} // namespace
+
 void* MakeTextureCache()
 {
-    // CoreVideo's status for an unsupported operation.
-    std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", -6680);
-    return nullptr;
+    auto* cache = new RenderTextureCache;
+    cache->api = TavroSelectedRenderingAPI();
+    if (cache->api == kApiMetal)
+        cache->device = TavroGetMetalDevice();
+    else
+        cache->context = TavroGetMainDisplayContextGLES();
+    if (cache->device == nullptr && cache->context == nullptr)
+    {
+        std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", kCacheInvalidArgument);
+        delete cache;
+        return nullptr;
+    }
+    return cache;
+}
+
+void FlushRenderTextureCache(void*) {}
+
+void* MakeCachePixelBuffer(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto* buffer = new CachePixelBuffer;
+    buffer->width = width;
+    buffer->height = height;
+    buffer->bytes.assign(size_t(width) * size_t(height) * 4, 0);
+    return buffer;
+}
+
+void* MakeCacheRenderTarget(void* cacheHandle, int width, int height, void** pixelBuffer)
+{
+    auto* cache = static_cast<RenderTextureCache*>(cacheHandle);
+    auto* buffer = static_cast<CachePixelBuffer*>(MakeCachePixelBuffer(width, height));
+    if (pixelBuffer != nullptr)
+        *pixelBuffer = buffer;
+    if (cache == nullptr || buffer == nullptr)
+        return nullptr;
+    auto* texture = new CacheRenderTexture;
+    texture->api = cache->api;
+    if (cache->api == kApiMetal)
+    {
+        MetalTextureDescriptor descriptor;
+        descriptor.textureType = kMTLTextureType2D;
+        descriptor.pixelFormat = kMTLPixelFormatBGRA8Unorm;
+        descriptor.width = uint32_t(width);
+        descriptor.height = uint32_t(height);
+        texture->metal = MetalDeviceNewTexture(cache->device, descriptor);
+    }
+    else
+    {
+        ContextScope scope(cache->context);
+        texture->context = cache->context;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glGenTextures(1, &texture->glName);
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     buffer->bytes.data());
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        if (GLenum error = glGetError(); error != GL_NO_ERROR)
+        {
+            std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", int(error));
+            ReleaseCacheRenderTarget(texture);
+            return nullptr;
+        }
+    }
+    if (texture->glName == 0 && texture->metal == nullptr)
+    {
+        std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", kCacheInvalidArgument);
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+uint32_t GetGLTextureFromCVTextureCache(void* handle)
+{
+    auto* texture = static_cast<CacheRenderTexture*>(handle);
+    if (TavroSelectedRenderingAPI() == kApiMetal)
+        UIKitAssertionFailure("TavroSelectedRenderingAPI() != apiMetal");
+    return texture != nullptr ? texture->glName : 0;
+}
+
+MetalTexture* GetMetalTextureFromCVTextureCache(void* handle)
+{
+    auto* texture = static_cast<CacheRenderTexture*>(handle);
+    if (TavroSelectedRenderingAPI() != kApiMetal)
+        UIKitAssertionFailure("TavroSelectedRenderingAPI() == apiMetal");
+    return texture != nullptr ? texture->metal : nullptr;
+}
+
+void ReleaseCacheRenderTarget(void* handle)
+{
+    auto* texture = static_cast<CacheRenderTexture*>(handle);
+    if (texture == nullptr)
+        return;
+    if (texture->glName != 0)
+    {
+        ContextScope scope(texture->context);
+        glDeleteTextures(1, &texture->glName);
+    }
+    MetalTextureRelease(texture->metal);
+    delete texture;
+}
+
+void ReleaseCachePixelBuffer(void* pixelBuffer)
+{
+    delete static_cast<CachePixelBuffer*>(pixelBuffer);
+}
+
+void ReleaseTextureCache(void* cache)
+{
+    delete static_cast<RenderTextureCache*>(cache);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+struct MetalTexture;
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -128,6 +130,25 @@ private:
     bool m_Switched = false;
 };
 
-// The CoreVideo texture cache has no stand-in: making one fails (reported)
-// and the back ends go on without it.
+// The texture cache behind a display surface's target when a plug-in asks
+// for one (useTextureCache): a cache of the selected API (the main display's
+// context, or the Metal device) whose render targets are pixel buffers in
+// BGRA of the target's size with a texture of that API made over each. The
+// stand-in's pixel buffer holds the bytes it was made with; the GPU's
+// rendering stays in the texture. Null (reported) when there is no context or
+// device to make it for.
 void* MakeTextureCache();
+void FlushRenderTextureCache(void* cache);
+// width x height BGRA bytes, zeroed.
+void* MakeCachePixelBuffer(int width, int height);
+// Makes the pixel buffer (into *pixelBuffer) and the cache texture over it;
+// null when either cannot be made.
+void* MakeCacheRenderTarget(void* cache, int width, int height, void** pixelBuffer);
+// The GL name of a cache texture; a programming error under Metal.
+uint32_t GetGLTextureFromCVTextureCache(void* texture);
+// The Metal texture of a cache texture; a programming error otherwise.
+MetalTexture* GetMetalTextureFromCVTextureCache(void* texture);
+// Let the three go (each may be null).
+void ReleaseCacheRenderTarget(void* texture);
+void ReleaseCachePixelBuffer(void* pixelBuffer);
+void ReleaseTextureCache(void* cache);

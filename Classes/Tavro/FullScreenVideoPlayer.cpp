@@ -2,6 +2,7 @@
 
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
+#include "platform/uikit/UIKitNotificationCenter.h"
 #include "platform/uikit/UIKitRunLoop.h"
 
 const char* const kVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
@@ -10,6 +11,7 @@ const char* const kVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspe
 namespace
 {
 AVKitVideoPlayback* g_ActiveAVKitPlayback = nullptr;
+MPVideoPlayback* g_ActiveMPPlayback = nullptr;
 bool g_PlayerViewControllerClassFound = false;
 
 UIKitViewController* KeyWindowRoot()
@@ -207,6 +209,165 @@ void AVKitVideoPlayback::Finish()
     m_VideoViewController.reset();
     if (g_ActiveAVKitPlayback == this)
         g_ActiveAVKitPlayback = nullptr;
+    if (TavroIsPlayerPaused())
+        TavroSetPlayerPaused(0);
+}
+
+MPVideoPlayback* MPVideoPlayback::Active()
+{
+    return g_ActiveMPPlayback;
+}
+
+void MPVideoPlayback::SetActive(MPVideoPlayback* playback)
+{
+    g_ActiveMPPlayback = playback;
+}
+
+MPVideoPlayback::MPVideoPlayback(const std::string& url, const UIKitColor& backgroundColor,
+                                 int64_t controlMode, int64_t scalingMode, bool cancelOnTouch)
+    : m_BgColor(backgroundColor), m_ControlMode(controlMode), m_ScalingMode(scalingMode),
+      m_CancelOnTouch(cancelOnTouch), m_Self(std::make_shared<MPVideoPlayback*>(this))
+{
+    TavroSetPlayerPaused(1);
+    TavroAddViewControllerListener(this);
+    m_Listening = true;
+    std::weak_ptr<MPVideoPlayback*> self = m_Self;
+    UIKitRunLoop::Main().PerformAfterDelay(0.0,
+                                           [self, url]
+                                           {
+                                               auto alive = self.lock();
+                                               if (alive != nullptr && *alive != nullptr)
+                                                   (*alive)->ActuallyStartTheMovie(url);
+                                           });
+}
+
+MPVideoPlayback::~MPVideoPlayback()
+{
+    *m_Self = nullptr;
+    Finish();
+    if (m_Listening)
+        TavroRemoveViewControllerListener(this);
+}
+
+unsigned MPVideoPlayback::RespondsTo() const
+{
+    return 1u; // the first name: the view laid out its subviews
+}
+
+void MPVideoPlayback::OnViewControllerNotification(const char* name)
+{
+    if (std::string(name) == kViewControllerNotificationNames[0])
+        LayoutMovieView();
+}
+
+void MPVideoPlayback::LayoutMovieView()
+{
+    UIKitView* root = VideoPlaybackRootView();
+    if (m_MoviePlayer != nullptr && root != nullptr)
+        m_MoviePlayer->View()->SetFrame(root->Bounds());
+}
+
+void MPVideoPlayback::ActuallyStartTheMovie(const std::string& url)
+{
+    m_MoviePlayer = std::make_unique<UIKitMPMoviePlayerController>(url);
+    UIKitMPMoviePlayerController* player = m_MoviePlayer.get();
+    player->SetBackgroundViewColor(m_BgColor);
+    player->PrepareToPlay();
+    player->SetControlStyle(m_ControlMode);
+    player->SetScalingMode(m_ScalingMode);
+
+    UIKitNotificationCenter& center = UIKitNotificationCenter::Default();
+    auto fromPlayer = [this, player](void (MPVideoPlayback::*handler)())
+    {
+        return [this, player, handler](const UIKitNotification& notification)
+        {
+            if (notification.object == player)
+                (this->*handler)();
+        };
+    };
+    center.AddObserver(this, kMPMoviePlayerPlaybackDidFinishNotification,
+                       fromPlayer(&MPVideoPlayback::Finish));
+    center.AddObserver(this, kMPMoviePlayerDidExitFullscreenNotification,
+                       fromPlayer(&MPVideoPlayback::Finish));
+    center.AddObserver(this, kMPMovieSourceTypeAvailableNotification,
+                       [this, player](const UIKitNotification& notification)
+                       {
+                           if (notification.object == player && player->SourceType() == 0)
+                               Finish();
+                       });
+    center.AddObserver(this, kMPMovieMediaTypesAvailableNotification,
+                       [this, player](const UIKitNotification& notification)
+                       {
+                           if (notification.object == player && player->MediaTypes() == 0)
+                               Finish();
+                       });
+    center.AddObserver(this, kMPMovieNaturalSizeAvailableNotification,
+                       fromPlayer(&MPVideoPlayback::MoviePlayBackNaturalSizeAvailable));
+    center.AddObserver(this, kAVAudioSessionRouteChangeNotification,
+                       [this](const UIKitNotification&)
+                       {
+                           if (m_MoviePlayer != nullptr)
+                               m_MoviePlayer->Play();
+                       });
+
+    UIKitView* root = VideoPlaybackRootView();
+    if (root != nullptr)
+        player->View()->SetFrame(root->Bounds());
+    if (m_CancelOnTouch)
+    {
+        m_CancelOnTouchView = std::make_unique<CancelOnTouchView>(
+            []
+            {
+                if (MPVideoPlayback* active = Active())
+                    active->Finish();
+            });
+        m_CancelOnTouchView->AddSubview(player->View());
+        if (root != nullptr)
+            root->AddSubview(m_CancelOnTouchView.get());
+    }
+    else if (root != nullptr)
+        root->AddSubview(player->View());
+}
+
+void MPVideoPlayback::MoviePlayBackNaturalSizeAvailable()
+{
+    UIKitView* root = VideoPlaybackRootView();
+    if (m_MoviePlayer == nullptr || root == nullptr)
+        return;
+    if (VideoPlayer::CheckScalingModeAspectFill(m_MoviePlayer->NaturalWidth(), m_MoviePlayer->NaturalHeight(),
+                                                root->Bounds().width, root->Bounds().height) &&
+        m_MoviePlayer->ScalingMode() == kMovieScalingModeAspectFit)
+        m_MoviePlayer->SetScalingMode(kMovieScalingModeAspectFill);
+}
+
+void MPVideoPlayback::Finish()
+{
+    if (m_MoviePlayer != nullptr)
+    {
+        UIKitNotificationCenter::Default().RemoveObserver(this);
+        m_MoviePlayer->View()->RemoveFromSuperview();
+        if (m_CancelOnTouchView != nullptr)
+            m_CancelOnTouchView->RemoveFromSuperview();
+        m_MoviePlayer->Pause();
+        m_MoviePlayer->Stop();
+        // The movie player's notification or the view's touch may be what is
+        // running: both go at the next turn.
+        UIKitMPMoviePlayerController* player = m_MoviePlayer.release();
+        CancelOnTouchView* view = m_CancelOnTouchView.release();
+        UIKitRunLoop::Main().DispatchAsync(
+            [player, view]
+            {
+                delete player;
+                delete view;
+            });
+    }
+    if (g_ActiveMPPlayback == this)
+        g_ActiveMPPlayback = nullptr;
+    if (m_Listening)
+    {
+        TavroRemoveViewControllerListener(this);
+        m_Listening = false;
+    }
     if (TavroIsPlayerPaused())
         TavroSetPlayerPaused(0);
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "Classes/Tavro/VideoPlayer.h"
+#include "Classes/TavroAppController.h"
 #include "platform/uikit/UIKitAVKit.h"
+#include "platform/uikit/UIKitMediaPlayer.h"
 #include "platform/uikit/UIKitWebView.h"
 
 // A movie over the game in full screen, through the system's player view
@@ -82,6 +84,52 @@ private:
     bool m_ShowControls;
     bool m_CancelOnTouch;
     std::shared_ptr<AVKitVideoPlayback*> m_Self; // what the queued start finds, null once gone
+};
+
+// The movie player's control styles and scaling modes.
+constexpr int64_t kMovieControlStyleNone = 0;
+constexpr int64_t kMovieControlStyleFullscreen = 2;
+constexpr int64_t kMovieScalingModeAspectFit = 1;
+constexpr int64_t kMovieScalingModeAspectFill = 2;
+
+// A movie over the game in full screen through the media-player framework's
+// movie player, for systems without the AVKit player. It listens to the
+// view controller to follow the game view's layout.
+class MPVideoPlayback : public TavroViewControllerListener
+{
+public:
+    // Pauses the engine; the movie starts at the run loop's next turn.
+    MPVideoPlayback(const std::string& url, const UIKitColor& backgroundColor, int64_t controlMode,
+                    int64_t scalingMode, bool cancelOnTouch);
+    ~MPVideoPlayback() override;
+    MPVideoPlayback(const MPVideoPlayback&) = delete;
+    MPVideoPlayback& operator=(const MPVideoPlayback&) = delete;
+
+    void Finish();
+
+    unsigned RespondsTo() const override;
+    void OnViewControllerNotification(const char* name) override;
+
+    UIKitMPMoviePlayerController* MoviePlayer() const { return m_MoviePlayer.get(); }
+    CancelOnTouchView* CancelView() const { return m_CancelOnTouchView.get(); }
+
+    // The playback the finishing actions end (set by whoever starts one).
+    static MPVideoPlayback* Active();
+    static void SetActive(MPVideoPlayback* playback);
+
+private:
+    void ActuallyStartTheMovie(const std::string& url);
+    void MoviePlayBackNaturalSizeAvailable();
+    void LayoutMovieView();
+
+    std::unique_ptr<UIKitMPMoviePlayerController> m_MoviePlayer;
+    std::unique_ptr<CancelOnTouchView> m_CancelOnTouchView;
+    UIKitColor m_BgColor;
+    int64_t m_ControlMode;
+    int64_t m_ScalingMode;
+    bool m_CancelOnTouch;
+    bool m_Listening = false;
+    std::shared_ptr<MPVideoPlayback*> m_Self; // what the queued start finds, null once gone
 };
 
 // The hosts of full-screen playback: the application controller's root view,

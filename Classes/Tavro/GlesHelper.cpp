@@ -127,6 +127,9 @@ void DestroyTarget(TavroDisplaySurfaceBase* surface)
     TavroBindFramebufferGLES(0, 0);
     TavroBindFramebufferGLES(1, 0);
     // Cleared here, so that a later destruction never releases them twice.
+    ReleaseCacheRenderTarget(s.textureCacheTexture);
+    ReleaseCachePixelBuffer(s.pixelBuffer);
+    ReleaseTextureCache(s.textureCache);
     s.textureCacheTexture = nullptr;
     s.pixelBuffer = nullptr;
     s.textureCache = nullptr;
@@ -148,7 +151,13 @@ void CreateTarget(TavroDisplaySurfaceBase* surface)
     {
         if (s.useTextureCache != 0)
             s.textureCache = MakeTextureCache();
-        GLES_CHK(glGenTextures(1, &s.targetColorTexture));
+        if (s.textureCache != nullptr)
+            s.textureCacheTexture = MakeCacheRenderTarget(s.textureCache, int(s.targetWidth),
+                                                          int(s.targetHeight), &s.pixelBuffer);
+        if (s.textureCacheTexture != nullptr)
+            s.targetColorTexture = GetGLTextureFromCVTextureCache(s.textureCacheTexture);
+        else
+            GLES_CHK(glGenTextures(1, &s.targetColorTexture));
         GLint previous = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         GLES_CHK(glBindTexture(GL_TEXTURE_2D, s.targetColorTexture));
@@ -156,8 +165,10 @@ void CreateTarget(TavroDisplaySurfaceBase* surface)
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(s.targetWidth), GLsizei(s.targetHeight), 0,
-                              GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+        // The cache's texture has its storage already.
+        if (s.textureCacheTexture == nullptr)
+            GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(s.targetWidth), GLsizei(s.targetHeight),
+                                  0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
         GLES_CHK(glGenFramebuffers(1, &s.targetFramebuffer));
         TavroBindFramebufferGLES(0, s.targetFramebuffer);
         GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,

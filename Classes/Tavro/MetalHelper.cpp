@@ -57,9 +57,14 @@ void CreateSystemBuffers(TavroDisplaySurfaceBase* surface)
 void DestroyTarget(TavroDisplaySurfaceBase* surface)
 {
     TavroDisplaySurfaceMTL& s = AsMTL(surface);
-    MetalTextureRelease(s.targetColorRT);
+    // A target from the texture cache goes with its cache texture.
+    if (s.textureCacheTexture == nullptr)
+        MetalTextureRelease(s.targetColorRT);
     MetalTextureRelease(s.targetAAColorRT);
     s.targetColorRT = s.targetAAColorRT = nullptr;
+    ReleaseCacheRenderTarget(s.textureCacheTexture);
+    ReleaseCachePixelBuffer(s.pixelBuffer);
+    ReleaseTextureCache(s.textureCache);
     s.textureCacheTexture = s.pixelBuffer = s.textureCache = nullptr;
 }
 
@@ -71,7 +76,12 @@ void CreateTarget(TavroDisplaySurfaceBase* surface)
     {
         if (s.useTextureCache != 0)
             s.textureCache = MakeTextureCache();
-        s.targetColorRT = NewTexture(s, ColorFormat(s), false, "targetColorRT");
+        if (s.textureCache != nullptr)
+            s.textureCacheTexture = MakeCacheRenderTarget(s.textureCache, int(s.targetWidth),
+                                                          int(s.targetHeight), &s.pixelBuffer);
+        s.targetColorRT = s.textureCacheTexture != nullptr
+                              ? GetMetalTextureFromCVTextureCache(s.textureCacheTexture)
+                              : NewTexture(s, ColorFormat(s), false, "targetColorRT");
     }
     if (s.sampleCount > 1)
         s.targetAAColorRT = NewTexture(s, ColorFormat(s), true, "targetAAColorRT");

@@ -61,7 +61,7 @@ const Rect kHoles[] = {Rect(313, 34, 72, 72), Rect(49, 179, 48, 48), Rect(382, 2
 
 GameObject* g_FramePrefab = nullptr;
 TutorialSpotlight* g_Spotlight = nullptr; // the one made for the next Start
-std::vector<TavroEngine::Color> g_Colours(size_t(TutorialSpotlight::kPixelCount));
+std::vector<TavroEngine::Color> g_Colours(static_cast<size_t>(TutorialSpotlight::kPixelCount));
 
 // The last spotlight with what it made, gone; a fresh one with its holes.
 void PrepareSpotlight()

@@ -8,6 +8,7 @@
 #include "game/battle/hud/FieldCamera.h"
 #include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/units/Unit.h"
 #include "game/battle/windows/TutorialController.h"
@@ -214,9 +215,21 @@ void GameFlowManager::Start()
 
     ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
     ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
+    LogStageStart(stage);
     Trap::lastActivationTime = 0.0f;
     Unit::LastInvaderUpdate = 0.0f;
     TavroEngine::Screen::set_sleepTimeout(-1);
+}
+
+void GameFlowManager::LogStageStart(StageInfo* stage)
+{
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    auto* layout = unlocks != nullptr ? unlocks->get_RetryLayout() : nullptr;
+    const std::string line =
+        "Stage start: " + (stage->uniqueID != nullptr ? stage->uniqueID->ToUtf8() : "-") + ", lives " +
+        std::to_string(lives) + ", gold " + std::to_string(gold) + ", traps to rebuild " +
+        std::to_string(layout != nullptr ? layout->get_Count() : 0);
+    TavroEngine::Debug::Log(String::New(line));
 }
 
 void GameFlowManager::ShowBoardBackground(FieldManager* field)
@@ -418,6 +431,7 @@ void GameFlowManager::EndCombo()
 
 void GameFlowManager::SetLives(int32_t value)
 {
+    const int32_t before = lives;
     lives = value;
     if (HudController* shown = Hud())
         shown->SetLivesText(lives);
@@ -427,7 +441,9 @@ void GameFlowManager::SetLives(int32_t value)
     SetPaused(true);
     if (!IsScoredRun())
     {
-        LogRunAccount(false);
+        // Two invaders may reach the exit in one frame: the run ends once.
+        if (before > 0)
+            LogRunAccount(false);
         if (HudController* shown = Hud())
             shown->ShowResult(false, 0, 0, 0, false);
         return;

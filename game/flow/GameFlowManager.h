@@ -171,6 +171,9 @@ public:
     // The run's end as one line of the log: its stage, result, lives,
     // stars, score, the gold by entry and the gold left.
     void LogRunAccount(bool cleared);
+    // The stage's start as the log tells it: the stage, the lives, the gold
+    // and the traps a retry would rebuild.
+    void LogStageStart(StageInfo* stage);
     void SetExp(int32_t value);
     void SetFreeBarricades(int32_t count);
     void SetCombo(int32_t count);

@@ -45,7 +45,8 @@ public:
     static constexpr const char* kStampFlash = "stamp_flash";
     static constexpr const char* kMultiplierFormat = "x{0:F2}";
     static constexpr const char* kBonusFormat = "{0} x{1:F2}";
-    static constexpr const char* kHighlightFormat = "<{0}>";
+    // A highlight: the toolkit text's colour code for gold, then white again.
+    static constexpr const char* kHighlightFormat = "^CF0D040FF{0}^CFFFFFFFF";
     static constexpr const char* kTipPrefix = "- ";
     static constexpr const char* kTipTitleKey = "#tip_title";
     static constexpr const char* kTipSeparator = ": ";

@@ -42,6 +42,7 @@
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/menus/TooltipWindow.h"
+#include "game/menus/WaveController.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
@@ -113,6 +114,7 @@ void HudController::Ctor()
     selectedTrap = kNoTrap;
     selectedSpell = kNoSpell;
     firstWaveTutorialPending = true;
+    shownWavesLeft = -1;
 }
 
 void HudController::Start()
@@ -297,12 +299,30 @@ void HudController::Update()
         if (menuHoldTime > kMenuHoldSeconds)
             OpenPauseMenuFromHold();
     }
+    ShowWavesLeft(flow);
     if (MarkerManager* markers = MarkerManager::Instance;
         battleStarted && flow != nullptr && Live(markers) && Live(viewCenter))
     {
         const TavroEngine::Vector3 centre = viewCenter->get_transform()->get_position();
         markers->UpdateMarkers(flow->get_GameTime(), centre.x, centre.y);
     }
+}
+
+void HudController::ShowWavesLeft(GameFlowManager* flow)
+{
+    WaveController* waves = flow != nullptr && Live(flow->waveController) ? flow->waveController : nullptr;
+    if (!Live(wavesText) || waves == nullptr)
+        return;
+    // The wave at the index runs from the battle's start (the first one
+    // without a countdown) until its groups have all come; then the index
+    // moves on and the countdown to the next one runs.
+    const bool running =
+        battleStarted && !waves->IsBetweenWaves() && waves->GetWaveIndex() < waves->GetWaveCount();
+    const int32_t left = std::max(0, waves->GetWaveCount() - waves->GetWaveIndex() - (running ? 1 : 0));
+    if (left == shownWavesLeft)
+        return;
+    shownWavesLeft = left;
+    SetNumber(wavesText, left);
 }
 
 // Speed, pause, menu, back key.
@@ -462,6 +482,9 @@ void HudController::OnBackKey()
     const bool menuOpen = IsPauseMenuOpen() || PanelShown(optionsPanel);
     if (flow != nullptr && ((flow->get_Paused() && !menuOpen) || flow->IsOutOfLives()))
         return;
+    // The tutorial's overlay answers the key itself (it offers to skip).
+    if (TutorialController::IsActive() || TutorialController::IsSkipDialogOpen())
+        return;
     if (PanelShown(optionsPanel))
         HidePanel(optionsPanel);
     else if (IsPauseMenuOpen())
@@ -474,6 +497,10 @@ void HudController::OnBackKey()
         CloseBuildMenu(true);
     else if (IsTrapPanelShown())
         HideTrapPanel();
+    else if (battleStarted)
+        // In the battle the key opens the pause menu, as the menu button
+        // does; the pause button alone only stops the stage.
+        OpenPauseMenuFromHold();
     else
         TogglePause();
 }
@@ -853,6 +880,8 @@ void HudController::SetBetweenWaves(bool on)
         TutorialController::Begin(TutorialKind::BattleView);
         firstWaveTutorialPending = false;
     }
+    if (GameFlowManager* flow = HudControllerFlow())
+        flow->ShowNextWaveButton(on);
 }
 
 void HudController::PanCameraTo(TavroEngine::Vector2 point)
@@ -909,6 +938,7 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, scoreText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, killText, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, wavesText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, messageLabels, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, loadOutPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, unlockNotice, pravik::kFieldPublic),
@@ -944,6 +974,7 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownFreeBarricades, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownKills, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, shownWavesLeft, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(HudController, Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kHudMethods[] = {

@@ -43,6 +43,7 @@ class PauseMenu;
 class TooltipWindow;
 class UIPanel;
 class FieldCamera;
+class GameFlowManager;
 class HudMessageLabel;
 class SelectionInfoWindow;
 class SpellInfo;
@@ -265,6 +266,9 @@ public:
     // 3 -> 2; others unchanged.
     static int32_t MapPreviewDirection(int32_t direction);
 
+    // The count of the waves still to come, when it changed.
+    void ShowWavesLeft(GameFlowManager* flow);
+
     // The screen fit against 480 x 270 (even steps of 0.01).
     void FitToScreen();
     // The fit's horizontal and vertical shifts in 0.01 units for a screen.
@@ -297,6 +301,7 @@ public:
     px2dTextMesh* scoreText;
     px2dTextMesh* livesText;
     px2dTextMesh* killText;
+    px2dTextMesh* wavesText; // the waves still to come; may be null
     pravik::Array<HudMessageLabel*>* messageLabels;
     UIPanel* loadOutPanel; // the LoadoutPanel
     UnlockNotice* unlockNotice;
@@ -333,6 +338,7 @@ public:
     int32_t shownScore;
     int32_t shownFreeBarricades;
     int32_t shownKills;
+    int32_t shownWavesLeft;
 
     static HudController* Instance;
 

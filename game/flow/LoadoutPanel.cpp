@@ -97,6 +97,8 @@ MenuBuildCard* LoadoutPanel::MakeCard(TavroEngine::Transform* parent)
     MenuBuildCard* card = pravik::NotNull(Clone(cardPrefab)->GetComponent<MenuBuildCard>());
     card->get_transform()->set_localScale(Vector3(kCardScale, kCardScale, kCardScale));
     card->get_transform()->set_parent(parent);
+    // A card reads its number from its name, as the bar's do.
+    card->get_gameObject()->set_name(String::Format(kCardNameFormat, pravik::Box(parent->get_childCount())));
     card->loadoutPanel = this;
     return card;
 }

@@ -43,6 +43,7 @@ public:
     static constexpr float kSlamStartScale = 8.0f;
     static constexpr float kWhooshPitch = 2.1f;
     static constexpr const char* kSlotNameFormat = "Slot_{0}";
+    static constexpr const char* kCardNameFormat = "Item_{0}";
     static constexpr const char* kLevelFormat = "{0} {1}";
     static constexpr const char* kLevelKey = "$loadout.level";
     static constexpr const char* kPricePrefix = "$loadout.price";

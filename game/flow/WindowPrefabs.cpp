@@ -26,6 +26,11 @@ template <typename T> T* WindowPrefabs::AddSprite(GameObject* holder, px2dSprite
 {
     return px2dBaseSprite::AttachSprite<T>(holder, pravik::NotNull(sprites), 0);
 }
+// The kinds other libraries add (the data builder's prefabs): optimised, the
+// uses here are inlined and would leave them no definition of their own.
+template px2dSprite* WindowPrefabs::AddSprite<px2dSprite>(GameObject*, px2dSpriteCollectionData*);
+template px2dSlicedSprite* WindowPrefabs::AddSprite<px2dSlicedSprite>(GameObject*, px2dSpriteCollectionData*);
+template px2dTiledSprite* WindowPrefabs::AddSprite<px2dTiledSprite>(GameObject*, px2dSpriteCollectionData*);
 
 GameObject* WindowPrefabs::MakeChild(GameObject* parent, const char* name)
 {
@@ -52,10 +57,13 @@ GameObject* WindowPrefabs::MakePopup(bool icon, px2dSpriteCollectionData* sprite
         AddSprite<px2dSlicedSprite>(root, sprites)
             ->SetDimensions(Vector2(float(PopupSpawner::kMinWidth), float(PopupSpawner::kLaidOutHeight)));
     auto* popup = root->AddComponent<PopupSpawner>();
+    // Announcements highlight their names with the text's colour codes.
     popup->messageText = MakeChild(root, "Message")->AddComponent<px2dTextMesh>();
+    popup->messageText->SetInlineCodes(true);
     if (icon)
     {
         popup->captionText = MakeChild(root, "Caption")->AddComponent<px2dTextMesh>();
+        popup->captionText->SetInlineCodes(true);
         popup->iconSprite = AddSprite<px2dSprite>(MakeChild(root, "Icon"), sprites);
     }
     static const char* const kButtons[PopupSpawner::kButtonCount][2] = {
@@ -65,7 +73,10 @@ GameObject* WindowPrefabs::MakePopup(bool icon, px2dSpriteCollectionData* sprite
     for (int32_t i = 0; i < PopupSpawner::kButtonCount; ++i)
     {
         GameObject* button = MakeButton(root, kButtons[i][0], root, kButtons[i][1]);
-        button->get_transform()->set_localPosition(Vector3(-0.3f + 0.3f * float(i), -0.35f, -0.01f));
+        // A notice's one button stands in the middle, a choice's two either
+        // side of it.
+        const float x = i == 0 ? 0.0f : (i == 1 ? -kPopupButtonStep : kPopupButtonStep);
+        button->get_transform()->set_localPosition(Vector3(x, -0.35f, -0.01f));
         (*popup->buttons)[i] = button;
         (*popup->buttonLabels)[i] = MakeChild(button, "Label")->AddComponent<px2dTextMesh>();
         // The icon pop-up has the one button.

@@ -21,9 +21,13 @@ class WindowPrefabs final : public pravik::Object
 {
     PRAVIK_OBJECT(WindowPrefabs, pravik::Object)
 public:
+    // How far from the middle a choice's two buttons stand.
+    static constexpr float kPopupButtonStep = 0.55f;
+
     // The standard pop-up (a sliced background on the root, a message, three
-    // labelled buttons 0.3 apart), or the icon pop-up (a caption and an icon
-    // in place of the background, one button).
+    // labelled buttons: the notice's in the middle, the choice's two either
+    // side), or the icon pop-up (a caption and an icon in place of the
+    // background, one button).
     static TavroEngine::GameObject* MakePopup(bool icon, px2dSpriteCollectionData* sprites);
     // The door curtain: two doors shut at x = -/+1.2, open at -/+3.6, and
     // its hook prefab.

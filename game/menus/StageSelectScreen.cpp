@@ -652,9 +652,10 @@ void StageSelectScreen::ShowUnbuiltStage()
 {
     if (unbuiltStageFault == nullptr)
         return;
-    String* text = String::Concat(TextLocalizer::Get(String::New(kUnbuiltStageKey)), String::New("\n"),
-                                  unbuiltStageFault);
+    String* fault = unbuiltStageFault;
     unbuiltStageFault = nullptr;
+    String* text =
+        String::Concat(TextLocalizer::Get(String::New(kUnbuiltStageKey)), String::New("\n"), fault);
     GameGlobals::PlaySfx(String::New(kNoticeSound));
     auto* notice = pravik::As<PopupSpawner>(
         MenuLinks::ShowNotice(text, kUnbuiltDialogWidth, kUnbuiltDialogHeight, nullptr));
@@ -665,6 +666,8 @@ void StageSelectScreen::ShowUnbuiltStage()
             std::max(notice->messageText->GetCharacterLimit(), text->Length()));
         notice->messageText->SetWrapEnabled(true);
     }
+    if (notice != nullptr)
+        TavroEngine::Debug::Log(String::Concat(String::New(kUnbuiltStageShownText), fault));
 }
 
 void StageSelectScreen::OnMilestoneOne()

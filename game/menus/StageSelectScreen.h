@@ -78,6 +78,7 @@ public:
     static constexpr const char* kRestoreQuestionKey = "$map.restoreQuestion";
     static constexpr const char* kRestoreNoneKey = "$map.restoreNone";
     static constexpr const char* kUnbuiltStageKey = "$map.stageUnbuilt";
+    static constexpr const char* kUnbuiltStageShownText = "The stage map shows why the stage was left: ";
     static constexpr float kCloudDialogWidth = 400.0f;
     static constexpr float kCloudDialogHeight = 160.0f;
     static constexpr float kUnbuiltDialogWidth = 440.0f;

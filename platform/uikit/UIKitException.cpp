@@ -5,18 +5,18 @@
 
 namespace
 {
-UIKitUncaughtExceptionHandler g_Handler = nullptr;
+UIKitUncaughtExceptionHandler g_UncaughtHandler = nullptr;
 constexpr int kMaximumFrames = 64;
 } // namespace
 
 UIKitUncaughtExceptionHandler UIKitGetUncaughtExceptionHandler()
 {
-    return g_Handler;
+    return g_UncaughtHandler;
 }
 
 void UIKitSetUncaughtExceptionHandler(UIKitUncaughtExceptionHandler handler)
 {
-    g_Handler = handler;
+    g_UncaughtHandler = handler;
 }
 
 UIKitException UIKitMakeException(const char* name, const char* reason)
@@ -35,7 +35,7 @@ UIKitException UIKitMakeException(const char* name, const char* reason)
 
 void UIKitRaiseUncaughtException(const UIKitException& exception)
 {
-    if (g_Handler != nullptr)
-        g_Handler(exception);
+    if (g_UncaughtHandler != nullptr)
+        g_UncaughtHandler(exception);
     std::abort();
 }

@@ -65,6 +65,15 @@ bool KeyboardAction(const char* action, UIKitScriptEvent& out)
     return true;
 }
 
+bool BackKey(bool down, UIKitHostInputState& state, UIKitScriptEvent& out)
+{
+    state.backKeyDown = down;
+    out.kind = UIKitScriptEventKind::kKey;
+    out.text = kUIKitHostBackKey;
+    out.down = down;
+    return true;
+}
+
 bool PadElement(SDL_JoystickID pad, UIKitPadElement element, double value, UIKitScriptEvent& out)
 {
     out.kind = UIKitScriptEventKind::kPadElement;
@@ -116,8 +125,13 @@ bool UIKitTranslateHostEvent(const SDL_Event& event, UIKitHostInputState& state,
         if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
             return KeyboardAction((event.key.keysym.mod & KMOD_CTRL) != 0 ? "done" : "return", out);
         if (event.key.keysym.sym == SDLK_ESCAPE)
-            return KeyboardAction("cancel", out);
+            return state.keyboardShown ? KeyboardAction("cancel", out) : BackKey(true, state, out);
         return false;
+    case SDL_KEYUP:
+        // Only a back key the device saw go down comes up.
+        if (event.key.keysym.sym != SDLK_ESCAPE || !state.backKeyDown)
+            return false;
+        return BackKey(false, state, out);
     case SDL_CONTROLLERDEVICEADDED:
         out.kind = UIKitScriptEventKind::kPadConnect;
         out.identifier = event.cdevice.which;

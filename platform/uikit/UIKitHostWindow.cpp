@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/uikit/UIKitHostInput.h"
+#include "platform/uikit/UIKitKeyboard.h"
 #include "platform/uikit/UIKitReport.h"
 #include "platform/uikit/UIKitScreen.h"
 
@@ -154,6 +155,7 @@ bool UIKitHostWindowPump()
         if (event.type == SDL_CONTROLLERDEVICEADDED && !OpenAddedController(event))
             continue;
         UIKitScriptEvent input;
+        g_Input.keyboardShown = UIKitKeyboardIsVisible();
         if (UIKitTranslateHostEvent(event, g_Input, input))
             g_Queued.push_back(std::move(input));
         if (event.type == SDL_CONTROLLERDEVICEREMOVED)

@@ -246,12 +246,11 @@ void DirectorManager::QueuePlayableDestroyed(Playable* playable)
     if (playable == nullptr)
         return;
     // The script's object no longer reaches the node it is about to lose.
-    ScriptingObjectPtr managed = playable->GetManagedObject();
-    ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
-    if (managed != nullptr && base != nullptr)
+    if (ScriptingObjectPtr managed = playable->GetManagedObject())
     {
+        ScriptingClassPtr base = GetEngineScriptingClassTable().playable;
         ScriptingClassPtr klass = ScriptingObjectGetClass(managed);
-        if (klass == base || ScriptingClassIsSubclassOf(klass, base))
+        if (base != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base)))
             if (void** field = ScriptingHandleFieldAddress(managed); *field == playable)
                 *field = nullptr;
     }

@@ -5,6 +5,7 @@
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
@@ -20,10 +21,6 @@
 
 namespace
 {
-constexpr int32_t kGameObjectClassID = 1;
-constexpr int32_t kAnimatorClassID = 95;
-constexpr int32_t kScriptBehaviourClassID = 114;
-constexpr int32_t kScriptAssetClassID = 115;
 constexpr uint32_t kNeverAnimatedMeta = 1u << 23;
 constexpr uint32_t kBoolByteMeta = 1u << 8;
 constexpr uint32_t kScriptFieldBit = 0x80000000u;
@@ -87,7 +84,7 @@ struct FieldCollector
             return;
         const int32_t classID = ScriptingClassToClassID(ScriptingTypeGetClassOrElementClass(type));
         const uint32_t fieldOffset = ScriptingFieldGetOffset(field);
-        if (classID == -1 || classID == 0 || classID == kScriptBehaviourClassID || fieldOffset == 0 ||
+        if (classID == -1 || classID == 0 || classID == ClassID::kPravikBehaviour || fieldOffset == 0 ||
             fieldOffset >= kScriptFieldBit)
             return;
         entries.push_back(
@@ -147,7 +144,7 @@ PravikBehaviour* FindScriptBehaviour(GameObject& gameObject, ScriptingClassPtr s
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), kScriptBehaviourClassID))
+        if (!IsDerivedFrom(gameObject.GetComponentClassIDAt(i), ClassID::kPravikBehaviour))
             continue;
         PravikBehaviour* behaviour = static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
         ScriptingObjectPtr instance = behaviour->GetInstance();
@@ -163,7 +160,7 @@ PravikBehaviour* FindScriptBehaviour(GameObject& gameObject, ScriptingClassPtr s
 ScriptingClassPtr ScriptClassOf(int32_t scriptInstanceID)
 {
     Object* script = scriptInstanceID != 0 ? InstanceIDToObject(scriptInstanceID) : nullptr;
-    if (script == nullptr || !IsDerivedFrom(script->GetClassID(), kScriptAssetClassID))
+    if (script == nullptr || !IsDerivedFrom(script->GetClassID(), ClassID::kPravikScript))
         return nullptr;
     return static_cast<PravikScript*>(script)->GetScriptClass();
 }
@@ -172,7 +169,7 @@ int32_t BindCustomProperty(AnimationBindingCache& cache, const GenericBinding& b
                            GameObject& gameObject, BoundCurve& out)
 {
     Object* component = nullptr;
-    if (binding.classID == kScriptBehaviourClassID)
+    if (binding.classID == ClassID::kPravikBehaviour)
     {
         ScriptingClassPtr scriptClass = ScriptClassOf(binding.script);
         component = scriptClass != nullptr ? FindScriptBehaviour(gameObject, scriptClass) : nullptr;
@@ -215,7 +212,7 @@ int32_t BindScriptProperty(AnimationBindingCache& cache, const GenericBinding& b
 
 int GetBindingComponentCount(const GenericBinding& binding)
 {
-    if (binding.classID == 4)
+    if (binding.classID == ClassID::kTransform)
     {
         switch (binding.attribute)
         {
@@ -302,7 +299,8 @@ const PropertyBindingTable* AnimationBindingCache::GetScriptTable(ScriptingClass
     for (PropertyBindingTable* table : m_ScriptTables)
         if (table->scriptClass == scriptClass)
             return table;
-    PropertyBindingTable* table = BuildPropertyBindingTable(behaviour, scriptClass, kScriptBehaviourClassID);
+    PropertyBindingTable* table =
+        BuildPropertyBindingTable(behaviour, scriptClass, ClassID::kPravikBehaviour);
     m_ScriptTables.push_back(table);
     return table;
 }
@@ -375,11 +373,11 @@ int32_t BindCurve(AnimationBindingCache& cache, const GenericBinding& binding, T
         return kBindFailed;
     if (binding.customType != 0)
         return BindCustomProperty(cache, binding, *gameObject, out);
-    if (binding.classID == kScriptBehaviourClassID)
+    if (binding.classID == ClassID::kPravikBehaviour)
         return BindScriptProperty(cache, binding, *gameObject, out);
-    if (binding.classID == kAnimatorClassID)
+    if (binding.classID == ClassID::kAnimator)
         return kFloatValue;
-    if (binding.classID == kGameObjectClassID)
+    if (binding.classID == ClassID::kGameObject)
     {
         // The animating object cannot switch itself off.
         if (binding.attribute != cache.GetActiveHash() || binding.path == 0)

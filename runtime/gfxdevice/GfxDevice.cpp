@@ -1,4 +1,5 @@
 #include "runtime/gfxdevice/GfxDevice.h"
+#include "runtime/gfxdevice/StereoDeviceInterface.h"
 
 #include <bit>
 #include <cmath>
@@ -589,12 +590,23 @@ void GfxDevice::SetComputeUniform(ComputeProgramHandle*, const ComputeUniformDes
 
 void GfxDevice::ResetComputeProgram(ComputeProgramHandle*) {}
 
-// The player has no profiler to tell of GPU events.
-void GfxDevice::BeginProfileEvent(uintptr_t) {}
+void GfxDevice::BeginProfileEvent(uintptr_t value)
+{
+    if (IGfxProfilerHooks* profiler = GetGfxProfilerHooks())
+        profiler->BeginEvent(value);
+}
 
-void GfxDevice::EndProfileEvent(uintptr_t) {}
+void GfxDevice::EndProfileEvent(uintptr_t value)
+{
+    if (IGfxProfilerHooks* profiler = GetGfxProfilerHooks())
+        profiler->EndEvent(value);
+}
 
-void GfxDevice::ProfileControl(uintptr_t) {}
+void GfxDevice::ProfileControl(uintptr_t value)
+{
+    if (IGfxProfilerHooks* profiler = GetGfxProfilerHooks())
+        profiler->Control(value);
+}
 
 bool GfxDevice::IsTimerQuerySupported() const
 {

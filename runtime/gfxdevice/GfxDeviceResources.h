@@ -56,7 +56,8 @@ public:
 // Surface flags.
 enum RenderSurfaceFlags : int32_t
 {
-    kSurfaceCreateFailed = 0x40, // the device could not create the API objects
+    kSurfaceCreateFailed = 0x40,   // the device could not create the API objects
+    kSurfaceStereoTexture = 0x400, // offered to the stereo device (StereoDeviceInterface.h)
 };
 
 // The common part of a device's render-surface record (32 bytes); a device's

@@ -1,5 +1,6 @@
 #include "runtime/imgui/GUIMaterials.h"
 
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/image/Image.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr int32_t kShaderClassID = 48;
 constexpr int kMaterialHideFlags = 61;
 constexpr int kLoadModeBuiltin = 4;
 constexpr int kClipTextureSize = 16;
@@ -36,8 +36,8 @@ Material* GetOrCreate(GUIMaterialSlot& slot)
     if (slot.looked)
         return nullptr;
     slot.looked = true;
-    Shader* shader =
-        dynamic_object_cast<Shader>(GetBuiltinResourceManager().GetResource(kShaderClassID, slot.shaderName));
+    Shader* shader = dynamic_object_cast<Shader>(
+        GetBuiltinResourceManager().GetResource(ClassID::kShader, slot.shaderName));
     if (shader == nullptr)
         return nullptr;
     EnsureGUIClipTexture();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIStyleDrawing.h"
@@ -384,7 +385,6 @@ bool DoToggle(GUIState& state, const Rectf& rect, int32_t controlID, bool value,
 
 namespace
 {
-constexpr int32_t kBehaviourClassID = 114;
 int32_t g_GameSkin = 0;
 } // namespace
 
@@ -393,7 +393,8 @@ Object* GetGameSkin()
     Object* skin = g_GameSkin != 0 ? InstanceIDToObject(g_GameSkin) : nullptr;
     if (skin == nullptr)
     {
-        skin = GetBuiltinResourceManager().GetResource(kBehaviourClassID, "GameSkin/GameSkin.guiskin");
+        skin =
+            GetBuiltinResourceManager().GetResource(ClassID::kPravikBehaviour, "GameSkin/GameSkin.guiskin");
         g_GameSkin = skin != nullptr ? skin->GetInstanceID() : 0;
     }
     return skin;

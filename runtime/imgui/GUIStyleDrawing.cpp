@@ -5,6 +5,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
@@ -27,7 +28,6 @@
 
 namespace
 {
-constexpr int32_t kFontClassID = 128;
 
 int32_t g_DefaultFont = 0;
 int32_t g_BuiltinFont = 0;
@@ -198,7 +198,7 @@ Object* LoadDefaultGUIFont()
     Object* font = g_BuiltinFont != 0 ? InstanceIDToObject(g_BuiltinFont) : nullptr;
     if (font == nullptr)
     {
-        font = GetBuiltinResourceManager().GetResource(kFontClassID, "Arial.ttf");
+        font = GetBuiltinResourceManager().GetResource(ClassID::kFont, "Arial.ttf");
         g_BuiltinFont = font != nullptr ? font->GetInstanceID() : 0;
     }
     if (font == nullptr)

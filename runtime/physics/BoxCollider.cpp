@@ -9,8 +9,26 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scene/UnusedAssetCollector.h"
 
-IMPLEMENT_OBJECT_CLASS(BoxCollider, nullptr, nullptr, nullptr)
+namespace
+{
+// Unused-asset collection: the game object when persistent, and the
+// physics material.
+void WalkBoxCollider(Object& object, bool persistent, UnusedAssetCollector& collector)
+{
+    const BoxCollider& collider = static_cast<const BoxCollider&>(object);
+    collector.MarkGameObjectOf(collider, persistent);
+    collector.MarkInstanceID(collider.GetMaterial().GetInstanceID());
+}
+
+void InitializeBoxCollider()
+{
+    UnusedAssetCollector::RegisterWalker(BoxCollider::kClassID, &WalkBoxCollider);
+}
+} // namespace
+
+IMPLEMENT_OBJECT_CLASS(BoxCollider, &InitializeBoxCollider, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
 
 void GetCenteredWorldPlacement(const Transform& transform, const Vector3f& center,

@@ -13,6 +13,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/scene/UnusedAssetCollector.h"
 #include "runtime/scene/collision/IPhysics.h"
 
 namespace
@@ -36,8 +37,19 @@ void HandleMeshModified(Object* receiver, int, MessageData&)
     static_cast<MeshCollider*>(receiver)->OnMeshModified();
 }
 
+// Unused-asset collection: the game object when persistent, the physics
+// material and the shared mesh.
+void WalkMeshCollider(Object& object, bool persistent, UnusedAssetCollector& collector)
+{
+    const MeshCollider& collider = static_cast<const MeshCollider&>(object);
+    collector.MarkGameObjectOf(collider, persistent);
+    collector.MarkInstanceID(collider.GetMaterial().GetInstanceID());
+    collector.MarkInstanceID(collider.GetSharedMesh().GetInstanceID());
+}
+
 void InitializeMeshCollider()
 {
+    UnusedAssetCollector::RegisterWalker(MeshCollider::kClassID, &WalkMeshCollider);
     AddMessageHandler(MeshCollider::kClassID, kOnDidModifyMeshDelete, &HandleMeshDelete,
                       kOnDidModifyMeshDelete.parameterType);
     AddMessageHandler(MeshCollider::kClassID, kOnDidModifyMesh, &HandleMeshModified, 0);

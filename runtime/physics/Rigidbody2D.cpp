@@ -563,7 +563,6 @@ void Rigidbody2D::Reset()
 
 void Rigidbody2D::CheckConsistency()
 {
-    Super::CheckConsistency();
     m_Mass = std::clamp(m_Mass, kMinMass, kMaxMass);
     m_LinearDrag = std::clamp(m_LinearDrag, 0.0f, 1000000.0f);
     m_AngularDrag = std::clamp(m_AngularDrag, 0.0f, 1000000.0f);
@@ -583,6 +582,9 @@ void Rigidbody2D::CheckConsistency()
         m_SleepingMode = kStartAwake;
     if (m_CollisionDetection > 1)
         m_CollisionDetection = 0;
+    // Last: a body its game object does not list joins it here and builds
+    // its body, which takes the values as they now are.
+    Super::CheckConsistency();
 }
 
 // ---- the body

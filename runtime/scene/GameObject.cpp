@@ -508,7 +508,7 @@ void GameObject::CheckConsistency()
         if (pair.instanceID != 0 && FindLiveObjectByInstanceID(pair.instanceID) == nullptr &&
             !IsObjectAvailable(pair.instanceID))
         {
-            if (pair.classID == 17)
+            if (pair.classID == ClassID::kClass17)
             {
                 DeleteObjectByInstanceID(pair.instanceID);
             }

@@ -207,6 +207,18 @@ void UnusedAssetCollector::CreateObjectMapping()
             m_Map[m_Entries[i].object->GetInstanceID()] = int32_t(i);
 }
 
+bool UnusedAssetCollector::HasWalker(int32_t classID)
+{
+    return uint32_t(classID) < uint32_t(ObjectRegistry::kClassIDSpace) &&
+           GetWalkerTable().walkers[classID] != nullptr;
+}
+
+void UnusedAssetCollector::MarkGameObjectOf(const Component& component, bool persistent)
+{
+    if (persistent && component.GetGameObjectPtr() != nullptr)
+        MarkInstanceID(component.GetGameObjectPtr()->GetInstanceID());
+}
+
 void UnusedAssetCollector::ProcessEntry(int32_t index)
 {
     Entry& entry = m_Entries[uint64_t(index)];

@@ -9,6 +9,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/persistence/serialize/GenerateIDFunctor.h"
 
+class Component;
 class Object;
 
 // The mark-and-sweep collection of loaded objects nothing uses any more. The
@@ -55,6 +56,10 @@ public:
 
     // A class's walker, replacing the generic walk over its references.
     static void RegisterWalker(int32_t classID, Walker walker);
+    static bool HasWalker(int32_t classID);
+    // What the component walkers share: a persistent component keeps its
+    // game object; one made at run time does not (its scene does).
+    void MarkGameObjectOf(const Component& component, bool persistent);
     // Leaf classes hold no object references: reaching one never scans it.
     static bool IsLeafClass(int32_t classID);
 

@@ -11,6 +11,7 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
+#include "runtime/scene/UnusedAssetCollector.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ScriptMapper.h"
 
@@ -70,7 +71,22 @@ Material::~Material()
     m_SharedData = nullptr;
 }
 
-void Material::InitializeClass() {}
+namespace
+{
+// Unused-asset collection: the shader and every saved texture.
+void WalkMaterial(Object& object, bool, UnusedAssetCollector& collector)
+{
+    const Material& material = static_cast<const Material&>(object);
+    collector.MarkInstanceID(material.GetShaderInstanceID());
+    for (const auto& [name, texEnv] : material.GetSavedProperties().m_TexEnvs)
+        collector.MarkInstanceID(texEnv.m_Texture.GetInstanceID());
+}
+} // namespace
+
+void Material::InitializeClass()
+{
+    UnusedAssetCollector::RegisterWalker(Material::kClassID, &WalkMaterial);
+}
 
 void Material::CleanupClass()
 {

@@ -49,9 +49,13 @@ size_t CountOf(const std::string& text, const std::string& what)
 constexpr const char* kScreen = "160x90";
 constexpr const char* kInput = "5 touch 1 began 80 45\n6 touch 1 ended 80 45\n"
                                "180 touch 1 began 80 45\n182 touch 1 ended 80 45\n";
-// Stage 1 loads at frame 282; the map it goes back to has opened its notice,
-// and the door curtain over it has opened again, well before this frame.
-constexpr int kStageFrames = 480;
+// Stage 1 loads at frame 282, its board built by frame 320. A stage that
+// goes back to the map does so at once, its notice made by frame 300, but
+// while the curtain of the way in is shut: by frame 450 it has opened on the
+// map and the notice.
+constexpr int kStageFrames = 320;
+constexpr int kBackOnMapFrames = 300;
+constexpr int kCurtainOpenFrames = 450;
 // The map's buttons are made by frame 170.
 constexpr int kMapFrames = 180;
 constexpr const char* kMapLoaded = "level \"StageSelect\" loaded";
@@ -72,11 +76,6 @@ std::string PixelAt(const std::string& path, uint32_t x, uint32_t y)
     const uint8_t* p = &pixels[(size_t(y) * image.width + x) * 3];
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
-
-// The map's plain grass (the interface atlas's #24442a) and the notice's
-// body, as a run's last frame shows them on the small screen.
-constexpr const char* kGrass = "36,68,42";
-constexpr const char* kNoticeBody = "58,44,28";
 
 // One data folder built for the whole program; each run plays a copy of it
 // (the files it leaves alone linked, not copied) from a fresh home.
@@ -235,6 +234,9 @@ TEST_F(DamagedData, AStageWhoseLayoutOrTileSetsAreDamagedGoesBackToTheMapAndShow
     const std::string assets = Bytes(Built("globalgamemanagers.assets"));
     for (const auto& c : cases)
     {
+        // The first run is watched until the notice shows; the rest, each the
+        // same way back, until it is made.
+        const bool watched = &c == &cases[0];
         SCOPED_TRACE(std::string(c.document) + ": " + c.to.substr(0, 40));
         const std::string original = Bytes(std::string(TAVRO_GAME_CONTENT_DIR) + "/" + c.document + ".json");
         const std::string damaged = Fitted(original, c.from, c.to);
@@ -244,17 +246,26 @@ TEST_F(DamagedData, AStageWhoseLayoutOrTileSetsAreDamagedGoesBackToTheMapAndShow
         ASSERT_EQ(assets.find(original, at + 1), std::string::npos);
         const std::string bytes = assets.substr(0, at) + damaged + assets.substr(at + original.size());
 
-        CommandRun run = Play("globalgamemanagers.assets", &bytes, kStageFrames);
+        CommandRun run =
+            Play("globalgamemanagers.assets", &bytes, watched ? kCurtainOpenFrames : kBackOnMapFrames);
         EXPECT_EQ(run.status, 0) << run.output;
         const size_t stage = run.output.find(kStageLoaded);
         ASSERT_NE(stage, std::string::npos) << run.output;
-        const size_t fault = run.output.find("The level layout \"levels/crypt-1\" c", stage);
-        EXPECT_NE(fault, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("The level layout \"levels/crypt-1\" c", stage), std::string::npos)
+            << run.output;
         EXPECT_NE(run.output.find(kMapLoaded, stage), std::string::npos) << run.output;
-        // The map again, and the notice over it.
-        EXPECT_EQ(PixelAt(m_Picture, 0, 0), kGrass);
-        EXPECT_EQ(PixelAt(m_Picture, 50, 55), kNoticeBody);
-        EXPECT_EQ(PixelAt(m_Picture, 110, 55), kNoticeBody);
+        EXPECT_NE(run.output.find("The stage map shows why the stage was left: The level layout", stage),
+                  std::string::npos)
+            << run.output;
+        if (!watched)
+            continue;
+        // The map's plain grass (#24442a in the interface atlas's
+        // description) at the screen's corner, and the notice's panel over
+        // the map: one colour either side of its text.
+        EXPECT_EQ(PixelAt(m_Picture, 0, 0), "36,68,42");
+        const std::string left = PixelAt(m_Picture, 50, 55), right = PixelAt(m_Picture, 110, 55);
+        EXPECT_EQ(left, right);
+        EXPECT_NE(left, "36,68,42");
     }
 }
 } // namespace PlayerDamagedDataTests

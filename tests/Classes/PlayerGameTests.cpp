@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -52,6 +56,35 @@ struct Frame
         frame.height = image.height;
         frame.pixels = std::move(pixels);
         return frame;
+    }
+    // The pixels of the box that stand apart from its most common colour
+    // (by more than 60 over the three channels): a bar's text on the bar.
+    int Apart(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const
+    {
+        std::map<std::array<int, 3>, int> counts;
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                ++counts[Rgb(x, y)];
+        std::array<int, 3> common{};
+        int most = 0;
+        for (const auto& [colour, n] : counts)
+            if (n > most)
+            {
+                most = n;
+                common = colour;
+            }
+        int apart = 0;
+        for (const auto& [colour, n] : counts)
+            if (std::abs(colour[0] - common[0]) + std::abs(colour[1] - common[1]) +
+                    std::abs(colour[2] - common[2]) >
+                60)
+                apart += n;
+        return apart;
+    }
+    std::array<int, 3> Rgb(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &pixels[(size_t(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
     }
     std::string At(uint32_t x, uint32_t y) const
     {
@@ -263,12 +296,25 @@ struct Pixel
     uint32_t x, y;
     const char* rgb;
 };
-// The victory's result frame: the window's bar and its second star, its
-// body, and the lives' heart of the HUD beside it.
-const Pixel kVictoryPixels[] = {
-    {240, 60, "232,192,64"}, {200, 90, "239,207,64"}, {150, 180, "58,44,28"}, {72, 68, "192,32,48"}};
-// The defeat's: the window's red bar and its body.
-const Pixel kDefeatPixels[] = {{240, 60, "176,40,40"}, {150, 180, "58,44,28"}};
+// The victory's result frame: the window's bar beside its title, its second
+// star, its body, its stamped buttons, and the lives' heart of the HUD
+// beside it.
+const Pixel kVictoryPixels[] = {{195, 56, "232,192,64"},  {200, 90, "239,207,64"},  {150, 180, "58,44,28"},
+                                {190, 210, "168,116,52"}, {290, 210, "168,116,52"}, {72, 68, "192,32,48"}};
+// The defeat's: the window's red bar beside its title, its body and its
+// two buttons in it from the start.
+const Pixel kDefeatPixels[] = {
+    {195, 56, "176,40,40"}, {120, 110, "58,44,28"}, {170, 190, "168,116,52"}, {310, 190, "168,116,52"}};
+// The flat band of the result window's title bar, inside its bevels, where
+// the title's letters stand.
+struct Box
+{
+    uint32_t x0, y0, x1, y1;
+};
+constexpr Box kResultTitle = {192, 55, 288, 68};
+// A title's text: at least this many of its box's pixels stand apart from
+// the bar behind it (the bar alone has none).
+constexpr int kTitleTextPixels = 100;
 
 std::string ReplayArguments(const char* replay)
 {
@@ -290,7 +336,7 @@ struct RunAccount
         static const std::regex kLine(
             "Run account: stage (\\S+) (cleared|lost), lives (-?\\d+), stars (\\d+), score (\\d+); gold: "
             "start (-?\\d+), kills \\+(\\d+), combos \\+(\\d+), early calls \\+(\\d+), pits \\+(\\d+), "
-            "traps \\+(\\d+), refunds \\+(\\d+), prices (-?\\d+), left (-?\\d+)");
+            "traps \\+(\\d+), refunds \\+(\\d+), prices ([-+]?\\d+), left (-?\\d+)");
         RunAccount account;
         std::smatch match;
         if (!std::regex_search(log, match, kLine))
@@ -379,11 +425,13 @@ TEST_F(PlayerReplay, TheVictoryReplayClearsStageOneAndSavesWhatTheRunEarned)
     // The tutorial's battle is done: its last checkpoint is saved.
     EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
 
-    // The result window over the board.
+    // The result window over the board, its title written on its bar.
     const Frame frame = Frame::Read(result);
     ASSERT_EQ(frame.width, 480u) << run.output;
     for (const auto& [x, y, rgb] : kVictoryPixels)
         EXPECT_EQ(frame.At(x, y), rgb) << x << "," << y;
+    EXPECT_GE(frame.Apart(kResultTitle.x0, kResultTitle.y0, kResultTitle.x1, kResultTitle.y1),
+              kTitleTextPixels);
 
     // The same input gives the same frames.
     const std::string again = m_Folder / "victory-again.png";
@@ -419,11 +467,234 @@ TEST_F(PlayerReplay, TheDefeatReplayEndsOnTheDefeatWindowWithNothingSettled)
     EXPECT_EQ(SavedNumber(progress, "Gems"), 0) << progress;
     EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
 
-    // The defeat window's red bar over the board.
+    // The defeat window over the board: its title on its red bar, its
+    // buttons.
     const Frame frame = Frame::Read(result);
     ASSERT_EQ(frame.width, 480u) << run.output;
     for (const auto& [x, y, rgb] : kDefeatPixels)
         EXPECT_EQ(frame.At(x, y), rgb) << x << "," << y;
+    EXPECT_GE(frame.Apart(kResultTitle.x0, kResultTitle.y0, kResultTitle.x1, kResultTitle.y1),
+              kTitleTextPixels);
+}
+
+// The first group of every log line that matches, in order, each once: the
+// player writes everything it logs twice in a row (a line, or a message with
+// its trace), and a line whose block repeats at once is that copy.
+std::vector<std::string> Matches(const std::string& log, const std::regex& pattern)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < log.size();)
+    {
+        const size_t end = std::min(log.find('\n', start), log.size());
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<size_t> at;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (std::regex_search(lines[i], pattern))
+            at.push_back(i);
+    std::vector<std::string> found;
+    std::smatch match;
+    for (size_t k = 0; k < at.size(); ++k)
+    {
+        if (k > 0)
+        {
+            const size_t i = at[k - 1], j = at[k], length = j - i;
+            if (j + length <= lines.size() &&
+                std::equal(lines.begin() + std::ptrdiff_t(i), lines.begin() + std::ptrdiff_t(j),
+                           lines.begin() + std::ptrdiff_t(j)))
+                continue;
+        }
+        std::regex_search(lines[at[k]], match, pattern);
+        found.push_back(match[match.size() > 1 ? 1 : 0].str());
+    }
+    return found;
+}
+
+// The stages the flow started, in order, as each start writes it to the log.
+std::vector<std::string> StageStarts(const std::string& log)
+{
+    return Matches(log, std::regex("Stage start: (\\S+),"));
+}
+
+// The scenes loaded, in order.
+std::vector<std::string> ScenesLoaded(const std::string& log)
+{
+    return Matches(log, std::regex("level \"(\\w+)\" loaded"));
+}
+
+// The runs' accounts the log holds.
+size_t RunAccounts(const std::string& log)
+{
+    return Matches(log, std::regex("Run account: ")).size();
+}
+
+using Names = std::vector<std::string>;
+
+// A saved text under the key in a saved entry; empty for none.
+std::string SavedText(const std::string& text, const std::string& key)
+{
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex("\"" + key + "\":\"([^\"]*)\"")))
+        return "";
+    return match[1].str();
+}
+
+// Each path a player can take through the screens, played in the real scenes
+// from an empty save (or the save an earlier path left), each to its own
+// check of what the game then holds: the scenes it loaded, the stages the
+// flow started, the runs' accounts, the saves and the preferences, and where
+// the picture is the point, the frame.
+class PlayerPaths : public PlayerReplay
+{
+protected:
+    CommandRun Play(const char* replay, int frames, const std::string& picture = "") const
+    {
+        return Boot(frames, picture, ReplayArguments(replay));
+    }
+    std::string Preferences() const
+    {
+        const std::vector<char> bytes = Bytes(m_Folder / "home/config/tavro3d/UserDefaults");
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // A run that played its path whole and cleanly.
+    static void ExpectClean(const CommandRun& run)
+    {
+        EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+        // What the game saves reads back as it was written.
+        EXPECT_EQ(run.output.find("held values out of range"), std::string::npos) << run.output;
+    }
+};
+
+TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTwo)
+{
+    CommandRun run = Play("victory-map", 3700);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    const RunAccount account = RunAccount::Read(run.output);
+    ASSERT_TRUE(account.found) << run.output;
+    EXPECT_TRUE(account.cleared);
+    // The result window's MAP, then the map's stage window for stage 1.
+    EXPECT_EQ(ScenesLoaded(run.output), (Names{"Title", "StageSelect", "Stage", "StageSelect", "Stage"}));
+    EXPECT_EQ(StageStarts(run.output), (Names{"crypt-1", "crypt-1"}));
+    std::string progress = SavedEntry("progress");
+    EXPECT_GE(SavedNumber(progress, "gem"), 1) << progress;
+
+    // A new start after the clear: the map shows stage 1 and stage 2, which
+    // its window enters.
+    run = Play("stage-two", 750);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(ScenesLoaded(run.output), (Names{"Title", "StageSelect", "Stage"}));
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-2"});
+    progress = SavedEntry("progress");
+    EXPECT_EQ(SavedText(progress, "LastStageKey"), "crypt-2") << progress;
+}
+
+TEST_F(PlayerPaths, ADefeatThenRetryStartsTheStageAgain)
+{
+    const CommandRun run = Play("defeat-retry", 1950);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    const RunAccount account = RunAccount::Read(run.output);
+    ASSERT_TRUE(account.found) << run.output;
+    EXPECT_FALSE(account.cleared);
+    EXPECT_EQ(account.lives, 0);
+    // The run ends once; RETRY goes from the stage to the stage.
+    EXPECT_EQ(RunAccounts(run.output), 1u);
+    EXPECT_EQ(ScenesLoaded(run.output), (Names{"Title", "StageSelect", "Stage", "Stage"}));
+    EXPECT_EQ(StageStarts(run.output), (Names{"crypt-1", "crypt-1"}));
+    // The skipped tutorial is saved as done; the defeat settled nothing.
+    const std::string progress = SavedEntry("progress");
+    EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
+    EXPECT_NE(progress.find("\"StageResults\":{}"), std::string::npos) << progress;
+}
+
+TEST_F(PlayerPaths, ADefeatThenTheMapThenTheStageAgain)
+{
+    const CommandRun run = Play("defeat-map", 2200);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    const RunAccount account = RunAccount::Read(run.output);
+    ASSERT_TRUE(account.found) << run.output;
+    EXPECT_FALSE(account.cleared);
+    EXPECT_EQ(ScenesLoaded(run.output), (Names{"Title", "StageSelect", "Stage", "StageSelect", "Stage"}));
+    EXPECT_EQ(StageStarts(run.output), (Names{"crypt-1", "crypt-1"}));
+}
+
+TEST_F(PlayerPaths, AQuitMidStageKeepsWhatWasDoneAndTheNextStartEntersStageOne)
+{
+    CommandRun run = Play("quit-midstage", 700);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-1"});
+    EXPECT_NE(run.output.find("700 frames run"), std::string::npos) << run.output;
+    std::string progress = SavedEntry("progress");
+    EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
+
+    // The next start: the map shows stage 1 (nothing cleared yet) and its
+    // window enters it.
+    run = Play("quit-restart", 620);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(ScenesLoaded(run.output), (Names{"Title", "StageSelect", "Stage"}));
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-1"});
+    progress = SavedEntry("progress");
+    EXPECT_EQ(SavedNumber(progress, "TutorialStep"), 17) << progress;
+}
+
+// The battle's start message over the board (its line 0, at 240, 70 on the
+// screen): white text where the board is dark.
+constexpr Box kFirstMessageLine = {180, 64, 300, 77};
+// Points inside the pause menu's window (300 x 180 around the middle), and
+// the interface atlas's panel fill its body shows.
+const std::pair<uint32_t, uint32_t> kPauseWindowPoints[] = {{100, 110}, {380, 110}, {100, 210}};
+constexpr const char* kPanelFill = "58,44,28";
+// The options' music toggle and the sound toggle under it.
+constexpr uint32_t kToggleX = 201;
+constexpr uint32_t kMusicToggleY = 57;
+constexpr uint32_t kSoundToggleY = 79;
+
+TEST_F(PlayerPaths, ThePauseMenusOptionsChangeASettingThatTheNextStartKeeps)
+{
+    const std::string stage = m_Folder / "resumed.png";
+    CommandRun run = Play("pause-options", 900, stage);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-1"});
+    // The option is stored as the player left it.
+    EXPECT_NE(Preferences().find("options.musicMuted\t1"), std::string::npos) << Preferences();
+    // Back in the stage, the battle has begun: its message shows, and the
+    // pause menu's window (the interface's panel, around the middle) is gone.
+    Frame frame = Frame::Read(stage);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    EXPECT_GE(
+        frame.Apart(kFirstMessageLine.x0, kFirstMessageLine.y0, kFirstMessageLine.x1, kFirstMessageLine.y1),
+        kTitleTextPixels);
+    for (const auto& [x, y] : kPauseWindowPoints)
+        EXPECT_NE(frame.At(x, y), kPanelFill) << x << "," << y;
+
+    // The next start: the map's options show the music still off, unlike
+    // the sound.
+    const std::string options = m_Folder / "options.png";
+    run = Play("options-kept", 470, options);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    frame = Frame::Read(options);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    EXPECT_NE(frame.At(kToggleX, kMusicToggleY), frame.At(kToggleX, kSoundToggleY));
+    EXPECT_NE(Preferences().find("options.musicMuted\t1"), std::string::npos) << Preferences();
+}
+
+TEST_F(PlayerPaths, TheBackKeyOnTheMapAsksToQuitTakesItBackClosesTheOptionsAndQuits)
+{
+    // Each press did what it should, or the YES at the end would find no
+    // question to answer and the run would last its frames.
+    const CommandRun run = Play("map-back-key", 700);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_NE(run.output.find("level \"StageSelect\" loaded"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("700 frames run"), std::string::npos) << run.output;
 }
 
 // The game's own files, cut short or with bits flipped: the run through the

@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/persistence/serialize/BinaryReadTransfer.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/streams/MemoryCacheReader.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
+#include "runtime/scene/UnusedAssetCollector.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/ScriptMapper.h"
@@ -330,3 +333,29 @@ SubShader {
     DeleteObjectLocked(material);
     DeleteObjectLocked(shader);
 }
+
+namespace
+{
+// The collection walks a material with its own walker: its shader and its
+// saved textures stay while the material does, a texture nothing holds goes.
+TEST_F(MaterialTest, TheUnusedAssetCollectionKeepsAMaterialsTexturesAndShader)
+{
+    ASSERT_TRUE(UnusedAssetCollector::HasWalker(Material::kClassID));
+    Material* material = Make();
+    material->SetHideFlags(32); // kept by the collection, a root of it
+    auto* texture = static_cast<Texture*>(CreateObjectOfClass(Texture2D::kClassID));
+    auto* stray = static_cast<Texture*>(CreateObjectOfClass(Texture2D::kClassID));
+    material->GetSavedProperties().GetTexEnv(1).m_Texture = PPtr<Texture>(texture->GetInstanceID());
+    const int32_t textureID = texture->GetInstanceID();
+    const int32_t strayID = stray->GetInstanceID();
+    {
+        ReportCapture quiet;
+        UnloadUnusedAssetsNow(false);
+    }
+    EXPECT_NE(FindLiveObjectByInstanceID(material->GetInstanceID()), nullptr);
+    EXPECT_NE(FindLiveObjectByInstanceID(m_Shader->GetInstanceID()), nullptr);
+    EXPECT_NE(FindLiveObjectByInstanceID(textureID), nullptr);
+    EXPECT_EQ(FindLiveObjectByInstanceID(strayID), nullptr);
+    DeleteObjectLocked(texture);
+}
+} // namespace

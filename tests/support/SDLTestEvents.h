@@ -43,4 +43,10 @@ inline SDL_Event Key(SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0)
     e.key.repeat = repeat;
     return e;
 }
+inline SDL_Event KeyUp(SDL_Keycode key)
+{
+    SDL_Event e = Key(key);
+    e.type = SDL_KEYUP;
+    return e;
+}
 } // namespace sdltest

@@ -793,6 +793,8 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     while (Live(cardPrefab) && cards->get_Count() < offeredKinds->get_Count())
     {
         auto* made = static_cast<TavroEngine::GameObject*>(TavroEngine::Object::Instantiate(cardPrefab));
+        // A card reads its number from its name, as the bar's do.
+        made->set_name(String::Format(kCardNameFormat, pravik::Box(cards->get_Count() + 1)));
         BuildCard* card = made->GetComponent<BuildCard>();
         made->get_transform()->set_parent(cardRoot);
         made->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));

@@ -150,6 +150,7 @@ public:
     static constexpr int32_t kBarricade = 2;
     static constexpr int32_t kPressableCards = 6;
     static constexpr const char* kRingChild = "Ring";
+    static constexpr const char* kCardNameFormat = "Choice_{0}";
     static constexpr const char* kCentreXProperty = "_CentreX";
     static constexpr const char* kCentreYProperty = "_CentreY";
     static constexpr const char* kRadiusProperty = "_Radius";

@@ -407,6 +407,14 @@ pravik::Routine TrapPanel::FadeText(pravik::Array<pravik::Object*>* arguments)
     set(e);
 }
 
+void TrapPanel::OnDisable()
+{
+    if (tooltips != nullptr)
+        for (TooltipWindow* tip : *tooltips)
+            if (Live(tip))
+                tip->Hide();
+}
+
 pravik::Routine TrapPanel::CloseAfterDelay()
 {
     for (float waited = 0.0f; waited < kCloseDelay; waited += Time::get_unscaledDeltaTime())
@@ -435,6 +443,7 @@ pravik::FieldInfo kTrapPanelFields[] = {
 pravik::MethodInfo kTrapPanelMethods[] = {
     PRAVIK_CTOR(TrapPanel, kPublicMethod),
     PRAVIK_METHOD(TrapPanel, IsOpen, kPublicMethod),
+    PRAVIK_METHOD(TrapPanel, OnDisable, kPrivateMethod),
     PRAVIK_METHOD(TrapPanel, SetTrap, kPublicMethod),
     PRAVIK_METHOD(TrapPanel, GetTrap, kPublicMethod),
     PRAVIK_METHOD(TrapPanel, Open, kPublicMethod),

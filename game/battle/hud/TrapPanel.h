@@ -72,6 +72,9 @@ public:
     // Engine messages.
     void Awake();
     void Update() { UpdateScreenPosition(); }
+    // The tier tooltips live beside the panel, not under it: they go when it
+    // does, whatever their shrink had reached.
+    void OnDisable();
     void LateUpdate() { CloseIfTrapGone(); }
     void UpdateScreenPosition();
 

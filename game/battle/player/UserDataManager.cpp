@@ -199,16 +199,17 @@ template <typename T> T* UserDataManager::LoadEntry(int32_t entry)
     }
     if (String* aside = MoveAside(path))
     {
-        UserDataManagerLogError("User data entry '" + where + "' could not be read: " + reason +
-                                ". It was kept as '" + aside->ToUtf8() +
+        // The reason is a sentence of its own: it goes in brackets.
+        UserDataManagerLogError("User data entry '" + where + "' could not be read (" + reason +
+                                "); it was kept as '" + aside->ToUtf8() +
                                 "', and its data starts again from the defaults.");
     }
     else
     {
         keptEntries |= 1 << entry;
         UserDataManagerLogError(
-            "User data entry '" + where + "' could not be read: " + reason +
-            ". It could not be moved aside either, so it is left in place and not written over; its "
+            "User data entry '" + where + "' could not be read (" + reason +
+            "); it could not be moved aside either, so it is left in place and not written over; its "
             "data starts from the defaults for this run.");
     }
     return nullptr;

@@ -145,45 +145,113 @@ private:
     RectOffsetEdges m_Edges{};
 };
 
+// What sizing and placing read and write along one axis, so that one function
+// says each step for the width and the height alike. Positions run left to
+// right and top to bottom: "before" is the left or top edge.
+struct Axis
+{
+    // An element's limits and stretch along the axis, its own sizing step
+    // and its placement.
+    float GUILayoutElement::*least;
+    float GUILayoutElement::*most;
+    int32_t GUILayoutElement::*stretch;
+    void (GUILayoutElement::*calc)();
+    void (GUILayoutElement::*place)(float, float);
+    float Rect::*position;
+    float Rect::*length;
+    // The edges of a margin or padding along the axis, and their sum.
+    int32_t RectOffsetEdges::*before;
+    int32_t RectOffsetEdges::*after;
+    int32_t (RectOffsetEdges::*both)() const;
+    void (RectOffset::*setBefore)(int32_t);
+    void (RectOffset::*setAfter)(int32_t);
+    // What a block keeps of its children along the axis.
+    float GUILayoutBlock::*childLeast;
+    float GUILayoutBlock::*childMost;
+    int32_t GUILayoutBlock::*stretchable;
+    // A size option on the other axis keeps a style-less block's children's
+    // margins inside it as padding, as a style does.
+    bool GUILayoutBlock::*otherAxisOptionGiven;
+    float (GUIStyle::*fixedLength)();
+    bool (GUIStyle::*stretches)();
+    // Whether a vertical block stacks its children along this axis.
+    bool stackedWhenVertical;
+    // Whether children that overlap along this axis (in a block stacking the
+    // other way) count their margins: widths do, heights do not.
+    bool overlapsWithMargins;
+};
+
+constexpr Axis kWidth{.least = &GUILayoutElement::minWidth,
+                      .most = &GUILayoutElement::maxWidth,
+                      .stretch = &GUILayoutElement::stretchWidth,
+                      .calc = &GUILayoutElement::CalcWidth,
+                      .place = &GUILayoutElement::SetHorizontal,
+                      .position = &Rect::x,
+                      .length = &Rect::width,
+                      .before = &RectOffsetEdges::left,
+                      .after = &RectOffsetEdges::right,
+                      .both = &RectOffsetEdges::horizontal,
+                      .setBefore = &RectOffset::set_left,
+                      .setAfter = &RectOffset::set_right,
+                      .childLeast = &GUILayoutBlock::childMinWidth,
+                      .childMost = &GUILayoutBlock::childMaxWidth,
+                      .stretchable = &GUILayoutBlock::stretchableCountX,
+                      .otherAxisOptionGiven = &GUILayoutBlock::heightOptionGiven,
+                      .fixedLength = &GUIStyle::get_fixedWidth,
+                      .stretches = &GUIStyle::get_stretchWidth,
+                      .stackedWhenVertical = false,
+                      .overlapsWithMargins = true};
+
+constexpr Axis kHeight{.least = &GUILayoutElement::minHeight,
+                       .most = &GUILayoutElement::maxHeight,
+                       .stretch = &GUILayoutElement::stretchHeight,
+                       .calc = &GUILayoutElement::CalcHeight,
+                       .place = &GUILayoutElement::SetVertical,
+                       .position = &Rect::y,
+                       .length = &Rect::height,
+                       .before = &RectOffsetEdges::top,
+                       .after = &RectOffsetEdges::bottom,
+                       .both = &RectOffsetEdges::vertical,
+                       .setBefore = &RectOffset::set_top,
+                       .setAfter = &RectOffset::set_bottom,
+                       .childLeast = &GUILayoutBlock::childMinHeight,
+                       .childMost = &GUILayoutBlock::childMaxHeight,
+                       .stretchable = &GUILayoutBlock::stretchableCountY,
+                       .otherAxisOptionGiven = &GUILayoutBlock::widthOptionGiven,
+                       .fixedLength = &GUIStyle::get_fixedHeight,
+                       .stretches = &GUIStyle::get_stretchHeight,
+                       .stackedWhenVertical = true,
+                       .overlapsWithMargins = false};
+
 // The children's own steps, called only where a class of theirs has them.
 // The calls are kept off the loops' common path: around a call every
 // running sum and position would go to memory and back.
-void CalcWidthOf(GUILayoutElement* child)
+template <const Axis& axis> void CalcOf(GUILayoutElement* child)
 {
     if (!child->m_KeepsItsLimits) [[unlikely]]
-        child->CalcWidth();
+        (child->*axis.calc)();
 }
 
-void CalcHeightOf(GUILayoutElement* child)
-{
-    if (!child->m_KeepsItsLimits) [[unlikely]]
-        child->CalcHeight();
-}
-
-void PlaceHorizontally(GUILayoutElement* child, float x, float width)
+template <const Axis& axis> void Place(GUILayoutElement* child, float position, float length)
 {
     if (child->m_StoresItsPlacement) [[likely]]
     {
-        child->rect.x = x;
-        child->rect.width = width;
+        child->rect.*axis.position = position;
+        child->rect.*axis.length = length;
     }
     else
     {
-        child->SetHorizontal(x, width);
+        (child->*axis.place)(position, length);
     }
 }
 
-void PlaceVertically(GUILayoutElement* child, float y, float height)
+// A child's length where the children overlap along the axis.
+template <const Axis& axis> float Overlapping(float length, const RectOffsetEdges& margin)
 {
-    if (child->m_StoresItsPlacement) [[likely]]
-    {
-        child->rect.y = y;
-        child->rect.height = height;
-    }
+    if constexpr (axis.overlapsWithMargins)
+        return length + Margin((margin.*axis.both)());
     else
-    {
-        child->SetVertical(y, height);
-    }
+        return length;
 }
 
 // Whether next, after a child of runStyle whose margin is that style's,
@@ -624,15 +692,17 @@ Rect GUILayoutBlock::GetLastRect()
     return s_PlaceholderRect;
 }
 
-void GUILayoutBlock::CalcWidth()
+namespace
 {
-    GUIStyle* style = pravik::NotNull(m_Style);
-    int32_t count = elements->get_Count();
-    GUILayoutElement* const* children = Children(elements);
+template <const Axis& axis> void SizeAlong(GUILayoutBlock& block)
+{
+    GUIStyle* style = pravik::NotNull(block.m_Style);
+    int32_t count = block.elements->get_Count();
+    GUILayoutElement* const* children = Children(block.elements);
     MarginReader margins;
     if (count == 0)
     {
-        maxWidth = minWidth = Margin(style->GetLayoutPadding().horizontal());
+        block.*axis.most = block.*axis.least = Margin((style->GetLayoutPadding().*axis.both)());
         return;
     }
     // Summed in locals: the children's virtual calls would otherwise make
@@ -640,500 +710,279 @@ void GUILayoutBlock::CalcWidth()
     float childMin = 0.0f;
     float childMax = 0.0f;
     int32_t stretchable = 0;
-    GUIStyle* spacer = get_spacerStyle();
-    int32_t leftMargin = 0;
-    int32_t rightMargin = 0;
+    GUIStyle* spacer = GUILayoutBlock::get_spacerStyle();
+    int32_t beforeMargin = 0;
+    int32_t afterMargin = 0;
     bool first = true;
-    if (isVertical)
+    if (block.isVertical != axis.stackedWhenVertical)
     {
+        // The children overlap: the block is as long as its longest child,
+        // and keeps the margins they all have on each side.
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutElement* child = children[i];
-            CalcWidthOf(child);
+            CalcOf<axis>(child);
             RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
                 if (first)
                 {
-                    leftMargin = m.left;
-                    rightMargin = m.right;
+                    beforeMargin = m.*axis.before;
+                    afterMargin = m.*axis.after;
                 }
                 else
                 {
-                    leftMargin = Mathf::Min(m.left, leftMargin);
-                    rightMargin = Mathf::Min(m.right, rightMargin);
+                    beforeMargin = Mathf::Min(m.*axis.before, beforeMargin);
+                    afterMargin = Mathf::Min(m.*axis.after, afterMargin);
                 }
-                childMin = Mathf::Max(child->minWidth + Margin(m.horizontal()), childMin);
-                childMax = Mathf::Max(child->maxWidth + Margin(m.horizontal()), childMax);
+                childMin = Mathf::Max(Overlapping<axis>(child->*axis.least, m), childMin);
+                childMax = Mathf::Max(Overlapping<axis>(child->*axis.most, m), childMax);
                 first = false;
                 if (child->m_MarginIsStyles)
                 {
                     const GUIStyle* runStyle = child->m_Style;
-                    const float across = Margin(m.horizontal());
                     while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
                     {
-                        stretchable += child->stretchWidth;
+                        stretchable += child->*axis.stretch;
                         child = children[++i];
-                        childMin = Mathf::Max(child->minWidth + across, childMin);
-                        childMax = Mathf::Max(child->maxWidth + across, childMax);
+                        childMin = Mathf::Max(Overlapping<axis>(child->*axis.least, m), childMin);
+                        childMax = Mathf::Max(Overlapping<axis>(child->*axis.most, m), childMax);
                     }
                 }
             }
-            stretchable += child->stretchWidth;
+            stretchable += child->*axis.stretch;
         }
-        childMin -= Margin(leftMargin + rightMargin);
-        childMax -= Margin(leftMargin + rightMargin);
+        if constexpr (axis.overlapsWithMargins)
+        {
+            childMin -= Margin(beforeMargin + afterMargin);
+            childMax -= Margin(beforeMargin + afterMargin);
+        }
     }
     else
     {
-        int32_t lastRight = 0;
+        int32_t lastAfter = 0;
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutElement* child = children[i];
-            CalcWidthOf(child);
+            CalcOf<axis>(child);
             RectOffsetEdges m = margins.Of(child);
             if (child->m_Style != spacer)
             {
-                float gap = first ? 0.0f : Margin(Mathf::Max(lastRight, m.left));
-                childMin += child->minWidth + spacing + gap;
-                childMax += child->maxWidth + spacing + gap;
-                lastRight = m.right;
+                float gap = first ? 0.0f : Margin(Mathf::Max(lastAfter, m.*axis.before));
+                childMin += child->*axis.least + block.spacing + gap;
+                childMax += child->*axis.most + block.spacing + gap;
+                lastAfter = m.*axis.after;
                 first = false;
                 if (child->m_MarginIsStyles)
                 {
                     const GUIStyle* runStyle = child->m_Style;
-                    const float between = Margin(Mathf::Max(m.right, m.left));
+                    const float between = Margin(Mathf::Max(m.*axis.after, m.*axis.before));
                     while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
                     {
-                        stretchable += child->stretchWidth;
+                        stretchable += child->*axis.stretch;
                         child = children[++i];
-                        childMin += child->minWidth + spacing + between;
-                        childMax += child->maxWidth + spacing + between;
+                        childMin += child->*axis.least + block.spacing + between;
+                        childMax += child->*axis.most + block.spacing + between;
                     }
                 }
             }
             else
             {
-                childMin += child->minWidth;
-                childMax += child->maxWidth;
+                childMin += child->*axis.least;
+                childMax += child->*axis.most;
             }
-            stretchable += child->stretchWidth;
+            stretchable += child->*axis.stretch;
         }
-        childMin -= spacing;
-        childMax -= spacing;
-        leftMargin = margins.Of(children[0]).left;
-        rightMargin = lastRight;
+        childMin -= block.spacing;
+        childMax -= block.spacing;
+        beforeMargin = margins.Of(children[0]).*axis.before;
+        afterMargin = lastAfter;
     }
-    childMinWidth = childMin;
-    childMaxWidth = childMax;
-    stretchableCountX = stretchable;
+    block.*axis.childLeast = childMin;
+    block.*axis.childMost = childMax;
+    block.*axis.stretchable = stretchable;
 
-    float leftPad = 0.0f;
-    float rightPad = 0.0f;
-    if (style != GUIStyle::get_none() || heightOptionGiven)
+    float beforePad = 0.0f;
+    float afterPad = 0.0f;
+    if (style != GUIStyle::get_none() || block.*axis.otherAxisOptionGiven)
     {
-        leftPad = Margin(Mathf::Max(style->GetLayoutPadding().left, leftMargin));
-        rightPad = Margin(Mathf::Max(style->GetLayoutPadding().right, rightMargin));
+        beforePad = Margin(Mathf::Max(style->GetLayoutPadding().*axis.before, beforeMargin));
+        afterPad = Margin(Mathf::Max(style->GetLayoutPadding().*axis.after, afterMargin));
     }
     else
     {
-        ownMargin->set_left(leftMargin);
-        ownMargin->set_right(rightMargin);
+        (block.ownMargin->*axis.setBefore)(beforeMargin);
+        (block.ownMargin->*axis.setAfter)(afterMargin);
     }
-    minWidth = Mathf::Max(minWidth, childMinWidth + leftPad + rightPad);
-    if (maxWidth == 0.0f)
+    block.*axis.least = Mathf::Max(block.*axis.least, block.*axis.childLeast + beforePad + afterPad);
+    if (block.*axis.most == 0.0f)
     {
-        stretchWidth += stretchableCountX + (style->get_stretchWidth() ? 1 : 0);
-        maxWidth = childMaxWidth + leftPad + rightPad;
+        block.*axis.stretch += block.*axis.stretchable + ((style->*axis.stretches)() ? 1 : 0);
+        block.*axis.most = block.*axis.childMost + beforePad + afterPad;
     }
     else
     {
-        stretchWidth = 0;
+        block.*axis.stretch = 0;
     }
-    maxWidth = Mathf::Max(maxWidth, minWidth);
-    if (style->get_fixedWidth() != 0.0f)
+    block.*axis.most = Mathf::Max(block.*axis.most, block.*axis.least);
+    if ((style->*axis.fixedLength)() != 0.0f)
     {
-        maxWidth = minWidth = style->get_fixedWidth();
-        stretchWidth = 0;
+        block.*axis.most = block.*axis.least = (style->*axis.fixedLength)();
+        block.*axis.stretch = 0;
     }
+}
+
+template <const Axis& axis> void PlaceAlong(GUILayoutBlock& block, float start, float length)
+{
+    int32_t count = block.elements->get_Count();
+    GUILayoutElement* const* children = Children(block.elements);
+    MarginReader margins;
+    if (count == 0)
+        return;
+    GUIStyle* style = pravik::NotNull(block.m_Style);
+    float origin = block.resetCoordinates ? 0.0f : start;
+    RectOffsetEdges padding = style->GetLayoutPadding();
+    if (block.isVertical != axis.stackedWhenVertical)
+    {
+        // The children overlap: each gets the whole length less its margins,
+        // within its limits unless it stretches.
+        if (style == GUIStyle::get_none())
+        {
+            // A block without a style took its children's margins as its
+            // own: they are placed from its outer edges.
+            RectOffsetEdges own = block.GetMarginEdges();
+            float outerStart = origin - Margin(own.*axis.before);
+            float outerLength = length + Margin((own.*axis.both)());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutElement* child = children[i];
+                RectOffsetEdges m = margins.Of(child);
+                float size = outerLength - Margin((m.*axis.both)());
+                if (child->*axis.stretch == 0)
+                    size = Mathf::Clamp(size, child->*axis.least, child->*axis.most);
+                Place<axis>(child, outerStart + Margin(m.*axis.before), size);
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float edge = outerStart + Margin(m.*axis.before);
+                    const float room = outerLength - Margin((m.*axis.both)());
+                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+                    {
+                        child = children[++i];
+                        child->rect.*axis.position = edge;
+                        child->rect.*axis.length =
+                            child->*axis.stretch == 0
+                                ? Mathf::Clamp(room, child->*axis.least, child->*axis.most)
+                                : room;
+                    }
+                }
+            }
+        }
+        else
+        {
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutElement* child = children[i];
+                RectOffsetEdges m = margins.Of(child);
+                float before = Margin(Mathf::Max(m.*axis.before, padding.*axis.before));
+                float after = Margin(Mathf::Max(m.*axis.after, padding.*axis.after));
+                float size = length - after - before;
+                if (child->*axis.stretch == 0)
+                    size = Mathf::Clamp(size, child->*axis.least, child->*axis.most);
+                Place<axis>(child, origin + before, size);
+                if (child->m_MarginIsStyles)
+                {
+                    const GUIStyle* runStyle = child->m_Style;
+                    const float edge = origin + before;
+                    const float room = length - after - before;
+                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+                    {
+                        child = children[++i];
+                        child->rect.*axis.position = edge;
+                        child->rect.*axis.length =
+                            child->*axis.stretch == 0
+                                ? Mathf::Clamp(room, child->*axis.least, child->*axis.most)
+                                : room;
+                    }
+                }
+            }
+        }
+        return;
+    }
+
+    if (style != GUIStyle::get_none())
+    {
+        float padBefore = Margin(Mathf::Max(padding.*axis.before, margins.Of(children[0]).*axis.before));
+        float padAfter = Margin(Mathf::Max(padding.*axis.after, margins.Of(children[count - 1]).*axis.after));
+        length -= padAfter + padBefore;
+        origin += padBefore;
+    }
+    length -= block.spacing * static_cast<float>(count - 1);
+    const float childLeast = block.*axis.childLeast;
+    const float childMost = block.*axis.childMost;
+    float t =
+        childLeast == childMost ? 0.0f : Mathf::Clamp01((length - childLeast) / (childMost - childLeast));
+    float extra = length > childMost && block.*axis.stretchable > 0
+                      ? (length - childMost) / static_cast<float>(block.*axis.stretchable)
+                      : 0.0f;
+    GUIStyle* spacer = GUILayoutBlock::get_spacerStyle();
+    float pos = origin;
+    int32_t lastAfter = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUILayoutElement* child = children[i];
+        float size = Share(child->*axis.least, child->*axis.most, child->*axis.stretch, t, extra);
+        float between = 0.0f;
+        bool startsRun = false;
+        if (child->m_Style != spacer)
+        {
+            RectOffsetEdges m = margins.Of(child);
+            pos += Margin(Mathf::Max(lastAfter, first ? 0 : m.*axis.before));
+            lastAfter = m.*axis.after;
+            first = false;
+            between = Margin(Mathf::Max(m.*axis.after, m.*axis.before));
+            startsRun = child->m_MarginIsStyles;
+        }
+        Place<axis>(child, Round(pos), Round(size));
+        pos += size + block.spacing;
+        if (startsRun)
+        {
+            const GUIStyle* runStyle = child->m_Style;
+            while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
+            {
+                child = children[++i];
+                size = Share(child->*axis.least, child->*axis.most, child->*axis.stretch, t, extra);
+                pos += between;
+                child->rect.*axis.position = Round(pos);
+                child->rect.*axis.length = Round(size);
+                pos += size + block.spacing;
+            }
+        }
+    }
+}
+} // namespace
+
+void GUILayoutBlock::CalcWidth()
+{
+    SizeAlong<kWidth>(*this);
 }
 
 void GUILayoutBlock::CalcHeight()
 {
-    GUIStyle* style = pravik::NotNull(m_Style);
-    int32_t count = elements->get_Count();
-    GUILayoutElement* const* children = Children(elements);
-    MarginReader margins;
-    if (count == 0)
-    {
-        maxHeight = minHeight = Margin(style->GetLayoutPadding().vertical());
-        return;
-    }
-    float childMin = 0.0f;
-    float childMax = 0.0f;
-    int32_t stretchable = 0;
-    GUIStyle* spacer = get_spacerStyle();
-    int32_t topMargin = 0;
-    int32_t bottomMargin = 0;
-    bool first = true;
-    if (!isVertical)
-    {
-        // Side by side: the heights overlap, without their margins.
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutElement* child = children[i];
-            CalcHeightOf(child);
-            RectOffsetEdges m = margins.Of(child);
-            if (child->m_Style != spacer)
-            {
-                if (first)
-                {
-                    topMargin = m.top;
-                    bottomMargin = m.bottom;
-                }
-                else
-                {
-                    topMargin = Mathf::Min(m.top, topMargin);
-                    bottomMargin = Mathf::Min(m.bottom, bottomMargin);
-                }
-                childMin = Mathf::Max(child->minHeight, childMin);
-                childMax = Mathf::Max(child->maxHeight, childMax);
-                first = false;
-                if (child->m_MarginIsStyles)
-                {
-                    const GUIStyle* runStyle = child->m_Style;
-                    while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
-                    {
-                        stretchable += child->stretchHeight;
-                        child = children[++i];
-                        childMin = Mathf::Max(child->minHeight, childMin);
-                        childMax = Mathf::Max(child->maxHeight, childMax);
-                    }
-                }
-            }
-            stretchable += child->stretchHeight;
-        }
-    }
-    else
-    {
-        int32_t lastBottom = 0;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutElement* child = children[i];
-            CalcHeightOf(child);
-            RectOffsetEdges m = margins.Of(child);
-            if (child->m_Style != spacer)
-            {
-                float gap = first ? 0.0f : Margin(Mathf::Max(lastBottom, m.top));
-                childMin += child->minHeight + spacing + gap;
-                childMax += child->maxHeight + spacing + gap;
-                lastBottom = m.bottom;
-                first = false;
-                if (child->m_MarginIsStyles)
-                {
-                    const GUIStyle* runStyle = child->m_Style;
-                    const float between = Margin(Mathf::Max(m.bottom, m.top));
-                    while (i + 1 < count && SizedAlike(children[i + 1], runStyle))
-                    {
-                        stretchable += child->stretchHeight;
-                        child = children[++i];
-                        childMin += child->minHeight + spacing + between;
-                        childMax += child->maxHeight + spacing + between;
-                    }
-                }
-            }
-            else
-            {
-                childMin += child->minHeight;
-                childMax += child->maxHeight;
-            }
-            stretchable += child->stretchHeight;
-        }
-        childMin -= spacing;
-        childMax -= spacing;
-        topMargin = margins.Of(children[0]).top;
-        bottomMargin = lastBottom;
-    }
-    childMinHeight = childMin;
-    childMaxHeight = childMax;
-    stretchableCountY = stretchable;
-
-    float topPad = 0.0f;
-    float bottomPad = 0.0f;
-    if (style != GUIStyle::get_none() || widthOptionGiven)
-    {
-        topPad = Margin(Mathf::Max(style->GetLayoutPadding().top, topMargin));
-        bottomPad = Margin(Mathf::Max(style->GetLayoutPadding().bottom, bottomMargin));
-    }
-    else
-    {
-        ownMargin->set_top(topMargin);
-        ownMargin->set_bottom(bottomMargin);
-    }
-    minHeight = Mathf::Max(minHeight, childMinHeight + topPad + bottomPad);
-    if (maxHeight == 0.0f)
-    {
-        stretchHeight += stretchableCountY + (style->get_stretchHeight() ? 1 : 0);
-        maxHeight = childMaxHeight + topPad + bottomPad;
-    }
-    else
-    {
-        stretchHeight = 0;
-    }
-    maxHeight = Mathf::Max(maxHeight, minHeight);
-    if (style->get_fixedHeight() != 0.0f)
-    {
-        maxHeight = minHeight = style->get_fixedHeight();
-        stretchHeight = 0;
-    }
+    SizeAlong<kHeight>(*this);
 }
 
 void GUILayoutBlock::SetHorizontal(float x, float width)
 {
     GUILayoutElement::SetHorizontal(x, width);
-    GUIStyle* style = pravik::NotNull(m_Style);
-    float origin = resetCoordinates ? 0.0f : x;
-    RectOffsetEdges padding = style->GetLayoutPadding();
-    int32_t count = elements->get_Count();
-    GUILayoutElement* const* children = Children(elements);
-    MarginReader margins;
-    if (isVertical)
-    {
-        if (style == GUIStyle::get_none())
-        {
-            RectOffsetEdges own = GetMarginEdges();
-            float x1 = origin - Margin(own.left);
-            float w1 = width + Margin(own.horizontal());
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutElement* child = children[i];
-                RectOffsetEdges m = margins.Of(child);
-                float w = w1 - Margin(m.horizontal());
-                if (child->stretchWidth == 0)
-                    w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
-                PlaceHorizontally(child, x1 + Margin(m.left), w);
-                if (child->m_MarginIsStyles)
-                {
-                    const GUIStyle* runStyle = child->m_Style;
-                    const float edge = x1 + Margin(m.left);
-                    const float room = w1 - Margin(m.horizontal());
-                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
-                    {
-                        child = children[++i];
-                        child->rect.x = edge;
-                        child->rect.width = child->stretchWidth == 0
-                                                ? Mathf::Clamp(room, child->minWidth, child->maxWidth)
-                                                : room;
-                    }
-                }
-            }
-        }
-        else
-        {
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutElement* child = children[i];
-                RectOffsetEdges m = margins.Of(child);
-                float left = Margin(Mathf::Max(m.left, padding.left));
-                float right = Margin(Mathf::Max(m.right, padding.right));
-                float w = width - right - left;
-                if (child->stretchWidth == 0)
-                    w = Mathf::Clamp(w, child->minWidth, child->maxWidth);
-                PlaceHorizontally(child, origin + left, w);
-                if (child->m_MarginIsStyles)
-                {
-                    const GUIStyle* runStyle = child->m_Style;
-                    const float edge = origin + left;
-                    const float room = width - right - left;
-                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
-                    {
-                        child = children[++i];
-                        child->rect.x = edge;
-                        child->rect.width = child->stretchWidth == 0
-                                                ? Mathf::Clamp(room, child->minWidth, child->maxWidth)
-                                                : room;
-                    }
-                }
-            }
-        }
-        return;
-    }
-
-    if (style != GUIStyle::get_none())
-    {
-        int32_t firstLeft = count > 0 ? margins.Of(children[0]).left : 0;
-        int32_t lastRight = count > 0 ? margins.Of(children[count - 1]).right : 0;
-        float padLeft = Margin(Mathf::Max(padding.left, firstLeft));
-        float padRight = Margin(Mathf::Max(padding.right, lastRight));
-        width -= padRight + padLeft;
-        origin += padLeft;
-    }
-    width -= spacing * static_cast<float>(count - 1);
-    float t = childMinWidth == childMaxWidth
-                  ? 0.0f
-                  : Mathf::Clamp01((width - childMinWidth) / (childMaxWidth - childMinWidth));
-    float extra = width > childMaxWidth && stretchableCountX > 0
-                      ? (width - childMaxWidth) / static_cast<float>(stretchableCountX)
-                      : 0.0f;
-    GUIStyle* spacer = get_spacerStyle();
-    float pos = origin;
-    int32_t lastRight = 0;
-    bool first = true;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        GUILayoutElement* child = children[i];
-        float w = Share(child->minWidth, child->maxWidth, child->stretchWidth, t, extra);
-        float between = 0.0f;
-        bool startsRun = false;
-        if (child->m_Style != spacer)
-        {
-            RectOffsetEdges m = margins.Of(child);
-            pos += Margin(Mathf::Max(lastRight, first ? 0 : m.left));
-            lastRight = m.right;
-            first = false;
-            between = Margin(Mathf::Max(m.right, m.left));
-            startsRun = child->m_MarginIsStyles;
-        }
-        PlaceHorizontally(child, Round(pos), Round(w));
-        pos += w + spacing;
-        if (startsRun)
-        {
-            const GUIStyle* runStyle = child->m_Style;
-            while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
-            {
-                child = children[++i];
-                w = Share(child->minWidth, child->maxWidth, child->stretchWidth, t, extra);
-                pos += between;
-                child->rect.x = Round(pos);
-                child->rect.width = Round(w);
-                pos += w + spacing;
-            }
-        }
-    }
+    PlaceAlong<kWidth>(*this, x, width);
 }
 
 void GUILayoutBlock::SetVertical(float y, float height)
 {
     GUILayoutElement::SetVertical(y, height);
-    int32_t count = elements->get_Count();
-    GUILayoutElement* const* children = Children(elements);
-    MarginReader margins;
-    if (count == 0)
-        return;
-    GUIStyle* style = pravik::NotNull(m_Style);
-    float origin = resetCoordinates ? 0.0f : y;
-    RectOffsetEdges padding = style->GetLayoutPadding();
-    if (!isVertical)
-    {
-        if (style == GUIStyle::get_none())
-        {
-            RectOffsetEdges own = GetMarginEdges();
-            float y1 = origin - Margin(own.top);
-            float h1 = height + Margin(own.vertical());
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutElement* child = children[i];
-                RectOffsetEdges m = margins.Of(child);
-                float h = h1 - Margin(m.vertical());
-                if (child->stretchHeight == 0)
-                    h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
-                PlaceVertically(child, y1 + Margin(m.top), h);
-                if (child->m_MarginIsStyles)
-                {
-                    const GUIStyle* runStyle = child->m_Style;
-                    const float edge = y1 + Margin(m.top);
-                    const float room = h1 - Margin(m.vertical());
-                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
-                    {
-                        child = children[++i];
-                        child->rect.y = edge;
-                        child->rect.height = child->stretchHeight == 0
-                                                 ? Mathf::Clamp(room, child->minHeight, child->maxHeight)
-                                                 : room;
-                    }
-                }
-            }
-        }
-        else
-        {
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutElement* child = children[i];
-                RectOffsetEdges m = margins.Of(child);
-                float top = Margin(Mathf::Max(m.top, padding.top));
-                float bottom = Margin(Mathf::Max(m.bottom, padding.bottom));
-                float h = height - bottom - top;
-                if (child->stretchHeight == 0)
-                    h = Mathf::Clamp(h, child->minHeight, child->maxHeight);
-                PlaceVertically(child, origin + top, h);
-                if (child->m_MarginIsStyles)
-                {
-                    const GUIStyle* runStyle = child->m_Style;
-                    const float edge = origin + top;
-                    const float room = height - bottom - top;
-                    while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
-                    {
-                        child = children[++i];
-                        child->rect.y = edge;
-                        child->rect.height = child->stretchHeight == 0
-                                                 ? Mathf::Clamp(room, child->minHeight, child->maxHeight)
-                                                 : room;
-                    }
-                }
-            }
-        }
-        return;
-    }
-
-    if (style != GUIStyle::get_none())
-    {
-        float padTop = Margin(Mathf::Max(padding.top, margins.Of(children[0]).top));
-        float padBottom = Margin(Mathf::Max(padding.bottom, margins.Of(children[count - 1]).bottom));
-        height -= padBottom + padTop;
-        origin += padTop;
-    }
-    height -= spacing * static_cast<float>(count - 1);
-    float t = childMinHeight == childMaxHeight
-                  ? 0.0f
-                  : Mathf::Clamp01((height - childMinHeight) / (childMaxHeight - childMinHeight));
-    float extra = height > childMaxHeight && stretchableCountY > 0
-                      ? (height - childMaxHeight) / static_cast<float>(stretchableCountY)
-                      : 0.0f;
-    GUIStyle* spacer = get_spacerStyle();
-    float pos = origin;
-    int32_t lastBottom = 0;
-    bool first = true;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        GUILayoutElement* child = children[i];
-        float h = Share(child->minHeight, child->maxHeight, child->stretchHeight, t, extra);
-        float between = 0.0f;
-        bool startsRun = false;
-        if (child->m_Style != spacer)
-        {
-            RectOffsetEdges m = margins.Of(child);
-            pos += Margin(Mathf::Max(lastBottom, first ? 0 : m.top));
-            lastBottom = m.bottom;
-            first = false;
-            between = Margin(Mathf::Max(m.bottom, m.top));
-            startsRun = child->m_MarginIsStyles;
-        }
-        PlaceVertically(child, Round(pos), Round(h));
-        pos += h + spacing;
-        if (startsRun)
-        {
-            const GUIStyle* runStyle = child->m_Style;
-            while (i + 1 < count && PlacedAlike(children[i + 1], runStyle))
-            {
-                child = children[++i];
-                h = Share(child->minHeight, child->maxHeight, child->stretchHeight, t, extra);
-                pos += between;
-                child->rect.y = Round(pos);
-                child->rect.height = Round(h);
-                pos += h + spacing;
-            }
-        }
-    }
+    PlaceAlong<kHeight>(*this, y, height);
 }
 
 // --- GUIScrollLayoutBlock ---

@@ -302,43 +302,15 @@ pravik::Routine Scrollbar::PageWhileHeld(PointerData* eventData)
 
 void Scrollbar::OnMove(MoveData* eventData)
 {
-    if (!IsActiveAndEnabled() || !CanInteract())
+    const int32_t sense =
+        IsActiveAndEnabled() && CanInteract() ? MoveSense(*this, m_Direction, eventData->get_direction()) : 0;
+    if (sense == 0)
     {
         Selectable::OnMove(eventData);
         return;
     }
-    const bool horizontal = AxisOf(m_Direction) == 0;
-    const bool reversed = IsReversed(m_Direction);
     const float step = get_moveStep();
-    switch (eventData->get_direction())
-    {
-    case NavigationDirection::Left:
-        if (horizontal && FindNeighbourLeft() == nullptr)
-            SetPosition(get_position() + (reversed ? step : -step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::Right:
-        if (horizontal && FindNeighbourRight() == nullptr)
-            SetPosition(get_position() + (reversed ? -step : step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::Up:
-        if (!horizontal && FindNeighbourUp() == nullptr)
-            SetPosition(get_position() + (reversed ? -step : step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::Down:
-        if (!horizontal && FindNeighbourDown() == nullptr)
-            SetPosition(get_position() + (reversed ? step : -step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::None:
-        break;
-    }
+    SetPosition(get_position() + (sense > 0 ? step : -step), true);
 }
 
 Selectable* Scrollbar::FindNeighbourLeft()

@@ -119,6 +119,26 @@ void FlipLayoutForDirection(RectTransform* rect, SliderDirection from, SliderDir
         RectTransformUtility::FlipLayoutOnAxis(rect, AxisOf(to), true, true);
 }
 
+int32_t MoveSense(Selectable& control, SliderDirection direction, NavigationDirection move)
+{
+    const bool horizontal = AxisOf(direction) == 0;
+    const int32_t up = IsReversed(direction) ? -1 : 1;
+    switch (move)
+    {
+    case NavigationDirection::Left:
+        return horizontal && control.FindNeighbourLeft() == nullptr ? -up : 0;
+    case NavigationDirection::Right:
+        return horizontal && control.FindNeighbourRight() == nullptr ? up : 0;
+    case NavigationDirection::Up:
+        return !horizontal && control.FindNeighbourUp() == nullptr ? up : 0;
+    case NavigationDirection::Down:
+        return !horizontal && control.FindNeighbourDown() == nullptr ? -up : 0;
+    case NavigationDirection::None:
+        break;
+    }
+    return 0;
+}
+
 void Slider::Ctor()
 {
     m_Maximum = 1.0f;
@@ -339,43 +359,15 @@ void Slider::OnInitializeDrag(PointerData* eventData)
 
 void Slider::OnMove(MoveData* eventData)
 {
-    if (!IsActiveAndEnabled() || !CanInteract())
+    const int32_t sense =
+        IsActiveAndEnabled() && CanInteract() ? MoveSense(*this, m_Direction, eventData->get_direction()) : 0;
+    if (sense == 0)
     {
         Selectable::OnMove(eventData);
         return;
     }
-    const bool horizontal = AxisOf(m_Direction) == 0;
-    const bool reversed = IsReversed(m_Direction);
     const float step = get_moveStep();
-    switch (eventData->get_direction())
-    {
-    case NavigationDirection::Left:
-        if (horizontal && FindNeighbourLeft() == nullptr)
-            SetValue(get_sliderValue() + (reversed ? step : -step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::Right:
-        if (horizontal && FindNeighbourRight() == nullptr)
-            SetValue(get_sliderValue() + (reversed ? -step : step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::Up:
-        if (!horizontal && FindNeighbourUp() == nullptr)
-            SetValue(get_sliderValue() + (reversed ? -step : step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::Down:
-        if (!horizontal && FindNeighbourDown() == nullptr)
-            SetValue(get_sliderValue() + (reversed ? step : -step), true);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case NavigationDirection::None:
-        break;
-    }
+    SetValue(get_sliderValue() + (sense > 0 ? step : -step), true);
 }
 
 Selectable* Slider::FindNeighbourLeft()

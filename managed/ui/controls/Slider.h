@@ -42,6 +42,11 @@ inline bool IsReversed(SliderDirection direction)
 }
 // Flips the rect's layout (and its children's) to match a new direction.
 void FlipLayoutForDirection(RectTransform* rect, SliderDirection from, SliderDirection to);
+// How a navigation move steps a control laid along direction: +1 (up and
+// right count up unless the direction is reversed) or -1; 0 when the move is
+// across the control's axis or none, or when the control's navigation names
+// a neighbour on that side, which then takes the move.
+int32_t MoveSense(Selectable& control, SliderDirection direction, EventSystems::NavigationDirection move);
 
 class Slider : public Selectable,
                public EventSystems::IDragReceiver,

@@ -125,6 +125,9 @@ constexpr int32_t kNone = -1;
 // find no object, and objects of them are told apart by ID alone.
 constexpr int32_t kAnimationClip = 74;
 constexpr int32_t kClass156 = 156; // its own queue when loaded objects are woken; unnamed in the format
+// A game object's components of it that cannot be loaded are dropped without
+// a report; unnamed in the format.
+constexpr int32_t kClass17 = 17;
 // The 2-D effectors' base: no class of this build derives from it, so no
 // 2-D collider is ever used by one.
 constexpr int32_t kEffector2D = 248;
@@ -133,6 +136,10 @@ constexpr int32_t kEffector2D = 248;
 constexpr int32_t kLegacyWorldParticleCollider = 76;
 // The legacy particles' renderer: likewise looked up by ID alone.
 constexpr int32_t kLegacyParticleRenderer = 26;
+// The text-mesh component: fonts look for its objects by ID to rebuild them.
+constexpr int32_t kTextMesh = 102;
+// The legacy animation component: a network view synchronises one by ID.
+constexpr int32_t kAnimation = 111;
 // Procedural textures follow their materials' reloads, not the textures'.
 constexpr int32_t kProceduralTexture = 186;
 } // namespace ClassID

@@ -9,10 +9,12 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
+#include "runtime/gfxdevice/GeometryJobs.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
+#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 #include "runtime/gfxdevice/threaded/ThreadedCommandUnits.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
@@ -1037,8 +1039,39 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, G
                                                      int count, GfxPrimitiveType type,
                                                      DynamicVBOChunkHandle* chunk)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->ScheduleDynamicVBOGeometryJobs(function, jobs, count, type, chunk); });
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->ScheduleDynamicVBOGeometryJobs(function, jobs, count, type, chunk);
+        return;
+    }
+    if (count <= 0 || chunk == nullptr)
+        return;
+    // The chunk the jobs share, sized as the device sizes it; the worker
+    // fills it under this handle, which the caller draws.
+    const uint32_t commonStride = GetGeometryJobsCommonStride(jobs, count);
+    uint32_t end = 0;
+    uint32_t indexTotal = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const GeometryJobData::DynamicVBOPart& part = jobs[i].dynamicVBO;
+        if (part.stride != 0)
+            end = (end + part.stride - 1) / part.stride * part.stride;
+        end += part.vertexCount * part.stride;
+        indexTotal += part.indexCount;
+    }
+    const uint32_t chunkVertices = commonStride != 0 ? (end + commonStride - 1) / commonStride : 0;
+    static_cast<ThreadedDynamicVBO&>(GetDynamicVBO())
+        .IssueGeometryJobChunk(*chunk, chunkVertices, indexTotal);
+
+    WriteId(Stream(), kGfxCmd_ScheduleDynamicVBOGeometryJobs);
+    WriteAligned(Stream(), function);
+    Write<uint32_t>(Stream(), uint32_t(count));
+    std::memcpy(Reserve(Stream(), uint64_t(count) * sizeof(GeometryJobData), true), jobs,
+                size_t(count) * sizeof(GeometryJobData));
+    Write<uint32_t>(Stream(), uint32_t(type));
+    WriteAligned(Stream(), *chunk);
+    Publish();
 }
 
 void GfxDeviceClient::EndGeometryJob(uint32_t jobHandle)
@@ -1092,23 +1125,67 @@ void GfxDeviceClient::AddBatchStats(int primitiveCount, int vertexCount, int bat
     Write(Stream(), StatsUnit{primitiveCount, vertexCount, batchCount});
 }
 
+// The batch is built on the render thread, in the real device's own scratch
+// geometry, from the meshes' vertex and index data (which the caller keeps
+// until the frame is drawn).
 void GfxDeviceClient::BeginDynamicBatch(const VertexChannelsInfo& channels, int stride,
                                         ChannelMask channelMask, void* userData, int maxVertices,
                                         int maxIndices, GfxPrimitiveType type)
 {
-    GfxDevice::BeginDynamicBatch(channels, stride, channelMask, userData, maxVertices, maxIndices, type);
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->BeginDynamicBatch(channels, stride, channelMask, userData, maxVertices, maxIndices,
+                                        type);
+        return;
+    }
+    gfxunits::BeginDynamicBatchUnit unit = {};
+    unit.channels = channels;
+    unit.stride = uint32_t(stride);
+    unit.channelMask = uint32_t(channelMask);
+    unit.userData = userData;
+    unit.maxVertices = uint64_t(int64_t(maxVertices));
+    unit.maxIndices = uint64_t(int64_t(maxIndices));
+    unit.primitiveType = uint32_t(type);
+    WriteId(Stream(), kGfxCmd_BeginDynamicBatch);
+    WriteAligned(Stream(), unit);
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamSource& vertices,
                                        int firstVertex, int vertexCount, const uint16_t* indices,
                                        int indexCount, uint32_t flags)
 {
-    GfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount,
+                                       flags);
+        return;
+    }
+    gfxunits::DynamicBatchMeshUnit unit = {};
+    std::memcpy(unit.matrix, matrix.GetPtr(), sizeof(unit.matrix));
+    unit.vertices = vertices;
+    unit.firstVertex = uint32_t(firstVertex);
+    unit.vertexCount = uint32_t(vertexCount);
+    unit.indices = indices;
+    unit.indexCount = uint32_t(indexCount);
+    unit.flags = flags;
+    WriteId(Stream(), kGfxCmd_DynamicBatchMesh);
+    WriteAligned(Stream(), unit);
+    Publish();
 }
 
 void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
 {
-    GfxDevice::EndDynamicBatch(transformType);
+    if (!m_Threaded)
+    {
+        if (m_Device != nullptr)
+            m_Device->EndDynamicBatch(transformType);
+        return;
+    }
+    WriteId(Stream(), kGfxCmd_EndDynamicBatch);
+    Write<uint32_t>(Stream(), transformType);
+    Publish();
 }
 
 void GfxDeviceClient::AddDrawCallStats(int primitiveCount, int vertexCount, int batchCount)
@@ -1690,7 +1767,10 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (m_Forwarding)
     {
-        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList())
+        // A stereo device may let the frame begin before the last present.
+        IStereoDeviceInterface* stereo = GetStereoDeviceInterface();
+        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList() &&
+            (stereo == nullptr || !stereo->BeginFrameWithoutPresentWait()))
         {
             m_Worker->WaitForPresentSignal();
             m_PresentPending = false;
@@ -2239,26 +2319,63 @@ void GfxDeviceClient::IssuePluginEventCallback(GfxPluginRenderEventFunction call
         m_Device->IssuePluginEventCallback(callback, eventId);
 }
 
-// ---- compute: the calling thread takes the device for the call, as compute
-// work is rare and its handles are values the caller keeps.
+// ---- compute: commands of the forwarding group; program cells and the
+// caller's constant-buffer handles carry the device objects the worker makes.
+
+namespace
+{
+struct ResolveComputeUnit
+{
+    ComputeProgramHandle* program;
+    uint64_t kernel;
+    uint64_t constantBuffers;
+    uint64_t resources;
+    uint8_t preResolved;
+    uint8_t unused[7];
+};
+static_assert(sizeof(ResolveComputeUnit) == 40, "a resource resolution travels as 40 bytes");
+} // namespace
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->SetComputeBufferData(buffer, data, size); });
+    if (m_Forwarding)
+    {
+        MarkNotReplayable();
+        WriteId(Stream(), kGfxCmd_SetComputeBufferData);
+        Write<uint32_t>(Stream(), uint32_t(buffer));
+        WriteAligned<uint64_t>(Stream(), uint64_t(size));
+        WriteChunked(Stream(), data, uint64_t(size));
+    }
+    else if (m_Device != nullptr)
+        m_Device->SetComputeBufferData(buffer, data, size);
 }
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->GetComputeBufferData(buffer, destination, size); });
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_GetComputeBufferData);
+        Write<uint32_t>(Stream(), uint32_t(buffer));
+        WriteAligned<uint64_t>(Stream(), uint64_t(size));
+        WriteAligned(Stream(), destination);
+        PublishAndWait();
+    }
+    else if (m_Device != nullptr)
+        m_Device->GetComputeBufferData(buffer, destination, size);
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
                                              uint32_t destinationOffset)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->CopyComputeBufferCount(source, destination, destinationOffset); });
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CopyComputeBufferCount);
+        Write<uint32_t>(Stream(), uint32_t(source));
+        Write<uint32_t>(Stream(), uint32_t(destination));
+        Write<uint32_t>(Stream(), destinationOffset);
+    }
+    else if (m_Device != nullptr)
+        m_Device->CopyComputeBufferCount(source, destination, destinationOffset);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
@@ -2304,8 +2421,16 @@ bool GfxDeviceClient::HasRandomWriteTargets() const
 ComputeProgramHandle* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
     auto* cell = TavroNew<ClientComputeProgram>(kMemGfxThread);
-    if (m_Device != nullptr)
-        cell->device = WithOwnership([&] { return m_Device->CreateComputeProgram(code, size); });
+    if (m_Forwarding)
+    {
+        MarkNotReplayable();
+        WriteId(Stream(), kGfxCmd_CreateComputeProgram);
+        WriteAligned<ComputeProgramHandle*>(Stream(), cell);
+        WriteAligned<uint64_t>(Stream(), uint64_t(size));
+        WriteChunked(Stream(), code, uint64_t(size));
+    }
+    else if (m_Device != nullptr)
+        cell->device = m_Device->CreateComputeProgram(code, size);
     return cell;
 }
 
@@ -2314,48 +2439,103 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle*& program)
     if (program == nullptr)
         return;
     auto* cell = static_cast<ClientComputeProgram*>(program);
-    if (m_Device != nullptr && cell->device != nullptr)
-        WithOwnership([&] { m_Device->DestroyComputeProgram(cell->device); });
-    TavroDelete(cell, kMemGfxThread);
     program = nullptr;
+    if (m_Forwarding)
+    {
+        // The worker frees the cell once its program is gone.
+        WriteId(Stream(), kGfxCmd_DestroyComputeProgram);
+        WriteAligned<ComputeProgramHandle*>(Stream(), cell);
+        return;
+    }
+    if (m_Device != nullptr && cell->device != nullptr)
+        m_Device->DestroyComputeProgram(cell->device);
+    TavroDelete(cell, kMemGfxThread);
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle* program, ComputeKernel& kernel,
                                                      ComputeConstantBufferList& constantBuffers,
                                                      ComputeResourceList& resources, bool preResolved)
 {
-    if (m_Device != nullptr && program != nullptr)
-        WithOwnership(
-            [&]
-            {
-                m_Device->ResolveComputeProgramResources(RealComputeProgram(program), kernel, constantBuffers,
-                                                         resources, preResolved);
-            });
+    if (program == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        ResolveComputeUnit unit = {};
+        unit.program = program;
+        unit.kernel = uint64_t(reinterpret_cast<uintptr_t>(&kernel));
+        unit.constantBuffers = uint64_t(reinterpret_cast<uintptr_t>(&constantBuffers));
+        unit.resources = uint64_t(reinterpret_cast<uintptr_t>(&resources));
+        unit.preResolved = preResolved ? 1 : 0;
+        WriteId(Stream(), kGfxCmd_ResolveComputeProgramResources);
+        WriteAligned(Stream(), unit);
+        PublishAndWait();
+    }
+    else if (m_Device != nullptr)
+        m_Device->ResolveComputeProgramResources(RealComputeProgram(program), kernel, constantBuffers,
+                                                 resources, preResolved);
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes,
                                                    ConstantBufferHandle* outBuffers)
 {
-    if (m_Device != nullptr && count > 0)
-        WithOwnership([&] { m_Device->CreateComputeConstantBuffers(count, sizes, outBuffers); });
+    if (count <= 0 || sizes == nullptr || outBuffers == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        // The caller's handles are the cells the worker fills; they stay the
+        // caller's for as long as the buffers live.
+        WriteId(Stream(), kGfxCmd_CreateComputeConstantBuffers);
+        Write<uint32_t>(Stream(), uint32_t(count));
+        for (int i = 0; i < count; ++i)
+        {
+            WriteAligned<ConstantBufferHandle*>(Stream(), &outBuffers[i]);
+            Write<int32_t>(Stream(), sizes[i]);
+        }
+    }
+    else if (m_Device != nullptr)
+        m_Device->CreateComputeConstantBuffers(count, sizes, outBuffers);
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
 {
-    if (m_Device != nullptr && count > 0)
-        WithOwnership([&] { m_Device->DestroyComputeConstantBuffers(count, buffers); });
+    if (count <= 0 || buffers == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DestroyComputeConstantBuffers);
+        Write<uint32_t>(Stream(), uint32_t(count));
+        for (int i = 0; i < count; ++i)
+            WriteAligned<ConstantBufferHandle*>(Stream(), &buffers[i]);
+    }
+    else if (m_Device != nullptr)
+        m_Device->DestroyComputeConstantBuffers(count, buffers);
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->CreateComputeBuffer(buffer, count, stride, flags); });
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_CreateComputeBuffer);
+        Write<uint32_t>(Stream(), uint32_t(buffer));
+        WriteAligned<uint64_t>(Stream(), uint64_t(count));
+        WriteAligned<uint64_t>(Stream(), uint64_t(stride));
+        Write<uint32_t>(Stream(), flags);
+    }
+    else if (m_Device != nullptr)
+        m_Device->CreateComputeBuffer(buffer, count, stride, flags);
 }
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
 {
-    if (m_Device != nullptr && buffer != 0)
-        WithOwnership([&] { m_Device->DestroyComputeBuffer(buffer); });
+    if (buffer == 0)
+        return;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DestroyComputeBuffer);
+        Write<uint32_t>(Stream(), uint32_t(buffer));
+    }
+    else if (m_Device != nullptr)
+        m_Device->DestroyComputeBuffer(buffer);
 }
 
 void GfxDeviceClient::UpdateComputeConstantBufferData(int count, ConstantBufferHandle* buffers,
@@ -2363,31 +2543,93 @@ void GfxDeviceClient::UpdateComputeConstantBufferData(int count, ConstantBufferH
                                                       const int* sizes, const int* offsets,
                                                       const int* bindPoints)
 {
-    if (m_Device != nullptr && count > 0)
-        WithOwnership(
-            [&]
-            {
-                m_Device->UpdateComputeConstantBufferData(count, buffers, dirtyMask, size, data, sizes,
-                                                          offsets, bindPoints);
-            });
+    if (count <= 0 || buffers == nullptr || sizes == nullptr || offsets == nullptr || bindPoints == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_UpdateComputeConstantBufferData);
+        Write<uint32_t>(Stream(), uint32_t(count));
+        Write<uint32_t>(Stream(), dirtyMask);
+        for (int i = 0; i < count; ++i)
+        {
+            WriteAligned<ConstantBufferHandle*>(Stream(), &buffers[i]);
+            Write<uint32_t>(Stream(), uint32_t(sizes[i]));
+            Write<uint32_t>(Stream(), uint32_t(offsets[i]));
+            Write<uint32_t>(Stream(), uint32_t(bindPoints[i]));
+        }
+        WriteAligned<uint64_t>(Stream(), uint64_t(size));
+        WriteChunked(Stream(), data, uint64_t(size));
+    }
+    else if (m_Device != nullptr)
+        m_Device->UpdateComputeConstantBufferData(count, buffers, dirtyMask, size, data, sizes, offsets,
+                                                  bindPoints);
 }
 
 void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& resources)
 {
-    if (m_Device != nullptr)
-        WithOwnership([&] { m_Device->UpdateComputeResources(resources); });
+    if (!m_Forwarding)
+    {
+        if (m_Device != nullptr)
+            m_Device->UpdateComputeResources(resources);
+        return;
+    }
+    // Every value is a unit of its own. This build's bindings carry four
+    // values each (textures with their dimension and sampler, buffers and
+    // outputs with their counters); it has no separate samplers.
+    WriteId(Stream(), kGfxCmd_UpdateComputeResources);
+    Write<uint32_t>(Stream(), uint32_t(resources.textureCount));
+    for (int i = 0; i < resources.textureCount; ++i)
+    {
+        const ComputeTextureBinding& texture = resources.textures[i];
+        Write<uint32_t>(Stream(), uint32_t(texture.texture));
+        Write<int32_t>(Stream(), texture.unit);
+        Write<int32_t>(Stream(), texture.dimension);
+        Write<int32_t>(Stream(), texture.samplerKind);
+    }
+    Write<uint32_t>(Stream(), 0u);
+    const ComputeBufferBinding* lists[2] = {resources.buffers, resources.outputs};
+    const int counts[2] = {resources.bufferCount, resources.outputCount};
+    for (int list = 0; list < 2; ++list)
+    {
+        Write<uint32_t>(Stream(), uint32_t(counts[list]));
+        for (int i = 0; i < counts[list]; ++i)
+        {
+            const ComputeBufferBinding& binding = lists[list][i];
+            Write<int32_t>(Stream(), binding.resource);
+            Write<uint32_t>(Stream(), binding.binding);
+            Write<int32_t>(Stream(), binding.counterBinding);
+            Write<int32_t>(Stream(), binding.counterOffset);
+        }
+    }
 }
 
 void GfxDeviceClient::ResetComputeProgram(ComputeProgramHandle* program)
 {
-    if (m_Device != nullptr && program != nullptr)
-        WithOwnership([&] { m_Device->ResetComputeProgram(RealComputeProgram(program)); });
+    if (program == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_ResetComputeProgram);
+        WriteAligned<ComputeProgramHandle*>(Stream(), program);
+    }
+    else if (m_Device != nullptr)
+        m_Device->ResetComputeProgram(RealComputeProgram(program));
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, int x, int y, int z)
 {
-    if (m_Device != nullptr && program != nullptr)
-        WithOwnership([&] { m_Device->DispatchComputeProgram(RealComputeProgram(program), x, y, z); });
+    if (program == nullptr)
+        return;
+    if (m_Forwarding)
+    {
+        WriteId(Stream(), kGfxCmd_DispatchComputeProgram);
+        WriteAligned<ComputeProgramHandle*>(Stream(), program);
+        Write<uint32_t>(Stream(), uint32_t(x));
+        Write<uint32_t>(Stream(), uint32_t(y));
+        Write<uint32_t>(Stream(), uint32_t(z));
+    }
+    else if (m_Device != nullptr)
+        m_Device->DispatchComputeProgram(RealComputeProgram(program), x, y, z);
 }
 
 void GfxDeviceClient::DrawProcedural(GfxPrimitiveType type, int vertexCount, int instanceCount)

@@ -1,5 +1,6 @@
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
+#include "runtime/gfxdevice/ComputeTypes.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
@@ -576,6 +578,43 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
         stream.PublishReadPosition();
         return true;
     }
+    case kGfxCmd_ScheduleDynamicVBOGeometryJobs:
+    {
+        auto function = ReadAligned<GeometryJobFunc>(stream);
+        uint32_t count = Read<uint32_t>(stream);
+        auto* jobs = static_cast<GeometryJobData*>(
+            const_cast<void*>(Take(stream, uint64_t(count) * sizeof(GeometryJobData), true)));
+        auto type = GfxPrimitiveType(Read<uint32_t>(stream));
+        // The client's handle names the chunk, which the device keeps.
+        auto chunk = ReadAligned<DynamicVBOChunkHandle>(stream);
+        chunk.vertices = nullptr;
+        chunk.indices = nullptr;
+        device.ScheduleDynamicVBOGeometryJobs(function, jobs, int(count), type, &chunk);
+        stream.PublishReadPosition();
+        return true;
+    }
+    case kGfxCmd_BeginDynamicBatch:
+    {
+        auto unit = ReadAligned<gfxunits::BeginDynamicBatchUnit>(stream);
+        device.BeginDynamicBatch(unit.channels, int(unit.stride), ChannelMask(unit.channelMask),
+                                 unit.userData, int(int64_t(unit.maxVertices)), int(int64_t(unit.maxIndices)),
+                                 GfxPrimitiveType(unit.primitiveType));
+        return true;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        auto unit = ReadAligned<gfxunits::DynamicBatchMeshUnit>(stream);
+        Matrix4x4f matrix;
+        std::memcpy(matrix.GetPtr(), unit.matrix, sizeof(unit.matrix));
+        device.DynamicBatchMesh(matrix, unit.vertices, int(unit.firstVertex), int(unit.vertexCount),
+                                unit.indices, int(unit.indexCount), unit.flags);
+        stream.PublishReadPosition();
+        return true;
+    }
+    case kGfxCmd_EndDynamicBatch:
+        device.EndDynamicBatch(Read<uint32_t>(stream));
+        stream.PublishReadPosition();
+        return true;
     case kGfxCmd_AddBatchStats:
     {
         int32_t unit[3];
@@ -1121,6 +1160,172 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     case kGfxCmd_ClearRandomWriteTargets:
         device.ClearRandomWriteTargets();
         return true;
+    case kGfxCmd_SetComputeBufferData:
+    {
+        auto buffer = ComputeBufferID(Read<uint32_t>(stream));
+        auto size = ReadAligned<uint64_t>(stream);
+        m_Scratch.resize_uninitialized(size);
+        ReadChunked(stream, m_Scratch.data(), size);
+        device.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
+        return true;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        auto buffer = ComputeBufferID(Read<uint32_t>(stream));
+        auto size = ReadAligned<uint64_t>(stream);
+        void* destination = ReadAligned<void*>(stream);
+        device.GetComputeBufferData(buffer, destination, size_t(size));
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        stream.PublishReadPosition();
+        if (m_Depth == 0)
+            m_Acknowledged.Signal();
+        return true;
+    }
+    case kGfxCmd_CopyComputeBufferCount:
+    {
+        auto source = ComputeBufferID(Read<uint32_t>(stream));
+        auto destination = ComputeBufferID(Read<uint32_t>(stream));
+        device.CopyComputeBufferCount(source, destination, Read<uint32_t>(stream));
+        return true;
+    }
+    case kGfxCmd_CreateComputeProgram:
+    {
+        auto* cell = static_cast<ClientComputeProgram*>(ReadAligned<ComputeProgramHandle*>(stream));
+        auto size = ReadAligned<uint64_t>(stream);
+        m_Scratch.resize_uninitialized(size);
+        ReadChunked(stream, m_Scratch.data(), size);
+        cell->device = device.CreateComputeProgram(m_Scratch.data(), size_t(size));
+        return true;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        auto* cell = static_cast<ClientComputeProgram*>(ReadAligned<ComputeProgramHandle*>(stream));
+        if (cell->device != nullptr)
+            device.DestroyComputeProgram(cell->device);
+        TavroDelete(cell, kMemGfxThread);
+        return true;
+    }
+    case kGfxCmd_ResolveComputeProgramResources:
+    {
+        struct
+        {
+            ComputeProgramHandle* program;
+            uint64_t kernel;
+            uint64_t constantBuffers;
+            uint64_t resources;
+            uint8_t preResolved;
+            uint8_t unused[7];
+        } unit = ReadAligned<decltype(unit)>(stream);
+        device.ResolveComputeProgramResources(
+            RealComputeProgram(unit.program), *reinterpret_cast<ComputeKernel*>(uintptr_t(unit.kernel)),
+            *reinterpret_cast<ComputeConstantBufferList*>(uintptr_t(unit.constantBuffers)),
+            *reinterpret_cast<ComputeResourceList*>(uintptr_t(unit.resources)), unit.preResolved != 0);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        stream.PublishReadPosition();
+        if (m_Depth == 0)
+            m_Acknowledged.Signal();
+        return true;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        uint32_t count = Read<uint32_t>(stream);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            auto* cell = ReadAligned<ConstantBufferHandle*>(stream);
+            int32_t size = Read<int32_t>(stream);
+            device.CreateComputeConstantBuffers(1, &size, cell);
+        }
+        return true;
+    }
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        uint32_t count = Read<uint32_t>(stream);
+        for (uint32_t i = 0; i < count; ++i)
+            device.DestroyComputeConstantBuffers(1, ReadAligned<ConstantBufferHandle*>(stream));
+        return true;
+    }
+    case kGfxCmd_CreateComputeBuffer:
+    {
+        auto buffer = ComputeBufferID(Read<uint32_t>(stream));
+        auto count = ReadAligned<uint64_t>(stream);
+        auto stride = ReadAligned<uint64_t>(stream);
+        device.CreateComputeBuffer(buffer, size_t(count), size_t(stride), Read<uint32_t>(stream));
+        return true;
+    }
+    case kGfxCmd_DestroyComputeBuffer:
+        device.DestroyComputeBuffer(ComputeBufferID(Read<uint32_t>(stream)));
+        return true;
+    case kGfxCmd_UpdateComputeConstantBufferData:
+    {
+        uint32_t count = Read<uint32_t>(stream);
+        uint32_t dirtyMask = Read<uint32_t>(stream);
+        // The handles as the caller's cells hold them now (the worker filled
+        // them when it made the buffers).
+        dynamic_array<ConstantBufferHandle> handles(kMemTempAlloc);
+        dynamic_array<int> fields(kMemTempAlloc);
+        handles.resize_uninitialized(count);
+        fields.resize_uninitialized(size_t(count) * 3);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            handles[i] = *ReadAligned<ConstantBufferHandle*>(stream);
+            for (int field = 0; field < 3; ++field)
+                fields[size_t(field) * count + i] = int(Read<uint32_t>(stream));
+        }
+        auto size = ReadAligned<uint64_t>(stream);
+        m_Scratch.resize_uninitialized(size);
+        ReadChunked(stream, m_Scratch.data(), size);
+        device.UpdateComputeConstantBufferData(int(count), handles.data(), dirtyMask, size_t(size),
+                                               m_Scratch.data(), fields.data(), fields.data() + count,
+                                               fields.data() + 2 * size_t(count));
+        return true;
+    }
+    case kGfxCmd_ResetComputeProgram:
+        device.ResetComputeProgram(RealComputeProgram(ReadAligned<ComputeProgramHandle*>(stream)));
+        return true;
+    case kGfxCmd_UpdateComputeResources:
+    {
+        dynamic_array<ComputeTextureBinding> textures(kMemTempAlloc);
+        textures.resize_uninitialized(Read<uint32_t>(stream));
+        for (ComputeTextureBinding& texture : textures)
+        {
+            texture.texture = TextureID(Read<uint32_t>(stream));
+            texture.unit = Read<int32_t>(stream);
+            texture.dimension = Read<int32_t>(stream);
+            texture.samplerKind = Read<int32_t>(stream);
+        }
+        Read<uint32_t>(stream); // no separate samplers
+        dynamic_array<ComputeBufferBinding> lists[2] = {dynamic_array<ComputeBufferBinding>(kMemTempAlloc),
+                                                        dynamic_array<ComputeBufferBinding>(kMemTempAlloc)};
+        for (dynamic_array<ComputeBufferBinding>& list : lists)
+        {
+            list.resize_uninitialized(Read<uint32_t>(stream));
+            for (ComputeBufferBinding& binding : list)
+            {
+                binding.resource = Read<int32_t>(stream);
+                binding.binding = Read<uint32_t>(stream);
+                binding.counterBinding = Read<int32_t>(stream);
+                binding.counterOffset = Read<int32_t>(stream);
+            }
+        }
+        ComputeResourceBindings bindings;
+        bindings.textures = textures.data();
+        bindings.textureCount = int(textures.size());
+        bindings.buffers = lists[0].data();
+        bindings.bufferCount = int(lists[0].size());
+        bindings.outputs = lists[1].data();
+        bindings.outputCount = int(lists[1].size());
+        device.UpdateComputeResources(bindings);
+        return true;
+    }
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        ComputeProgramHandle* program = RealComputeProgram(ReadAligned<ComputeProgramHandle*>(stream));
+        uint32_t x = Read<uint32_t>(stream);
+        uint32_t y = Read<uint32_t>(stream);
+        uint32_t z = Read<uint32_t>(stream);
+        device.DispatchComputeProgram(program, int(x), int(y), int(z));
+        return true;
+    }
     case kGfxCmd_DrawProcedural:
     {
         uint32_t type = Read<uint32_t>(stream);

@@ -106,6 +106,32 @@ struct PresentUnit
     uint32_t presentNumber;
 };
 
+struct BeginDynamicBatchUnit
+{
+    VertexChannelsInfo channels;
+    uint32_t stride;
+    uint32_t channelMask;
+    uint32_t reserved0;
+    void* userData;
+    uint64_t maxVertices;
+    uint64_t maxIndices;
+    uint32_t primitiveType;
+    uint32_t reserved1;
+};
+static_assert(sizeof(BeginDynamicBatchUnit) == 80, "a batch begins in 80 bytes");
+
+struct DynamicBatchMeshUnit
+{
+    float matrix[16];
+    VertexStreamSource vertices;
+    uint32_t firstVertex;
+    uint32_t vertexCount;
+    const uint16_t* indices;
+    uint32_t indexCount;
+    uint32_t flags;
+};
+static_assert(sizeof(DynamicBatchMeshUnit) == 184, "a batched mesh travels as 184 bytes");
+
 template <class T> struct NamedUnit
 {
     T* object;

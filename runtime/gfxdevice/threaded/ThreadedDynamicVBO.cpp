@@ -128,6 +128,18 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Ve
     stream.PublishWritePosition();
 }
 
+void ThreadedDynamicVBO::IssueGeometryJobChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount,
+                                               uint32_t indexCount)
+{
+    // Never written through: only told apart from null.
+    static uint8_t s_Marker[16];
+    IssueNewHandle(handle);
+    handle.vertices = vertexCount != 0 ? s_Marker : nullptr;
+    handle.indices = indexCount != 0 ? reinterpret_cast<uint16_t*>(s_Marker) : nullptr;
+    m_ActualVertices = vertexCount;
+    m_ActualIndices = indexCount;
+}
+
 void ThreadedDynamicVBO::ExecuteReleaseChunk(GfxDevice& device, CommandStreamBuffer& stream)
 {
     ReleaseChunkUnit unit = ReadAligned<ReleaseChunkUnit>(stream);

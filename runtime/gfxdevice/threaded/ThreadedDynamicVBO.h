@@ -27,6 +27,12 @@ public:
                    ChannelMask channelMask, VertexDeclaration* declaration,
                    const DynamicVBOSubRange* subRanges, int subRangeCount) override;
 
+    // The handle of a chunk that geometry jobs on the render thread fill: a
+    // handle of its own, marked as holding vertices and indices when the jobs
+    // make any (the caller only tests the marks; the bytes are the worker's),
+    // and drawn with those counts.
+    void IssueGeometryJobChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
+
     // The worker's side of the two chunk commands.
     static void ExecuteReleaseChunk(GfxDevice& device, CommandStreamBuffer& stream);
     static void ExecuteDrawChunk(GfxDevice& device, CommandStreamBuffer& stream);

@@ -97,6 +97,7 @@ public:
     uint16_t GetLightmapIndexDynamic() const { return m_LightmapIndexDynamic; }
     int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    int32_t GetProbeAnchorID() const { return m_ProbeAnchor.GetInstanceID(); }
 
     // Fields of the render-node part, in their declaration order.
     Vector4f m_LightmapTilingOffset{1, 1, 0, 0};

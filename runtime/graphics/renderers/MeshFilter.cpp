@@ -5,6 +5,7 @@
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/UnusedAssetCollector.h"
 
 namespace
 {
@@ -13,8 +14,17 @@ void MeshFilterOnDidAddComponent(Object* receiver, int, MessageData&)
     static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
 }
 
+// Unused-asset collection: the game object when persistent, and the mesh.
+void WalkMeshFilter(Object& object, bool persistent, UnusedAssetCollector& collector)
+{
+    const MeshFilter& filter = static_cast<const MeshFilter&>(object);
+    collector.MarkGameObjectOf(filter, persistent);
+    collector.MarkInstanceID(filter.GetSharedMeshID());
+}
+
 void MeshFilterClassInitialize()
 {
+    UnusedAssetCollector::RegisterWalker(MeshFilter::kClassID, &WalkMeshFilter);
     RegisterRenamedField("MeshFilter", "m_LodMesh", "m_Mesh");
     AddMessageHandler(MeshFilter::kClassID, kOnDidAddComponent, &MeshFilterOnDidAddComponent, 2);
 }

@@ -10,6 +10,7 @@
 #include "runtime/graphics/renderers/MeshDrawing.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/TransferInstantiation.h"
+#include "runtime/scene/UnusedAssetCollector.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
 namespace
@@ -26,8 +27,21 @@ void MeshRendererOnMeshDeleted(Object* receiver, int, MessageData&)
     static_cast<MeshRenderer*>(receiver)->OnMeshDeleted();
 }
 
+// Unused-asset collection: the game object when persistent, every
+// material, the probe anchor and the additional vertex streams.
+void WalkMeshRenderer(Object& object, bool persistent, UnusedAssetCollector& collector)
+{
+    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(object);
+    collector.MarkGameObjectOf(renderer, persistent);
+    for (const MaterialReference& material : renderer.GetMaterials())
+        collector.MarkInstanceID(material.instanceID);
+    collector.MarkInstanceID(renderer.GetProbeAnchorID());
+    collector.MarkInstanceID(renderer.GetAdditionalVertexStreamsID());
+}
+
 void MeshRendererClassInitialize()
 {
+    UnusedAssetCollector::RegisterWalker(MeshRenderer::kClassID, &WalkMeshRenderer);
     AddMessageHandler(MeshRenderer::kClassID, kOnDidModifyMeshBounds, &MeshRendererOnMeshModified, 0);
     AddMessageHandler(MeshRenderer::kClassID, kOnDidModifyMeshDelete, &MeshRendererOnMeshDeleted,
                       Mesh::kClassID);

@@ -31,6 +31,7 @@ public:
     int32_t GetSharedMeshID() const { return m_MeshID; }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     Mesh* GetAdditionalVertexStreamsMesh() const { return m_AdditionalVertexStreams.Get(); }
+    int32_t GetAdditionalVertexStreamsID() const { return m_AdditionalVertexStreams.GetInstanceID(); }
     void SetAdditionalVertexStreams(Mesh* mesh) { m_AdditionalVertexStreams = mesh; }
     void UpdateCachedMesh();
 

@@ -21,9 +21,6 @@
 
 namespace
 {
-constexpr int32_t kRigidbodyClassID = 54;
-constexpr int32_t kAnimationClassID = 111;
-constexpr int32_t kPravikBehaviourClassID = 114;
 
 netkit::SystemAddress ZeroAddress()
 {
@@ -438,7 +435,7 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
     // A plain transform, what most views observe, needs no look at the class
     // tree (it is no rigid body).
     Transform* transform = classID == Transform::kClassID ? static_cast<Transform*>(observed) : nullptr;
-    if (transform == nullptr && IsDerivedFrom(classID, kRigidbodyClassID))
+    if (transform == nullptr && IsDerivedFrom(classID, ClassID::kRigidbody))
     {
         IPhysics* physics = GetPhysicsModule();
         if (!physics)
@@ -468,9 +465,9 @@ bool NetworkView::Serialize(StatePacker& packer, NetworkMessageInfo& info, bool 
             transform->SetLocalTRS(position, rotation, scale);
         return packer.HasChanged();
     }
-    if (IsDerivedFrom(classID, kAnimationClassID))
+    if (IsDerivedFrom(classID, ClassID::kAnimation))
         return false; // no legacy animation state interface is registered here
-    if (IsDerivedFrom(classID, kPravikBehaviourClassID))
+    if (IsDerivedFrom(classID, ClassID::kPravikBehaviour))
         return SerializeScript(observed, packer, info);
     if (reading)
         ErrorString(

@@ -428,9 +428,9 @@ void Font::RefreshTextUsers()
     // No text-mesh component class is registered, so this finds none; the
     // walk stays so that a registered one is refreshed.
     dynamic_array<Object*> components(kMemTempAlloc);
-    if (GetObjectRegistry().FindClassRecord(kTextMeshClassID) != nullptr)
+    if (GetObjectRegistry().FindClassRecord(ClassID::kTextMesh) != nullptr)
     {
-        FindObjectsOfType(kTextMeshClassID, components, false);
+        FindObjectsOfType(ClassID::kTextMesh, components, false);
         for (Object* component : components)
             TextRenderingModule::RefreshTextMeshComponent(*component);
     }

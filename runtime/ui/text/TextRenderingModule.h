@@ -15,9 +15,6 @@ namespace TextRenderingPrivate
 class Font;
 }
 
-// The class ID of the text-mesh component; no class of it is registered.
-constexpr int32_t kTextMeshClassID = 102;
-
 // One cached text: a hidden mesh of the laid-out text with a sub-mesh per
 // material slot, its bounds and the caret place of every character, kept
 // while the same text and settings are asked for.

@@ -55,9 +55,9 @@ constexpr uint64_t kPriceFrame = 80;      // the fixture's price and gold
 constexpr uint64_t kMenuShownFrame = 110; // the menu around (3, 8) has eased in
 constexpr uint64_t kCardTapFrame = 122;   // its card of kind 0 released
 constexpr uint64_t kTierTwoFrame = 150;   // the trap at tier 2, level 14, 1000 gold
-constexpr uint64_t kLockedTapFrame = 202; // tier 3 pressed at level 14
+// Frame 202: tier 3 pressed at level 14.
 constexpr uint64_t kLevelFifteenFrame = 230;
-constexpr uint64_t kTierTapFrame = 302;    // tier 3 pressed at level 15
+// Frame 302: tier 3 pressed at level 15.
 constexpr uint64_t kHoldFrame = 330;       // the finger comes down on (3, 10)
 constexpr uint64_t kCooldownFrame = 380;   // the cooldown starts
 constexpr uint64_t kSecondHoldFrame = 390; // and the finger comes down again

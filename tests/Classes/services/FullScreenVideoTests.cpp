@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Classes/Tavro/FullScreenVideoPlayer.h"
 #include "platform-ios/TavroEngine.h"
+#include "platform/uikit/UIKitNotificationCenter.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/player/PlayerPause.h"
@@ -153,6 +155,82 @@ TEST_F(FullScreenVideoTest, EndingResumesTheGameOnlyWhenItIsStillPaused)
     playback.Finish();
     EXPECT_FALSE(TavroIsPlayerPaused());
     EXPECT_EQ(GetPlayerPause(), PlayerPauseState::kRunning);
+}
+
+TEST_F(FullScreenVideoTest, AMediaPlayerMovieFollowsTheGameViewAndItsPlayer)
+{
+    MPVideoPlayback playback(URL("wide.mov"), UIKitColor::White(), kMovieControlStyleFullscreen,
+                             kMovieScalingModeAspectFit, false);
+    MPVideoPlayback::SetActive(&playback);
+    EXPECT_TRUE(TavroIsPlayerPaused());
+    EXPECT_EQ(playback.MoviePlayer(), nullptr) << "starts at the next turn";
+    Turn();
+    UIKitMPMoviePlayerController* player = playback.MoviePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->URL(), URL("wide.mov"));
+    EXPECT_TRUE(player->IsPrepared());
+    EXPECT_EQ(player->BackgroundViewColor(), UIKitColor::White());
+    EXPECT_EQ(player->ControlStyle(), kMovieControlStyleFullscreen);
+    EXPECT_EQ(player->View()->Superview(), &m_RootView);
+    EXPECT_EQ(player->View()->Frame().width, 1280.0);
+
+    player->ReportSourceType(1);
+    player->ReportMediaTypes(1);
+    player->ReportNaturalSize(16.0, 9.0);
+    EXPECT_EQ(player->ScalingMode(), kMovieScalingModeAspectFill) << "16:9 on a 16:9 screen";
+    UIKitNotificationCenter::Default().Post(kAVAudioSessionRouteChangeNotification, nullptr);
+    EXPECT_EQ(player->PlayCount(), 1) << "a route change plays again";
+    UIKitMPMoviePlayerController other("file:///other.mov");
+    other.ReportPlaybackFinished();
+    EXPECT_EQ(playback.MoviePlayer(), player) << "another player's end is not this one's";
+
+    m_RootView.SetBounds(UIKitRect{0.0, 0.0, 720.0, 1280.0});
+    TavroPostViewControllerNotification("kTavroViewDidLayoutSubviews");
+    EXPECT_EQ(player->View()->Frame().width, 720.0);
+    EXPECT_TRUE(TavroIsPlayerPaused());
+}
+
+TEST_F(FullScreenVideoTest, AMediaPlayerMovieEndsOnEachOfItsEndsAndResumesTheGame)
+{
+    struct End
+    {
+        const char* what;
+        bool cancelOnTouch;
+        std::function<void(MPVideoPlayback&)> happen;
+    };
+    const End ends[] = {
+        {"played out", false, [](MPVideoPlayback& p) { p.MoviePlayer()->ReportPlaybackFinished(); }},
+        {"left full screen", false, [](MPVideoPlayback& p) { p.MoviePlayer()->ReportExitFullscreen(); }},
+        {"unknown source", false, [](MPVideoPlayback& p) { p.MoviePlayer()->ReportSourceType(0); }},
+        {"no media", false, [](MPVideoPlayback& p) { p.MoviePlayer()->ReportMediaTypes(0); }},
+        {"touched", true, [](MPVideoPlayback& p) { p.CancelView()->TouchesEnded(); }},
+    };
+    for (const End& end : ends)
+    {
+        SCOPED_TRACE(end.what);
+        MPVideoPlayback playback(URL("square.mov"), UIKitColor::Clear(), kMovieControlStyleNone,
+                                 kMovieScalingModeAspectFit, end.cancelOnTouch);
+        MPVideoPlayback::SetActive(&playback);
+        Turn();
+        UIKitMPMoviePlayerController* player = playback.MoviePlayer();
+        ASSERT_NE(player, nullptr);
+        if (end.cancelOnTouch)
+        {
+            ASSERT_NE(playback.CancelView(), nullptr);
+            EXPECT_EQ(player->View()->Superview(), playback.CancelView());
+            EXPECT_EQ(playback.CancelView()->Superview(), &m_RootView);
+        }
+        end.happen(playback);
+        EXPECT_EQ(playback.MoviePlayer(), nullptr);
+        EXPECT_TRUE(m_RootView.Subviews().empty());
+        EXPECT_EQ(MPVideoPlayback::Active(), nullptr);
+        EXPECT_FALSE(TavroIsPlayerPaused());
+        EXPECT_EQ(UIKitNotificationCenter::Default().ObserverCount(kMPMovieNaturalSizeAvailableNotification),
+                  0u);
+        EXPECT_EQ(UIKitNotificationCenter::Default().ObserverCount("kTavroViewDidLayoutSubviews"), 0u);
+        Turn();
+        TavroSetPlayerPaused(0);
+    }
 }
 
 } // namespace

@@ -60,3 +60,42 @@ TEST(ShellRegistries, LifeCycleListenersHearTheApplicationsNotifications)
     UIKitApplicationEnterBackground();
     EXPECT_EQ(listener.heard.size(), 2u);
 }
+
+namespace
+{
+// A plug-in's delegate noting what reaches it; one that overrides the display
+// hook without the base behaviour hears the life cycle only through the array.
+struct NotingDelegate : RenderPluginDelegate
+{
+    explicit NotingDelegate(bool listensItself) : listensItself(listensItself) {}
+    void MainDisplayInited(TavroDisplaySurfaceBase* surface) override
+    {
+        if (listensItself)
+            RenderPluginDelegate::MainDisplayInited(surface);
+        heard.push_back(surface != nullptr ? "inited" : "inited without surface");
+    }
+    void OnFrameResolved() override { heard.push_back("resolved"); }
+    unsigned RespondsTo() const override { return 1u << 1; } // did become active
+    void OnLifeCycleNotification(const char* name) override { heard.push_back(name); }
+    bool listensItself;
+    std::vector<std::string> heard;
+};
+
+TEST(ShellRegistries, TheArrayDelegatePassesEveryHookOnAndTheLifeCycleOnce)
+{
+    NotingDelegate self(true), through(false);
+    RenderPluginArrayDelegate array;
+    array.delegateArray = {&self, &through};
+    TavroDisplaySurfaceBase surface;
+    array.MainDisplayInited(&surface);
+    EXPECT_EQ(array.MainDisplaySurface(), &surface);
+    EXPECT_EQ(self.MainDisplaySurface(), &surface);
+    array.OnFrameResolved();
+    UIKitNotificationCenter::Default().Post(kUIApplicationDidBecomeActiveNotification, nullptr);
+    UIKitNotificationCenter::Default().Post(kUIApplicationWillResignActiveNotification, nullptr);
+    const std::vector<std::string> expected = {"inited", "resolved",
+                                               kUIApplicationDidBecomeActiveNotification};
+    EXPECT_EQ(self.heard, expected);
+    EXPECT_EQ(through.heard, expected);
+}
+} // namespace

@@ -277,6 +277,29 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(blit->GetDataWidth(), 160);
     EXPECT_EQ(blit->GetDataHeight(), 240);
     EXPECT_FLOAT_EQ(blit->GetTexelSizeX(), 1.0f / 160.0f);
+    // A plug-in that asks for the texture cache gets a target made by it,
+    // and the frame still reaches the layer through it.
+    struct CachingDelegate : RenderPluginDelegate
+    {
+        void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams& params) override
+        {
+            params.useTextureCache = 1;
+        }
+    } caching;
+    controller.SetRenderDelegate(&caching);
+    GetScreenManager()->RequestResolution(200, 300, true, 0);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    TavroDisplaySurfaceGLES* cached = controller.MainDisplay()->SurfaceGLES();
+    ASSERT_NE(cached->textureCache, nullptr);
+    ASSERT_NE(cached->textureCacheTexture, nullptr);
+    ASSERT_NE(cached->pixelBuffer, nullptr);
+    EXPECT_EQ(cached->targetColorTexture, GetGLTextureFromCVTextureCache(cached->textureCacheTexture));
+    EXPECT_EQ(ClearAndPresent(controller), (Pixel{64, 128, 191}));
+    controller.SetRenderDelegate(nullptr);
+    GetScreenManager()->RequestResolution(160, 240, true, 0);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    EXPECT_EQ(controller.MainDisplay()->SurfaceGLES()->textureCache, nullptr);
+
     const int framesBefore = int(controller.FramesRun());
 
     // A change of the allowed orientations has the shell evaluate the

@@ -33,6 +33,15 @@
 #include "tests/support/animation/TestAnimatorController.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
+// The behaviours down to the pop below declare the engine's message names
+// with the signatures scripts give them, beside the base class's virtual
+// overloads, on purpose: clang's warning of the hidden overloads does not
+// apply.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+
 // State-machine behaviours with the accepted state and state-machine
 // signatures beside ones of another count or other types.
 class StateWatcher final : public TavroEngine::StateMachineBehaviour
@@ -84,6 +93,10 @@ public:
 
     static inline const SharedMoveCounter* s_LastReceiver = nullptr;
 };
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // A script that places the animated object itself.
 class RootMover final : public TavroEngine::PravikBehaviour

@@ -298,6 +298,10 @@ TEST_F(LoadoutScene, TheGridHoldsTheBaseKindsInItsOrderEightToARow)
     EXPECT_NEAR(ninth.y, 0.13f - 0.28f, 1e-5f);
     EXPECT_EQ(m_Loadout->slotCards->get_Length(), 5);
     EXPECT_EQ(m_Loadout->slotRow->get_childCount(), 9) << "five slots and four locked markers";
+    // Each card is numbered in its name, as a card reads it.
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m_Loadout->trapCards->Data()[i]->get_gameObject()->get_name()->ToUtf8(),
+                  "Item_" + std::to_string(i + 1));
 }
 
 TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)

@@ -13,6 +13,7 @@
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
 #include "tests/game/flow/StageFlowScene.h"
+#include "tests/support/ReportCapture.h"
 
 using game::GameFlowManager;
 using game::ModeType;
@@ -202,6 +203,22 @@ TEST_F(GameFlowTest, AnExitCostsALifeAndTheBossEveryLife)
     EXPECT_TRUE(m_Stage->get_Paused());
     EXPECT_EQ(TavroEngine::Time::get_timeScale(), 0.0f);
     EXPECT_FALSE(m_Stage->get_StageEnded()) << "a plain defeat settles nothing";
+}
+
+// Two invaders reach the exit in one frame at the last life: the run ends
+// (and is accounted) once.
+TEST_F(GameFlowTest, TheLastLifeLostTwiceInAFrameEndsTheRunOnce)
+{
+    MakeStage(0, 1);
+    StartFlow();
+    m_Stage->StartBattle();
+    m_Stage->SetLivingUnits(3);
+    m_Stage->SetLives(1);
+    ReportCapture capture;
+    Kill(GameFlowManager::kRemovedAtExit);
+    Kill(GameFlowManager::kRemovedAtExit);
+    EXPECT_EQ(capture.CountContaining("Run account: stage s1 lost, lives 0"), 1);
+    EXPECT_EQ(capture.CountContaining("Run account"), 1);
 }
 
 TEST_F(GameFlowTest, LivesLostInTheClearWaitLeaveTheWinStanding)

@@ -185,6 +185,7 @@ TEST_F(WindowsScene, AFirstClearAnnouncesItsUnlocksOneAtATimeBeforeTheButtons)
     game::GameOverWindow* window = MakeResultWindow();
     window->ShowResult(true, 2, 100, 0, true);
     std::vector<std::string> shown;
+    std::vector<std::string> captions;
     bool gemsSized = false;
     for (int frame = 0; frame < 3000 && !window->IsFinished(); ++frame)
     {
@@ -199,6 +200,14 @@ TEST_F(WindowsScene, AFirstClearAnnouncesItsUnlocksOneAtATimeBeforeTheButtons)
         EXPECT_FALSE(window->firstButton->get_activeSelf());
         const bool icon = popup->captionText != nullptr;
         shown.push_back(icon ? "icon" : "gems");
+        // A name is highlighted by the text's colour codes, which the
+        // pop-up's texts read; nothing is bracketed.
+        if (icon)
+        {
+            captions.push_back(popup->captionText->GetText()->ToUtf8());
+            EXPECT_TRUE(popup->captionText->GetInlineCodes());
+            EXPECT_TRUE(popup->messageText->GetInlineCodes());
+        }
         if (!icon)
         {
             auto* background = popup->get_gameObject()->GetComponent<game::px2dSlicedSprite>();
@@ -210,6 +219,9 @@ TEST_F(WindowsScene, AFirstClearAnnouncesItsUnlocksOneAtATimeBeforeTheButtons)
     EXPECT_TRUE(window->IsFinished());
     // The trap, the gems, the rune: no spell names the stage.
     EXPECT_EQ(shown, (std::vector<std::string>{"icon", "gems", "icon"}));
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[1].find('<'), std::string::npos) << captions[1];
+    EXPECT_EQ(captions[1].rfind("^C", 0), 0u) << captions[1];
     EXPECT_TRUE(gemsSized);
     EXPECT_TRUE(window->firstButton->get_activeSelf());
     game::UserDataManager::set_CurrentStage(nullptr);

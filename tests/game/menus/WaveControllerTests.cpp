@@ -27,7 +27,8 @@
 namespace GameTests
 {
 
-// A HUD that notes the wave calls and the lines it is told to show.
+// A HUD that notes the wave calls and the lines it is told to show; its
+// between-waves state is the real HUD's (the flow's next-wave button).
 class WaveHud final : public game::HudController
 {
     PRAVIK_OBJECT(WaveHud, game::HudController)
@@ -47,7 +48,6 @@ public:
     void SetWaves(game::WaveList*) override { calls.push_back("waves"); }
     void SetEndlessWaves(game::WaveList*) override { calls.push_back("endless waves"); }
     void AddWave(game::WaveInfo* wave) override { calls.push_back("add " + std::to_string(wave->wave)); }
-    void SetBetweenWaves(bool between) override { calls.push_back(between ? "between" : "running"); }
     void PanCameraTo(TavroEngine::Vector2 point) override
     {
         calls.push_back("pan " + std::to_string(point.x) + "," + std::to_string(point.y));
@@ -128,6 +128,9 @@ protected:
         m_Flow->intervalScale = 1.0f;
         m_Waves = MakeGameObject("Waves")->AddComponent<WaveController>();
         m_Flow->waveController = m_Waves;
+        m_Flow->nextWaveButton = MakeGameObject("NextWave");
+        m_Flow->nextWaveButton->SetActive(false);
+        m_ButtonShown.clear();
 
         m_Stage = pravik::New<game::StageInfo>();
         m_Stage->uniqueID = String::New("wavetest");
@@ -169,6 +172,10 @@ protected:
                   { return std::abs(int64_t(a->GetInstanceID())) < std::abs(int64_t(b->GetInstanceID())); });
         for (game::Unit* unit : fresh)
             m_Spawns.push_back({m_Elapsed, unit->kind, unit->routeId});
+        // The next-wave button's changes, shown or hidden.
+        const bool shown = m_Flow->nextWaveButton->get_activeSelf();
+        if (m_ButtonShown.empty() ? shown : m_ButtonShown.back() != shown)
+            m_ButtonShown.push_back(shown);
     }
     template <typename Condition> void StepUntil(Condition condition, double limit)
     {
@@ -199,6 +206,7 @@ protected:
     }
 
     WaveHud* m_Hud = nullptr;
+    std::vector<bool> m_ButtonShown;
     WaveController* m_Waves = nullptr;
     game::StageInfo* m_Stage = nullptr;
     std::set<game::Unit*> m_Prefabs;
@@ -311,8 +319,10 @@ TEST_F(WaveScene, CaptionsNameTheWaveAndPausesFollowThePostDelay)
         String::ToUtf8(game::TextLocalizer::Get(String::New(WaveController::kFinalWaveKey)));
     EXPECT_EQ(Lines(0), (std::vector<std::string>{caption + " 2", last}));
     EXPECT_EQ(m_Spawns.size(), 5u);
-    EXPECT_EQ(WaveHud::calls,
-              (std::vector<std::string>{"waves", "between", "running", "between", "running"}));
+    EXPECT_EQ(WaveHud::calls, (std::vector<std::string>{"waves"}));
+    // The HUD shows the next-wave button between the waves and hides it as
+    // each wave comes.
+    EXPECT_EQ(m_ButtonShown, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(WaveScene, TypedGroupsAlternateTheirKindsAndKindTwentyNineWarnsOfItsRoute)

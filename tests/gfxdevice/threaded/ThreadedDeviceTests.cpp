@@ -13,6 +13,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
@@ -917,5 +918,208 @@ TEST_F(ThreadedDeviceWorkerThread, WithoutARealDeviceNoClientIsMade)
     UnregisterGfxDeviceCreator(kGfxRendererOpenGLES3x);
     EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxClientThreaded), nullptr);
     EXPECT_EQ(GetGfxThreadingMode(), 0);
+}
+} // namespace
+
+namespace
+{
+// Compute work is commands like any other: nothing reaches the real device
+// before the worker plays the stream, no ownership changes hands, and the
+// worker hands each call its values (the data in pieces, the program cell's
+// device program, the constant buffers through the caller's handles).
+TEST_F(ThreadedDeviceStream, ComputeCallsTravelAsCommandsAndReachTheDeviceInOrder)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    Real().ClearCalls();
+    const uint32_t before = Ring().GetWritePosition();
+
+    const uint8_t code[5] = {'k', 'e', 'r', 'n', 0};
+    ComputeProgramHandle* program = client.CreateComputeProgram(code, sizeof(code));
+    EXPECT_EQ(WordAt(before), uint32_t(kGfxCmd_CreateComputeProgram));
+    std::vector<uint8_t> bytes(9000, 0x5A); // more than two pieces
+    client.CreateComputeBuffer(7, 9000 / 4, 4, kComputeBufferCounter);
+    client.SetComputeBufferData(7, bytes.data(), bytes.size());
+    int size = 16, offset = 0, bindPoint = 2;
+    ConstantBufferHandle constants;
+    client.CreateComputeConstantBuffers(1, &size, &constants);
+    uint8_t values[16] = {};
+    client.UpdateComputeConstantBufferData(1, &constants, 1, sizeof(values), values, &size, &offset,
+                                           &bindPoint);
+    const ComputeBufferBinding output{7, 1, -1, -1};
+    ComputeResourceBindings bindings;
+    bindings.outputs = &output;
+    bindings.outputCount = 1;
+    client.UpdateComputeResources(bindings);
+    client.DispatchComputeProgram(program, 2, 3, 4);
+    client.CopyComputeBufferCount(7, 8, 12);
+    client.DestroyComputeConstantBuffers(1, &constants);
+    client.DestroyComputeBuffer(7);
+    client.DestroyComputeProgram(program);
+    EXPECT_EQ(program, nullptr);
+    EXPECT_TRUE(Real().Calls().empty()) << "nothing ran before the worker played the stream";
+
+    Drain();
+    std::vector<std::string> seen;
+    for (const RecordingGfxDevice::Call& call : Real().Calls())
+        seen.push_back(call.name + " " + call.arguments);
+    const std::vector<std::string> expected = {
+        "CreateComputeProgram size=5",
+        "CreateComputeBuffer id=7 count=2250 stride=4 flags=4",
+        "SetComputeBufferData id=7 size=9000",
+        "CreateComputeConstantBuffers count=1",
+        "UpdateComputeConstantBufferData count=1 dirty=1 size=16",
+        "UpdateComputeResources ",
+        "DispatchComputeProgram (nil) 2,3,4",
+        "CopyComputeBufferCount 7 8 offset=12",
+        "DestroyComputeConstantBuffers count=1",
+        "DestroyComputeBuffer id=7",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Real().CountCalls("AcquireThreadOwnership"), 0);
+}
+} // namespace
+
+namespace
+{
+// Answers whether a frame may begin without the present wait, and counts
+// how often it was asked.
+struct StereoQuery final : IStereoDeviceInterface
+{
+    bool BeginFrameWithoutPresentWait() override
+    {
+        ++asked;
+        return skipWait;
+    }
+    bool TakeStereoTexture(TextureID, intptr_t, int, int) override { return false; }
+    bool skipWait = true;
+    int asked = 0;
+};
+
+// With a present pending, the stereo device decides whether the next frame
+// waits for it: while it says no wait the present stays pending (and it is
+// asked again), once it says wait the frame waits and the next one asks
+// nothing.
+TEST_F(ThreadedDeviceWorkerThread, AStereoDeviceMayLetAFrameBeginBeforeThePresent)
+{
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    StereoQuery stereo;
+    SetStereoDeviceInterface(&stereo);
+    client.BeginFrame();
+    client.EndFrame();
+    EXPECT_EQ(stereo.asked, 0) << "no present is pending yet";
+    client.PresentFrame();
+    client.BeginFrame();
+    client.EndFrame();
+    client.BeginFrame();
+    client.EndFrame();
+    EXPECT_EQ(stereo.asked, 2);
+    stereo.skipWait = false;
+    client.BeginFrame();
+    client.EndFrame();
+    EXPECT_EQ(stereo.asked, 3);
+    client.BeginFrame();
+    client.EndFrame();
+    EXPECT_EQ(stereo.asked, 3) << "the wait took the present";
+    client.FinishRendering();
+    SetStereoDeviceInterface(nullptr);
+    EXPECT_EQ(Real().GetPresentCount(), 1);
+}
+} // namespace
+
+namespace
+{
+// A dynamic batch is built on the render thread from the batch commands:
+// the real device transforms the meshes into one draw, nothing is drawn
+// before the worker plays them.
+TEST_F(ThreadedDeviceStream, ADynamicBatchIsBuiltOnTheRenderThreadIntoOneDraw)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    struct Vertex
+    {
+        Vector3f position;
+        uint32_t color;
+    };
+    const Vertex vertices[4] = {{Vector3f(0, 0, 0), 0xFF0000FFu},
+                                {Vector3f(1, 0, 0), 0xFF00FF00u},
+                                {Vector3f(0, 1, 0), 0xFFFF0000u},
+                                {Vector3f(1, 1, 0), 0xFFFFFFFFu}};
+    VertexStreamSource source;
+    source.channels[kVertexChannelPosition] = {0, 0, kChannelFormatFloat, 3};
+    source.channels[kVertexChannelColor] = {0, 12, kChannelFormatColor, 4};
+    const ChannelMask mask = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
+    source.streams[0] = {mask, 0, 16};
+    source.data = reinterpret_cast<const uint8_t*>(vertices);
+    source.dataSize = sizeof(vertices);
+    source.vertexCount = 4;
+    const uint16_t triangle[3] = {1, 2, 3};
+    Matrix4x4f moved = Matrix4x4f::identity;
+    moved[12] = 10.0f;
+
+    const uint32_t before = Ring().GetWritePosition();
+    client.BeginDynamicBatch(VertexChannelsInfo(), 16, mask, nullptr, 16, 12, kPrimitiveTriangles);
+    EXPECT_EQ(WordAt(before), uint32_t(kGfxCmd_BeginDynamicBatch));
+    client.DynamicBatchMesh(moved, source, 1, 3, triangle, 3, 0);
+    client.DynamicBatchMesh(Matrix4x4f::identity, source, 1, 3, triangle, 3, 0);
+    client.EndDynamicBatch(0);
+    EXPECT_TRUE(Real().Draws().empty());
+
+    Drain();
+    ASSERT_EQ(Real().Draws().size(), 1u);
+    const RecordingGfxDevice::Draw& draw = Real().Draws()[0];
+    EXPECT_EQ(draw.RangeIndices(0), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+    Vertex out[6];
+    std::memcpy(out, draw.streamBytes[0].data() + draw.ranges[0].baseVertex * 16, sizeof(out));
+    EXPECT_EQ(out[0].position, Vector3f(11, 0, 0));
+    EXPECT_EQ(out[3].position, Vector3f(1, 0, 0));
+}
+} // namespace
+
+namespace
+{
+// A geometry job writing its value into every vertex byte it was given.
+struct ByteJob
+{
+    GeometryJobOutput output;
+    uint8_t value;
+};
+void FillBytes(void* data)
+{
+    auto* job = static_cast<ByteJob*>(data);
+    auto* bytes = static_cast<uint8_t*>(job->output.vertices);
+    if (bytes != nullptr)
+        std::memset(bytes, job->value, job->output.vertexSizeOrCount);
+}
+
+// Geometry jobs that fill a shared chunk run on the render thread's device:
+// the caller gets a handle that says vertices are coming, and the chunk it
+// draws through that handle holds what the jobs wrote.
+TEST_F(ThreadedDeviceStream, DynamicVBOGeometryJobsFillTheChunkTheCallerDraws)
+{
+    GfxDeviceClient& client = Make(kOneThread);
+    Drain();
+    ByteJob record{{}, 0xA5};
+    GeometryJobData job;
+    job.handle = client.AllocateGeometryJobHandle();
+    job.output = &record.output;
+    job.dynamicVBO = GeometryJobData::DynamicVBOPart{12, 3, 0};
+    DynamicVBOChunkHandle chunk;
+    const uint32_t before = Ring().GetWritePosition();
+    client.ScheduleDynamicVBOGeometryJobs(&FillBytes, &job, 1, kPrimitiveTriangles, &chunk);
+    EXPECT_EQ(WordAt(before), uint32_t(kGfxCmd_ScheduleDynamicVBOGeometryJobs));
+    EXPECT_NE(chunk.vertices, nullptr) << "vertices are coming";
+    EXPECT_EQ(chunk.indices, nullptr);
+    EXPECT_EQ(Real().CountCalls("AcquireThreadOwnership"), 0);
+    client.EndGeometryJob(job.handle);
+    client.GetDynamicVBO().DrawChunk(chunk, VertexChannelsInfo(), 1, nullptr, nullptr, 0);
+    EXPECT_TRUE(Real().Draws().empty());
+
+    Drain();
+    ASSERT_EQ(Real().Draws().size(), 1u);
+    std::vector<uint8_t> bytes = Real().Draws()[0].RangeVertexBytes(0);
+    ASSERT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(bytes[0], 0xA5);
+    EXPECT_EQ(bytes[2], 0xA5);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <random>
 
 #include "runtime/physics/Box2DTunables.h"
@@ -233,6 +234,31 @@ TEST_F(Physics2DTest, AVersion1BodyTakesItsFixedAngleIntoItsConstraints)
         EXPECT_EQ(read->GetConstraints(), fixedAngle ? 5 : 1);
         EXPECT_EQ(read->GetMass(), 2.0f);
         DestroyObjectWithChecks(read, true);
+    }
+}
+
+// A body read with drags out of range (negative, not a number) whose game
+// object does not list it joins it when its data is checked, and builds its
+// body then: the drags are made sound first, as the physics library refuses
+// them.
+TEST_F(Physics2DTest, ABodysDragsAreMadeSoundBeforeItJoinsItsGameObject)
+{
+    for (float drag : {-1.0f, NAN})
+    {
+        GameObject& owner = Make("owner", Vector3f(0, 1, 0));
+        StoredRigidbody2DVersion1 stored;
+        stored.linearDrag = drag;
+        stored.angularDrag = drag;
+        Rigidbody2D* read = CreateScratchObject<Rigidbody2D>();
+        ReadObjectFileInto(WriteStoredValueFile(Rigidbody2D::kClassID, "Rigidbody2D", stored), *read);
+        read->SetGameObjectInternal(&owner);
+        ReportCapture fixing;
+        read->CheckConsistency();
+        EXPECT_EQ(owner.QueryComponent<Rigidbody2D>(), read) << drag;
+        ASSERT_NE(read->GetBody(), nullptr) << drag;
+        EXPECT_GE(read->GetBody()->GetLinearDamping(), 0.0f) << drag;
+        EXPECT_GE(read->GetBody()->GetAngularDamping(), 0.0f) << drag;
+        DestroyObjectWithChecks(&owner, true);
     }
 }
 

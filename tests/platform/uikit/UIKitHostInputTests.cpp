@@ -15,6 +15,7 @@
 namespace
 {
 using sdltest::Key;
+using sdltest::KeyUp;
 using sdltest::Mouse;
 using sdltest::Text;
 
@@ -62,6 +63,8 @@ std::string Describe(const UIKitScriptEvent& e)
         return "text \"" + e.text + "\"";
     case UIKitScriptEventKind::kKeyboard:
         return "keyboard " + e.text;
+    case UIKitScriptEventKind::kKey:
+        return "key \"" + e.text + "\" " + (e.down ? "down" : "up");
     case UIKitScriptEventKind::kPadConnect:
         return "pad " + std::to_string(e.identifier) + " connect";
     case UIKitScriptEventKind::kPadDisconnect:
@@ -102,7 +105,13 @@ TEST(UIKitHostInput, SDLEventsBecomeTheDevicesEvents)
         {Key(SDLK_RETURN), "keyboard return"},
         {Key(SDLK_KP_ENTER), "keyboard return"},
         {Key(SDLK_RETURN, KMOD_LCTRL), "keyboard done"},
-        {Key(SDLK_ESCAPE), "keyboard cancel"},
+        // Escape is the back key, down and up; a key up it never saw go
+        // down is nothing.
+        {KeyUp(SDLK_ESCAPE), nullptr},
+        {Key(SDLK_ESCAPE), "key \"escape\" down"},
+        {Key(SDLK_ESCAPE, 0, 1), nullptr},
+        {KeyUp(SDLK_ESCAPE), "key \"escape\" up"},
+        {KeyUp(SDLK_RETURN), nullptr},
         {Key(SDLK_RETURN, 0, 1), nullptr}, // held down
         {Key(SDLK_a), nullptr},            // letters arrive as text
         {Pad(SDL_CONTROLLERDEVICEADDED, 7), "pad 7 connect"},
@@ -135,6 +144,17 @@ TEST(UIKitHostInput, SDLEventsBecomeTheDevicesEvents)
         EXPECT_EQ(out.frame, 0) << "row " << row;
         ++row;
     }
+}
+
+// While the on-screen keyboard is up, Escape is its cancel, not the back key.
+TEST(UIKitHostInput, EscapeCancelsTheShownKeyboard)
+{
+    UIKitHostInputState state;
+    state.keyboardShown = true;
+    UIKitScriptEvent out;
+    ASSERT_TRUE(UIKitTranslateHostEvent(Key(SDLK_ESCAPE), state, out));
+    EXPECT_EQ(Describe(out), "keyboard cancel");
+    EXPECT_FALSE(UIKitTranslateHostEvent(KeyUp(SDLK_ESCAPE), state, out));
 }
 
 // SDL's frame-buffer-only driver stands in for a display.

@@ -24,7 +24,9 @@ struct LiveClient
             return;
         GetGraphicsCapabilities() = GraphicsCapabilities();
         GfxDeviceHooks hooks = previousHooks;
-        hooks.selectedRenderingApi = [] { return 3; };
+        // ES 3, or the level the options ask for (5: the compute level).
+        s_SelectedApi = options.selectedApi != 0 ? options.selectedApi : 3;
+        hooks.selectedRenderingApi = [] { return s_SelectedApi; };
         SetGfxDeviceHooks(hooks);
         CreateTextureIDMap();
         client = dynamic_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
@@ -48,4 +50,5 @@ struct LiveClient
     HeadlessGLES harness;
     GfxDeviceHooks previousHooks;
     GfxDeviceClient* client = nullptr;
+    static inline int s_SelectedApi = 3;
 };

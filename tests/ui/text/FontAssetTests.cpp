@@ -214,7 +214,8 @@ TEST(FontSerialization, DynamicFontsWriteNoGlyphRecordsAndRoundTripTheRest)
         stored->m_FontNames.emplace_back("DejaVu Sans");
         stored->m_FontNames.emplace_back("Arial");
         stored->m_KerningValues.push_back({{'A', 'V'}, -1.5f});
-        stored->m_FontData.assign("abc", "abc" + 3);
+        const char bytes[] = "abc";
+        stored->m_FontData.assign(bytes, bytes + 3);
         stored->m_FontRenderingMode = 2;
         dynamic_array<uint8_t> file = FileWithFont(*stored, bigEndian);
 
@@ -301,7 +302,8 @@ TEST(FontCorruption, DamagedFontFilesReadSafely)
         stored->m_CharacterRects.push_back(Glyph(uint32_t(c), 2.0f));
     stored->m_FontNames.emplace_back("Name");
     stored->m_KerningValues.push_back({{'a', 'b'}, 1.0f});
-    stored->m_FontData.assign("font bytes", "font bytes" + 10);
+    const char bytes[] = "font bytes";
+    stored->m_FontData.assign(bytes, bytes + 10);
     ReportCapture reports;
     for (bool bigEndian : {false, true})
     {

@@ -93,7 +93,10 @@ void Art(Go* root, const char* path, const char* sprite)
 constexpr float kPanelMargin = 24.0f;
 void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
 {
-    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(label->GetText());
+    // The text as it is drawn: broken into its lines when it wraps.
+    System::String* drawn =
+        label->GetWrapEnabled() ? label->WrapToString(label->GetText()) : label->GetText();
+    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(drawn);
     const TavroEngine::Vector3 centre = bounds.get_center(), extents = bounds.get_extents();
     panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
     panel->SetDimensions(
@@ -101,6 +104,10 @@ void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
     TavroEngine::Transform* back = panel->get_transform();
     back->set_localPosition(Vector3(centre.x, centre.y, back->get_localPosition().z));
 }
+
+// A pop-up's button plate, in points: room for its longest label.
+constexpr float kPopupButtonWidth = 100.0f;
+constexpr float kPopupButtonHeight = 16.0f;
 
 // A pop-up's look where its maker leaves it bare: each button on a plate of
 // its tap area's size behind its label; the icon pop-up on a panel of the
@@ -118,7 +125,7 @@ void DressPopup(Go* popup, bool icon, game::px2dSpriteCollectionData* ui,
         auto* art = game::WindowPrefabs::AddSprite<game::px2dSlicedSprite>(plate, ui);
         art->SetSpriteByName(String::New("button"));
         art->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
-        art->SetDimensions(TavroEngine::Vector2(28, 12));
+        art->SetDimensions(TavroEngine::Vector2(kPopupButtonWidth, kPopupButtonHeight));
         (*spawner->buttonLabels)[i]->get_transform()->set_localPosition(Vector3(0, 0, -0.005f));
     }
     if (!icon)
@@ -349,7 +356,7 @@ namespace
 {
 // A tutorial page's text lines break inside the window's panel.
 constexpr int32_t kPageWrapWidth = 300;
-constexpr float kPopupDepth = -5.0f;
+constexpr float kPopupDepth = -7.0f;
 } // namespace
 
 void GiveRenderers(TavroEngine::GameObject* holder)
@@ -443,12 +450,13 @@ bool GamePrefabFile::Make(std::string& error)
     {
         Go* popup = game::WindowPrefabs::MakePopup(icon, ui);
         // A pop-up keeps its own place under its parent, or in the world
-        // without one: 5 before the plane of the screens, in front of the
-        // stage's windows (a result's announcements among them).
+        // without one: 7 before the plane of the screens, in front of the
+        // stage's windows (a result's announcements among them) and of the
+        // tutorial's overlay (6 before it), whose skip it asks about.
         popup->get_transform()->set_localPosition(Vector3(0, 0, kPopupDepth));
         Art(popup, "", "panel");
         DressPopup(popup, icon, ui, Collection(kIconAtlas));
-        AddTapAreas(popup, 0.28f, 0.12f);
+        AddTapAreas(popup, kPopupButtonWidth * 0.01f, kPopupButtonHeight * 0.01f);
         AddPrefab(icon ? game::PopupSpawner::kIconPopupPrefabPath : game::PopupSpawner::kPopupPrefabPath,
                   popup);
     }

@@ -383,6 +383,9 @@ bool WriteStageSelect(const std::string& path, const GamePrefabFile& prefabs, st
         error = path + ": " + error;
         return false;
     }
+    // The stage buttons' unlock throws debris; the stage window's stamps
+    // and bursts throw sprites.
+    AddEffects(level, {});
     // What was made through the game's objects joins the file with them.
     level.Adopt(ground);
     level.Adopt(templateHolder);

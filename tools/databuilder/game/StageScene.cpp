@@ -36,6 +36,7 @@
 #include "game/menus/FloatingText.h"
 #include "game/menus/HealthBar.h"
 #include "game/menus/MarkerManager.h"
+#include "game/menus/OptionsMenu.h"
 #include "game/menus/PauseMenu.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/menus/Projectile.h"
@@ -57,6 +58,7 @@
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
@@ -74,6 +76,7 @@
 #include "runtime/scene/Transform.h"
 #include "tools/databuilder/game/GameLevelParts.h"
 #include "tools/databuilder/game/GamePrefabs.h"
+#include "tools/databuilder/game/MenuWindows.h"
 #include "tools/databuilder/game/SceneParts.h"
 
 namespace
@@ -99,6 +102,24 @@ constexpr int32_t kEdgeTilesHigh = 64;
 constexpr int32_t kEdgeBlockSide = 16;
 // The placed trap's menu names itself with this text.
 constexpr const char* kTrapMenuLabelKey = "$trapmenu.title";
+// The load-out's description of the chosen kind, in points: its lines stay
+// clear of the grid on the left and of the panel's edge on the right.
+constexpr int32_t kDetailWrapWidth = 250;
+// The build bar's middle: its 32-point cards whole above the screen's
+// bottom edge; the battle's start stands clear above them.
+constexpr float kBarY = 18.0f;
+constexpr float kStartPromptY = 46.0f;
+// How far below a card's middle its price stands: its 7 points inside the
+// card's 24.
+constexpr float kCardPriceDrop = 0.07f;
+// The pause menu's window, in points.
+constexpr float kPauseWidth = 300.0f;
+constexpr float kPauseHeight = 180.0f;
+// The result window's bodies, in points, and its counts' columns (units
+// either side of the middle).
+constexpr float kResultWidth = 300.0f;
+constexpr float kResultHeight = 180.0f;
+constexpr float kResultColumn = 1.1f;
 // The result window's buttons' captions.
 constexpr const char* kResultMapKey = "$result.map";
 constexpr const char* kResultRetryKey = "$result.retry";
@@ -126,8 +147,11 @@ template <class T> T* MakeCard(Parts& parts, Go* parent, const char* name, bool 
     card->flashSprite = parts.Picture<game::px2dSprite>(Parts::Part(root, "Flash", Vector3(0, 0, -0.02f)),
                                                         parts.Icons(), "spell_frame_empty");
     card->flashSprite->SetColor(TavroEngine::Color(1, 1, 1, 0));
-    card->priceText = Parts::Label(root, "Price", Vector3(0, -0.09f, -0.03f));
-    card->secondPriceText = Parts::Label(root, "PriceShadow", Vector3(0.005f, -0.095f, -0.025f));
+    // The price stands inside the card's lower edge, its shadow a whole
+    // point down and right (half a point smears at 480 x 270).
+    card->priceText = Parts::Label(root, "Price", Vector3(0, -kCardPriceDrop, -0.03f));
+    card->secondPriceText =
+        Parts::Label(root, "PriceShadow", Vector3(0.01f, -kCardPriceDrop - 0.01f, -0.025f));
     if (tapped)
     {
         auto* item = root->AddComponent<game::px2dUIItem>();
@@ -143,6 +167,8 @@ struct Hud
 {
     Go* root;
     game::HudController* controller;
+    Go* nextWave; // the flow manager's: shown between the waves
+    Go* rebuild;  // the flow manager's rebuild of a retried layout
 };
 
 Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
@@ -151,7 +177,7 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* hud = root->AddComponent<game::HudController>();
     hud->cameraRig = rig;
     Parts::Part(root, game::GameFlowManager::kTutorialLayerName, Vector3(0, 0, -6));
-    // The pop-ups bring their own depth (5 before the screen's plane).
+    // The pop-ups bring their own depth (7 before the screen's plane).
     Parts::Part(root, game::HudController::kPopupRootName);
     Go* templates = Parts::Part(root, "Templates");
     templates->SetActive(false);
@@ -164,15 +190,25 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* lives = Parts::Part(root, "Lives", At(73, 203));
     parts.Picture<game::px2dSprite>(lives, parts.Ui(), "heart");
     hud->livesText = Parts::Label(lives, "Count", Vector3(0, -0.16f, -0.01f), "0");
-    hud->scoreText = Parts::Label(root, "Score", At(40, 255), "0");
-    hud->killText = Parts::Label(root, "Kills", At(120, 255), "0");
-    Parts::Label(root, "Waves", At(396, 263));
-    // Each counter of the top row has its icon at its left: the score's star,
-    // the kills' skull, the waves' swords.
-    for (const auto& [name, sprite, x, y] : {std::tuple{"Score Icon", "icon_score", 18.0f, 255.0f},
-                                             std::tuple{"Kills Icon", "icon_kills", 98.0f, 255.0f},
-                                             std::tuple{"Waves Icon", "icon_waves", 372.0f, 259.0f}})
+    // Each counter along the top has its icon at its left (the score's
+    // star, the kills' skull, the waves' swords), then its name and its
+    // number; the waves' number stands where the tutorial points at it.
+    for (const auto& [name, sprite, x, y] : {std::tuple{"Score Icon", "icon_score", 12.0f, 258.0f},
+                                             std::tuple{"Kills Icon", "icon_kills", 98.0f, 258.0f},
+                                             std::tuple{"Waves Icon", "icon_waves", 372.0f, 263.0f}})
         parts.Picture<game::px2dSprite>(Parts::Part(root, name, At(x, y)), parts.Ui(), sprite);
+    auto counter = [&](const char* name, float x, float y, const char* key, float gap)
+    {
+        Go* holder = Parts::Part(root, name, At(x, y));
+        Parts::Caption(holder, "Caption", Vector3(0, 0, -0.01f), key, kTextMiddleLeft);
+        game::px2dTextMesh* value = Parts::Label(holder, "Value", Vector3(gap * 0.01f, 0, -0.01f), "0");
+        value->SetAnchor(kTextMiddleLeft);
+        return value;
+    };
+    hud->scoreText = counter("Score", 24, 258, "$hud.exp_counter", 26);
+    hud->killText = counter("Kills", 110, 258, "$hud.combo_counter", 38);
+    Go* waves = Parts::Part(root, "Waves", At(396, 263));
+    hud->wavesText = Parts::Label(waves, "Count", Vector3(0, 0, -0.01f), "0");
     hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
     for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
     {
@@ -186,25 +222,55 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
 
     // The build bar along the bottom, the spell card at its right end, the
     // free barricades at its left.
-    hud->cardRow = Parts::Part(root, "CardRow", At(240, 14))->get_transform();
-    hud->spellCardRow = Parts::Part(root, "SpellRow", At(440, 14))->get_transform();
+    hud->cardRow = Parts::Part(root, "CardRow", At(240, kBarY))->get_transform();
+    hud->spellCardRow = Parts::Part(root, "SpellRow", At(440, kBarY))->get_transform();
     hud->trapCardPrefab = MakeCard<game::BuildCard>(parts, templates, "Card_0", true)->get_gameObject();
     hud->spellCardPrefab = MakeCard<game::BuildCard>(parts, templates, "Spell_0", true)->get_gameObject();
     Go* filler = Parts::Part(templates, "Empty_0");
     parts.Picture<game::px2dSprite>(filler, parts.Icons(), "card_empty");
     hud->emptySlotPrefab = filler;
     game::BuildCard* barricades = MakeCard<game::BuildCard>(parts, root, "FreeBarricade_0", true);
-    barricades->get_transform()->set_localPosition(At(40, 14));
+    barricades->get_transform()->set_localPosition(At(40, kBarY));
     barricades->get_gameObject()->SetActive(false);
     hud->freeBarricadeCard = barricades;
     hud->freeBarricadeText = Parts::Label(barricades->get_gameObject(), "Count", Vector3(0.1f, 0.1f, -0.03f));
 
     // The battle's start, over the bar's middle.
-    Go* start = Parts::Button(root, "StartPrompt", At(240, 39), 130, 20, root, "StartBattle");
+    Go* start = Parts::Button(root, "StartPrompt", At(240, kStartPromptY), 130, 20, root, "StartBattle");
     parts.Panel(start, "button", 130, 20);
-    Parts::Label(start, "Label", Vector3(0, 0, -0.01f), "Start");
+    Parts::Caption(start, "Label", Vector3(0, 0, -0.01f), "$stage.start");
     start->SetActive(false);
     hud->startPrompt = start;
+
+    // The controls down the right edge: the menu (a tap or a hold opens the
+    // pause menu), the pause (the stage stops, the drawer tells it) and the
+    // speed (fast and back; before the battle it starts it).
+    Go* menuButton = parts.TextButton(root, "MenuButton", At(452, 258), 50, 16, root, "OpenPauseMenuFromHold",
+                                      "$hud.menu");
+    auto* menuItem = menuButton->GetComponent<game::px2dUIItem>();
+    menuItem->pressMessage = String::New("OnMenuButtonDown");
+    menuItem->releaseMessage = String::New("OnMenuButtonUp");
+    parts.TextButton(root, "PauseButton", At(452, 238), 50, 16, root, "TogglePause", "$hud.pause");
+    game::px2dUIToggleButton* speed =
+        parts.Toggle(root, "SpeedToggle", At(452, 218), 50, 16, root, "OnSpeedButton", "$hud.speed_slow",
+                     "$hud.speed_fast_label");
+    hud->speedToggle = speed;
+    Go* drawer = Parts::Part(root, "MenuDrawer", At(240, 150, -0.6f));
+    parts.Panel(Parts::Part(drawer, "Background", Vector3(0, 0, 0.01f)), "panel", 140, 56);
+    Parts::Caption(drawer, "Caption", Vector3(0, 0.12f, -0.01f), "$hud.paused");
+    parts.TextButton(drawer, "Resume", Vector3(0, -0.1f, -0.01f), 100, 16, root, "TogglePause",
+                     "$hud.resume");
+    drawer->SetActive(false);
+    hud->menuDrawer = drawer;
+    // Between the waves: the next one now, for the early call's gold.
+    Go* nextWave =
+        parts.TextButton(root, "NextWave", At(240, 236), 110, 18, root, "StartBattle", "$hud.next_wave");
+    nextWave->SetActive(false);
+    // After a retry: the traps of the try before, built again at once.
+    Go* rebuild = parts.TextButton(root, "Rebuild", At(380, kStartPromptY), 80, 20, nullptr, "RebuildLayout",
+                                   "$hud.rebuild");
+    rebuild->SetActive(false);
+    hud->rebuildLayoutButton = rebuild;
 
     // The notice that opens the load-out: it rests above the view and drops
     // 0.41 into it.
@@ -257,7 +323,11 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
                                                         parts.Icons(), "card_empty");
     panel->detailName = Parts::Label(body, "DetailName", At(300, 180));
     panel->detailLevel = Parts::Label(body, "DetailLevel", At(300, 165));
+    // The description breaks into lines between the grid and the panel's
+    // right edge.
     panel->detailDescription = Parts::Label(body, "DetailText", At(300, 145));
+    panel->detailDescription->SetWrapEnabled(true);
+    panel->detailDescription->SetWrapWidth(kDetailWrapWidth);
     panel->detailPrice = Parts::Label(body, "DetailPrice", At(300, 125));
     Go* ready = Parts::Button(body, "Ready", At(327, 33), 46, 46, loadout, "OnReadyTapped");
     parts.Panel(ready, "button", 46, 46);
@@ -299,16 +369,32 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* result = Parts::Part(root, "GameOver", Vector3(0, 0, -3));
     auto* window = result->AddComponent<game::GameOverWindow>();
     Go* won = Parts::Part(result, "Panel");
-    parts.Panel(Parts::Part(won, "Background", Vector3(0, 0, 0.05f)), "panel", 300, 180);
+    parts.Panel(Parts::Part(won, "Background", Vector3(0, 0, 0.05f)), "panel", kResultWidth, kResultHeight);
     window->panel = won->get_transform();
     window->titleSprite = parts.Picture<game::px2dSprite>(
         Parts::Part(result, "Title", Vector3(0, 0.72f, -0.05f)), parts.Ui(), "title_victory");
     window->titleSprite->get_transform()->set_localScale(Vector3(2, 2, 1));
-    window->expText = Parts::Label(won, "Exp", Vector3(0, 0.3f, -0.01f));
-    window->multiplierText = Parts::Label(won, "Multiplier", Vector3(0, 0.18f, -0.01f));
-    window->totalText = Parts::Label(won, "Total", Vector3(0, 0.06f, -0.01f));
-    window->bestText = Parts::Label(won, "Best", Vector3(0, -0.06f, -0.01f));
-    window->gainText = Parts::Label(won, "Gain", Vector3(0, -0.18f, -0.01f));
+    // Each body names its result over the title's bar.
+    game::px2dTextMesh* victory =
+        Parts::Caption(won, "TitleText", Vector3(0, 0.72f, -0.06f), "$result.victory");
+    victory->get_transform()->set_localScale(Vector3(2, 2, 1));
+    // Dark on the victory's gold bar; the defeat's red bar takes white.
+    victory->SetColor(TavroEngine::Color(0.25f, 0.15f, 0.05f, 1.0f));
+    // The counts, each after its name: the names down the left, the numbers
+    // right-aligned against the body's right edge.
+    auto count = [&](const char* name, float y, const char* key)
+    {
+        Parts::Caption(won, (std::string(name) + "Caption").c_str(), Vector3(-kResultColumn, y, -0.01f), key,
+                       kTextMiddleLeft);
+        game::px2dTextMesh* value = Parts::Label(won, name, Vector3(kResultColumn, y, -0.01f));
+        value->SetAnchor(kTextMiddleRight);
+        return value;
+    };
+    window->expText = count("Exp", 0.26f, "$result.exp");
+    window->multiplierText = count("Multiplier", 0.14f, "$result.multiplier");
+    window->totalText = count("Total", 0.02f, "$result.total");
+    window->bestText = count("Best", -0.1f, "$result.best");
+    window->gainText = count("Gain", -0.22f, "$result.gain");
     Go* extras = Parts::Part(won, "Extras");
     window->victoryExtras = extras->get_transform();
     window->starSprites = pravik::Array<game::px2dBaseSprite*>::New(3);
@@ -335,10 +421,24 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
         icon->SetActive(false);
     }
     Go* lost = Parts::Part(result, "DefeatPanel");
-    parts.Panel(Parts::Part(lost, "Background", Vector3(0, 0, 0.05f)), "panel", 300, 180);
+    parts.Panel(Parts::Part(lost, "Background", Vector3(0, 0, 0.05f)), "panel", kResultWidth, kResultHeight);
     window->defeatPanel = lost->get_transform();
+    Parts::Caption(lost, "TitleText", Vector3(0, 0.72f, -0.06f), "$result.defeat")
+        ->get_transform()
+        ->set_localScale(Vector3(2, 2, 1));
+    Parts::Caption(lost, "Lost", Vector3(0, 0.42f, -0.01f), "$result.lost");
+    // The tip breaks into lines inside the body.
     window->tipTexts = pravik::New<List<game::px2dTextMesh*>>();
-    window->tipTexts->Add(Parts::Label(lost, "Tip", Vector3(0, 0, -0.01f)));
+    game::px2dTextMesh* tip = Parts::Label(lost, "Tip", Vector3(0, 0.08f, -0.01f));
+    tip->SetWrapEnabled(true);
+    tip->SetWrapWidth(int32_t(kResultWidth - 30.0f));
+    window->tipTexts->Add(tip);
+    // A defeat has no count to wait for: its way to the map and its retry
+    // stand in its body from the start.
+    parts.TextButton(lost, "ToMap", Vector3(-0.7f, -0.55f, -0.01f), 110, 20, root, "OnResultLeave",
+                     kResultMapKey);
+    parts.TextButton(lost, "Retry", Vector3(0.7f, -0.55f, -0.01f), 110, 20, root, "OnPauseRetry",
+                     kResultRetryKey);
     window->firstButton =
         Parts::Button(result, "Continue", Vector3(-0.5f, -0.75f, -0.05f), 50, 12, root, "OnResultLeave");
     parts.Panel(window->firstButton, "button", 50, 12);
@@ -360,17 +460,39 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     result->SetActive(false);
     hud->gameOverWindow = window;
 
-    // The pause menu and the trap panel: closed at the start.
+    // The pause menu: its dimmer over the stage (clear while closed) and its
+    // window, which pops in: a tip, the way back, the options, a retry and
+    // the way to the map (both asked first). The window's shield keeps taps
+    // from the stage behind it.
     Go* pauseObject = Parts::Part(root, "PauseMenu", Vector3(0, 0, -4));
     auto* pause = pauseObject->AddComponent<game::PauseMenu>();
     pause->hud = hud;
+    Go* pauseShade = Parts::Part(pauseObject, "Dimmer", Vector3(0, 0, 0.1f));
+    pause->dimmer = parts.Picture<game::px2dSprite>(pauseShade, parts.Ui(), "black");
+    pause->dimmer->SetColor(TavroEngine::Color(0, 0, 0, 0));
+    pauseShade->get_transform()->set_localScale(Vector3(125.0f, 125.0f, 1.0f));
     Go* pauseWindow = Parts::Part(pauseObject, "Window");
-    parts.Panel(pauseWindow, "panel", 240, 160);
+    Go* shield = Parts::Button(pauseWindow, "Shield", Vector3(0, 0, 0.05f), 1000, 1000, nullptr, "");
+    shield->GetComponent<game::px2dUIItem>()->clickMessage = String::Empty();
+    parts.Panel(pauseWindow, "panel", kPauseWidth, kPauseHeight);
+    Parts::Caption(pauseWindow, "Title", Vector3(0, 0.72f, -0.01f), "$pause.title");
     pause->windowTransform = pauseWindow->get_transform();
     pause->tipTexts = pravik::Array<game::px2dTextMesh*>::New(1);
-    pause->tipTexts->Data()[0] = Parts::Label(pauseWindow, "Tip", Vector3(0, 0, -0.01f));
-    pauseObject->SetActive(false);
+    game::px2dTextMesh* pauseTip = Parts::Label(pauseWindow, "Tip", Vector3(0, 0.38f, -0.01f));
+    pauseTip->SetWrapEnabled(true);
+    pauseTip->SetWrapWidth(int32_t(kPauseWidth - 24.0f));
+    pause->tipTexts->Data()[0] = pauseTip;
+    parts.TextButton(pauseWindow, "Resume", Vector3(0, 0.02f, -0.01f), 130, 18, root, "TogglePause",
+                     "$pause.resume");
+    parts.TextButton(pauseWindow, "Options", Vector3(0, -0.22f, -0.01f), 130, 18, pauseObject, "OnOptions",
+                     "$pause.options");
+    parts.TextButton(pauseWindow, "Retry", Vector3(-0.68f, -0.56f, -0.01f), 120, 18, pauseObject,
+                     "ConfirmSecond", "$pause.retry_button");
+    parts.TextButton(pauseWindow, "ToMap", Vector3(0.68f, -0.56f, -0.01f), 120, 18, pauseObject,
+                     "ConfirmFirst", "$pause.map_button");
+    pauseWindow->SetActive(false);
     hud->pauseMenu = pause;
+    hud->optionsPanel = MakeOptionsMenu(parts, root);
     Go* trapPanelObject = Parts::Part(root, "TrapPanel", Vector3(0, 0, -1));
     auto* trapPanel = trapPanelObject->AddComponent<game::TrapPanel>();
     trapPanel->hud = hud;
@@ -437,7 +559,7 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Parts::Part(root, "Markers", Vector3(0, 0, -0.8f))->AddComponent<game::MarkerManager>();
 
     SetTreeLayer(root, kInterfaceLayer);
-    return {root, hud};
+    return {root, hud, nextWave, rebuild};
 }
 
 // What stands on the board draws in sorting orders of its own above the
@@ -813,6 +935,10 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         tile->walkable = kind.ground;
         tile->walkableFlying = kind.flying;
         tile->isPit = kind.kind == game::Tile::kAbyss;
+        // A pit's optional part, which the tile set's option shows or hides
+        // (the board's layers draw the pit itself).
+        if (kind.kind == game::Tile::kAbyss)
+            Parts::Part(tileObject, game::Tile::kOptionalChildName);
         Go* marker = Parts::Part(tileObject, "Endpoint", Vector3(0, 0, -0.01f));
         parts.Picture<game::px2dSprite>(marker, battle, "endpoint_3");
         marker->SetActive(false);
@@ -1010,6 +1136,15 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     edgeMap.blockHeight = kEdgeBlockSide;
     board.edgeMap = &edgeMap;
 
+    AddEffects(level, {unitBar, pickup, floating});
+
+    return {&rig, &board, templateHolder};
+}
+
+} // namespace
+
+void AddEffects(LiveFile& level, std::initializer_list<TavroEngine::GameObject*> effectPrefabs)
+{
     // The effects: the decorator's root and the pools the effects and the
     // projectiles come from.
     GameObject& effectsObject = level.NewGameObject("Effects");
@@ -1021,7 +1156,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
         game::SpawnReserve& reserve = level.AddBehaviour<game::SpawnReserve>(poolObject);
         reserve.poolName = String::New(pool);
         if (std::string(pool) == game::Unit::kHealthBarPool)
-            for (Go* pooled : {unitBar, pickup, floating})
+            for (Go* pooled : effectPrefabs)
             {
                 auto* entries = pravik::New<game::PrefabPool>();
                 entries->prefab = pooled->get_transform();
@@ -1030,11 +1165,7 @@ Board MakeBoard(LiveFile& level, Parts& parts, Sprites* tiles, Sprites* edges, C
     }
     GameObject& particlesObject = level.NewGameObject("Particles", effectsObject.FindTransform());
     level.AddBehaviour<game::SpriteParticlePool>(particlesObject);
-
-    return {&rig, &board, templateHolder};
 }
-
-} // namespace
 
 bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error)
 {
@@ -1093,6 +1224,8 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     flow.board = &board;
     flow.waveController = &waves;
     flow.hud = hud.controller;
+    flow.nextWaveButton = hud.nextWave;
+    hud.rebuild->GetComponent<game::px2dUIItem>()->SetMessageTarget(LiveFile::Managed<Go>(flowObject));
     flow.cameraRig = &rig;
     flow.hudCamera = LiveFile::Managed<TavroEngine::Camera>(hudCamera);
 

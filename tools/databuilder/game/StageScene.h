@@ -8,9 +8,20 @@
 // 480 x 270 view at 100 pixels a unit around the origin, where the
 // tutorial's holes expect its controls; the board is seen through its own
 // camera, which the rig moves.
+#include <initializer_list>
 #include <string>
 
 class GamePrefabFile;
+class LiveFile;
+namespace TavroEngine
+{
+class GameObject;
+}
+
+// A scene's effects: the decorator and the pools its effects and the
+// projectiles come from, the effects' pool holding the prefabs given (the
+// stage's health bars, bounty coins and rising numbers; the map's none).
+void AddEffects(LiveFile& level, std::initializer_list<TavroEngine::GameObject*> effectPrefabs);
 
 bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std::string& error);
 

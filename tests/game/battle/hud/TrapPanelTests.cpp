@@ -241,6 +241,20 @@ TEST_F(TrapPanelTest, ATierTooltipBesideATrapAtTheScreensLeftEdgeStaysWholeOnThe
     EXPECT_NEAR(moved.y, corner.y + 0.25f, 1e-4f);
 }
 
+// The panel goes before its tooltips' shrink has ended: they go with it,
+// rather than staying half shrunk over the board.
+TEST_F(TrapPanelTest, ATierTooltipGoesWithTheClosedPanel)
+{
+    game::TooltipWindow* tip = TierTooltip();
+    m_Panel->Open(m_Trap, 100000);
+    Advance(0.4);
+    ASSERT_TRUE(tip->get_gameObject()->get_activeSelf());
+    m_Panel->Close(true);
+    Advance(0.3);
+    EXPECT_FALSE(m_Panel->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(tip->get_gameObject()->get_activeSelf());
+}
+
 // Pulled back over its option under the menu's label, the tooltip stands
 // above the label as well, so that the label stays whole.
 TEST_F(TrapPanelTest, ATierTooltipPulledBackOverItsOptionStandsClearOfTheLabel)

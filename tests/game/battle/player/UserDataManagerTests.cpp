@@ -278,6 +278,10 @@ TEST_F(ManagerScene, ADamagedEntryIsKeptAsideLoggedAndStartsAgainWhileTheOthersL
     EXPECT_EQ(log.Count("User data entry '" + EntryPath(0) + "' could not be read"), 1);
     EXPECT_EQ(log.Count(EntryPath(0)), 1); // one error names the file
     EXPECT_EQ(log.Count(EntryPath(0) + ".damaged"), 1);
+    // The reader's reason is a sentence of its own: no second full stop
+    // follows it.
+    EXPECT_EQ(log.Count("no save data.."), 0);
+
     EXPECT_EQ(again->progress->TotalExp, 0);
     EXPECT_EQ(again->progress->DataVersion, 4);
     EXPECT_EQ(again->unlocks->SelectedSpell, 5);

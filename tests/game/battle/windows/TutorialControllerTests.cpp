@@ -126,13 +126,13 @@ TEST_F(TutorialTest, EachStepSetsUpItsOverlayTextAndPermissions)
         {6, "(382 256 29 14)", false, TrapType::None, true, 0.1f, 0.4f, 450},
         {7, "(154 240 172 27)", false, TrapType::None, true, 0, 0, 540},
         {8, "", false, TrapType::None, false, 0, 0, 0},
-        {9, "(116 157 42 42)(116 199 42 42)", false, TrapType::None, true, 0, -0.6f, 540},
+        {9, "(116 157 42 42)(116 199 42 42)", false, TrapType::None, true, 0.6f, -0.35f, 300},
         {10, "(304 10 46 46)", false, TrapType::None, true, 0, 0, 540},
         {11, "(217 129 24 24)", true, TrapType::Crossbow, true, 0, -0.3f, 540},
         {12, "", false, TrapType::None, false, 0, 0, 0},
         {14, "(217 155 24 24)", true, TrapType::Spikes, true, 0, -0.3f, 540},
         {15, "", false, TrapType::None, false, 0, 0, 0},
-        {17, "(175 29 130 20)", false, TrapType::None, true, 0, 0, 540},
+        {17, "(175 36 130 20)", false, TrapType::None, true, 0, 0, 540},
     };
     for (const Case& c : cases)
     {

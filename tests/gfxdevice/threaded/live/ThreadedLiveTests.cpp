@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "runtime/gfxdevice/ComputeTypes.h"
 #include "tests/support/gfx/LiveClient.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/ManyDrawFrame.h"
@@ -123,4 +125,110 @@ TEST(ThreadedLiveFrame, PresentedFramesReadBackAsOnTheDeviceDirectly)
     const std::vector<uint8_t> through = PresentedFrames(*live.client, draws);
     ASSERT_EQ(through.size(), direct.size());
     EXPECT_EQ(DifferingBytes(through, direct), 0);
+}
+
+namespace
+{
+// A kernel whose constant is its one constant buffer: result = source * 2 + add.
+const char kConstantScaleKernel[] = "#version 310 es\n"
+                                    "layout(local_size_x = 4) in;\n"
+                                    "layout(std430, binding = 0) buffer Source { uint source[]; };\n"
+                                    "layout(std430, binding = 1) buffer Result { uint result[]; };\n"
+                                    "layout(std140, binding = 0) uniform Params { uint add; };\n"
+                                    "void main() {\n"
+                                    "    uint i = gl_GlobalInvocationID.x;\n"
+                                    "    result[i] = source[i] * 2u + add;\n"
+                                    "}\n";
+
+HeadlessGLES::Options ComputeOptions()
+{
+    HeadlessGLES::Options options;
+    options.api = 3;
+    options.selectedApi = 5; // the ES 3.2 level, with compute
+    return options;
+}
+
+// One compute pass as a frame's compute work runs it: the program made and
+// its resources resolved, buffers and the constant buffer filled, one
+// dispatch, the result read back, everything let go again.
+std::vector<uint32_t> ComputePass(GfxDevice& device)
+{
+    const std::string text = kConstantScaleKernel;
+    ComputeProgramHandle* program =
+        device.CreateComputeProgram(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    ComputeKernel kernel;
+    ComputeConstantBufferList constantBuffers;
+    ComputeResourceList resources;
+    device.ResolveComputeProgramResources(program, kernel, constantBuffers, resources, false);
+    if (kernel.buffers.size() != 2 || constantBuffers.buffers.size() != 1 ||
+        kernel.constantBufferBindings.size() != 1)
+        return {};
+
+    const uint32_t values[8] = {0, 1, 2, 3, 10, 20, 30, 40};
+    ComputeBufferID source = device.CreateComputeBufferID();
+    ComputeBufferID result = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(source, 8, 4, 0);
+    device.CreateComputeBuffer(result, 8, 4, 0);
+    device.SetComputeBufferData(source, values, sizeof(values));
+
+    int size = constantBuffers.buffers[0].size;
+    int offset = 0;
+    int bindPoint = kernel.constantBufferBindings[0];
+    std::vector<uint8_t> constants(size_t(size), 0);
+    const uint32_t add = 7;
+    std::memcpy(constants.data(), &add, sizeof(add));
+    ConstantBufferHandle constantBuffer;
+    device.CreateComputeConstantBuffers(1, &size, &constantBuffer);
+    device.UpdateComputeConstantBufferData(1, &constantBuffer, 1, constants.size(), constants.data(), &size,
+                                           &offset, &bindPoint);
+
+    const ComputeKernelBuffer& first = kernel.buffers[0];
+    const ComputeKernelBuffer& second = kernel.buffers[1];
+    const bool sourceFirst = first.binding == 0;
+    const ComputeKernelBuffer& input = sourceFirst ? first : second;
+    const ComputeKernelBuffer& output = sourceFirst ? second : first;
+    const ComputeBufferBinding inputBinding{int32_t(source), uint32_t(input.binding), input.counterBinding,
+                                            input.counterOffset};
+    const ComputeBufferBinding outputBinding{int32_t(result), uint32_t(output.binding), output.counterBinding,
+                                             output.counterOffset};
+    ComputeResourceBindings bindings;
+    bindings.buffers = &inputBinding;
+    bindings.bufferCount = 1;
+    bindings.outputs = &outputBinding;
+    bindings.outputCount = 1;
+    device.UpdateComputeResources(bindings);
+    device.DispatchComputeProgram(program, 2, 1, 1);
+    std::vector<uint32_t> read(8, 0xDEADBEEF);
+    device.GetComputeBufferData(result, read.data(), read.size() * 4);
+
+    device.DestroyComputeConstantBuffers(1, &constantBuffer);
+    device.DestroyComputeBuffer(source);
+    device.DestroyComputeBuffer(result);
+    device.DestroyComputeProgram(program);
+    device.FinishRendering();
+    return read;
+}
+} // namespace
+
+// The compute work of a frame gives through the render thread what it gives
+// on the device directly: the commands reach the worker, and the one that
+// reads back waits for it.
+TEST(ThreadedLiveFrame, AComputeDispatchReadsBackAsOnTheDeviceDirectly)
+{
+    std::vector<uint32_t> direct;
+    {
+        LiveDevice live(ComputeOptions(), true);
+        ASSERT_LIVE(live);
+        ASSERT_TRUE(GetGraphicsCapabilities().hasComputeShaders);
+        direct = ComputePass(*live.device);
+    }
+    EXPECT_EQ(direct, (std::vector<uint32_t>{7, 9, 11, 13, 27, 47, 67, 87}));
+
+    for (uint32_t flags : {uint32_t(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags);
+        LiveClient live(ComputeOptions(), flags);
+        ASSERT_NE(live.client, nullptr);
+        EXPECT_EQ(ComputePass(*live.client), direct);
+    }
 }

@@ -1119,6 +1119,236 @@ TEST_F(GUILayout, ChildrenOfOneStyleLayOutAsChildrenOfEqualStylesDo)
             }
 }
 
+// Layouts drawn from a fixed sequence of numbers: blocks of either direction
+// nested three deep, with and without styles of their own (margins, paddings,
+// fixed sizes, stretching), options and spacing, spacers, grids and scroll
+// views, each sized and placed in three frames one after the other (so that
+// what a pass leaves in a block, such as a grown minimum or stretch, is read by
+// the next). Every number each element ends with is folded into one digest per
+// layout, and the digests are those of the layout code as first written: a
+// change of the code's shape must leave every bit where it was.
+class GUILayoutDigests : public GUILayout
+{
+protected:
+    // A linear congruential sequence: the same layouts on every machine.
+    uint32_t Next(uint32_t below)
+    {
+        m_Seed = m_Seed * 1664525u + 1013904223u;
+        return (m_Seed >> 8) % below;
+    }
+    float Length()
+    {
+        const float lengths[] = {0.0f, 4.0f, 7.3f, 8.25f, 10.0f, 12.9f, 20.1f, 31.5f, 64.0f};
+        return lengths[Next(9)];
+    }
+    GUIStyle* RandomStyle()
+    {
+        if (Next(3) == 0)
+            return GUIStyle::get_none();
+        if (m_Styles.size() < 6 || Next(3) == 0)
+        {
+            GUIStyle* style = pravik::New<GUIStyle>();
+            auto edge = [&] { return static_cast<int32_t>(Next(7)); };
+            g_LastStyle->offsets[1] = {edge(), edge(), edge(), edge()};
+            if (Next(2) == 0)
+                g_LastStyle->offsets[2] = {edge(), edge(), edge(), edge()};
+            g_LastStyle->fixedWidth = Next(6) == 0 ? 40.0f : 0.0f;
+            g_LastStyle->fixedHeight = Next(6) == 0 ? 12.5f : 0.0f;
+            g_LastStyle->stretchWidth = Next(3) == 0;
+            g_LastStyle->stretchHeight = Next(3) == 0;
+            m_Styles.push_back(style);
+            return style;
+        }
+        return m_Styles[Next(static_cast<uint32_t>(m_Styles.size()))];
+    }
+    pravik::Array<GUILayoutOption*>* RandomOptions()
+    {
+        if (Next(3) != 0)
+            return nullptr;
+        uint32_t count = 1 + Next(2);
+        auto* options = pravik::Array<GUILayoutOption*>::New(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const GUILayoutOptionKind kinds[] = {
+                GUILayoutOptionKind::FixedWidth,   GUILayoutOptionKind::FixedHeight,
+                GUILayoutOptionKind::MinWidth,     GUILayoutOptionKind::MaxWidth,
+                GUILayoutOptionKind::MinHeight,    GUILayoutOptionKind::MaxHeight,
+                GUILayoutOptionKind::StretchWidth, GUILayoutOptionKind::StretchHeight,
+                GUILayoutOptionKind::Spacing};
+            GUILayoutOptionKind kind = kinds[Next(9)];
+            pravik::Object* value = kind >= GUILayoutOptionKind::StretchWidth
+                                        ? static_cast<pravik::Object*>(pravik::Box(int32_t(Next(3))))
+                                        : static_cast<pravik::Object*>(pravik::Box(Length() * 2.0f));
+            options->Data()[i] = pravik::New<GUILayoutOption>(kind, value);
+        }
+        return options;
+    }
+    GUILayoutElement* RandomElement(int depth)
+    {
+        uint32_t kind = Next(depth < 3 ? 10 : 7);
+        if (kind == 0)
+        {
+            GUILayoutElement* spacer = pravik::New<GUILayoutElement>(Length(), 0.0f, Length(), 0.0f,
+                                                                     GUILayoutBlock::get_spacerStyle());
+            spacer->maxWidth = spacer->minWidth;
+            spacer->maxHeight = spacer->minHeight;
+            spacer->stretchWidth = spacer->stretchHeight = static_cast<int32_t>(Next(2));
+            return spacer;
+        }
+        if (kind == 1)
+        {
+            uint32_t cells = 1 + Next(5);
+            auto* contents = pravik::Array<GUIContent*>::New(cells);
+            for (uint32_t i = 0; i < cells; ++i)
+                contents->Data()[i] = pravik::New<GUIContent>(System::String::New("c"));
+            GUIStyle* style = RandomStyle();
+            return pravik::New<GUIGridElement>(contents, static_cast<int32_t>(1 + Next(3)),
+                                               style == GUIStyle::get_none() ? Style(1) : style,
+                                               RandomOptions());
+        }
+        if (kind < 7)
+        {
+            float minWidth = Length();
+            float minHeight = Length();
+            GUILayoutElement* element =
+                pravik::New<GUILayoutElement>(minWidth, minWidth + Length(), minHeight, minHeight + Length(),
+                                              RandomStyle(), RandomOptions());
+            if (Next(3) == 0)
+                element->stretchWidth = static_cast<int32_t>(Next(3));
+            if (Next(3) == 0)
+                element->stretchHeight = static_cast<int32_t>(Next(3));
+            return element;
+        }
+        GUILayoutBlock* block;
+        if (kind == 9)
+        {
+            auto* view = pravik::New<GUIScrollLayoutBlock>();
+            view->resetCoordinates = true;
+            view->allowHorizontalScroll = Next(3) != 0;
+            view->allowVerticalScroll = Next(3) != 0;
+            view->horizontalScrollbar = Style(2);
+            g_LastStyle->fixedHeight = 10.0f;
+            view->verticalScrollbar = Style(1);
+            g_LastStyle->fixedWidth = 8.0f;
+            view->needsVerticalScrollbar = Next(4) == 0;
+            block = view;
+        }
+        else
+        {
+            block = pravik::New<GUILayoutBlock>();
+        }
+        block->isVertical = Next(2) == 0;
+        block->resetCoordinates = block->resetCoordinates || Next(5) == 0;
+        if (Next(2) == 0)
+            block->set_style(RandomStyle());
+        block->ApplyOptions(RandomOptions());
+        if (Next(4) == 0)
+            block->spacing = Length() * 0.5f;
+        uint32_t count = Next(7);
+        for (uint32_t i = 0; i < count; ++i)
+            block->Add(RandomElement(depth + 1));
+        return block;
+    }
+    // FNV-1a over the bits of every number an element and its children hold.
+    static void Fold(uint64_t& digest, const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            digest = (digest ^ bytes[i]) * 1099511628211ull;
+    }
+    static void Digest(uint64_t& digest, GUILayoutElement* element)
+    {
+        const float limits[] = {element->minWidth, element->maxWidth, element->minHeight, element->maxHeight};
+        const int32_t stretch[] = {element->stretchWidth, element->stretchHeight};
+        Fold(digest, &element->rect, sizeof(Rect));
+        Fold(digest, limits, sizeof(limits));
+        Fold(digest, stretch, sizeof(stretch));
+        auto* block = pravik::As<GUILayoutBlock>(element);
+        if (block == nullptr)
+            return;
+        const float children[] = {block->childMinWidth, block->childMaxWidth, block->childMinHeight,
+                                  block->childMaxHeight};
+        const RectOffsetEdges margin = block->GetMarginEdges();
+        const int32_t counts[] = {block->stretchableCountX,
+                                  block->stretchableCountY,
+                                  margin.left,
+                                  margin.right,
+                                  margin.top,
+                                  margin.bottom};
+        Fold(digest, children, sizeof(children));
+        Fold(digest, counts, sizeof(counts));
+        if (auto* view = pravik::As<GUIScrollLayoutBlock>(element))
+        {
+            const float client[] = {view->calcMinWidth,  view->calcMaxWidth, view->calcMinHeight,
+                                    view->calcMaxHeight, view->clientWidth,  view->clientHeight};
+            const bool bars[] = {view->needsHorizontalScrollbar, view->needsVerticalScrollbar};
+            Fold(digest, client, sizeof(client));
+            Fold(digest, bars, sizeof(bars));
+        }
+        for (int32_t i = 0; i < block->elements->get_Count(); ++i)
+            Digest(digest, block->elements->get_Item(i));
+    }
+    uint64_t LayOut(uint32_t seed)
+    {
+        m_Seed = seed;
+        m_Styles.clear();
+        GUILayoutBlock* root = pravik::New<GUILayoutBlock>();
+        root->isVertical = Next(2) == 0;
+        if (Next(2) == 0)
+            root->set_style(RandomStyle());
+        uint32_t count = 2 + Next(6);
+        for (uint32_t i = 0; i < count; ++i)
+            root->Add(RandomElement(1));
+        uint64_t digest = 14695981039346656037ull;
+        const Rect frames[] = {
+            {2.5f, -1.5f, 15.5f, 12.0f}, {0.0f, 3.0f, 133.3f, 97.7f}, {-4.0f, 0.5f, 600.0f, 450.0f}};
+        for (const Rect& frame : frames)
+        {
+            root->CalcWidth();
+            root->SetHorizontal(frame.x, frame.width);
+            root->CalcHeight();
+            root->SetVertical(frame.y, frame.height);
+            Digest(digest, root);
+        }
+        return digest;
+    }
+    uint32_t m_Seed = 0;
+    std::vector<GUIStyle*> m_Styles;
+};
+
+TEST_F(GUILayoutDigests, EveryLayoutEndsWithTheNumbersItFirstHad)
+{
+    struct Case
+    {
+        uint32_t seed;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {1u, 0xa6408c6e4d061ef5ull},  {2u, 0x49c92efdb31a1739ull},  {3u, 0xf6a6c928c173071cull},
+        {4u, 0xed3937ea9f96bf1full},  {5u, 0xe53bd37dd73d072bull},  {6u, 0x089893f63f7da41full},
+        {7u, 0x4e89744302e18105ull},  {8u, 0xb34a25ffd67004deull},  {9u, 0x41af66b7399632a1ull},
+        {10u, 0x46af110de785c008ull}, {11u, 0x683030d008b2ae7eull}, {12u, 0xdf1929153298212bull},
+        {13u, 0x178273760a16a16eull}, {14u, 0xcfafcf51b4bb7008ull}, {15u, 0xf2caf73c18b6bbaaull},
+        {16u, 0x05375ff3b923eaf3ull}, {17u, 0xaf41ac6ba1b19087ull}, {18u, 0x2a9a9906f99d703cull},
+        {19u, 0xfff244c00c5a6bafull}, {20u, 0x6aa3ae60c39869acull}, {21u, 0x20d0f5aed85313c6ull},
+        {22u, 0x8945dd4175be3af8ull}, {23u, 0x860949388818a9b6ull}, {24u, 0x93cc0d19c1952186ull},
+        {25u, 0xa4bb2af254391ebbull}, {26u, 0xf64ba0cc0f8dafb8ull}, {27u, 0x9fe20ebd0ec11e4dull},
+        {28u, 0xc110cd2f3dc4a525ull}, {29u, 0xb581d5ed6c8bd3afull}, {30u, 0xd76910c6f4605677ull},
+        {31u, 0x89d3244fbace16f0ull}, {32u, 0xcca7557d512efc59ull}, {33u, 0x5082af39cb71fc25ull},
+        {34u, 0x5329bfca2074ecddull}, {35u, 0xe153e3ad45e4272bull}, {36u, 0xb3af0d5ef7fa9fa2ull},
+        {37u, 0x43e9e60222e78b60ull}, {38u, 0x9d344167c44d2698ull}, {39u, 0xfc21886238025a85ull},
+        {40u, 0x51bcfd83e48d4eb4ull}, {41u, 0xa3f046c63550ee06ull}, {42u, 0x8875393488d792faull},
+        {43u, 0xd90bacd20f3e7436ull}, {44u, 0x98ef5a3553429b18ull}, {45u, 0x5cef7ac1e63873beull},
+        {46u, 0x57aa803387b86e55ull}, {47u, 0x2ceeb743d5a9cf2bull}, {48u, 0xdb12993b111421aeull},
+        {49u, 0x8521d778c469fb7eull}, {50u, 0x01821f479d40496aull}, {51u, 0x2ffc26b9e0cea370ull},
+        {52u, 0xafe936a1c40b91f4ull}, {53u, 0x80393d367f5887b8ull}, {54u, 0x3319aa05ff9c6bd1ull},
+        {55u, 0xb4d5efb85378d989ull}, {56u, 0xb31464c9c1a97f1cull}, {57u, 0x866f5b7e3fe50961ull},
+        {58u, 0x0a36b4d757a31912ull}, {59u, 0x0d9fa3285a2337eeull}, {60u, 0x77ac6137e50d8b18ull},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LayOut(c.seed), c.digest) << "layout " << c.seed;
+}
+
 // A scroll view's block: content of 200 x 100 (a vertical block of one
 // 200..300 wide element) in frames of several sizes, with scrollbars 10 wide
 // or high and a margin of 2.

@@ -247,5 +247,87 @@ TEST_F(Scrollbars, HoldingTheTrackPagesEveryFrameUntilTheHandleReachesThePointer
     EXPECT_EQ(bar->m_RepeatRoutine, nullptr) << "the release ends the paging";
 }
 
+// A move along the control's own axis steps its value, up and right upwards
+// unless the direction is reversed; a move across the axis, no move, or a
+// move towards a neighbour its navigation names goes to Selectable (which
+// selects that neighbour). Sliders and scrollbars answer alike.
+TEST_F(Scrollbars, MovesStepSlidersAndScrollbarsAlongTheirAxisAlike)
+{
+    struct Case
+    {
+        SliderDirection direction;
+        NavigationDirection move;
+        int sense; // +1 a step up, -1 a step down, 0 none
+    };
+    using D = SliderDirection;
+    using M = NavigationDirection;
+    const Case cases[] = {
+        {D::TowardsRight, M::Left, -1}, {D::TowardsRight, M::Right, 1}, {D::TowardsRight, M::Up, 0},
+        {D::TowardsRight, M::Down, 0},  {D::TowardsRight, M::None, 0},  {D::TowardsLeft, M::Left, 1},
+        {D::TowardsLeft, M::Right, -1}, {D::TowardsLeft, M::Up, 0},     {D::TowardsLeft, M::Down, 0},
+        {D::TowardsTop, M::Up, 1},      {D::TowardsTop, M::Down, -1},   {D::TowardsTop, M::Left, 0},
+        {D::TowardsTop, M::Right, 0},   {D::TowardsTop, M::None, 0},    {D::TowardsBottom, M::Up, -1},
+        {D::TowardsBottom, M::Down, 1}, {D::TowardsBottom, M::Left, 0}, {D::TowardsBottom, M::Right, 0},
+    };
+    Slider* slider = MakeSlider();
+    slider->set_maximum(10.0f);
+    Scrollbar* bar = MakeScrollbar();
+    GameObject* other = MakeUI("neighbour", Vector2(40, 40), Vector2(-200, 0));
+    other->AddComponent<UIImage>();
+    auto* neighbour = other->AddComponent<Selectable>();
+    Navigation everywhere = slider->get_navigationSettings();
+    everywhere.set_navigationMode(NavigationMode::Explicit);
+    everywhere.set_selectOnLeft(neighbour);
+    everywhere.set_selectOnRight(neighbour);
+    everywhere.set_selectOnUp(neighbour);
+    everywhere.set_selectOnDown(neighbour);
+    const Navigation automatic = slider->get_navigationSettings();
+    for (const Case& c : cases)
+        for (bool neighbours : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "direction " << int(c.direction) << ", move " << int(c.move)
+                                            << (neighbours ? ", with neighbours" : ""));
+            slider->set_slideDirection(c.direction);
+            slider->set_navigationSettings(neighbours ? everywhere : automatic);
+            slider->set_sliderValue(5.0f);
+            bar->set_scrollDirection(c.direction);
+            bar->set_navigationSettings(neighbours ? everywhere : automatic);
+            bar->set_position(0.5f);
+            const int sense = neighbours ? 0 : c.sense;
+
+            m_System->SetSelection(nullptr);
+            slider->OnMove(Move(c.move));
+            EXPECT_EQ(slider->get_sliderValue(), 5.0f + static_cast<float>(sense)) << "slider";
+            // Automatic navigation may pick any control on that side.
+            GameObject* handedTo = c.move != M::None ? other : nullptr;
+            if (neighbours)
+            {
+                EXPECT_EQ(m_System->get_currentSelection(), handedTo) << "slider";
+            }
+
+            m_System->SetSelection(nullptr);
+            bar->OnMove(Move(c.move));
+            EXPECT_EQ(bar->get_position(), sense > 0   ? 0.5f + 0.1f
+                                           : sense < 0 ? 0.5f - 0.1f
+                                                       : 0.5f)
+                << "scrollbar";
+            if (neighbours)
+            {
+                EXPECT_EQ(m_System->get_currentSelection(), handedTo) << "scrollbar";
+            }
+        }
+
+    slider->set_interactionEnabled(false);
+    slider->set_navigationSettings(automatic);
+    slider->set_slideDirection(D::TowardsRight);
+    slider->OnMove(Move(M::Right));
+    EXPECT_EQ(slider->get_sliderValue(), 5.0f) << "a control that takes no input does not step";
+    bar->set_interactionEnabled(false);
+    bar->set_navigationSettings(automatic);
+    bar->set_scrollDirection(D::TowardsTop);
+    bar->OnMove(Move(M::Up));
+    EXPECT_EQ(bar->get_position(), 0.5f) << "a control that takes no input does not step";
+}
+
 } // namespace
 } // namespace ControlsTests
