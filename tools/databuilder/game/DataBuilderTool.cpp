@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/PlayerManagerClasses.h"
 #include "runtime/scripting/ScriptingRuntime.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 #include "tools/databuilder/game/GameScenes.h"
 #include "tools/databuilder/game/SkinAsset.h"

@@ -93,16 +93,16 @@ void Art(Go* root, const char* path, const char* sprite)
 constexpr float kPanelMargin = 24.0f;
 void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
 {
-    // The text as it is drawn: broken into its lines when it wraps.
-    System::String* drawn =
-        label->GetWrapEnabled() ? label->WrapToString(label->GetText()) : label->GetText();
-    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(drawn);
+    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(label->GetText());
     const TavroEngine::Vector3 centre = bounds.get_center(), extents = bounds.get_extents();
     panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
     panel->SetDimensions(
         TavroEngine::Vector2(extents.x * 200.0f + kPanelMargin, extents.y * 200.0f + kPanelMargin));
+    // The panel and the text share their parent: the panel stands where the
+    // text's lines do.
+    const Vector3 text = label->get_transform()->get_localPosition();
     TavroEngine::Transform* back = panel->get_transform();
-    back->set_localPosition(Vector3(centre.x, centre.y, back->get_localPosition().z));
+    back->set_localPosition(Vector3(text.x + centre.x, text.y + centre.y, back->get_localPosition().z));
 }
 
 // A pop-up's button plate, in points: room for its longest label.
@@ -521,12 +521,16 @@ bool GamePrefabFile::Make(const std::string& contentFolder, std::string& error)
         back->get_transform()->set_localPosition(Vector3(0, 0, 0.05f));
         auto* panel = game::WindowPrefabs::AddSprite<game::px2dSlicedSprite>(back, ui);
         panel->SetSpriteByName(String::New("panel"));
+        // On the page's own point: a child keeps its place in the world as it
+        // is parented, and the page has moved.
         Go* text = game::WindowPrefabs::MakeChild(page, "Text");
+        text->get_transform()->set_localPosition(Vector3(0, 0, 0));
         GiveRenderers(text);
+        // The wrap first: the text is formatted into its lines as it is set.
         auto* label = text->AddComponent<game::px2dTextMesh>();
-        label->SetText(String::New(kPageTexts[i]));
         label->SetWrapWidth(kPageWrapWidth);
         label->SetWrapEnabled(true);
+        label->SetText(String::New(kPageTexts[i]));
         Keep(page);
         SizePanelToText(panel, label);
         pages->Data()[i] = page;
