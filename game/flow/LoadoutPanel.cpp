@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -132,6 +133,60 @@ void LoadoutPanel::BuildTrapGrid()
         UnlockCondition* a = TrapCondition(22);
         UnlockCondition* b = TrapCondition(23);
         scrollHint->SetActive((a != nullptr && a->IsMet()) || (b != nullptr && b->IsMet()));
+    }
+    FitGridScroll();
+}
+
+void LoadoutPanel::CellSpan(MenuBuildCard* card, float& low, float& high)
+{
+    TavroEngine::Transform* area = gridScroll->get_transform();
+    TavroEngine::Transform* parent = card->get_transform()->get_parent();
+    const Vector3 centre = card->get_transform()->get_localPosition();
+    const float half = kGridStep * 0.5f;
+    low = std::numeric_limits<float>::infinity();
+    high = -low;
+    for (const Vector3 corner :
+         {Vector3(-half, -half, 0), Vector3(half, -half, 0), Vector3(-half, half, 0), Vector3(half, half, 0)})
+    {
+        const Vector3 at = Live(parent) ? parent->TransformPoint(centre + corner) : centre + corner;
+        const float y = area->InverseTransformPoint(at).y;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+}
+
+void LoadoutPanel::FitGridScroll()
+{
+    if (!Live(gridScroll) || trapCards == nullptr)
+        return;
+    gridScroll->SetValueQuietly(0.0f);
+    float lowest = 0.0f;
+    for (MenuBuildCard* card : *trapCards)
+    {
+        float low, high;
+        CellSpan(card, low, high);
+        lowest = std::min(lowest, low);
+    }
+    gridScroll->SetContentLength(-lowest);
+    gridScroll->SetValueQuietly(0.0f);
+    ClipTrapGrid();
+}
+
+void LoadoutPanel::ClipTrapGrid()
+{
+    if (trapCards == nullptr)
+        return;
+    for (MenuBuildCard* card : *trapCards)
+    {
+        bool inside = true;
+        if (Live(gridScroll))
+        {
+            float low, high;
+            CellSpan(card, low, high);
+            inside = high <= kClipTolerance && low >= -gridScroll->get_VisibleLength() - kClipTolerance;
+        }
+        if (card->get_gameObject()->get_activeSelf() != inside)
+            card->get_gameObject()->SetActive(inside);
     }
 }
 
@@ -436,8 +491,13 @@ px2dBaseSprite* LoadoutPanel::HintSprite()
     return Live(scrollHint) ? scrollHint->GetComponent<px2dBaseSprite>() : nullptr;
 }
 
+// The scroll area moves its content after it announces a new value, and a
+// swipe's inertia and rubber band move it on their own: the clipping follows
+// once a frame.
 void LoadoutPanel::Update()
 {
+    if (Live(gridScroll))
+        ClipTrapGrid();
     // Once the grid is scrolled the hint has done its work.
     if (Live(gridScroll) && std::abs(gridScroll->swipeVelocity) >= kHintScrollSpeed && Live(scrollHint) &&
         scrollHint->get_activeSelf())

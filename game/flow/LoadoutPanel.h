@@ -6,6 +6,10 @@
 // for the last item touched. The bar itself is the HUD's; closing the panel
 // saves it as the player's load-out and brings the unlock notice back.
 //
+// The grid scrolls along its column in the scroll area: the area's origin
+// is the top of its window, the window runs its visible length down from
+// there, and a card shows only while its whole cell lies inside it.
+//
 // Hidden entries: while progression locks the game, a trap or spell that
 // unlocks by clearing the stage being played is not offered here (an empty
 // card in the grid and the slots, left out of the spell list).
@@ -37,6 +41,8 @@ public:
     static constexpr float kGridStep = 0.28f;
     static constexpr float kSpellStep = 0.465f;
     static constexpr float kCardScale = 1.5f;
+    // How far a cell may stand past the scroll window's ends and still show.
+    static constexpr float kClipTolerance = 0.01f;
     static constexpr int32_t kLockedOrder = 231;
     static constexpr float kScrollSeconds = 0.25f;
     static constexpr float kSlamSeconds = 0.1f;
@@ -100,6 +106,12 @@ public:
     void BuildTrapGrid();
     void BuildSpellList();
     void BuildSlotRow();
+    // The scroll area's content length from the grid's cells, then the
+    // clipping.
+    void FitGridScroll();
+    // Shows each grid card whose cell lies in the scroll window, hides the
+    // others; with no scroll area every card shows.
+    void ClipTrapGrid();
     void ShowTrapDetails(int32_t kind);
     void ShowSpellDetails(int32_t spell);
     void RefreshSelection();
@@ -149,6 +161,8 @@ public:
 
 private:
     MenuBuildCard* MakeCard(TavroEngine::Transform* parent);
+    // The lowest and highest y of a card's cell in the scroll area's space.
+    void CellSpan(MenuBuildCard* card, float& low, float& high);
     // Stops the preview's routine and starts it again.
     void RestartPreview();
     px2dBaseSprite* HintSprite();

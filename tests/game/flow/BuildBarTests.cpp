@@ -25,6 +25,7 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
+#include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
@@ -305,6 +306,40 @@ TEST_F(LoadoutScene, TheGridHoldsTheBaseKindsInItsOrderEightToARow)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(m_Loadout->trapCards->Data()[i]->get_gameObject()->get_name()->ToUtf8(),
                   "Item_" + std::to_string(i + 1));
+}
+
+// In a scroll window a row tall the grid's two rows take turns: a card
+// shows while its whole cell lies in the window, and the content runs from
+// the window's top to the foot of the last row.
+TEST_F(LoadoutScene, TheScrollWindowShowsTheCardsWhoseCellsLieInsideIt)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    GameObject* window = MakeGameObject("Scroll", m_Loadout->get_gameObject());
+    GameObject* content = MakeGameObject("Content", window);
+    m_Loadout->trapGrid->set_parent(content->get_transform());
+    m_Loadout->trapGrid->set_localPosition(Vector3(0, -0.27f, 0)); // the first row's top at the window's
+    auto* area = window->AddComponent<game::px2dUIScrollableArea>();
+    area->axis = game::px2dUIScrollAxis::AlongY;
+    area->visibleLength = 0.3f;
+    area->contentContainer = content;
+    m_Loadout->gridScroll = area;
+    m_Loadout->FitGridScroll();
+    EXPECT_NEAR(area->get_ContentLength(), 0.56f, 1e-5f);
+    struct Case
+    {
+        float value;
+        bool firstRow, secondRow;
+    };
+    // Half way each row stands half out of the window.
+    for (const Case& c : {Case{1.0f, false, true}, Case{0.5f, false, false}, Case{0.0f, true, false}})
+    {
+        area->SetValue(c.value);
+        m_Loadout->Update(); // the frame's clipping
+        for (int32_t i = 0; i < m_Loadout->trapCards->get_Length(); ++i)
+            EXPECT_EQ(m_Loadout->trapCards->Data()[i]->get_gameObject()->get_activeSelf(),
+                      i < 8 ? c.firstRow : c.secondRow)
+                << "card " << i << " at value " << c.value;
+    }
 }
 
 TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)

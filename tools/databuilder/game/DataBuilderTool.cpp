@@ -83,7 +83,14 @@ int main(int argc, char** argv)
         ShutdownEngine();
         return written ? 0 : 1;
     }
-    SampleLevels levels = cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
+    const std::string contentFolder = sources.contentFolder;
+    SampleLevels levels =
+        cube ? CubeFixtureLevels()
+             : SampleLevels{
+                   GameScenePaths(),
+                   [contentFolder](const std::string& folder, SampleAssetIndex& assets, std::string& error)
+                   { return WriteGameLevels(folder, contentFolder, assets, error); },
+                   true};
     levels.metalFirst = metal;
     bool built = BuildSampleData(dataFolder, sources, levels, error);
     if (!built)
