@@ -232,8 +232,9 @@ bool AsyncResourceUploader::Upload(AsyncUploadRequest& request)
     auto upload2D =
         [&](TextureID texture, const uint8_t* data, int64_t size, int width, int height, TextureFormat format)
     {
-        bool uploaded = g_AsyncUploadTextures->UploadTexture2D(texture, data, size, width, height, request.mipCount,
-                                                                format, request.uploadFlags, usage, colorSpace);
+        bool uploaded =
+            g_AsyncUploadTextures->UploadTexture2D(texture, data, size, width, height, request.mipCount,
+                                                   format, request.uploadFlags, usage, colorSpace);
         setParams(texture);
         return uploaded;
     };
@@ -267,10 +268,9 @@ bool AsyncResourceUploader::Upload(AsyncUploadRequest& request)
     }
     case kTexDimCube:
     {
-        const bool uploaded =
-            g_AsyncUploadTextures->UploadCubemap(request.texture, request.stored, request.imageSize * request.imageCount,
-                                                 request.imageSize, request.width, request.mipCount, request.format,
-                                                 request.uploadFlags, colorSpace);
+        const bool uploaded = g_AsyncUploadTextures->UploadCubemap(
+            request.texture, request.stored, request.imageSize * request.imageCount, request.imageSize,
+            request.width, request.mipCount, request.format, request.uploadFlags, colorSpace);
         setParams(request.texture);
         return uploaded;
     }

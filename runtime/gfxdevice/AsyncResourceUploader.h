@@ -82,8 +82,8 @@ class IAsyncUploadTextures
 {
 public:
     virtual ~IAsyncUploadTextures() = default;
-    virtual bool UploadTexture2D(TextureID, const uint8_t*, int64_t, int, int, int, TextureFormat, uint32_t, int,
-                                 int)
+    virtual bool UploadTexture2D(TextureID, const uint8_t*, int64_t, int, int, int, TextureFormat, uint32_t,
+                                 int, int)
     {
         return false;
     }

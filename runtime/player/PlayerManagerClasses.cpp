@@ -33,8 +33,8 @@
 #include "runtime/player/NativePlugins.h"
 #include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
-#include "runtime/player/PlayerApplicationBindingHooks.h"
-#include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerApplicationPlatform.h"
+#include "runtime/player/PlayerDebugPlatform.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -90,8 +90,8 @@ void InstallPlayerHooks()
     SetGraphicsModules(&g_GraphicsModules);
     InstallAudioPluginSource();
     InstallAssetBundleBuildChecks();
-    InstallPlayerApplicationBindingHooks();
-    InstallPlayerDebugBindingHooks();
+    InstallPlayerApplicationPlatform();
+    InstallPlayerDebugPlatform();
     InstallPhysicsLoopHooks();
     InstallLoadingAsyncUploader();
     InstallParticlesLoopHooks();

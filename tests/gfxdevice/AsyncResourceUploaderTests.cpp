@@ -155,9 +155,11 @@ private:
     struct RecordingTextures : IAsyncUploadTextures
     {
         bool UploadTexture2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height,
-                             int mipCount, TextureFormat format, uint32_t flags, int usage, int colorSpace) override
+                             int mipCount, TextureFormat format, uint32_t flags, int usage,
+                             int colorSpace) override
         {
-            return RecordUpload(texture, data, size, width, height, mipCount, format, flags, usage, colorSpace);
+            return RecordUpload(texture, data, size, width, height, mipCount, format, flags, usage,
+                                colorSpace);
         }
     } m_Textures;
 };

@@ -195,8 +195,8 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundAnimationValue& 
         if (position >= 0)
         {
             Vector4f emission = sheet.GetVector(position);
-            GetRendererLighting().SetRendererEmission(*renderer,
-                                                      ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
+            GetRendererLighting().SetRendererEmission(
+                *renderer, ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
         }
     }
 }

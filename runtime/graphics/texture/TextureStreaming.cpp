@@ -12,13 +12,15 @@ namespace
 class UploadTextures final : public IAsyncUploadTextures
 {
 public:
-    bool UploadTexture2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height, int mipCount,
-                         TextureFormat format, uint32_t uploadFlags, int usageClass, int colorSpace) override
+    bool UploadTexture2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height,
+                         int mipCount, TextureFormat format, uint32_t uploadFlags, int usageClass,
+                         int colorSpace) override
     {
         if (GetRealGfxDevice() == nullptr)
             return false;
         return UploadTexture2DToDevice(texture, data, size, width, height, mipCount, format, uploadFlags,
-                                       usageClass, colorSpace, Texture::GetMasterTextureLimit(), GetGfxDevice());
+                                       usageClass, colorSpace, Texture::GetMasterTextureLimit(),
+                                       GetGfxDevice());
     }
     bool UploadCubemap(TextureID texture, const uint8_t* data, int64_t size, int64_t faceSize, int width,
                        int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace) override

@@ -6,10 +6,10 @@
 // The record of one touch as scripts receive it, byte for byte.
 constexpr int kScriptTouchRecordSize = 68;
 
-class TouchBindingHooks
+class ITouchSource
 {
 public:
-    virtual ~TouchBindingHooks() = default;
+    virtual ~ITouchSource() = default;
     virtual uint32_t GetTouchCount();
     // Copies the record of touch `index` (below the count) into `record`;
     // false when the slot cannot be read.
@@ -18,5 +18,5 @@ public:
 };
 
 // Null restores the defaults; the caller keeps ownership.
-void SetTouchBindingHooks(TouchBindingHooks* hooks);
-TouchBindingHooks& GetTouchBindingHooks();
+void SetTouchSource(ITouchSource* implementation);
+ITouchSource& GetTouchSource();

@@ -7,26 +7,26 @@
 #include <string>
 
 #include "platform-ios/DeviceInfo.h"
-#include "platform-ios/ShellBindingHooks.h"
+#include "platform-ios/ShellScriptPlatform.h"
 #include "platform-ios/SystemInfo.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/DeviceFacts.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UserDefaults.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
 {
-TEST(ShellBindingHooks, PreferencesLiveInTheUserDefaultsAcrossAReopen)
+TEST(ShellScriptPlatform, PreferencesLiveInTheUserDefaultsAcrossAReopen)
 {
     TemporaryFolder folder;
     UIKitUserDefaults::CloseStandard();
     UIKitSetFolderOverride(kUIKitFolderConfig, folder.Path().c_str());
-    InstallShellBindingHooks();
-    PlayerPrefsBindingHooks& prefs = GetPlayerPrefsBindingHooks();
+    InstallShellScriptPlatform();
+    IPlayerPrefsStore& prefs = GetPlayerPrefsStore();
     EXPECT_TRUE(prefs.SetInt("a@b", 5));
     EXPECT_TRUE(prefs.SetString("empty", ""));
     prefs.Save();
@@ -39,25 +39,25 @@ TEST(ShellBindingHooks, PreferencesLiveInTheUserDefaultsAcrossAReopen)
     prefs.DeleteAll();
     EXPECT_FALSE(prefs.HasKey("a@b"));
 
-    TouchBindingHooks& touches = GetTouchBindingHooks();
+    ITouchSource& touches = GetTouchSource();
     EXPECT_EQ(touches.GetTouchCount(), 0u);
     unsigned char record[kScriptTouchRecordSize];
     EXPECT_FALSE(touches.GetTouch(0, record));
 
-    SetPlayerPrefsBindingHooks(nullptr);
-    SetTouchBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
+    SetTouchSource(nullptr);
     UIKitUserDefaults::CloseStandard();
     UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
 }
 
-TEST(ShellApplicationBindingHooks, DeviceFactsComeFromThePlatform)
+TEST(ShellApplicationPlatform, DeviceFactsComeFromThePlatform)
 {
     TemporaryFolder folder;
     UIKitSetFolderOverride(kUIKitFolderConfig, folder.Path().c_str());
     UIKitSetMachineModelOverride("iPhone7,2");
     ResetDeviceInfoCachesForTesting();
-    InstallShellApplicationBindingHooks();
-    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    InstallShellApplicationPlatform();
+    IApplicationPlatform& hooks = GetApplicationPlatform();
 
     const std::string architecture = UIKitMachineArchitecture();
     struct Fact
@@ -90,20 +90,19 @@ TEST(ShellApplicationBindingHooks, DeviceFactsComeFromThePlatform)
     EXPECT_EQ(hooks.GetScreenWidth(), 0);
     EXPECT_FALSE(hooks.SupportsRenderTextures());
 
-    SetApplicationBindingHooks(nullptr);
-    EXPECT_EQ(GetApplicationBindingHooks().GetDeviceModel(), "");
-    EXPECT_EQ(GetApplicationBindingHooks().GetSystemLanguage(),
-              ApplicationBindingHooks::kSystemLanguageUnknown);
+    SetApplicationPlatform(nullptr);
+    EXPECT_EQ(GetApplicationPlatform().GetDeviceModel(), "");
+    EXPECT_EQ(GetApplicationPlatform().GetSystemLanguage(), IApplicationPlatform::kSystemLanguageUnknown);
     UIKitSetMachineModelOverride(nullptr);
     ResetDeviceInfoCachesForTesting();
     UIKitSetFolderOverride(kUIKitFolderConfig, nullptr);
 }
 
-TEST(ShellApplicationBindingHooks, RequestedURLsAreRecordedInOrderAndNothingIsOpened)
+TEST(ShellApplicationPlatform, RequestedURLsAreRecordedInOrderAndNothingIsOpened)
 {
     ClearShellOpenedURLs();
-    InstallShellApplicationBindingHooks();
-    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    InstallShellApplicationPlatform();
+    IApplicationPlatform& hooks = GetApplicationPlatform();
     hooks.OpenURL("https://example.org/a?b=1");
     hooks.OpenURL("");
     hooks.OpenURL(nullptr);
@@ -120,8 +119,8 @@ TEST(ShellApplicationBindingHooks, RequestedURLsAreRecordedInOrderAndNothingIsOp
 
     ClearShellOpenedURLs();
     EXPECT_TRUE(GetShellOpenedURLs().empty());
-    SetApplicationBindingHooks(nullptr);
-    GetApplicationBindingHooks().OpenURL("ignored"); // the neutral answers record nothing
+    SetApplicationPlatform(nullptr);
+    GetApplicationPlatform().OpenURL("ignored"); // the neutral answers record nothing
     EXPECT_TRUE(GetShellOpenedURLs().empty());
 }
 } // namespace

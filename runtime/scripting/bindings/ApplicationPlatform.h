@@ -23,12 +23,12 @@ static_assert(sizeof(ScreenResolutionRecord) == 12);
 // is requested or opened, the language is unknown (42), the network is not
 // reachable, there are no resources, the screen is 0 x 0 and the device can
 // render to no texture.
-class ApplicationBindingHooks
+class IApplicationPlatform
 {
 public:
     static constexpr int32_t kSystemLanguageUnknown = 42;
 
-    virtual ~ApplicationBindingHooks() = default;
+    virtual ~IApplicationPlatform() = default;
 
     // Application.
     virtual void RequestQuit() {}
@@ -97,9 +97,9 @@ public:
 };
 
 // Null restores the neutral answers. The caller keeps ownership and must
-// uninstall before destroying the hooks. Installing forgets the device facts
+// uninstall before destroying the implementation. Installing forgets the device facts
 // the natives cached.
-void SetApplicationBindingHooks(ApplicationBindingHooks* hooks);
-ApplicationBindingHooks& GetApplicationBindingHooks();
+void SetApplicationPlatform(IApplicationPlatform* implementation);
+IApplicationPlatform& GetApplicationPlatform();
 // Counts the installations; cached facts belong to one count.
-uint32_t GetApplicationBindingHooksInstallCount();
+uint32_t GetApplicationPlatformInstallCount();

@@ -5,7 +5,7 @@
 
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/PlayerApplicationBindingHooks.h"
+#include "runtime/player/PlayerApplicationPlatform.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/shaders/ProceduralMaterialModule.h"
@@ -19,9 +19,9 @@ template <class T> T* MakeManager(ManagerSlot slot)
     return manager;
 }
 
-TEST(PlayerApplicationBindingHooks, QuitSetsTheInputManagersFlag)
+TEST(PlayerApplicationPlatform, QuitSetsTheInputManagersFlag)
 {
-    PlayerApplicationBindingHooks hooks;
+    PlayerApplicationPlatform hooks;
     hooks.RequestQuit(); // no input manager yet: nothing to set
     InputManager* input = MakeManager<InputManager>(kManagerInputManager);
     hooks.RequestQuit();
@@ -30,9 +30,9 @@ TEST(PlayerApplicationBindingHooks, QuitSetsTheInputManagersFlag)
     DeleteObjectLocked(input);
 }
 
-TEST(PlayerApplicationBindingHooks, ResourcesAreTheManagersEntriesUnderTheLowerCasePath)
+TEST(PlayerApplicationPlatform, ResourcesAreTheManagersEntriesUnderTheLowerCasePath)
 {
-    PlayerApplicationBindingHooks hooks;
+    PlayerApplicationPlatform hooks;
     dynamic_array<int32_t> found(kMemTempAlloc);
     hooks.FindResources("prefabs/player", found); // no resource manager: nothing
     EXPECT_TRUE(found.empty());
@@ -57,9 +57,9 @@ public:
     int waits = 0;
 };
 
-TEST(PlayerApplicationBindingHooks, ResourceLoadsFinishThePublishedProceduralMaterials)
+TEST(PlayerApplicationPlatform, ResourceLoadsFinishThePublishedProceduralMaterials)
 {
-    PlayerApplicationBindingHooks hooks;
+    PlayerApplicationPlatform hooks;
     hooks.FinishProceduralMaterials(); // no module: nothing to wait for
     CountingProceduralMaterials procedural;
     SetProceduralMaterialModule(&procedural);
@@ -69,9 +69,9 @@ TEST(PlayerApplicationBindingHooks, ResourceLoadsFinishThePublishedProceduralMat
     EXPECT_EQ(procedural.updates, 0);
 }
 
-TEST(PlayerApplicationBindingHooks, WithoutScreenOrDeviceTheAnswersAreNeutral)
+TEST(PlayerApplicationPlatform, WithoutScreenOrDeviceTheAnswersAreNeutral)
 {
-    PlayerApplicationBindingHooks hooks;
+    PlayerApplicationPlatform hooks;
     dynamic_array<ScreenResolutionRecord> modes(kMemTempAlloc);
     hooks.GetResolutions(modes);
     EXPECT_TRUE(modes.empty());

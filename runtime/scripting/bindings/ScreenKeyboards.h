@@ -8,10 +8,10 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 
-class KeyboardBindingHooks
+class IScreenKeyboards
 {
 public:
-    virtual ~KeyboardBindingHooks() = default;
+    virtual ~IScreenKeyboards() = default;
     // Opens the shell keyboard with these settings; null when there is none.
     virtual void* Create(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
                          const char* text, const char* placeholder);
@@ -26,8 +26,8 @@ public:
 };
 
 // Null restores the defaults; the caller keeps ownership.
-void SetKeyboardBindingHooks(KeyboardBindingHooks* hooks);
-KeyboardBindingHooks& GetKeyboardBindingHooks();
+void SetScreenKeyboards(IScreenKeyboards* implementation);
+IScreenKeyboards& GetScreenKeyboards();
 
 // Frees the keyboard records the collector released off the main thread; the
 // keyboard natives call it on the main thread before their own work.

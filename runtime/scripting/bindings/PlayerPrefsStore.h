@@ -7,10 +7,10 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 
-class PlayerPrefsBindingHooks
+class IPlayerPrefsStore
 {
 public:
-    virtual ~PlayerPrefsBindingHooks() = default;
+    virtual ~IPlayerPrefsStore() = default;
     // Keys arrive as the script wrote them (UTF-8); the store maps them.
     virtual bool SetInt(std::string_view key, int32_t value);
     virtual bool SetFloat(std::string_view key, float value);
@@ -25,5 +25,5 @@ public:
 };
 
 // Null restores the defaults; the caller keeps ownership.
-void SetPlayerPrefsBindingHooks(PlayerPrefsBindingHooks* hooks);
-PlayerPrefsBindingHooks& GetPlayerPrefsBindingHooks();
+void SetPlayerPrefsStore(IPlayerPrefsStore* implementation);
+IPlayerPrefsStore& GetPlayerPrefsStore();

@@ -1,4 +1,4 @@
-#include "platform-ios/ShellBindingHooks.h"
+#include "platform-ios/ShellScriptPlatform.h"
 
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
@@ -6,16 +6,16 @@
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/player/PlayerApplicationBindingHooks.h"
-#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/player/PlayerApplicationPlatform.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
+#include "runtime/scripting/bindings/ScreenKeyboards.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 
 static_assert(sizeof(Touch) == kScriptTouchRecordSize, "scripts receive the shell's touch record unchanged");
 
 namespace
 {
-class ShellTouchBindingHooks final : public TouchBindingHooks
+class ShellTouchSource final : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return ::GetTouchCount(); }
@@ -26,7 +26,7 @@ public:
     bool IsMultiTouchEnabled() override { return ::IsMultiTouchEnabled(); }
 };
 
-class ShellPlayerPrefsBindingHooks final : public PlayerPrefsBindingHooks
+class ShellPlayerPrefsStore final : public IPlayerPrefsStore
 {
 public:
     bool SetInt(std::string_view key, int32_t value) override { return PlayerPrefs::SetInt(key, value); }
@@ -54,7 +54,7 @@ public:
 };
 
 // Each managed keyboard gets the engine's keyboard object of the shell.
-class ShellKeyboardBindingHooks final : public KeyboardBindingHooks
+class ShellScreenKeyboards final : public IScreenKeyboards
 {
 public:
     void* Create(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
@@ -87,7 +87,7 @@ ShellOpenedURLList& OpenedURLs()
 
 // The player answers everything the engine knows; the device's own facts
 // come from the shell's system queries.
-class ShellApplicationBindingHooks final : public PlayerApplicationBindingHooks
+class ShellApplicationPlatform final : public PlayerApplicationPlatform
 {
 public:
     void OpenURL(const char* url) override
@@ -104,22 +104,22 @@ public:
     EngineString GetDeviceUniqueIdentifier() override { return ::GetDeviceUniqueIdentifier(); }
 };
 
-ShellTouchBindingHooks g_TouchHooks;
-ShellPlayerPrefsBindingHooks g_PrefsHooks;
-ShellKeyboardBindingHooks g_KeyboardHooks;
-ShellApplicationBindingHooks g_ApplicationHooks;
+ShellTouchSource g_TouchHooks;
+ShellPlayerPrefsStore g_PrefsHooks;
+ShellScreenKeyboards g_KeyboardHooks;
+ShellApplicationPlatform g_ApplicationHooks;
 } // namespace
 
-void InstallShellBindingHooks()
+void InstallShellScriptPlatform()
 {
-    SetTouchBindingHooks(&g_TouchHooks);
-    SetPlayerPrefsBindingHooks(&g_PrefsHooks);
-    SetKeyboardBindingHooks(&g_KeyboardHooks);
+    SetTouchSource(&g_TouchHooks);
+    SetPlayerPrefsStore(&g_PrefsHooks);
+    SetScreenKeyboards(&g_KeyboardHooks);
 }
 
-void InstallShellApplicationBindingHooks()
+void InstallShellApplicationPlatform()
 {
-    SetApplicationBindingHooks(&g_ApplicationHooks);
+    SetApplicationPlatform(&g_ApplicationHooks);
 }
 
 const ShellOpenedURLList& GetShellOpenedURLs()

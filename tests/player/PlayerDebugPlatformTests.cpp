@@ -5,33 +5,33 @@
 #include <csignal>
 
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace
 {
 // The player's start-up (the tests' own) installed its hooks.
-TEST(PlayerDebugBindingHooks, TheDebugFlagIsTheBuildSettingsAndFalseWithoutThem)
+TEST(PlayerDebugPlatform, TheDebugFlagIsTheBuildSettingsAndFalseWithoutThem)
 {
     ASSERT_EQ(GetBuildSettingsPtr(), nullptr);
-    EXPECT_FALSE(GetDebugBindingHooks().IsDebugBuild());
+    EXPECT_FALSE(GetDebugPlatform().IsDebugBuild());
 
     BuildSettings settings(kMemBaseObject, kCreateObjectFromNonMainThread);
     SetManagerPtrInTable(kManagerBuildSettings, &settings);
-    EXPECT_TRUE(GetDebugBindingHooks().IsDebugBuild());
+    EXPECT_TRUE(GetDebugPlatform().IsDebugBuild());
     settings.isDebugBuild = false;
-    EXPECT_FALSE(GetDebugBindingHooks().IsDebugBuild());
+    EXPECT_FALSE(GetDebugPlatform().IsDebugBuild());
     SetManagerPtrInTable(kManagerBuildSettings, nullptr);
 }
 
-TEST(PlayerDebugBindingHooksDeathTest, AnUnhandledExceptionEndsTheProcessAbnormally)
+TEST(PlayerDebugPlatformDeathTest, AnUnhandledExceptionEndsTheProcessAbnormally)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto end = []
     {
         rlimit noCore{0, 0}; // the trap leaves no core file behind
         setrlimit(RLIMIT_CORE, &noCore);
-        GetDebugBindingHooks().EndOnUnhandledException();
+        GetDebugPlatform().EndOnUnhandledException();
     };
     EXPECT_EXIT(end(), testing::KilledBySignal(SIGILL), "");
 }

@@ -1,11 +1,11 @@
-#include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerDebugPlatform.h"
 
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace
 {
-class PlayerDebugBindingHooks final : public DebugBindingHooks
+class PlayerDebugPlatform final : public IDebugPlatform
 {
 public:
     // False until the build settings are loaded.
@@ -19,10 +19,10 @@ public:
     [[noreturn]] void EndOnUnhandledException() override { __builtin_trap(); }
 };
 
-PlayerDebugBindingHooks g_DebugBindingHooks;
+PlayerDebugPlatform g_DebugPlatform;
 } // namespace
 
-void InstallPlayerDebugBindingHooks()
+void InstallPlayerDebugPlatform()
 {
-    SetDebugBindingHooks(&g_DebugBindingHooks);
+    SetDebugPlatform(&g_DebugPlatform);
 }

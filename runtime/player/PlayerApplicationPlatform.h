@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 
 // The player's answers to the application, resource, screen and device
 // natives: the input manager's quit flag, the screenshot request, the frame
@@ -9,7 +9,7 @@
 // knows (language, reachability, URLs, the system and the device's names)
 // keep their neutral answers here; the shell derives from this class to give
 // them. Installed by the player's start-up once every class is initialized.
-class PlayerApplicationBindingHooks : public ApplicationBindingHooks
+class PlayerApplicationPlatform : public IApplicationPlatform
 {
 public:
     void RequestQuit() override;
@@ -38,4 +38,4 @@ public:
 };
 
 // Installs the player's hooks (the shell may install its own in their place).
-void InstallPlayerApplicationBindingHooks();
+void InstallPlayerApplicationPlatform();

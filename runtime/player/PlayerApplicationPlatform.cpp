@@ -1,4 +1,4 @@
-#include "runtime/player/PlayerApplicationBindingHooks.h"
+#include "runtime/player/PlayerApplicationPlatform.h"
 
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
@@ -12,7 +12,7 @@
 
 namespace
 {
-PlayerApplicationBindingHooks g_ApplicationBindingHooks;
+PlayerApplicationPlatform g_ApplicationPlatform;
 
 // Without a device nothing renders to textures.
 GraphicsCapabilities* DeviceCapabilities()
@@ -21,23 +21,23 @@ GraphicsCapabilities* DeviceCapabilities()
 }
 } // namespace
 
-void PlayerApplicationBindingHooks::RequestQuit()
+void PlayerApplicationPlatform::RequestQuit()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetQuitRequested(true);
 }
 
-void PlayerApplicationBindingHooks::RequestScreenshot(const char* fileName, int32_t superSize)
+void PlayerApplicationPlatform::RequestScreenshot(const char* fileName, int32_t superSize)
 {
     ::RequestScreenshot(fileName, superSize);
 }
 
-void PlayerApplicationBindingHooks::SetTargetFrameRate(int32_t rate)
+void PlayerApplicationPlatform::SetTargetFrameRate(int32_t rate)
 {
     ::SetTargetFrameRate(rate);
 }
 
-void PlayerApplicationBindingHooks::FindResources(const char* path, dynamic_array<int32_t>& instanceIDs)
+void PlayerApplicationPlatform::FindResources(const char* path, dynamic_array<int32_t>& instanceIDs)
 {
     ResourceManager* resources = GetResourceManager();
     if (resources == nullptr)
@@ -47,19 +47,19 @@ void PlayerApplicationBindingHooks::FindResources(const char* path, dynamic_arra
         instanceIDs.push_back(entry->second.GetInstanceID());
 }
 
-void PlayerApplicationBindingHooks::PreloadResourceDependencies(int32_t instanceID)
+void PlayerApplicationPlatform::PreloadResourceDependencies(int32_t instanceID)
 {
     if (ResourceManager* resources = GetResourceManager())
         resources->PreloadDependencies(instanceID);
 }
 
-void PlayerApplicationBindingHooks::FinishProceduralMaterials()
+void PlayerApplicationPlatform::FinishProceduralMaterials()
 {
     if (IProceduralMaterialModule* procedural = GetProceduralMaterialModule())
         procedural->WaitForCompletion();
 }
 
-void PlayerApplicationBindingHooks::GetResolutions(dynamic_array<ScreenResolutionRecord>& resolutions)
+void PlayerApplicationPlatform::GetResolutions(dynamic_array<ScreenResolutionRecord>& resolutions)
 {
     ScreenManager* screen = GetScreenManager();
     if (screen == nullptr)
@@ -70,86 +70,86 @@ void PlayerApplicationBindingHooks::GetResolutions(dynamic_array<ScreenResolutio
         resolutions.push_back(ScreenResolutionRecord{mode.width, mode.height, mode.refreshRate});
 }
 
-void PlayerApplicationBindingHooks::RequestResolution(int32_t width, int32_t height, bool fullScreen,
-                                                      int32_t refreshRate)
+void PlayerApplicationPlatform::RequestResolution(int32_t width, int32_t height, bool fullScreen,
+                                                  int32_t refreshRate)
 {
     if (ScreenManager* screen = GetScreenManager())
         screen->RequestResolution(width, height, fullScreen, refreshRate);
 }
 
-int32_t PlayerApplicationBindingHooks::GetScreenWidth()
+int32_t PlayerApplicationPlatform::GetScreenWidth()
 {
     ScreenManager* screen = GetScreenManager();
     return screen != nullptr ? screen->GetWidth() : 0;
 }
 
-int32_t PlayerApplicationBindingHooks::GetScreenHeight()
+int32_t PlayerApplicationPlatform::GetScreenHeight()
 {
     ScreenManager* screen = GetScreenManager();
     return screen != nullptr ? screen->GetHeight() : 0;
 }
 
-float PlayerApplicationBindingHooks::GetScreenDPI()
+float PlayerApplicationPlatform::GetScreenDPI()
 {
     ScreenManager* screen = GetScreenManager();
     return screen != nullptr ? screen->GetDPI() : 0.0f;
 }
 
-bool PlayerApplicationBindingHooks::IsFullScreen()
+bool PlayerApplicationPlatform::IsFullScreen()
 {
     ScreenManager* screen = GetScreenManager();
     return screen != nullptr && screen->IsFullScreen();
 }
 
-int32_t PlayerApplicationBindingHooks::GetScreenOrientation()
+int32_t PlayerApplicationPlatform::GetScreenOrientation()
 {
     ScreenManager* screen = GetScreenManager();
     return screen != nullptr ? screen->GetScreenOrientation() : int32_t(kOrientationUnknown);
 }
 
-void PlayerApplicationBindingHooks::SetSleepTimeout(int32_t seconds)
+void PlayerApplicationPlatform::SetSleepTimeout(int32_t seconds)
 {
     if (ScreenManager* screen = GetScreenManager())
         screen->SetSleepTimeout(seconds);
 }
 
-int32_t PlayerApplicationBindingHooks::GetGraphicsDeviceType()
+int32_t PlayerApplicationPlatform::GetGraphicsDeviceType()
 {
     return GfxDeviceExists() ? int32_t(GetGfxDevice().GetRenderer()) : 0;
 }
 
-int32_t PlayerApplicationBindingHooks::GetGraphicsShaderLevel()
+int32_t PlayerApplicationPlatform::GetGraphicsShaderLevel()
 {
     GraphicsCapabilities* caps = DeviceCapabilities();
     return caps != nullptr ? caps->shaderLevel : 0;
 }
 
-bool PlayerApplicationBindingHooks::SupportsRenderTextures()
+bool PlayerApplicationPlatform::SupportsRenderTextures()
 {
     GraphicsCapabilities* caps = DeviceCapabilities();
     return caps != nullptr && caps->hasRenderToTexture;
 }
 
-int32_t PlayerApplicationBindingHooks::GetNPOTRenderTextureSupport()
+int32_t PlayerApplicationPlatform::GetNPOTRenderTextureSupport()
 {
     GraphicsCapabilities* caps = DeviceCapabilities();
     return caps != nullptr ? caps->npotRenderTextureSupport : 0;
 }
 
-bool PlayerApplicationBindingHooks::SupportsComputeShaders()
+bool PlayerApplicationPlatform::SupportsComputeShaders()
 {
     GraphicsCapabilities* caps = DeviceCapabilities();
     return caps != nullptr && caps->hasComputeShaders;
 }
 
-bool PlayerApplicationBindingHooks::SupportsRenderTextureFormat(int32_t format)
+bool PlayerApplicationPlatform::SupportsRenderTextureFormat(int32_t format)
 {
     GraphicsCapabilities* caps = DeviceCapabilities();
     return caps != nullptr && format >= 0 && format < kRenderTextureFormatSlotCount &&
            caps->supportsRenderTextureFormat[format] != 0;
 }
 
-void InstallPlayerApplicationBindingHooks()
+void InstallPlayerApplicationPlatform()
 {
-    SetApplicationBindingHooks(&g_ApplicationBindingHooks);
+    SetApplicationPlatform(&g_ApplicationPlatform);
 }

@@ -5,4 +5,4 @@
 // caught on the main thread ends the process at once, abnormally and without
 // clean-up. Installed by the player's start-up once every class is
 // initialized.
-void InstallPlayerDebugBindingHooks();
+void InstallPlayerDebugPlatform();
