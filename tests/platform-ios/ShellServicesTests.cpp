@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform-ios/DeviceInfo.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/ShellServices.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UIKitReport.h"

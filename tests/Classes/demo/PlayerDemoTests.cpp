@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "game/battle/traps/Trap.h"
 #include "game/battle/traps/TrapSpawnTable.h"
 #include "game/battle/units/Unit.h"

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "game/battle/board/Tile.h"
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"

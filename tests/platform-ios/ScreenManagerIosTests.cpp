@@ -4,7 +4,7 @@
 
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/LowerResBlitTexture.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/SystemInfo.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"

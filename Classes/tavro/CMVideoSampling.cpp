@@ -1,4 +1,4 @@
-#include "Classes/Tavro/CMVideoSampling.h"
+#include "Classes/tavro/CMVideoSampling.h"
 
 #include "platform/uikit/UIKitCapture.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/ui/OrientationSupport.h"
 
 #include <cmath>
 #include <cstdio>

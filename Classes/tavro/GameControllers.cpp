@@ -1,4 +1,4 @@
-#include "Classes/Tavro/GameControllers.h"
+#include "Classes/tavro/GameControllers.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 
 #include <utility>
 
@@ -56,7 +56,7 @@ int32_t OrientationForShape(int32_t width, int32_t height, int32_t orientation)
     return orientation;
 }
 
-class IPhonePlayerPlatform : public IPlayerPlatform
+class IosPlayerPlatform : public IPlayerPlatform
 {
 public:
     ScreenManager* CreateScreenManager() override { return TavroNew<ScreenManagerIPhone>(kMemManager); }
@@ -79,7 +79,7 @@ public:
     void ShutdownHardwareStatistics() override { HardwareInfoReporter::Get().Shutdown(); }
 };
 
-IPhonePlayerPlatform g_Platform;
+IosPlayerPlatform g_Platform;
 } // namespace
 
 IPhoneScreenRecord& GetIPhoneScreenRecord()

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes/Tavro/CMVideoSampling.h"
+#include "Classes/tavro/CMVideoSampling.h"
 #include "platform/uikit/UIKitMovie.h"
 #include "platform/uikit/UIKitView.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/Tavro/CameraCaptureController.h"
+#include "Classes/tavro/CameraCaptureController.h"
 
 #include <algorithm>
 #include <cmath>

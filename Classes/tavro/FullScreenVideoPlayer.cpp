@@ -1,4 +1,4 @@
-#include "Classes/Tavro/FullScreenVideoPlayer.h"
+#include "Classes/tavro/FullScreenVideoPlayer.h"
 
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"

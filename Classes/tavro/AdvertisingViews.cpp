@@ -1,4 +1,4 @@
-#include "Classes/Tavro/AdvertisingViews.h"
+#include "Classes/tavro/AdvertisingViews.h"
 
 #include <cstdio>
 #include <cstring>

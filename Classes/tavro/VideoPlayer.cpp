@@ -1,4 +1,4 @@
-#include "Classes/Tavro/VideoPlayer.h"
+#include "Classes/tavro/VideoPlayer.h"
 
 #include <cmath>
 #include <cstdio>

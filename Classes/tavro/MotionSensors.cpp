@@ -1,4 +1,4 @@
-#include "Classes/Tavro/MotionSensors.h"
+#include "Classes/tavro/MotionSensors.h"
 
 #include <atomic>
 #include <cmath>

@@ -6,7 +6,7 @@ struct MetalTexture;
 #include <cstdint>
 #include <vector>
 
-#include "Classes/Tavro/DisplaySurface.h"
+#include "Classes/tavro/DisplaySurface.h"
 
 class UIKitView;
 class UIKitWindow;

@@ -1,11 +1,11 @@
-#include "Classes/Tavro/GlesHelper.h"
+#include "Classes/tavro/GlesHelper.h"
 
 #include <GLES3/gl3.h>
 
 #include <cstdio>
 
-#include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/DisplayManager.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLContext.h"
 #include "platform/eagl/EAGLLayer.h"

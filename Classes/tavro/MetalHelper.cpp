@@ -1,7 +1,7 @@
-#include "Classes/Tavro/MetalHelper.h"
+#include "Classes/tavro/MetalHelper.h"
 
-#include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/DisplayManager.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitAssert.h"

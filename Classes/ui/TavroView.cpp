@@ -1,11 +1,11 @@
-#include "Classes/UI/TavroView.h"
+#include "Classes/ui/TavroView.h"
 
 #include <vector>
 
-#include "Classes/Tavro/DisplayManager.h"
-#include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/tavro/DisplayManager.h"
+#include "Classes/tavro/MetalHelper.h"
+#include "Classes/ui/OrientationSupport.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLLayer.h"
 #include "platform/uikit/UIKitHostWindow.h"

@@ -1,4 +1,4 @@
-#include "Classes/UI/WebViewController.h"
+#include "Classes/ui/WebViewController.h"
 
 #include "runtime/player/PlayerPause.h"
 

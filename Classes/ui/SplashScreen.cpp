@@ -1,11 +1,11 @@
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/ui/SplashScreen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/ui/OrientationSupport.h"
 #include "platform-ios/DeviceInfo.h"
 #include "platform/uikit/DeviceFacts.h"
 #include "platform/uikit/UIKitInfoPlist.h"

@@ -1,4 +1,4 @@
-#include "Classes/Tavro/CVTextureCache.h"
+#include "Classes/tavro/CVTextureCache.h"
 
 #include <algorithm>
 #include <cstring>

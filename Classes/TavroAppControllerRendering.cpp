@@ -3,15 +3,15 @@
 // pacing, and the frame step around the engine's player loop.
 #include <cmath>
 
-#include "Classes/Tavro/DisplayManager.h"
-#include "Classes/Tavro/GameControllers.h"
-#include "Classes/Tavro/GlesHelper.h"
-#include "Classes/Tavro/InputSupport.h"
-#include "Classes/Tavro/MetalHelper.h"
-#include "Classes/Tavro/MotionSensors.h"
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/TavroView.h"
+#include "Classes/tavro/DisplayManager.h"
+#include "Classes/tavro/GameControllers.h"
+#include "Classes/tavro/GlesHelper.h"
+#include "Classes/tavro/InputSupport.h"
+#include "Classes/tavro/MetalHelper.h"
+#include "Classes/tavro/MotionSensors.h"
+#include "Classes/ui/OrientationSupport.h"
+#include "Classes/ui/TavroView.h"
 #include "platform-ios/PresentBlitProgram.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShell.h"

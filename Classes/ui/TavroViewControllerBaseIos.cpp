@@ -1,10 +1,10 @@
-#include "Classes/UI/TavroViewControllerBaseiOS.h"
+#include "Classes/ui/TavroViewControllerBaseIos.h"
 
 #include <string>
 
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/KeyboardDelegate.h"
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/ui/KeyboardDelegate.h"
+#include "Classes/ui/OrientationSupport.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitAssert.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Classes/Tavro/CVTextureCache.h"
+#include "Classes/tavro/CVTextureCache.h"
 
 struct UIKitPixelBuffer;
 

@@ -1,4 +1,4 @@
-#include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/ui/KeyboardDelegate.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/TavroView.h"
+#include "Classes/ui/TavroView.h"
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/TouchInput.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/KeyboardDelegate.h"
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/SplashScreen.h"
-#include "Classes/UI/TavroView.h"
-#include "Classes/UI/TavroViewControllerBaseiOS.h"
+#include "Classes/ui/KeyboardDelegate.h"
+#include "Classes/ui/OrientationSupport.h"
+#include "Classes/ui/SplashScreen.h"
+#include "Classes/ui/TavroView.h"
+#include "Classes/ui/TavroViewControllerBaseIos.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitAssert.h"

@@ -1,4 +1,4 @@
-#include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/LocalFileSystemIos.h"
 
 #include "platform-ios/DeviceInfo.h"
 #include "runtime/persistence/files/FileSystemEntry.h"

@@ -1,4 +1,4 @@
-#include "Classes/Tavro/DisplayManager.h"
+#include "Classes/tavro/DisplayManager.h"
 
 #include <GLES3/gl3.h>
 
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/TavroView.h"
+#include "Classes/tavro/MetalHelper.h"
+#include "Classes/ui/OrientationSupport.h"
+#include "Classes/ui/TavroView.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLContext.h"
 #include "platform/metal/MetalDevice.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes/Tavro/VideoPlayer.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/VideoPlayer.h"
 #include "platform/uikit/UIKitAVKit.h"
 #include "platform/uikit/UIKitMediaPlayer.h"
 #include "platform/uikit/UIKitWebView.h"

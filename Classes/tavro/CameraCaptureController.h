@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/Tavro/CMVideoSampling.h"
+#include "Classes/tavro/CMVideoSampling.h"
 #include "platform/uikit/UIKitCapture.h"
 
 struct WebCamTextureRecord;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Classes/UI/TavroViewControllerBaseiOS.h"
+#include "Classes/ui/TavroViewControllerBaseIos.h"
 #include "platform/uikit/UIKitImage.h"
 
 // The launch splash: between the application's start and the game's first
