@@ -1,4 +1,4 @@
-#include "runtime/player/WebRequestBase.h"
+#include "runtime/network/web/WebRequestBase.h"
 
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/Mutex.h"

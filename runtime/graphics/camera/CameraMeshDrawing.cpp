@@ -1,4 +1,4 @@
-#include "runtime/player/MeshDrawing.h"
+#include "runtime/graphics/camera/CameraMeshDrawing.h"
 
 #include "runtime/foundation/math/Matrix4x4f.h"
 #include "runtime/foundation/object/InstanceIDMap.h"

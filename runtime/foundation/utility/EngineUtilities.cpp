@@ -1,4 +1,4 @@
-#include "runtime/player/EngineUtilities.h"
+#include "runtime/foundation/utility/EngineUtilities.h"
 
 namespace
 {

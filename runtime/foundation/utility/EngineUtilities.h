@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-// Small engine operations beside the player start-up: the platform code, the
-// system-language codes and the lenient UTF conversions managed strings and
-// wide-string copies use.
+// Small engine operations: the platform code, the system-language codes and
+// the lenient UTF conversions managed strings and wide-string copies use.
 
 // The platform code of this player, as scripts and the statistics report see it.
 constexpr int32_t kRuntimePlatform = 8;
