@@ -9,8 +9,8 @@
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileSystem.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/player/PlayerPlatform.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        SetLocalFileSystemHooks(LocalFileSystemHooks{});
+        SetFileSystemShell(nullptr);
         UIKitSetReportCallback(nullptr);
         SetPlayerPlatform(nullptr);
         DestroyFileSystem();

@@ -70,7 +70,11 @@ const char* const kFiles[][2] = {
                               "public:\n"
                               "    virtual ~ILowSeam() = default;\n"
                               "    virtual void Asked() {}\n"
-                              "    virtual int NeverAnswered() { return 0; }\n"
+                              "    virtual int NeverAnswered(const char*& out)\n"
+                              "    {\n"
+                              "        out = nullptr;\n"
+                              "        return 0;\n"
+                              "    }\n"
                               "};\n"
                               "void SetLowSeam(ILowSeam* seam);\n"
                               "void SetLowClock(double (*now)());\n"
@@ -111,9 +115,9 @@ void WriteTree(const TemporaryFolder& tree)
 } // namespace
 
 // Entries count as filled only by the shipped code, declarations spread over
-// lines included; a table's own default answers fill nothing; interfaces are
-// seams only where their header installs them; lone function pointers count
-// as one entry each; the platform stand-ins' callbacks are not seams.
+// lines included, statements in the bodies of a table's functions not; a table's own default answers fill
+// nothing; interfaces are seams only where their header installs them; lone function pointers count as one
+// entry each; the platform stand-ins' callbacks are not seams.
 TEST(HookTablesTest, CountsSeamsOfEveryShapeEntriesAndWhatNothingShippedFills)
 {
     TemporaryFolder tree;
