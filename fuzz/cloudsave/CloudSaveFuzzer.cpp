@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/battle/player/CloudSaveManager.h"
+#include "game/player/CloudSaveManager.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "runtime/foundation/logging/Logging.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserDataTexts.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserDataTexts.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "runtime/foundation/logging/Logging.h"
