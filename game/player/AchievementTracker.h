@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "game/plugins/platform/GameServices.h"
+#include "game/plugins/game_services/GameServices.h"
 #include "platform/pravik/Collections/Dictionary.h"
 
 namespace game

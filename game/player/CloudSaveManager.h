@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "game/plugins/platform/CloudServices.h"
+#include "game/plugins/cloud_store/CloudServices.h"
 #include "managed/engine/core/PravikBehaviour.h"
 
 namespace game

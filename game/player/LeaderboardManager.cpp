@@ -2,7 +2,7 @@
 
 #include "game/player/UserDataManager.h"
 #include "game/plugins/Live.h"
-#include "game/plugins/platform/DialogServices.h"
+#include "game/plugins/dialogs/DialogServices.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/text/TextLocalizer.h"
 #include "platform/pravik/Array.h"

@@ -11,7 +11,7 @@
 // once so that a later look-up finds a rank.
 #include <cstdint>
 
-#include "game/plugins/platform/GameServices.h"
+#include "game/plugins/game_services/GameServices.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/DateTime.h"
 

@@ -7,7 +7,7 @@
 #include "game/flow/GameGlobals.h"
 #include "game/player/AchievementTracker.h"
 #include "game/player/UserProgress.h"
-#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
 #include "game/windows/AchievementToastPopup.h"
 #include "platform/uikit/UIKitGameServices.h"
 #include "tests/game/player/PlayerDataScene.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "game/plugins/platform/CloudServices.h"
+#include "game/plugins/cloud_store/CloudServices.h"
 
 namespace GameTests
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/plugins/platform/GameServices.h"
+#include "game/plugins/game_services/GameServices.h"
 #include "platform/pravik/Collections/List.h"
 
 namespace GameTests

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "game/player/AchievementTracker.h"
-#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/screens/MenuLinks.h"
 #include "game/screens/TitleScreen.h"
