@@ -18,6 +18,7 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/PrefabLibrary.h"
 #include "game/board/Tile.h"
@@ -28,7 +29,6 @@
 #include "game/flow/GameGlobals.h"
 #include "game/hud/BuildCard.h"
 #include "game/hud/BuildMenu.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HudController.h"
 #include "game/hud/TrapActionButton.h"
 #include "game/player/UserDataManager.h"

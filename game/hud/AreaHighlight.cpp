@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/Tile.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/hud/FieldCamera.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/traps/Trap.h"

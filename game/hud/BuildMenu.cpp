@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
@@ -14,7 +15,6 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/hud/BuildCard.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HudController.h"
 #include "game/hud/TrapActionButton.h"
 #include "game/hud/TrapPanel.h"

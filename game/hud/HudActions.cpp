@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/board/DefendedObject.h"
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/RollingHazard.h"
 #include "game/board/SacrificialPit.h"
@@ -21,7 +22,6 @@
 #include "game/hud/BuildCard.h"
 #include "game/hud/BuildMenu.h"
 #include "game/hud/DerivedTrapBar.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HudController.h"
 #include "game/hud/RangeIndicator.h"
 #include "game/hud/SelectionInfoWindow.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/audio/GameSound.h"
+#include "game/board/FieldCamera.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
@@ -21,7 +22,6 @@
 #include "game/hud/BuildCard.h"
 #include "game/hud/BuildMenu.h"
 #include "game/hud/DerivedTrapBar.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HudMessageLabel.h"
 #include "game/hud/LoadoutPanel.h"
 #include "game/hud/MarkerManager.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
@@ -11,7 +12,6 @@
 #include "game/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HoldIndicator.h"
 #include "game/hud/HudController.h"
 #include "game/player/PlayerOptions.h"

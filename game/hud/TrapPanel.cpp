@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board/FieldCamera.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TrapInfo.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HudController.h"
 #include "game/hud/TrapActionButton.h"
 #include "game/plugins/GameMath.h"

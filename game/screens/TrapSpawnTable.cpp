@@ -4,11 +4,11 @@
 
 #include "game/board/BoardOverlay.h"
 #include "game/board/CrowdMap.h"
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
-#include "game/hud/FieldCamera.h"
 #include "game/player/AchievementTracker.h"
 #include "game/player/PlayerOptions.h"
 #include "game/player/UserDataManager.h"

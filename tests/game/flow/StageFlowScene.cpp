@@ -1,9 +1,9 @@
 #include "tests/game/flow/StageFlowScene.h"
 
 #include "game/audio/GameSound.h"
+#include "game/board/FieldCamera.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
-#include "game/hud/FieldCamera.h"
 #include "game/player/LeaderboardManager.h"
 #include "game/player/PlayerOptions.h"
 #include "game/player/UserDataManager.h"

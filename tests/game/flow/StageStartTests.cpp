@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "game/board/BoardOverlay.h"
+#include "game/board/FieldCamera.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/UnlockCondition.h"
 #include "game/flow/GameGlobals.h"
-#include "game/hud/FieldCamera.h"
 #include "game/player/UserDataManager.h"
 #include "game/spells/SpellState.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/hud/FieldCamera.h"
+#include "game/board/FieldCamera.h"
 #include "game/hud/HudController.h"
 #include "tests/game/traps/TrapScene.h"
 

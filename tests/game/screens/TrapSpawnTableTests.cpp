@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/board/BoardOverlay.h"
+#include "game/board/FieldCamera.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
-#include "game/hud/FieldCamera.h"
 #include "game/player/PlayerOptions.h"
 #include "game/screens/MenuLinks.h"
 #include "game/screens/TrapSpawnTable.h"

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"
 #include "game/board/FieldVisualBuilder.h"
 #include "game/board/PrefabLibrary.h"
@@ -16,7 +17,6 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/hud/BuildCard.h"
 #include "game/hud/BuildMenu.h"
-#include "game/hud/FieldCamera.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/HoldIndicator.h"
 #include "game/hud/HudController.h"

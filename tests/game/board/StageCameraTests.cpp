@@ -3,7 +3,7 @@
 // reaches an exit.
 #include <gtest/gtest.h>
 
-#include "game/hud/FieldCamera.h"
+#include "game/board/FieldCamera.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "managed/engine/math/Transform.h"
 #include "tests/game/flow/StageFlowScene.h"

@@ -1,4 +1,4 @@
-#include "game/hud/FieldCamera.h"
+#include "game/board/FieldCamera.h"
 #include "game/plugins/Live.h"
 
 #include <bit>
