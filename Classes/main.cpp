@@ -84,7 +84,8 @@ void PrintUsage(FILE* to)
         if (entry.engine && !engine)
             std::fputs("The engine's own switches:\n", to);
         engine = entry.engine;
-        std::string name = std::string(entry.name) + (entry.value != nullptr ? std::string(" ") + entry.value : "");
+        std::string name =
+            std::string(entry.name) + (entry.value != nullptr ? std::string(" ") + entry.value : "");
         std::fprintf(to, "  %-28s %s\n", name.c_str(), entry.meaning);
     }
 }

@@ -16,7 +16,8 @@
 namespace
 {
 const char kUsage[] =
-    "usage: tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] [-graphics metal] <data folder>\n"
+    "usage: tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] [-graphics metal] "
+    "<data folder>\n"
     "       tavro_data_builder -skin <file>\n"
     "Writes the game's data folder (the player's Data) whole, or leaves the last one as it was.\n"
     "  -content <folder>  the game's content (content/game of this tree)\n"
