@@ -24,6 +24,7 @@ const Tool kTools[] = {
     {"tavro-player", TAVRO_PLAYER_PATH},
     {"scripts/run", TAVRO_SOURCE_DIR "/scripts/run"},
     {"scripts/test", TAVRO_SOURCE_DIR "/scripts/test"},
+    {"scripts/check-docs", TAVRO_SOURCE_DIR "/scripts/check-docs"},
     {"tavro_data_builder", TAVRO_DATA_BUILDER_PATH},
     {"tavro_serialized_file", TAVRO_SERIALIZED_FILE_PATH},
     {"tavro_artgen", TAVRO_ARTGEN_PATH},
