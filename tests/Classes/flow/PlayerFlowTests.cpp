@@ -1,6 +1,6 @@
 // The stage's flow in the booted game (one launch: the program holds a
 // single test), on the production HUD of stage 1 on the 480 x 270 screen,
-// driven by content/game/replays/flow-stage.txt and the test's own steps:
+// driven by flow-stage.txt (beside this file) and the test's own steps:
 // the wave bar's icons, their taps and tooltips and their scroll as the
 // waves come; a drag from a bar card that places on release; the area
 // highlight of a zoomed-out view; a tapped hazard and a tapped unit in the
@@ -201,7 +201,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
     UIKitSetMainScreen(480, 270, UIKitMainScreen()->scale);
     UIKitInputScript script;
     std::string error;
-    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_GAME_REPLAY_DIR) + "/flow-stage.txt", script, error))
+    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_TEST_INPUT_DIR) + "/flow-stage.txt", script, error))
         << error;
     InputScriptDriver driver(std::move(script));
 

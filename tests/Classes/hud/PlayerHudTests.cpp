@@ -48,7 +48,7 @@ namespace
 {
 using game::TrapType;
 
-// The frames of content/game/replays/hud-stage.txt's touches and of the
+// The frames of hud-stage.txt's touches (beside this file) and of the
 // test's own steps between them.
 constexpr uint64_t kLoadFrame = 3;
 constexpr uint64_t kPriceFrame = 80;      // the fixture's price and gold
@@ -165,7 +165,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
     UIKitSetMainScreen(480, 270, UIKitMainScreen()->scale);
     UIKitInputScript script;
     std::string error;
-    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_GAME_REPLAY_DIR) + "/hud-stage.txt", script, error))
+    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_TEST_INPUT_DIR) + "/hud-stage.txt", script, error))
         << error;
     InputScriptDriver driver(std::move(script));
 
