@@ -224,22 +224,36 @@ RenderSurface* GfxDeviceClient::RealSurface(RenderSurface* surface) const
 
 // ---- the commands, as their rows of GfxCommands.inc say
 
+[[gnu::always_inline]] inline bool GfxDeviceClient::Writes(Written written) const
+{
+    return written == Written::Forwarding ? m_Forwarding
+           : written == Written::Threaded ? m_Threaded
+                                          : m_Threaded || m_Forwarding;
+}
+
+[[gnu::always_inline]] inline void GfxDeviceClient::Begin(GfxCommand id, Lists lists)
+{
+    if (lists == Lists::Spoils)
+        MarkNotReplayable();
+    WriteId(Stream(), id);
+}
+
+[[gnu::always_inline]] inline void GfxDeviceClient::Finish(Writer writer)
+{
+    if (writer == Writer::Publishes)
+        Publish();
+    else if (writer == Writer::Waits)
+        PublishAndWait();
+}
+
 template <GfxCommand Id> [[gnu::always_inline]] inline bool GfxDeviceClient::Writes() const
 {
-    constexpr Written written = CommandForm<Id>::kWritten;
-    if constexpr (written == Written::Forwarding)
-        return m_Forwarding;
-    else if constexpr (written == Written::Threaded)
-        return m_Threaded;
-    else
-        return m_Threaded || m_Forwarding;
+    return Writes(CommandForm<Id>::kWritten);
 }
 
 template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceClient::Begin()
 {
-    if constexpr (CommandForm<Id>::kLists == Lists::Spoils)
-        MarkNotReplayable();
-    WriteId(Stream(), Id);
+    Begin(Id, CommandForm<Id>::kLists);
 }
 
 template <GfxCommand Id, class... Values>
@@ -250,32 +264,32 @@ template <GfxCommand Id, class... Values>
 
 template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceClient::Finish()
 {
-    constexpr Writer writer = CommandForm<Id>::kWriter;
-    if constexpr (writer == Writer::Publishes)
-        Publish();
-    else if constexpr (writer == Writer::Waits)
-        PublishAndWait();
+    Finish(CommandForm<Id>::kWriter);
 }
 
 template <GfxCommand Id, class... Values>
 [[gnu::always_inline]] inline void GfxDeviceClient::Record(const Values&... values)
 {
-    static_assert(!CommandForm<Id>::Units::kMore, "the client writes the rest of the command itself");
-    Begin<Id>();
-    WriteUnits<Id>(values...);
-    Finish<Id>();
+    using Form = CommandForm<Id>;
+    static_assert(!Form::Units::kMore, "the client writes the rest of the command itself");
+    Begin(Id, Form::kLists);
+    Form::Units::Write(Stream(), values...);
+    Finish(Form::kWriter);
 }
 
 template <GfxCommand Id, class... Arguments>
 [[gnu::always_inline]] inline void GfxDeviceClient::Forward(Arguments&&... arguments)
 {
     using Form = CommandForm<Id>;
-    if (Writes<Id>())
-        Record<Id>(arguments...);
+    static_assert(!Form::Units::kMore, "the client writes the rest of the command itself");
+    if (Writes(Form::kWritten))
+    {
+        Begin(Id, Form::kLists);
+        Form::Units::Write(Stream(), arguments...);
+        Finish(Form::kWriter);
+    }
     else if (m_Device != nullptr)
-        Form::Units::Direct([this](auto&&... values)
-                            { (m_Device->*Form::kOperation)(std::forward<decltype(values)>(values)...); },
-                            std::forward<Arguments>(arguments)...);
+        Form::Units::template CallDirect<Form::kOperation>(*m_Device, std::forward<Arguments>(arguments)...);
 }
 
 template <GfxCommand Id, class Object> void GfxDeviceClient::WriteName(Object object, const char* name)
@@ -2105,7 +2119,7 @@ bool GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadRequest* request, int 
         return m_Device != nullptr && m_Device->WaitForAsyncUpload(request, seenCompletions, bufferSizeMB);
     if (request == nullptr)
         return false;
-    Record<kGfxCmd_WaitForAsyncUpload>(seenCompletions, request, bufferSizeMB);
+    Record<kGfxCmd_WaitForAsyncUpload>(seenCompletions, request, bufferSizeMB, 0u);
     return true;
 }
 

@@ -322,6 +322,9 @@ private:
     // follows it (its writer column); all of it at once; and the record of
     // the command or, when it is not written, the real device's operation of
     // its name with the arguments translated as the worker translates them.
+    bool Writes(gfxunits::Written written) const;
+    void Begin(GfxCommand id, gfxunits::Lists lists);
+    void Finish(gfxunits::Writer writer);
     template <GfxCommand Id> bool Writes() const;
     template <GfxCommand Id> void Begin();
     template <GfxCommand Id, class... Values> void WriteUnits(const Values&... values);
