@@ -39,6 +39,7 @@
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
@@ -364,8 +365,10 @@ void GameFlowManager::Update()
     gameTime += TavroEngine::Time::get_deltaTime();
     if (battleStarted && spellCooldown != nullptr)
         spellCooldown->Tick(TavroEngine::Time::get_deltaTime());
-    // What the units reported last frame is what they steer apart by now.
-    CrowdMap::SwapBuffers();
+    // What the units reported last frame is what they steer apart by now:
+    // the crowd's steering reads the other half, so the halves swap every
+    // frame here.
+    SwapFrameCounters();
 
     WaveController* waves = Waves();
     if (!IsOutOfLives() && !stageEnded && battleStarted && waves != nullptr && waves->get_AllWavesDone())
@@ -736,6 +739,9 @@ void GameFlowManager::ReportKill(int32_t kind, int32_t side, int32_t reason, int
                                  TavroEngine::Vector2 position)
 {
     OnUnitRemoved(kind, side == 1, reason, pitIndex, combo, position.x, position.y);
+    // Every removal the units report flashes the view red.
+    if (Live(cameraRig))
+        cameraRig->FlashRed();
 }
 
 void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind, int32_t pitIndex,
@@ -798,16 +804,36 @@ void GameFlowManager::OnUnitRemoved(int32_t unitType, bool counted, int32_t kind
 pravik::Routine GameFlowManager::CallWaveEarly()
 {
     WaveController* waves = Waves();
+    // The spell recharges by the time the call saves.
+    if (spellCooldown != nullptr && waves != nullptr)
+        spellCooldown->Tick(waves->get_Countdown());
     ChangeGold(kEarlyCallGold, kGoldEarlyCall);
     GameGlobals::PlaySfx(String::New(kCallSound));
     if (HudController* shown = Hud())
         shown->OpenExtraPanel();
     if (waves != nullptr)
         waves->RequestNextWave();
+    TavroEngine::AudioSource* loop = GameSound::PlayOn(String::New(kCallLoopSound), get_gameObject(), true);
+    if (Live(nextWaveButton))
+    {
+        const TavroEngine::Vector3 from = nextWaveButton->get_transform()->get_localPosition();
+        for (int32_t i = 0; i < kCallSparks; ++i)
+        {
+            const TavroEngine::Vector3 d(TavroEngine::Random::Range(-0.25f, 0.25f),
+                                         TavroEngine::Random::Range(-0.15f, 0.15f), 0.0f);
+            const float speed = TavroEngine::Random::Range(0.3f, 0.5f);
+            const TavroEngine::Vector3 along = d.get_normalized();
+            DungeonDecorator::EmitSprite(1, kCallSparkSprite, from + d, speed,
+                                         TavroEngine::Vector2(along.x, along.y), kCallSparkSize);
+        }
+    }
     ++earlyCalls;
+    if (waves != nullptr && earlyCalls == waves->GetWaveCount() - 1)
+        AchievementTracker::Unlock(int32_t(AchievementId::EarlyWaves));
     if (waves != nullptr)
         while (Live(waves) && waves->IsRequestPending())
             co_yield nullptr;
+    GameSound::StopSound(loop);
     GameGlobals::PlaySfx(String::New(kCallEndSound));
 }
 
@@ -957,6 +983,7 @@ pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_METHOD(GameFlowManager, FlashScreen, kVirtualMethod),
     PRAVIK_METHOD(GameFlowManager, ScreenFlashRoutine, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, ResetForExit, kStaticMethod),
+    PRAVIK_METHOD(GameFlowManager, SwapFrameCounters, kStaticMethod),
     PRAVIK_METHOD(GameFlowManager, StageCleared, kPrivateMethod),
     PRAVIK_METHOD(GameFlowManager, SettleRewards, kPublicMethod),
     PRAVIK_METHOD(GameFlowManager, CallWaveEarly, kPrivateMethod),

@@ -87,6 +87,10 @@ public:
     static constexpr const char* kCallSound = "wave_call";
     static constexpr const char* kCallLoopSound = "wave_call_loop";
     static constexpr const char* kCallEndSound = "wave_call_end";
+    // The sparks an early call throws from the next-wave button.
+    static constexpr int32_t kCallSparks = 16;
+    static constexpr int32_t kCallSparkSprite = 200;
+    static constexpr float kCallSparkSize = 0.6f;
     static constexpr const char* kVictorySound = "victory";
     static constexpr const char* kPauseSound = "pause";
     static constexpr const char* kResumeSound = "resume";
@@ -226,6 +230,8 @@ public:
     virtual void FlashScreen(float duration);
     pravik::Routine ScreenFlashRoutine(float duration);
     static void ResetForExit();
+    // The battle side's double-buffered crowd reports swap halves.
+    static void SwapFrameCounters();
     // The sound's pitch at a time scale: 1 - 0.4 (1 - scale) up to 1.
     static float PitchForScale(float scale);
 

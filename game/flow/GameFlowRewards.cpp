@@ -2,7 +2,9 @@
 // the run's rewards into the saved progress, the leaderboards and the HUD.
 #include <string>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
+#include "game/battle/player/UserUnlocks.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/flow/GameFlowManager.h"
@@ -50,6 +52,13 @@ pravik::Routine GameFlowManager::StageCleared()
         shown->ShowResult(true, stars, exp, previousBest, firstClear);
     GameGlobals::PlaySfx(String::New(kVictorySound));
     GameSound::PlayMusic(String::New(kVictoryMusic));
+    // The battle side's two flags: a defended structure was hit (it marks
+    // the stage under attack) and a board obstacle was broken (the board
+    // changed).
+    UserUnlocks* unlocks = UserDataManager::get_Unlocks();
+    AchievementTracker::OnStageCleared(lives, unlocks != nullptr ? unlocks->ActiveModes : nullptr,
+                                       barricadeBuilt, achievementFlagB || underAttack,
+                                       achievementFlagC || boardChanged, trapsBuilt, spellsCast);
 }
 
 void GameFlowManager::LogRunAccount(bool cleared)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/battle/units/Unit.h"
+#include "game/data/board/CrowdMap.h"
 #include "game/data/board/Route.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
@@ -213,10 +214,16 @@ void GameFlowManager::OnApplicationFocus(bool hasFocus)
 
 void GameFlowManager::ResetForExit()
 {
+    CrowdMap::Reset();     // the battle's bookkeeping: no crowd, writing the first half
     Route::ResetCounter(); // the route records are numbered from 0 again
     TavroEngine::Time::set_timeScale(1.0f);
     GameSound::ResumeMusic();
     GameSound::StopAllSfx();
+}
+
+void GameFlowManager::SwapFrameCounters()
+{
+    CrowdMap::SwapBuffers();
 }
 
 } // namespace game

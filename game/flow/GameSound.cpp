@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "game/plugins/sound/SoundManager.h"
+#include "managed/engine/core/Object.h"
+
 namespace game
 {
 
@@ -12,6 +15,7 @@ float GameSound::sfxVolume = 1.0f;
 float GameSound::pitch = 1.0f;
 System::String* GameSound::musicTrack = nullptr;
 System::String* GameSound::lastSfx = nullptr;
+System::String* GameSound::loopingSfx = nullptr;
 int32_t GameSound::sfxCount = 0;
 int32_t GameSound::stopAllCount = 0;
 int32_t GameSound::resumeCount = 0;
@@ -26,6 +30,7 @@ pravik::FieldInfo kSoundFields[] = {
     PRAVIK_STATIC_FIELD(GameSound, pitch, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameSound, musicTrack, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GameSound, lastSfx, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(GameSound, loopingSfx, pravik::kFieldPrivate),
 };
 } // namespace
 
@@ -55,11 +60,31 @@ bool GameSound::PlaySfx(System::String* name, float volume, float effectPitch)
     return true;
 }
 
+TavroEngine::AudioSource* GameSound::PlayOn(System::String* name, TavroEngine::GameObject* on, bool loop)
+{
+    if (!PlaySfx(name, sfxVolume, pitch))
+        return nullptr;
+    if (loop)
+        loopingSfx = name;
+    using SoundDeck::SoundManager;
+    if (!TavroEngine::Object::op_Implicit(SoundManager::s_Instance) || !TavroEngine::Object::op_Implicit(on))
+        return nullptr;
+    return SoundManager::PlaySfxOn(on, name, loop);
+}
+
+void GameSound::StopSound(TavroEngine::AudioSource* source)
+{
+    loopingSfx = nullptr;
+    if (TavroEngine::Object::op_Implicit(source) &&
+        TavroEngine::Object::op_Implicit(SoundDeck::SoundManager::s_Instance))
+        SoundDeck::SoundManager::StopSfx(source);
+}
+
 void GameSound::Reset()
 {
     musicMuted = sfxMuted = false;
     musicVolume = sfxVolume = pitch = 1.0f;
-    musicTrack = lastSfx = nullptr;
+    musicTrack = lastSfx = loopingSfx = nullptr;
     sfxCount = stopAllCount = resumeCount = 0;
 }
 

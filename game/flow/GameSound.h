@@ -10,6 +10,12 @@
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/String.h"
 
+namespace TavroEngine
+{
+class AudioSource;
+class GameObject;
+} // namespace TavroEngine
+
 namespace game
 {
 
@@ -30,6 +36,13 @@ public:
 
     // Plays a named effect; false when it is dropped.
     static bool PlaySfx(System::String* name, float volume, float pitch);
+    // Plays a named effect on the object, looping while the flag is set,
+    // through the scene's sound manager when there is one: its source (none
+    // without a manager, or when the effect is dropped). A loop is noted
+    // until it is stopped.
+    static TavroEngine::AudioSource* PlayOn(System::String* name, TavroEngine::GameObject* on, bool loop);
+    // Stops a source PlayOn started (none: nothing but the note).
+    static void StopSound(TavroEngine::AudioSource* source);
     static void PlayMusic(System::String* track) { musicTrack = track; }
     static void StopAllSfx() { ++stopAllCount; }
     static void ResumeMusic() { ++resumeCount; }
@@ -44,6 +57,7 @@ public:
     static float pitch;
     static System::String* musicTrack;
     static System::String* lastSfx;
+    static System::String* loopingSfx; // the loop PlayOn started, until stopped
     static int32_t sfxCount;
     static int32_t stopAllCount;
     static int32_t resumeCount;

@@ -9,17 +9,20 @@
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
+#include "game/battle/hud/RangeIndicator.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
 #include "game/battle/player/UserUpgrades.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/battle/windows/TutorialController.h"
 #include "game/battle/windows/UIPanel.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
+#include "game/data/board/DefendedObject.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/data/spells/SpellState.h"
@@ -27,9 +30,11 @@
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
 #include "game/flow/RecordLookup.h"
+#include "game/flow/RollingHazard.h"
 #include "game/flow/SacrificialPit.h"
 #include "game/menus/AreaHighlight.h"
 #include "game/menus/DerivedTrapBar.h"
+#include "game/menus/Projectile.h"
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/Live.h"
@@ -45,11 +50,6 @@ using TavroEngine::Color;
 
 namespace
 {
-bool Shown(TavroEngine::GameObject* window)
-{
-    return Live(window) && window->get_activeSelf();
-}
-
 GameFlowManager* HudActionsFlow()
 {
     return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
@@ -125,7 +125,12 @@ void HudController::HideTrapPanel()
 void HudController::HidePreview()
 {
     if (Live(placementPreview))
-        placementPreview->SetActive(false);
+        placementPreview->Hide();
+}
+
+bool HudController::IsPreviewShown()
+{
+    return Live(placementPreview) && placementPreview->get_gameObject()->get_activeSelf();
 }
 
 bool HudController::IsPositioning()
@@ -148,8 +153,7 @@ void HudController::Refuse(const char* key)
 
 bool HudController::IsPlacing()
 {
-    return selectedTrapInfo != nullptr &&
-           (Shown(placementPreview) || IsBuildMenuOpen() || IsVariantPickerShown());
+    return selectedTrapInfo != nullptr && (IsPreviewShown() || IsBuildMenuOpen() || IsVariantPickerShown());
 }
 
 bool HudController::IsVariantPickerShown()
@@ -174,7 +178,7 @@ void HudController::ShowVariants(int32_t kind)
 
 bool HudController::IsAimingSpell()
 {
-    return selectedSpellInfo != nullptr && Shown(placementPreview);
+    return selectedSpellInfo != nullptr && IsPreviewShown();
 }
 
 void HudController::SelectTrapKind(int32_t kind)
@@ -202,7 +206,12 @@ void HudController::SelectTrapKind(int32_t kind)
     selectedTrapInfo = info;
     selectedTrap = kind;
     if (Live(placementPreview))
-        placementPreview->SetActive(true);
+    {
+        placementPreview->Show(info->previewSprite, info->wall, info->direction);
+        // A kind kept after a build shows beside it, where the finger was.
+        if (Live(previewTile))
+            MovePreview(previewTile);
+    }
     HideVariantPicker();
     CloseBuildMenu(true);
     if (Live(positionCursor))
@@ -260,6 +269,7 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
         CloseBuildMenu(true);
         return;
     }
+    previewTile = tile;
     if (GameFlowManager* flow = HudActionsFlow())
         flow->BuildTrap(tile->row, tile->col, kind, 0);
     ClearTrapSelection();
@@ -432,6 +442,39 @@ void HudController::OnOccupiedTileTap(Tile* tile)
         infoPanel->SelectTrap(trap);
 }
 
+bool HudController::SelectBoardObjectAt(float x, float y)
+{
+    if (!Live(infoPanel))
+        return false;
+    constexpr int32_t kUnitLayers = (1 << Unit::kGroundLayer) | (1 << Unit::kFlyingLayer);
+    constexpr int32_t kObjectLayers =
+        kUnitLayers | (1 << Unit::kStructureLayer) | (1 << Projectile::kHazardLayer);
+    pravik::Array<TavroEngine::Collider2D*>* found =
+        TavroEngine::Physics2D::OverlapCircleAll(TavroEngine::Vector2(x, y), kSelectRadius, kObjectLayers);
+    for (int32_t i = 0; found != nullptr && i < found->get_Length(); ++i)
+    {
+        TavroEngine::Collider2D* hit = found->Data()[i];
+        if (!Live(hit))
+            continue;
+        if (auto* unit = hit->GetComponent<Unit>(); Live(unit) && !unit->get_IsDead())
+        {
+            infoPanel->SelectUnit(unit);
+            return true;
+        }
+        if (auto* part = hit->GetComponent<DefendedObjectPart>(); Live(part))
+        {
+            infoPanel->SelectUnit(part);
+            return true;
+        }
+        if (auto* hazard = hit->GetComponent<RollingHazard>(); Live(hazard))
+        {
+            infoPanel->SelectHazard(hazard);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Placed traps.
 
 void HudController::UpgradeTrap(Trap* trap, int32_t tier, TrapTierInfo*)
@@ -513,6 +556,80 @@ bool HudController::BeginRetarget(Tile* tile)
         return false;
     positionCursor->Show(tile, false, 3);
     return true;
+}
+
+// Drag placement.
+
+void HudController::OnPreviewPressed()
+{
+    // Every kind being placed goes down where the finger lets go: a facing
+    // kind takes the preview's side or asks for one there.
+    if (IsPlacing())
+        placeOnRelease = true;
+}
+
+void HudController::OnPreviewReleased()
+{
+    int32_t kind = kNoTrap;
+    if (placeOnRelease)
+    {
+        placeOnRelease = false;
+        kind = selectedTrap;
+        CancelSelection();
+    }
+    Tile* tile = pendingTile;
+    if (!Live(tile))
+        return;
+    TrapInfo* info = kind != kNoTrap ? FindTrapInfo(kind) : nullptr;
+    const int32_t direction = Live(placementPreview) ? placementPreview->get_SelectedDirection() : -1;
+    if (info != nullptr && CanPlaceOn(info, kind, tile))
+    {
+        if (info->direction && direction == -1)
+        {
+            if (Live(buildMenu))
+                buildMenu->OpenDirectionPicker(tile, kind);
+            selectedTrapInfo = nullptr;
+        }
+        else
+        {
+            previewTile = tile;
+            if (GameFlowManager* flow = HudActionsFlow())
+                flow->BuildTrap(tile->row, tile->col, kind, MapPreviewDirection(direction));
+            ClearTrapSelection();
+        }
+    }
+    HidePreview();
+    pendingTile = nullptr;
+}
+
+void HudController::MovePreview(Tile* tile)
+{
+    pendingTile = Live(tile) ? tile : nullptr;
+    if (!IsPreviewShown() || pendingTile == nullptr)
+        return;
+    TavroEngine::Transform* moved = placementPreview->get_transform();
+    const TavroEngine::Vector2 at = tile->get_Position();
+    moved->set_position(TavroEngine::Vector3(at.x, at.y, moved->get_position().z));
+    FieldManager* field = Board();
+    const int32_t blocked = field != nullptr ? field->GetNeighbourMask(tile->row, tile->col) : 0;
+    placementPreview->SetPlacementState(CanPlaceOn(selectedTrapInfo, selectedTrap, tile) ? 0 : 1, blocked);
+}
+
+void HudController::BeginCardDrag(int32_t kind)
+{
+    dragCardKind = IsLoadoutShown() ? kNoTrap : kind;
+}
+
+void HudController::StartCardDrag()
+{
+    const int32_t kind = dragCardKind;
+    dragCardKind = kNoTrap;
+    if (kind == kNoTrap)
+        return;
+    // The card's press showed its tooltip; the drag takes the kind instead.
+    HideTooltip();
+    SelectTrapKind(kind);
+    OnPreviewPressed();
 }
 
 // The spell.

@@ -10,6 +10,7 @@
 #include "game/battle/hud/BuildCard.h"
 #include "game/battle/hud/BuildMenu.h"
 #include "game/battle/hud/FieldCamera.h"
+#include "game/battle/hud/RangeIndicator.h"
 #include "game/battle/hud/SlidingPanel.h"
 #include "game/battle/hud/TrapPanel.h"
 #include "game/battle/player/UserDataManager.h"
@@ -26,6 +27,7 @@
 #include "game/data/spells/SpellState.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameInspectorAttributes.h"
 #include "game/flow/GameOverWindow.h"
 #include "game/flow/GameSound.h"
 #include "game/flow/HudMessageLabel.h"
@@ -113,6 +115,7 @@ void HudController::Ctor()
     selectedGate = -1;
     selectedTrap = kNoTrap;
     selectedSpell = kNoSpell;
+    dragCardKind = kNoTrap;
     firstWaveTutorialPending = true;
     shownWavesLeft = -1;
 }
@@ -300,6 +303,7 @@ void HudController::Update()
             OpenPauseMenuFromHold();
     }
     ShowWavesLeft(flow);
+    ScrollWaveBar();
     if (MarkerManager* markers = MarkerManager::Instance;
         battleStarted && flow != nullptr && Live(markers) && Live(viewCenter))
     {
@@ -873,33 +877,10 @@ bool HudController::HideTooltip()
     return Live(tooltip) && tooltip->Hide();
 }
 
-void HudController::SetBetweenWaves(bool on)
-{
-    if (on && firstWaveTutorialPending)
-    {
-        TutorialController::Begin(TutorialKind::BattleView);
-        firstWaveTutorialPending = false;
-    }
-    if (GameFlowManager* flow = HudControllerFlow())
-        flow->ShowNextWaveButton(on);
-}
-
 void HudController::PanCameraTo(TavroEngine::Vector2 point)
 {
     if (GameFlowManager* flow = HudControllerFlow(); flow != nullptr && Live(flow->cameraRig))
         flow->cameraRig->FocusOn(point.x, point.y);
-}
-
-void HudController::OnEntranceTapped(Tile* tile)
-{
-    if (Live(tile))
-        selectedGate = tile->startPointNumber;
-}
-
-void HudController::OnExitTapped(Tile* tile)
-{
-    if (Live(tile))
-        selectedGate = tile->endPointNumber;
 }
 
 pravik::Routine HudController::StartFlash()
@@ -913,8 +894,21 @@ pravik::Routine HudController::StartFlash()
 
 namespace
 {
+// The editor's groups of the HUD's references, white on blue.
+#define HUD_SECTION(name, text)                                                                              \
+    const pravik::AttributeDecl name[] = {PRAVIK_ATTRIBUTE(SectionHeaderAttribute, String::New(text), 0, 0,  \
+                                                           InspectorColorName::White,                        \
+                                                           InspectorColorName::Blue)}
+HUD_SECTION(kBottomPanel, "Bottom Panel");
+HUD_SECTION(kTopPanel, "Top Panel");
+HUD_SECTION(kLeftPanel, "Left Panel");
+HUD_SECTION(kGameOverSection, "GameOver");
+HUD_SECTION(kOtherWindows, "Other Windows");
+HUD_SECTION(kOverlay, "Overlay");
+#undef HUD_SECTION
+
 pravik::FieldInfo kHudFields[] = {
-    PRAVIK_FIELD(HudController, cameraRig, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, cameraRig, pravik::kFieldPublic, kBottomPanel),
     PRAVIK_FIELD(HudController, battleStarted, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, viewCenter, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, trapCardPrefab, pravik::kFieldPublic),
@@ -935,22 +929,27 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, spellCardRow, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, infoPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, layoutRoot, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, scoreText, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, scoreText, pravik::kFieldPublic, kTopPanel),
     PRAVIK_FIELD(HudController, livesText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, killText, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, wavesText, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, waveIconPrefab, pravik::kFieldPublic, kLeftPanel),
+    PRAVIK_FIELD(HudController, tooltipAnchor, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, waveBar, pravik::kFieldPublic),
+    PRAVIK_FIELD(HudController, waveIcons, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, iconsCalledEarly, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, messageLabels, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, loadOutPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, unlockNotice, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, pauseMenu, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, gameOverWindow, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, tooltip, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, gameOverWindow, pravik::kFieldPublic, kGameOverSection),
+    PRAVIK_FIELD_ATTR(HudController, tooltip, pravik::kFieldPublic, kOtherWindows),
     PRAVIK_FIELD(HudController, secondaryTooltip, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, menuDrawer, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, optionsPanel, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, startPrompt, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, helpWindow, pravik::kFieldPublic),
-    PRAVIK_FIELD(HudController, placementPreview, pravik::kFieldPublic),
+    PRAVIK_FIELD_ATTR(HudController, placementPreview, pravik::kFieldPublic, kOverlay),
     PRAVIK_FIELD(HudController, buildMenu, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, positionCursor, pravik::kFieldPublic),
     PRAVIK_FIELD(HudController, trapPanel, pravik::kFieldPublic),
@@ -969,6 +968,8 @@ pravik::FieldInfo kHudFields[] = {
     PRAVIK_FIELD(HudController, placeOnRelease, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, pendingTile, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, buildMenuTile, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, dragCardKind, pravik::kFieldPrivate),
+    PRAVIK_FIELD(HudController, previewTile, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownLives, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownGold, pravik::kFieldPrivate),
     PRAVIK_FIELD(HudController, shownScore, pravik::kFieldPrivate),
@@ -1033,6 +1034,9 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, ShowSpellTooltip, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowTextTooltip, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, ShowWaveTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ShowTierTooltip, kVirtualMethod | pravik::kMethodNewSlot),
+    PRAVIK_METHOD(HudController, ScrollWaveBar, kPublicMethod),
+    PRAVIK_METHOD(HudController, WaveLength, kStaticMethod),
     PRAVIK_METHOD(HudController, GetTooltipTicket, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, HideSelectionInfo, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, SetWaves, kVirtualMethod | pravik::kMethodNewSlot),
@@ -1048,9 +1052,16 @@ pravik::MethodInfo kHudMethods[] = {
     PRAVIK_METHOD(HudController, CanPlaceOn, kPublicMethod),
     PRAVIK_METHOD(HudController, CancelSelection, kPublicMethod),
     PRAVIK_METHOD(HudController, OnOccupiedTileTap, kPublicMethod),
+    PRAVIK_METHOD(HudController, SelectBoardObjectAt, kPublicMethod),
     PRAVIK_METHOD(HudController, OnTrapAction, kVirtualMethod | pravik::kMethodNewSlot),
     PRAVIK_METHOD(HudController, BeginRetarget, kPublicMethod),
     PRAVIK_METHOD(HudController, CastSpell, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnPreviewPressed, kPublicMethod),
+    PRAVIK_METHOD(HudController, OnPreviewReleased, kPublicMethod),
+    PRAVIK_METHOD(HudController, MovePreview, kPublicMethod),
+    PRAVIK_METHOD(HudController, IsPreviewShown, kPublicMethod),
+    PRAVIK_METHOD(HudController, BeginCardDrag, kPublicMethod),
+    PRAVIK_METHOD(HudController, StartCardDrag, kPublicMethod),
     PRAVIK_METHOD(HudController, RequiredUpgradeLevel, kStaticMethod),
     PRAVIK_METHOD(HudController, MapPreviewDirection, kStaticMethod),
     PRAVIK_METHOD(HudController, FitToScreen, kPublicMethod),

@@ -40,6 +40,7 @@ class BuildMenu;
 class DerivedTrapBar;
 class GameOverWindow;
 class PauseMenu;
+class PlacementMarker;
 class TooltipWindow;
 class UIPanel;
 class FieldCamera;
@@ -55,6 +56,7 @@ class TrapTierInfo;
 class UnlockNotice;
 class WaveInfo;
 class WaveList;
+class WaveRow;
 class px2dTextMesh;
 class px2dUIToggleButton;
 
@@ -79,6 +81,7 @@ public:
     static constexpr float kBarricadeClearance = 0.192f; // 0.8 cell widths
     static constexpr int32_t kUnitLayerMask = 1 << 23;
     static constexpr float kHighlightTapRadius = 0.03f;
+    static constexpr float kSelectRadius = 0.1f; // how near a tap must be to what it selects
     static constexpr int32_t kTierAchievement = 16;
     // Texts, sounds and formats.
     static constexpr const char* kThousandsSuffix = "K";
@@ -167,6 +170,7 @@ public:
     bool GetPausedByButton() { return pausedByButton; }
     virtual void SetPausedByButton(bool paused) { pausedByButton = paused; }
     bool GetPlaceOnRelease() { return placeOnRelease; }
+    Tile* GetPendingTile() { return pendingTile; }
     void StartBattle();
     void OnSpeedButton();
     void TogglePause();
@@ -218,21 +222,32 @@ public:
     virtual int32_t ShowSpellTooltip(int32_t spell, TavroEngine::Vector3 at);
     virtual int32_t ShowTextTooltip(System::String* title, System::String* text, int32_t autoWidth,
                                     TavroEngine::Vector3 at);
-    virtual int32_t ShowWaveTooltip(WaveInfo*, int32_t, bool) { return -1; }
+    // A wave icon's tooltip (the passed flag is the icon's; the window shows
+    // the wave alike), beside the tooltip anchor.
+    virtual int32_t ShowWaveTooltip(WaveInfo* wave, int32_t number, bool passed);
+    // A tier's tooltip in the secondary window.
+    virtual int32_t ShowTierTooltip(TrapTierInfo* tier, int32_t tierKey, int32_t kind,
+                                    TavroEngine::Vector3 at);
     bool HideTooltipTicket(int32_t ticket);
     // Ends the wave-route preview and hides the tooltip; whether it was shown.
     virtual bool HideTooltip();
-    // The ticket of the wave tooltip's current showing, -1 when hidden.
-    virtual int32_t GetTooltipTicket() { return -1; }
+    // The ticket of the tooltip's current showing, -1 when hidden.
+    virtual int32_t GetTooltipTicket();
     virtual void HideSelectionInfo();
 
-    // The wave bar: the loaded or generated waves, one more endless wave,
-    // and the between-waves state (which brings the next-wave button back).
-    virtual void SetWaves(WaveList*) {}
-    virtual void SetEndlessWaves(WaveList*) {}
-    virtual void AddWave(WaveInfo*) {}
+    // The wave bar (HudWaveBar.cpp): an icon per loaded or generated wave,
+    // one more endless wave, and the between-waves state (the icon of the
+    // wave that starts leaves the bar).
+    virtual void SetWaves(WaveList* waves);
+    virtual void SetEndlessWaves(WaveList* waves);
+    virtual void AddWave(WaveInfo* wave);
     virtual void SetBetweenWaves(bool on);
-    // A tapped entrance or exit: the waves using it are the ones to mark.
+    // The bar's place for the waves announced and the running wave's time.
+    void ScrollWaveBar();
+    // The seconds an icon stands for: the wave's spawning time at the
+    // stage's interval scale and the pause after it (at least 15 s).
+    static float WaveLength(WaveInfo* wave, float intervalScale);
+    // A tapped entrance or exit: the icons of the waves using it pulse.
     void OnEntranceTapped(Tile* tile);
     void OnExitTapped(Tile* tile);
     // The camera rig's pan toward a board point (a spawn warning's route).
@@ -253,6 +268,9 @@ public:
     bool CanPlaceOn(TrapInfo* info, int32_t kind, Tile* tile);
     bool CancelSelection();
     void OnOccupiedTileTap(Tile* tile);
+    // A tap at the board point on a unit, a defended structure or a rolling
+    // hazard selects it in the info panel; whether one was there.
+    bool SelectBoardObjectAt(float x, float y);
     // Action >= 0 with a tier: upgrade to that tier; -2: a new target point;
     // -1, or no tier: sell.
     virtual void OnTrapAction(int32_t action, TrapTierInfo* tier);
@@ -260,6 +278,21 @@ public:
     virtual void BuildTrapOnTile(int32_t kind, Tile* tile) { OnBuildCardChosen(kind, tile); }
     bool BeginRetarget(Tile* tile);
     void CastSpell(Tile* tile);
+    // Drag placement with the preview: pressed while placing, a release
+    // places the kind on the pending tile (the direction choice opens for a
+    // facing kind without a chosen side).
+    void OnPreviewPressed();
+    void OnPreviewReleased();
+    // The preview follows the finger: the tile under it becomes the pending
+    // tile, the preview stands there tinted by whether the kind may.
+    void MovePreview(Tile* tile);
+    bool IsPreviewShown();
+    // A bar card's press: a drag off it onto the board takes its kind
+    // (StartCardDrag) as if the preview were pressed.
+    void BeginCardDrag(int32_t kind);
+    bool HasCardDrag() { return dragCardKind != kNoTrap; }
+    void StartCardDrag();
+    void CancelCardDrag() { dragCardKind = kNoTrap; }
     // The upgrade level a tier needs: 5 per tier, the top tiers as tier 3.
     static int32_t RequiredUpgradeLevel(int32_t tier);
     // The board's facing for a preview direction: 0 -> 1, 1 -> 3, 2 -> 0,
@@ -302,6 +335,11 @@ public:
     px2dTextMesh* livesText;
     px2dTextMesh* killText;
     px2dTextMesh* wavesText; // the waves still to come; may be null
+    TavroEngine::GameObject* waveIconPrefab;
+    TavroEngine::Transform* tooltipAnchor;
+    TavroEngine::Transform* waveBar;
+    System::Collections::Generic::List<WaveRow*>* waveIcons;
+    int32_t iconsCalledEarly; // the early calls whose icons have burst
     pravik::Array<HudMessageLabel*>* messageLabels;
     UIPanel* loadOutPanel; // the LoadoutPanel
     UnlockNotice* unlockNotice;
@@ -313,7 +351,9 @@ public:
     UIPanel* optionsPanel;
     TavroEngine::GameObject* startPrompt;
     TavroEngine::GameObject* helpWindow;
-    TavroEngine::GameObject* placementPreview;
+    PlacementMarker* placementPreview; // the ghost of the kind being placed
+    int32_t dragCardKind;              // a pressed bar card's kind a drag may take; 24 none
+    Tile* previewTile; // where the last build was placed: a reselected kind's preview stands there
     BuildMenu* buildMenu;
     AreaHighlight* positionCursor;
     TrapPanel* trapPanel; // the trap info panel
@@ -346,8 +386,9 @@ public:
     virtual void ShowLine(System::String* text, int32_t index, TavroEngine::Color colour);
     // The build bar's cards light up (a spell became ready).
     virtual void FlashBuildCards();
-    // The HUD's health-bar toggle.
-    virtual bool AreHealthBarsShown() { return false; }
+    // The HUD's health-bar toggle: the flow manager's switch of the units'
+    // bars.
+    virtual bool AreHealthBarsShown();
 
     // The build menu around a tile and the trap info panel.
     bool IsBuildMenuOpen();
@@ -361,6 +402,8 @@ public:
     void OnBuildCardChosen(int32_t kind, Tile* tile);
 
 private:
+    void MakeWaveIcons(WaveList* waves, bool endless);
+    void AddWaveIcon(WaveInfo* wave, bool endless);
     void ToggleBuildBarKind(int32_t kind);
     void HidePreview();
     void ShowVariants(int32_t kind);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "game/data/StageInfo.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/UnlockCondition.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/flow/HudController.h"
@@ -30,7 +32,9 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
@@ -129,6 +133,60 @@ void LoadoutPanel::BuildTrapGrid()
         UnlockCondition* a = TrapCondition(22);
         UnlockCondition* b = TrapCondition(23);
         scrollHint->SetActive((a != nullptr && a->IsMet()) || (b != nullptr && b->IsMet()));
+    }
+    FitGridScroll();
+}
+
+void LoadoutPanel::CellSpan(MenuBuildCard* card, float& low, float& high)
+{
+    TavroEngine::Transform* area = gridScroll->get_transform();
+    TavroEngine::Transform* parent = card->get_transform()->get_parent();
+    const Vector3 centre = card->get_transform()->get_localPosition();
+    const float half = kGridStep * 0.5f;
+    low = std::numeric_limits<float>::infinity();
+    high = -low;
+    for (const Vector3 corner :
+         {Vector3(-half, -half, 0), Vector3(half, -half, 0), Vector3(-half, half, 0), Vector3(half, half, 0)})
+    {
+        const Vector3 at = Live(parent) ? parent->TransformPoint(centre + corner) : centre + corner;
+        const float y = area->InverseTransformPoint(at).y;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+}
+
+void LoadoutPanel::FitGridScroll()
+{
+    if (!Live(gridScroll) || trapCards == nullptr)
+        return;
+    gridScroll->SetValueQuietly(0.0f);
+    float lowest = 0.0f;
+    for (MenuBuildCard* card : *trapCards)
+    {
+        float low, high;
+        CellSpan(card, low, high);
+        lowest = std::min(lowest, low);
+    }
+    gridScroll->SetContentLength(-lowest);
+    gridScroll->SetValueQuietly(0.0f);
+    ClipTrapGrid();
+}
+
+void LoadoutPanel::ClipTrapGrid()
+{
+    if (trapCards == nullptr)
+        return;
+    for (MenuBuildCard* card : *trapCards)
+    {
+        bool inside = true;
+        if (Live(gridScroll))
+        {
+            float low, high;
+            CellSpan(card, low, high);
+            inside = high <= kClipTolerance && low >= -gridScroll->get_VisibleLength() - kClipTolerance;
+        }
+        if (card->get_gameObject()->get_activeSelf() != inside)
+            card->get_gameObject()->SetActive(inside);
     }
 }
 
@@ -346,7 +404,7 @@ void LoadoutPanel::ShowTrapDetails(int32_t kind)
     if (selectedTrap == kind)
         return;
     previewClip = EnumMemberName(TrapType(kind));
-    PlayPreview();
+    RestartPreview();
     selectedTrap = kind;
 }
 
@@ -370,16 +428,52 @@ void LoadoutPanel::ShowSpellDetails(int32_t spell)
         detailPrice->SetText(String::Empty());
     selectedTrap = kNoTrap;
     previewClip = EnumMemberName(SpellType(spell));
-    PlayPreview();
+    RestartPreview();
 }
 
-void LoadoutPanel::PlayPreview()
+void LoadoutPanel::RestartPreview()
 {
-    // A clip the preview's library does not hold leaves the preview as it is.
+    String* name = String::New(kPreviewRoutine);
+    StopCoroutine(name);
+    StartCoroutine(name);
+}
+
+pravik::Routine LoadoutPanel::PlayPreview()
+{
+    if (!Live(previewHolder))
+        co_return;
+    TavroEngine::Transform* moved = previewHolder->get_transform();
+    auto setY = [moved](float y)
+    {
+        const Vector3 at = moved->get_localPosition();
+        moved->set_localPosition(Vector3(at.x, y, at.z));
+    };
+    const float range = kPreviewUp - kPreviewDown;
+    const float halfPi = std::numbers::pi_v<float> / 2.0f;
+    // Down from where it stands, on the ease that would have brought it
+    // there from the top.
+    const float from = std::clamp((moved->get_localPosition().y - kPreviewDown) / range, 0.0f, 1.0f);
+    float t = std::asin(1.0f - from) / halfPi * kPreviewSlide;
+    while (t < kPreviewSlide)
+    {
+        setY(kPreviewDown + range * (1.0f - std::sin(t / kPreviewSlide * halfPi)));
+        co_yield nullptr;
+        t += TavroEngine::Time::get_deltaTime();
+    }
+    setY(kPreviewDown);
+    // A clip the preview's library does not hold leaves the preview down.
     if (!Live(previewAnimator) || previewAnimator->GetLibrary() == nullptr ||
         previewAnimator->GetLibrary()->FindClip(previewClip) == nullptr)
-        return;
+        co_return;
     previewAnimator->PlayByName(previewClip, 0.0f);
+    co_yield pravik::New<TavroEngine::WaitForSeconds>(kPreviewWait);
+    GameGlobals::PlaySfx(String::New(kPreviewSound));
+    for (t = 0.0f; t < kPreviewSlide; t += TavroEngine::Time::get_deltaTime())
+    {
+        setY(kPreviewDown + range * std::sin(t / kPreviewSlide * halfPi));
+        co_yield nullptr;
+    }
+    setY(kPreviewUp);
 }
 
 void LoadoutPanel::RefreshSelection()
@@ -392,7 +486,71 @@ void LoadoutPanel::RefreshSelection()
         ShowTrapDetails(selectedTrap);
 }
 
-void LoadoutPanel::Update() {}
+px2dBaseSprite* LoadoutPanel::HintSprite()
+{
+    return Live(scrollHint) ? scrollHint->GetComponent<px2dBaseSprite>() : nullptr;
+}
+
+// The scroll area moves its content after it announces a new value, and a
+// swipe's inertia and rubber band move it on their own: the clipping follows
+// once a frame.
+void LoadoutPanel::Update()
+{
+    if (Live(gridScroll))
+        ClipTrapGrid();
+    // Once the grid is scrolled the hint has done its work.
+    if (Live(gridScroll) && std::abs(gridScroll->swipeVelocity) >= kHintScrollSpeed && Live(scrollHint) &&
+        scrollHint->get_activeSelf())
+    {
+        scrollHint->SetActive(false);
+        return;
+    }
+    px2dBaseSprite* hint = HintSprite();
+    if (!Live(hint) || !scrollHint->get_activeSelf())
+        return;
+    if (hintFadeTime > hintFadeDuration)
+    {
+        if (hintFadeRate > 0.0f)
+            FadeHintOut(0.3f);
+        else
+            FadeHintIn(0.15f);
+        return;
+    }
+    const float dt = TavroEngine::Time::get_unscaledDeltaTime();
+    hintFadeTime += dt;
+    hint->SetColor(TavroEngine::Color(1.0f, 1.0f, 1.0f, hint->GetColor().a + hintFadeRate * dt));
+}
+
+void LoadoutPanel::FadeHintOut(float seconds)
+{
+    px2dBaseSprite* hint = HintSprite();
+    hintFadeTime = 0.0f;
+    hintFadeDuration = seconds;
+    hintFadeRate = -(Live(hint) ? hint->GetColor().a : 1.0f) / seconds;
+}
+
+void LoadoutPanel::FadeHintIn(float seconds)
+{
+    if (px2dBaseSprite* hint = HintSprite(); Live(hint))
+        hint->SetColor(TavroEngine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    hintFadeTime = 0.0f;
+    hintFadeDuration = seconds;
+    hintFadeRate = 1.0f / seconds;
+}
+
+void LoadoutPanel::ShowHint()
+{
+    if (!Live(scrollHint) || scrollHint->get_activeSelf())
+        return;
+    scrollHint->SetActive(true);
+    FadeHintIn(0.3f);
+}
+
+void LoadoutPanel::HideHint()
+{
+    if (Live(scrollHint) && scrollHint->get_activeSelf())
+        scrollHint->SetActive(false);
+}
 
 pravik::Routine LoadoutPanel::ScrollSpellList()
 {
@@ -433,7 +591,35 @@ pravik::Routine LoadoutPanel::CardSlam(TavroEngine::GameObject* card)
         co_yield nullptr;
     }
     moved->set_localScale(Vector3(target, target, target));
+    // The dust the card throws up around it, a flash, the sound, and the
+    // panel shakes.
+    const Vector3 at = moved->get_position();
+    for (int32_t i = 0; i < kSlamDust; ++i)
+    {
+        const TavroEngine::Vector2 offset(TavroEngine::Random::Range(-0.1f, 0.1f),
+                                          TavroEngine::Random::Range(-0.1f, 0.1f));
+        const float speed = TavroEngine::Random::Range(0.5f, 0.8f);
+        DungeonDecorator::EmitSprite(1, kDustOrder, Vector3(at.x + offset.x, at.y + offset.y, at.z - 0.005f),
+                                     speed, offset.get_normalized(), 0.4f);
+    }
+    DungeonDecorator::EmitFlash(String::New(kSlamFlash), TavroEngine::Vector2(at.x, at.y),
+                                Vector3(0.6f, 0.9f, 1.0f));
     GameGlobals::PlaySfx(String::New(kSlamSound));
+    StartCoroutine(Shake(get_transform(), kShakeSeconds, kShakeAmplitude).Get());
+}
+
+pravik::Routine LoadoutPanel::Shake(TavroEngine::Transform* target, float seconds, float amplitude)
+{
+    const Vector3 rest = target->get_localPosition();
+    const float start = TavroEngine::Time::get_realtimeSinceStartup();
+    while (TavroEngine::Time::get_realtimeSinceStartup() - start < seconds)
+    {
+        target->set_localPosition(Vector3(rest.x + TavroEngine::Random::Range(-amplitude, amplitude),
+                                          rest.y + TavroEngine::Random::Range(-amplitude, amplitude),
+                                          rest.z));
+        co_yield nullptr;
+    }
+    target->set_localPosition(rest);
 }
 
 namespace
@@ -450,6 +636,9 @@ pravik::FieldInfo kLoadoutPanelFields[] = {
     PRAVIK_FIELD(LoadoutPanel, spellList, pravik::kFieldPublic),
     PRAVIK_FIELD(LoadoutPanel, spellCards, pravik::kFieldPrivate),
     PRAVIK_FIELD(LoadoutPanel, spellListBaseY, pravik::kFieldPrivate),
+    PRAVIK_FIELD(LoadoutPanel, hintFadeTime, pravik::kFieldPrivate),
+    PRAVIK_FIELD(LoadoutPanel, hintFadeDuration, pravik::kFieldPrivate),
+    PRAVIK_FIELD(LoadoutPanel, hintFadeRate, pravik::kFieldPrivate),
     PRAVIK_FIELD(LoadoutPanel, detailIcon, pravik::kFieldPublic),
     PRAVIK_FIELD(LoadoutPanel, detailName, pravik::kFieldPublic),
     PRAVIK_FIELD(LoadoutPanel, detailLevel, pravik::kFieldPublic),
@@ -486,6 +675,12 @@ pravik::MethodInfo kLoadoutPanelMethods[] = {
     PRAVIK_METHOD(LoadoutPanel, PlayCardSlamOnObject, kPublicMethod),
     PRAVIK_METHOD(LoadoutPanel, ScrollSpellList, kPrivateMethod),
     PRAVIK_METHOD(LoadoutPanel, CardSlam, kPrivateMethod),
+    PRAVIK_METHOD(LoadoutPanel, PlayPreview, kPrivateMethod),
+    PRAVIK_METHOD(LoadoutPanel, Shake, kPrivateMethod),
+    PRAVIK_METHOD(LoadoutPanel, FadeHintIn, kPublicMethod),
+    PRAVIK_METHOD(LoadoutPanel, FadeHintOut, kPublicMethod),
+    PRAVIK_METHOD(LoadoutPanel, ShowHint, kPublicMethod),
+    PRAVIK_METHOD(LoadoutPanel, HideHint, kPublicMethod),
     PRAVIK_METHOD(LoadoutPanel, Update, kPrivateMethod),
 };
 } // namespace

@@ -6,6 +6,10 @@
 // for the last item touched. The bar itself is the HUD's; closing the panel
 // saves it as the player's load-out and brings the unlock notice back.
 //
+// The grid scrolls along its column in the scroll area: the area's origin
+// is the top of its window, the window runs its visible length down from
+// there, and a card shows only while its whole cell lies inside it.
+//
 // Hidden entries: while progression locks the game, a trap or spell that
 // unlocks by clearing the stage being played is not offered here (an empty
 // card in the grid and the slots, left out of the spell list).
@@ -37,6 +41,8 @@ public:
     static constexpr float kGridStep = 0.28f;
     static constexpr float kSpellStep = 0.465f;
     static constexpr float kCardScale = 1.5f;
+    // How far a cell may stand past the scroll window's ends and still show.
+    static constexpr float kClipTolerance = 0.01f;
     static constexpr int32_t kLockedOrder = 231;
     static constexpr float kScrollSeconds = 0.25f;
     static constexpr float kSlamSeconds = 0.1f;
@@ -53,6 +59,23 @@ public:
     static constexpr const char* kSlamSound = "card_slam";
     static constexpr const char* kScrollRoutine = "ScrollSpellList";
     static constexpr const char* kSlamRoutine = "CardSlam";
+    static constexpr const char* kPreviewRoutine = "PlayPreview";
+    static constexpr const char* kShakeRoutine = "Shake";
+    static constexpr const char* kPreviewSound = "preview_show";
+    static constexpr const char* kSlamFlash = "fx_touch";
+    // The preview slides between these local heights, 0.1 s each way.
+    static constexpr float kPreviewUp = -0.36f;
+    static constexpr float kPreviewDown = -1.21f;
+    static constexpr float kPreviewSlide = 0.1f;
+    static constexpr float kPreviewWait = 0.15f;
+    // The slam's dust and the panel's shake.
+    static constexpr int32_t kSlamDust = 21;
+    static constexpr int32_t kDustOrder = 231;
+    static constexpr float kShakeSeconds = 0.1f;
+    static constexpr float kShakeAmplitude = 0.03f;
+    // The scroll hint goes once the grid moves this fast; it blinks in
+    // 0.15 s and out 0.3 s.
+    static constexpr float kHintScrollSpeed = 0.2f;
     // The base kinds in the grid's order.
     static constexpr int32_t kGridOrder[] = {8, 20, 5, 1, 10, 9, 3, 13, 0, 2, 11, 19, 4, 7, 21, 18, 22, 23};
 
@@ -83,13 +106,25 @@ public:
     void BuildTrapGrid();
     void BuildSpellList();
     void BuildSlotRow();
+    // The scroll area's content length from the grid's cells, then the
+    // clipping.
+    void FitGridScroll();
+    // Shows each grid card whose cell lies in the scroll window, hides the
+    // others; with no scroll area every card shows.
+    void ClipTrapGrid();
     void ShowTrapDetails(int32_t kind);
     void ShowSpellDetails(int32_t spell);
     void RefreshSelection();
     void Update();
+    void FadeHintIn(float seconds);
+    void FadeHintOut(float seconds);
+    void ShowHint();
+    void HideHint();
 
     pravik::Routine ScrollSpellList();
+    pravik::Routine PlayPreview();
     pravik::Routine CardSlam(TavroEngine::GameObject* card);
+    pravik::Routine Shake(TavroEngine::Transform* target, float seconds, float amplitude);
 
     // Whether an entry with the condition is left out of this stage.
     static bool IsHiddenHere(UnlockCondition* condition);
@@ -120,10 +155,17 @@ public:
     System::String* previewClip;
     int32_t selectedTrap;
     int32_t selectedSpell;
+    float hintFadeTime;
+    float hintFadeDuration;
+    float hintFadeRate;
 
 private:
     MenuBuildCard* MakeCard(TavroEngine::Transform* parent);
-    void PlayPreview();
+    // The lowest and highest y of a card's cell in the scroll area's space.
+    void CellSpan(MenuBuildCard* card, float& low, float& high);
+    // Stops the preview's routine and starts it again.
+    void RestartPreview();
+    px2dBaseSprite* HintSprite();
 };
 
 } // namespace game

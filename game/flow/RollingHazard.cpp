@@ -154,7 +154,10 @@ void RollingHazard::OnTriggerEnter2D(TavroEngine::Collider2D* other)
     if (layer < 0 || layer > 31 || (GameGlobals::layerMaskSide1 & 1 << layer) == 0)
         return;
     Unit* unit = touched->GetComponent<Unit>();
-    if (!Object::op_Implicit(unit) || unit->get_State() == Unit::kKnocked || hitList->Contains(unit))
+    // A hazard not yet set on its course (a prefab standing in a scene) rolls
+    // into nobody.
+    if (hitList == nullptr || !Object::op_Implicit(unit) || unit->get_State() == Unit::kKnocked ||
+        hitList->Contains(unit))
         return;
     const Vector2 at = get_Position();
     const Vector2 away = (unit->get_Position() - at).get_normalized();

@@ -11,6 +11,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/board/FieldManager.h"
+#include "game/data/effects/DungeonDecorator.h"
 #include "game/data/spells/SpellState.h"
 #include "game/data/spells/SpellTrap.h"
 #include "game/flow/GameFlowManager.h"
@@ -175,6 +176,11 @@ void TouchInput::ProcessTouches()
     if (n == 1)
     {
         const Touch t = Input::GetTouch(0);
+        if (DragPreview(t))
+        {
+            previousTouchCount = n;
+            return;
+        }
         switch (t.get_phase())
         {
         case TouchPhase::Began:
@@ -223,8 +229,53 @@ void TouchInput::ProcessTouches()
         panVelocity = Vector3(0.0f, 0.0f, 0.0f);
     }
     else
+    {
         touchingField = false;
+        previewDrag = false;
+        if (Live(hud))
+            hud->CancelCardDrag();
+    }
     previousTouchCount = n;
+}
+
+bool TouchInput::DragPreview(const Touch& t)
+{
+    if (!Live(hud))
+        return false;
+    const Vector3 p = TouchInputAt(t);
+    const TouchPhase phase = t.get_phase();
+    if (!previewDrag)
+    {
+        // While a kind is placed a finger on the board takes its preview; a
+        // finger that pressed a bar card takes the card's kind once it
+        // leaves the interface for the board.
+        const bool onBoard = !IsOverUi(p);
+        if (phase == TouchPhase::Began && onBoard && hud->IsPlacing() && hud->IsPreviewShown())
+            hud->OnPreviewPressed();
+        else if ((phase == TouchPhase::Moved || phase == TouchPhase::Stationary) && onBoard &&
+                 hud->HasCardDrag())
+            hud->StartCardDrag();
+        else
+        {
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+                hud->CancelCardDrag();
+            return false;
+        }
+        previewDrag = hud->GetPlaceOnRelease();
+        if (!previewDrag)
+            return false;
+        touchingField = false;
+        CancelHold();
+    }
+    const Vector2 b = ScreenToBoard(p);
+    FieldManager* field = FieldManager::Instance;
+    hud->MovePreview(Live(field) ? field->GetTileAtPosition(b.x, b.y) : nullptr);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+    {
+        previewDrag = false;
+        hud->OnPreviewReleased();
+    }
+    return true;
 }
 
 Vector2 TouchInput::ScreenToBoard(Vector3 point)
@@ -262,8 +313,13 @@ bool TouchInput::IsOverUi(Vector3 point)
                                          GameGlobals::uiLayerMask);
 }
 
-bool TouchInput::OnTouchBegan(Vector3)
+bool TouchInput::OnTouchBegan(Vector3 point)
 {
+    // The touched tile shows the touch.
+    FieldManager* field = FieldManager::Instance;
+    const Vector2 b = ScreenToBoard(point);
+    if (Tile* tile = Live(field) ? field->GetTileAtPosition(b.x, b.y) : nullptr)
+        DungeonDecorator::SpawnTouchMarker(tile->get_Position());
     return Live(hud) && hud->HideTooltip();
 }
 
@@ -281,6 +337,10 @@ void TouchInput::OnTap(Vector3 point)
     if (!Live(hud))
         return;
     if (hud->HandleTap(tile, b.x, b.y))
+        return;
+    // A unit, a structure or a hazard under the finger is selected rather
+    // than the cell beneath it.
+    if (hud->SelectBoardObjectAt(b.x, b.y))
         return;
     if (Live(tile) && Live(tile->trap))
     {
@@ -436,6 +496,7 @@ pravik::FieldInfo kTouchFields[] = {
     PRAVIK_FIELD(TouchInput, extraA, pravik::kFieldPrivate),
     PRAVIK_FIELD(TouchInput, extraB, pravik::kFieldPrivate),
     PRAVIK_FIELD(TouchInput, previousTouchCount, pravik::kFieldPrivate),
+    PRAVIK_FIELD(TouchInput, previewDrag, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kTouchMethods[] = {
     PRAVIK_CTOR(TouchInput, kPublicMethod),

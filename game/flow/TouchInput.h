@@ -21,7 +21,8 @@
 namespace TavroEngine
 {
 class Camera;
-}
+struct Touch;
+} // namespace TavroEngine
 
 namespace game
 {
@@ -97,8 +98,13 @@ public:
     float extraA; // kept for the scene
     float extraB; // kept for the scene
     int32_t previousTouchCount;
+    bool previewDrag; // the touch carries the HUD's placement preview
 
 private:
+    // The touch as a drag of the HUD's placement preview: taken when it
+    // begins on the board while a kind is placed, or when a finger that
+    // pressed a bar card reaches the board; whether it was.
+    bool DragPreview(const TavroEngine::Touch& touch);
     void ReadBoundKeys();
     // The view: panned opposite to the finger, by the camera rig inside its
     // bounds (without a rig, the scene camera moves freely).

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/FieldCamera.h"
 #include "game/battle/traps/Trap.h"
 #include "game/data/board/FieldManager.h"
+#include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
@@ -43,9 +45,11 @@ void AreaHighlight::Update()
 
 float AreaHighlight::Zoom()
 {
-    // The stage camera's zoom comes with the camera rig; until then the
-    // view is never scaled.
-    return 1.0f;
+    // The flow manager's camera rig keeps the stage's zoom; a rig not yet
+    // set up on a board (zoom 0) and a scene without one do not scale.
+    GameFlowManager* flow = GameFlowManager::s_Instance;
+    FieldCamera* rig = Live(flow) && Live(flow->cameraRig) ? flow->cameraRig : nullptr;
+    return rig != nullptr && rig->get_Zoom() > 0.0f ? rig->get_Zoom() : 1.0f;
 }
 
 void AreaHighlight::SetWindowSize(float zoom)

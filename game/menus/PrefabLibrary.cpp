@@ -1,7 +1,11 @@
 #include "game/menus/PrefabLibrary.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/Resources.h"
+#include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
 
@@ -35,6 +39,16 @@ TavroEngine::GameObject* Entry(PrefabLibrary::Prefabs* prefabs, int32_t index)
     return prefabs->Data()[index];
 }
 
+// The kind's entry of an enumeration's table; a kind it lacks is the
+// key-not-found error, named with the table.
+TavroEngine::GameObject* Kind(PrefabLibrary::Prefabs* prefabs, int32_t kind, const char* table)
+{
+    if (prefabs == nullptr || kind < 0 || uint32_t(kind) >= prefabs->Length())
+        pravik::ThrowKeyNotFound(
+            ("The " + std::string(table) + " prefabs have no kind " + std::to_string(kind) + ".").c_str());
+    return prefabs->Data()[kind];
+}
+
 TavroEngine::GameObject* PrefabAt(PrefabLibrary::Prefabs* prefabs, int32_t index)
 {
     if (prefabs == nullptr || index < 0 || uint32_t(index) >= prefabs->Length())
@@ -43,19 +57,41 @@ TavroEngine::GameObject* PrefabAt(PrefabLibrary::Prefabs* prefabs, int32_t index
 }
 } // namespace
 
+template <typename KindType>
+PrefabLibrary::Prefabs* PrefabLibrary::CompleteTable(Prefabs* scene, int32_t kinds, const char* pattern)
+{
+    const uint32_t size = std::max(uint32_t(kinds), scene != nullptr ? scene->Length() : 0u);
+    Prefabs* table = Prefabs::New(size);
+    for (uint32_t kind = 0; kind < size; ++kind)
+    {
+        TavroEngine::GameObject* given =
+            scene != nullptr && kind < scene->Length() ? scene->Data()[kind] : nullptr;
+        if (given == nullptr && int32_t(kind) < kinds)
+        {
+            System::String* path = System::String::Format(pattern, pravik::Box(KindType(kind)));
+            given = LoadPrefab(System::String::ToUtf8(path).c_str());
+        }
+        table->Data()[kind] = given;
+    }
+    return table;
+}
+
 TavroEngine::GameObject* PrefabLibrary::GetTilePrefab(int32_t kind)
 {
-    return Instance ? PrefabAt(Instance->tilePrefabs, kind) : nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->tilePrefabs, kind, "tile") : nullptr;
 }
 
 TavroEngine::GameObject* PrefabLibrary::GetTrapPrefab(TrapType kind)
 {
-    return Instance ? PrefabAt(Instance->trapPrefabs, int32_t(kind)) : nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->trapPrefabs, int32_t(kind), "trap") : nullptr;
 }
 
 TavroEngine::GameObject* PrefabLibrary::GetUnitPrefab(int32_t kind)
 {
-    return Instance ? PrefabAt(Instance->unitPrefabs, kind) : nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->unitPrefabs, kind, "unit") : nullptr;
 }
 
 TavroEngine::GameObject* PrefabLibrary::GetAttachedTrapPrefab(int32_t id)
@@ -65,7 +101,8 @@ TavroEngine::GameObject* PrefabLibrary::GetAttachedTrapPrefab(int32_t id)
 
 TavroEngine::GameObject* PrefabLibrary::GetDecorationPrefab(int32_t type)
 {
-    return Instance ? PrefabAt(Instance->decorationPrefabs, type) : nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->decorationPrefabs, type, "decoration") : nullptr;
 }
 
 TavroEngine::GameObject* PrefabLibrary::GetOrientedPiecePrefab(int32_t width)
@@ -80,7 +117,8 @@ TavroEngine::GameObject* PrefabLibrary::GetOrientedPiecePrefab(int32_t width)
 
 TavroEngine::GameObject* PrefabLibrary::GetHazardPrefab(int32_t kind)
 {
-    return Instance ? PrefabAt(Instance->hazardPrefabs, kind) : nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->hazardPrefabs, kind, "hazard") : nullptr;
 }
 
 TavroEngine::GameObject* PrefabLibrary::GetGatePrefab(int32_t index)
@@ -95,7 +133,14 @@ TavroEngine::GameObject* PrefabLibrary::GetSystemPrefab(int32_t key)
 
 TavroEngine::GameObject* PrefabLibrary::GetPrefab(int32_t id)
 {
-    return Instance ? PrefabAt(Instance->prefabs, id) : nullptr;
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->prefabs, id, "projectile") : nullptr;
+}
+
+TavroEngine::GameObject* PrefabLibrary::GetSpellPrefab(int32_t kind)
+{
+    PrefabLibrary* library = Live();
+    return library ? Kind(library->spellPrefabs, kind, "spell") : nullptr;
 }
 
 void PrefabLibrary::Awake()
@@ -103,6 +148,12 @@ void PrefabLibrary::Awake()
     if (Live() != nullptr && Instance != this)
         return;
     Instance = this;
+    tilePrefabs = CompleteTable<int32_t>(tilePrefabs, kTileKinds, kTilePattern);
+    trapPrefabs = CompleteTable<TrapType>(trapPrefabs, kTrapKinds, kTrapPattern);
+    unitPrefabs = CompleteTable<int32_t>(unitPrefabs, kUnitKinds, kUnitPattern);
+    prefabs = CompleteTable<int32_t>(prefabs, kProjectileKinds, kProjectilePattern);
+    spellPrefabs = CompleteTable<SpellType>(spellPrefabs, kSpellKinds, kSpellPattern);
+    decorationPrefabs = CompleteTable<int32_t>(decorationPrefabs, kDecorationKinds, kDecorationPattern);
     if (overlayPrefabs == nullptr)
     {
         overlayPrefabs = Prefabs::New(kOverlayCount);
@@ -115,14 +166,15 @@ void PrefabLibrary::Awake()
         for (int32_t i = 0; i < kVariantCount; ++i)
             variantPrefabs->Data()[i] = LoadPrefab(kVariantPaths[i]);
     }
+    if (extraPrefab == nullptr)
+        extraPrefab = LoadPrefab(kExtraPath);
+    hazardPrefabs = CompleteTable<int32_t>(hazardPrefabs, kHazardKinds, kHazardPattern);
     if (trailPrefabs == nullptr)
     {
         trailPrefabs = Prefabs::New(kTrailCount);
         for (int32_t i = 0; i < kTrailCount; ++i)
             trailPrefabs->Data()[i] = LoadPrefab(kTrailPaths[i]);
     }
-    if (extraPrefab == nullptr)
-        extraPrefab = LoadPrefab(kExtraPath);
     if (trapAttachmentPrefabs == nullptr)
     {
         trapAttachmentPrefabs =
@@ -179,6 +231,7 @@ pravik::FieldInfo kPrefabLibraryFields[] = {
     PRAVIK_FIELD(PrefabLibrary, gatePrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, systemPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, prefabs, pravik::kFieldPublic),
+    PRAVIK_FIELD(PrefabLibrary, spellPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, overlayPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, variantPrefabs, pravik::kFieldPublic),
     PRAVIK_FIELD(PrefabLibrary, trailPrefabs, pravik::kFieldPublic),
@@ -197,6 +250,7 @@ pravik::MethodInfo kPrefabLibraryMethods[] = {
     PRAVIK_METHOD(PrefabLibrary, GetGatePrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetSystemPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetPrefab, kStaticMethod),
+    PRAVIK_METHOD(PrefabLibrary, GetSpellPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetTileOverlayPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetBoardVariantPrefab, kStaticMethod),
     PRAVIK_METHOD(PrefabLibrary, GetPrefabAt, kStaticMethod),

@@ -4,11 +4,19 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "game/battle/traps/Barricade.h"
+#include "game/battle/traps/BountyCrusherTraps.h"
+#include "game/battle/traps/ForceTraps.h"
+#include "game/battle/traps/GrinderTrap.h"
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/data/DataRepository.h"
+#include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
+#include "game/data/board/DefendedObject.h"
+#include "game/flow/RollingHazard.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -79,6 +87,30 @@ void SelectionInfoWindow::SelectTrap(Trap* trap)
     RefreshTrap(trap);
 }
 
+void SelectionInfoWindow::SelectUnit(TavroEngine::Component* unit)
+{
+    if (Live(unit))
+    {
+        Open();
+        ClearSelection();
+        selectedUnit = unit;
+        holdTime = kSelectionHold;
+    }
+    RefreshUnit(unit);
+}
+
+void SelectionInfoWindow::SelectHazard(RollingHazard* hazard)
+{
+    if (Live(hazard))
+    {
+        Open();
+        ClearSelection();
+        selectedHazard = hazard;
+        holdTime = kSelectionHold;
+    }
+    RefreshHazard(hazard);
+}
+
 void SelectionInfoWindow::SelectMarker(TavroEngine::GameObject* marker)
 {
     if (Live(marker))
@@ -143,6 +175,10 @@ void SelectionInfoWindow::Update()
         return;
     if (Live(selectedTrap))
         RefreshTrap(selectedTrap);
+    else if (Live(selectedUnit))
+        RefreshUnit(selectedUnit);
+    else if (Live(selectedHazard))
+        RefreshHazard(selectedHazard);
     else
     {
         holdTime -= TavroEngine::Time::get_unscaledDeltaTime();
@@ -204,13 +240,118 @@ void SelectionInfoWindow::RefreshTrap(Trap* trap)
         return;
     }
     // Every other kind: its value, its cooldown, the time left of a running
-    // cooldown and the share of it gone.
+    // cooldown and the share of it gone; some kinds show their own values
+    // in some of the cells.
     const float fraction = trap->GetCooldownFraction();
-    SetLines(Line(kValueKey, FloatText(trap->damageBonus)),
-             Line(kCooldownKey, FloatText(trap->GetEffectiveCooldown())),
-             fraction != 0.0f ? SelectionInfoWindowSeconds(trap->GetEffectiveCooldown() * fraction)
-                              : String::Empty(),
-             1.0f - fraction);
+    String* one = Line(kValueKey, FloatText(trap->damageBonus));
+    String* two = Line(kCooldownKey, FloatText(trap->GetEffectiveCooldown()));
+    String* three = fraction != 0.0f ? SelectionInfoWindowSeconds(trap->GetEffectiveCooldown() * fraction)
+                                     : String::Empty();
+    float fill = 1.0f - fraction;
+    auto percent = [](float factor)
+    { return Line(kPercentKey, pravik::Box(int32_t((1.0f - factor) * 100.0f + 0.5f))); };
+    switch (int32_t(trap->kind))
+    {
+    case 3:
+    {
+        BlastTrap* blast = pravik::Cast<BlastTrap>(trap);
+        one = percent(blast->chillSpeed);
+        two = FloatText(blast->chillDuration);
+        three = SelectionInfoWindowSeconds(blast->GetChargeTimeLeft());
+        fill = blast->GetChargeFraction();
+        break;
+    }
+    case 4:
+    {
+        GrinderTrap* grinder = pravik::Cast<GrinderTrap>(trap);
+        two = String::New(std::to_string(int32_t(grinder->overheatTime)));
+        three = SelectionInfoWindowSeconds(grinder->overheatTime - grinder->overheatTimer);
+        fill = grinder->overheatTime > 0.0f ? 1.0f - grinder->overheatTimer / grinder->overheatTime : 0.0f;
+        break;
+    }
+    case 7:
+        two = TextLocalizer::Get(String::New(kCooldownKey));
+        break;
+    case 11:
+        one = percent(pravik::Cast<SlowFieldTrap>(trap)->slowFactor);
+        two = String::Empty();
+        three = String::Empty();
+        fill = 0.0f;
+        break;
+    case 13:
+    case 18:
+    {
+        BarracksTrap* barracks = pravik::Cast<BarracksTrap>(trap);
+        one = String::Format(String::New(kCapacityFormat),
+                             pravik::Array<pravik::Object*>::New(
+                                 {TextLocalizer::Get(String::New(kCapacityKey)),
+                                  pravik::Box(barracks->units != nullptr ? barracks->units->get_Count() : 0),
+                                  pravik::Box(barracks->maxUnits)}));
+        break;
+    }
+    case 21:
+    {
+        BountyTrap* bounty = pravik::Cast<BountyTrap>(trap);
+        one = String::New(std::to_string(bounty->reward));
+        two = String::New(std::to_string(bounty->earned));
+        three = String::Empty();
+        fill = 0.0f;
+        break;
+    }
+    default:
+        break;
+    }
+    SetLines(one, two, three, fill);
+}
+
+void SelectionInfoWindow::RefreshUnit(TavroEngine::Component* object)
+{
+    if (!Live(object))
+        return;
+    if (Unit* unit = pravik::As<Unit>(object))
+    {
+        EntityInfo* info = DataRepository::GetEntityInfo(EntityType(unit->kind));
+        pravik::Array<String*>* names = info != nullptr ? info->name : nullptr;
+        const int32_t variant = unit->get_Variant();
+        String* name = names != nullptr && variant >= 0 && uint32_t(variant) < names->Length()
+                           ? names->Data()[variant]
+                           : String::Empty();
+        pravik::NotNull(titleText)->SetText(TextLocalizer::Translate(name));
+        // The description as stored; a text key shows in the player's language.
+        pravik::NotNull(secondLine)
+            ->SetText(info != nullptr && info->desc != nullptr ? TextLocalizer::Translate(info->desc)
+                                                               : String::Empty());
+        const float fill = unit->maxHP > 0.0f ? unit->hp / unit->maxHP : 0.0f;
+        SetLines(Line(kValueKey, FloatText(unit->GetInfoStrength())), String::Empty(),
+                 String::New(std::to_string(std::max(0, int32_t(unit->hp)))), fill);
+        return;
+    }
+    // A structure's body reports its owner's health.
+    DefendedObject* structure = pravik::As<DefendedObject>(object);
+    if (structure == nullptr)
+        if (auto* part = pravik::As<DefendedObjectPart>(object))
+            structure = part->get_Owner();
+    if (!Live(structure))
+        return;
+    pravik::NotNull(titleText)->SetText(TextLocalizer::Get(String::New(kStructureKey)));
+    pravik::NotNull(secondLine)->SetText(String::Empty());
+    const float fill =
+        structure->maxHitPoints > 0.0f ? structure->get_HitPoints() / structure->maxHitPoints : 0.0f;
+    SetLines(String::Empty(), String::Empty(),
+             String::New(std::to_string(int32_t(structure->get_HitPoints()))), fill);
+}
+
+void SelectionInfoWindow::RefreshHazard(RollingHazard* hazard)
+{
+    if (!Live(hazard))
+        return;
+    const int32_t variant = hazard->get_Variant();
+    if (variant >= 0 && variant < 3)
+        pravik::NotNull(titleText)->SetText(TextLocalizer::Get(String::New(kHazardKeys[variant])));
+    pravik::NotNull(secondLine)->SetText(String::Empty());
+    const float fill = hazard->maxHitPoints > 0.0f ? hazard->get_HitPoints() / hazard->maxHitPoints : 0.0f;
+    SetLines(String::Empty(), String::Empty(),
+             String::New(std::to_string(std::max(0, int32_t(hazard->get_HitPoints())))), fill);
 }
 
 void SelectionInfoWindow::RefreshMarker(TavroEngine::GameObject* marker)
@@ -243,12 +384,16 @@ pravik::FieldInfo kSelectionInfoWindowFields[] = {
 pravik::MethodInfo kSelectionInfoWindowMethods[] = {
     PRAVIK_CTOR(SelectionInfoWindow, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, SelectTrap, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, SelectUnit, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, SelectHazard, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, SelectMarker, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, ShowMessage, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, Open, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, Close, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, Update, kPrivateMethod),
     PRAVIK_METHOD(SelectionInfoWindow, RefreshTrap, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, RefreshUnit, kPublicMethod),
+    PRAVIK_METHOD(SelectionInfoWindow, RefreshHazard, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, RefreshMarker, kPublicMethod),
     PRAVIK_METHOD(SelectionInfoWindow, get_TopOffset, kAccessorMethod),
     PRAVIK_METHOD(SelectionInfoWindow, set_TopOffset, kAccessorMethod),

@@ -18,6 +18,7 @@ class GameObject;
 namespace game
 {
 
+class RollingHazard;
 class Trap;
 class px2dTextMesh;
 class px2dUIProgressBar;
@@ -37,6 +38,12 @@ public:
     static constexpr const char* kCooldownKey = "$info.cooldown";
     static constexpr const char* kMarkerTitleKey = "$info.marker_title";
     static constexpr const char* kMarkerTextKey = "$info.marker_text";
+    static constexpr const char* kStructureKey = "$info.structure";
+    static constexpr const char* kPercentKey = "$info.percent";
+    static constexpr const char* kCapacityKey = "$info.capacity";
+    static constexpr const char* kCapacityFormat = "{0} {1}/{2}";
+    static constexpr const char* kHazardKeys[3] = {"$info.hazard_plain", "$info.hazard_explosive",
+                                                   "$info.hazard_gold"};
     static constexpr const char* kLineFormat = "{0} {1}";
     static constexpr const char* kCounterFormat = "{0}/{1}";
     static constexpr const char* kFloatFormat = "{0:0.#}";
@@ -45,6 +52,10 @@ public:
     void Ctor();
 
     void SelectTrap(Trap* trap);
+    // A unit, or a board object with a health component (a defended
+    // structure's body).
+    void SelectUnit(TavroEngine::Component* unit);
+    void SelectHazard(RollingHazard* hazard);
     void SelectMarker(TavroEngine::GameObject* marker);
     // Count and total both 0: no counter and an empty bar (never a
     // division by 0).
@@ -53,6 +64,8 @@ public:
     void Close();
     void Update();
     void RefreshTrap(Trap* trap);
+    void RefreshUnit(TavroEngine::Component* unit);
+    void RefreshHazard(RollingHazard* hazard);
     void RefreshMarker(TavroEngine::GameObject* marker);
     float get_TopOffset() { return topOffset; }
     void set_TopOffset(float value) { topOffset = value; }
@@ -71,7 +84,7 @@ public:
     Trap* selectedTrap;
     TavroEngine::Component* selectedUnit;
     TavroEngine::GameObject* selectedMarker;
-    TavroEngine::Component* selectedHazard;
+    RollingHazard* selectedHazard;
     float holdTime;
     float topOffset;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/battle/player/AchievementTracker.h"
 #include "game/battle/player/CloudSaveManager.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserProgress.h"
@@ -223,9 +224,9 @@ void StageSelectScreen::Start()
         }
 
     if (allCleared)
-        progress->UnlockAchievement(26, System::DateTime::get_UtcNow());
+        AchievementTracker::Unlock(int32_t(AchievementId::EveryStageGem));
     if (allRuned)
-        progress->UnlockAchievement(32, System::DateTime::get_UtcNow());
+        AchievementTracker::Unlock(int32_t(AchievementId::EveryStageRunes));
 
     StartCoroutine(String::New(kShowExpGainRoutine));
     MenuLinks::StartTutorialStep(1);
@@ -346,7 +347,7 @@ pravik::Routine StageSelectScreen::ShowExpGain()
     const float newFill = DataRepository::GetPlayerLevelProgress(total);
 
     if (newLevel >= 30)
-        progress->UnlockAchievement(15, System::DateTime::get_UtcNow());
+        AchievementTracker::Unlock(int32_t(AchievementId::PlayerLevel));
 
     if (!revealAll && shown != total)
     {

@@ -95,6 +95,9 @@ public:
 
     void SelectStage(StageInfo* stage);
     static void RequestRevealAll() { revealAll = true; }
+    // The progress import's name for the same flag: the next start shows the
+    // level at once instead of animating the gain.
+    static void SkipExpAnimation() { RequestRevealAll(); }
     void SetRevealAll() { revealAll = true; }
     void SetLabelsShown(bool shown);
     int32_t GetTooltipAnswer(System::String* text, int32_t ticket);

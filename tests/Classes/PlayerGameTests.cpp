@@ -582,13 +582,18 @@ TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTw
 
     // A new start after the clear: the map shows stage 1 and stage 2, which
     // its window enters.
-    run = Play("stage-two", 750);
+    EXPECT_NE(SavedEntry("unlocks").find("\"Loadout\":[8,13]"), std::string::npos) << SavedEntry("unlocks");
+    run = Play("stage-two", 1030);
     ASSERT_EQ(run.status, 0) << run.output;
     ExpectClean(run);
     EXPECT_EQ(ScenesLoaded(run.output), (Names{"Title", "StageSelect", "Stage"}));
     EXPECT_EQ(StageStarts(run.output), Names{"crypt-2"});
     progress = SavedEntry("progress");
     EXPECT_EQ(SavedText(progress, "LastStageKey"), "crypt-2") << progress;
+    // The grid's last kind (21), below its scroll window until the swipe,
+    // took the second of the two slots.
+    const std::string unlocks = SavedEntry("unlocks");
+    EXPECT_NE(unlocks.find("\"Loadout\":[8,21]"), std::string::npos) << unlocks;
 }
 
 TEST_F(PlayerPaths, ADefeatThenRetryStartsTheStageAgain)

@@ -11,6 +11,7 @@
 #include "game/battle/windows/TutorialController.h"
 #include "game/flow/PopupSpawner.h"
 #include "game/flow/SceneTransition.h"
+#include "game/menus/StageSelectScreen.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "managed/engine/core/Debug.h"
@@ -327,6 +328,8 @@ void CloudImportApplier::Apply()
     UserDataManager* manager = UserDataManager::get_Instance();
     manager->ReplaceData(CloudSaveManager::ImportedProgress, CloudSaveManager::ImportedUnlocks,
                          CloudSaveManager::ImportedUpgrades);
+    // The next map shows the imported level at once, not a gain replayed.
+    StageSelectScreen::SkipExpAnimation();
     TutorialController::LoadStepFromProgress();
 }
 

@@ -20,6 +20,7 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
+#include "game/flow/GameInspectorAttributes.h"
 #include "game/menus/PlayerOptions.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
@@ -558,29 +559,24 @@ namespace game
 {
 namespace
 {
-using TavroEngine::HeaderTextAttribute;
-using TavroEngine::TooltipTextAttribute;
+// The editor's section headers (white on blue) and field notes.
+#define UNIT_SECTION(text)                                                                                   \
+    PRAVIK_ATTRIBUTE(SectionHeaderAttribute, System::String::New(text), 0, 0, InspectorColorName::White,     \
+                     InspectorColorName::Blue)
+#define UNIT_NOTE(text) PRAVIK_ATTRIBUTE(FieldNoteAttribute, System::String::New(text), 1, 0)
 
-const pravik::AttributeDecl kBasicStatsHeader[] = {
-    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Basic Stats"))};
-const pravik::AttributeDecl kSideTooltip[] = {
-    PRAVIK_ATTRIBUTE(TooltipTextAttribute, System::String::New("Side:\nDo not use 'Ally' and 'Opponent'"))};
-const pravik::AttributeDecl kBaseHeightTooltip[] = {PRAVIK_ATTRIBUTE(
-    TooltipTextAttribute,
-    System::String::New("Base Height:\nSet as -1 when it is ground unit, 0.5 for flying units"))};
-const pravik::AttributeDecl kResistanceTooltip[] = {PRAVIK_ATTRIBUTE(
-    TooltipTextAttribute,
-    System::String::New("Physical resistance & Magic resistance:\n0 to 1 Scale(reduce 100% of "
-                        "damage when resistance is 1)"))};
-const pravik::AttributeDecl kAIHeader[] = {PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("AI"))};
-const pravik::AttributeDecl kSkillsHeader[] = {
-    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Skills"))};
-const pravik::AttributeDecl kBattleStatsHeader[] = {
-    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Battle stats"))};
-const pravik::AttributeDecl kGoreHeader[] = {
-    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("Gore"))};
-const pravik::AttributeDecl kSfxHeader[] = {
-    PRAVIK_ATTRIBUTE(HeaderTextAttribute, System::String::New("SFX"))};
+const pravik::AttributeDecl kBasicStatsHeader[] = {UNIT_SECTION("Basic Stats")};
+const pravik::AttributeDecl kSideTooltip[] = {UNIT_NOTE("Side:\nDo not use 'Ally' and 'Opponent'")};
+const pravik::AttributeDecl kBaseHeightTooltip[] = {
+    UNIT_NOTE("Base Height:\nSet as -1 when it is ground unit, 0.5 for flying units")};
+const pravik::AttributeDecl kResistanceTooltip[] = {
+    UNIT_NOTE("Physical resistance & Magic resistance:\n0 to 1 Scale(reduce 100% of "
+              "damage when resistance is 1)")};
+const pravik::AttributeDecl kAIHeader[] = {UNIT_SECTION("AI")};
+const pravik::AttributeDecl kSkillsHeader[] = {UNIT_SECTION("Skills")};
+const pravik::AttributeDecl kBattleStatsHeader[] = {UNIT_SECTION("Battle stats")};
+const pravik::AttributeDecl kGoreHeader[] = {UNIT_SECTION("Gore")};
+const pravik::AttributeDecl kSfxHeader[] = {UNIT_SECTION("SFX")};
 
 pravik::FieldInfo kUnitFields[] = {
     PRAVIK_FIELD(Unit, animator, kShown),
@@ -700,6 +696,7 @@ pravik::MethodInfo kUnitMethods[] = {
     PRAVIK_METHOD(Unit, PlayDeathEffects, kPublicMethod),
     PRAVIK_METHOD(Unit, AttachObject, kPublicMethod),
     PRAVIK_METHOD(Unit, get_EntityInfo, kAccessorMethod),
+    PRAVIK_METHOD(Unit, GetInfoStrength, kPublicMethod),
     PRAVIK_METHOD(Unit, get_Variant, kAccessorMethod),
     PRAVIK_METHOD(Unit, get_State, kAccessorMethod),
     PRAVIK_METHOD(Unit, get_Target, kAccessorMethod),

@@ -10,6 +10,7 @@
 // presentation, here and in Unit.cpp), movement and height (UnitMovement),
 // the AI states and actions (UnitAI), damage, hit points and conditions
 // (UnitDamage).
+#include <algorithm>
 #include <cstdint>
 
 #include "game/battle/units/Condition.h"
@@ -84,6 +85,9 @@ public:
 
     // Accessors other parts of the battle read.
     EntityInfo* get_EntityInfo() { return entityInfo; }
+    // What the selection window shows as its strength: 0 without an attack,
+    // else the larger of its two damages.
+    float GetInfoStrength() { return attackCount < 1 ? 0.0f : std::max(physicalDamage, magicDamage); }
     int32_t get_Variant() { return variant; }
     int32_t get_State() { return state; }
     TavroEngine::Component* get_Target() { return target; }

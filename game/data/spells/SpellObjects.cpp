@@ -96,6 +96,7 @@ void AuraSpell::OnFire()
 {
     if (GetLevel() >= kMasteryLevel)
         effect1 = 5.0f;
+    int32_t afflicted = 0;
     for (Unit* unit : *GetTargetsInArea())
     {
         if (unit->get_IsDead())
@@ -104,8 +105,10 @@ void AuraSpell::OnFire()
         aura->SetFactors(0.5f, 1.0f, 1.0f);
         aura->Reverse = true;
         Afflict(unit, aura, sourceKind);
+        ++afflicted;
         DungeonDecorator::SpawnIconPop(unit, System::String::New(kIconSprite), 1.2f);
     }
+    AchievementTracker::ReportAreaHits(afflicted);
     DungeonDecorator::SpawnTintedSplash(get_Position());
 }
 
@@ -136,11 +139,14 @@ void StunBurstSpell::OnFire()
     const Vector2 p = get_Position();
     DungeonDecorator::SpawnSplash(p);
     const float seconds = GetLevel() >= kMasteryLevel ? 7.0f : 3.5f;
+    int32_t afflicted = 0;
     for (Unit* unit : *UnitsInRadius(p, kRadius))
     {
         Afflict(unit, pravik::New<Condition>(unit, 6, 0, seconds, Vector3(0.0f, 0.3f, 0.6f)), sourceKind);
         unit->Stun(seconds);
+        ++afflicted;
     }
+    AchievementTracker::ReportAreaHits(afflicted);
     GameGlobals::PlaySfx(System::String::New(kBurstSound));
     DungeonDecorator::SpawnShardBurst(p, 0.0f, 360.0f, Random::Range(0.5f, 1.5f), Random::Range(4, 6));
     GameGlobals::PlayGroupSfxAt(System::String::New(kBurstSoundGroup), p.x, p.y);

@@ -525,13 +525,19 @@ pravik::Routine StageWindow::Shake(float duration, float magnitude)
 {
     if (!Object::op_Implicit(panel))
         co_return;
-    const Vector3 rest = panel->get_localPosition();
+    // Two stamps at once shake together: the second takes the rest the
+    // first found, not the place the first has just thrown the panel to, or
+    // the panel would stay off its rest (and its texts between pixels).
+    if (shakesRunning++ == 0)
+        shakeRest = panel->get_localPosition();
+    const Vector3 rest = shakeRest;
     for (float t = 0.0f; t < duration; t += Time::get_unscaledDeltaTime())
     {
         panel->set_localPosition(Vector3(rest.x + Random::Range(-magnitude, magnitude),
                                          rest.y + Random::Range(-magnitude, magnitude), rest.z));
         co_yield nullptr;
     }
+    --shakesRunning;
     panel->set_localPosition(rest);
 }
 
@@ -547,6 +553,8 @@ pravik::FieldInfo kStageWindowFields[] = {
     PRAVIK_FIELD(StageWindow, stageTooltip, pravik::kFieldPublic),
     PRAVIK_FIELD(StageWindow, levelPreview, pravik::kFieldPublic),
     PRAVIK_FIELD(StageWindow, specialModeReady, pravik::kFieldPrivate),
+    PRAVIK_FIELD(StageWindow, shakesRunning, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
+    PRAVIK_FIELD(StageWindow, shakeRest, pravik::kFieldPrivate | pravik::kFieldNotSerialized),
     PRAVIK_FIELD(StageWindow, gemIcons, pravik::kFieldPublic),
     PRAVIK_FIELD(StageWindow, flashSprite, pravik::kFieldPublic),
     PRAVIK_FIELD(StageWindow, busy, pravik::kFieldPrivate),

@@ -133,6 +133,8 @@ public:
     bool busy;
     pravik::Array<px2dUIToggleButton*>* modeToggles;    // by mode number
     pravik::Array<TavroEngine::GameObject*>* modeLocks; // by mode number
+    int32_t shakesRunning;                              // run time: the shakes under way
+    TavroEngine::Vector3 shakeRest;                     // run time: where they return the panel
 
 private:
     px2dUIToggleButton* Toggle(int32_t mode);

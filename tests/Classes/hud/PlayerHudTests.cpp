@@ -293,7 +293,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
     ASSERT_TRUE(LaunchAndRunFrames(controller, clock, kLastFrame, log));
     ASSERT_NE(load, nullptr);
     load->Release();
-    EXPECT_EQ(driver.Delivered(), 20u);
+    EXPECT_EQ(driver.Delivered(), 22u);
 
     // Five cards from the load-out's five slots (two of them empty), four
     // fillers to the bar's nine places.

@@ -146,7 +146,8 @@ TEST_F(RailScene, RailsWithoutAnEndOnTheBoardOrWithoutCartPrefabsSendNothing)
     Run(5.0);
     EXPECT_TRUE(Carts().empty());
 
-    m_Library->hazardPrefabs = pravik::Array<GameObject*>::New(0);
+    // A library whose hazards name nothing: an entry for each variant, none.
+    m_Library->hazardPrefabs = pravik::Array<GameObject*>::New(3);
     ReportCapture log;
     ASSERT_TRUE(BuildLayout(kRailLayout));
     Run(5.0);

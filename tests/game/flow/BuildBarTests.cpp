@@ -3,6 +3,8 @@
 // open, the row of derived kinds over a group card, and the load-out panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "game/menus/DerivedTrapBar.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/toolkit2d/ui/px2dUIScrollableArea.h"
+#include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Transform.h"
@@ -304,6 +308,40 @@ TEST_F(LoadoutScene, TheGridHoldsTheBaseKindsInItsOrderEightToARow)
                   "Item_" + std::to_string(i + 1));
 }
 
+// In a scroll window a row tall the grid's two rows take turns: a card
+// shows while its whole cell lies in the window, and the content runs from
+// the window's top to the foot of the last row.
+TEST_F(LoadoutScene, TheScrollWindowShowsTheCardsWhoseCellsLieInsideIt)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    GameObject* window = MakeGameObject("Scroll", m_Loadout->get_gameObject());
+    GameObject* content = MakeGameObject("Content", window);
+    m_Loadout->trapGrid->set_parent(content->get_transform());
+    m_Loadout->trapGrid->set_localPosition(Vector3(0, -0.27f, 0)); // the first row's top at the window's
+    auto* area = window->AddComponent<game::px2dUIScrollableArea>();
+    area->axis = game::px2dUIScrollAxis::AlongY;
+    area->visibleLength = 0.3f;
+    area->contentContainer = content;
+    m_Loadout->gridScroll = area;
+    m_Loadout->FitGridScroll();
+    EXPECT_NEAR(area->get_ContentLength(), 0.56f, 1e-5f);
+    struct Case
+    {
+        float value;
+        bool firstRow, secondRow;
+    };
+    // Half way each row stands half out of the window.
+    for (const Case& c : {Case{1.0f, false, true}, Case{0.5f, false, false}, Case{0.0f, true, false}})
+    {
+        area->SetValue(c.value);
+        m_Loadout->Update(); // the frame's clipping
+        for (int32_t i = 0; i < m_Loadout->trapCards->get_Length(); ++i)
+            EXPECT_EQ(m_Loadout->trapCards->Data()[i]->get_gameObject()->get_activeSelf(),
+                      i < 8 ? c.firstRow : c.secondRow)
+                << "card " << i << " at value " << c.value;
+    }
+}
+
 TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)
 {
     ASSERT_TRUE(m_Loadout->IsShown());
@@ -319,6 +357,53 @@ TEST_F(LoadoutScene, TappingGridCardsFillsTheBarAndClosingSavesIt)
     EXPECT_FALSE(m_Loadout->IsShown());
     EXPECT_EQ(int32_t(m_Unlocks->GetLoadout()->get_Item(2)), 5);
     EXPECT_TRUE(m_Hud->unlockNotice->get_gameObject()->get_activeSelf()) << "the notice comes back";
+}
+
+// The detail pane's preview slides down from where it stands in 0.1 s of
+// game time and, without the kind's clip in its library, stays down; the
+// scroll hint blinks in and out and goes once the grid is scrolled; a
+// card's slam shakes the panel and puts it back.
+TEST_F(LoadoutScene, ThePreviewSlidesDownTheHintBlinksAndGoesAndASlamShakesThePanel)
+{
+    ASSERT_TRUE(m_Loadout->IsShown());
+    GameObject* preview = MakeGameObject("Preview", m_Loadout->get_gameObject());
+    preview->get_transform()->set_localPosition(Vector3(0, game::LoadoutPanel::kPreviewUp, 0));
+    m_Loadout->previewHolder = preview->get_transform();
+    m_Loadout->ShowTrapDetails(5);
+    Advance(0.05);
+    const float midway = preview->get_transform()->get_localPosition().y;
+    EXPECT_LT(midway, game::LoadoutPanel::kPreviewUp);
+    EXPECT_GT(midway, game::LoadoutPanel::kPreviewDown);
+    Advance(0.5);
+    EXPECT_FLOAT_EQ(preview->get_transform()->get_localPosition().y, game::LoadoutPanel::kPreviewDown);
+
+    game::px2dBaseSprite* hint = Sprite("Hint");
+    m_Loadout->scrollHint = hint->get_gameObject();
+    hint->get_gameObject()->SetActive(false);
+    m_Loadout->ShowHint();
+    EXPECT_EQ(hint->GetColor().a, 0.0f);
+    float brightest = 0.0f;
+    // The scene's frames step the clock and the routines; the panel's
+    // frame message is called beside them.
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        Advance(0.01);
+        m_Loadout->Update();
+        brightest = std::max(brightest, hint->GetColor().a);
+    }
+    EXPECT_GT(brightest, 0.9f) << "faded in";
+    EXPECT_LT(hint->GetColor().a, brightest) << "and out again";
+    m_Loadout->gridScroll = MakeGameObject("Grid scroll")->AddComponent<game::px2dUIScrollableArea>();
+    m_Loadout->gridScroll->swipeVelocity = -game::LoadoutPanel::kHintScrollSpeed;
+    m_Loadout->Update();
+    EXPECT_FALSE(hint->get_gameObject()->get_activeSelf());
+
+    const Vector3 rest = m_Loadout->get_transform()->get_localPosition();
+    m_Loadout->PlayCardSlamOnObject(m_Loadout->slotCards->Data()[0]->get_gameObject());
+    Advance(0.15);
+    EXPECT_NE(m_Loadout->get_transform()->get_localPosition(), rest) << "shaking";
+    Advance(0.3);
+    EXPECT_EQ(m_Loadout->get_transform()->get_localPosition(), rest);
 }
 
 // The tutorial's slot step (9) ends as soon as the bar's first two cards

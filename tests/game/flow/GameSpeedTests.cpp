@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/data/board/CrowdMap.h"
 #include "game/data/board/Route.h"
 #include "game/flow/GameSound.h"
 #include "managed/engine/core/Time.h"
@@ -250,11 +251,18 @@ TEST_F(GameSpeedTest, LeavingTheStageResetsTheClockRoutesAndSounds)
 {
     m_Stage->SetSpeedMode(0, 1.0f);
     game::Route::s_Counter = 5;
+    // A crowd the battle left: a member, a frame's report read.
+    game::CrowdMap::Reset();
+    game::CrowdMap::Join(0.5f, 0.5f);
+    game::CrowdMap::ReportPosition(0.1f, 0.5f, 0.5f);
+    GameFlowManager::SwapFrameCounters();
+    ASSERT_EQ(game::CrowdMap::ReadCount(), 1);
     const int32_t stops = game::GameSound::stopAllCount;
     const int32_t resumes = game::GameSound::resumeCount;
     GameFlowManager::ResetForExit();
     EXPECT_EQ(Time::get_timeScale(), 1.0f);
     EXPECT_EQ(game::Route::s_Counter, 0);
+    EXPECT_EQ(game::CrowdMap::ReadCount(), 0);
     EXPECT_EQ(game::GameSound::stopAllCount, stops + 1);
     EXPECT_EQ(game::GameSound::resumeCount, resumes + 1);
 }

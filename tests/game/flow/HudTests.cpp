@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/battle/hud/BuildMenu.h"
+#include "game/battle/hud/RangeIndicator.h"
 #include "game/battle/hud/SlidingPanel.h"
 #include "game/battle/player/UserDataManager.h"
 #include "game/battle/player/UserUnlocks.h"
@@ -133,7 +134,7 @@ protected:
     {
         m_Hud->selectedTrapInfo = game::DataRepository::GetTrapInfo(TrapType(kind));
         m_Hud->selectedTrap = kind;
-        m_Hud->placementPreview = MakeGameObject("Preview");
+        m_Hud->placementPreview = MakeGameObject("Preview")->AddComponent<game::PlacementMarker>();
     }
 
     // A trap of the scene's kind on the panel, as a tap on it opens it.

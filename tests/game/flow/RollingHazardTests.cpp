@@ -151,6 +151,15 @@ TEST_F(RollingHazardScene, APlainHazardBreaksAtItsTenthDistinctUnit)
     EXPECT_TRUE(Gone(hazard)) << "a frame after its break";
 }
 
+TEST_F(RollingHazardScene, AHazardNotYetSetOnItsCourseRollsIntoNobody)
+{
+    auto* hazard = MakeGameObject("Standing hazard")->AddComponent<RollingHazard>();
+    game::Unit* unit = MakeUnit(0.2f, 0.6f);
+    Touch(hazard, unit);
+    EXPECT_FLOAT_EQ(unit->get_HP(), 10.0f);
+    EXPECT_FALSE(hazard->broken);
+}
+
 TEST_F(RollingHazardScene, AnExplosiveHazardBlastsEveryoneCloseAtItsFirstTouchThenBreaks)
 {
     game::AchievementTracker::Reset();

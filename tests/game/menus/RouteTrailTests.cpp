@@ -4,6 +4,8 @@
 // nothing, and its getters answer none, or their index errors, by the table.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include "game/battle/board/Tile.h"
@@ -180,6 +182,61 @@ TEST_F(LibraryScene, TheFirstLibraryLoadsItsTablesAndASecondDoesNothing)
     PrefabLibrary* third = MakeGameObject("Third")->AddComponent<PrefabLibrary>();
     third->Awake();
     EXPECT_EQ(PrefabLibrary::Instance, third);
+}
+
+TEST_F(LibraryScene, EachTableHoldsEveryKindOfItsEnumerationAndAnUnknownKindIsTheKeyError)
+{
+    PrefabLibrary::Instance = nullptr;
+    Publish();
+    // A trap prefab at its pattern's path (the kind by its name), and a
+    // spell path naming something that is not a game object.
+    GameObject* spikes = MakeGameObject("Spikes prefab");
+    for (const char* path : {"prefabs/traps/Spikes", "prefabs/traps/spikes"})
+        m_Resources.Add(path, spikes);
+    GameObject* text = MakeGameObject("Not a prefab");
+    for (const char* path : {"prefabs/spells/Quake", "prefabs/spells/quake"})
+        m_Resources.Add(path, text->get_transform());
+    GameObject* holder = MakeGameObject("Library");
+    holder->SetActive(false);
+    PrefabLibrary* library = holder->AddComponent<PrefabLibrary>();
+    // The scene gives one tile kind; the rest come from the resources.
+    GameObject* floor = MakeGameObject("Floor prefab");
+    library->tilePrefabs = PrefabLibrary::Prefabs::New(1);
+    library->tilePrefabs->Data()[0] = floor;
+    holder->SetActive(true);
+    ASSERT_EQ(PrefabLibrary::Instance, library);
+
+    EXPECT_EQ(PrefabLibrary::GetTilePrefab(0), floor) << "the scene's entry";
+    EXPECT_EQ(PrefabLibrary::GetTrapPrefab(game::TrapType::Spikes), spikes) << "loaded by its pattern";
+    EXPECT_EQ(PrefabLibrary::GetSpellPrefab(int32_t(game::SpellType::Quake)), nullptr)
+        << "an asset that is not a game object is none";
+    struct Case
+    {
+        const char* table;
+        uint32_t kinds;
+        std::function<GameObject*(int32_t)> get;
+    };
+    const Case cases[] = {
+        {"tile", PrefabLibrary::kTileKinds, [](int32_t k) { return PrefabLibrary::GetTilePrefab(k); }},
+        {"trap", PrefabLibrary::kTrapKinds,
+         [](int32_t k) { return PrefabLibrary::GetTrapPrefab(game::TrapType(k)); }},
+        {"unit", PrefabLibrary::kUnitKinds, [](int32_t k) { return PrefabLibrary::GetUnitPrefab(k); }},
+        {"projectile", PrefabLibrary::kProjectileKinds,
+         [](int32_t k) { return PrefabLibrary::GetPrefab(k); }},
+        {"spell", PrefabLibrary::kSpellKinds, [](int32_t k) { return PrefabLibrary::GetSpellPrefab(k); }},
+        {"decoration", PrefabLibrary::kDecorationKinds,
+         [](int32_t k) { return PrefabLibrary::GetDecorationPrefab(k); }},
+        {"hazard", PrefabLibrary::kHazardKinds, [](int32_t k) { return PrefabLibrary::GetHazardPrefab(k); }},
+    };
+    for (const Case& c : cases)
+    {
+        // Every kind answers (its last one too); past it and below 0 the
+        // key is unknown.
+        EXPECT_EQ(managed_tests::RaisedClass([&] { c.get(int32_t(c.kinds) - 1); }), "none") << c.table;
+        EXPECT_EQ(managed_tests::RaisedClass([&] { c.get(int32_t(c.kinds)); }), "KeyNotFoundException")
+            << c.table;
+        EXPECT_EQ(managed_tests::RaisedClass([&] { c.get(-1); }), "KeyNotFoundException") << c.table;
+    }
 }
 
 } // namespace

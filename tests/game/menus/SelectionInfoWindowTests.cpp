@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/traps/Trap.h"
+#include "game/battle/units/Unit.h"
 #include "game/data/TrapInfo.h"
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
@@ -93,6 +94,32 @@ TEST_F(SelectionInfoScene, ItSlidesInOnceAndStaysASecondAfterTheTrapIsGone)
     Run(0.4);
     EXPECT_FALSE(m_Window->get_gameObject()->get_activeSelf());
     EXPECT_NEAR(Y(), 1.7f, 1e-5f);
+}
+
+TEST_F(SelectionInfoScene, AUnitShowsItsHealthAndStrengthLiveAndCountsDownOnceGone)
+{
+    TavroEngine::GameObject* object = MakeGameObject("Invader");
+    object->SetActive(false);
+    auto* unit = object->AddComponent<game::Unit>();
+    unit->kind = 0;
+    unit->maxHP = 10.0f;
+    unit->hp = 7.6f;
+    unit->attackCount = 1;
+    unit->physicalDamage = 3.0f;
+    unit->magicDamage = 5.0f;
+    m_Window->SelectUnit(unit);
+    EXPECT_EQ(Line3(), "7");
+    EXPECT_FLOAT_EQ(m_Window->bar->get_Value(), 0.76f);
+    EXPECT_NE(String::ToUtf8(m_Window->statLine1->GetText()).find('5'), std::string::npos)
+        << "the larger of its two damages";
+    unit->hp = -2.0f;
+    Run(0.1);
+    EXPECT_EQ(Line3(), "0") << "refreshed each frame, never below 0";
+    TavroEngine::Object::DestroyImmediate(object);
+    Run(0.8);
+    EXPECT_TRUE(m_Window->get_gameObject()->get_activeSelf());
+    Run(0.5);
+    EXPECT_FALSE(m_Window->get_gameObject()->get_activeSelf());
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/CommandRun.h"
@@ -86,14 +89,31 @@ TEST_F(DataBuilder, WritesEveryFileAndPacksEachClipOnItsOwnBoundary)
     EXPECT_GE(resource.size() + 15, offset);
 }
 
-TEST_F(DataBuilder, ARebuildReplacesTheWholeFolder)
+// A rebuild replaces the whole folder, with the same bytes for the same
+// content. It starts in a later second of the clock than the first build
+// ended, so that anything seeded from the clock (the engine's random numbers
+// are) would differ between the two.
+TEST_F(DataBuilder, ARebuildReplacesTheWholeFolderWithTheSameFiles)
 {
     ASSERT_EQ(Build().status, 0);
+    const std::time_t firstEnded = std::time(nullptr);
+    std::vector<std::string> first;
+    for (const char* name : kDataFiles)
+        first.push_back(ReadTestFile(Data() + "/" + name));
     WriteTestFile(Data() + "/stray", "left from before");
+    while (std::time(nullptr) == firstEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     CommandRun run = Build();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadTestFile(Data() + "/stray"), "<missing>");
     EXPECT_EQ(Listing(m_Folder.Path()), std::vector<std::string>{"Data"});
+    for (size_t i = 0; i < std::size(kDataFiles); ++i)
+    {
+        const std::string second = ReadTestFile(Data() + "/" + kDataFiles[i]);
+        const auto differ = std::mismatch(first[i].begin(), first[i].end(), second.begin(), second.end());
+        EXPECT_TRUE(differ.first == first[i].end() && differ.second == second.end())
+            << kDataFiles[i] << " differs first at byte " << (differ.first - first[i].begin());
+    }
 }
 
 // Each damage to the content or the clips is refused with its place, and
@@ -183,6 +203,26 @@ TEST_F(DataBuilder, RefusesAContentFolderWithoutDocumentsAndWritesNothing)
         EXPECT_EQ(run.output, "tavro_data_builder: " + c.error + "\n");
         EXPECT_TRUE(Listing(m_Folder.Path()).empty());
     }
+}
+
+// Everything of the data comes from the content folder named: a stage only
+// it has gets its leaderboard among the platform settings' identifiers.
+TEST_F(DataBuilder, TheNamedContentFoldersStagesGetTheirLeaderboards)
+{
+    const std::string content = Copy(TAVRO_GAME_CONTENT_DIR, "content");
+    std::string stages = ReadTestFile(content + "/data/stages.json");
+    const size_t last = stages.rfind(']');
+    ASSERT_NE(last, std::string::npos);
+    stages.insert(last,
+                  ",\n  {\"uniqueID\": \"vault-9\", \"level\": \"crypt-1\", \"wave\": \"crypt-1\", "
+                  "\"iconPosition\": [0.5, -0.4], \"prerequisite\": \"crypt-1\", \"released\": true, "
+                  "\"baseEXP\": 400, \"gemBonus\": 2, \"freeBarricadeCount\": 0, \"isMainLevel\": false}\n");
+    WriteTestFile(content + "/data/stages.json", stages);
+    CommandRun run = Build("-content " + content);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string prefabs = ReadTestFile(Data() + "/prefabs.assets");
+    EXPECT_NE(prefabs.find("stage_vault-9"), std::string::npos);
+    EXPECT_NE(prefabs.find("stage_crypt-1"), std::string::npos);
 }
 
 // A data folder whose parent does not exist yet gets it.

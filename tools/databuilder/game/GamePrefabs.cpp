@@ -93,16 +93,16 @@ void Art(Go* root, const char* path, const char* sprite)
 constexpr float kPanelMargin = 24.0f;
 void SizePanelToText(game::px2dSlicedSprite* panel, game::px2dTextMesh* label)
 {
-    // The text as it is drawn: broken into its lines when it wraps.
-    System::String* drawn =
-        label->GetWrapEnabled() ? label->WrapToString(label->GetText()) : label->GetText();
-    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(drawn);
+    const TavroEngine::Bounds bounds = label->GetEstimatedMeshBoundsForString(label->GetText());
     const TavroEngine::Vector3 centre = bounds.get_center(), extents = bounds.get_extents();
     panel->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
     panel->SetDimensions(
         TavroEngine::Vector2(extents.x * 200.0f + kPanelMargin, extents.y * 200.0f + kPanelMargin));
+    // The panel and the text share their parent: the panel stands where the
+    // text's lines do.
+    const Vector3 text = label->get_transform()->get_localPosition();
     TavroEngine::Transform* back = panel->get_transform();
-    back->set_localPosition(Vector3(centre.x, centre.y, back->get_localPosition().z));
+    back->set_localPosition(Vector3(text.x + centre.x, text.y + centre.y, back->get_localPosition().z));
 }
 
 // A pop-up's button plate, in points: room for its longest label.
@@ -227,6 +227,20 @@ void AddTapAreas(Go* root, float width, float height)
         box->set_size(Vector3(width, height, 0.1f));
     }
 }
+
+// A stored collection's build key names its build. A collection made at run
+// time draws one at random; the builder takes it from the atlas's
+// description, so that one atlas always stores the same file and a changed
+// one still makes a tile map built from the old one build afresh. Within
+// the drawn keys' range, 0 to 2147483646.
+int32_t BuildKeyOf(const std::string& description)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : description)
+        hash = (hash ^ c) * 16777619u;
+    hash &= 0x7fffffffu;
+    return int32_t(hash == 0x7fffffffu ? hash - 1 : hash);
+}
 } // namespace
 
 GameBuildManagers::GameBuildManagers()
@@ -314,6 +328,7 @@ bool GamePrefabFile::MakeCollection(const std::string& stem, std::string& error)
     }
     // Stored like an authored collection: nothing of it is made at run time.
     collection->SetCreatedAtRuntime(false);
+    collection->buildKey = BuildKeyOf(description);
     collection->collectionName = String::New(stem);
     collection->get_gameObject()->set_name(String::New(stem + " sprites"));
     m_File.Adopt(collection->get_gameObject());
@@ -426,7 +441,7 @@ void GamePrefabFile::Keep(TavroEngine::GameObject* root)
     m_File.Adopt(root);
 }
 
-bool GamePrefabFile::Make(std::string& error)
+bool GamePrefabFile::Make(const std::string& contentFolder, std::string& error)
 {
     for (const std::string& stem : SampleAtlasStems())
         if (!MakeCollection(stem, error))
@@ -506,12 +521,16 @@ bool GamePrefabFile::Make(std::string& error)
         back->get_transform()->set_localPosition(Vector3(0, 0, 0.05f));
         auto* panel = game::WindowPrefabs::AddSprite<game::px2dSlicedSprite>(back, ui);
         panel->SetSpriteByName(String::New("panel"));
+        // On the page's own point: a child keeps its place in the world as it
+        // is parented, and the page has moved.
         Go* text = game::WindowPrefabs::MakeChild(page, "Text");
+        text->get_transform()->set_localPosition(Vector3(0, 0, 0));
         GiveRenderers(text);
+        // The wrap first: the text is formatted into its lines as it is set.
         auto* label = text->AddComponent<game::px2dTextMesh>();
-        label->SetText(String::New(kPageTexts[i]));
         label->SetWrapWidth(kPageWrapWidth);
         label->SetWrapEnabled(true);
+        label->SetText(String::New(kPageTexts[i]));
         Keep(page);
         SizePanelToText(panel, label);
         pages->Data()[i] = page;
@@ -549,7 +568,7 @@ bool GamePrefabFile::Make(std::string& error)
 
     // The platform bridge's settings: the game's identifiers on the device's
     // game services.
-    return AddBridgeSettings(m_File, m_Resources, DefaultSampleDataSources().contentFolder, error);
+    return AddBridgeSettings(m_File, m_Resources, contentFolder, error);
 }
 
 bool GamePrefabFile::Write(const std::string& folder, SampleAssetIndex& assets, std::string& error)

@@ -78,6 +78,9 @@ constexpr int32_t kMapButtonLayer = 22;
 constexpr const char* kMapGroundSprite = "map_ground";
 constexpr float kMapGroundScale = 10.0f;
 constexpr const char* kMapPathSprite = "map_path";
+// The ring on the stage played last: the interface's 12-pixel frame shown
+// wider than a stage's stone (24 pixels drawn twice).
+constexpr float kCurrentStageScale = 5.0f;
 
 ::AudioSource& AddSource(LiveFile& level, GameObject& holder, const SampleAssetIndex& assets,
                          const char* clip)
@@ -205,10 +208,11 @@ TavroEngine::GameObject* MakeMapInterface(const GamePrefabFile& prefabs, game::S
     TavroEngine::GameObject* knob = SceneParts::Part(body, "Marker");
     parts.Picture<game::px2dSprite>(knob, parts.Ui(), "star");
     expBar->marker = knob->get_transform();
+    // The level after its caption, with room for a caption of four letters.
     SceneParts::Caption(body, "LevelCaption", TavroEngine::Vector3(-2.32f, game::ExpBar::kMarkerY, -0.01f),
                         "$map.level_short", kTextMiddleLeft);
     screen.levelText =
-        SceneParts::Label(body, "Level", TavroEngine::Vector3(-2.12f, game::ExpBar::kMarkerY, -0.01f), "1");
+        SceneParts::Label(body, "Level", TavroEngine::Vector3(-2.04f, game::ExpBar::kMarkerY, -0.01f), "1");
     screen.levelText->SetAnchor(kTextMiddleLeft);
     expBar->texts = pravik::Array<game::px2dTextMesh*>::New(1);
     expBar->texts->Data()[0] = SceneParts::Label(
@@ -363,8 +367,9 @@ bool WriteStageSelect(const std::string& path, const GamePrefabFile& prefabs, st
     // On the map itself: the ring on the stage played last and the
     // tutorial's pointer, which follows the first stage's button.
     auto* buttonsHolder = ManagedObject<TavroEngine::GameObject>(buttons);
-    TavroEngine::GameObject* marker = child(buttonsHolder, "Current Stage", 0, 0, -0.05f);
-    marker->get_transform()->set_localScale(TavroEngine::Vector3(3, 3, 1));
+    // The ring stands around the stage's stone, in front of it.
+    TavroEngine::GameObject* marker = child(buttonsHolder, "Current Stage", 0, 0, -0.2f);
+    marker->get_transform()->set_localScale(TavroEngine::Vector3(kCurrentStageScale, kCurrentStageScale, 1));
     picture(marker, "frame");
     marker->SetActive(false);
     screen.currentStageMarker = marker;
@@ -403,11 +408,12 @@ const std::vector<std::string>& GameScenePaths()
     return kScenePaths;
 }
 
-bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::string& error)
+bool WriteGameLevels(const std::string& folder, const std::string& contentFolder, SampleAssetIndex& assets,
+                     std::string& error)
 {
     GameBuildManagers managers;
     GamePrefabFile prefabs(managers);
-    if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
+    if (!prefabs.Make(contentFolder, error) || !prefabs.Write(folder, assets, error))
         return false;
     return WriteTitle(folder + "/level0", assets, prefabs, error) &&
            WriteStageSelect(folder + "/level1", prefabs, error) &&

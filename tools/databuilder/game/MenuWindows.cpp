@@ -54,6 +54,9 @@ constexpr float kKeySlotWidth = 64.0f;
 constexpr float kKeySlotHeight = 11.0f;
 constexpr int32_t kSlotsPerRow = 5;
 
+// How far behind its window a dimmer lies.
+constexpr float kDimmerBehind = 0.1f;
+
 // The stage window: its body, its modes' icons in two rows, and how far
 // above its rest the panel waits (it slides 3.4 down to it).
 constexpr float kStageWindowWidth = 360.0f;
@@ -62,6 +65,8 @@ constexpr float kStageWindowRise = 3.4f;
 constexpr float kModeIconScale = 0.8f;
 constexpr float kModePitch = 34.0f;
 constexpr int32_t kModesPerRow = 7;
+// The tips' page: up to 2 units of lines, 66 characters each.
+constexpr int32_t kTipsCharacterLimit = 1600;
 
 void Row(Go* page, const char* name, float y, const char* captionKey)
 {
@@ -158,7 +163,7 @@ void MakeKeyPage(SceneParts& parts, game::OptionsMenu* menu, Go* body, Go* root)
 
 game::px2dBaseSprite* MakeDimmer(SceneParts& parts, Go* parent, Go* target, const char* message)
 {
-    Go* shade = SceneParts::Part(parent, "Dimmer", Vector3(0, 0, 0.1f));
+    Go* shade = SceneParts::Part(parent, "Dimmer", Vector3(0, 0, kDimmerBehind));
     auto* dimmer = parts.Picture<game::px2dSprite>(shade, parts.Ui(), "black");
     dimmer->SetColor(Color(0, 0, 0, 0));
     // The black is 8 points: stretched past any screen's edge.
@@ -366,6 +371,8 @@ game::TipPagesPanel* MakeTipsPanel(SceneParts& parts, Go* parent)
     tips->textMesh->SetAnchor(0);
     tips->textMesh->SetWrapEnabled(true);
     tips->textMesh->SetWrapWidth(int32_t(kWidth - 28));
+    // A page holds many lines: more characters than a label's.
+    tips->textMesh->SetCharacterLimit(kTipsCharacterLimit);
     tips->pageLabel = SceneParts::Label(body, "Page", InWindow(0, -kHeight * 0.5f + 14));
     parts.TextButton(body, "Previous", InWindow(-150, -kHeight * 0.5f + 14), 40, 16, root, "PreviousPage",
                      "$options.previous");

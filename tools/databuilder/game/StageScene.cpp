@@ -58,6 +58,8 @@
 #include "game/toolkit2d/ui/px2dUICamera.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "game/toolkit2d/ui/px2dUIScrollableArea.h"
+#include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
@@ -78,6 +80,7 @@
 #include "tools/databuilder/game/GamePrefabs.h"
 #include "tools/databuilder/game/MenuWindows.h"
 #include "tools/databuilder/game/SceneParts.h"
+#include "tools/databuilder/game/StageHudParts.h"
 
 namespace
 {
@@ -105,6 +108,10 @@ constexpr const char* kTrapMenuLabelKey = "$trapmenu.title";
 // The load-out's description of the chosen kind, in points: its lines stay
 // clear of the grid on the left and of the panel's edge on the right.
 constexpr int32_t kDetailWrapWidth = 250;
+// The load-out grid's scroll window, in layout points: from the top of its
+// first card to above the panel's foot.
+constexpr float kGridTop = 241.0f;
+constexpr float kGridFoot = 15.0f;
 // The build bar's middle: its 32-point cards whole above the screen's
 // bottom edge; the battle's start stands clear above them.
 constexpr float kBarY = 18.0f;
@@ -266,8 +273,9 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* nextWave =
         parts.TextButton(root, "NextWave", At(240, 236), 110, 18, root, "StartBattle", "$hud.next_wave");
     nextWave->SetActive(false);
-    // After a retry: the traps of the try before, built again at once.
-    Go* rebuild = parts.TextButton(root, "Rebuild", At(380, kStartPromptY), 80, 20, nullptr, "RebuildLayout",
+    // After a retry: the traps of the try before, built again at once (left
+    // of the start, clear of the gold).
+    Go* rebuild = parts.TextButton(root, "Rebuild", At(110, kStartPromptY), 80, 20, nullptr, "RebuildLayout",
                                    "$hud.rebuild");
     rebuild->SetActive(false);
     hud->rebuildLayoutButton = rebuild;
@@ -290,9 +298,9 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     hud->unlockNotice = unlock;
 
     // The load-out panel: the grid of base kinds runs down the left in
-    // cards 0.42 apart (the grid turned a quarter and scaled 1.5), the slots
-    // along the middle, the spells on the right, the close button bottom
-    // right.
+    // cards 0.42 apart (the grid turned a quarter and scaled 1.5) inside a
+    // scroll window from the panel's top to its foot, the slots along the
+    // middle, the spells on the right, the close button bottom right.
     Go* loadout = Parts::Part(root, "Loadout", Vector3(0, 0, -2));
     auto* panel = loadout->AddComponent<game::LoadoutPanel>();
     panel->hud = hud;
@@ -300,13 +308,30 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     Go* body = Parts::Part(loadout, "Body");
     panel->body = body;
     parts.Panel(Parts::Part(body, "Background", Vector3(0, 0, 0.05f)), "panel", 460, 250);
-    Go* grid = Parts::Part(body, "TrapGrid", At(117.5f, 223));
+    // The window's top edge is the scroll area's origin; a swipe anywhere
+    // on the grid's two columns scrolls it, a tap still picks a card.
+    Go* scroll = Parts::Part(body, "GridScroll", At(117.5f, kGridTop));
+    auto* scrollItem = scroll->AddComponent<game::px2dUIItem>();
+    scrollItem->SetAcceptChildPresses(true);
+    auto* scrollBox = scroll->AddComponent<TavroEngine::BoxCollider>();
+    constexpr float kWindow = (kGridTop - kGridFoot) * 0.01f;
+    scrollBox->set_center(Vector3(-0.015f, -kWindow * 0.5f, 0.02f));
+    scrollBox->set_size(Vector3(0.84f, kWindow, 0.01f));
+    Go* content = Parts::Part(scroll, "Content");
+    auto* area = scroll->AddComponent<game::px2dUIScrollableArea>();
+    area->axis = game::px2dUIScrollAxis::AlongY;
+    area->visibleLength = kWindow;
+    area->backgroundItem = scrollItem;
+    area->contentContainer = content;
+    panel->gridScroll = area;
+    Go* grid = Parts::Part(content, "TrapGrid", Vector3(0, -0.18f, 0));
     grid->get_transform()->set_localRotation(TavroEngine::Quaternion::FromEulerDegrees(0, 0, -90));
     grid->get_transform()->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
     panel->trapGrid = grid->get_transform();
     panel->slotRow = Parts::Part(body, "SlotRow", At(196, 80))->get_transform();
     panel->spellList = Parts::Part(body, "SpellList", At(430, 200))->get_transform();
     game::MenuBuildCard* gridCard = MakeCard<game::MenuBuildCard>(parts, templates, "Item_0", true);
+    gridCard->GetComponent<game::px2dUIItem>()->SetNested(true);
     gridCard->levelLabels = pravik::Array<game::px2dTextMesh*>::New(1);
     gridCard->levelLabels->Data()[0] =
         Parts::Label(gridCard->get_gameObject(), "Level", Vector3(0.08f, 0.08f, -0.03f));
@@ -331,6 +356,7 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     panel->detailPrice = Parts::Label(body, "DetailPrice", At(300, 125));
     Go* ready = Parts::Button(body, "Ready", At(327, 33), 46, 46, loadout, "OnReadyTapped");
     parts.Panel(ready, "button", 46, 46);
+    Parts::Caption(ready, "Label", Vector3(0, 0, -0.01f), "$loadout.ready");
     loadout->SetActive(false);
     hud->loadOutPanel = panel;
 
@@ -553,6 +579,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     trapPanel->optionPrefab = option;
     trapPanelObject->SetActive(false);
     hud->trapPanel = trapPanel;
+
+    AddWaveBar(parts, root, templates, hud);
 
     // The battle's markers: their views stand at the view's edge around
     // the HUD's centre.
@@ -865,13 +893,17 @@ game::PrefabLibrary::Prefabs* MakeTrapPrefabs(Parts& parts, Go* templates, Go* h
         if (auto* blade = pravik::As<game::WhirlingBladeTrap>(trap))
         {
             // The housing (hidden until the blade pops out) carries the
-            // blade that turns; the rim grows with it.
+            // blade that turns; the rim grows with it. They draw in the
+            // trap's own order, so that their depth puts them over its
+            // hatch rather than the default order under it.
             Go* housing = Parts::Part(root, "Housing", Vector3(0, 0, -0.02f));
-            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0");
+            parts.Picture<game::px2dSprite>(housing, parts.Battle(), "blade_part0_0")
+                ->SetSortingOrder(kTrapOrder);
             Go* edge = Parts::Part(housing, "Blade", Vector3(0, 0, -0.005f));
-            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge");
+            parts.Picture<game::px2dSprite>(edge, parts.Battle(), "blade-edge")->SetSortingOrder(kTrapOrder);
             Go* rim = Parts::Part(root, "Rim", Vector3(0, 0, -0.015f));
-            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0");
+            parts.Picture<game::px2dSprite>(rim, parts.Battle(), "blade_part1_0")
+                ->SetSortingOrder(kTrapOrder);
             housing->SetActive(false);
             blade->housing = housing;
             blade->rim = rim;
@@ -1212,6 +1244,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     Go* scaffold = pravik::New<Go>(String::New("Scaffold"));
     scaffold->SetActive(false);
     const Hud hud = MakeHud(parts, scaffold, &rig);
+    Go* boardOverlays = AddPlacementParts(parts, hud.root, hud.controller);
     // The markers measure from the middle of what the board's camera sees.
     hud.controller->viewCenter = LiveFile::Managed<TavroEngine::Camera>(boardCamera);
 
@@ -1242,15 +1275,14 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
 
     PrepareDrawnParts(hud.root, prefabs.Font());
     PrepareDrawnParts(templateHolder, prefabs.Font());
+    PrepareDrawnParts(boardOverlays, prefabs.Font());
     // A tooltip's lines hang from its top edge, the title and text from the
     // left, the price from the right (the window sets their x).
     for (game::TooltipWindow* tip : *hud.controller->trapPanel->tooltips)
-    {
-        tip->titleText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
-        tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
-        tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
-    }
+        AnchorTooltipLines(tip);
+    AnchorTooltipLines(hud.controller->tooltip);
     level.Adopt(hud.root);
+    level.Adopt(boardOverlays);
     level.Adopt(templateHolder);
     if (!parts.Missing().empty())
     {

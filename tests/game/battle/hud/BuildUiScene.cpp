@@ -59,20 +59,6 @@ int32_t BuildUiHud::ShowTextTooltip(System::String* title, System::String* text,
     return shownTicket = ++nextTicket;
 }
 
-int32_t BuildUiHud::ShowWaveTooltip(game::WaveInfo*, int32_t number, bool passed)
-{
-    calls.push_back("wave tooltip " + std::to_string(number) + (passed ? " passed" : ""));
-    return shownTicket = ++nextTicket;
-}
-
-bool BuildUiHud::HideTooltip()
-{
-    calls.push_back("hide tooltip");
-    const bool shown = shownTicket != -1;
-    shownTicket = -1;
-    return shown;
-}
-
 namespace
 {
 pravik::FieldInfo kBuildUiHudFields[] = {

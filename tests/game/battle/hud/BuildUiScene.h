@@ -1,6 +1,7 @@
 #pragma once
 // The trap scene with the build interface around it: a HUD that records
-// what the cards, the menus and the wave rows ask of it, a field camera on
+// what the cards and the menus ask of it (the wave rows reach the
+// production HUD's wave tooltip), a field camera on
 // its own rig moving a view, sprites and text meshes made on the trap
 // scene's art, and a font of plain square glyphs.
 #include <string>
@@ -30,9 +31,6 @@ public:
     int32_t ShowSpellTooltip(int32_t spell, TavroEngine::Vector3 at) override;
     int32_t ShowTextTooltip(System::String* title, System::String* text, int32_t autoWidth,
                             TavroEngine::Vector3 at) override;
-    int32_t ShowWaveTooltip(game::WaveInfo* wave, int32_t number, bool passed) override;
-    bool HideTooltip() override;
-    int32_t GetTooltipTicket() override { return shownTicket; }
     void RefreshSpeedToggle() override { ++toggleRefreshes; }
     void HideSelectionInfo() override { ++selectionHides; }
 

@@ -1,6 +1,6 @@
 // The wave rows of the HUD and the wave record's own operations: the set-up
-// with the routes' entrances and exits, the scroll, the tooltip toggle, the
-// fade and the early call, the pulse on a tapped endpoint; the spawning
+// with the routes' entrances and exits, the scroll, the fade and the early
+// call's burst, the pulse on a tapped endpoint; the spawning
 // time (with bad numbers kept finite), the boss test and the route sets.
 #include <gtest/gtest.h>
 
@@ -227,16 +227,8 @@ TEST_F(WaveRowTest, AHiddenWaveShowsItsMarkAndNoNumberAndAMissingRouteIsSkipped)
     EXPECT_TRUE(m_Row->entrances->Contains(m_Board->GetRoute(1)->startMarker));
 }
 
-TEST_F(WaveRowTest, ASecondTapClosesTheTooltipAndClearsTheSelection)
-{
-    m_Row->Setup(2, m_Wave, m_List);
-    m_Row->OnClicked();
-    EXPECT_EQ(m_Flow->previewWave, m_Wave);
-    EXPECT_EQ(m_Row->tooltipTicket, 1);
-    m_Row->OnClicked();
-    EXPECT_EQ(m_Flow->previewWave, nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"wave tooltip 3", "hide tooltip"}));
-}
+// A row's taps, its tooltip and its selection are played on the production
+// HUD of the stage (tests/Classes/flow/PlayerFlowTests.cpp).
 
 TEST_F(WaveRowTest, AStartedWaveFadesItsOverlayOnRealTimeAndCountsAsPassed)
 {
@@ -249,27 +241,6 @@ TEST_F(WaveRowTest, AStartedWaveFadesItsOverlayOnRealTimeAndCountsAsPassed)
     Advance(0.6);
     EXPECT_LT(m_Row->overlay->GetColor().a, 0.01f);
     SetTimeScale(1.0f);
-    m_Row->OnClicked();
-    EXPECT_EQ(Calls().back(), "wave tooltip 1 passed");
-}
-
-TEST_F(WaveRowTest, AnEarlyCallRemovesTheRowAndClearsTheSelectionOfItsOwnTooltip)
-{
-    m_Row->Setup(0, m_Wave, m_List);
-    m_Row->OnClicked();
-    m_Row->Finish(true);
-    EXPECT_FALSE(m_Row->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(m_Flow->previewWave, nullptr);
-
-    // Another row's tooltip keeps its selection.
-    WaveRow* other = MakeRow();
-    other->Setup(1, m_Wave, m_List);
-    WaveRow* shown = MakeRow();
-    WaveInfo* second = ReadWave(R"({"wave": 2, "spawn": []})");
-    shown->Setup(2, second, m_List);
-    shown->OnClicked();
-    other->Finish(true);
-    EXPECT_EQ(m_Flow->previewWave, second);
 }
 
 TEST_F(WaveRowTest, AnEarlyCallBurstsIntoSixteenSparklesAroundTheRowsCentreAndOneFlash)

@@ -9,6 +9,7 @@
 
 #include "game/battle/traps/Trap.h"
 #include "game/data/board/Route.h"
+#include "game/flow/GameInspectorAttributes.h"
 #include "managed/engine/core/Attributes.h"
 #include "platform/pravik/Reflection.h"
 #include "tests/game/battle/units/UnitScene.h"
@@ -72,10 +73,7 @@ template <class A> std::string AttributeText(const char* field)
         if (made == nullptr || made->get_Length() == 0)
             return "";
         auto* attribute = static_cast<pravik::Array<pravik::Object*>*>(made)->Data()[0];
-        if constexpr (std::is_same_v<A, TavroEngine::HeaderTextAttribute>)
-            return static_cast<A*>(attribute)->header->ToUtf8();
-        else
-            return static_cast<A*>(attribute)->tooltip->ToUtf8();
+        return static_cast<A*>(attribute)->text->ToUtf8();
     }
     return "no field";
 }
@@ -139,8 +137,8 @@ TEST_F(UnitData, TheVirtualOperationsStandInSlotOrder)
 
 TEST_F(UnitData, TheInspectorHeadersAndTooltipsStandOverTheirFields)
 {
-    using TavroEngine::HeaderTextAttribute;
-    using TavroEngine::TooltipTextAttribute;
+    using HeaderTextAttribute = game::SectionHeaderAttribute;
+    using TooltipTextAttribute = game::FieldNoteAttribute;
     EXPECT_EQ(AttributeText<HeaderTextAttribute>("kind"), "Basic Stats");
     EXPECT_EQ(AttributeText<HeaderTextAttribute>("fixedFacing"), "AI");
     EXPECT_EQ(AttributeText<HeaderTextAttribute>("attackCount"), "Skills");
@@ -154,6 +152,17 @@ TEST_F(UnitData, TheInspectorHeadersAndTooltipsStandOverTheirFields)
         AttributeText<TooltipTextAttribute>("physicalResistance"),
         "Physical resistance & Magic resistance:\n0 to 1 Scale(reduce 100% of damage when resistance is 1)");
     EXPECT_EQ(AttributeText<HeaderTextAttribute>("side"), "");
+    // The headers are white on blue, before every other decorator.
+    for (const pravik::FieldInfo& info : pravik::ClassOf<Unit>()->decl.fields)
+        if (std::string(info.name) == "kind")
+        {
+            auto* made = static_cast<pravik::Array<pravik::Object*>*>(
+                pravik::CreateAttributes(info.attributes, pravik::ClassOf<HeaderTextAttribute>()));
+            auto* header = static_cast<HeaderTextAttribute*>(made->Data()[0]);
+            EXPECT_EQ(header->firstColor, TavroEngine::Color(1, 1, 1, 1));
+            EXPECT_EQ(header->secondColor, TavroEngine::Color(0, 0, 1, 1));
+            EXPECT_EQ(header->order, HeaderTextAttribute::kOrder);
+        }
 }
 
 TEST_F(UnitData, AHoldingTrapHearsOfEveryDeathButABarracksRelease)

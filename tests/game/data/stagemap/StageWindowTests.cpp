@@ -303,6 +303,22 @@ TEST_F(StageWindowScene, ANewlyUnlockedModeIsShownLockedThenStampsInOnceAndNever
     EXPECT_FALSE((*window->modeLocks)[3]->get_activeSelf());
 }
 
+// Two modes newly open stamp in together, each shaking the panel: it ends
+// where it rests, not where the first shake had thrown it.
+TEST_F(StageWindowScene, TwoModesStampingTogetherLeaveThePanelAtItsRest)
+{
+    m_Progress->SeenModes->Remove(3);
+    m_Progress->SeenModes->Remove(4);
+    StageWindow* window = MakeWindow();
+    window->Show(m_Stage);
+    RunFor(1.5);
+    EXPECT_TRUE((*window->modeToggles)[3]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE((*window->modeToggles)[4]->get_gameObject()->get_activeSelf());
+    const Vector3 rest = window->panel->get_localPosition();
+    EXPECT_FLOAT_EQ(rest.x, 0.0f);
+    EXPECT_NEAR(rest.y, kRestY - 3.4f, 1e-5f);
+}
+
 TEST_F(StageWindowScene, SignedOutTheProgressNeverShowsARank)
 {
     Clear("crypt-2", 1, 0);
