@@ -13,7 +13,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 
 namespace
 {
@@ -56,7 +56,7 @@ int32_t OrientationForShape(int32_t width, int32_t height, int32_t orientation)
     return orientation;
 }
 
-class IPhonePlayerPlatform : public PlayerPlatformHooks
+class IPhonePlayerPlatform : public IPlayerPlatform
 {
 public:
     ScreenManager* CreateScreenManager() override { return TavroNew<ScreenManagerIPhone>(kMemManager); }
@@ -187,5 +187,5 @@ bool ScreenManagerIPhone::IsAutorotationRequested()
 
 void RegisterPlayerPlatform()
 {
-    SetPlayerPlatformHooks(&g_Platform);
+    SetPlayerPlatform(&g_Platform);
 }

@@ -15,7 +15,7 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/gles/BlitProgramGLES.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
@@ -157,6 +157,16 @@ void DestroyPresentBlitProgramThroughShell()
         TavroDestroyPresentBlitProgram();
 }
 
+// What the device asks of the platform: the API chosen at launch and the memory.
+class DevicePlatform final : public IGfxDevicePlatform
+{
+public:
+    int SelectedRenderingApi() override { return SelectedRenderingAPI(); }
+    int PhysicalMemoryMB() override { return GetPhysicalMemoryMB(); }
+};
+
+DevicePlatform g_DevicePlatform;
+
 void InstallDeviceShell()
 {
     GLESShellInterface shell;
@@ -171,10 +181,7 @@ void InstallDeviceShell()
     shell.TavroDestroyPresentBlitProgram = &DestroyPresentBlitProgramThroughShell;
     SetGLESShellInterface(shell);
     TavroInstallMetalShell();
-    GfxDeviceHooks hooks = GetGfxDeviceHooks();
-    hooks.selectedRenderingApi = &SelectedRenderingAPI;
-    hooks.physicalMemoryMB = &GetPhysicalMemoryMB;
-    SetGfxDeviceHooks(hooks);
+    SetGfxDevicePlatform(&g_DevicePlatform);
 }
 // The screen manager's blit texture, or null (no screen manager yet).
 LowerResBlitTexture* BlitTextureOfScreen()

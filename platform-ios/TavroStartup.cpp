@@ -13,7 +13,7 @@
 #include "platform-ios/PlatformInputDelivery.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
-#include "platform-ios/ShellBindingHooks.h"
+#include "platform-ios/ShellScriptPlatform.h"
 #include "platform-ios/ShellServices.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShellHooks.h"
@@ -34,10 +34,10 @@
 #include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
-#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
+#include "runtime/scripting/bindings/ScreenKeyboards.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
@@ -142,7 +142,7 @@ void TavroParseCommandLine(int argc, char** argv)
     AddCanvasBindingTables();
     AddNetworkBindingTables();
     CreateIMGUIModule();
-    InstallShellApplicationBindingHooks();
+    InstallShellApplicationPlatform();
     SetPlayerShell(&g_ShellFrame);
 }
 
@@ -265,7 +265,7 @@ void TavroSetPlayerPaused(int paused)
         SendPauseMessageNow(paused == 1);
     g_PauseMessageDeferred = false;
     SetPlayerPause(paused != 0 ? PlayerPauseState::kPaused : PlayerPauseState::kRunning, true);
-    GetPlayerPlatformHooks().SavePreferences();
+    GetPlayerPlatform().SavePreferences();
 }
 
 void TavroNotifyWillPause()

@@ -59,7 +59,7 @@
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -80,7 +80,7 @@ constexpr int kKindCount = int(std::size(kKinds));
 constexpr int kCyclesForMemory = 200;
 
 // The sample game's documents as text assets of the resources.
-class DocumentResources final : public ApplicationBindingHooks
+class DocumentResources final : public IApplicationPlatform
 {
 public:
     void FindResources(const char* path, dynamic_array<int32_t>& instanceIDs) override
@@ -164,7 +164,7 @@ void MakeArt()
 
 void PublishDocuments()
 {
-    SetApplicationBindingHooks(&g_Resources);
+    SetApplicationPlatform(&g_Resources);
     for (const char* path : game::DataRepository::kDocumentPaths)
     {
         const std::string text =
@@ -374,7 +374,7 @@ void TearDown()
     std::printf(
         "  Managed memory per BuildMenu.Open and Close after the first opening: %zu bytes  goal 0  %s\n",
         g_BytesPerCycle, g_BytesPerCycle == 0 ? "MET" : "MISSED");
-    SetApplicationBindingHooks(nullptr);
+    SetApplicationPlatform(nullptr);
     g_Menu = nullptr;
     g_Tile = nullptr;
 }

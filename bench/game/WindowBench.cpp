@@ -27,7 +27,7 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
@@ -40,7 +40,7 @@ using TavroEngine::Object;
 constexpr int kPopups = 200;
 
 // The resources as the pop-ups find them: the one prefab by its path.
-class PopupResources final : public ApplicationBindingHooks
+class PopupResources final : public IApplicationPlatform
 {
 public:
     void FindResources(const char* path, dynamic_array<int32_t>& instanceIDs) override
@@ -144,7 +144,7 @@ const BenchRatio kRatios[] = {
 void SetUp()
 {
     LoadBenchScriptManager("tavro_window_bench", {"Assembly - Game.dll"});
-    SetApplicationBindingHooks(&g_Resources);
+    SetApplicationPlatform(&g_Resources);
     g_Prefab = game::WindowPrefabs::MakePopup(false, Sprites());
     pravik_gchandle_new(g_Prefab, true);
     g_Resources.prefab = g_Prefab->GetInstanceID();
@@ -152,7 +152,7 @@ void SetUp()
 
 void TearDown()
 {
-    SetApplicationBindingHooks(nullptr);
+    SetApplicationPlatform(nullptr);
     PopupSpawner::currentPopup = nullptr;
     PopupSpawner::waitingPopups = nullptr;
 }

@@ -14,7 +14,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/player/GUIEventManager.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/settings/InputManager.h"
 #include "tests/support/ReportCapture.h"
 
@@ -76,7 +76,7 @@ protected:
         SetManagerPtrInTable(kManagerInputManager, nullptr);
         DeleteObjectLocked(m_InputManager);
         ReleaseScreenManager();
-        SetPlayerPlatformHooks(nullptr);
+        SetPlayerPlatform(nullptr);
     }
 
     bool Send(int64_t id, UIKitTouchPhase phase, double x, double y, UIKitView* view = nullptr)

@@ -17,14 +17,14 @@ void ResetRunStatics()
 void FlowScene::SetUp()
 {
     GameDataScene::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     ResetRunStatics();
 }
 
 void FlowScene::TearDown()
 {
     ResetRunStatics();
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     GameDataScene::TearDown();
 }
 

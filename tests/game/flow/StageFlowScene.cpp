@@ -40,7 +40,7 @@ PRAVIK_DEFINE_CLASS(RecordingHud, {.image = game::kGameImage,
 void StageFlowScene::SetUp()
 {
     TrapScene::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     game::PlayerOptions::ResetForNewRun();
     game::TextLocalizer::ResetForNewRun();
     game::GameSound::Reset();
@@ -70,7 +70,7 @@ void StageFlowScene::TearDown()
     game::TextLocalizer::ResetForNewRun();
     game::GameSound::Reset();
     TavroEngine::Time::set_timeScale(1.0f);
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     TrapScene::TearDown();
 }
 

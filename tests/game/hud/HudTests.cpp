@@ -44,7 +44,7 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/game/traps/TrapScene.h"
 
 #include <cstring>
@@ -678,7 +678,7 @@ TEST_F(HudScene, TheBoardOverlayCoversTenByEightCellsCentredOnThem)
 // Touch input, driven by scripted touches: the board point is the screen
 // point here (the scene has no camera).
 
-class ScriptedTouches final : public TouchBindingHooks
+class ScriptedTouches final : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
@@ -702,7 +702,7 @@ protected:
     void SetUp() override
     {
         HudScene::SetUp();
-        SetTouchBindingHooks(&m_Touches);
+        SetTouchSource(&m_Touches);
         m_Hud->buildMenu = MakeGameObject("BuildMenu")->AddComponent<game::BuildMenu>();
         m_Hud->buildMenu->get_gameObject()->SetActive(false);
         // The build menu offers the floor kind of the load-out.
@@ -733,7 +733,7 @@ protected:
 
     void TearDown() override
     {
-        SetTouchBindingHooks(nullptr);
+        SetTouchSource(nullptr);
         HudScene::TearDown();
     }
 

@@ -6,7 +6,7 @@
 #include "game/data/DataRepository.h"
 #include "game/player/UserDataTexts.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/player/PlayerDataScene.h"
 
@@ -429,7 +429,7 @@ TEST_F(ManagerScene, ASaveThatFailsPartWayLeavesTheOldEntry)
 }
 
 // Counts the flushes of the preference store.
-class FlushCounter final : public PlayerPrefsBindingHooks
+class FlushCounter final : public IPlayerPrefsStore
 {
 public:
     void Save() override { ++flushes; }
@@ -439,14 +439,14 @@ public:
 TEST_F(ManagerScene, EverySaveFlushesThePreferencesAfterTheEntries)
 {
     FlushCounter preferences;
-    SetPlayerPrefsBindingHooks(&preferences);
+    SetPlayerPrefsStore(&preferences);
     UserDataManager* manager = Start();
     EXPECT_EQ(preferences.flushes, 1);
     manager->Save();
     manager->ResetAll();
     manager->ReplaceData(nullptr, nullptr, nullptr);
     EXPECT_EQ(preferences.flushes, 3);
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
 }
 
 TEST_F(ManagerScene, WithoutAPersistentFolderNothingIsReadOrWritten)

@@ -63,7 +63,7 @@ protected:
     {
         MapPanZoom::savedZoom = 0.0f;
         m_Landscape.reset();
-        SetApplicationBindingHooks(&m_Resources);
+        SetApplicationPlatform(&m_Resources);
         MenuScene::TearDown();
     }
 

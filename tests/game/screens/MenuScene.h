@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "managed/engine/imgui/Touch.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ScopedSettings.h"
 
@@ -29,7 +29,7 @@ class Physics2DSettings;
 namespace menu_tests
 {
 
-class MenuTouches final : public TouchBindingHooks
+class MenuTouches final : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return uint32_t(touches.size()); }

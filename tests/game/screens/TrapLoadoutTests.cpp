@@ -29,7 +29,7 @@ class TrapLoadoutScene : public BuildUiScene
 protected:
     void SetUp() override
     {
-        SetPlayerPrefsBindingHooks(&m_Preferences);
+        SetPlayerPrefsStore(&m_Preferences);
         BuildUiScene::SetUp();
         m_Info->icon = System::String::New("b");
         auto* spell = pravik::New<game::SpellInfo>();
@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         BuildUiScene::TearDown();
-        SetPlayerPrefsBindingHooks(nullptr);
+        SetPlayerPrefsStore(nullptr);
     }
 
     TypedMemoryPreferences m_Preferences;

@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         BoardScene::SetUp();
-        SetPlayerPrefsBindingHooks(&m_Preferences);
+        SetPlayerPrefsStore(&m_Preferences);
         m_DisplayFlag = game::PlayerOptions::GetDisplayFlagB();
         g_Now = 0.0;
         SetTimeManagerClock(&DemoClock);
@@ -133,7 +133,7 @@ protected:
         SetGlobalRandomWordSource(nullptr, nullptr);
         game::PlayerOptions::SetDisplayFlagB(m_DisplayFlag);
         BoardScene::TearDown();
-        SetPlayerPrefsBindingHooks(nullptr);
+        SetPlayerPrefsStore(nullptr);
         SetManagerPtrInTable(kManagerInputManager, nullptr);
         DestroyObjectUnchecked(m_Input);
         SetManagerPtrInTable(kManagerTimeManager, nullptr);

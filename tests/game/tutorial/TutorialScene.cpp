@@ -28,7 +28,7 @@
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/TimeManager.h"
 
@@ -58,7 +58,7 @@ Go* TutorialDrawn(const char* name, Go* parent)
 void TutorialScene::SetUp()
 {
     TrapScene::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     game::Vault::ResetForTests();
     TutorialController::ResetState();
     m_EngineScreen = std::make_unique<ScopedTestScreen>(kScreenWidth, kScreenHeight);
@@ -128,7 +128,7 @@ void TutorialScene::TearDown()
     game::PopupSpawner::currentPopup = nullptr;
     game::PopupSpawner::waitingPopups = nullptr;
     game::Vault::ResetForTests();
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     TrapScene::TearDown();
     SetManagerPtrInTable(kManagerPhysicsManager, nullptr);
     DestroyObjectUnchecked(m_Physics3D);

@@ -15,7 +15,7 @@
 #include "platform/uikit/UIKitSystemLog.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/game/support/GameSceneTest.h"
 
@@ -57,7 +57,7 @@ void CollectMediaLine(const std::string& record)
     g_MediaLines.push_back(record.substr(0, record.find('\n')));
 }
 
-class DebugBuild final : public DebugBindingHooks
+class DebugBuild final : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return true; }
@@ -78,7 +78,7 @@ protected:
         m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Clock);
         m_Clock->ResetTime(true);
-        SetDebugBindingHooks(&m_Build);
+        SetDebugPlatform(&m_Build);
         game::DebugConsole::instance = nullptr;
         m_Sink = UIKitSetSystemLogSink(&CollectMediaLine);
         g_MediaLines.clear();
@@ -88,7 +88,7 @@ protected:
     {
         UIKitSetSystemLogSink(m_Sink);
         game::DebugConsole::instance = nullptr;
-        SetDebugBindingHooks(nullptr);
+        SetDebugPlatform(nullptr);
         BridgePause::IsPaused = false;
         BridgePause::SavedTimeScale = 1.0f;
         SetManagerPtrInTable(kManagerTimeManager, nullptr);

@@ -12,7 +12,7 @@
 #include "managed/engine/rendering/Screen.h"
 #include "managed/engine/rendering/Texture2D.h"
 #include "runtime/scene/DelayedCallManager.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
@@ -224,16 +224,16 @@ TEST_F(TextureCopies, TheJsonFormRoundTripsAndDamagedFormsGiveNone)
 }
 
 // The screen the engine's application natives report.
-class SmallScreen final : public ApplicationBindingHooks
+class SmallScreen final : public IApplicationPlatform
 {
 public:
-    SmallScreen() : m_Previous(&GetApplicationBindingHooks()) { SetApplicationBindingHooks(this); }
-    ~SmallScreen() override { SetApplicationBindingHooks(m_Previous); }
+    SmallScreen() : m_Previous(&GetApplicationPlatform()) { SetApplicationPlatform(this); }
+    ~SmallScreen() override { SetApplicationPlatform(m_Previous); }
     int32_t GetScreenWidth() override { return 48; }
     int32_t GetScreenHeight() override { return 32; }
 
 private:
-    ApplicationBindingHooks* m_Previous;
+    IApplicationPlatform* m_Previous;
 };
 
 TEST_F(TextureCopies, AScreenshotIsReadOnceTheFrameIsDrawn)

@@ -18,7 +18,7 @@
 #include "runtime/imgui/GUIState.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIObjectState.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -41,11 +41,11 @@ std::string Utf8(System::String* text)
     return text ? text->ToUtf8() : "<none>";
 }
 
-class ScreenSize final : public ApplicationBindingHooks
+class ScreenSize final : public IApplicationPlatform
 {
 public:
-    ScreenSize(int32_t w, int32_t h) : width(w), height(h) { SetApplicationBindingHooks(this); }
-    ~ScreenSize() override { SetApplicationBindingHooks(nullptr); }
+    ScreenSize(int32_t w, int32_t h) : width(w), height(h) { SetApplicationPlatform(this); }
+    ~ScreenSize() override { SetApplicationPlatform(nullptr); }
     int32_t GetScreenWidth() override { return width; }
     int32_t GetScreenHeight() override { return height; }
     int32_t width;

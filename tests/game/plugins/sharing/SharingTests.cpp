@@ -19,7 +19,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/BehaviourManager.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -43,7 +43,7 @@ void CollectSharingLine(const std::string& record)
     g_Lines.push_back(record.substr(0, record.find('\n')));
 }
 
-class DebugBuild final : public DebugBindingHooks
+class DebugBuild final : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return true; }
@@ -64,7 +64,7 @@ protected:
         m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Clock);
         m_Clock->ResetTime(true);
-        SetDebugBindingHooks(&m_Build);
+        SetDebugPlatform(&m_Build);
         game::DebugConsole::instance = nullptr;
         m_Sink = UIKitSetSystemLogSink(&CollectSharingLine);
         g_Lines.clear();
@@ -75,7 +75,7 @@ protected:
     {
         UIKitSetSystemLogSink(m_Sink);
         game::DebugConsole::instance = nullptr;
-        SetDebugBindingHooks(nullptr);
+        SetDebugPlatform(nullptr);
         BridgePause::IsPaused = false;
         BridgePause::SavedTimeScale = 1.0f;
         SetManagerPtrInTable(kManagerTimeManager, nullptr);
