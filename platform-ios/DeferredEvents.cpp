@@ -1,7 +1,6 @@
 #include "platform-ios/DeferredEvents.h"
 
 #include "runtime/foundation/object/MessageIdentifier.h"
-#include "runtime/player/PlayerLoop.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingInvocation.h"
@@ -125,11 +124,4 @@ void ClearDeferredPlatformEvents()
 {
     for (bool& pending : g_Pending)
         pending = false;
-}
-
-void InstallDeferredEventPlayerLoopService()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.deliverDeferredEvents = &DispatchDeferredPlatformEvents;
-    SetPlayerLoopServices(services);
 }

@@ -32,5 +32,3 @@ void DispatchDeferredPlatformEvents();
 bool IsDeferredPlatformEventPending(DeferredPlatformEvent event);
 // Lowers every flag without delivering (tests).
 void ClearDeferredPlatformEvents();
-// Makes the player loop deliver them (at engine start-up).
-void InstallDeferredEventPlayerLoopService();

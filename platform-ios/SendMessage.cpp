@@ -5,7 +5,6 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/player/PlayerLoop.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -236,13 +235,6 @@ void TransposeMatrix4x4f(const float* source, float* destination)
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             destination[column * 4 + row] = source[row * 4 + column];
-}
-
-void InstallSendMessagePlayerLoopService()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.dispatchNativeMessages = [] { GetSendMessageQueue().DispatchAll(); };
-    SetPlayerLoopServices(services);
 }
 
 extern "C" void TavroSendMessage(const char* objectName, const char* methodName, const char* message)

@@ -112,8 +112,5 @@ void CopyMatrix4x4f(const float* source, float* destination);
 // destination[row r, column c] = source[row c, column r].
 void TransposeMatrix4x4f(const float* source, float* destination);
 
-// Makes the player loop deliver the queue every frame (shell start-up).
-void InstallSendMessagePlayerLoopService();
-
 // The plug-ins' C entry: any thread; null texts count as empty.
 extern "C" void TavroSendMessage(const char* objectName, const char* methodName, const char* message);

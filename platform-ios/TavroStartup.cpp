@@ -20,6 +20,10 @@
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitInfoPlist.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
+#include "runtime/bindings/network/NetworkBindings.h"
+#include "runtime/bindings/text/TextBindings.h"
+#include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
@@ -27,23 +31,19 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/imgui/IMGUIModule.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatformHooks.h"
-#include "runtime/player/PlayerSplash.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scripting/bindings/KeyboardBindingHooks.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
-#include "runtime/scripting/bindings/network/NetworkBindings.h"
-#include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
 #include "runtime/ui/UILibrary.h"
-#include "runtime/ui/text/TextBindings.h"
 #include "runtime/ui/text/TextLibrary.h"
 
 // Defined with the rendering glue: the device, its shell interface and its end.
@@ -89,20 +89,31 @@ int ForwardToLogHandler(int consoleType, const char* format, va_list arguments)
     return g_LogHandler != nullptr && !g_LogHandler(consoleType, format, arguments) ? 0 : 1;
 }
 
-// Every change is clamped as the initial rate is: a rate of -1 or 0 set
-// later paces at 30 frames per second, as the unset rate does, not at 60.
-void NotifyFramerateChange(int rate)
+// What the frame asks of the shell: the queued platform events, native
+// messages and Game Center callbacks, the displays and the frame rate.
+class ShellFrame final : public IPlayerShell
 {
-    if (TavroGetShellHooks().notifyFramerateChange != nullptr)
-        TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
-}
+public:
+    void DeliverDeferredEvents() override { DispatchDeferredPlatformEvents(); }
+    void DispatchNativeMessages() override { GetSendMessageQueue().DispatchAll(); }
+    void DeliverGameCenterCallback() override { DeliverPendingGameCenterCallback(); }
+    // The main one when the shell gives no count.
+    int DisplayCount() override
+    {
+        const TavroShellHooks& hooks = TavroGetShellHooks();
+        return hooks.displayCount != nullptr ? hooks.displayCount() : 1;
+    }
+    bool IsMainDisplay(int displayIndex) override { return displayIndex == 0; }
+    // Every change is clamped as the initial rate is: a rate of -1 or 0 set
+    // later paces at 30 frames per second, as the unset rate does, not at 60.
+    void NotifyFramerateChange(int rate) override
+    {
+        if (TavroGetShellHooks().notifyFramerateChange != nullptr)
+            TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
+    }
+};
 
-// The shell's connected displays (the main one when the shell gives no count).
-int ShellDisplayCount()
-{
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.displayCount != nullptr ? hooks.displayCount() : 1;
-}
+ShellFrame g_ShellFrame;
 
 void SendPauseMessageNow(bool paused)
 {
@@ -132,14 +143,7 @@ void TavroParseCommandLine(int argc, char** argv)
     AddNetworkBindingTables();
     CreateIMGUIModule();
     InstallShellApplicationBindingHooks();
-    InstallSendMessagePlayerLoopService();
-    InstallDeferredEventPlayerLoopService();
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.notifyFramerateChange = &NotifyFramerateChange;
-    services.displayCount = &ShellDisplayCount;
-    services.deliverGameCenterCallback = &DeliverPendingGameCenterCallback;
-    services.drawSplashScreen = &DrawPlayerSplash;
-    SetPlayerLoopServices(services);
+    SetPlayerShell(&g_ShellFrame);
 }
 
 void TavroStartEngineWithoutGraphics(const char* bundlePath)

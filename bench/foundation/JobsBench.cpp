@@ -1,9 +1,10 @@
 // A parallel-for over 1,000,000 items on the job queue, against a serial loop
-// and against oneTBB's parallel_for.
+// and against oneTBB's parallel_for (timed beside it, a stretch of each in turn).
 #include <cmath>
 #include <vector>
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/TimedBeside.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 
 #if TAVRO_BENCH_WITH_TBB
@@ -94,13 +95,45 @@ void BM_TbbParallelFor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_TbbParallelFor)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void JobQueueParallelFor(Work& work)
+{
+    const int jobs = (kItems + kItemsPerJob - 1) / kItemsPerJob;
+    JobHandle handle;
+    SubmitParallelJob(handle, RunRange, &work, jobs, nullptr, kJobFlagStartNow);
+    WaitForJob(handle);
+    benchmark::ClobberMemory();
+}
+
+void TbbParallelFor(Work& work)
+{
+    tbb::parallel_for(tbb::blocked_range<int>(0, kItems),
+                      [&](const tbb::blocked_range<int>& range)
+                      {
+                          for (int i = range.begin(); i < range.end(); ++i)
+                              Item(work, i);
+                      });
+    benchmark::ClobberMemory();
+}
+
+// The two pools alternately, a parallel-for each in turn: on a shared
+// machine whose load moves from one second to the next, runs of their own a
+// few seconds apart compared different machines.
+void BM_JobQueueBesideTbb(benchmark::State& state)
+{
+    Work& work = Data();
+    RunBeside(
+        state, 1, 1, "tbb_ns", [&] { JobQueueParallelFor(work); }, [&] { TbbParallelFor(work); });
+    state.counters["workers"] = GetJobWorkerCount();
+}
+BENCHMARK(BM_JobQueueBesideTbb)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 const BenchRatio kRatios[] = {
     {"job queue parallel-for vs serial loop", "BM_JobQueueParallelFor/real_time", "BM_SerialLoop/real_time",
      0, BenchGoal::kAtLeastFaster},
-    {"job queue parallel-for vs oneTBB parallel_for", "BM_JobQueueParallelFor/real_time",
-     "BM_TbbParallelFor/real_time", 1.0},
+    {"job queue parallel-for vs oneTBB parallel_for", "BM_JobQueueBesideTbb/manual_time", "tbb_ns", 1.0,
+     BenchGoal::kAtMost, BenchTime::kReal, true},
 };
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -226,4 +227,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), Physics2DStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -46,6 +46,7 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -383,4 +384,4 @@ void TearDown()
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
                                  ShadersStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 Physics2DBindingsStartUp(), ManagedRuntimeStartUp())

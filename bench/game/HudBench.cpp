@@ -32,6 +32,7 @@
 #include "managed/engine/math/Transform.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -210,4 +211,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), Physics2DStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -25,6 +25,7 @@
 #include "game/data/targeting/SkillTargeting.h"
 #include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -304,4 +305,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), Physics2DStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

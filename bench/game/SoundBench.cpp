@@ -31,6 +31,7 @@
 #include "runtime/audio/AudioManager.h"
 #include "runtime/audio/AudioModule.h"
 #include "runtime/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -449,4 +450,4 @@ void TearDown()
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), AudioStartUp(), AudioBindingsStartUp(),
-                                 Physics2DStartUp(), ManagedRuntimeStartUp())
+                                 Physics2DStartUp(), Physics2DBindingsStartUp(), ManagedRuntimeStartUp())

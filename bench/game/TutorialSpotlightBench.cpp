@@ -29,6 +29,7 @@
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -172,4 +173,5 @@ void TearDown()
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
                                  ShadersStartUp(), SpritesStartUp(), PhysicsStartUp(),
-                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -18,7 +18,7 @@
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/IMGUIModule.h"
 #include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneModule.h"
@@ -163,7 +163,7 @@ bool MakeScene()
         g_Panels.push_back(reinterpret_cast<bench::Panel*>(behaviour->GetInstance()));
     }
     // One repaint makes every behaviour's object state and the lookups' cache.
-    GetPlayerLoopHooks().imguiRepaintDisplay(0);
+    GetGUIFrame().RepaintDisplay(0);
     SetConsoleOutputHook(previous);
     for (bench::Panel* panel : g_Panels)
     {
@@ -187,9 +187,9 @@ void SetUpScene()
 
 void RepaintThroughTheGUI(benchmark::State& state)
 {
-    PlayerLoopHooks::DisplayHook repaint = GetPlayerLoopHooks().imguiRepaintDisplay;
+    IGUIFrame& gui = GetGUIFrame();
     for (auto _ : state)
-        repaint(0);
+        gui.RepaintDisplay(0);
     state.SetItemsProcessed(state.iterations() * kBehaviourCount);
 }
 BENCHMARK(RepaintThroughTheGUI)->Unit(benchmark::kMicrosecond);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "managed/engine/imgui/GUILayoutBlock.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace

@@ -14,6 +14,8 @@
 #include "bench/support/TimedBeside.h"
 #include "managed/engine/core/SendMouseEvents.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -182,4 +184,5 @@ BENCHMARK(BM_DoSendMouseEventsBesideTheEngine)->UseManualTime();
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
                                  ShadersStartUp(), GIStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
-                                 Physics2DStartUp(), ManagedRuntimeStartUp())
+                                 PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -11,6 +11,7 @@
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
 #include "managed/engine/animation-audio-physics/Physics2D.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -97,4 +98,5 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_OverlapCircleNonAllocBesideTheEngine)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), Physics2DStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -11,10 +11,10 @@
 
 #include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/TextEditor.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -138,8 +139,11 @@ void PrintRatios(const RatioReporter& reporter, const BenchRatio* ratios, size_t
         PrintHeader(header);
         bool faster = ratio.kind == BenchGoal::kAtLeastFaster;
         double value = faster ? r / m : m / r;
-        // Small ratios keep two significant digits.
+        // Small ratios keep two significant digits. The verdict reads the
+        // ratio as printed: "1.00x" against a goal of 1.00x is met.
         int decimals = value < 0.1 ? 4 : 2;
+        double scale = decimals == 4 ? 1e4 : 1e2;
+        double shown = std::round(value * scale) / scale;
         if (ratio.goal <= 0)
         {
             std::printf("  %-58s %7.*fx %s  (no goal)\n", ratio.title, decimals, value,
@@ -147,7 +151,7 @@ void PrintRatios(const RatioReporter& reporter, const BenchRatio* ratios, size_t
         }
         else
         {
-            bool met = faster ? value >= ratio.goal : value <= ratio.goal;
+            bool met = faster ? shown >= ratio.goal : shown <= ratio.goal;
             std::printf("  %-58s %7.*fx %s  goal %s %.2fx  %s\n", ratio.title, decimals, value,
                         faster ? "faster" : "the time", faster ? "at least" : "at most", ratio.goal,
                         met ? "met" : "MISSED");

@@ -18,6 +18,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
@@ -161,5 +162,5 @@ BENCHMARK(BM_SameShapedSwitchesBesideDirectMeshWrites)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), RenderingBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())

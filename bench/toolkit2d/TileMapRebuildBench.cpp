@@ -17,6 +17,7 @@
 #include "managed/engine/core/ScriptableObject.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Shader.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -122,5 +123,5 @@ BENCHMARK(BM_RebuildAfterOneWriteBesideRebuildAll)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), RenderingBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())

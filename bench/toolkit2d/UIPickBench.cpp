@@ -21,6 +21,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Transform.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -164,5 +165,5 @@ BENCHMARK(BM_UIPickPassBesideDirectPicks)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), RenderingBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())

@@ -17,6 +17,7 @@
 #include "managed/engine/imgui/GUIUtility.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/imgui/GUIState.h"
@@ -25,7 +26,6 @@
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/GUIObjectState.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
 // Leak check off: the managed collector owns what this target allocates. The

@@ -11,12 +11,12 @@
 #include "managed/engine/imgui/GUIUtility.h"
 #include "managed/engine/imgui/TextEditor.h"
 #include "platform/pravik/Exception.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace

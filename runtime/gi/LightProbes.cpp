@@ -254,14 +254,13 @@ bool LightProbes::GetCoefficients(int32_t probe, SphericalHarmonicsL2& result, f
 }
 
 void LightProbes::AccumulateCellCoefficients(int32_t cell, const float weights[4],
-                                             SphericalHarmonicsL2& result, float realtimeScale) const
+                                             SphericalHarmonicsL2& result, float realtimeScale,
+                                             bool resultIsZero) const
 {
     const Tetrahedron& tetrahedron = m_Data.m_Tetrahedralization.m_Tetrahedra[uint64_t(cell)];
     const int corners = tetrahedron.indices[3] < 0 ? 3 : 4;
-    // Summed in a local and stored once: added into the caller's result,
-    // which might be one of the probes for all the optimiser knows, the
-    // corners could not be added four coefficients at a time.
-    SphericalHarmonicsL2 sum = result;
+    SphericalHarmonicsL2 fetched[4];
+    const SphericalHarmonicsL2* corner[4];
     for (int i = 0; i < corners; ++i)
     {
         const uint64_t index = uint32_t(tetrahedron.indices[i]);
@@ -269,28 +268,50 @@ void LightProbes::AccumulateCellCoefficients(int32_t cell, const float weights[4
         // baked entries.
         if (m_RealtimeCoefficients == nullptr && index < m_BakedCoefficients.size())
         {
-            sum.AddWeighted(m_BakedCoefficients[index], weights[i]);
+            corner[i] = &m_BakedCoefficients[index];
             continue;
         }
-        SphericalHarmonicsL2 probe;
-        GetCoefficients(tetrahedron.indices[i], probe, realtimeScale);
-        sum.AddWeighted(probe, weights[i]);
+        GetCoefficients(tetrahedron.indices[i], fetched[i], realtimeScale);
+        corner[i] = &fetched[i];
     }
+    // Summed in a local and stored once: added into the caller's result,
+    // which might be one of the probes for all the optimiser knows, the
+    // corners could not be added four coefficients at a time. Onto zeros,
+    // the first corner sets the sum as adding it would: reading back zeros
+    // just stored cost as much as the blend.
+    SphericalHarmonicsL2 sum;
+    int first = 0;
+    if (resultIsZero)
+        sum.SetWeighted(*corner[first++], weights[0]);
+    else
+        sum = result;
+    for (int i = first; i < corners; ++i)
+        sum.AddWeighted(*corner[i], weights[i]);
     result = sum;
+}
+
+void LightProbes::AccumulateCellCoefficients(int32_t cell, const float weights[4],
+                                             SphericalHarmonicsL2& result, float realtimeScale) const
+{
+    AccumulateCellCoefficients(cell, weights, result, realtimeScale, false);
 }
 
 void LightProbes::Interpolate(const Vector3f& position, int32_t& cell, float weights[4], float& hullParameter,
                               SphericalHarmonicsL2& result, float realtimeScale) const
 {
-    result.SetZero();
     if (!m_Usable || m_Data.m_Tetrahedralization.m_Tetrahedra.empty() || m_Data.m_Positions.empty())
     {
+        result.SetZero();
         cell = -1;
         weights[0] = weights[1] = weights[2] = weights[3] = 0.0f;
         return;
     }
     int32_t steps = 0;
     m_Data.FindCell(position, cell, weights, hullParameter, steps);
+    // The result is zero and then the cell's blend added to it, the zeros
+    // taken as read.
     if (cell >= 0 && uint64_t(cell) < m_Data.m_Tetrahedralization.m_Tetrahedra.size())
-        AccumulateCellCoefficients(cell, weights, result, realtimeScale);
+        AccumulateCellCoefficients(cell, weights, result, realtimeScale, true);
+    else
+        result.SetZero();
 }

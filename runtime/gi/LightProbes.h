@@ -192,6 +192,10 @@ public:
                                     float realtimeScale) const;
 
 private:
+    // As the public one; with resultIsZero, the result is taken as zeros
+    // without being read.
+    void AccumulateCellCoefficients(int32_t cell, const float weights[4], SphericalHarmonicsL2& result,
+                                    float realtimeScale, bool resultIsZero) const;
     bool CheckData();
 
     LightProbeData m_Data;

@@ -11,8 +11,8 @@
 #include "runtime/imgui/GUIMaterials.h"
 #include "runtime/imgui/GUIWindows.h"
 #include "runtime/imgui/IMGUIScriptingCache.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/GUIEventDelivery.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/scene/UserAuthorizationDialog.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/PravikBehaviour.h"
@@ -78,17 +78,23 @@ private:
     GUIManager& m_Manager;
 };
 
-void GUIEventHook()
+// The GUI's steps of the frame.
+class GUIFrame final : public IGUIFrame
 {
-    if (g_Manager != nullptr)
-        g_Manager->ProcessQueuedEvents();
-}
+public:
+    void ProcessEvents() override
+    {
+        if (g_Manager != nullptr)
+            g_Manager->ProcessQueuedEvents();
+    }
+    void RepaintDisplay(int displayIndex) override
+    {
+        if (g_Manager != nullptr)
+            g_Manager->Repaint(displayIndex);
+    }
+};
 
-void GUIRepaintHook(int displayIndex)
-{
-    if (g_Manager != nullptr)
-        g_Manager->Repaint(displayIndex);
-}
+GUIFrame g_GUIFrame;
 } // namespace
 
 GUIManager::GUIManager() : m_Entries(kMemEditorGui)
@@ -410,9 +416,7 @@ GUIManager* GetGUIManagerPtr()
 
 void InitializeIMGUI()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.imguiRepaintDisplay = &GUIRepaintHook;
-    hooks.imguiProcessEvents = &GUIEventHook;
+    SetGUIFrame(&g_GUIFrame);
     if (g_Manager == nullptr)
         g_Manager = TavroNew<GUIManager>(kMemEditorGui);
     CreateGUIStates();

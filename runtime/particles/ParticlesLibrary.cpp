@@ -2,7 +2,6 @@
 
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/particles/LegacyParticles.h"
-#include "runtime/particles/ParticleBindings.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/particles/ParticleSystemRenderer.h"
@@ -17,7 +16,6 @@ namespace
 void ParticleClassesInitialized()
 {
     CreateParticlesModuleObject();
-    AddParticleBindingTables();
 }
 } // namespace
 

@@ -5,7 +5,6 @@
 #include "runtime/physics/CircleCollider2D.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/EdgeCollider2D.h"
-#include "runtime/physics/Physics2DBindings.h"
 #include "runtime/physics/Physics2DScripting.h"
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/PhysicsMaterial2D.h"
@@ -16,7 +15,6 @@ namespace
 {
 void Physics2DClassesInitialized()
 {
-    AddPhysics2DBindings();
     InstallPhysicsMessageHooks();
 }
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // The 3-D physics' steps of the player loop, reading the time manager
-// directly. The player installs them into its loop hooks.
+// directly; the loop's table of steps calls them.
 
 // Before the fixed-step loop while the time scale is near zero: nothing to do.
 void PhysicsPaused();

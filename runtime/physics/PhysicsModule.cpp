@@ -11,7 +11,6 @@
 #include "runtime/physics/CollisionMeshData.h"
 #include "runtime/physics/MeshCollider.h"
 #include "runtime/physics/PhysicMaterial.h"
-#include "runtime/physics/PhysicsBindings.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/physics/PhysicsScripting.h"
@@ -24,7 +23,6 @@ PhysicsModule* g_Module = nullptr;
 
 void PhysicsClassesInitialized()
 {
-    AddPhysicsBindings();
     InstallPhysics3DMessageHooks();
     RegisterPhysicsModule();
 }

@@ -1,10 +1,8 @@
 #include "runtime/player/ParticlesLoopHooks.h"
 
 #include "runtime/graphics/camera/CameraRendering.h"
-#include "runtime/particles/LegacyParticles.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/player/ModuleInterfaces.h"
-#include "runtime/player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -16,10 +14,6 @@ void SyncParticlesForStandaloneRender()
 
 void InstallParticlesLoopHooks()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.particlesBeginUpdate = &BeginUpdateAll;
-    hooks.particlesEndUpdate = &EndUpdateAll;
-    hooks.legacyParticlesUpdate = static_cast<void (*)()>(&UpdateLegacyParticles);
     SetParticlesModule(GetParticlesModuleObject());
     CameraRenderHooks camera = GetCameraRenderHooks();
     camera.syncParticleUpdates = &SyncParticlesForStandaloneRender;

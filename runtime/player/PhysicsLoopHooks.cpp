@@ -3,8 +3,6 @@
 #include "runtime/bindings/rendering/CameraRaycast.h"
 #include "runtime/physics/PhysXRaycast.h"
 #include "runtime/physics/Physics2DManager.h"
-#include "runtime/physics/PhysicsLoop.h"
-#include "runtime/player/PlayerLoopHooks.h"
 
 namespace
 {
@@ -33,14 +31,6 @@ GameObject* CameraRaycast2D(const Ray& ray, float distance, uint32_t layerMask)
 
 void InstallPhysicsLoopHooks()
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.physicsSimulate = &PhysicsFixedStep;
-    hooks.physicsInterpolate = &PhysicsAfterFixedSteps;
-    hooks.physicsOnZeroTimeScale = &PhysicsPaused;
-    hooks.physicsFirstFixedStep = &PhysicsBeforeFixedSteps;
-    hooks.physicsBeforeRender = &PhysicsPreRender;
-    hooks.physics2DSimulate = &Physics2DFixedStep;
-    hooks.physics2DInterpolate = &Physics2DAfterFixedSteps;
     CameraRaycastServices services;
     services.raycast3D = &CameraRaycast3D;
     services.raycast2D = &CameraRaycast2D;

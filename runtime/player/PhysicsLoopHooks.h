@@ -1,5 +1,4 @@
 #pragma once
 
-// Puts the 3-D and 2-D physics' steps into the player loop's hooks and their
-// scene queries behind the cameras' mouse rays.
+// Puts the 3-D and 2-D physics' scene queries behind the cameras' mouse rays.
 void InstallPhysicsLoopHooks();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "runtime/animation/DirectorManager.h"
 #include "runtime/foundation/jobs/BackgroundJobQueue.h"
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
@@ -15,15 +16,25 @@
 #include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gi/TreeWind.h"
+#include "runtime/gi/realtime/RealtimeGIModule.h"
 #include "runtime/graphics/renderers/RendererScene.h"
+#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
+#include "runtime/network/web/StreamedBundleRegistry.h"
+#include "runtime/particles/LegacyParticles.h"
+#include "runtime/particles/ParticleSystemManager.h"
 #include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/physics/Physics2DManager.h"
+#include "runtime/physics/PhysicsLoop.h"
 #include "runtime/player/AsyncUploadSettings.h"
+#include "runtime/player/FrameModules.h"
+#include "runtime/player/FrameSteps.h"
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/player/ModuleInterfaces.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerRendering.h"
+#include "runtime/player/PlayerSplash.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
@@ -44,8 +55,6 @@ constexpr uint32_t kDelayedCallFixedStep = 1;
 constexpr int32_t kTemporaryTextureMaximumAge = 15;
 constexpr float kZeroTimeScale = 0.000001f;
 
-PlayerLoopHooks g_LoopHooks;
-PlayerLoopServices g_Services;
 FrameTimingTotals g_Totals;
 bool g_InsidePlayerLoop = false;
 bool g_FrameRendered = false;
@@ -57,27 +66,8 @@ uint64_t Ticks()
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// Adds the duration of its scope to one field of the totals.
-class TimedInto
-{
-public:
-    explicit TimedInto(uint64_t& total) : m_Total(total), m_Start(Ticks()) {}
-    ~TimedInto() { m_Total += Ticks() - m_Start; }
-
-private:
-    uint64_t& m_Total;
-    uint64_t m_Start;
-};
-
-inline void Call(PlayerLoopHooks::Hook hook)
-{
-    if (hook != nullptr)
-        hook();
-}
-
 void RunDelayedCalls(uint32_t mode)
 {
-    TimedInto timed(g_Totals.delayedCallTicks);
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->Update(mode);
 }
@@ -106,22 +96,6 @@ void SendMouseEvents()
     invocation.Invoke(&exception);
 }
 
-// The legacy network manager, then the master server, when their slots hold one.
-void UpdateLegacyNetworking()
-{
-    for (int slot : {int(kManagerNetworkManager), int(kManagerMasterServerInterface)})
-        if (GameManager* manager = dynamic_object_cast<GameManager>(GetManagerFromTable(slot)))
-            manager->NetworkUpdate();
-}
-
-// The renderers whose transforms changed since the frame's first renderer
-// updates recompute their bounds.
-void UpdateTransformedRenderers()
-{
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->UpdateDirtyBounds();
-}
-
 void UpdateGameTime(bool render, IPlayerFrameObserver* frameObserver)
 {
     TimeManager* time = GetTimeManagerPtr();
@@ -133,230 +107,565 @@ void UpdateGameTime(bool render, IPlayerFrameObserver* frameObserver)
         time->Update();
 }
 
-void CheckMouseInsideScreen()
-{
-    ScreenManager* screen = GetScreenManager();
-    InputManager* input = GetInputManagerPtr();
-    if (screen == nullptr || input == nullptr)
-        return;
-    float x = input->GetMouseX(), y = input->GetMouseY();
-    screen->SetCursorInside(x >= 0.0f && y >= 0.0f && x <= float(screen->GetWidth()) &&
-                            y <= float(screen->GetHeight()));
-}
-
 void ResetDeviceFrameStats()
 {
     if (GfxDeviceExists())
         GetGfxDevice().ResetFrameStats();
 }
 
-void RunFixedSteps(bool playing)
+// The frame's steps, in the order of kFrameSteps below; each reads what it
+// needs of the frame's state.
+void RunSteps(std::span<const FrameStep> steps, FrameState& frame);
+
+namespace step
+{
+
+void DeviceFrameState(FrameState& frame)
+{
+    frame.deviceState = GfxDeviceExists() && GetGfxDevice().IsValidState() ? 1 : 0;
+}
+
+void MainThreadMessages(FrameState&)
+{
+    ProcessMainThreadMessages();
+}
+
+void MouseInsideScreen(FrameState& frame)
+{
+    ScreenManager* screen = GetScreenManager();
+    InputManager* input = GetInputManagerPtr();
+    if (frame.skipPresent || screen == nullptr || input == nullptr)
+        return;
+    float x = input->GetMouseX(), y = input->GetMouseY();
+    screen->SetCursorInside(x >= 0.0f && y >= 0.0f && x <= float(screen->GetWidth()) &&
+                            y <= float(screen->GetHeight()));
+}
+
+// A device that cannot render this frame still shows the last rendered one.
+void PresentWithoutDevice(FrameState& frame)
+{
+    if (frame.deviceState != 0)
+        return;
+    if (!frame.skipPresent && g_FrameRendered)
+        PresentFrame();
+    ResetDeviceFrameStats();
+}
+
+void StreamedBundles(FrameState&)
+{
+    StreamedBundleRegistry::Update();
+}
+
+void Preloading(FrameState&)
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
+}
+
+void RendererUpdates(FrameState&)
+{
+    ApplyRendererUpdates();
+}
+
+void TemporaryRenderTextures(FrameState&)
+{
+    if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
+        pool->CollectUnused(kTemporaryTextureMaximumAge);
+}
+
+void TextCachePurge(FrameState&)
+{
+    GetTextFrame().PurgeStaleMeshes();
+}
+
+void CanvasUpdate(FrameState&)
+{
+    GetCanvasFrame().Update();
+}
+
+void InputAxes(FrameState&)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->UpdateInputAxes();
+}
+
+void DelayedCallsAtFrameStart(FrameState&)
+{
+    RunDelayedCalls(kDelayedCallFrameStart);
+}
+
+void PhysicsOnZeroTimeScale(FrameState&)
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && std::fabs(time->GetTimeScale()) <= kZeroTimeScale)
+        PhysicsPaused();
+}
+
+void DeferredEvents(FrameState&)
+{
+    GetPlayerShell().DeliverDeferredEvents();
+}
+
+void BackgroundCompletions(FrameState&)
+{
+    ProcessCompletedBackgroundObjects();
+}
+
+void DirectorBeginFrame(FrameState&)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr)
+        GetDirectorManager().AdvanceFrameGraphs(time->GetDeltaTime(), time->GetUnscaledDeltaTime(),
+                                                time->GetTimeScale());
+}
+
+// As many fixed steps as the fixed time step asks for; while the player is
+// not running they are only counted.
+void FixedSteps(FrameState& frame)
 {
     TimeManager* time = GetTimeManagerPtr();
     uint32_t steps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
-        if (playing)
+        if (frame.playing)
         {
-            Call(g_LoopHooks.directorBeginFixedStep);
-            if (steps == 0)
-                Call(g_LoopHooks.physicsFirstFixedStep);
-            if (IAudioModule* audio = GetAudioModule())
-                audio->FixedUpdate();
-            {
-                TimedInto timed(g_Totals.fixedBehaviourTicks);
-                GetFixedBehaviourManager().Update();
-                Call(g_LoopHooks.directorAfterFixedUpdate);
-            }
-            {
-                TimedInto timed(g_Totals.animationTicks);
-                Call(g_LoopHooks.animationStepHook);
-            }
-            Call(g_LoopHooks.beforeFixedPhysicsHook);
-            {
-                TimedInto timed(g_Totals.physicsTicks);
-                Call(g_LoopHooks.physicsSimulate);
-                Call(g_LoopHooks.physics2DSimulate);
-            }
-            Call(g_LoopHooks.directorEndFixedStep);
-            RunDelayedCalls(kDelayedCallFixedStep);
+            frame.fixedStep = steps;
+            RunSteps(GetFixedStepSteps(), frame);
         }
         ++steps;
     }
     g_Totals.fixedStepCount = steps;
 }
 
-// Everything between the recursion guard and the end of the frame.
-void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
+void DirectorBeginFixedStep(FrameState&)
 {
-    const bool playing = IsPlayModeActive();
-    Call(g_LoopHooks.afterGuardHook);
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr)
+        GetDirectorManager().AdvanceFixedGraphs(time->GetFixedDeltaTime(), time->GetTimeScale());
+}
 
-    int state = GfxDeviceExists() && GetGfxDevice().IsValidState() ? 1 : 0;
-    Call(g_LoopHooks.afterDeviceStateHook1);
-    Call(g_LoopHooks.afterDeviceStateHook2);
+void PhysicsFirstFixedStep(FrameState&)
+{
+    PhysicsBeforeFixedSteps();
+}
 
-    ProcessMainThreadMessages();
-    if (!skipPresent)
-        CheckMouseInsideScreen();
-    if (state == 0)
-    {
-        if (!skipPresent && g_FrameRendered)
-            PresentFrame();
-        ResetDeviceFrameStats();
-    }
+void AudioFixedUpdate(FrameState&)
+{
+    if (IAudioModule* audio = GetAudioModule())
+        audio->FixedUpdate();
+}
 
-    Call(g_Services.updateStreamedBundles);
-    if (PreloadManager* preload = GetPreloadManagerPtr())
-        preload->UpdatePreloading();
-    if (render)
-        ApplyRendererUpdates();
-    if (RenderTextureTempPool* pool = GetRenderTextureTempPool())
-        pool->CollectUnused(kTemporaryTextureMaximumAge);
+void FixedUpdate(FrameState&)
+{
+    GetFixedBehaviourManager().Update();
+}
 
-    Call(g_LoopHooks.textCachePurge);
-    Call(g_LoopHooks.canvasUpdate);
+template <int Phase> void DirectorPhase(FrameState&)
+{
+    GetDirectorManager().RunPhase(Phase);
+}
+
+void PhysicsSimulate(FrameState&)
+{
+    PhysicsFixedStep();
+}
+
+void Physics2DSimulate(FrameState&)
+{
+    Physics2DFixedStep();
+}
+
+void DelayedCallsAfterFixedStep(FrameState&)
+{
+    RunDelayedCalls(kDelayedCallFixedStep);
+}
+
+void PhysicsInterpolate(FrameState&)
+{
+    PhysicsAfterFixedSteps();
+}
+
+void Physics2DInterpolate(FrameState&)
+{
+    Physics2DAfterFixedSteps();
+}
+
+void RememberTextFieldInput(FrameState& frame)
+{
     InputManager* input = GetInputManagerPtr();
-    if (playing && input != nullptr)
-        input->UpdateInputAxes();
-    RunDelayedCalls(kDelayedCallFrameStart);
-    TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && std::fabs(time->GetTimeScale()) <= kZeroTimeScale)
-        Call(g_LoopHooks.physicsOnZeroTimeScale);
-    Call(g_Services.deliverDeferredEvents);
-    ProcessCompletedBackgroundObjects();
-    Call(g_LoopHooks.directorBeginFrame);
+    frame.textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
+}
 
-    RunFixedSteps(playing);
-    if (playing)
-    {
-        Call(g_LoopHooks.physicsInterpolate);
-        Call(g_LoopHooks.physics2DInterpolate);
-    }
+void GUIProcessEvents(FrameState&)
+{
+    GetGUIFrame().ProcessEvents();
+}
 
-    bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
-    Call(g_LoopHooks.imguiProcessEvents);
+void MouseEvents(FrameState&)
+{
     BuildSettings* build = GetBuildSettingsPtr();
-    if (playing && build != nullptr && build->usesOnMouseEvents)
+    if (build != nullptr && build->usesOnMouseEvents)
         SendMouseEvents();
-    Call(g_LoopHooks.afterMouseEventsHook);
-    Call(g_LoopHooks.windZonesUpdate);
-    {
-        TimedInto timed(g_Totals.behaviourTicks);
-        GetBehaviourManager().Update();
-        Call(g_LoopHooks.directorAfterUpdate);
-    }
+}
+
+void WindZones(FrameState&)
+{
+    UpdateWindZones();
+}
+
+void Update(FrameState&)
+{
+    GetBehaviourManager().Update();
+}
+
+void DelayedCallsAfterUpdate(FrameState&)
+{
     RunDelayedCalls(kDelayedCallAfterUpdate);
-    Call(g_LoopHooks.afterUpdateCallsHook);
-    if (playing)
-    {
-        {
-            TimedInto timed(g_Totals.animationTicks);
-            Call(g_LoopHooks.directorStage3);
-            Call(g_LoopHooks.animationStepHook);
-            Call(g_LoopHooks.directorStage4);
-        }
-        UpdateLegacyNetworking();
-        Call(g_LoopHooks.afterNetworkingHook);
-    }
-    Call(g_LoopHooks.particlesBeginUpdate);
-    {
-        TimedInto timed(g_Totals.behaviourTicks);
-        GetLateBehaviourManager().Update();
-        Call(g_LoopHooks.afterLateUpdateHook1);
-        Call(g_LoopHooks.afterLateUpdateHook2);
-        Call(g_LoopHooks.directorAfterLateUpdate);
-    }
-    RunDelayedCalls(kDelayedCallAfterUpdate);
-    Call(g_LoopHooks.canvasUpdate);
-    Call(g_LoopHooks.canvasUpdateCameraCanvases);
-    Call(g_LoopHooks.canvasWillRender);
-    IAudioModule* audio = GetAudioModule();
-    if (audio != nullptr)
+}
+
+// The legacy network manager, then the master server, when their slots hold one.
+void LegacyNetworking(FrameState&)
+{
+    for (int slot : {int(kManagerNetworkManager), int(kManagerMasterServerInterface)})
+        if (GameManager* manager = dynamic_object_cast<GameManager>(GetManagerFromTable(slot)))
+            manager->NetworkUpdate();
+}
+
+void ParticlesBeginUpdate(FrameState&)
+{
+    BeginUpdateAll();
+}
+
+void LateUpdate(FrameState&)
+{
+    GetLateBehaviourManager().Update();
+}
+
+void CanvasUpdateCameraCanvases(FrameState&)
+{
+    GetCanvasFrame().UpdateCameraCanvases();
+}
+
+void CanvasWillRender(FrameState&)
+{
+    GetCanvasFrame().WillRender();
+}
+
+void AudioUpdate(FrameState&)
+{
+    if (IAudioModule* audio = GetAudioModule())
         audio->Update();
-    Call(g_LoopHooks.legacyParticlesUpdate);
-    if (render && DeviceCanRender())
-        Call(g_LoopHooks.physicsBeforeRender);
-    Call(g_LoopHooks.particlesEndUpdate);
+}
+
+void LegacyParticlesUpdate(FrameState&)
+{
+    UpdateLegacyParticles();
+}
+
+void PhysicsBeforeRender(FrameState&)
+{
+    PhysicsPreRender();
+}
+
+void ParticlesEndUpdate(FrameState&)
+{
+    EndUpdateAll();
+}
+
+void ProceduralMaterials(FrameState&)
+{
     if (IProceduralMaterialModule* procedural = GetProceduralMaterialModule())
         procedural->Update();
-    UpdateTransformedRenderers();
-    Call(g_LoopHooks.realtimeGIUpdate);
-    if (frameObserver != nullptr)
-        frameObserver->OnFrameStep();
-    if (render && DeviceCanRender())
-    {
-        TimedInto timed(g_Totals.skinningTicks);
-        Call(g_Services.updateSkinning);
-    }
-    Call(g_Services.dispatchNativeMessages);
+}
+
+// The renderers whose transforms changed since the frame's first renderer
+// updates recompute their bounds.
+void TransformedRenderers(FrameState&)
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->UpdateDirtyBounds();
+}
+
+void RealtimeGI(FrameState&)
+{
+    RealtimeGIUpdateHook();
+}
+
+void FrameObserver(FrameState& frame)
+{
+    if (frame.frameObserver != nullptr)
+        frame.frameObserver->OnFrameStep();
+}
+
+void Skinning(FrameState&)
+{
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+}
+
+void NativeMessages(FrameState&)
+{
+    GetPlayerShell().DispatchNativeMessages();
+}
+
+void UpdateManager(FrameState&)
+{
     GetUpdateManager().Update();
-    if (frameObserver != nullptr)
-        frameObserver->OnFrameStep();
-    if (render && DeviceCanRender())
-    {
-        if (audio != nullptr)
-            audio->BeforeRender();
-        Call(g_LoopHooks.directorBeforeRender);
-    }
-    Call(g_LoopHooks.canvasPrepareWorldCanvases);
+}
+
+void AudioBeforeRender(FrameState&)
+{
+    if (IAudioModule* audio = GetAudioModule())
+        audio->BeforeRender();
+}
+
+void CanvasPrepareWorldCanvases(FrameState&)
+{
+    GetCanvasFrame().PrepareWorldCanvases();
+}
+
+void MainThreadJob(FrameState&)
+{
     ExecuteOneMainThreadJob();
-    Call(g_LoopHooks.canvasPrepareCameraCanvases);
+}
 
-    if (render)
-    {
-        TimedInto timed(g_Totals.renderTicks);
-        if (!skipPresent)
-            RenderDisplays(false);
-        else
-            ReleaseIntermediateRenderers();
-        RunEndOfFrameCalls();
-        if (!skipPresent)
-        {
-            if (GfxDeviceExists() && GetGfxDevice().IsInsideFrame())
-                GetGfxDevice().EndFrame();
-            PresentFrameIfNeeded(state);
-        }
-    }
+void CanvasPrepareCameraCanvases(FrameState&)
+{
+    GetCanvasFrame().PrepareCameraCanvases();
+}
+
+// With the present skipped, the renderers' temporary geometry is let go
+// without drawing.
+void Displays(FrameState& frame)
+{
+    if (!frame.skipPresent)
+        RenderDisplays(false);
+    else
+        ReleaseIntermediateRenderers();
+}
+
+void EndOfFrameCalls(FrameState&)
+{
+    RunEndOfFrameCalls();
+}
+
+void Present(FrameState& frame)
+{
+    if (frame.skipPresent)
+        return;
+    if (GfxDeviceExists() && GetGfxDevice().IsInsideFrame())
+        GetGfxDevice().EndFrame();
+    PresentFrameIfNeeded(frame.deviceState);
+}
+
+void IntermediateRenderers(FrameState&)
+{
     ReleaseIntermediateRenderers();
+}
 
+void ResolutionChange(FrameState&)
+{
     ScreenManager* screen = GetScreenManager();
     if (screen != nullptr && screen->UpdatePendingResolution())
     {
         g_FrameRendered = false;
         g_PresentedOnce = false;
     }
-    if (input != nullptr)
+}
+
+void InputEndOfFrame(FrameState&)
+{
+    if (InputManager* input = GetInputManagerPtr())
         input->InputEndOfFrame();
+}
+
+void GUIEventsEndOfFrame(FrameState&)
+{
     GetGUIEventManager().ClearEvents();
+}
+
+void ShaderChanges(FrameState&)
+{
     Shader::ProcessPendingShaderChanges();
-    if (input != nullptr && !textFieldInputBefore && input->GetTextFieldInput())
+}
+
+// A text field the GUI opened this frame starts from a clean input state.
+void InputAfterTextField(FrameState& frame)
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && !frame.textFieldInputBefore && input->GetTextFieldInput())
         input->ResetInputState();
+}
+
+void MemoryMaintenance(FrameState&)
+{
     GetMemoryManager().FrameMaintenance(false);
-    Call(g_Services.deliverGameCenterCallback);
-    if (GfxDeviceExists())
-    {
-        uint32_t endedFrame = AdvanceDynamicVBOFrame();
-        GetGfxDevice().DynamicVBOFrameEnd(uint16_t(endedFrame));
-    }
-    if (state == 1)
+}
+
+void GameCenterCallback(FrameState&)
+{
+    GetPlayerShell().DeliverGameCenterCallback();
+}
+
+void DynamicVertexBuffer(FrameState&)
+{
+    if (!GfxDeviceExists())
+        return;
+    uint32_t endedFrame = AdvanceDynamicVBOFrame();
+    GetGfxDevice().DynamicVBOFrameEnd(uint16_t(endedFrame));
+}
+
+void DeviceStatistics(FrameState& frame)
+{
+    if (frame.deviceState == 1)
         ResetDeviceFrameStats();
+}
+} // namespace step
+
+using When = FrameStepWhen;
+using Totals = FrameTimingTotals;
+
+// One frame from the recursion guard on. Steps filled by a module above the
+// loop go through its interface (FrameModules.h); the rest call the library
+// that does the work.
+// clang-format off
+constexpr FrameStep kFrameSteps[] = {
+    {"deviceFrameState",            "graphics device",     When::kAlways,          nullptr,                  &step::DeviceFrameState},
+    {"mainThreadMessages",          "the loop",            When::kAlways,          nullptr,                  &step::MainThreadMessages},
+    {"mouseInsideScreen",           "screen",              When::kAlways,          nullptr,                  &step::MouseInsideScreen},
+    {"presentWithoutDevice",        "the loop",            When::kAlways,          nullptr,                  &step::PresentWithoutDevice},
+    {"streamedBundles",             "web requests",        When::kAlways,          nullptr,                  &step::StreamedBundles},
+    {"preloading",                  "persistence",         When::kAlways,          nullptr,                  &step::Preloading},
+    {"rendererUpdates",             "renderers",           When::kRendering,       nullptr,                  &step::RendererUpdates},
+    {"temporaryRenderTextures",     "render textures",     When::kAlways,          nullptr,                  &step::TemporaryRenderTextures},
+    {"textCachePurge",              "text",                When::kAlways,          nullptr,                  &step::TextCachePurge},
+    {"canvasUpdate",                "canvas",              When::kAlways,          nullptr,                  &step::CanvasUpdate},
+    {"inputAxes",                   "input",               When::kPlaying,         nullptr,                  &step::InputAxes},
+    {"delayedCallsAtFrameStart",    "delayed calls",       When::kAlways,          &Totals::delayedCallTicks, &step::DelayedCallsAtFrameStart},
+    {"physicsOnZeroTimeScale",      "3-D physics",         When::kAlways,          nullptr,                  &step::PhysicsOnZeroTimeScale},
+    {"deferredEvents",              "shell",               When::kAlways,          nullptr,                  &step::DeferredEvents},
+    {"backgroundCompletions",       "the loop",            When::kAlways,          nullptr,                  &step::BackgroundCompletions},
+    {"directorBeginFrame",          "director",            When::kAlways,          nullptr,                  &step::DirectorBeginFrame},
+    {"fixedSteps",                  "the loop",            When::kAlways,          nullptr,                  &step::FixedSteps},
+    {"physicsInterpolate",          "3-D physics",         When::kPlaying,         nullptr,                  &step::PhysicsInterpolate},
+    {"physics2DInterpolate",        "2-D physics",         When::kPlaying,         nullptr,                  &step::Physics2DInterpolate},
+    {"rememberTextFieldInput",      "input",               When::kAlways,          nullptr,                  &step::RememberTextFieldInput},
+    {"imguiProcessEvents",          "immediate-mode GUI",  When::kAlways,          nullptr,                  &step::GUIProcessEvents},
+    {"mouseEvents",                 "scripting",           When::kPlaying,         nullptr,                  &step::MouseEvents},
+    {"windZonesUpdate",             "wind zones",          When::kAlways,          nullptr,                  &step::WindZones},
+    {"Update",                      "behaviours",          When::kAlways,          &Totals::behaviourTicks,   &step::Update},
+    {"directorAfterUpdate",         "director",            When::kAlways,          &Totals::behaviourTicks,   &step::DirectorPhase<2>},
+    {"delayedCallsAfterUpdate",     "delayed calls",       When::kAlways,          &Totals::delayedCallTicks, &step::DelayedCallsAfterUpdate},
+    {"directorStage3",              "director",            When::kPlaying,         &Totals::animationTicks,   &step::DirectorPhase<3>},
+    {"directorStage4",              "director",            When::kPlaying,         &Totals::animationTicks,   &step::DirectorPhase<4>},
+    {"legacyNetworking",            "networking",          When::kPlaying,         nullptr,                  &step::LegacyNetworking},
+    {"particlesBeginUpdate",        "particles",           When::kAlways,          nullptr,                  &step::ParticlesBeginUpdate},
+    {"LateUpdate",                  "behaviours",          When::kAlways,          &Totals::behaviourTicks,   &step::LateUpdate},
+    {"directorAfterLateUpdate",     "director",            When::kAlways,          &Totals::behaviourTicks,   &step::DirectorPhase<5>},
+    {"delayedCallsAfterLateUpdate", "delayed calls",       When::kAlways,          &Totals::delayedCallTicks, &step::DelayedCallsAfterUpdate},
+    {"canvasUpdate",                "canvas",              When::kAlways,          nullptr,                  &step::CanvasUpdate},
+    {"canvasUpdateCameraCanvases",  "canvas",              When::kAlways,          nullptr,                  &step::CanvasUpdateCameraCanvases},
+    {"canvasWillRender",            "canvas",              When::kAlways,          nullptr,                  &step::CanvasWillRender},
+    {"audioUpdate",                 "audio",               When::kAlways,          nullptr,                  &step::AudioUpdate},
+    {"legacyParticlesUpdate",       "legacy particles",    When::kAlways,          nullptr,                  &step::LegacyParticlesUpdate},
+    {"physicsBeforeRender",         "3-D physics",         When::kDeviceCanRender, nullptr,                  &step::PhysicsBeforeRender},
+    {"particlesEndUpdate",          "particles",           When::kAlways,          nullptr,                  &step::ParticlesEndUpdate},
+    {"proceduralMaterials",         "procedural materials", When::kAlways,         nullptr,                  &step::ProceduralMaterials},
+    {"transformedRenderers",        "renderers",           When::kAlways,          nullptr,                  &step::TransformedRenderers},
+    {"realtimeGIUpdate",            "realtime GI",         When::kAlways,          nullptr,                  &step::RealtimeGI},
+    {"frameObserver",               "the loop's caller",   When::kAlways,          nullptr,                  &step::FrameObserver},
+    {"skinning",                    "skinned meshes",      When::kDeviceCanRender, &Totals::skinningTicks,    &step::Skinning},
+    {"nativeMessages",              "shell",               When::kAlways,          nullptr,                  &step::NativeMessages},
+    {"updateManager",               "behaviours",          When::kAlways,          nullptr,                  &step::UpdateManager},
+    {"frameObserver",               "the loop's caller",   When::kAlways,          nullptr,                  &step::FrameObserver},
+    {"audioBeforeRender",           "audio",               When::kDeviceCanRender, nullptr,                  &step::AudioBeforeRender},
+    {"directorBeforeRender",        "director",            When::kDeviceCanRender, nullptr,                  &step::DirectorPhase<6>},
+    {"canvasPrepareWorldCanvases",  "canvas",              When::kAlways,          nullptr,                  &step::CanvasPrepareWorldCanvases},
+    {"mainThreadJob",               "job queue",           When::kAlways,          nullptr,                  &step::MainThreadJob},
+    {"canvasPrepareCameraCanvases", "canvas",              When::kAlways,          nullptr,                  &step::CanvasPrepareCameraCanvases},
+    {"renderDisplays",              "the loop",            When::kRendering,       &Totals::renderTicks,      &step::Displays},
+    {"endOfFrameCalls",             "delayed calls",       When::kRendering,       &Totals::renderTicks,      &step::EndOfFrameCalls},
+    {"present",                     "the loop",            When::kRendering,       &Totals::renderTicks,      &step::Present},
+    {"releaseIntermediateRenderers", "renderers",          When::kAlways,          nullptr,                  &step::IntermediateRenderers},
+    {"resolutionChange",            "screen",              When::kAlways,          nullptr,                  &step::ResolutionChange},
+    {"inputEndOfFrame",             "input",               When::kAlways,          nullptr,                  &step::InputEndOfFrame},
+    {"guiEventsEndOfFrame",         "GUI event queue",     When::kAlways,          nullptr,                  &step::GUIEventsEndOfFrame},
+    {"shaderChanges",               "shaders",             When::kAlways,          nullptr,                  &step::ShaderChanges},
+    {"inputAfterTextField",         "input",               When::kAlways,          nullptr,                  &step::InputAfterTextField},
+    {"memoryMaintenance",           "memory manager",      When::kAlways,          nullptr,                  &step::MemoryMaintenance},
+    {"gameCenterCallback",          "shell",               When::kAlways,          nullptr,                  &step::GameCenterCallback},
+    {"dynamicVertexBuffer",         "graphics device",     When::kAlways,          nullptr,                  &step::DynamicVertexBuffer},
+    {"deviceStatistics",            "graphics device",     When::kAlways,          nullptr,                  &step::DeviceStatistics},
+};
+
+// One fixed step, in its order.
+constexpr FrameStep kFixedSteps[] = {
+    {"directorBeginFixedStep",      "director",            When::kAlways,          nullptr,                       &step::DirectorBeginFixedStep},
+    {"physicsFirstFixedStep",       "3-D physics",         When::kFirstFixedStep,  nullptr,                       &step::PhysicsFirstFixedStep},
+    {"audioFixedUpdate",            "audio",               When::kAlways,          nullptr,                       &step::AudioFixedUpdate},
+    {"FixedUpdate",                 "behaviours",          When::kAlways,          &Totals::fixedBehaviourTicks,   &step::FixedUpdate},
+    {"directorAfterFixedUpdate",    "director",            When::kAlways,          &Totals::fixedBehaviourTicks,   &step::DirectorPhase<0>},
+    {"physicsSimulate",             "3-D physics",         When::kAlways,          &Totals::physicsTicks,          &step::PhysicsSimulate},
+    {"physics2DSimulate",           "2-D physics",         When::kAlways,          &Totals::physicsTicks,          &step::Physics2DSimulate},
+    {"directorEndFixedStep",        "director",            When::kAlways,          nullptr,                       &step::DirectorPhase<1>},
+    {"delayedCallsAfterFixedStep",  "delayed calls",       When::kAlways,          &Totals::delayedCallTicks,      &step::DelayedCallsAfterFixedStep},
+};
+// clang-format on
+
+bool StepRuns(const FrameStep& step, const FrameState& frame)
+{
+    switch (step.when)
+    {
+    case When::kAlways:
+        return true;
+    case When::kPlaying:
+        return frame.playing;
+    case When::kRendering:
+        return frame.render;
+    case When::kDeviceCanRender:
+        return frame.render && DeviceCanRender();
+    case When::kFirstFixedStep:
+        return frame.fixedStep == 0;
+    }
+    return false;
+}
+
+void RunSteps(std::span<const FrameStep> steps, FrameState& frame)
+{
+    for (const FrameStep& step : steps)
+    {
+        if (!StepRuns(step, frame))
+            continue;
+        if (step.timedInto == nullptr)
+        {
+            step.run(frame);
+            continue;
+        }
+        const uint64_t start = Ticks();
+        step.run(frame);
+        g_Totals.*step.timedInto += Ticks() - start;
+    }
+}
+
+// Everything between the recursion guard and the end of the frame.
+void RunFrameInsideGuard(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
+{
+    FrameState frame;
+    frame.skipPresent = skipPresent;
+    frame.render = render;
+    frame.frameObserver = frameObserver;
+    frame.playing = IsPlayModeActive();
+    RunSteps(kFrameSteps, frame);
 }
 } // namespace
 
-PlayerLoopHooks& GetPlayerLoopHooks()
+std::span<const FrameStep> GetFrameSteps()
 {
-    return g_LoopHooks;
+    return kFrameSteps;
 }
 
-void SetPlayerLoopServices(const PlayerLoopServices& services)
+std::span<const FrameStep> GetFixedStepSteps()
 {
-    g_Services = services;
-}
-
-const PlayerLoopServices& GetPlayerLoopServices()
-{
-    return g_Services;
+    return kFixedSteps;
 }
 
 void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver)
@@ -366,8 +675,6 @@ void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserv
     BackgroundJobQueue::Get().ExecuteMainThreadCallbacks();
     UpdateGameTime(render, frameObserver);
     ApplyAsyncUploadQualitySettings();
-    Call(g_LoopHooks.frameStartHook2);
-    Call(g_LoopHooks.frameStartHook1);
     if (g_InsidePlayerLoop)
     {
         ErrorString(
@@ -394,8 +701,7 @@ int32_t GetTargetFrameRate()
 void SetTargetFrameRate(int32_t rate)
 {
     g_TargetFrameRate = rate;
-    if (g_Services.notifyFramerateChange != nullptr)
-        g_Services.notifyFramerateChange(rate);
+    GetPlayerShell().NotifyFramerateChange(rate);
 }
 
 void SleepTenMilliseconds()
@@ -422,17 +728,17 @@ void RenderDisplays(bool presentAfterwards)
         device.BeginFrame();
 
     ScreenManager* screen = GetScreenManager();
-    int displays = g_Services.displayCount != nullptr ? g_Services.displayCount() : 1;
+    IPlayerShell& shell = GetPlayerShell();
+    const int displays = shell.DisplayCount();
     for (int display = 0; display < displays; ++display)
     {
-        if (display != 0) // the main display, the only one rendered here
+        if (!shell.IsMainDisplay(display))
             continue;
         if (screen != nullptr)
             screen->SelectDisplay(display);
         device.SetActiveDisplay(display);
         RenderDisplayCameras(display);
-        if (g_LoopHooks.canvasRenderOverlays != nullptr)
-            g_LoopHooks.canvasRenderOverlays(display);
+        GetCanvasFrame().RenderOverlays(display);
         RenderDisplayOverlays(display);
         if (screen != nullptr && screen->IsStereoEnabled())
         {
@@ -462,17 +768,14 @@ void RenderDisplayOverlays(int displayIndex)
     bool srgb = device != nullptr && device->GetSRGBWrite();
     if (device != nullptr)
         device->SetSRGBWrite(false);
-    if (g_LoopHooks.imguiRepaintDisplay != nullptr)
-        g_LoopHooks.imguiRepaintDisplay(displayIndex);
-    Call(g_Services.drawSplashScreen);
+    GetGUIFrame().RepaintDisplay(displayIndex);
+    DrawPlayerSplash();
     if (device != nullptr)
         device->SetSRGBWrite(srgb);
 }
 
 void PresentFrame()
 {
-    if (g_Services.presentNotification != nullptr)
-        g_Services.presentNotification(1);
     if (GfxDeviceExists())
     {
         GfxDevice& device = GetGfxDevice();
@@ -480,8 +783,6 @@ void PresentFrame()
         device.PresentFrame();
     }
     g_FrameRendered = false;
-    if (g_Services.presentNotification != nullptr)
-        g_Services.presentNotification(0);
     g_Totals = FrameTimingTotals();
 }
 
@@ -495,7 +796,6 @@ void PresentFrameIfNeeded(int deviceState)
 void RunEndOfFrameCalls()
 {
     RunDelayedCalls(kDelayedCallEndOfFrame);
-    Call(g_LoopHooks.endOfFrameHook);
 }
 
 bool IsFrameRendered()

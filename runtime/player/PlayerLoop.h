@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // One frame of the running player: game time, the fixed steps, every
-// behaviour update, each module's per-frame work through the loop hooks
-// (PlayerLoopHooks.h), the cameras and the present. Main thread only; the
-// shell calls it once per display-link tick once the first scene started.
+// behaviour update, each module's per-frame work, the cameras and the
+// present, as the table of the frame's steps (FrameSteps.h) lists them. Main
+// thread only; the shell calls it once per display-link tick once the first
+// scene started.
 
 // Called twice per frame (its one operation, result ignored).
 class IPlayerFrameObserver
@@ -27,34 +28,6 @@ struct FrameTimingTotals
     uint64_t renderTicks = 0;
     uint32_t fixedStepCount = 0; // fixed steps taken in the last frame
 };
-
-// What the frame asks of the shell above the player, and the steps the player
-// installs at start-up (the streamed bundles and the skinning, whose tests
-// put recorders in their place). Each function may be null: the step is
-// skipped, and one display is assumed.
-struct PlayerLoopServices
-{
-    // Shell.
-    void (*deliverDeferredEvents)() = nullptr;
-    void (*dispatchNativeMessages)() = nullptr;
-    // At most one queued Game Center callback.
-    void (*deliverGameCenterCallback)() = nullptr;
-    // The connected displays; the first is the main one, the only display the
-    // frame renders on this platform.
-    int (*displayCount)() = nullptr;
-    void (*notifyFramerateChange)(int rate) = nullptr;
-    // The device's present notification: 1 before presenting, 0 after.
-    void (*presentNotification)(int phase) = nullptr;
-    void (*drawSplashScreen)() = nullptr;
-
-    // The player's own steps.
-    void (*updateStreamedBundles)() = nullptr;
-    void (*updateSkinning)() = nullptr;
-};
-
-// Copies the services; the loop reads them every frame.
-void SetPlayerLoopServices(const PlayerLoopServices& services);
-const PlayerLoopServices& GetPlayerLoopServices();
 
 // The shell always passes (false, true, null).
 void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserver);

@@ -1,10 +1,13 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
 #include "runtime/animation/AnimationLibrary.h"
-#include "runtime/animation/DirectorManager.h"
 #include "runtime/audio/AudioEffectWrapper.h"
 #include "runtime/audio/AudioLibrary.h"
+#include "runtime/bindings/animation/AnimationBindings.h"
 #include "runtime/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/particles/ParticleBindings.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
@@ -14,16 +17,13 @@
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalLibrary.h"
 #include "runtime/gi/GILibrary.h"
-#include "runtime/gi/TreeWind.h"
 #include "runtime/gi/realtime/RealtimeGIModule.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
-#include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
 #include "runtime/network/web/NetworkWebLibrary.h"
-#include "runtime/network/web/StreamedBundleRegistry.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
@@ -35,12 +35,9 @@
 #include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationBindingHooks.h"
 #include "runtime/player/PlayerDebugBindingHooks.h"
-#include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModuleHooks.h"
 #include "runtime/settings/InputManager.h"
@@ -87,33 +84,6 @@ void InstallAudioPluginSource()
     SetAudioPluginSource(source);
 }
 
-// The director's nine points of the frame: graph time at the frame's and
-// each fixed step's start, then its seven phases.
-void InstallDirectorHooks()
-{
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.directorBeginFrame = []
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        if (time != nullptr)
-            GetDirectorManager().AdvanceFrameGraphs(time->GetDeltaTime(), time->GetUnscaledDeltaTime(),
-                                                    time->GetTimeScale());
-    };
-    hooks.directorBeginFixedStep = []
-    {
-        const TimeManager* time = GetTimeManagerPtr();
-        if (time != nullptr)
-            GetDirectorManager().AdvanceFixedGraphs(time->GetFixedDeltaTime(), time->GetTimeScale());
-    };
-    hooks.directorAfterFixedUpdate = [] { GetDirectorManager().RunPhase(0); };
-    hooks.directorEndFixedStep = [] { GetDirectorManager().RunPhase(1); };
-    hooks.directorAfterUpdate = [] { GetDirectorManager().RunPhase(2); };
-    hooks.directorStage3 = [] { GetDirectorManager().RunPhase(3); };
-    hooks.directorStage4 = [] { GetDirectorManager().RunPhase(4); };
-    hooks.directorAfterLateUpdate = [] { GetDirectorManager().RunPhase(5); };
-    hooks.directorBeforeRender = [] { GetDirectorManager().RunPhase(6); };
-}
-
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
@@ -123,30 +93,11 @@ void InstallPlayerHooks()
     InstallPlayerApplicationBindingHooks();
     InstallPlayerDebugBindingHooks();
     InstallPhysicsLoopHooks();
-    InstallStreamedBundleStep();
     InstallLoadingAsyncUploader();
-    InstallSkinningStep();
     InstallParticlesLoopHooks();
-    GetPlayerLoopHooks().windZonesUpdate = &UpdateWindZones;
-    InstallDirectorHooks();
     InitializeRealtimeGI();
-    GetPlayerLoopHooks().realtimeGIUpdate = &RealtimeGIUpdateHook;
 }
 } // namespace
-
-void InstallSkinningStep()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.updateSkinning = [] { SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr); };
-    SetPlayerLoopServices(services);
-}
-
-void InstallStreamedBundleStep()
-{
-    PlayerLoopServices services = GetPlayerLoopServices();
-    services.updateStreamedBundles = &StreamedBundleRegistry::Update;
-    SetPlayerLoopServices(services);
-}
 
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
 {
@@ -169,11 +120,14 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         RenderingBindingsStartUp(),
         // The 3-D physics' message hooks keep the 2-D ones installed before them.
         Physics2DStartUp(),
+        Physics2DBindingsStartUp(),
         PhysicsStartUp(),
+        PhysicsBindingsStartUp(),
         NetworkWebStartUp(),
         WebBindingsStartUp(),
         NetworkMultiplayerStartUp(),
         ParticlesStartUp(),
+        ParticleBindingsStartUp(),
         EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
     };
     return libraries;

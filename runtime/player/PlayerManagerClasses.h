@@ -12,10 +12,3 @@ void RegisterPlayerManagerClasses();
 // Every library the player starts, lowest layer first: what the player program
 // and the player's tests hand to StartEngine.
 std::span<const EngineLibraryStartUp> PlayerEngineLibraries();
-
-// Downloaded bundles that have all their data are integrated early in each
-// frame: the frame loop's streamed-bundle step is the registry's (part of the
-// player's start-up).
-void InstallStreamedBundleStep();
-// The frame's skinning of the visible skinned renderers, before the cameras render.
-void InstallSkinningStep();

@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/foundation/color/ColorRGBA.h"
+#include "runtime/foundation/color/ColorRGBAf.h"
+#include "runtime/foundation/math/Rectf.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/graphics/effects/GUITextureDrawing.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/ScreenManager.h"
+#include "runtime/shaders/RenderTargetHelpers.h"
 
 namespace
 {
@@ -28,7 +33,6 @@ const char* const kBackTexture = "TavroSplashBack.png";
 double g_StartTime = 0.0;
 
 double (*g_Clock)() = &GetMonotonicTimeSeconds;
-SplashDrawServices g_Draw;
 
 // Null when the built-in resources lack it: a build without the splash
 // images shows no splash, and says nothing about it every frame.
@@ -39,6 +43,10 @@ Texture* LoadSplashTexture(const char* name)
     return object != nullptr && IsDerivedFrom(object->GetClassID(), Texture2D::GetClassIDStatic())
                ? static_cast<Texture*>(object)
                : nullptr;
+}
+void DrawSplashImage(Texture* texture, const float rect[4], const ColorRGBAf& color)
+{
+    DrawGUITextureFull(Rectf(rect[0], rect[1], rect[2], rect[3]), texture, ColorRGBA(color), nullptr);
 }
 } // namespace
 
@@ -70,11 +78,6 @@ SplashLayout ComputeSplashLayout(float width, float height, double elapsed)
     const float d = std::clamp(float((elapsed - kSplashFadeStart) / 0.70000005), 0.0f, 1.0f);
     layout.alpha = 1.0f - (3.0f * d * d - 2.0f * d * d * d);
     return layout;
-}
-
-void SetSplashDrawServices(const SplashDrawServices& services)
-{
-    g_Draw = services;
 }
 
 void SetSplashClock(double (*now)())
@@ -119,16 +122,10 @@ void DrawPlayerSplash()
     }
     device.Clear(kGfxClearAll, kSplashClearColor, 1.0f, 0);
     const float width = float(screen->GetWidth()), height = float(screen->GetHeight());
-    if (g_Draw.loadPixelMatrix != nullptr)
-        g_Draw.loadPixelMatrix(width, height);
+    LoadPixelMatrix(device, Rectf(0.0f, 0.0f, width, height), true);
     const SplashLayout layout = ComputeSplashLayout(width, height, elapsed);
-    const float cubeColor[4] = {0.5f, 0.5f, 0.5f, layout.alpha};
-    const float textColor[4] = {1.0f, 1.0f, 1.0f, layout.alpha};
-    if (g_Draw.drawGUITexture != nullptr)
-    {
-        g_Draw.drawGUITexture(cube, layout.cubeRect, cubeColor);
-        g_Draw.drawGUITexture(text, layout.textRect, textColor);
-    }
+    DrawSplashImage(cube, layout.cubeRect, ColorRGBAf(0.5f, 0.5f, 0.5f, layout.alpha));
+    DrawSplashImage(text, layout.textRect, ColorRGBAf(1.0f, 1.0f, 1.0f, layout.alpha));
     if (beganFrame)
         device.EndFrame();
     uint32_t endedFrame = AdvanceDynamicVBOFrame();

@@ -1,7 +1,5 @@
 #pragma once
 
-class Texture;
-
 // The engine's own splash screen over the first seconds of the process,
 // when the player settings ask for it: every display cleared to a dark colour
 // and the logo (a cube image above a text image) in its centre, fading out
@@ -22,17 +20,9 @@ struct SplashLayout
 };
 SplashLayout ComputeSplashLayout(float screenWidth, float screenHeight, double elapsed);
 
-// What drawing the images asks of the rendering above the player: a
-// pixel-space orthographic matrix for the whole screen, and a texture drawn
-// as a GUI texture into a rectangle with a colour.
-struct SplashDrawServices
-{
-    void (*loadPixelMatrix)(float width, float height) = nullptr;
-    void (*drawGUITexture)(Texture* texture, const float rect[4], const float color[4]) = nullptr;
-};
-void SetSplashDrawServices(const SplashDrawServices& services);
-
-// The loop's splash step (the player-loop service the shell installs).
+// The loop's splash step, from its overlay step of every display: the images
+// go through the default GUI material over a pixel matrix of the whole
+// screen with y growing upwards.
 void DrawPlayerSplash();
 // The clock the splash reads (the monotonic clock unless replaced, for
 // tests), and when the splash started on it (0 at process start).

@@ -23,8 +23,8 @@
 #include "runtime/graphics/texture/TextureSettings.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerRendering.h"
 #include "runtime/settings/ScreenManager.h"
 
@@ -189,21 +189,16 @@ struct TextureBias
 
 void RenderSubPixelFrame(GfxDevice& device)
 {
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    if (hooks.canvasUpdateCameraCanvases != nullptr)
-        hooks.canvasUpdateCameraCanvases();
-    if (hooks.canvasWillRender != nullptr)
-        hooks.canvasWillRender();
-    if (hooks.canvasPrepareCameraCanvases != nullptr)
-        hooks.canvasPrepareCameraCanvases();
+    ICanvasFrame& canvases = GetCanvasFrame();
+    canvases.UpdateCameraCanvases();
+    canvases.WillRender();
+    canvases.PrepareCameraCanvases();
     RenderDisplayCameras(0);
     bool srgb = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
-    if (hooks.imguiRepaintDisplay != nullptr)
-        hooks.imguiRepaintDisplay(0);
+    GetGUIFrame().RepaintDisplay(0);
     device.SetSRGBWrite(srgb);
-    if (hooks.canvasRenderOverlays != nullptr)
-        hooks.canvasRenderOverlays(0);
+    canvases.RenderOverlays(0);
 }
 
 // n x n renders, each with every camera shifted by a sub-pixel offset,

@@ -8,7 +8,7 @@
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRendering.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/CoreScriptingClasses.h"
 #include "runtime/scripting/ScriptingInvocation.h"
@@ -104,10 +104,27 @@ void CanvasOnHierarchyChanged(Object* receiver, int, MessageData&)
     static_cast<Canvas*>(receiver)->OnCanvasHierarchyChanged();
 }
 
-void DrawOverlayHook(int display)
+} // namespace
+
+void UpdateCanvasRectTransforms();
+void PlaceCameraCanvases();
+void UpdateCanvases();
+
+namespace
 {
-    DrawOverlayCanvases(display);
-}
+// The canvases' steps of the frame.
+class CanvasFrame final : public ICanvasFrame
+{
+public:
+    void Update() override { UpdateCanvasRectTransforms(); }
+    void UpdateCameraCanvases() override { PlaceCameraCanvases(); }
+    void WillRender() override { UpdateCanvases(); }
+    void PrepareWorldCanvases() override { EmitWorldCanvases(); }
+    void PrepareCameraCanvases() override { EmitCameraCanvases(); }
+    void RenderOverlays(int displayIndex) override { DrawOverlayCanvases(displayIndex); }
+};
+
+CanvasFrame g_CanvasFrame;
 } // namespace
 
 CanvasManager::CanvasManager() : m_Canvases(kMemRenderer) {}
@@ -297,13 +314,7 @@ void CanvasClassInitialize()
     InitializeCanvasPropertyNames();
     if (g_Manager == nullptr)
         g_Manager = TavroNew<CanvasManager>(kMemRenderer);
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.canvasPrepareWorldCanvases = &EmitWorldCanvases;
-    hooks.canvasPrepareCameraCanvases = &EmitCameraCanvases;
-    hooks.canvasRenderOverlays = &DrawOverlayHook;
-    hooks.canvasUpdate = &UpdateCanvasRectTransforms;
-    hooks.canvasUpdateCameraCanvases = &PlaceCameraCanvases;
-    hooks.canvasWillRender = &UpdateCanvases;
+    SetCanvasFrame(&g_CanvasFrame);
     CameraRenderHooks cameraHooks = GetCameraRenderHooks();
     cameraHooks.placeCameraCanvases = &PlaceCameraCanvases;
     cameraHooks.updateCanvases = &UpdateCanvases;

@@ -296,6 +296,47 @@ TEST_F(LightProbesTest, RealtimeLightingIsAddedByScaleAndOnlyWhereItHasEntries)
     probes->SetRealtimeCoefficients(nullptr);
 }
 
+// Interpolate blends onto zeros without reading them back: it must give the
+// very bits that zeros and AccumulateCellCoefficients give, which adds each
+// corner in turn onto whatever the result holds.
+TEST_F(LightProbesTest, InterpolationIsZeroPlusTheCellsCornersAddedInTurn)
+{
+    LightProbes* probes = OneCell();
+    dynamic_array<SphericalHarmonicsL2> realtime = Lights(4);
+    for (bool withRealtime : {false, true})
+    {
+        probes->SetRealtimeCoefficients(withRealtime ? &realtime : nullptr);
+        // Inside the closed cell, and beyond two of its faces in open ones.
+        for (const Vector3f& point :
+             {Vector3f(0.5f, 0.25f, 0.75f), Vector3f(1.5f, 1.5f, 1.5f), Vector3f(-1.0f, 0.5f, 0.5f)})
+        {
+            SCOPED_TRACE(testing::Message() << withRealtime << " " << point.x);
+            int32_t cell = 0;
+            float weights[4];
+            float hull = 0;
+            SphericalHarmonicsL2 interpolated;
+            probes->Interpolate(point, cell, weights, hull, interpolated, 0.5f);
+            ASSERT_GE(cell, 0);
+            SphericalHarmonicsL2 accumulated;
+            accumulated.SetZero();
+            probes->AccumulateCellCoefficients(cell, weights, accumulated, 0.5f);
+            EXPECT_EQ(std::memcmp(interpolated.sh, accumulated.sh, sizeof(accumulated.sh)), 0);
+
+            const Tetrahedron& corners = probes->GetData().m_Tetrahedralization.m_Tetrahedra[uint64_t(cell)];
+            SphericalHarmonicsL2 expected = ProbeLight(7), onto = ProbeLight(7);
+            for (int i = 0; i < (corners.indices[3] < 0 ? 3 : 4); ++i)
+            {
+                SphericalHarmonicsL2 probe;
+                probes->GetCoefficients(corners.indices[i], probe, 0.5f);
+                expected.AddWeighted(probe, weights[i]);
+            }
+            probes->AccumulateCellCoefficients(cell, weights, onto, 0.5f);
+            EXPECT_EQ(std::memcmp(onto.sh, expected.sh, sizeof(expected.sh)), 0);
+        }
+    }
+    probes->SetRealtimeCoefficients(nullptr);
+}
+
 TEST_F(LightProbesTest, CellsNamingMissingProbesOrCellsAreReportedOnceAndLightNothing)
 {
     struct Damage

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/imgui/GUIManager.h"
 #include "runtime/imgui/IMGUIModule.h"
@@ -10,7 +11,6 @@
 #include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tests/imgui/GUIAssembly.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 

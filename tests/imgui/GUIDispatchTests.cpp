@@ -8,8 +8,8 @@
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIManager.h"
 #include "runtime/imgui/IMGUIModule.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/GUIEventManager.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/UserAuthorizationDialog.h"
 #include "runtime/scripting/GUIStyle.h"
@@ -50,8 +50,8 @@ protected:
         return event;
     }
     static void Queue(const InputEvent& event) { GetGUIEventManager().PushEvent(event); }
-    static void RunEvents() { GetPlayerLoopHooks().imguiProcessEvents(); }
-    static void Repaint(int display = 0) { GetPlayerLoopHooks().imguiRepaintDisplay(display); }
+    static void RunEvents() { GetGUIFrame().ProcessEvents(); }
+    static void Repaint(int display = 0) { GetGUIFrame().RepaintDisplay(display); }
 
     GUIStyle m_Style;
     GUIContent m_Content;

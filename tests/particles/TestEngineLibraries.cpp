@@ -1,3 +1,4 @@
+#include "runtime/bindings/particles/ParticleBindings.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -11,4 +12,5 @@
 // compiles them; both physics worlds, the 2-D one first as the player starts
 // them, for the particles' world collisions; meshes for the mesh shapes.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), ParticleMessageRecorderStartUp(), SceneStartUp(),
-                            MeshStartUp(), Physics2DStartUp(), PhysicsStartUp(), ParticlesStartUp())
+                            MeshStartUp(), Physics2DStartUp(), PhysicsStartUp(), ParticlesStartUp(),
+                            ParticleBindingsStartUp())

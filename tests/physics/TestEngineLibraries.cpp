@@ -1,3 +1,4 @@
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -11,4 +12,5 @@
 // The meshes give the mesh colliders their collision meshes, the skinned
 // renderers the cloths their vertices.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), GfxDeviceStartUp(), TextureStartUp(),
-                            MeshStartUp(), ShadersStartUp(), RenderersStartUp(), PhysicsStartUp())
+                            MeshStartUp(), ShadersStartUp(), RenderersStartUp(), PhysicsStartUp(),
+                            PhysicsBindingsStartUp())

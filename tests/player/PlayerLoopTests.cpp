@@ -1,4 +1,6 @@
 #include <atomic>
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +24,12 @@
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/RenderTexture.h"
+#include "runtime/player/FrameModules.h"
+#include "runtime/player/FrameSteps.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/settings/TimeManager.h"
@@ -36,12 +40,13 @@
 
 namespace PlayerLoopTests
 {
-// The frame loop with a recorder in every hook, every service and the audio
-// and procedural-material modules, and real objects that note when the frame
-// reaches them (renderers, cameras, a network manager, a finished background
-// object, a shader waiting for revalidation): one event log for all of them,
-// the recording device's own log for the device, and a hand-moved clock for
-// game time.
+// The frame loop with a recorder in every module interface it calls (the
+// canvases, the text module, the GUI, the shell, audio and procedural
+// materials), and real objects that note when the frame reaches them
+// (renderers, cameras, a network manager, a finished background object, a
+// shader waiting for revalidation): each notes the name of the frame step
+// that reached it, in one event log; the recording device keeps its own log,
+// and a hand-moved clock gives game time.
 namespace
 {
 std::vector<std::string> g_Events;
@@ -56,29 +61,79 @@ void Note(std::string event)
     g_Events.push_back(std::move(event));
 }
 
-template <int N> void RecordHook()
+int Count(const std::string& event)
 {
-    Note(std::to_string(N));
-}
-template <int N> void RecordDisplayHook(int display)
-{
-    Note(std::to_string(N) + "/" + std::to_string(display));
+    int count = 0;
+    for (const std::string& seen : g_Events)
+        count += seen == event ? 1 : 0;
+    return count;
 }
 
-// Installs RecordHook<N> in entry N of the hook record for every N.
-template <int... N> void InstallRecorders(std::integer_sequence<int, N...>)
+// What the recorders below may run at a step: set by a test.
+void (*g_OnGUIEvents)() = nullptr;
+void (*g_OnProceduralMaterials)() = nullptr;
+
+class RecordingCanvases : public ICanvasFrame
 {
-    auto* entries = reinterpret_cast<PlayerLoopHooks::Hook*>(&GetPlayerLoopHooks());
-    ((entries[N] = &RecordHook<N + 1>), ...);
-    GetPlayerLoopHooks().canvasRenderOverlays = &RecordDisplayHook<14>;
-    GetPlayerLoopHooks().imguiRepaintDisplay = &RecordDisplayHook<43>;
-}
+public:
+    void Update() override { Note("canvasUpdate"); }
+    void UpdateCameraCanvases() override { Note("canvasUpdateCameraCanvases"); }
+    void WillRender() override { Note("canvasWillRender"); }
+    void PrepareWorldCanvases() override { Note("canvasPrepareWorldCanvases"); }
+    void PrepareCameraCanvases() override { Note("canvasPrepareCameraCanvases"); }
+    void RenderOverlays(int display) override { Note("canvasRenderOverlays/" + std::to_string(display)); }
+};
+
+class RecordingText : public ITextFrame
+{
+public:
+    void PurgeStaleMeshes() override { Note("textCachePurge"); }
+};
+
+class RecordingGUI : public IGUIFrame
+{
+public:
+    void ProcessEvents() override
+    {
+        Note("imguiProcessEvents");
+        if (g_OnGUIEvents != nullptr)
+            g_OnGUIEvents();
+    }
+    void RepaintDisplay(int display) override { Note("imguiRepaintDisplay/" + std::to_string(display)); }
+};
+
+// Two displays connected, the first the main one.
+class RecordingShell : public IPlayerShell
+{
+public:
+    void DeliverDeferredEvents() override { Note("deferredEvents"); }
+    void DispatchNativeMessages() override { Note("nativeMessages"); }
+    void DeliverGameCenterCallback() override { Note("gameCenterCallback"); }
+    int DisplayCount() override { return 2; }
+    bool IsMainDisplay(int display) override { return display == 0; }
+    void NotifyFramerateChange(int rate) override { Note("frame rate " + std::to_string(rate)); }
+};
 
 class RecordingProceduralMaterials : public IProceduralMaterialModule
 {
 public:
-    void Update() override { Note("procedural materials"); }
+    void Update() override
+    {
+        Note("proceduralMaterials");
+        if (g_OnProceduralMaterials != nullptr)
+            g_OnProceduralMaterials();
+    }
     void WaitForCompletion() override {}
+};
+
+class RecordingAudio : public IAudioModule
+{
+public:
+    void FixedUpdate() override { Note("audioFixedUpdate"); }
+    void Update() override { Note("audioUpdate"); }
+    void BeforeRender() override { Note("audioBeforeRender"); }
+    void SetPausedForPlayer(bool paused) override { Note(paused ? "audio paused" : "audio resumed"); }
+    void OnApplicationQuit() override { Note("audio quit"); }
 };
 
 // The legacy network manager's slot.
@@ -86,14 +141,14 @@ class NotingNetworkManager : public GameManager
 {
 public:
     NotingNetworkManager() : GameManager(kMemBaseObject, kCreateObjectFromNonMainThread) { StampClassID(); }
-    void NetworkUpdate() override { Note("networking"); }
+    void NetworkUpdate() override { Note("legacyNetworking"); }
 };
 
 // Work finished on another thread, completed on the main thread.
 class NotingBackgroundObject : public MainThreadMessage
 {
 public:
-    void Execute() override { Note("background completions"); }
+    void Execute() override { Note("backgroundCompletions"); }
 };
 
 // The shader the frame's end schedules for revalidation, with a stand-in
@@ -112,25 +167,9 @@ void DestroyFakeShaderForm(Tintforge::ParsedShader* form)
 }
 int NoteShaderRevalidation(Tintforge::ParsedShader&)
 {
-    Note("shader changes");
+    Note("shaderChanges");
     return 1;
 }
-Shader* g_RevalidatedShader = nullptr;
-void EndOfFrameHook()
-{
-    RecordHook<42>();
-    Shader::ScheduleSubShaderRevalidation(g_RevalidatedShader);
-}
-
-class RecordingAudio : public IAudioModule
-{
-public:
-    void FixedUpdate() override { Note("audio fixed"); }
-    void Update() override { Note("audio update"); }
-    void BeforeRender() override { Note("audio before render"); }
-    void SetPausedForPlayer(bool paused) override { Note(paused ? "audio paused" : "audio resumed"); }
-    void OnApplicationQuit() override { Note("audio quit"); }
-};
 
 // A renderer of the scene whose stale bounds the frame's renderer updates
 // recompute, and which the frame's end releases when it is an intermediate one.
@@ -149,7 +188,7 @@ public:
         m_NoteUpdate = false;
     }
     // The next recomputation of its bounds is noted.
-    void MakeStale(const char* note = "renderer updates")
+    void MakeStale(const char* note = "rendererUpdates")
     {
         m_BoundsDirty = 1;
         m_Note = note;
@@ -167,7 +206,7 @@ class NotingIntermediate : public IntermediateRenderer
 public:
     void Render(int, const VertexChannelBindings*) override {}
     void ReleaseDrawData() override {}
-    void Destroy() override { Note("release renderers"); }
+    void Destroy() override { Note("releaseIntermediateRenderers"); }
 };
 
 // A camera the registry culls, named by where the frame renders it: the
@@ -183,23 +222,36 @@ void NoteCameraCulled(const int32_t*, int32_t, const int32_t*, int32_t)
     camera->SetEnabled(false);
 }
 
-PlayerLoopServices RecordingServices()
+// What the next frame's end runs (its delayed calls of mode 32), once.
+std::vector<void (*)()> g_AtEndOfFrame;
+void RunAtEndOfFrame(Object*, void*)
 {
-    PlayerLoopServices services;
-    services.deliverDeferredEvents = [] { Note("deferred events"); };
-    services.dispatchNativeMessages = [] { Note("native messages"); };
-    services.deliverGameCenterCallback = [] { Note("game center"); };
-    services.notifyFramerateChange = [](int rate) { Note("frame rate " + std::to_string(rate)); };
-    services.presentNotification = [](int phase) { Note("present " + std::to_string(phase)); };
-    services.updateStreamedBundles = [] { Note("streamed bundles"); };
-    services.updateSkinning = [] { Note("skinning"); };
-    services.drawSplashScreen = [] { Note("splash"); };
-    return services;
+    std::vector<void (*)()> calls;
+    calls.swap(g_AtEndOfFrame);
+    for (void (*call)() : calls)
+        call();
+}
+void AtEndOfFrame(void (*call)(), int32_t instanceID)
+{
+    if (g_AtEndOfFrame.empty())
+        QueueDelayedCall(&RunAtEndOfFrame, instanceID, nullptr, nullptr, kDelayedCallEndOfFrame, 0.0f, 0.0f);
+    g_AtEndOfFrame.push_back(call);
 }
 
-bool IsHookNumber(const std::string& event)
+const FrameStep* FindStep(std::span<const FrameStep> steps, const std::string& name)
 {
-    return !event.empty() && event[0] >= '0' && event[0] <= '9';
+    for (const FrameStep& step : steps)
+        if (name == step.name)
+            return &step;
+    return nullptr;
+}
+
+std::vector<std::string> Names(std::span<const FrameStep> steps)
+{
+    std::vector<std::string> names;
+    for (const FrameStep& step : steps)
+        names.push_back(step.name);
+    return names;
 }
 
 class PlayerLoopTest : public ::testing::Test
@@ -208,15 +260,23 @@ protected:
     void SetUp() override
     {
         g_Events.clear();
+        g_OnGUIEvents = nullptr;
+        g_OnProceduralMaterials = nullptr;
         g_Now = 50.0;
         SetTimeManagerClock(&TestClock);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         m_Time->ResetTime(true);
-        m_SavedHooks = GetPlayerLoopHooks();
-        m_SavedServices = GetPlayerLoopServices();
-        InstallRecorders(std::make_integer_sequence<int, 44>());
-        SetPlayerLoopServices(RecordingServices());
+        m_Delayed = static_cast<DelayedCallManager*>(CreateObjectOfClass(DelayedCallManager::kClassID));
+        SetManagerPtrInTable(kManagerDelayedCallManager, m_Delayed);
+        m_SavedCanvases = &GetCanvasFrame();
+        m_SavedText = &GetTextFrame();
+        m_SavedGUI = &GetGUIFrame();
+        m_SavedShell = &GetPlayerShell();
+        SetCanvasFrame(&m_Canvases);
+        SetTextFrame(&m_Text);
+        SetGUIFrame(&m_GUI);
+        SetPlayerShell(&m_Shell);
         SetAudioModule(&m_Audio);
         SetProceduralMaterialModule(&m_ProceduralMaterials);
         SetManagerPtrInTable(kManagerNetworkManager, &m_Network);
@@ -235,28 +295,79 @@ protected:
         SetManagerPtrInTable(kManagerNetworkManager, nullptr);
         SetProceduralMaterialModule(nullptr);
         SetAudioModule(nullptr);
-        SetPlayerLoopServices(m_SavedServices);
-        GetPlayerLoopHooks() = m_SavedHooks;
+        SetCanvasFrame(m_SavedCanvases);
+        SetTextFrame(m_SavedText);
+        SetGUIFrame(m_SavedGUI);
+        SetPlayerShell(m_SavedShell);
+        g_OnGUIEvents = nullptr;
+        g_OnProceduralMaterials = nullptr;
         ResetPlayerLoopState();
+        g_AtEndOfFrame.clear();
+        SetManagerPtrInTable(kManagerDelayedCallManager, nullptr);
+        DeleteObjectLocked(m_Delayed);
         SetManagerPtrInTable(kManagerTimeManager, nullptr);
         DeleteObjectLocked(m_Time);
         SetTimeManagerClock(nullptr);
     }
 
-    std::vector<std::string> Hooks() const
+    // The steps of one frame the recorders can see, in the tables' order: the
+    // whole frame's steps with one fixed step in the place of the fixed-step
+    // row, as a first frame that renders runs them.
+    static std::vector<std::string> ObservableStepsOfOneFrame(bool withObserver)
     {
-        std::vector<std::string> hooks;
-        for (const std::string& event : g_Events)
-            if (IsHookNumber(event))
-                hooks.push_back(event.substr(0, event.find('/')));
-        return hooks;
+        const std::set<std::string> observable = {"rendererUpdates",
+                                                  "textCachePurge",
+                                                  "canvasUpdate",
+                                                  "deferredEvents",
+                                                  "backgroundCompletions",
+                                                  "audioFixedUpdate",
+                                                  "imguiProcessEvents",
+                                                  "legacyNetworking",
+                                                  "canvasUpdateCameraCanvases",
+                                                  "canvasWillRender",
+                                                  "audioUpdate",
+                                                  "proceduralMaterials",
+                                                  "transformedRenderers",
+                                                  "nativeMessages",
+                                                  "audioBeforeRender",
+                                                  "canvasPrepareWorldCanvases",
+                                                  "canvasPrepareCameraCanvases",
+                                                  "renderDisplays",
+                                                  "endOfFrameCalls",
+                                                  "releaseIntermediateRenderers",
+                                                  "shaderChanges",
+                                                  "gameCenterCallback"};
+        std::vector<std::string> steps;
+        for (const FrameStep& step : GetFrameSteps())
+        {
+            if (std::string(step.name) == "fixedSteps")
+                for (const FrameStep& fixed : GetFixedStepSteps())
+                    if (observable.count(fixed.name) != 0)
+                        steps.push_back(fixed.name);
+            if (observable.count(step.name) != 0 ||
+                (withObserver && std::string(step.name) == "frameObserver"))
+                steps.push_back(step.name);
+        }
+        return steps;
     }
-    static std::vector<std::string> Numbers(std::initializer_list<int> numbers)
+    // The events, each a step's name: what a step's work noted, under the
+    // name of the step that reached it.
+    static std::vector<std::string> StepsSeen()
     {
-        std::vector<std::string> text;
-        for (int number : numbers)
-            text.push_back(std::to_string(number));
-        return text;
+        std::vector<std::string> steps;
+        for (const std::string& event : g_Events)
+        {
+            std::string step = event.substr(0, event.find('/'));
+            if (step == "offscreen cameras" || step == "cameras" || step == "canvasRenderOverlays" ||
+                step == "imguiRepaintDisplay")
+                step = "renderDisplays";
+            if (step == "end of frame")
+                step = "endOfFrameCalls";
+            if (steps.empty() || steps.back() != step || step == "frameObserver" ||
+                step == "releaseIntermediateRenderers")
+                steps.push_back(step);
+        }
+        return steps;
     }
     std::vector<std::string> DeviceCalls(std::initializer_list<const char*> wanted) const
     {
@@ -277,16 +388,15 @@ protected:
         m_Renderer.MakeStale();
         scene.MarkBoundsDirty(m_Handle);
         AddIntermediateRenderer();
-        // The frame's particle end moves the renderer: the renderers whose
-        // transforms changed are updated after it.
+        // The procedural materials' step moves the renderer: the renderers
+        // whose transforms changed are updated after it.
         static NotingRenderer* moved = nullptr;
         static int32_t movedHandle = -1;
         moved = &m_Renderer;
         movedHandle = m_Handle;
-        GetPlayerLoopHooks().particlesEndUpdate = []
+        g_OnProceduralMaterials = []
         {
-            RecordHook<22>();
-            moved->MakeStale("transformed renderers");
+            moved->MakeStale("transformedRenderers");
             GetRendererScene().MarkBoundsDirty(movedHandle);
         };
         m_Texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
@@ -314,15 +424,21 @@ protected:
         hooks.destroy = &DestroyFakeShaderForm;
         hooks.removeUnsupportedSubShaders = &NoteShaderRevalidation;
         SetShaderFormHooks(hooks);
-        g_RevalidatedShader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
-        g_RevalidatedShader->SetScript(
+        s_RevalidatedShader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
+        s_RevalidatedShader->SetScript(
             EngineString("Shader \"Tests/Revalidated\" { SubShader { Pass { } } }"));
-        GetPlayerLoopHooks().endOfFrameHook = &EndOfFrameHook;
+        AtEndOfFrame(
+            []
+            {
+                Note("end of frame");
+                Shader::ScheduleSubShaderRevalidation(s_RevalidatedShader);
+            },
+            m_Time->GetInstanceID());
     }
     void RemoveRevalidatedShader()
     {
-        DestroyObjectWithChecks(g_RevalidatedShader, true);
-        g_RevalidatedShader = nullptr;
+        DestroyObjectWithChecks(s_RevalidatedShader, true);
+        s_RevalidatedShader = nullptr;
         Shader::ProcessPendingShaderChanges();
         SetShaderFormHooks(m_SavedShaderHooks);
     }
@@ -341,66 +457,137 @@ protected:
             scene.RemoveRenderer(m_Handle);
     }
 
+    static inline Shader* s_RevalidatedShader = nullptr;
     NotingRenderer m_Renderer;
     NotingIntermediate m_Intermediate;
     int32_t m_Handle = -1;
     RenderTexture* m_Texture = nullptr;
     std::vector<GameObject*> m_Cameras;
     TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
     RecordingGfxDevice m_Device;
+    RecordingCanvases m_Canvases;
+    RecordingText m_Text;
+    RecordingGUI m_GUI;
+    RecordingShell m_Shell;
     RecordingAudio m_Audio;
     RecordingProceduralMaterials m_ProceduralMaterials;
     NotingNetworkManager m_Network;
     ShaderFormHooks m_SavedShaderHooks;
-    PlayerLoopHooks m_SavedHooks;
-    PlayerLoopServices m_SavedServices;
+    ICanvasFrame* m_SavedCanvases = nullptr;
+    ITextFrame* m_SavedText = nullptr;
+    IGUIFrame* m_SavedGUI = nullptr;
+    IPlayerShell* m_SavedShell = nullptr;
 };
 } // namespace
 
-// A running first frame takes one fixed step and the device renders: every
-// hook is called at its place.
-TEST_F(PlayerLoopTest, AFirstFrameCallsEveryHookInItsPlace)
+// The table lists the frame's steps in the order a frame runs them, from the
+// recursion guard to the frame's end, and those of each fixed step.
+TEST(PlayerLoopSteps, TheTablesListTheStepsOfAFrameInTheirOrder)
 {
-    PlayerLoop(false, true, nullptr);
+    EXPECT_EQ(Names(GetFrameSteps()), (std::vector<std::string>{"deviceFrameState",
+                                                                "mainThreadMessages",
+                                                                "mouseInsideScreen",
+                                                                "presentWithoutDevice",
+                                                                "streamedBundles",
+                                                                "preloading",
+                                                                "rendererUpdates",
+                                                                "temporaryRenderTextures",
+                                                                "textCachePurge",
+                                                                "canvasUpdate",
+                                                                "inputAxes",
+                                                                "delayedCallsAtFrameStart",
+                                                                "physicsOnZeroTimeScale",
+                                                                "deferredEvents",
+                                                                "backgroundCompletions",
+                                                                "directorBeginFrame",
+                                                                "fixedSteps",
+                                                                "physicsInterpolate",
+                                                                "physics2DInterpolate",
+                                                                "rememberTextFieldInput",
+                                                                "imguiProcessEvents",
+                                                                "mouseEvents",
+                                                                "windZonesUpdate",
+                                                                "Update",
+                                                                "directorAfterUpdate",
+                                                                "delayedCallsAfterUpdate",
+                                                                "directorStage3",
+                                                                "directorStage4",
+                                                                "legacyNetworking",
+                                                                "particlesBeginUpdate",
+                                                                "LateUpdate",
+                                                                "directorAfterLateUpdate",
+                                                                "delayedCallsAfterLateUpdate",
+                                                                "canvasUpdate",
+                                                                "canvasUpdateCameraCanvases",
+                                                                "canvasWillRender",
+                                                                "audioUpdate",
+                                                                "legacyParticlesUpdate",
+                                                                "physicsBeforeRender",
+                                                                "particlesEndUpdate",
+                                                                "proceduralMaterials",
+                                                                "transformedRenderers",
+                                                                "realtimeGIUpdate",
+                                                                "frameObserver",
+                                                                "skinning",
+                                                                "nativeMessages",
+                                                                "updateManager",
+                                                                "frameObserver",
+                                                                "audioBeforeRender",
+                                                                "directorBeforeRender",
+                                                                "canvasPrepareWorldCanvases",
+                                                                "mainThreadJob",
+                                                                "canvasPrepareCameraCanvases",
+                                                                "renderDisplays",
+                                                                "endOfFrameCalls",
+                                                                "present",
+                                                                "releaseIntermediateRenderers",
+                                                                "resolutionChange",
+                                                                "inputEndOfFrame",
+                                                                "guiEventsEndOfFrame",
+                                                                "shaderChanges",
+                                                                "inputAfterTextField",
+                                                                "memoryMaintenance",
+                                                                "gameCenterCallback",
+                                                                "dynamicVertexBuffer",
+                                                                "deviceStatistics"}));
+    EXPECT_EQ(Names(GetFixedStepSteps()),
+              (std::vector<std::string>{"directorBeginFixedStep", "physicsFirstFixedStep", "audioFixedUpdate",
+                                        "FixedUpdate", "directorAfterFixedUpdate", "physicsSimulate",
+                                        "physics2DSimulate", "directorEndFixedStep",
+                                        "delayedCallsAfterFixedStep"}));
 
-    EXPECT_EQ(Hooks(), Numbers({19, 18, 40, 35, 36, 20, 15, 31, 32, 7,  26, 11, 38, 3,  9,
-                                29, 4,  8,  44, 1,  33, 24, 2,  27, 11, 28, 37, 21, 39, 41,
-                                25, 15, 16, 17, 23, 6,  22, 34, 30, 12, 13, 14, 43, 42}));
-    EXPECT_EQ(GetFrameTimingTotals().fixedStepCount, 0u); // zeroed by the present
+    // Only a running player steps its input, animation, networking and
+    // physics interpolation; only a device that can render gets the
+    // pre-render work; the first fixed step alone writes the poses back.
+    for (const char* name : {"inputAxes", "mouseEvents", "physicsInterpolate", "physics2DInterpolate",
+                             "directorStage3", "directorStage4", "legacyNetworking"})
+        EXPECT_EQ(FindStep(GetFrameSteps(), name)->when, FrameStepWhen::kPlaying) << name;
+    for (const char* name : {"physicsBeforeRender", "skinning", "audioBeforeRender", "directorBeforeRender"})
+        EXPECT_EQ(FindStep(GetFrameSteps(), name)->when, FrameStepWhen::kDeviceCanRender) << name;
+    EXPECT_EQ(FindStep(GetFixedStepSteps(), "physicsFirstFixedStep")->when, FrameStepWhen::kFirstFixedStep);
 }
 
-// The other calls of the frame, across the fakes, in their order (without
-// build settings no mouse events are sent).
-TEST_F(PlayerLoopTest, TheModulesAndServicesRunBetweenTheHooksInFrameOrder)
+// A running first frame takes one fixed step and the device renders: every
+// step the recorders see runs at its row of the tables, the main display's
+// cameras, overlays and GUI inside the display step.
+TEST_F(PlayerLoopTest, AFirstFrameRunsEveryStepAtItsRowOfTheTables)
 {
     BackgroundJobQueue::Get().QueueMainThreadCallback([](void*) { Note("main-thread callbacks"); }, nullptr);
     PlayerLoop(false, true, nullptr);
 
-    std::vector<std::string> services;
+    // Work finished off the main thread is completed before the guard.
+    ASSERT_FALSE(g_Events.empty());
+    EXPECT_EQ(g_Events.front(), "main-thread callbacks");
+    g_Events.erase(g_Events.begin());
+    EXPECT_EQ(StepsSeen(), ObservableStepsOfOneFrame(false));
+    std::vector<std::string> displays;
     for (const std::string& event : g_Events)
-        if (!IsHookNumber(event))
-            services.push_back(event);
-    EXPECT_EQ(services, (std::vector<std::string>{"main-thread callbacks",
-                                                  "streamed bundles",
-                                                  "renderer updates",
-                                                  "deferred events",
-                                                  "background completions",
-                                                  "audio fixed",
-                                                  "networking",
-                                                  "audio update",
-                                                  "procedural materials",
-                                                  "transformed renderers",
-                                                  "skinning",
-                                                  "native messages",
-                                                  "audio before render",
-                                                  "offscreen cameras",
-                                                  "cameras/0",
-                                                  "splash",
-                                                  "present 1",
-                                                  "present 0",
-                                                  "release renderers",
-                                                  "shader changes",
-                                                  "game center"}));
+        if (event.find("cameras") != std::string::npos || event.find('/') != std::string::npos)
+            displays.push_back(event);
+    EXPECT_EQ(displays, (std::vector<std::string>{"offscreen cameras", "cameras/0", "canvasRenderOverlays/0",
+                                                  "imguiRepaintDisplay/0"}));
+    EXPECT_EQ(GetFrameTimingTotals().fixedStepCount, 0u); // zeroed by the present
 
     // The device: its frame state, the frame around the display, the overlays
     // without sRGB writes, one present, the statistics reset.
@@ -429,8 +616,8 @@ TEST_F(PlayerLoopTest, TheNextFrameDeletesACullingGroupThatWasFinalisedWithoutDi
     EXPECT_TRUE(capture.Contains("Culling group was not disposed."));
 }
 
-// Inside a fixed step everything reads the fixed clock; the hooks of the
-// fixed step see it, those after it the frame clock again.
+// Inside a fixed step everything reads the fixed clock; the steps after the
+// fixed steps see the frame clock again.
 TEST_F(PlayerLoopTest, TheFixedStepsRunAsOftenAsTheFrameTimeAllows)
 {
     PlayerLoop(false, true, nullptr); // first frame: one fixed step at time 0
@@ -439,46 +626,34 @@ TEST_F(PlayerLoopTest, TheFixedStepsRunAsOftenAsTheFrameTimeAllows)
     g_Now += 0.1;
     g_Events.clear();
     PlayerLoop(false, true, nullptr); // 0.1 s later: five steps
-    int fixedSteps = 0;
-    for (const std::string& event : g_Events)
-        fixedSteps += event == "32" ? 1 : 0;
-    EXPECT_EQ(fixedSteps, 5);
-    int firstStepHooks = 0;
-    for (const std::string& event : g_Events)
-        firstStepHooks += event == "7" ? 1 : 0;
-    EXPECT_EQ(firstStepHooks, 1);
+    EXPECT_EQ(Count("audioFixedUpdate"), 5);
+    EXPECT_EQ(GetFrameTimingTotals().fixedStepCount, 0u);
     EXPECT_FALSE(m_Time->IsInsideFixedStep());
 }
 
-TEST_F(PlayerLoopTest, AStoppedClockCallsTheZeroScaleHookEveryFrameAndStepsOnlyOnce)
+TEST_F(PlayerLoopTest, AStoppedClockStepsOnlyOnce)
 {
     m_Time->SetTimeScale(0.0f);
-    int fixedSteps = 0, zeroScaleCalls = 0;
     for (int frame = 0; frame < 4; ++frame)
     {
         g_Now += 0.05;
         PlayerLoop(false, true, nullptr);
     }
-    for (const std::string& event : g_Events)
-    {
-        fixedSteps += event == "32" ? 1 : 0;
-        zeroScaleCalls += event == "5" ? 1 : 0;
-    }
-    EXPECT_EQ(fixedSteps, 1);
-    EXPECT_EQ(zeroScaleCalls, 4);
+    EXPECT_EQ(Count("audioFixedUpdate"), 1);
+    EXPECT_EQ(Count("textCachePurge"), 4);
 }
 
 // A frame started from inside a frame is refused with the error, once per
 // nested call, and the outer frame goes on unchanged.
 TEST_F(PlayerLoopTest, ANestedFrameIsRefusedAndTheOuterFrameCarriesOn)
 {
-    GetPlayerLoopHooks().windZonesUpdate = [] { PlayerLoop(false, true, nullptr); };
+    g_OnGUIEvents = [] { PlayerLoop(false, true, nullptr); };
     ReportCapture log;
     PlayerLoop(false, true, nullptr);
     EXPECT_EQ(log.CountContaining("the PlayerLoop internal function has been called recursively"), 1);
     EXPECT_EQ(m_Time->GetFrameCount(), 2); // the nested call advanced the time only
     EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 1);
-    EXPECT_EQ(Hooks().back(), "42");
+    EXPECT_EQ(StepsSeen(), ObservableStepsOfOneFrame(false));
 }
 
 // A device that cannot render: the logic still runs, and after a
@@ -496,10 +671,8 @@ TEST_F(PlayerLoopTest, ADeviceThatCannotRenderIsPresentedOnceAndThenNoMore)
     EXPECT_EQ(
         log.CountContaining("Skipped rendering frame because GfxDevice is in invalid state (device lost)"),
         3);
-    int updates = 0;
-    for (const std::string& event : g_Events)
-        updates += event == "24" ? 1 : 0;
-    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(Count("canvasWillRender"), 3);
+    EXPECT_EQ(Count("audioBeforeRender"), 0);
 
     // Back again: every frame is rendered and presented.
     m_Device.SetRecoversFromInvalidState(true);
@@ -515,28 +688,23 @@ TEST_F(PlayerLoopTest, SkippingThePresentReleasesTheRenderersWithoutDrawing)
     // One more intermediate renderer arrives between the two releases.
     static NotingIntermediate* renderer = nullptr;
     renderer = &m_Intermediate;
-    GetPlayerLoopHooks().endOfFrameHook = [] { GetRendererScene().AddIntermediateRenderer(*renderer); };
+    AtEndOfFrame([] { GetRendererScene().AddIntermediateRenderer(*renderer); }, m_Time->GetInstanceID());
     PlayerLoop(true, true, nullptr);
     EXPECT_EQ(m_Device.CountCalls("PresentFrame"), 0);
     EXPECT_EQ(m_Device.CountCalls("BeginFrame"), 0);
-    int releases = 0;
-    for (const std::string& event : g_Events)
-        releases += event == "release renderers" ? 1 : 0;
-    EXPECT_EQ(releases, 2);
+    EXPECT_EQ(Count("releaseIntermediateRenderers"), 2);
+    EXPECT_EQ(Count("cameras/0"), 0);
 }
 
 TEST_F(PlayerLoopTest, TheFrameObserverIsCalledTwicePerFrame)
 {
     struct Observer : IPlayerFrameObserver
     {
-        void OnFrameStep() override { Note("observer"); }
+        void OnFrameStep() override { Note("frameObserver"); }
     } observer;
     PlayerLoop(false, true, &observer);
-    std::vector<std::string> around;
-    for (size_t i = 0; i < g_Events.size(); ++i)
-        if (g_Events[i] == "observer")
-            around.push_back(g_Events[i - 1]);
-    EXPECT_EQ(around, (std::vector<std::string>{"34", "native messages"}));
+    EXPECT_EQ(Count("frameObserver"), 2);
+    EXPECT_EQ(StepsSeen(), ObservableStepsOfOneFrame(true));
 }
 
 TEST_F(PlayerLoopTest, TheTargetFrameRateIsStoredAndTheShellTold)
@@ -550,14 +718,16 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateIsStoredAndTheShellTold)
 
 TEST_F(PlayerLoopTest, TheWindStepAdvancesTheChangedTreesAtTheFrameTime)
 {
-    ASSERT_NE(m_SavedHooks.windZonesUpdate, nullptr) << "the player installs the wind step";
+    const FrameStep* step = FindStep(GetFrameSteps(), "windZonesUpdate");
+    ASSERT_NE(step, nullptr);
     WindManager& wind = *GetWindManager();
     TreeWindState changed, unchanged;
     wind.GetStates().push_back(WindStateEntry{&changed, true});
     wind.GetStates().push_back(WindStateEntry{&unchanged, false});
     g_Now = 52.5;
     m_Time->Update();
-    m_SavedHooks.windZonesUpdate();
+    FrameState frame;
+    step->run(frame);
     const double now = double(float(m_Time->GetCurTime()));
     EXPECT_EQ(changed.GetLastTime(), now);
     EXPECT_EQ(unchanged.GetLastTime(), now);

@@ -73,23 +73,27 @@ void BinaryWriter::Write(String* value)
 {
     if (!value)
         pravik::ThrowArgumentNull("value");
-    // Short ASCII text, the usual tag or value, goes without a heap copy.
+    // Short ASCII text, the usual tag or value, goes without a heap copy,
+    // its byte count (one or two bytes) and its characters in one write.
     constexpr int32_t kShort = 256;
     if (value->Length() <= kShort)
     {
-        char ascii[kShort];
-        int32_t n = value->Length();
+        uint8_t bytes[2 + kShort];
+        const int32_t n = value->Length();
+        size_t at = 0;
+        if (n >= 0x80)
+            bytes[at++] = static_cast<uint8_t>(n | 0x80);
+        bytes[at++] = static_cast<uint8_t>(n >= 0x80 ? n >> 7 : n);
         const char16_t* chars = value->Chars();
         bool plain = true;
         for (int32_t i = 0; i < n && plain; ++i)
         {
             plain = chars[i] < 0x80;
-            ascii[i] = static_cast<char>(chars[i]);
+            bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(chars[i]);
         }
         if (plain)
         {
-            Write7BitEncodedInt(n);
-            WriteBytes(ascii, static_cast<size_t>(n));
+            WriteBytes(bytes, at + static_cast<size_t>(n));
             return;
         }
     }

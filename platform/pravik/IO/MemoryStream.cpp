@@ -168,7 +168,7 @@ void MemoryStream::Write(pravik::Array<uint8_t>* buffer, int32_t offset, int32_t
         m_Length = m_Position;
 }
 
-void MemoryStream::WriteNative(const void* bytes, size_t count)
+void MemoryStream::WriteNativeGrowing(const void* bytes, size_t count)
 {
     CheckWritable();
     int64_t end = static_cast<int64_t>(m_Position) + static_cast<int64_t>(count);

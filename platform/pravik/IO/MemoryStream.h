@@ -1,6 +1,8 @@
 #pragma once
 // System.IO.Stream and System.IO.MemoryStream: a stream over a growable
 // byte array (or over a fixed array given to it).
+#include <cstring>
+
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
@@ -67,8 +69,22 @@ public:
     pravik::Array<uint8_t>* GetBuffer();
     void Close() override { m_Open = false; }
     // Write and Read over native bytes, for the class library's own readers
-    // and writers (no temporary array per call).
-    void WriteNative(const void* bytes, size_t count);
+    // and writers (no temporary array per call). An append that fits the
+    // array, the usual write of a writer filling a stream, stays inline: a
+    // save of many small entries makes several for each.
+    void WriteNative(const void* bytes, size_t count)
+    {
+        if (m_Open && m_Writable && m_Buffer != nullptr && m_Position == m_Length &&
+            count <= static_cast<size_t>(get_Capacity() - m_Position))
+        {
+            if (count != 0)
+                std::memcpy(m_Buffer->Data() + m_Position, bytes, count);
+            m_Position += static_cast<int32_t>(count);
+            m_Length = m_Position;
+            return;
+        }
+        WriteNativeGrowing(bytes, count);
+    }
     size_t ReadNative(void* bytes, size_t count);
 
     pravik::Array<uint8_t>* m_Buffer;
@@ -82,6 +98,8 @@ private:
     void CheckOpen() const;
     void CheckWritable() const;
     void EnsureCapacity(int64_t needed);
+    // WriteNative's other cases: closed, read-only, growing, after a seek.
+    void WriteNativeGrowing(const void* bytes, size_t count);
 };
 
 } // namespace System::IO

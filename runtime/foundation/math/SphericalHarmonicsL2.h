@@ -36,6 +36,15 @@ struct SphericalHarmonicsL2
         for (int i = kVectorFloatCount; i < kFloatCount; ++i)
             sh[i] += other.sh[i];
     }
+    // this[i] = 0 + other[i] * weight: what AddWeighted gives on a zeroed
+    // value, without the zeroing.
+    void SetWeighted(const SphericalHarmonicsL2& other, float weight)
+    {
+        for (int i = 0; i < kVectorFloatCount; ++i)
+            sh[i] = 0.0f + other.sh[i] * weight;
+        for (int i = kVectorFloatCount; i < kFloatCount; ++i)
+            sh[i] = 0.0f + other.sh[i] * weight;
+    }
     // this[i] += other[i] * weight.
     void AddWeighted(const SphericalHarmonicsL2& other, float weight)
     {

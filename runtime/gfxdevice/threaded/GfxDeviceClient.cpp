@@ -15,8 +15,8 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
 #include "runtime/gfxdevice/StereoDeviceInterface.h"
+#include "runtime/gfxdevice/threaded/GfxCommandForms.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
-#include "runtime/gfxdevice/threaded/ThreadedCommandUnits.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
 #include "runtime/gfxdevice/threaded/ThreadedDynamicVBO.h"
 #include "runtime/gfxdevice/threaded/ThreadedStream.h"
@@ -44,8 +44,6 @@ enum DirtyBits : uint32_t
     kDirtyView = 2,
     kDirtyProjection = 4,
 };
-
-// The stream form of a texture parameter change (36 bytes).
 
 bool BlendDescIsPrecreated(const BlendStateDesc& desc)
 {
@@ -224,6 +222,72 @@ RenderSurface* GfxDeviceClient::RealSurface(RenderSurface* surface) const
     return surface != nullptr ? AsClientSurface(surface)->device : nullptr;
 }
 
+// ---- the commands, as their rows of GfxCommands.inc say
+
+template <GfxCommand Id> [[gnu::always_inline]] inline bool GfxDeviceClient::Writes() const
+{
+    constexpr Written written = CommandForm<Id>::kWritten;
+    if constexpr (written == Written::Forwarding)
+        return m_Forwarding;
+    else if constexpr (written == Written::Threaded)
+        return m_Threaded;
+    else
+        return m_Threaded || m_Forwarding;
+}
+
+template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceClient::Begin()
+{
+    if constexpr (CommandForm<Id>::kLists == Lists::Spoils)
+        MarkNotReplayable();
+    WriteId(Stream(), Id);
+}
+
+template <GfxCommand Id, class... Values>
+[[gnu::always_inline]] inline void GfxDeviceClient::WriteUnits(const Values&... values)
+{
+    CommandForm<Id>::Units::Write(Stream(), values...);
+}
+
+template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceClient::Finish()
+{
+    constexpr Writer writer = CommandForm<Id>::kWriter;
+    if constexpr (writer == Writer::Publishes)
+        Publish();
+    else if constexpr (writer == Writer::Waits)
+        PublishAndWait();
+}
+
+template <GfxCommand Id, class... Values>
+[[gnu::always_inline]] inline void GfxDeviceClient::Record(const Values&... values)
+{
+    static_assert(!CommandForm<Id>::Units::kMore, "the client writes the rest of the command itself");
+    Begin<Id>();
+    WriteUnits<Id>(values...);
+    Finish<Id>();
+}
+
+template <GfxCommand Id, class... Arguments>
+[[gnu::always_inline]] inline void GfxDeviceClient::Forward(Arguments&&... arguments)
+{
+    using Form = CommandForm<Id>;
+    if (Writes<Id>())
+        Record<Id>(arguments...);
+    else if (m_Device != nullptr)
+        Form::Units::Direct([this](auto&&... values)
+                            { (m_Device->*Form::kOperation)(std::forward<decltype(values)>(values)...); },
+                            std::forward<Arguments>(arguments)...);
+}
+
+template <GfxCommand Id, class Object> void GfxDeviceClient::WriteName(Object object, const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    const uint32_t count = uint32_t(std::strlen(text) + 1);
+    Begin<Id>();
+    WriteUnits<Id>(object, count);
+    WriteInline(Stream(), text, count);
+    Finish<Id>();
+}
+
 // ---- general state
 
 void GfxDeviceClient::InvalidateState()
@@ -231,10 +295,7 @@ void GfxDeviceClient::InvalidateState()
     GfxDevice::InvalidateState();
     m_WorldMatrix = Matrix4x4f::identity;
     m_DirtyBits = 7;
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_InvalidateState);
-    else if (m_Device != nullptr)
-        m_Device->InvalidateState();
+    Forward<kGfxCmd_InvalidateState>();
 }
 
 int GfxDeviceClient::GetApiLevel() const
@@ -245,13 +306,7 @@ int GfxDeviceClient::GetApiLevel() const
 void GfxDeviceClient::SetDeviceIntegerSetting(int value)
 {
     m_IntegerSetting = value;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetDeviceIntegerSetting);
-        Write<int32_t>(Stream(), value);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetDeviceIntegerSetting(value);
+    Forward<kGfxCmd_SetDeviceIntegerSetting>(value);
 }
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
@@ -265,21 +320,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const float color[4], float dep
         if ((clearFlags & (kGfxClearDepth | kGfxClearStencil)) != 0 && m_ActiveDepth != nullptr)
             AsClientSurface(m_ActiveDepth)->usage = 1;
     }
-    if (m_Forwarding)
-    {
-        struct
-        {
-            uint32_t flags;
-            float color[4];
-            float depth;
-            int32_t stencil;
-        } unit = {clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
-        WriteId(Stream(), kGfxCmd_Clear);
-        Write(Stream(), unit);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->Clear(clearFlags, color, depth, stencil);
+    Forward<kGfxCmd_Clear>(clearFlags, color, depth, stencil);
 }
 
 void GfxDeviceClient::SetInvertProjection(bool invert)
@@ -287,21 +328,12 @@ void GfxDeviceClient::SetInvertProjection(bool invert)
     if (invert == m_InvertProjection)
         return;
     GfxDevice::SetInvertProjection(invert);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetInvertProjection);
-        WriteFlag(Stream(), invert ? 1 : 0);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetInvertProjection(invert);
+    Forward<kGfxCmd_SetInvertProjection>(invert);
 }
 
 void GfxDeviceClient::BlendBarrier()
 {
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_BlendBarrier);
-    else if (m_Device != nullptr)
-        m_Device->BlendBarrier();
+    Forward<kGfxCmd_BlendBarrier>();
 }
 
 // ---- render states
@@ -314,12 +346,8 @@ const DeviceBlendState* GfxDeviceClient::CreateBlendState(const BlendStateDesc& 
     ClientBlendState* record = m_BlendMap.FindOrInsert(desc, inserted);
     if (inserted)
     {
-        if (m_Forwarding)
-        {
-            WriteId(Stream(), kGfxCmd_CreateBlendState);
-            WriteAligned<ClientBlendState*>(Stream(), record);
-            Publish();
-        }
+        if (Writes<kGfxCmd_CreateBlendState>())
+            Record<kGfxCmd_CreateBlendState>(record);
         else if (m_Device != nullptr)
             record->device = m_Device->CreateBlendState(desc);
     }
@@ -337,12 +365,8 @@ const DeviceStencilState* GfxDeviceClient::CreateStencilState(const StencilState
     ClientStencilState* record = m_StencilMap.FindOrInsert(desc, inserted);
     if (inserted)
     {
-        if (m_Forwarding)
-        {
-            WriteId(Stream(), kGfxCmd_CreateStencilState);
-            WriteAligned<ClientStencilState*>(Stream(), record);
-            Publish();
-        }
+        if (Writes<kGfxCmd_CreateStencilState>())
+            Record<kGfxCmd_CreateStencilState>(record);
         else if (m_Device != nullptr)
             record->device = m_Device->CreateStencilState(desc);
     }
@@ -357,12 +381,8 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterStateDes
     ClientRasterState* record = m_RasterMap.FindOrInsert(desc, inserted);
     if (inserted)
     {
-        if (m_Forwarding)
-        {
-            WriteId(Stream(), kGfxCmd_CreateRasterState);
-            WriteAligned<ClientRasterState*>(Stream(), record);
-            Publish();
-        }
+        if (Writes<kGfxCmd_CreateRasterState>())
+            Record<kGfxCmd_CreateRasterState>(record);
         else if (m_Device != nullptr)
             record->device = m_Device->CreateRasterState(desc);
     }
@@ -371,51 +391,22 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterStateDes
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    const auto* record = static_cast<const ClientBlendState*>(state);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetBlendState);
-        WriteAligned(Stream(), record);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetBlendState(record != nullptr ? record->device : nullptr);
+    Forward<kGfxCmd_SetBlendState>(state);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    const auto* record = static_cast<const ClientRasterState*>(state);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetRasterState);
-        WriteAligned(Stream(), record);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetRasterState(record != nullptr ? record->device : nullptr);
+    Forward<kGfxCmd_SetRasterState>(state);
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    const auto* record = static_cast<const ClientDepthState*>(state);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetDepthState);
-        WriteAligned(Stream(), record);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetDepthState(record != nullptr ? record->device : nullptr);
+    Forward<kGfxCmd_SetDepthState>(state);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    const auto* record = static_cast<const ClientStencilState*>(state);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetStencilState);
-        WriteAligned(Stream(), record);
-        Write<int32_t>(Stream(), stencilRef);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetStencilState(record != nullptr ? record->device : nullptr, stencilRef);
+    Forward<kGfxCmd_SetStencilState>(state, stencilRef);
 }
 
 void GfxDeviceClient::SetUserStencilBits(int bits)
@@ -427,49 +418,25 @@ void GfxDeviceClient::SetUserStencilBits(int bits)
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetSRGBWrite);
-        WriteFlag(Stream(), enable ? 1 : 0);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetSRGBWrite(enable);
+    Forward<kGfxCmd_SetSRGBWrite>(enable);
 }
 
 void GfxDeviceClient::SetUserFrontFaceFlip(bool flip)
 {
     m_UserFrontFaceFlip = flip;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetUserFrontFaceFlip);
-        WriteFlag(Stream(), flip ? 1 : 0);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetUserFrontFaceFlip(flip);
+    Forward<kGfxCmd_SetUserFrontFaceFlip>(flip);
 }
 
 void GfxDeviceClient::SetCullModeOverride(int cullMode)
 {
     m_CullModeOverride = cullMode;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetCullModeOverride);
-        Write<int32_t>(Stream(), cullMode);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetCullModeOverride(cullMode);
+    Forward<kGfxCmd_SetCullModeOverride>(cullMode);
 }
 
 void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetWireframe);
-        WriteFlag(Stream(), wireframe ? 1 : 0);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetWireframe(wireframe);
+    Forward<kGfxCmd_SetWireframe>(wireframe);
 }
 
 // ---- matrices
@@ -478,13 +445,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_WorldMatrix = matrix;
     m_DirtyBits |= kDirtyWorld;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetWorldMatrix);
-        Write(Stream(), matrix);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetWorldMatrix(matrix);
+    Forward<kGfxCmd_SetWorldMatrix>(matrix);
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -494,13 +455,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     m_WorldMatrix = Matrix4x4f::identity;
     m_BuiltinParams.matrices[kShaderMatViewProj] = m_BuiltinParams.matrices[kShaderMatProj] * m_ViewMatrix;
     m_DirtyBits |= kDirtyWorld | kDirtyView;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetViewMatrix);
-        Write(Stream(), matrix);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetViewMatrix(matrix);
+    Forward<kGfxCmd_SetViewMatrix>(matrix);
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -518,13 +473,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_BuiltinParams.matrices[kShaderMatProj] = deviceProjection;
     m_BuiltinParams.matrices[kShaderMatViewProj] = deviceProjection * m_ViewMatrix;
     m_DirtyBits |= kDirtyProjection;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetProjectionMatrix);
-        Write(Stream(), matrix);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetProjectionMatrix(matrix);
+    Forward<kGfxCmd_SetProjectionMatrix>(matrix);
 }
 
 const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix() const
@@ -540,127 +489,82 @@ const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix() const
 void GfxDeviceClient::SetLODFade(float fade)
 {
     GfxDevice::SetLODFade(fade);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetLODFade);
-        Write<float>(Stream(), fade);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetLODFade(fade);
+    Forward<kGfxCmd_SetLODFade>(fade);
 }
 
 void GfxDeviceClient::SetNegativeScaleWinding(bool negative)
 {
     m_NegativeScaleWinding = negative;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetNegativeScaleWinding);
-        uint8_t* unit = static_cast<uint8_t*>(Reserve(Stream(), 4, false));
-        unit[0] = negative ? 1 : 0;
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetNegativeScaleWinding(negative);
+    Forward<kGfxCmd_SetNegativeScaleWinding>(negative);
 }
 
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetViewport);
-        Write(Stream(), rect);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetViewport(rect);
+    Forward<kGfxCmd_SetViewport>(rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_Scissor = rect;
     m_ScissorState = 1;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetScissorRect);
-        Write(Stream(), rect);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetScissorRect(rect);
+    Forward<kGfxCmd_SetScissorRect>(rect);
 }
 
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_DisableScissor);
-    else if (m_Device != nullptr)
-        m_Device->DisableScissor();
+    Forward<kGfxCmd_DisableScissor>();
 }
 
 // ---- textures and shaders
 
 void GfxDeviceClient::SetTextures(ShaderStage stage, int count, const TextureBinding* textures)
 {
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_SetTextures>())
     {
-        WriteId(Stream(), kGfxCmd_SetTextures);
-        struct
-        {
-            uint32_t stage;
-            uint32_t count;
-        } head = {uint32_t(stage), uint32_t(count > 0 ? count : 0)};
-        Write(Stream(), head);
-        WriteInline(Stream(), textures, uint64_t(head.count) * sizeof(TextureBinding));
+        if (m_Device != nullptr)
+            m_Device->SetTextures(stage, count, textures);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->SetTextures(stage, count, textures);
+    const uint32_t sent = uint32_t(count > 0 ? count : 0);
+    Begin<kGfxCmd_SetTextures>();
+    WriteUnits<kGfxCmd_SetTextures>(stage, sent);
+    WriteInline(Stream(), textures, uint64_t(sent) * sizeof(TextureBinding));
+    Finish<kGfxCmd_SetTextures>();
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension,
                                        TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel,
                                        float mipBias, bool hasMipMaps, ColorSpace colorSpace)
 {
-    if (m_Threaded || m_Forwarding)
-    {
-        TextureParamsUnit unit = {};
-        unit.texture = uint32_t(texture);
-        unit.dimension = uint32_t(dimension);
-        unit.filter = uint32_t(filter);
-        unit.wrap = uint32_t(wrap);
-        unit.anisoLevel = anisoLevel;
-        unit.mipBias = mipBias;
-        unit.hasMips = hasMipMaps ? 1 : 0;
-        unit.colorSpace = uint32_t(colorSpace);
-        WriteId(Stream(), kGfxCmd_SetTextureParams);
-        Write(Stream(), unit);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetTextureParams(texture, dimension, filter, wrap, anisoLevel, mipBias, hasMipMaps,
-                                   colorSpace);
+    Forward<kGfxCmd_SetTextureParams>(texture, dimension, filter, wrap, anisoLevel, mipBias, hasMipMaps,
+                                      colorSpace);
 }
 
 void GfxDeviceClient::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
 {
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_ApplyPropertySheetCopy>())
     {
-        uint64_t size = sheet.GetSerializedSize();
-        WriteId(Stream(), kGfxCmd_ApplyPropertySheetCopy);
-        WriteAligned<uint64_t>(Stream(), size);
-        sheet.WriteSerializedBuffer(static_cast<uint8_t*>(Reserve(Stream(), size, false)));
+        if (m_Device != nullptr)
+            m_Device->ApplyPropertySheetCopy(sheet);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->ApplyPropertySheetCopy(sheet);
+    const uint64_t size = sheet.GetSerializedSize();
+    Begin<kGfxCmd_ApplyPropertySheetCopy>();
+    WriteUnits<kGfxCmd_ApplyPropertySheetCopy>(size);
+    sheet.WriteSerializedBuffer(static_cast<uint8_t*>(Reserve(Stream(), size, false)));
+    Finish<kGfxCmd_ApplyPropertySheetCopy>();
 }
 
 void GfxDeviceClient::ApplyPropertySheetShared(ShaderPropertySheet* sheet)
 {
     if (sheet == nullptr)
         return;
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_ApplyPropertySheetShared>())
     {
         sheet->AddRef();
-        WriteId(Stream(), kGfxCmd_ApplyPropertySheetShared);
-        WriteAligned<ShaderPropertySheet*>(Stream(), sheet);
+        Record<kGfxCmd_ApplyPropertySheetShared>(sheet);
     }
     else if (m_Device != nullptr)
         m_Device->ApplyPropertySheetShared(sheet);
@@ -672,11 +576,12 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const uint8_t
     if (!m_Threaded || m_Device == nullptr)
         return m_Device != nullptr ? m_Device->CreateGpuProgram(programType, blob, blobSize, output)
                                    : GfxDevice::CreateGpuProgram(programType, blob, blobSize, output);
+    // To the ring also while a list is recorded: the program is made now.
     GpuProgram* result = nullptr;
     CommandStreamBuffer& ring = m_Levels[0].stream;
     WriteId(ring, kGfxCmd_CreateGpuProgram);
-    WriteAligned(ring,
-                 CreateProgramUnit{uint32_t(programType), 0, blob, uint32_t(blobSize), 0, &output, &result});
+    CommandForm<kGfxCmd_CreateGpuProgram>::Units::Write(ring, programType, blob, uint32_t(blobSize), &output,
+                                                        &result);
     ring.PublishWritePosition();
     if (m_Worker != nullptr && m_Worker->HasThread())
         m_Worker->WaitForAcknowledgement();
@@ -702,7 +607,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
     }
     level.shadersSet = true;
     const BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_SetShaders>())
     {
         struct
         {
@@ -711,7 +616,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
         } unit;
         std::memcpy(unit.programs, stagePrograms, sizeof(unit.programs));
         std::memcpy(unit.parameters, stageParameters, sizeof(unit.parameters));
-        WriteId(Stream(), kGfxCmd_SetShaders);
+        Begin<kGfxCmd_SetShaders>();
         WriteAligned(Stream(), unit);
         for (int stage = 0; stage < kShaderStageCount; ++stage)
         {
@@ -733,6 +638,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
             Write<uint32_t>(Stream(), uint32_t(m_ValueScratch.size()));
             WriteInline(Stream(), m_ValueScratch.data(), m_ValueScratch.size());
         }
+        Finish<kGfxCmd_SetShaders>();
         return;
     }
     if (m_Device == nullptr)
@@ -765,7 +671,7 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
     const uint32_t withPrograms =
         MarkActiveStages(level.stageActive, programs, std::make_index_sequence<kShaderStageCount>());
     level.shadersSet = true;
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_SetShaders>())
     {
         if (m_Device != nullptr && m_Device->IsThreadable())
             static_cast<GfxThreadableDevice*>(m_Device)->SetShaders(programs, parameters, parameterValues);
@@ -774,7 +680,7 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
     constexpr size_t kPointers = sizeof(GpuProgram*) * kShaderStageCount;
     static_assert(sizeof(const GpuProgramParameters*) * kShaderStageCount == kPointers,
                   "the unit is the six programs, then the six parameters");
-    WriteId(Stream(), kGfxCmd_SetShaders);
+    Begin<kGfxCmd_SetShaders>();
     auto* unit = static_cast<uint8_t*>(Reserve(Stream(), 2 * kPointers, true));
     std::memcpy(unit, programs, kPointers);
     std::memcpy(unit + kPointers, parameters, kPointers);
@@ -806,6 +712,7 @@ void GfxDeviceClient::SetShaders(GpuProgram* const programs[kShaderStageCount],
         Write<uint32_t>(Stream(), size);
         WriteInline(Stream(), begin, size);
     }
+    Finish<kGfxCmd_SetShaders>();
 }
 
 bool GfxDeviceClient::IsShaderStageActive(ShaderStage stage) const
@@ -815,37 +722,22 @@ bool GfxDeviceClient::IsShaderStageActive(ShaderStage stage) const
 
 void GfxDeviceClient::DestroySubProgramData(void* programData)
 {
-    if (m_Forwarding)
-    {
-        MarkNotReplayable();
-        WriteId(Stream(), kGfxCmd_DestroySubProgramData);
-        WriteAligned(Stream(), programData);
-    }
-    else if (m_Device != nullptr)
-        m_Device->DestroySubProgramData(programData);
+    Forward<kGfxCmd_DestroySubProgramData>(programData);
 }
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    // On the render thread (the caller owns the device) the real device
+    // destroys it at once.
     if (m_Threaded && m_OwnershipDepth == 0 && m_Device != nullptr)
-    {
-        WriteId(Stream(), kGfxCmd_DestroyGpuProgram);
-        WriteAligned(Stream(), program);
-    }
+        Record<kGfxCmd_DestroyGpuProgram>(program);
     else if (m_Device != nullptr)
         m_Device->DestroyGpuProgram(program);
 }
 
 void GfxDeviceClient::RegisterConstantBuffer(int nameID, int sizeInBytes)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_RegisterConstantBuffer);
-        Write<int32_t>(Stream(), nameID);
-        Write<int32_t>(Stream(), sizeInBytes);
-    }
-    else if (m_Device != nullptr)
-        m_Device->RegisterConstantBuffer(nameID, sizeInBytes);
+    Forward<kGfxCmd_RegisterConstantBuffer>(nameID, sizeInBytes);
 }
 
 // ---- buffers
@@ -854,12 +746,8 @@ IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
 {
     auto* buffer = TavroNew<ThreadedIndexBuffer>(kMemGfxThread);
     LinkBuffer(buffer);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_CreateIndexBuffer);
-        WriteAligned<GfxBuffer*>(Stream(), buffer);
-        Publish();
-    }
+    if (Writes<kGfxCmd_CreateIndexBuffer>())
+        Record<kGfxCmd_CreateIndexBuffer>(static_cast<GfxBuffer*>(buffer));
     else if (m_Device != nullptr)
         buffer->real = m_Device->CreateIndexBuffer();
     return buffer;
@@ -869,12 +757,8 @@ VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
 {
     auto* buffer = TavroNew<ThreadedVertexBuffer>(kMemGfxThread);
     LinkBuffer(buffer);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_CreateVertexBuffer);
-        WriteAligned<GfxBuffer*>(Stream(), buffer);
-        Publish();
-    }
+    if (Writes<kGfxCmd_CreateVertexBuffer>())
+        Record<kGfxCmd_CreateVertexBuffer>(static_cast<GfxBuffer*>(buffer));
     else if (m_Device != nullptr)
         buffer->real = m_Device->CreateVertexBuffer();
     return buffer;
@@ -885,23 +769,25 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, int usageMode, int tag, si
     if (buffer == nullptr)
         return;
     buffer->SetStorage(usageMode, tag, int32_t(size));
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_UpdateBuffer>())
     {
-        WriteId(Stream(), kGfxCmd_UpdateBuffer);
-        WriteAligned(Stream(), UpdateBufferUnit{buffer, uint32_t(usageMode), uint32_t(tag), uint64_t(size), 0,
-                                                data != nullptr ? 1u : 0u});
-        if (data != nullptr)
-            WritePayload(Stream(), data, size, false, IsRecordingList());
+        if (m_Device != nullptr)
+            m_Device->UpdateBuffer(RealBuffer(buffer), usageMode, tag, size, data);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->UpdateBuffer(RealBuffer(buffer), usageMode, tag, size, data);
+    Begin<kGfxCmd_UpdateBuffer>();
+    WriteUnits<kGfxCmd_UpdateBuffer>(buffer, usageMode, tag, size, 0u, data != nullptr ? 1u : 0u);
+    if (data != nullptr)
+        WritePayload(Stream(), data, size, false, IsRecordingList());
+    Finish<kGfxCmd_UpdateBuffer>();
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
     if (buffer == nullptr)
         return nullptr;
-    if (!m_Forwarding)
+    // The bytes travel at EndBufferWrite.
+    if (!Writes<kGfxCmd_EndBufferWrite>())
         return m_Device != nullptr ? m_Device->BeginBufferWrite(RealBuffer(buffer), offset, size) : nullptr;
     ThreadedBuffer* threaded = AsThreadedBuffer(buffer);
     if (offset == 0 && size == 0)
@@ -918,7 +804,7 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
     if (buffer == nullptr)
         return;
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_EndBufferWrite>())
     {
         if (m_Device != nullptr)
             m_Device->EndBufferWrite(RealBuffer(buffer), bytesWritten);
@@ -927,9 +813,10 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     ThreadedBuffer* threaded = AsThreadedBuffer(buffer);
     if (bytesWritten > 0 && threaded->staging != nullptr)
     {
-        WriteId(Stream(), kGfxCmd_EndBufferWrite);
-        WriteAligned(Stream(), EndBufferWriteUnit{buffer, threaded->stagingOffset, uint64_t(bytesWritten)});
+        Begin<kGfxCmd_EndBufferWrite>();
+        WriteUnits<kGfxCmd_EndBufferWrite>(buffer, threaded->stagingOffset, bytesWritten);
         WritePayload(Stream(), threaded->staging, bytesWritten, false, IsRecordingList());
+        Finish<kGfxCmd_EndBufferWrite>();
     }
     if (threaded->staging != nullptr)
         TAVRO_FREE(kMemGfxThread, threaded->staging);
@@ -943,11 +830,10 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnlinkBuffer(buffer);
-    if (m_Forwarding)
+    // The worker destroys the client's buffer after the real one.
+    if (Writes<kGfxCmd_DeleteBuffer>())
     {
-        WriteId(Stream(), kGfxCmd_DeleteBuffer);
-        WriteAligned(Stream(), buffer);
-        Publish();
+        Record<kGfxCmd_DeleteBuffer>(buffer);
         return;
     }
     if (m_Device != nullptr)
@@ -960,13 +846,8 @@ VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLay
     auto* entry = static_cast<ThreadedVertexDeclaration*>(m_Declarations.GetVertexDeclaration(layout));
     if (entry->created)
         return entry;
-    if (m_Threaded)
-    {
-        WriteId(Stream(), kGfxCmd_GetVertexDeclaration);
-        WriteAligned<ThreadedVertexDeclaration*>(Stream(), entry);
-        Write(Stream(), layout);
-        Publish();
-    }
+    if (Writes<kGfxCmd_GetVertexDeclaration>())
+        Record<kGfxCmd_GetVertexDeclaration>(entry, layout);
     else if (m_Device != nullptr)
         entry->real = m_Device->GetVertexDeclaration(layout);
     entry->created = true;
@@ -985,14 +866,14 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* 
         ErrorString("DrawBuffers: more vertex streams than the threaded device carries");
         return;
     }
-    if (m_Threaded)
+    if (Writes<kGfxCmd_DrawBuffers>())
     {
         // Every draw writes these units: the fixed one is filled where it
         // lies in the ring, and the one stream and one range of most draws
         // are copied at their known size, in place of a cleared copy of the
         // unit beside the ring and two copies of a run-time length.
         CommandStreamBuffer& stream = Stream();
-        WriteId(stream, kGfxCmd_DrawBuffers);
+        Begin<kGfxCmd_DrawBuffers>();
         new (Reserve(stream, sizeof(DrawBuffersUnit), true)) DrawBuffersUnit{
             indexBuffer, uint32_t(streamCount), uint32_t(rangeCount), declaration, channelMask, {}};
         void* streamUnit = Reserve(stream, uint64_t(streamCount) * sizeof(VertexStream), true);
@@ -1004,7 +885,7 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* 
             std::memcpy(Reserve(stream, sizeof(DrawRange), false), ranges, sizeof(DrawRange));
         else
             WriteInline(stream, ranges, uint64_t(rangeCount) * sizeof(DrawRange));
-        stream.PublishWritePosition();
+        Finish<kGfxCmd_DrawBuffers>();
         return;
     }
     if (m_Device == nullptr)
@@ -1020,26 +901,25 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStream* 
 
 void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc function, GeometryJobData* jobs, int count)
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_ScheduleGeometryJobs>())
     {
         if (m_Device != nullptr)
             m_Device->ScheduleGeometryJobs(function, jobs, count);
         return;
     }
-    WriteId(Stream(), kGfxCmd_ScheduleGeometryJobs);
-    WriteAligned(Stream(), function);
-    Write<uint32_t>(Stream(), uint32_t(count));
+    Begin<kGfxCmd_ScheduleGeometryJobs>();
+    WriteUnits<kGfxCmd_ScheduleGeometryJobs>(function, uint32_t(count));
     void* unit = Reserve(Stream(), uint64_t(count) * sizeof(GeometryJobData), true);
     if (count > 0)
         std::memcpy(unit, jobs, size_t(count) * sizeof(GeometryJobData));
-    Publish();
+    Finish<kGfxCmd_ScheduleGeometryJobs>();
 }
 
 void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, GeometryJobData* jobs,
                                                      int count, GfxPrimitiveType type,
                                                      DynamicVBOChunkHandle* chunk)
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_ScheduleDynamicVBOGeometryJobs>())
     {
         if (m_Device != nullptr)
             m_Device->ScheduleDynamicVBOGeometryJobs(function, jobs, count, type, chunk);
@@ -1064,19 +944,18 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, G
     static_cast<ThreadedDynamicVBO&>(GetDynamicVBO())
         .IssueGeometryJobChunk(*chunk, chunkVertices, indexTotal);
 
-    WriteId(Stream(), kGfxCmd_ScheduleDynamicVBOGeometryJobs);
-    WriteAligned(Stream(), function);
-    Write<uint32_t>(Stream(), uint32_t(count));
+    Begin<kGfxCmd_ScheduleDynamicVBOGeometryJobs>();
+    WriteUnits<kGfxCmd_ScheduleDynamicVBOGeometryJobs>(function, uint32_t(count));
     std::memcpy(Reserve(Stream(), uint64_t(count) * sizeof(GeometryJobData), true), jobs,
                 size_t(count) * sizeof(GeometryJobData));
     Write<uint32_t>(Stream(), uint32_t(type));
     WriteAligned(Stream(), *chunk);
-    Publish();
+    Finish<kGfxCmd_ScheduleDynamicVBOGeometryJobs>();
 }
 
 void GfxDeviceClient::EndGeometryJob(uint32_t jobHandle)
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_EndGeometryJob>())
     {
         if (m_Device != nullptr)
             m_Device->EndGeometryJob(jobHandle);
@@ -1086,43 +965,24 @@ void GfxDeviceClient::EndGeometryJob(uint32_t jobHandle)
     if (!m_GeometryJobHandles.IsValid(jobHandle))
         return;
     m_GeometryJobHandles.Free(jobHandle);
-    WriteId(Stream(), kGfxCmd_EndGeometryJob);
-    Write<uint32_t>(Stream(), jobHandle & 0xFFFFFF);
+    Record<kGfxCmd_EndGeometryJob>(jobHandle & 0xFFFFFF);
 }
 
 void GfxDeviceClient::EndAllGeometryJobs()
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_EndAllGeometryJobs>())
     {
         if (m_Device != nullptr)
             m_Device->EndAllGeometryJobs();
         return;
     }
     m_GeometryJobHandles.FreeAll();
-    WriteId(Stream(), kGfxCmd_EndAllGeometryJobs);
-    Publish();
+    Record<kGfxCmd_EndAllGeometryJobs>();
 }
-
-namespace
-{
-struct StatsUnit
-{
-    int32_t primitives;
-    int32_t vertices;
-    int32_t batches;
-};
-} // namespace
 
 void GfxDeviceClient::AddBatchStats(int primitiveCount, int vertexCount, int batchCount)
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->AddBatchStats(primitiveCount, vertexCount, batchCount);
-        return;
-    }
-    WriteId(Stream(), kGfxCmd_AddBatchStats);
-    Write(Stream(), StatsUnit{primitiveCount, vertexCount, batchCount});
+    Forward<kGfxCmd_AddBatchStats>(primitiveCount, vertexCount, batchCount);
 }
 
 // The batch is built on the render thread, in the real device's own scratch
@@ -1132,107 +992,51 @@ void GfxDeviceClient::BeginDynamicBatch(const VertexChannelsInfo& channels, int 
                                         ChannelMask channelMask, void* userData, int maxVertices,
                                         int maxIndices, GfxPrimitiveType type)
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->BeginDynamicBatch(channels, stride, channelMask, userData, maxVertices, maxIndices,
-                                        type);
-        return;
-    }
-    gfxunits::BeginDynamicBatchUnit unit = {};
-    unit.channels = channels;
-    unit.stride = uint32_t(stride);
-    unit.channelMask = uint32_t(channelMask);
-    unit.userData = userData;
-    unit.maxVertices = uint64_t(int64_t(maxVertices));
-    unit.maxIndices = uint64_t(int64_t(maxIndices));
-    unit.primitiveType = uint32_t(type);
-    WriteId(Stream(), kGfxCmd_BeginDynamicBatch);
-    WriteAligned(Stream(), unit);
+    Forward<kGfxCmd_BeginDynamicBatch>(channels, stride, channelMask, userData, maxVertices, maxIndices,
+                                       type);
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamSource& vertices,
                                        int firstVertex, int vertexCount, const uint16_t* indices,
                                        int indexCount, uint32_t flags)
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount,
-                                       flags);
-        return;
-    }
-    gfxunits::DynamicBatchMeshUnit unit = {};
-    std::memcpy(unit.matrix, matrix.GetPtr(), sizeof(unit.matrix));
-    unit.vertices = vertices;
-    unit.firstVertex = uint32_t(firstVertex);
-    unit.vertexCount = uint32_t(vertexCount);
-    unit.indices = indices;
-    unit.indexCount = uint32_t(indexCount);
-    unit.flags = flags;
-    WriteId(Stream(), kGfxCmd_DynamicBatchMesh);
-    WriteAligned(Stream(), unit);
-    Publish();
+    Forward<kGfxCmd_DynamicBatchMesh>(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
 }
 
 void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->EndDynamicBatch(transformType);
-        return;
-    }
-    WriteId(Stream(), kGfxCmd_EndDynamicBatch);
-    Write<uint32_t>(Stream(), transformType);
-    Publish();
+    Forward<kGfxCmd_EndDynamicBatch>(transformType);
 }
 
 void GfxDeviceClient::AddDrawCallStats(int primitiveCount, int vertexCount, int batchCount)
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->AddDrawCallStats(primitiveCount, vertexCount, batchCount);
-        return;
-    }
-    WriteId(Stream(), kGfxCmd_AddDrawCallStats);
-    Write(Stream(), StatsUnit{primitiveCount, vertexCount, batchCount});
+    Forward<kGfxCmd_AddDrawCallStats>(primitiveCount, vertexCount, batchCount);
 }
 
 void GfxDeviceClient::AddSetPassCall()
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->AddSetPassCall();
-        return;
-    }
-    WriteId(Stream(), kGfxCmd_AddSetPassCall);
+    Forward<kGfxCmd_AddSetPassCall>();
 }
 
 void GfxDeviceClient::ReleaseSharedObjectLabel14(ThreadSharedObject* object)
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_ReleaseSharedObjectLabel14>())
         return GfxDevice::ReleaseSharedObjectLabel14(object);
-    WriteId(Stream(), kGfxCmd_ReleaseSharedObjectLabel14);
-    WriteAligned(Stream(), object);
+    Record<kGfxCmd_ReleaseSharedObjectLabel14>(object);
 }
 
 void GfxDeviceClient::ReleaseSharedObjectLabel19(ThreadSharedObject* object)
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_ReleaseSharedObjectLabel19>())
         return GfxDevice::ReleaseSharedObjectLabel19(object);
-    WriteId(Stream(), kGfxCmd_ReleaseSharedObjectLabel19);
-    WriteAligned(Stream(), object);
+    Record<kGfxCmd_ReleaseSharedObjectLabel19>(object);
 }
 
 void GfxDeviceClient::ReleaseSharedObjectLabel2(ThreadSharedObject* object)
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_ReleaseSharedObjectLabel2>())
         return GfxDevice::ReleaseSharedObjectLabel2(object);
-    WriteId(Stream(), kGfxCmd_ReleaseSharedObjectLabel2);
-    WriteAligned(Stream(), object);
+    Record<kGfxCmd_ReleaseSharedObjectLabel2>(object);
 }
 
 // ---- skinning
@@ -1247,12 +1051,8 @@ void GfxDeviceClient::RunSkinningJobs(SkinningJobFunction function, SkinningJobO
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
     auto* poses = TavroNew<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
-    if (m_Threaded)
-    {
-        WriteId(Stream(), kGfxCmd_CreateGPUSkinPoseBuffer);
-        WriteAligned<ThreadedGPUSkinPoseBuffer*>(Stream(), poses);
-        Publish();
-    }
+    if (Writes<kGfxCmd_CreateGPUSkinPoseBuffer>())
+        Record<kGfxCmd_CreateGPUSkinPoseBuffer>(poses);
     else if (m_Device != nullptr)
         poses->real = m_Device->CreateGPUSkinPoseBuffer();
     return poses;
@@ -1263,11 +1063,9 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poses)
     if (poses == nullptr)
         return;
     auto* threaded = static_cast<ThreadedGPUSkinPoseBuffer*>(poses);
-    if (m_Threaded)
+    if (Writes<kGfxCmd_DeleteGPUSkinPoseBuffer>())
     {
-        WriteId(Stream(), kGfxCmd_DeleteGPUSkinPoseBuffer);
-        WriteAligned(Stream(), threaded);
-        Publish();
+        Record<kGfxCmd_DeleteGPUSkinPoseBuffer>(threaded);
         return;
     }
     if (threaded->real != nullptr && m_Device != nullptr)
@@ -1282,43 +1080,24 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poses, const Matri
         return;
     auto* threaded = static_cast<ThreadedGPUSkinPoseBuffer*>(poses);
     threaded->boneCount = boneCount;
-    if (m_Threaded)
+    if (!Writes<kGfxCmd_UpdateSkinPoseBuffer>())
     {
-        WriteId(Stream(), kGfxCmd_UpdateSkinPoseBuffer);
-        WriteAligned(Stream(), threaded);
-        Write<uint32_t>(Stream(), uint32_t(boneCount));
-        WritePayload(Stream(), matrices, uint64_t(boneCount) * sizeof(Matrix4x4f), false, IsRecordingList());
+        if (m_Device != nullptr)
+            m_Device->UpdateSkinPoseBuffer(threaded->real, matrices, boneCount);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->UpdateSkinPoseBuffer(threaded->real, matrices, boneCount);
+    Begin<kGfxCmd_UpdateSkinPoseBuffer>();
+    WriteUnits<kGfxCmd_UpdateSkinPoseBuffer>(threaded, uint32_t(boneCount));
+    WritePayload(Stream(), matrices, uint64_t(boneCount) * sizeof(Matrix4x4f), false, IsRecordingList());
+    Finish<kGfxCmd_UpdateSkinPoseBuffer>();
 }
 
 void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinBuffer,
                                 GPUSkinPoseBuffer* poses, VertexBuffer* destination, int vertexCount,
                                 int bonesPerVertex, ChannelMask channelMask, bool lastThisFrame)
 {
-    auto* threaded = static_cast<ThreadedGPUSkinPoseBuffer*>(poses);
-    if (m_Threaded)
-    {
-        SkinOnGPUUnit unit = {};
-        unit.source = source;
-        unit.skinBuffer = skinBuffer;
-        unit.poses = threaded;
-        unit.destination = destination;
-        unit.vertexCount = uint32_t(vertexCount);
-        unit.bonesPerVertex = uint32_t(bonesPerVertex);
-        unit.channelMask = channelMask;
-        unit.lastThisFrame = lastThisFrame ? 1 : 0;
-        WriteId(Stream(), kGfxCmd_SkinOnGPU);
-        WriteAligned(Stream(), unit);
-        Publish();
-        return;
-    }
-    if (m_Device == nullptr)
-        return;
-    m_Device->SkinOnGPU(source, RealVertexBuffer(skinBuffer), threaded != nullptr ? threaded->real : nullptr,
-                        RealVertexBuffer(destination), vertexCount, bonesPerVertex, channelMask,
-                        lastThisFrame);
+    Forward<kGfxCmd_SkinOnGPU>(source, skinBuffer, poses, destination, vertexCount, bonesPerVertex,
+                               channelMask, lastThisFrame);
 }
 
 // ---- render targets and surfaces
@@ -1352,11 +1131,9 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     if (count > 0 && color != nullptr && !color->backBuffer && setup.depth != nullptr &&
         (color->width != setup.depth->width || color->height != setup.depth->height))
         ErrorString("Dimensions of color surface does not match dimensions of depth surface");
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_SetRenderTargets>())
     {
-        WriteId(Stream(), kGfxCmd_SetRenderTargets);
-        WriteAligned(Stream(), setup);
-        Publish();
+        Record<kGfxCmd_SetRenderTargets>(setup);
         return;
     }
     if (m_Device == nullptr)
@@ -1374,30 +1151,12 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurface* source, RenderSurface* destination)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ResolveColorSurface);
-        WriteAligned(Stream(), source);
-        WriteAligned(Stream(), destination);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ResolveColorSurface(RealSurface(source), RealSurface(destination));
+    Forward<kGfxCmd_ResolveColorSurface>(source, destination);
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurface* color, RenderSurface* depth)
 {
-    if (m_Forwarding)
-    {
-        struct
-        {
-            RenderSurface* color;
-            RenderSurface* depth;
-        } unit = {color, depth};
-        WriteId(Stream(), kGfxCmd_ResolveDepthIntoTexture);
-        WriteAligned(Stream(), unit);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ResolveDepthIntoTexture(RealSurface(color), RealSurface(depth));
+    Forward<kGfxCmd_ResolveDepthIntoTexture>(color, depth);
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurface*& surface)
@@ -1405,11 +1164,8 @@ void GfxDeviceClient::DiscardContents(RenderSurface*& surface)
     if (surface == nullptr)
         return;
     AsClientSurface(surface)->usage = 0;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DiscardContents);
-        WriteAligned(Stream(), surface);
-    }
+    if (Writes<kGfxCmd_DiscardContents>())
+        Record<kGfxCmd_DiscardContents>(surface);
     else if (m_Device != nullptr)
     {
         RenderSurface* real = RealSurface(surface);
@@ -1461,15 +1217,7 @@ int GfxDeviceClient::GetCurrentTargetHeight() const
 
 void GfxDeviceClient::SetBackBufferSurfaces(RenderSurface* color, RenderSurface* depth)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetBackBufferSurfaces);
-        WriteAligned(Stream(), color);
-        WriteAligned(Stream(), depth);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetBackBufferSurfaces(RealSurface(color), RealSurface(depth));
+    Forward<kGfxCmd_SetBackBufferSurfaces>(color, depth);
     GfxDevice::SetBackBufferSurfaces(color, depth);
 }
 
@@ -1481,13 +1229,8 @@ RenderSurface* GfxDeviceClient::AllocRenderSurface(bool color)
     record->samples = 1;
     record->dim = kTexDim2D;
     record->colorSurface = color;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_AllocRenderSurface);
-        WriteAligned<RenderSurface*>(Stream(), record);
-        uint8_t* unit = static_cast<uint8_t*>(Reserve(Stream(), 4, false));
-        unit[0] = color ? 1 : 0;
-    }
+    if (Writes<kGfxCmd_AllocRenderSurface>())
+        Record<kGfxCmd_AllocRenderSurface>(static_cast<RenderSurface*>(record), color);
     else if (m_Device != nullptr)
         record->device = m_Device->AllocRenderSurface(color);
     return record;
@@ -1497,10 +1240,10 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurface* surface)
 {
     if (surface == nullptr)
         return;
-    if (m_Forwarding)
+    // The worker frees the record after the real one.
+    if (Writes<kGfxCmd_DeallocRenderSurface>())
     {
-        WriteId(Stream(), kGfxCmd_DeallocRenderSurface);
-        WriteAligned(Stream(), surface);
+        Record<kGfxCmd_DeallocRenderSurface>(surface);
         return;
     }
     if (m_Device != nullptr && RealSurface(surface) != nullptr)
@@ -1510,11 +1253,9 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurface* surface)
 
 bool GfxDeviceClient::CreateColorSurfacePlatform(RenderSurface* surface, RenderTextureFormat format)
 {
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_CreateColorSurfacePlatform>())
     {
-        WriteId(Stream(), kGfxCmd_CreateColorSurfacePlatform);
-        WriteAligned(Stream(), surface);
-        Write<uint32_t>(Stream(), uint32_t(format));
+        Record<kGfxCmd_CreateColorSurfacePlatform>(surface, format);
         return true;
     }
     RenderSurface* real = RealSurface(surface);
@@ -1526,11 +1267,9 @@ bool GfxDeviceClient::CreateColorSurfacePlatform(RenderSurface* surface, RenderT
 
 bool GfxDeviceClient::CreateDepthSurfacePlatform(RenderSurface* surface, DepthBufferFormat format)
 {
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_CreateDepthSurfacePlatform>())
     {
-        WriteId(Stream(), kGfxCmd_CreateDepthSurfacePlatform);
-        WriteAligned(Stream(), surface);
-        Write<uint32_t>(Stream(), uint32_t(format));
+        Record<kGfxCmd_CreateDepthSurfacePlatform>(surface, format);
         return true;
     }
     RenderSurface* real = RealSurface(surface);
@@ -1542,11 +1281,8 @@ bool GfxDeviceClient::CreateDepthSurfacePlatform(RenderSurface* surface, DepthBu
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurface* surface)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DestroyRenderSurfacePlatform);
-        WriteAligned(Stream(), surface);
-    }
+    if (Writes<kGfxCmd_DestroyRenderSurfacePlatform>())
+        Record<kGfxCmd_DestroyRenderSurfacePlatform>(surface);
     else if (m_Device != nullptr && RealSurface(surface) != nullptr)
         m_Device->DestroyRenderSurfacePlatform(RealSurface(surface));
 }
@@ -1558,12 +1294,8 @@ void GfxDeviceClient::CopyRenderSurfaceRecord(RenderSurface* destination, const 
     RenderSurfaceBase* keep = AsClientSurface(destination)->device;
     std::memcpy(static_cast<void*>(destination), source, sizeof(ClientSurface));
     AsClientSurface(destination)->device = keep;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_CopyRenderSurfaceRecord);
-        WriteAligned(Stream(), destination);
-        WriteAligned(Stream(), source);
-    }
+    if (Writes<kGfxCmd_CopyRenderSurfaceRecord>())
+        Record<kGfxCmd_CopyRenderSurfaceRecord>(destination, source);
     else if (m_Device != nullptr && keep != nullptr)
     {
         const RenderSurface* real = static_cast<const ClientSurface*>(source)->device;
@@ -1580,19 +1312,7 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
 
 void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurface* surface, uint32_t setBits, uint32_t keepMask)
 {
-    if (m_Forwarding)
-    {
-        struct
-        {
-            RenderSurface* surface;
-            uint32_t setBits;
-            uint32_t keepMask;
-        } unit = {surface, setBits, keepMask};
-        WriteId(Stream(), kGfxCmd_UpdateRenderSurfaceFlags);
-        WriteAligned(Stream(), unit);
-    }
-    else if (m_Device != nullptr)
-        m_Device->UpdateRenderSurfaceFlags(RealSurface(surface), setBits, keepMask);
+    Forward<kGfxCmd_UpdateRenderSurfaceFlags>(surface, setBits, keepMask);
 }
 
 // ---- textures
@@ -1600,164 +1320,119 @@ void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurface* surface, uint32_t 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture,
                                             TextureDimension dimension)
 {
-    if (m_Forwarding)
-    {
-        struct
-        {
-            uint32_t texture;
-            uint32_t reserved;
-            uint64_t native;
-            uint32_t dimension;
-            uint8_t zero;
-            uint8_t unused[3];
-        } unit = {uint32_t(texture), 0, uint64_t(nativeTexture), uint32_t(dimension), 0, {}};
-        WriteId(Stream(), kGfxCmd_RegisterNativeTexture);
-        WriteAligned(Stream(), unit);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->RegisterNativeTexture(texture, nativeTexture, dimension);
+    Forward<kGfxCmd_RegisterNativeTexture>(texture, nativeTexture, dimension);
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_UnregisterNativeTexture);
-        Write<uint32_t>(Stream(), uint32_t(texture));
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->UnregisterNativeTexture(texture);
+    Forward<kGfxCmd_UnregisterNativeTexture>(texture);
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
                                       int size, int width, int height, TextureFormat format, int mipCount,
                                       uint32_t uploadFlags, int masterTextureLimit, ColorSpace colorSpace)
 {
-    if (!m_Threaded && !m_Forwarding)
+    if (!Writes<kGfxCmd_UploadTexture2D>())
     {
         if (m_Device != nullptr)
             m_Device->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount,
                                       uploadFlags, masterTextureLimit, colorSpace);
         return;
     }
-    MarkNotReplayable();
-    uint32_t unit[10] = {uint32_t(texture),   uint32_t(dimension), uint32_t(size),
-                         uint32_t(width),     uint32_t(height),    uint32_t(format),
-                         uint32_t(mipCount),  uploadFlags,         uint32_t(masterTextureLimit),
-                         uint32_t(colorSpace)};
-    WriteId(Stream(), kGfxCmd_UploadTexture2D);
-    Write(Stream(), unit);
+    Begin<kGfxCmd_UploadTexture2D>();
+    WriteUnits<kGfxCmd_UploadTexture2D>(texture, dimension, size, width, height, format, mipCount,
+                                        uploadFlags, masterTextureLimit, colorSpace);
     WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
+    Finish<kGfxCmd_UploadTexture2D>();
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mipLevel,
                                              int x, int y, int width, int height, TextureFormat format,
                                              ColorSpace colorSpace)
 {
-    if (!m_Threaded && !m_Forwarding)
+    if (!Writes<kGfxCmd_UploadTextureSubData2D>())
     {
         if (m_Device != nullptr)
             m_Device->UploadTextureSubData2D(texture, data, size, mipLevel, x, y, width, height, format,
                                              colorSpace);
         return;
     }
-    MarkNotReplayable();
-    uint32_t unit[9] = {uint32_t(texture), uint32_t(size),   uint32_t(mipLevel),
-                        uint32_t(x),       uint32_t(y),      uint32_t(width),
-                        uint32_t(height),  uint32_t(format), uint32_t(colorSpace)};
-    WriteId(Stream(), kGfxCmd_UploadTextureSubData2D);
-    Write(Stream(), unit);
+    Begin<kGfxCmd_UploadTextureSubData2D>();
+    WriteUnits<kGfxCmd_UploadTextureSubData2D>(texture, size, mipLevel, x, y, width, height, format,
+                                               colorSpace);
     WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), false, IsRecordingList());
+    Finish<kGfxCmd_UploadTextureSubData2D>();
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, int size, int faceDataSize,
                                         int faceSize, TextureFormat format, int mipCount,
                                         uint32_t uploadFlags, ColorSpace colorSpace)
 {
-    if (!m_Threaded && !m_Forwarding)
+    if (!Writes<kGfxCmd_UploadTextureCube>())
     {
         if (m_Device != nullptr)
             m_Device->UploadTextureCube(texture, data, size, faceDataSize, faceSize, format, mipCount,
                                         uploadFlags, colorSpace);
         return;
     }
-    MarkNotReplayable();
-    uint32_t unit[8] = {uint32_t(texture),  uint32_t(size),      uint32_t(faceDataSize),
-                        uint32_t(faceSize), uint32_t(format),    uint32_t(mipCount),
-                        uploadFlags,        uint32_t(colorSpace)};
-    WriteId(Stream(), kGfxCmd_UploadTextureCube);
-    Write(Stream(), unit);
+    Begin<kGfxCmd_UploadTextureCube>();
+    WriteUnits<kGfxCmd_UploadTextureCube>(texture, size, faceDataSize, faceSize, format, mipCount,
+                                          uploadFlags, colorSpace);
     WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
+    Finish<kGfxCmd_UploadTextureCube>();
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height,
                                       int depth, TextureFormat format, int mipCount, uint32_t uploadFlags)
 {
-    if (!m_Threaded && !m_Forwarding)
+    if (!Writes<kGfxCmd_UploadTexture3D>())
     {
         if (m_Device != nullptr)
             m_Device->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount,
                                       uploadFlags);
         return;
     }
-    MarkNotReplayable();
-    uint32_t unit[8] = {uint32_t(texture), uint32_t(size),   uint32_t(width),    uint32_t(height),
-                        uint32_t(depth),   uint32_t(format), uint32_t(mipCount), uploadFlags};
-    WriteId(Stream(), kGfxCmd_UploadTexture3D);
-    Write(Stream(), unit);
+    Begin<kGfxCmd_UploadTexture3D>();
+    WriteUnits<kGfxCmd_UploadTexture3D>(texture, size, width, height, depth, format, mipCount, uploadFlags);
     WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
+    Finish<kGfxCmd_UploadTexture3D>();
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DeleteTexture);
-        Write<uint32_t>(Stream(), uint32_t(texture));
-    }
-    else if (m_Device != nullptr)
-        m_Device->DeleteTexture(texture);
+    Forward<kGfxCmd_DeleteTexture>(texture);
 }
 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
                                                        TextureFormat format, int mipCount,
                                                        ColorSpace colorSpace)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_CreateSparseTexture>())
         return m_Device != nullptr
                    ? m_Device->CreateSparseTexture(texture, width, height, format, mipCount, colorSpace)
                    : SparseTextureInfo();
-    MarkNotReplayable();
     SparseTextureInfo result;
-    WriteId(Stream(), kGfxCmd_CreateSparseTexture);
-    WriteAligned(Stream(),
-                 SparseTextureUnit{uint32_t(texture), uint32_t(width), uint32_t(height), uint32_t(format),
-                                   uint32_t(mipCount), uint32_t(colorSpace), &result});
-    PublishAndWait();
+    Record<kGfxCmd_CreateSparseTexture>(texture, width, height, format, mipCount, colorSpace, &result);
     return result;
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mipLevel,
                                               const uint8_t* data, int size, int rowPitch)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_UploadSparseTextureTile>())
     {
         if (m_Device != nullptr)
             m_Device->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, data, size, rowPitch);
         return;
     }
-    MarkNotReplayable();
     // The reader expects a block whenever the size is not 0, so a tile
     // without data travels with size 0.
     const uint32_t sent = data != nullptr && size > 0 ? uint32_t(size) : 0;
-    uint32_t unit[6] = {uint32_t(texture), uint32_t(tileX), uint32_t(tileY), uint32_t(mipLevel), sent,
-                        uint32_t(rowPitch)};
-    WriteId(Stream(), kGfxCmd_UploadSparseTextureTile);
-    Write(Stream(), unit);
+    Begin<kGfxCmd_UploadSparseTextureTile>();
+    WriteUnits<kGfxCmd_UploadSparseTextureTile>(texture, tileX, tileY, mipLevel, sent, rowPitch);
     if (sent > 0)
         WritePayload(Stream(), data, sent, false, IsRecordingList());
+    Finish<kGfxCmd_UploadSparseTextureTile>();
 }
 
 // ---- frames
@@ -1765,7 +1440,7 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_BeginFrame>())
     {
         // A stereo device may let the frame begin before the last present.
         IStereoDeviceInterface* stereo = GetStereoDeviceInterface();
@@ -1775,7 +1450,7 @@ void GfxDeviceClient::BeginFrame()
             m_Worker->WaitForPresentSignal();
             m_PresentPending = false;
         }
-        WriteId(Stream(), kGfxCmd_BeginFrame);
+        Record<kGfxCmd_BeginFrame>();
     }
     else if (m_Device != nullptr)
         m_Device->BeginFrame();
@@ -1788,10 +1463,7 @@ void GfxDeviceClient::EndFrame()
     if (!m_InsideFrame)
         return;
     m_InsideFrame = false;
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_EndFrame);
-    else if (m_Device != nullptr)
-        m_Device->EndFrame();
+    Forward<kGfxCmd_EndFrame>();
 }
 
 void GfxDeviceClient::PresentFrame()
@@ -1803,7 +1475,7 @@ void GfxDeviceClient::PresentFrameOnSurface(RenderSurface* surface)
 {
     AsClientSurface(m_BackBufferColor)->usage = 0;
     AsClientSurface(m_BackBufferDepth)->usage = 0;
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_PresentFrame>())
     {
         if (m_Device == nullptr)
             return;
@@ -1816,31 +1488,16 @@ void GfxDeviceClient::PresentFrameOnSurface(RenderSurface* surface)
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
-    struct
-    {
-        uint8_t signalWhenPresented;
-        uint8_t hasRecord;
-        uint8_t unused[2];
-        uint32_t presentNumber;
-    } unit = {uint8_t(wasPending ? 0 : 1), uint8_t(surface != nullptr ? 1 : 0), {}, m_PresentCount};
-    WriteId(Stream(), kGfxCmd_PresentFrame);
-    Write(Stream(), unit);
+    Begin<kGfxCmd_PresentFrame>();
+    WriteUnits<kGfxCmd_PresentFrame>(!wasPending, surface != nullptr, m_PresentCount);
     if (surface != nullptr)
         WriteAligned<RenderSurface*>(Stream(), surface);
-    Publish();
+    Finish<kGfxCmd_PresentFrame>();
 }
 
 void GfxDeviceClient::DynamicVBOFrameEnd(uint16_t frame)
 {
-    if (!m_Threaded)
-    {
-        if (m_Device != nullptr)
-            m_Device->DynamicVBOFrameEnd(frame);
-        return;
-    }
-    WriteId(Stream(), kGfxCmd_DynamicVBOFrameEnd);
-    Write<uint32_t>(Stream(), frame);
-    Publish();
+    Forward<kGfxCmd_DynamicVBOFrameEnd>(frame);
 }
 
 bool GfxDeviceClient::IsReadyToRender() const
@@ -1871,23 +1528,16 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_FinishRendering);
-        PublishAndWait();
-    }
-    else if (m_Device != nullptr)
-        m_Device->FinishRendering();
+    Forward<kGfxCmd_FinishRendering>();
 }
 
 // ---- fences and ownership
 
 int GfxDeviceClient::InsertCPUFence()
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_InsertCPUFence>())
         return 0;
-    WriteId(Stream(), kGfxCmd_InsertCPUFence);
-    Publish();
+    Record<kGfxCmd_InsertCPUFence>();
     return int(++m_FenceCounter);
 }
 
@@ -1946,151 +1596,76 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ImmediateVertex);
-        float unit[3] = {x, y, z};
-        Write(Stream(), unit);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateVertex(x, y, z);
+    Forward<kGfxCmd_ImmediateVertex>(x, y, z);
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ImmediateNormal);
-        float unit[3] = {x, y, z};
-        Write(Stream(), unit);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateNormal(x, y, z);
+    Forward<kGfxCmd_ImmediateNormal>(x, y, z);
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ImmediateColor);
-        float unit[4] = {r, g, b, a};
-        Write(Stream(), unit);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateColor(r, g, b, a);
+    Forward<kGfxCmd_ImmediateColor>(r, g, b, a);
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ImmediateTexCoordAll);
-        float unit[3] = {x, y, z};
-        Write(Stream(), unit);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateTexCoordAll(x, y, z);
+    Forward<kGfxCmd_ImmediateTexCoordAll>(x, y, z);
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ImmediateTexCoord);
-        struct
-        {
-            uint32_t unit;
-            float x, y, z;
-        } values = {uint32_t(unit), x, y, z};
-        Write(Stream(), values);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateTexCoord(unit, x, y, z);
+    Forward<kGfxCmd_ImmediateTexCoord>(unit, x, y, z);
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const VertexChannelsInfo* channels)
 {
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_ImmediateBegin>())
     {
-        WriteId(Stream(), kGfxCmd_ImmediateBegin);
-        uint32_t head[2] = {uint32_t(type), channels != nullptr ? 1u : 0u};
-        Write(Stream(), head);
-        if (channels != nullptr)
-            Write(Stream(), *channels);
-        Publish();
+        if (m_Device != nullptr)
+            m_Device->ImmediateBegin(type, channels);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateBegin(type, channels);
+    Begin<kGfxCmd_ImmediateBegin>();
+    WriteUnits<kGfxCmd_ImmediateBegin>(type, channels != nullptr ? 1u : 0u);
+    if (channels != nullptr)
+        Write(Stream(), *channels);
+    Finish<kGfxCmd_ImmediateBegin>();
 }
 
 void GfxDeviceClient::ImmediateEnd()
 {
     BeforeDrawCall();
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ImmediateEnd);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->ImmediateEnd();
+    Forward<kGfxCmd_ImmediateEnd>();
 }
 
 // ---- read-backs
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_CaptureScreenshot>())
         return m_Device != nullptr && m_Device->CaptureScreenshot(left, bottom, width, height, rgba32);
     bool result = false;
-    struct
-    {
-        int32_t left, bottom, width, height;
-        uint8_t* destination;
-        bool* result;
-    } unit = {left, bottom, width, height, rgba32, &result};
-    WriteId(Stream(), kGfxCmd_CaptureScreenshot);
-    WriteAligned(Stream(), unit);
-    PublishAndWait();
+    Record<kGfxCmd_CaptureScreenshot>(left, bottom, width, height, rgba32, &result);
     return result;
 }
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                     int destX, int destY)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_ReadbackImage>())
         return m_Device != nullptr &&
                m_Device->ReadbackImage(image, left, bottom, width, height, destX, destY);
     bool result = false;
-    struct
-    {
-        ImageReference* image;
-        int32_t left, bottom, width, height, destX, destY;
-        bool* result;
-    } unit = {&image, left, bottom, width, height, destX, destY, &result};
-    WriteId(Stream(), kGfxCmd_ReadbackImage);
-    WriteAligned(Stream(), unit);
-    PublishAndWait();
+    Record<kGfxCmd_ReadbackImage>(&image, left, bottom, width, height, destX, destY, &result);
     return result;
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y,
                                             int width, int height)
 {
-    if (m_Forwarding)
-    {
-        struct
-        {
-            RenderSurface* color;
-            RenderSurface* depth;
-            int32_t x, y, width, height;
-        } unit = {color, depth, x, y, width, height};
-        WriteId(Stream(), kGfxCmd_GrabIntoRenderTexture);
-        WriteAligned(Stream(), unit);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->GrabIntoRenderTexture(RealSurface(color), RealSurface(depth), x, y, width, height);
+    Forward<kGfxCmd_GrabIntoRenderTexture>(color, depth, x, y, width, height);
 }
 
 void GfxDeviceClient::BeforeDrawCall()
@@ -2106,14 +1681,7 @@ void GfxDeviceClient::BeforeDrawCall()
 
 void GfxDeviceClient::SetBackBufferSize(intptr_t displaySurfaceKey)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetBackBufferSize);
-        WriteAligned<intptr_t>(Stream(), displaySurfaceKey);
-        PublishAndWait();
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetBackBufferSize(displaySurfaceKey);
+    Forward<kGfxCmd_SetBackBufferSize>(displaySurfaceKey);
 }
 
 // ---- statistics
@@ -2121,10 +1689,7 @@ void GfxDeviceClient::SetBackBufferSize(intptr_t displaySurfaceKey)
 void GfxDeviceClient::ResetFrameStats()
 {
     GfxDevice::ResetFrameStats();
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_ResetFrameStats);
-    else if (m_Device != nullptr)
-        m_Device->ResetFrameStats();
+    Forward<kGfxCmd_ResetFrameStats>();
 }
 
 void GfxDeviceClient::BeginStatsTiming()
@@ -2132,42 +1697,30 @@ void GfxDeviceClient::BeginStatsTiming()
     GfxDevice::BeginStatsTiming();
     AsClientSurface(m_BackBufferColor)->usage = 0;
     AsClientSurface(m_BackBufferDepth)->usage = 0;
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_BeginStatsTiming);
-    else if (m_Device != nullptr)
-        m_Device->BeginStatsTiming();
+    Forward<kGfxCmd_BeginStatsTiming>();
 }
 
 void GfxDeviceClient::EndStatsTiming()
 {
     GfxDevice::EndStatsTiming();
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_EndStatsTiming);
-    else if (m_Device != nullptr)
-        m_Device->EndStatsTiming();
+    Forward<kGfxCmd_EndStatsTiming>();
 }
 
 void GfxDeviceClient::SaveStats()
 {
     GfxDevice::SaveStats();
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_SaveStats);
-    else if (m_Device != nullptr)
-        m_Device->SaveStats();
+    Forward<kGfxCmd_SaveStats>();
 }
 
 void GfxDeviceClient::RestoreStats()
 {
     GfxDevice::RestoreStats();
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_RestoreStats);
-    else if (m_Device != nullptr)
-        m_Device->RestoreStats();
+    Forward<kGfxCmd_RestoreStats>();
 }
 
 void GfxDeviceClient::EndStatsFrame()
 {
-    if (!m_Threaded)
+    if (!Writes<kGfxCmd_EndStatsFrame>())
     {
         if (m_Device != nullptr)
             m_Device->GetFrameStats().CopyCountersTo(m_Stats);
@@ -2175,92 +1728,59 @@ void GfxDeviceClient::EndStatsFrame()
     }
     if (m_Worker != nullptr)
         m_Worker->GetStatistics(m_Stats);
-    WriteId(Stream(), kGfxCmd_EndStatsFrame);
+    Record<kGfxCmd_EndStatsFrame>();
 }
 
 void GfxDeviceClient::SetDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetDepthBias(bias, slopeBias);
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetDepthBias);
-        Write<float>(Stream(), bias);
-        Write<float>(Stream(), slopeBias);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetDepthBias(bias, slopeBias);
+    Forward<kGfxCmd_SetDepthBias>(bias, slopeBias);
 }
 
 // ---- names
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_SetTextureName>())
     {
         if (m_Device != nullptr)
             m_Device->SetTextureName(texture, name);
         return;
     }
-    MarkNotReplayable();
-    const char* text = name != nullptr ? name : "";
-    uint32_t head[2] = {uint32_t(texture), uint32_t(std::strlen(text) + 1)};
-    WriteId(Stream(), kGfxCmd_SetTextureName);
-    Write(Stream(), head);
-    WriteInline(Stream(), text, head[1]);
+    WriteName<kGfxCmd_SetTextureName>(texture, name);
 }
-
-namespace
-{
-template <class T>
-void WriteNamedObject(CommandStreamBuffer& stream, GfxCommand id, T* object, const char* name)
-{
-    const char* text = name != nullptr ? name : "";
-    struct
-    {
-        T* object;
-        uint32_t count;
-        uint32_t reserved;
-    } head = {object, uint32_t(std::strlen(text) + 1), 0};
-    WriteId(stream, id);
-    WriteAligned(stream, head);
-    WriteInline(stream, text, head.count);
-}
-} // namespace
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurface* surface, const char* name)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_SetRenderSurfaceName>())
     {
         if (m_Device != nullptr)
             m_Device->SetRenderSurfaceName(RealSurface(surface), name);
         return;
     }
-    MarkNotReplayable();
-    WriteNamedObject(Stream(), kGfxCmd_SetRenderSurfaceName, surface, name);
+    WriteName<kGfxCmd_SetRenderSurfaceName>(surface, name);
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_SetBufferName>())
     {
         if (m_Device != nullptr)
             m_Device->SetBufferName(RealBuffer(buffer), name);
         return;
     }
-    MarkNotReplayable();
-    WriteNamedObject(Stream(), kGfxCmd_SetBufferName, buffer, name);
+    WriteName<kGfxCmd_SetBufferName>(buffer, name);
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_SetGpuProgramName>())
     {
         if (m_Device != nullptr)
             m_Device->SetGpuProgramName(program, name);
         return;
     }
-    MarkNotReplayable();
-    WriteNamedObject(Stream(), kGfxCmd_SetGpuProgramName, program, name);
+    WriteName<kGfxCmd_SetGpuProgramName>(program, name);
 }
 
 void GfxDeviceClient::WakeRenderThread()
@@ -2298,68 +1818,35 @@ intptr_t GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 
 void GfxDeviceClient::IssuePluginEvent(int eventId)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_IssuePluginEvent);
-        Write<int32_t>(Stream(), eventId);
-    }
-    else if (m_Device != nullptr)
-        m_Device->IssuePluginEvent(eventId);
+    Forward<kGfxCmd_IssuePluginEvent>(eventId);
 }
 
 void GfxDeviceClient::IssuePluginEventCallback(GfxPluginRenderEventFunction callback, int eventId)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_IssuePluginEventCallback);
-        WriteAligned(Stream(), callback);
-        Write<int32_t>(Stream(), eventId);
-    }
-    else if (m_Device != nullptr)
-        m_Device->IssuePluginEventCallback(callback, eventId);
+    Forward<kGfxCmd_IssuePluginEventCallback>(callback, eventId);
 }
 
 // ---- compute: commands of the forwarding group; program cells and the
 // caller's constant-buffer handles carry the device objects the worker makes.
 
-namespace
-{
-struct ResolveComputeUnit
-{
-    ComputeProgramHandle* program;
-    uint64_t kernel;
-    uint64_t constantBuffers;
-    uint64_t resources;
-    uint8_t preResolved;
-    uint8_t unused[7];
-};
-static_assert(sizeof(ResolveComputeUnit) == 40, "a resource resolution travels as 40 bytes");
-} // namespace
-
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size)
 {
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_SetComputeBufferData>())
     {
-        MarkNotReplayable();
-        WriteId(Stream(), kGfxCmd_SetComputeBufferData);
-        Write<uint32_t>(Stream(), uint32_t(buffer));
-        WriteAligned<uint64_t>(Stream(), uint64_t(size));
-        WriteChunked(Stream(), data, uint64_t(size));
+        if (m_Device != nullptr)
+            m_Device->SetComputeBufferData(buffer, data, size);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->SetComputeBufferData(buffer, data, size);
+    Begin<kGfxCmd_SetComputeBufferData>();
+    WriteUnits<kGfxCmd_SetComputeBufferData>(buffer, size);
+    WriteChunked(Stream(), data, uint64_t(size));
+    Finish<kGfxCmd_SetComputeBufferData>();
 }
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_GetComputeBufferData);
-        Write<uint32_t>(Stream(), uint32_t(buffer));
-        WriteAligned<uint64_t>(Stream(), uint64_t(size));
-        WriteAligned(Stream(), destination);
-        PublishAndWait();
-    }
+    if (Writes<kGfxCmd_GetComputeBufferData>())
+        Record<kGfxCmd_GetComputeBufferData>(buffer, size, destination);
     else if (m_Device != nullptr)
         m_Device->GetComputeBufferData(buffer, destination, size);
 }
@@ -2367,50 +1854,25 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destina
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
                                              uint32_t destinationOffset)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_CopyComputeBufferCount);
-        Write<uint32_t>(Stream(), uint32_t(source));
-        Write<uint32_t>(Stream(), uint32_t(destination));
-        Write<uint32_t>(Stream(), destinationOffset);
-    }
-    else if (m_Device != nullptr)
-        m_Device->CopyComputeBufferCount(source, destination, destinationOffset);
+    Forward<kGfxCmd_CopyComputeBufferCount>(source, destination, destinationOffset);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteBound = true;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetRandomWriteTargetTexture);
-        Write<int32_t>(Stream(), index);
-        Write<uint32_t>(Stream(), uint32_t(texture));
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetRandomWriteTargetTexture(index, texture);
+    Forward<kGfxCmd_SetRandomWriteTargetTexture>(index, texture);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteBound = true;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetRandomWriteTargetBuffer);
-        Write<int32_t>(Stream(), index);
-        Write<uint32_t>(Stream(), uint32_t(buffer));
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetRandomWriteTargetBuffer(index, buffer);
+    Forward<kGfxCmd_SetRandomWriteTargetBuffer>(index, buffer);
 }
 
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteBound = false;
-    if (m_Forwarding)
-        WriteId(Stream(), kGfxCmd_ClearRandomWriteTargets);
-    else if (m_Device != nullptr)
-        m_Device->ClearRandomWriteTargets();
+    Forward<kGfxCmd_ClearRandomWriteTargets>();
 }
 
 bool GfxDeviceClient::HasRandomWriteTargets() const
@@ -2421,13 +1883,12 @@ bool GfxDeviceClient::HasRandomWriteTargets() const
 ComputeProgramHandle* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
     auto* cell = TavroNew<ClientComputeProgram>(kMemGfxThread);
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_CreateComputeProgram>())
     {
-        MarkNotReplayable();
-        WriteId(Stream(), kGfxCmd_CreateComputeProgram);
-        WriteAligned<ComputeProgramHandle*>(Stream(), cell);
-        WriteAligned<uint64_t>(Stream(), uint64_t(size));
+        Begin<kGfxCmd_CreateComputeProgram>();
+        WriteUnits<kGfxCmd_CreateComputeProgram>(static_cast<ComputeProgramHandle*>(cell), size);
         WriteChunked(Stream(), code, uint64_t(size));
+        Finish<kGfxCmd_CreateComputeProgram>();
     }
     else if (m_Device != nullptr)
         cell->device = m_Device->CreateComputeProgram(code, size);
@@ -2440,11 +1901,10 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle*& program)
         return;
     auto* cell = static_cast<ClientComputeProgram*>(program);
     program = nullptr;
-    if (m_Forwarding)
+    if (Writes<kGfxCmd_DestroyComputeProgram>())
     {
         // The worker frees the cell once its program is gone.
-        WriteId(Stream(), kGfxCmd_DestroyComputeProgram);
-        WriteAligned<ComputeProgramHandle*>(Stream(), cell);
+        Record<kGfxCmd_DestroyComputeProgram>(static_cast<ComputeProgramHandle*>(cell));
         return;
     }
     if (m_Device != nullptr && cell->device != nullptr)
@@ -2458,21 +1918,7 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle* progr
 {
     if (program == nullptr)
         return;
-    if (m_Forwarding)
-    {
-        ResolveComputeUnit unit = {};
-        unit.program = program;
-        unit.kernel = uint64_t(reinterpret_cast<uintptr_t>(&kernel));
-        unit.constantBuffers = uint64_t(reinterpret_cast<uintptr_t>(&constantBuffers));
-        unit.resources = uint64_t(reinterpret_cast<uintptr_t>(&resources));
-        unit.preResolved = preResolved ? 1 : 0;
-        WriteId(Stream(), kGfxCmd_ResolveComputeProgramResources);
-        WriteAligned(Stream(), unit);
-        PublishAndWait();
-    }
-    else if (m_Device != nullptr)
-        m_Device->ResolveComputeProgramResources(RealComputeProgram(program), kernel, constantBuffers,
-                                                 resources, preResolved);
+    Forward<kGfxCmd_ResolveComputeProgramResources>(program, kernel, constantBuffers, resources, preResolved);
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes,
@@ -2480,62 +1926,50 @@ void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes,
 {
     if (count <= 0 || sizes == nullptr || outBuffers == nullptr)
         return;
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_CreateComputeConstantBuffers>())
     {
-        // The caller's handles are the cells the worker fills; they stay the
-        // caller's for as long as the buffers live.
-        WriteId(Stream(), kGfxCmd_CreateComputeConstantBuffers);
-        Write<uint32_t>(Stream(), uint32_t(count));
-        for (int i = 0; i < count; ++i)
-        {
-            WriteAligned<ConstantBufferHandle*>(Stream(), &outBuffers[i]);
-            Write<int32_t>(Stream(), sizes[i]);
-        }
+        if (m_Device != nullptr)
+            m_Device->CreateComputeConstantBuffers(count, sizes, outBuffers);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->CreateComputeConstantBuffers(count, sizes, outBuffers);
+    // The caller's handles are the cells the worker fills; they stay the
+    // caller's for as long as the buffers live.
+    Begin<kGfxCmd_CreateComputeConstantBuffers>();
+    WriteUnits<kGfxCmd_CreateComputeConstantBuffers>(uint32_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        WriteAligned<ConstantBufferHandle*>(Stream(), &outBuffers[i]);
+        Write<int32_t>(Stream(), sizes[i]);
+    }
+    Finish<kGfxCmd_CreateComputeConstantBuffers>();
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
 {
     if (count <= 0 || buffers == nullptr)
         return;
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_DestroyComputeConstantBuffers>())
     {
-        WriteId(Stream(), kGfxCmd_DestroyComputeConstantBuffers);
-        Write<uint32_t>(Stream(), uint32_t(count));
-        for (int i = 0; i < count; ++i)
-            WriteAligned<ConstantBufferHandle*>(Stream(), &buffers[i]);
+        if (m_Device != nullptr)
+            m_Device->DestroyComputeConstantBuffers(count, buffers);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->DestroyComputeConstantBuffers(count, buffers);
+    Begin<kGfxCmd_DestroyComputeConstantBuffers>();
+    WriteUnits<kGfxCmd_DestroyComputeConstantBuffers>(uint32_t(count));
+    for (int i = 0; i < count; ++i)
+        WriteAligned<ConstantBufferHandle*>(Stream(), &buffers[i]);
+    Finish<kGfxCmd_DestroyComputeConstantBuffers>();
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_CreateComputeBuffer);
-        Write<uint32_t>(Stream(), uint32_t(buffer));
-        WriteAligned<uint64_t>(Stream(), uint64_t(count));
-        WriteAligned<uint64_t>(Stream(), uint64_t(stride));
-        Write<uint32_t>(Stream(), flags);
-    }
-    else if (m_Device != nullptr)
-        m_Device->CreateComputeBuffer(buffer, count, stride, flags);
+    Forward<kGfxCmd_CreateComputeBuffer>(buffer, count, stride, flags);
 }
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
 {
-    if (buffer == 0)
-        return;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DestroyComputeBuffer);
-        Write<uint32_t>(Stream(), uint32_t(buffer));
-    }
-    else if (m_Device != nullptr)
-        m_Device->DestroyComputeBuffer(buffer);
+    if (buffer != 0)
+        Forward<kGfxCmd_DestroyComputeBuffer>(buffer);
 }
 
 void GfxDeviceClient::UpdateComputeConstantBufferData(int count, ConstantBufferHandle* buffers,
@@ -2545,29 +1979,30 @@ void GfxDeviceClient::UpdateComputeConstantBufferData(int count, ConstantBufferH
 {
     if (count <= 0 || buffers == nullptr || sizes == nullptr || offsets == nullptr || bindPoints == nullptr)
         return;
-    if (m_Forwarding)
+    if (!Writes<kGfxCmd_UpdateComputeConstantBufferData>())
     {
-        WriteId(Stream(), kGfxCmd_UpdateComputeConstantBufferData);
-        Write<uint32_t>(Stream(), uint32_t(count));
-        Write<uint32_t>(Stream(), dirtyMask);
-        for (int i = 0; i < count; ++i)
-        {
-            WriteAligned<ConstantBufferHandle*>(Stream(), &buffers[i]);
-            Write<uint32_t>(Stream(), uint32_t(sizes[i]));
-            Write<uint32_t>(Stream(), uint32_t(offsets[i]));
-            Write<uint32_t>(Stream(), uint32_t(bindPoints[i]));
-        }
-        WriteAligned<uint64_t>(Stream(), uint64_t(size));
-        WriteChunked(Stream(), data, uint64_t(size));
+        if (m_Device != nullptr)
+            m_Device->UpdateComputeConstantBufferData(count, buffers, dirtyMask, size, data, sizes, offsets,
+                                                      bindPoints);
+        return;
     }
-    else if (m_Device != nullptr)
-        m_Device->UpdateComputeConstantBufferData(count, buffers, dirtyMask, size, data, sizes, offsets,
-                                                  bindPoints);
+    Begin<kGfxCmd_UpdateComputeConstantBufferData>();
+    WriteUnits<kGfxCmd_UpdateComputeConstantBufferData>(uint32_t(count), dirtyMask);
+    for (int i = 0; i < count; ++i)
+    {
+        WriteAligned<ConstantBufferHandle*>(Stream(), &buffers[i]);
+        Write<uint32_t>(Stream(), uint32_t(sizes[i]));
+        Write<uint32_t>(Stream(), uint32_t(offsets[i]));
+        Write<uint32_t>(Stream(), uint32_t(bindPoints[i]));
+    }
+    WriteAligned<uint64_t>(Stream(), uint64_t(size));
+    WriteChunked(Stream(), data, uint64_t(size));
+    Finish<kGfxCmd_UpdateComputeConstantBufferData>();
 }
 
 void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& resources)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_UpdateComputeResources>())
     {
         if (m_Device != nullptr)
             m_Device->UpdateComputeResources(resources);
@@ -2576,7 +2011,7 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& reso
     // Every value is a unit of its own. This build's bindings carry four
     // values each (textures with their dimension and sampler, buffers and
     // outputs with their counters); it has no separate samplers.
-    WriteId(Stream(), kGfxCmd_UpdateComputeResources);
+    Begin<kGfxCmd_UpdateComputeResources>();
     Write<uint32_t>(Stream(), uint32_t(resources.textureCount));
     for (int i = 0; i < resources.textureCount; ++i)
     {
@@ -2601,107 +2036,51 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& reso
             Write<int32_t>(Stream(), binding.counterOffset);
         }
     }
+    Finish<kGfxCmd_UpdateComputeResources>();
 }
 
 void GfxDeviceClient::ResetComputeProgram(ComputeProgramHandle* program)
 {
-    if (program == nullptr)
-        return;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ResetComputeProgram);
-        WriteAligned<ComputeProgramHandle*>(Stream(), program);
-    }
-    else if (m_Device != nullptr)
-        m_Device->ResetComputeProgram(RealComputeProgram(program));
+    if (program != nullptr)
+        Forward<kGfxCmd_ResetComputeProgram>(program);
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, int x, int y, int z)
 {
-    if (program == nullptr)
-        return;
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DispatchComputeProgram);
-        WriteAligned<ComputeProgramHandle*>(Stream(), program);
-        Write<uint32_t>(Stream(), uint32_t(x));
-        Write<uint32_t>(Stream(), uint32_t(y));
-        Write<uint32_t>(Stream(), uint32_t(z));
-    }
-    else if (m_Device != nullptr)
-        m_Device->DispatchComputeProgram(RealComputeProgram(program), x, y, z);
+    if (program != nullptr)
+        Forward<kGfxCmd_DispatchComputeProgram>(program, x, y, z);
 }
 
 void GfxDeviceClient::DrawProcedural(GfxPrimitiveType type, int vertexCount, int instanceCount)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DrawProcedural);
-        Write<uint32_t>(Stream(), uint32_t(type));
-        Write<int32_t>(Stream(), vertexCount);
-        Write<int32_t>(Stream(), instanceCount);
-    }
-    else if (m_Device != nullptr)
-        m_Device->DrawProcedural(type, vertexCount, instanceCount);
+    Forward<kGfxCmd_DrawProcedural>(type, vertexCount, instanceCount);
 }
 
 void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType type, ComputeBufferID argsBuffer,
                                              uint32_t argsOffset)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_DrawProceduralIndirect);
-        Write<uint32_t>(Stream(), uint32_t(type));
-        Write<uint32_t>(Stream(), uint32_t(argsBuffer));
-        Write<uint32_t>(Stream(), argsOffset);
-    }
-    else if (m_Device != nullptr)
-        m_Device->DrawProceduralIndirect(type, argsBuffer, argsOffset);
+    Forward<kGfxCmd_DrawProceduralIndirect>(type, argsBuffer, argsOffset);
 }
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetStereoTarget);
-        Write<int32_t>(Stream(), eye);
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetStereoTarget(eye);
+    Forward<kGfxCmd_SetStereoTarget>(eye);
 }
 
 // Profile values are whole addresses: they travel as aligned 64-bit units.
 void GfxDeviceClient::BeginProfileEvent(uintptr_t value)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_BeginProfileEvent);
-        WriteAligned<uint64_t>(Stream(), uint64_t(value));
-    }
-    else if (m_Device != nullptr)
-        m_Device->BeginProfileEvent(value);
+    Forward<kGfxCmd_BeginProfileEvent>(value);
 }
 
 void GfxDeviceClient::EndProfileEvent(uintptr_t value)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_EndProfileEvent);
-        WriteAligned<uint64_t>(Stream(), uint64_t(value));
-    }
-    else if (m_Device != nullptr)
-        m_Device->EndProfileEvent(value);
+    Forward<kGfxCmd_EndProfileEvent>(value);
 }
 
 void GfxDeviceClient::ProfileControl(uintptr_t value)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ProfileControl);
-        WriteAligned<uint64_t>(Stream(), uint64_t(value));
-    }
-    else if (m_Device != nullptr)
-        m_Device->ProfileControl(value);
+    Forward<kGfxCmd_ProfileControl>(value);
 }
 
 bool GfxDeviceClient::IsTimerQuerySupported() const
@@ -2711,46 +2090,22 @@ bool GfxDeviceClient::IsTimerQuerySupported() const
 
 void GfxDeviceClient::SetActiveDisplay(int display)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_SetActiveDisplay);
-        Write<int32_t>(Stream(), display);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->SetActiveDisplay(display);
+    Forward<kGfxCmd_SetActiveDisplay>(display);
 }
 
 void GfxDeviceClient::ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB)
 {
-    if (m_Forwarding)
-    {
-        WriteId(Stream(), kGfxCmd_ProcessAsyncUploads);
-        Write<int32_t>(Stream(), timeSliceMs);
-        Write<int32_t>(Stream(), bufferSizeMB);
-        Publish();
-    }
-    else if (m_Device != nullptr)
-        m_Device->ProcessAsyncUploads(timeSliceMs, bufferSizeMB);
+    Forward<kGfxCmd_ProcessAsyncUploads>(timeSliceMs, bufferSizeMB);
 }
 
 bool GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadRequest* request, int seenCompletions,
                                          int bufferSizeMB)
 {
-    if (!m_Forwarding)
+    if (!Writes<kGfxCmd_WaitForAsyncUpload>())
         return m_Device != nullptr && m_Device->WaitForAsyncUpload(request, seenCompletions, bufferSizeMB);
     if (request == nullptr)
         return false;
-    WriteId(Stream(), kGfxCmd_WaitForAsyncUpload);
-    Write<uint32_t>(Stream(), uint32_t(seenCompletions));
-    struct
-    {
-        uint64_t request;
-        uint64_t bufferSizeMB;
-    } unit = {uint64_t(reinterpret_cast<uintptr_t>(request)), uint64_t(bufferSizeMB)};
-    WriteAligned(Stream(), unit);
-    Write<uint32_t>(Stream(), 0);
-    PublishAndWait();
+    Record<kGfxCmd_WaitForAsyncUpload>(seenCompletions, request, bufferSizeMB);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/foundation/threads/CommandStreamBuffer.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
+#include "runtime/gfxdevice/threaded/GfxCommands.h"
 #include "runtime/gfxdevice/threaded/ThreadedResources.h"
 
 class GfxDeviceWorker;
@@ -315,6 +316,21 @@ private:
     void MarkNotReplayable() { m_CurrentLevel->notReplayable = true; }
     // Runs the real device's operation with the calling thread owning it.
     template <class F> auto WithOwnership(F&& call);
+    // A command as its row of GfxCommands.inc says: whether the client writes
+    // it now (its written column), its id (and the mark of a list it spoils),
+    // its row's units from the values given for them, in order, and what
+    // follows it (its writer column); all of it at once; and the record of
+    // the command or, when it is not written, the real device's operation of
+    // its name with the arguments translated as the worker translates them.
+    template <GfxCommand Id> bool Writes() const;
+    template <GfxCommand Id> void Begin();
+    template <GfxCommand Id, class... Values> void WriteUnits(const Values&... values);
+    template <GfxCommand Id> void Finish();
+    template <GfxCommand Id, class... Values> void Record(const Values&... values);
+    template <GfxCommand Id, class... Arguments> void Forward(Arguments&&... arguments);
+    // A name command: the object, the length of the text with its zero byte,
+    // then the text.
+    template <GfxCommand Id, class Object> void WriteName(Object object, const char* name);
     void ApplyBaseSetProjection(const Matrix4x4f& matrix);
     RenderSurface* RealSurface(RenderSurface* surface) const;
     void PrecreateStates();

@@ -13,7 +13,7 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
-#include "runtime/gfxdevice/threaded/ThreadedCommandUnits.h"
+#include "runtime/gfxdevice/threaded/GfxCommandForms.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
 #include "runtime/gfxdevice/threaded/ThreadedDynamicVBO.h"
 #include "runtime/gfxdevice/threaded/ThreadedResources.h"
@@ -27,14 +27,30 @@ namespace
 {
 std::atomic<int> g_LastCommand{0};
 
-template <class State> const State* RealState(const void* record)
-{
-    return record != nullptr ? static_cast<const State*>(record) : nullptr;
-}
-
 RenderSurface* Real(RenderSurface* client)
 {
     return client != nullptr ? AsClientSurface(client)->device : nullptr;
+}
+
+// The client record's description goes to the real record first; a surface
+// the platform cannot make is marked on both.
+template <class Create> void CreatePlatformSurface(RenderSurface* client, Create&& create)
+{
+    RenderSurface* real = Real(client);
+    if (real == nullptr)
+        return;
+    std::memcpy(static_cast<void*>(real), client, sizeof(RenderSurfaceBase));
+    if (!create(real))
+    {
+        real->flags |= kSurfaceCreateFailed;
+        client->flags |= kSurfaceCreateFailed;
+    }
+}
+
+// A name of count bytes with its zero byte, where it lies.
+const char* TakeText(CommandStreamBuffer& stream, uint32_t count)
+{
+    return static_cast<const char*>(gfxstream::Take(stream, count, false));
 }
 } // namespace
 
@@ -42,21 +58,13 @@ bool IsHandledGfxCommand(uint32_t id)
 {
     switch (id)
     {
-    case 10002:
-    case 10071:
-    case 10092:
-    case 10148:
-    case 10154:
-    case 10155:
-        return false;
+#define GFX_COMMAND(name, number, ...) case number:
+#include "runtime/gfxdevice/threaded/GfxCommands.inc"
+#undef GFX_COMMAND
+        return true;
     default:
-        break;
+        return false;
     }
-    if (id >= 10107 && id <= 10112)
-        return false;
-    if (id >= 10118 && id <= 10126)
-        return false;
-    return id >= kGfxCmd_First && id <= kGfxCmd_Last;
 }
 
 GfxDeviceWorker::GfxDeviceWorker(int levels, CommandStreamBuffer* mainStream)
@@ -277,6 +285,42 @@ template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* 
 }
 } // namespace
 
+// The worker's side of a row of GfxCommands.inc: what it does after a command,
+// a command handed to the device operation of its name, and a command it
+// handles itself with the values of the row's units.
+template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceWorker::End(CommandStreamBuffer& stream)
+{
+    using Form = CommandForm<Id>;
+    if constexpr (Form::kReader == Reader::Frees)
+        stream.PublishReadPosition();
+    if constexpr (Form::kWriter == Writer::Waits)
+    {
+        // A caller that waits only reads what it waits for after the signal;
+        // the commands of a list it did not wait for.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_Depth == 0)
+            m_Acknowledged.Signal();
+    }
+}
+
+template <GfxCommand Id> [[gnu::always_inline]] inline bool GfxDeviceWorker::Call(CommandStreamBuffer& stream)
+{
+    using Form = CommandForm<Id>;
+    static_assert(!Form::Units::kMore, "the device gets the row's values and nothing else");
+    Form::Units::Take(stream, [this](auto&&... values)
+                      { (m_Device->*Form::kOperation)(std::forward<decltype(values)>(values)...); });
+    End<Id>(stream);
+    return true;
+}
+
+template <GfxCommand Id, class Handler>
+[[gnu::always_inline]] inline bool GfxDeviceWorker::Handle(CommandStreamBuffer& stream, Handler&& handler)
+{
+    CommandForm<Id>::Units::Take(stream, handler);
+    End<Id>(stream);
+    return true;
+}
+
 // The commands every draw sends, on the render thread's path to the device
 // with nothing the direct device does not also pay but the reads and the look
 // at the last draw: each unit is used where it lies in the stream (it stays
@@ -289,9 +333,17 @@ template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* 
 {
     switch (GfxCommand(id))
     {
-    case kGfxCmd_SetWorldMatrix:
-        m_Device->SetWorldMatrix(*static_cast<const Matrix4x4f*>(Take(stream, sizeof(Matrix4x4f), false)));
-        return true;
+#define GFX_COMMAND(name, number, written, writer, reader, lists, decoder, ...) GFX_DRAW_CASE_##decoder(name)
+#define GFX_DRAW_CASE_Calls(name)
+#define GFX_DRAW_CASE_Draws(name)                                                                            \
+    case kGfxCmd_##name:                                                                                     \
+        return Call<kGfxCmd_##name>(stream);
+#define GFX_DRAW_CASE_Own(name)
+#include "runtime/gfxdevice/threaded/GfxCommands.inc"
+#undef GFX_COMMAND
+#undef GFX_DRAW_CASE_Calls
+#undef GFX_DRAW_CASE_Draws
+#undef GFX_DRAW_CASE_Own
     case kGfxCmd_SetShaders:
     {
         const auto* unit = static_cast<const DrawStages*>(Take(stream, sizeof(DrawStages), true));
@@ -306,6 +358,7 @@ template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* 
             m_ThreadableDevice->SetShaders(unit->programs, unit->parameters, values);
         else
             m_Device->SetShadersMainThread(unit->programs, unit->parameters);
+        End<kGfxCmd_SetShaders>(stream);
         return true;
     }
     case kGfxCmd_DrawBuffers:
@@ -333,7 +386,7 @@ template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* 
                                   unit->channelMask);
             m_DrawRepeatable = RememberDraw(*unit, streams, count, ranges);
         }
-        stream.PublishReadPosition();
+        End<kGfxCmd_DrawBuffers>(stream);
         return true;
     }
     default:
@@ -387,1036 +440,567 @@ bool GfxDeviceWorker::RememberDraw(const DrawBuffersUnit& unit, const VertexStre
 }
 
 // Any other command, its id already read; false for an id without a handler
-// here.
+// here. Every command of the table has its case (a row without one does not
+// compile): those of the rows whose decoder is Calls are made from them.
 bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
 {
     GfxDevice& device = *m_Device;
     switch (GfxCommand(id))
     {
-    case kGfxCmd_InvalidateState:
-        device.InvalidateState();
-        return true;
-    case kGfxCmd_SetDeviceIntegerSetting:
-        device.SetDeviceIntegerSetting(Read<int32_t>(stream));
-        return true;
-    case kGfxCmd_Clear:
-    {
-        ClearUnit unit = Read<ClearUnit>(stream);
-        device.Clear(unit.flags, unit.color, unit.depth, unit.stencil);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_SetUserFrontFaceFlip:
-        device.SetUserFrontFaceFlip(Read<uint32_t>(stream) != 0);
-        return true;
-    case kGfxCmd_SetCullModeOverride:
-        device.SetCullModeOverride(Read<int32_t>(stream));
-        return true;
-    case kGfxCmd_SetInvertProjection:
-        device.SetInvertProjection(Read<uint32_t>(stream) != 0);
-        return true;
-    case kGfxCmd_BlendBarrier:
-        device.BlendBarrier();
-        return true;
-    case kGfxCmd_CreateBlendState:
-    {
-        auto* record = ReadAligned<ClientBlendState*>(stream);
-        record->device = device.CreateBlendState(record->sourceState);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_CreateDepthState:
-    {
-        auto* record = ReadAligned<ClientDepthState*>(stream);
-        record->device = device.CreateDepthState(record->sourceState);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_CreateStencilState:
-    {
-        auto* record = ReadAligned<ClientStencilState*>(stream);
-        record->device = device.CreateStencilState(record->sourceState);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_CreateRasterState:
-    {
-        auto* record = ReadAligned<ClientRasterState*>(stream);
-        record->device = device.CreateRasterState(record->sourceState);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_SetBlendState:
-    {
-        auto* record = ReadAligned<const ClientBlendState*>(stream);
-        device.SetBlendState(record != nullptr ? record->device : nullptr);
-        return true;
-    }
-    case kGfxCmd_SetDepthState:
-    {
-        auto* record = ReadAligned<const ClientDepthState*>(stream);
-        device.SetDepthState(record != nullptr ? record->device : nullptr);
-        return true;
-    }
-    case kGfxCmd_SetStencilState:
-    {
-        auto* record = ReadAligned<const ClientStencilState*>(stream);
-        int32_t reference = Read<int32_t>(stream);
-        device.SetStencilState(record != nullptr ? record->device : nullptr, reference);
-        return true;
-    }
-    case kGfxCmd_SetRasterState:
-    {
-        auto* record = ReadAligned<const ClientRasterState*>(stream);
-        device.SetRasterState(record != nullptr ? record->device : nullptr);
-        return true;
-    }
-    case kGfxCmd_SetSRGBWrite:
-        device.SetSRGBWrite(Read<uint32_t>(stream) != 0);
-        return true;
-    case kGfxCmd_SetViewMatrix:
-        device.SetViewMatrix(Read<Matrix4x4f>(stream));
-        return true;
-    case kGfxCmd_SetProjectionMatrix:
-        device.SetProjectionMatrix(Read<Matrix4x4f>(stream));
-        return true;
-    case kGfxCmd_SetLODFade:
-        device.SetLODFade(Read<float>(stream));
-        return true;
-    case kGfxCmd_SetNegativeScaleWinding:
-    {
-        const auto* unit = static_cast<const uint8_t*>(Take(stream, 4, false));
-        device.SetNegativeScaleWinding(unit[0] != 0);
-        return true;
-    }
-    case kGfxCmd_SetViewport:
-        device.SetViewport(Read<RectInt>(stream));
-        return true;
-    case kGfxCmd_SetScissorRect:
-        device.SetScissorRect(Read<RectInt>(stream));
-        return true;
-    case kGfxCmd_DisableScissor:
-        device.DisableScissor();
-        return true;
-    case kGfxCmd_SetTextures:
-    {
-        uint32_t head[2];
-        std::memcpy(head, Take(stream, 8, false), 8);
-        const auto* bindings = static_cast<const TextureBinding*>(
-            Take(stream, uint64_t(head[1]) * sizeof(TextureBinding), false));
-        device.SetTextures(ShaderStage(head[0]), int(head[1]), bindings);
-        return true;
-    }
-    case kGfxCmd_SetTextureParams:
-    {
-        TextureParamsUnit unit = Read<TextureParamsUnit>(stream);
-        device.SetTextureParams(TextureID(unit.texture), TextureDimension(unit.dimension),
-                                TextureFilterMode(unit.filter), TextureWrapMode(unit.wrap), unit.anisoLevel,
-                                unit.mipBias, unit.hasMips != 0, ColorSpace(unit.colorSpace));
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ApplyPropertySheetCopy:
-    {
-        uint64_t size = ReadAligned<uint64_t>(stream);
-        auto* block = static_cast<uint8_t*>(const_cast<void*>(Take(stream, size, false)));
-        ShaderPropertySheet sheet(kMemTempAlloc);
-        if (sheet.AssignFromSerializedBuffer(block, size_t(size)))
-            device.ApplyPropertySheetCopy(sheet);
-        return true;
-    }
-    case kGfxCmd_ApplyPropertySheetShared:
-    {
-        auto* sheet = ReadAligned<ShaderPropertySheet*>(stream);
-        device.ApplyPropertySheetShared(sheet);
-        ThreadSharedObject::Release(sheet, kMemShader);
-        return true;
-    }
-    case kGfxCmd_CreateGpuProgram:
-    {
-        CreateProgramUnit unit = ReadAligned<CreateProgramUnit>(stream);
-        dynamic_array<uint8_t> source(kMemDynamicArray);
-        source.resize_uninitialized(unit.sourceSize);
-        if (unit.sourceSize > 0)
-            std::memcpy(source.data(), unit.source, unit.sourceSize);
-        *unit.result =
-            device.CreateGpuProgram(int32_t(unit.programType), source.data(), source.size(), *unit.output);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_Acknowledged.Signal();
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_DestroySubProgramData:
-        device.DestroySubProgramData(ReadAligned<void*>(stream));
-        return true;
-    case kGfxCmd_RegisterConstantBuffer:
-    {
-        int32_t name = Read<int32_t>(stream);
-        int32_t size = Read<int32_t>(stream);
-        device.RegisterConstantBuffer(name, size);
-        return true;
-    }
-    case kGfxCmd_EndAllGeometryJobs:
-        device.EndAllGeometryJobs();
-        stream.PublishReadPosition();
-        return true;
-    case kGfxCmd_EndGeometryJob:
-        device.EndGeometryJobAt(Read<uint32_t>(stream));
-        return true;
-    case kGfxCmd_ScheduleGeometryJobs:
-    {
-        auto function = ReadAligned<GeometryJobFunc>(stream);
-        uint32_t count = Read<uint32_t>(stream);
-        auto* jobs = static_cast<GeometryJobData*>(
-            const_cast<void*>(Take(stream, uint64_t(count) * sizeof(GeometryJobData), true)));
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            jobs[i].buffers.vertexBuffer = RealVertexBuffer(jobs[i].buffers.vertexBuffer);
-            jobs[i].buffers.indexBuffer = RealIndexBuffer(jobs[i].buffers.indexBuffer);
-        }
-        device.ScheduleGeometryJobs(function, jobs, int(count));
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ScheduleDynamicVBOGeometryJobs:
-    {
-        auto function = ReadAligned<GeometryJobFunc>(stream);
-        uint32_t count = Read<uint32_t>(stream);
-        auto* jobs = static_cast<GeometryJobData*>(
-            const_cast<void*>(Take(stream, uint64_t(count) * sizeof(GeometryJobData), true)));
-        auto type = GfxPrimitiveType(Read<uint32_t>(stream));
-        // The client's handle names the chunk, which the device keeps.
-        auto chunk = ReadAligned<DynamicVBOChunkHandle>(stream);
-        chunk.vertices = nullptr;
-        chunk.indices = nullptr;
-        device.ScheduleDynamicVBOGeometryJobs(function, jobs, int(count), type, &chunk);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_BeginDynamicBatch:
-    {
-        auto unit = ReadAligned<gfxunits::BeginDynamicBatchUnit>(stream);
-        device.BeginDynamicBatch(unit.channels, int(unit.stride), ChannelMask(unit.channelMask),
-                                 unit.userData, int(int64_t(unit.maxVertices)), int(int64_t(unit.maxIndices)),
-                                 GfxPrimitiveType(unit.primitiveType));
-        return true;
-    }
-    case kGfxCmd_DynamicBatchMesh:
-    {
-        auto unit = ReadAligned<gfxunits::DynamicBatchMeshUnit>(stream);
-        Matrix4x4f matrix;
-        std::memcpy(matrix.GetPtr(), unit.matrix, sizeof(unit.matrix));
-        device.DynamicBatchMesh(matrix, unit.vertices, int(unit.firstVertex), int(unit.vertexCount),
-                                unit.indices, int(unit.indexCount), unit.flags);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_EndDynamicBatch:
-        device.EndDynamicBatch(Read<uint32_t>(stream));
-        stream.PublishReadPosition();
-        return true;
-    case kGfxCmd_AddBatchStats:
-    {
-        int32_t unit[3];
-        std::memcpy(unit, Take(stream, 12, false), 12);
-        device.AddBatchStats(unit[0], unit[1], unit[2]);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_AddDrawCallStats:
-    {
-        int32_t unit[3];
-        std::memcpy(unit, Take(stream, 12, false), 12);
-        device.AddDrawCallStats(unit[0], unit[1], unit[2]);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_AddSetPassCall:
-        device.AddSetPassCall();
-        return true;
-    case kGfxCmd_ReleaseSharedObjectLabel14:
-        ThreadSharedObject::Release(ReadAligned<ThreadSharedObject*>(stream), kMemVertexData);
-        return true;
-    case kGfxCmd_ReleaseSharedObjectLabel19:
-        ThreadSharedObject::Release(ReadAligned<ThreadSharedObject*>(stream), kMemTexture);
-        return true;
-    case kGfxCmd_ReleaseSharedObjectLabel2:
-        ThreadSharedObject::Release(ReadAligned<ThreadSharedObject*>(stream), kMemTempJobAlloc);
-        return true;
-    case kGfxCmd_CreateGPUSkinPoseBuffer:
-    {
-        auto* poses = ReadAligned<ThreadedGPUSkinPoseBuffer*>(stream);
-        poses->real = device.CreateGPUSkinPoseBuffer();
-        return true;
-    }
-    case kGfxCmd_DeleteGPUSkinPoseBuffer:
-    {
-        auto* poses = ReadAligned<ThreadedGPUSkinPoseBuffer*>(stream);
-        if (poses->real != nullptr)
-            device.DeleteGPUSkinPoseBuffer(poses->real);
-        TavroDelete(poses, kMemGfxThread);
-        return true;
-    }
-    case kGfxCmd_UpdateSkinPoseBuffer:
-    {
-        auto* poses = ReadAligned<ThreadedGPUSkinPoseBuffer*>(stream);
-        uint32_t bones = Read<uint32_t>(stream);
-        const void* matrices = ReadPayload(stream, uint64_t(bones) * sizeof(Matrix4x4f), false);
-        device.UpdateSkinPoseBuffer(poses->real, static_cast<const Matrix4x4f*>(matrices), int(bones));
-        return true;
-    }
-    case kGfxCmd_SkinOnGPU:
-    {
-        SkinOnGPUUnit unit = ReadAligned<SkinOnGPUUnit>(stream);
-        device.SkinOnGPU(unit.source, RealVertexBuffer(unit.skinBuffer),
-                         unit.poses != nullptr ? unit.poses->real : nullptr,
-                         RealVertexBuffer(unit.destination), int(unit.vertexCount), int(unit.bonesPerVertex),
-                         unit.channelMask, unit.lastThisFrame != 0);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_CreateColorSurfacePlatform:
-    case kGfxCmd_CreateDepthSurfacePlatform:
-    {
-        auto* client = ReadAligned<RenderSurface*>(stream);
-        uint32_t format = Read<uint32_t>(stream);
-        RenderSurface* real = Real(client);
-        if (real != nullptr)
-        {
-            std::memcpy(static_cast<void*>(real), client, sizeof(RenderSurfaceBase));
-            bool created = id == kGfxCmd_CreateColorSurfacePlatform
-                               ? device.CreateColorSurfacePlatform(real, RenderTextureFormat(format))
-                               : device.CreateDepthSurfacePlatform(real, DepthBufferFormat(format));
-            if (!created)
-            {
-                real->flags |= kSurfaceCreateFailed;
-                client->flags |= kSurfaceCreateFailed;
-            }
-        }
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_DestroyRenderSurfacePlatform:
-    {
-        RenderSurface* real = Real(ReadAligned<RenderSurface*>(stream));
-        if (real != nullptr)
-            device.DestroyRenderSurfacePlatform(real);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_DiscardContents:
-    {
-        RenderSurface* real = Real(ReadAligned<RenderSurface*>(stream));
-        if (real != nullptr)
-            device.DiscardContents(real);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_SetRenderTargets:
-    {
-        RenderTargetSetup setup = ReadAligned<RenderTargetSetup>(stream);
-        for (int i = 0; i < setup.colorCount && i < RenderTargetSetup::kMaxColorSurfaces; ++i)
-        {
-            RenderSurface* real = Real(setup.color[i]);
-            setup.color[i] = real != nullptr ? real : device.GetBackBufferColorSurface();
-        }
-        RenderSurface* depth = Real(setup.depth);
-        setup.depth = depth != nullptr ? depth : device.GetBackBufferDepthSurface();
-        device.SetRenderTargets(setup);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ResolveColorSurface:
-    {
-        RenderSurface* source = Real(ReadAligned<RenderSurface*>(stream));
-        RenderSurface* destination = Real(ReadAligned<RenderSurface*>(stream));
-        device.ResolveColorSurface(source, destination);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ResolveDepthIntoTexture:
-    {
-        struct
-        {
-            RenderSurface* color;
-            RenderSurface* depth;
-        } unit = ReadAligned<decltype(unit)>(stream);
-        device.ResolveDepthIntoTexture(Real(unit.color), Real(unit.depth));
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_UpdateRenderSurfaceFlags:
-    {
-        struct
-        {
-            RenderSurface* surface;
-            uint32_t setBits;
-            uint32_t keepMask;
-        } unit = ReadAligned<decltype(unit)>(stream);
-        device.UpdateRenderSurfaceFlags(Real(unit.surface), unit.setBits, unit.keepMask);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_RegisterNativeTexture:
-    {
-        struct
-        {
-            uint32_t texture;
-            uint32_t reserved;
-            uint64_t native;
-            uint32_t dimension;
-            uint8_t zero;
-            uint8_t unused[3];
-        } unit = ReadAligned<decltype(unit)>(stream);
-        device.RegisterNativeTexture(TextureID(unit.texture), intptr_t(unit.native),
-                                     TextureDimension(unit.dimension));
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_UnregisterNativeTexture:
-        device.UnregisterNativeTexture(TextureID(Read<uint32_t>(stream)));
-        stream.PublishReadPosition();
-        return true;
-    case kGfxCmd_UploadTexture2D:
-    {
-        uint32_t unit[10];
-        std::memcpy(unit, Take(stream, sizeof(unit), false), sizeof(unit));
-        const void* data = ReadPayload(stream, unit[2], (unit[7] & 1) != 0);
-        device.UploadTexture2D(TextureID(unit[0]), TextureDimension(unit[1]),
-                               static_cast<const uint8_t*>(data), int(unit[2]), int(unit[3]), int(unit[4]),
-                               TextureFormat(unit[5]), int(unit[6]), unit[7], int(unit[8]),
-                               ColorSpace(unit[9]));
-        stream.PublishReadPosition();
-        m_Scratch.clear_dealloc();
-        return true;
-    }
-    case kGfxCmd_UploadTextureSubData2D:
-    {
-        uint32_t unit[9];
-        std::memcpy(unit, Take(stream, sizeof(unit), false), sizeof(unit));
-        const void* data = ReadPayload(stream, unit[1], false);
-        device.UploadTextureSubData2D(TextureID(unit[0]), static_cast<const uint8_t*>(data), int(unit[1]),
-                                      int(unit[2]), int(unit[3]), int(unit[4]), int(unit[5]), int(unit[6]),
-                                      TextureFormat(unit[7]), ColorSpace(unit[8]));
-        stream.PublishReadPosition();
-        m_Scratch.clear_dealloc();
-        return true;
-    }
-    case kGfxCmd_UploadTextureCube:
-    {
-        uint32_t unit[8];
-        std::memcpy(unit, Take(stream, sizeof(unit), false), sizeof(unit));
-        const void* data = ReadPayload(stream, unit[1], (unit[6] & 1) != 0);
-        device.UploadTextureCube(TextureID(unit[0]), static_cast<const uint8_t*>(data), int(unit[1]),
-                                 int(unit[2]), int(unit[3]), TextureFormat(unit[4]), int(unit[5]), unit[6],
-                                 ColorSpace(unit[7]));
-        stream.PublishReadPosition();
-        m_Scratch.clear_dealloc();
-        return true;
-    }
-    case kGfxCmd_UploadTexture3D:
-    {
-        uint32_t unit[8];
-        std::memcpy(unit, Take(stream, sizeof(unit), false), sizeof(unit));
-        const void* data = ReadPayload(stream, unit[1], (unit[7] & 1) != 0);
-        device.UploadTexture3D(TextureID(unit[0]), static_cast<const uint8_t*>(data), int(unit[1]),
-                               int(unit[2]), int(unit[3]), int(unit[4]), TextureFormat(unit[5]), int(unit[6]),
-                               unit[7]);
-        stream.PublishReadPosition();
-        m_Scratch.clear_dealloc();
-        return true;
-    }
-    case kGfxCmd_DeleteTexture:
-        device.DeleteTexture(TextureID(Read<uint32_t>(stream)));
-        stream.PublishReadPosition();
-        return true;
-    case kGfxCmd_CreateSparseTexture:
-    {
-        SparseTextureUnit unit = ReadAligned<SparseTextureUnit>(stream);
-        *unit.result = device.CreateSparseTexture(TextureID(unit.texture), int(unit.width), int(unit.height),
-                                                  TextureFormat(unit.format), int(unit.mipCount),
-                                                  ColorSpace(unit.colorSpace));
-        stream.PublishReadPosition();
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    }
-    case kGfxCmd_UploadSparseTextureTile:
-    {
-        uint32_t unit[6];
-        std::memcpy(unit, Take(stream, sizeof(unit), false), sizeof(unit));
-        const void* data = unit[4] > 0 ? ReadPayload(stream, unit[4], false) : nullptr;
-        device.UploadSparseTextureTile(TextureID(unit[0]), int(unit[1]), int(unit[2]), int(unit[3]),
-                                       static_cast<const uint8_t*>(data), int(unit[4]), int(unit[5]));
-        stream.PublishReadPosition();
-        m_Scratch.clear_dealloc();
-        return true;
-    }
-    case kGfxCmd_BeginFrame:
-        device.BeginFrame();
-        return true;
-    case kGfxCmd_EndFrame:
-        device.EndFrame();
-        return true;
-    case kGfxCmd_PresentFrame:
-    {
-        PresentUnit unit = Read<PresentUnit>(stream);
-        if (unit.hasRecord != 0)
-            device.PresentFrameOnSurface(Real(ReadAligned<RenderSurface*>(stream)));
-        else
-            device.PresentFrame();
-        if (unit.signalWhenPresented != 0 && m_Depth == 0)
-            m_Presented.Signal();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_LastPresented.store(int(unit.presentNumber), std::memory_order_seq_cst);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_FinishRendering:
-        device.FinishRendering();
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    case kGfxCmd_InsertCPUFence:
-        stream.PublishReadPosition();
-        m_Fences.fetch_add(1, std::memory_order_seq_cst);
-        m_Fenced.Signal();
-        return true;
-    case kGfxCmd_ImmediateVertex:
-    case kGfxCmd_ImmediateNormal:
-    case kGfxCmd_ImmediateTexCoordAll:
-    {
-        float unit[3];
-        std::memcpy(unit, Take(stream, 12, false), 12);
-        if (id == kGfxCmd_ImmediateVertex)
-            device.ImmediateVertex(unit[0], unit[1], unit[2]);
-        else if (id == kGfxCmd_ImmediateNormal)
-            device.ImmediateNormal(unit[0], unit[1], unit[2]);
-        else
-            device.ImmediateTexCoordAll(unit[0], unit[1], unit[2]);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ImmediateColor:
-    {
-        float unit[4];
-        std::memcpy(unit, Take(stream, 16, false), 16);
-        device.ImmediateColor(unit[0], unit[1], unit[2], unit[3]);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ImmediateTexCoord:
-    {
-        struct
-        {
-            uint32_t unit;
-            float x, y, z;
-        } values = Read<decltype(values)>(stream);
-        device.ImmediateTexCoord(int(values.unit), values.x, values.y, values.z);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_ImmediateBegin:
-    {
-        uint32_t head[2];
-        std::memcpy(head, Take(stream, 8, false), 8);
-        VertexChannelsInfo channels;
-        if (head[1] != 0)
-            channels = Read<VertexChannelsInfo>(stream);
-        device.ImmediateBegin(GfxPrimitiveType(head[0]), head[1] != 0 ? &channels : nullptr);
-        return true;
-    }
-    case kGfxCmd_ImmediateEnd:
-        device.ImmediateEnd();
-        stream.PublishReadPosition();
-        return true;
-    case kGfxCmd_CaptureScreenshot:
-    {
-        struct
-        {
-            int32_t left, bottom, width, height;
-            uint8_t* destination;
-            bool* result;
-        } unit = ReadAligned<decltype(unit)>(stream);
-        *unit.result =
-            device.CaptureScreenshot(unit.left, unit.bottom, unit.width, unit.height, unit.destination);
-        stream.PublishReadPosition();
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    }
-    case kGfxCmd_ReadbackImage:
-    {
-        struct
-        {
-            ImageReference* image;
-            int32_t left, bottom, width, height, destX, destY;
-            bool* result;
-        } unit = ReadAligned<decltype(unit)>(stream);
-        *unit.result = device.ReadbackImage(*unit.image, unit.left, unit.bottom, unit.width, unit.height,
-                                            unit.destX, unit.destY);
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    }
-    case kGfxCmd_GrabIntoRenderTexture:
-    {
-        struct
-        {
-            RenderSurface* color;
-            RenderSurface* depth;
-            int32_t x, y, width, height;
-        } unit = ReadAligned<decltype(unit)>(stream);
-        device.GrabIntoRenderTexture(Real(unit.color), Real(unit.depth), unit.x, unit.y, unit.width,
-                                     unit.height);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_SetBackBufferSize:
-        device.SetBackBufferSize(ReadAligned<intptr_t>(stream));
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    case kGfxCmd_ResetFrameStats:
-        device.ResetFrameStats();
-        return true;
-    case kGfxCmd_BeginStatsTiming:
-        device.BeginStatsTiming();
-        return true;
-    case kGfxCmd_EndStatsTiming:
-        device.EndStatsTiming();
-        return true;
-    case kGfxCmd_SaveStats:
-        device.SaveStats();
-        return true;
-    case kGfxCmd_RestoreStats:
-        device.RestoreStats();
-        return true;
-    case kGfxCmd_EndStatsFrame:
-    {
-        AutoLock lock(m_StatisticsLock);
-        device.GetFrameStats().CopyCountersTo(m_Statistics);
-        return true;
-    }
-    case kGfxCmd_SetDepthBias:
-    {
-        float bias = Read<float>(stream);
-        float slope = Read<float>(stream);
-        device.SetDepthBias(bias, slope);
-        return true;
-    }
-    case kGfxCmd_SetWireframe:
-        device.SetWireframe(Read<uint32_t>(stream) != 0);
-        return true;
-    case kGfxCmd_Quit:
-        m_Quit = true;
-        m_Acknowledged.Signal();
-        return true;
-    case kGfxCmd_CreateIndexBuffer:
-    {
-        ThreadedBuffer* buffer = AsThreadedBuffer(ReadAligned<GfxBuffer*>(stream));
-        buffer->real = device.CreateIndexBuffer();
-        return true;
-    }
-    case kGfxCmd_CreateVertexBuffer:
-    {
-        ThreadedBuffer* buffer = AsThreadedBuffer(ReadAligned<GfxBuffer*>(stream));
-        buffer->real = device.CreateVertexBuffer();
-        return true;
-    }
-    case kGfxCmd_DeleteBuffer:
-    {
-        GfxBuffer* buffer = ReadAligned<GfxBuffer*>(stream);
-        device.DeleteBuffer(RealBuffer(buffer));
-        DestroyThreadedBuffer(buffer);
-        return true;
-    }
-    case kGfxCmd_UpdateBuffer:
-    {
-        UpdateBufferUnit unit = ReadAligned<UpdateBufferUnit>(stream);
-        const void* data =
-            unit.hasData != 0 ? ReadPayload(stream, unit.size, (unit.flags & 1) != 0) : nullptr;
-        device.UpdateBuffer(RealBuffer(unit.buffer), int(unit.usage), int(unit.mode), size_t(unit.size),
-                            data);
-        return true;
-    }
-    case kGfxCmd_EndBufferWrite:
-    {
-        EndBufferWriteUnit unit = ReadAligned<EndBufferWriteUnit>(stream);
-        const void* data = ReadPayload(stream, unit.bytesWritten, false);
-        GfxBuffer* real = RealBuffer(unit.buffer);
-        const uint64_t size = real != nullptr ? uint64_t(uint32_t(real->GetSize())) : 0;
-        const uint64_t end = unit.offset + unit.bytesWritten;
-        if (real == nullptr || end < unit.offset || end > size || unit.offset > size ||
-            unit.bytesWritten > size)
-        {
-            ErrorString("Illegal offset/size in BeginBufferWrite()");
-            return true;
-        }
-        void* mapped = device.BeginBufferWrite(real, size_t(unit.offset), size_t(unit.bytesWritten));
-        if (mapped != nullptr)
-        {
-            std::memcpy(mapped, data, size_t(unit.bytesWritten));
-            device.EndBufferWrite(real, size_t(unit.bytesWritten));
-        }
-        return true;
-    }
-    case kGfxCmd_GetVertexDeclaration:
-    {
-        auto* entry = ReadAligned<ThreadedVertexDeclaration*>(stream);
-        VertexChannelsLayout layout = Read<VertexChannelsLayout>(stream);
-        entry->real = device.GetVertexDeclaration(layout);
-        return true;
-    }
-    case kGfxCmd_DynamicVBOReleaseChunk:
-        ThreadedDynamicVBO::ExecuteReleaseChunk(device, stream);
-        return true;
-    case kGfxCmd_DynamicVBODrawChunk:
-        ThreadedDynamicVBO::ExecuteDrawChunk(device, stream);
-        return true;
-    case kGfxCmd_DynamicVBOFrameEnd:
-        device.DynamicVBOFrameEnd(uint16_t(Read<uint32_t>(stream)));
-        stream.PublishReadPosition();
-        return true;
-    case kGfxCmd_CallDisplayList:
-    {
-        auto* list = ReadAligned<ThreadedDisplayList*>(stream);
-        list->ReadPatchValues(stream);
-        // A call recorded inside a list may replay many times: its reference
-        // stays with the outer list, and the replay takes one of its own for
-        // the release at the inner list's end.
-        if (m_Depth > 0)
-            list->AddRef();
-        if (m_Depth >= m_Levels)
-        {
-            ThreadSharedObject::Release(list, kMemGfxDevice);
-            return true;
-        }
-        PushDisplayList(list);
-        return true;
-    }
-    case kGfxCmd_DisplayListEnd:
-        if (m_Depth > 0)
-            PopDisplayList();
-        return true;
-    case kGfxCmd_AllocRenderSurface:
-    {
-        auto* client = ReadAligned<RenderSurface*>(stream);
-        const auto* unit = static_cast<const uint8_t*>(Take(stream, 4, false));
-        AsClientSurface(client)->device = device.AllocRenderSurface(unit[0] != 0);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_CopyRenderSurfaceRecord:
-    {
-        RenderSurface* destination = Real(ReadAligned<RenderSurface*>(stream));
-        RenderSurface* source = Real(ReadAligned<RenderSurface*>(stream));
-        if (destination != nullptr && source != nullptr)
-            device.CopyRenderSurfaceRecord(destination, source);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_DeallocRenderSurface:
-    {
-        auto* client = ReadAligned<RenderSurface*>(stream);
-        if (Real(client) != nullptr)
-            device.DeallocRenderSurface(Real(client));
-        TAVRO_FREE(kMemGfxDevice, client);
-        stream.PublishReadPosition();
-        return true;
-    }
-    case kGfxCmd_AcquireThreadOwnership:
-        device.AcquireThreadOwnership();
-        SetRealGfxDeviceThread();
-        m_Acknowledged.Signal();
-        m_OwnsDevice = true;
-        return true;
-    case kGfxCmd_ReleaseThreadOwnership:
-        device.ReleaseThreadOwnership();
-        m_Acknowledged.Signal();
-        m_OwnsDevice = false;
-        return true;
-    case kGfxCmd_IssuePluginEvent:
-        device.IssuePluginEvent(Read<int32_t>(stream));
-        return true;
-    case kGfxCmd_IssuePluginEventCallback:
-    {
-        auto callback = ReadAligned<GfxPluginRenderEventFunction>(stream);
-        device.IssuePluginEventCallback(callback, Read<int32_t>(stream));
-        return true;
-    }
-    case kGfxCmd_SetRandomWriteTargetTexture:
-    {
-        int32_t index = Read<int32_t>(stream);
-        device.SetRandomWriteTargetTexture(index, TextureID(Read<uint32_t>(stream)));
-        return true;
-    }
-    case kGfxCmd_SetRandomWriteTargetBuffer:
-    {
-        int32_t index = Read<int32_t>(stream);
-        device.SetRandomWriteTargetBuffer(index, ComputeBufferID(Read<uint32_t>(stream)));
-        return true;
-    }
-    case kGfxCmd_ClearRandomWriteTargets:
-        device.ClearRandomWriteTargets();
-        return true;
-    case kGfxCmd_SetComputeBufferData:
-    {
-        auto buffer = ComputeBufferID(Read<uint32_t>(stream));
-        auto size = ReadAligned<uint64_t>(stream);
-        m_Scratch.resize_uninitialized(size);
-        ReadChunked(stream, m_Scratch.data(), size);
-        device.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
-        return true;
-    }
-    case kGfxCmd_GetComputeBufferData:
-    {
-        auto buffer = ComputeBufferID(Read<uint32_t>(stream));
-        auto size = ReadAligned<uint64_t>(stream);
-        void* destination = ReadAligned<void*>(stream);
-        device.GetComputeBufferData(buffer, destination, size_t(size));
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        stream.PublishReadPosition();
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    }
-    case kGfxCmd_CopyComputeBufferCount:
-    {
-        auto source = ComputeBufferID(Read<uint32_t>(stream));
-        auto destination = ComputeBufferID(Read<uint32_t>(stream));
-        device.CopyComputeBufferCount(source, destination, Read<uint32_t>(stream));
-        return true;
-    }
-    case kGfxCmd_CreateComputeProgram:
-    {
-        auto* cell = static_cast<ClientComputeProgram*>(ReadAligned<ComputeProgramHandle*>(stream));
-        auto size = ReadAligned<uint64_t>(stream);
-        m_Scratch.resize_uninitialized(size);
-        ReadChunked(stream, m_Scratch.data(), size);
-        cell->device = device.CreateComputeProgram(m_Scratch.data(), size_t(size));
-        return true;
-    }
-    case kGfxCmd_DestroyComputeProgram:
-    {
-        auto* cell = static_cast<ClientComputeProgram*>(ReadAligned<ComputeProgramHandle*>(stream));
-        if (cell->device != nullptr)
-            device.DestroyComputeProgram(cell->device);
-        TavroDelete(cell, kMemGfxThread);
-        return true;
-    }
-    case kGfxCmd_ResolveComputeProgramResources:
-    {
-        struct
-        {
-            ComputeProgramHandle* program;
-            uint64_t kernel;
-            uint64_t constantBuffers;
-            uint64_t resources;
-            uint8_t preResolved;
-            uint8_t unused[7];
-        } unit = ReadAligned<decltype(unit)>(stream);
-        device.ResolveComputeProgramResources(
-            RealComputeProgram(unit.program), *reinterpret_cast<ComputeKernel*>(uintptr_t(unit.kernel)),
-            *reinterpret_cast<ComputeConstantBufferList*>(uintptr_t(unit.constantBuffers)),
-            *reinterpret_cast<ComputeResourceList*>(uintptr_t(unit.resources)), unit.preResolved != 0);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        stream.PublishReadPosition();
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    }
-    case kGfxCmd_CreateComputeConstantBuffers:
-    {
-        uint32_t count = Read<uint32_t>(stream);
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            auto* cell = ReadAligned<ConstantBufferHandle*>(stream);
-            int32_t size = Read<int32_t>(stream);
-            device.CreateComputeConstantBuffers(1, &size, cell);
-        }
-        return true;
-    }
-    case kGfxCmd_DestroyComputeConstantBuffers:
-    {
-        uint32_t count = Read<uint32_t>(stream);
-        for (uint32_t i = 0; i < count; ++i)
-            device.DestroyComputeConstantBuffers(1, ReadAligned<ConstantBufferHandle*>(stream));
-        return true;
-    }
-    case kGfxCmd_CreateComputeBuffer:
-    {
-        auto buffer = ComputeBufferID(Read<uint32_t>(stream));
-        auto count = ReadAligned<uint64_t>(stream);
-        auto stride = ReadAligned<uint64_t>(stream);
-        device.CreateComputeBuffer(buffer, size_t(count), size_t(stride), Read<uint32_t>(stream));
-        return true;
-    }
-    case kGfxCmd_DestroyComputeBuffer:
-        device.DestroyComputeBuffer(ComputeBufferID(Read<uint32_t>(stream)));
-        return true;
-    case kGfxCmd_UpdateComputeConstantBufferData:
-    {
-        uint32_t count = Read<uint32_t>(stream);
-        uint32_t dirtyMask = Read<uint32_t>(stream);
-        // The handles as the caller's cells hold them now (the worker filled
-        // them when it made the buffers).
-        dynamic_array<ConstantBufferHandle> handles(kMemTempAlloc);
-        dynamic_array<int> fields(kMemTempAlloc);
-        handles.resize_uninitialized(count);
-        fields.resize_uninitialized(size_t(count) * 3);
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            handles[i] = *ReadAligned<ConstantBufferHandle*>(stream);
-            for (int field = 0; field < 3; ++field)
-                fields[size_t(field) * count + i] = int(Read<uint32_t>(stream));
-        }
-        auto size = ReadAligned<uint64_t>(stream);
-        m_Scratch.resize_uninitialized(size);
-        ReadChunked(stream, m_Scratch.data(), size);
-        device.UpdateComputeConstantBufferData(int(count), handles.data(), dirtyMask, size_t(size),
-                                               m_Scratch.data(), fields.data(), fields.data() + count,
-                                               fields.data() + 2 * size_t(count));
-        return true;
-    }
-    case kGfxCmd_ResetComputeProgram:
-        device.ResetComputeProgram(RealComputeProgram(ReadAligned<ComputeProgramHandle*>(stream)));
-        return true;
-    case kGfxCmd_UpdateComputeResources:
-    {
-        dynamic_array<ComputeTextureBinding> textures(kMemTempAlloc);
-        textures.resize_uninitialized(Read<uint32_t>(stream));
-        for (ComputeTextureBinding& texture : textures)
-        {
-            texture.texture = TextureID(Read<uint32_t>(stream));
-            texture.unit = Read<int32_t>(stream);
-            texture.dimension = Read<int32_t>(stream);
-            texture.samplerKind = Read<int32_t>(stream);
-        }
-        Read<uint32_t>(stream); // no separate samplers
-        dynamic_array<ComputeBufferBinding> lists[2] = {dynamic_array<ComputeBufferBinding>(kMemTempAlloc),
-                                                        dynamic_array<ComputeBufferBinding>(kMemTempAlloc)};
-        for (dynamic_array<ComputeBufferBinding>& list : lists)
-        {
-            list.resize_uninitialized(Read<uint32_t>(stream));
-            for (ComputeBufferBinding& binding : list)
-            {
-                binding.resource = Read<int32_t>(stream);
-                binding.binding = Read<uint32_t>(stream);
-                binding.counterBinding = Read<int32_t>(stream);
-                binding.counterOffset = Read<int32_t>(stream);
-            }
-        }
-        ComputeResourceBindings bindings;
-        bindings.textures = textures.data();
-        bindings.textureCount = int(textures.size());
-        bindings.buffers = lists[0].data();
-        bindings.bufferCount = int(lists[0].size());
-        bindings.outputs = lists[1].data();
-        bindings.outputCount = int(lists[1].size());
-        device.UpdateComputeResources(bindings);
-        return true;
-    }
-    case kGfxCmd_DispatchComputeProgram:
-    {
-        ComputeProgramHandle* program = RealComputeProgram(ReadAligned<ComputeProgramHandle*>(stream));
-        uint32_t x = Read<uint32_t>(stream);
-        uint32_t y = Read<uint32_t>(stream);
-        uint32_t z = Read<uint32_t>(stream);
-        device.DispatchComputeProgram(program, int(x), int(y), int(z));
-        return true;
-    }
-    case kGfxCmd_DrawProcedural:
-    {
-        uint32_t type = Read<uint32_t>(stream);
-        int32_t vertices = Read<int32_t>(stream);
-        device.DrawProcedural(GfxPrimitiveType(type), vertices, Read<int32_t>(stream));
-        return true;
-    }
-    case kGfxCmd_DrawProceduralIndirect:
-    {
-        uint32_t type = Read<uint32_t>(stream);
-        uint32_t buffer = Read<uint32_t>(stream);
-        device.DrawProceduralIndirect(GfxPrimitiveType(type), ComputeBufferID(buffer),
-                                      Read<uint32_t>(stream));
-        return true;
-    }
-    case kGfxCmd_DestroyGpuProgram:
-        device.DestroyGpuProgram(ReadAligned<GpuProgram*>(stream));
-        return true;
-    case kGfxCmd_SetStereoTarget:
-        device.SetStereoTarget(Read<int32_t>(stream));
-        return true;
-    case kGfxCmd_BeginProfileEvent:
-        device.BeginProfileEvent(uintptr_t(ReadAligned<uint64_t>(stream)));
-        return true;
-    case kGfxCmd_EndProfileEvent:
-        device.EndProfileEvent(uintptr_t(ReadAligned<uint64_t>(stream)));
-        return true;
-    case kGfxCmd_ProfileControl:
-        device.ProfileControl(uintptr_t(ReadAligned<uint64_t>(stream)));
-        return true;
-    case kGfxCmd_SetTextureName:
-    {
-        uint32_t head[2];
-        std::memcpy(head, Take(stream, 8, false), 8);
-        const char* text = static_cast<const char*>(Take(stream, head[1], false));
-        device.SetTextureName(TextureID(head[0]), text);
-        return true;
-    }
-    case kGfxCmd_SetRenderSurfaceName:
-    {
-        auto head = ReadAligned<NamedUnit<RenderSurface>>(stream);
-        const char* text = static_cast<const char*>(Take(stream, head.count, false));
-        device.SetRenderSurfaceName(Real(head.object), text);
-        return true;
-    }
-    case kGfxCmd_SetBufferName:
-    {
-        auto head = ReadAligned<NamedUnit<GfxBuffer>>(stream);
-        const char* text = static_cast<const char*>(Take(stream, head.count, false));
-        device.SetBufferName(RealBuffer(head.object), text);
-        return true;
-    }
-    case kGfxCmd_SetGpuProgramName:
-    {
-        auto head = ReadAligned<NamedUnit<GpuProgram>>(stream);
-        const char* text = static_cast<const char*>(Take(stream, head.count, false));
-        device.SetGpuProgramName(head.object, text);
-        return true;
-    }
-    case kGfxCmd_SetActiveDisplay:
-        device.SetActiveDisplay(Read<int32_t>(stream));
-        return true;
-    case kGfxCmd_ProcessAsyncUploads:
-    {
-        int32_t slice = Read<int32_t>(stream);
-        device.ProcessAsyncUploads(slice, Read<int32_t>(stream));
-        return true;
-    }
-    case kGfxCmd_WaitForAsyncUpload:
-    {
-        uint32_t seen = Read<uint32_t>(stream);
-        struct
-        {
-            uint64_t request;
-            uint64_t bufferSizeMB;
-        } unit = ReadAligned<decltype(unit)>(stream);
-        Read<uint32_t>(stream);
-        device.WaitForAsyncUpload(reinterpret_cast<const AsyncUploadRequest*>(uintptr_t(unit.request)),
-                                  int(seen), int(unit.bufferSizeMB));
-        if (m_Depth == 0)
-            m_Acknowledged.Signal();
-        return true;
-    }
-    case kGfxCmd_SetBackBufferSurfaces:
-    {
-        RenderSurface* color = Real(ReadAligned<RenderSurface*>(stream));
-        RenderSurface* depth = Real(ReadAligned<RenderSurface*>(stream));
-        device.SetBackBufferSurfaces(color, depth);
-        return true;
-    }
-    default:
+#define GFX_COMMAND(name, number, written, writer, reader, lists, decoder, ...)                              \
+    GFX_WORKER_CASE_##decoder(name)
+#define GFX_WORKER_CASE_Calls(name)                                                                          \
+    case kGfxCmd_##name:                                                                                     \
+        return Call<kGfxCmd_##name>(stream);
+// Read on the draw path (ExecuteDrawCommand), never here.
+#define GFX_WORKER_CASE_Draws(name)                                                                          \
+    case kGfxCmd_##name:                                                                                     \
         return false;
+#define GFX_WORKER_CASE_Own(name)
+#include "runtime/gfxdevice/threaded/GfxCommands.inc"
+#undef GFX_COMMAND
+#undef GFX_WORKER_CASE_Calls
+#undef GFX_WORKER_CASE_Draws
+#undef GFX_WORKER_CASE_Own
+    case kGfxCmd_SetShaders:
+    case kGfxCmd_DrawBuffers:
+        return false;
+
+    // ---- render states
+    case kGfxCmd_CreateBlendState:
+        return Handle<kGfxCmd_CreateBlendState>(
+            stream,
+            [&](ClientBlendState* record) { record->device = device.CreateBlendState(record->sourceState); });
+    case kGfxCmd_CreateDepthState:
+        return Handle<kGfxCmd_CreateDepthState>(
+            stream,
+            [&](ClientDepthState* record) { record->device = device.CreateDepthState(record->sourceState); });
+    case kGfxCmd_CreateStencilState:
+        return Handle<kGfxCmd_CreateStencilState>(
+            stream, [&](ClientStencilState* record)
+            { record->device = device.CreateStencilState(record->sourceState); });
+    case kGfxCmd_CreateRasterState:
+        return Handle<kGfxCmd_CreateRasterState>(
+            stream, [&](ClientRasterState* record)
+            { record->device = device.CreateRasterState(record->sourceState); });
+
+    // ---- textures, property sheets and programs
+    case kGfxCmd_SetTextures:
+        return Handle<kGfxCmd_SetTextures>(stream,
+                                           [&](ShaderStage stage, uint32_t count)
+                                           {
+                                               const auto* bindings = static_cast<const TextureBinding*>(Take(
+                                                   stream, uint64_t(count) * sizeof(TextureBinding), false));
+                                               device.SetTextures(stage, int(count), bindings);
+                                           });
+    case kGfxCmd_ApplyPropertySheetCopy:
+        return Handle<kGfxCmd_ApplyPropertySheetCopy>(
+            stream,
+            [&](uint64_t size)
+            {
+                auto* block = static_cast<uint8_t*>(const_cast<void*>(Take(stream, size, false)));
+                ShaderPropertySheet sheet(kMemTempAlloc);
+                if (sheet.AssignFromSerializedBuffer(block, size_t(size)))
+                    device.ApplyPropertySheetCopy(sheet);
+            });
+    case kGfxCmd_ApplyPropertySheetShared:
+        return Handle<kGfxCmd_ApplyPropertySheetShared>(stream,
+                                                        [&](ShaderPropertySheet* sheet)
+                                                        {
+                                                            device.ApplyPropertySheetShared(sheet);
+                                                            ThreadSharedObject::Release(sheet, kMemShader);
+                                                        });
+    case kGfxCmd_CreateGpuProgram:
+        return Handle<kGfxCmd_CreateGpuProgram>(stream,
+                                                [&](int32_t type, const uint8_t* source, uint32_t size,
+                                                    GpuProgramCreateOutput* output, GpuProgram** result)
+                                                {
+                                                    // The caller's bytes, copied before it may go on.
+                                                    dynamic_array<uint8_t> copy(kMemDynamicArray);
+                                                    copy.resize_uninitialized(size);
+                                                    if (size > 0)
+                                                        std::memcpy(copy.data(), source, size);
+                                                    *result = device.CreateGpuProgram(type, copy.data(),
+                                                                                      copy.size(), *output);
+                                                });
+
+    // ---- geometry jobs and shared objects
+    case kGfxCmd_EndGeometryJob:
+        return Handle<kGfxCmd_EndGeometryJob>(stream,
+                                              [&](uint32_t index) { device.EndGeometryJobAt(index); });
+    case kGfxCmd_ScheduleGeometryJobs:
+        return Handle<kGfxCmd_ScheduleGeometryJobs>(
+            stream,
+            [&](GeometryJobFunc function, uint32_t count)
+            {
+                auto* jobs = static_cast<GeometryJobData*>(
+                    const_cast<void*>(Take(stream, uint64_t(count) * sizeof(GeometryJobData), true)));
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    jobs[i].buffers.vertexBuffer = RealVertexBuffer(jobs[i].buffers.vertexBuffer);
+                    jobs[i].buffers.indexBuffer = RealIndexBuffer(jobs[i].buffers.indexBuffer);
+                }
+                device.ScheduleGeometryJobs(function, jobs, int(count));
+            });
+    case kGfxCmd_ScheduleDynamicVBOGeometryJobs:
+        return Handle<kGfxCmd_ScheduleDynamicVBOGeometryJobs>(
+            stream,
+            [&](GeometryJobFunc function, uint32_t count)
+            {
+                auto* jobs = static_cast<GeometryJobData*>(
+                    const_cast<void*>(Take(stream, uint64_t(count) * sizeof(GeometryJobData), true)));
+                auto type = GfxPrimitiveType(Read<uint32_t>(stream));
+                // The client's handle names the chunk, which the device keeps.
+                auto chunk = ReadAligned<DynamicVBOChunkHandle>(stream);
+                chunk.vertices = nullptr;
+                chunk.indices = nullptr;
+                device.ScheduleDynamicVBOGeometryJobs(function, jobs, int(count), type, &chunk);
+            });
+    case kGfxCmd_ReleaseSharedObjectLabel14:
+        return Handle<kGfxCmd_ReleaseSharedObjectLabel14>(
+            stream, [](ThreadSharedObject* object) { ThreadSharedObject::Release(object, kMemVertexData); });
+    case kGfxCmd_ReleaseSharedObjectLabel19:
+        return Handle<kGfxCmd_ReleaseSharedObjectLabel19>(
+            stream, [](ThreadSharedObject* object) { ThreadSharedObject::Release(object, kMemTexture); });
+    case kGfxCmd_ReleaseSharedObjectLabel2:
+        return Handle<kGfxCmd_ReleaseSharedObjectLabel2>(
+            stream,
+            [](ThreadSharedObject* object) { ThreadSharedObject::Release(object, kMemTempJobAlloc); });
+
+    // ---- skinning
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+        return Handle<kGfxCmd_CreateGPUSkinPoseBuffer>(stream, [&](ThreadedGPUSkinPoseBuffer* poses)
+                                                       { poses->real = device.CreateGPUSkinPoseBuffer(); });
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+        return Handle<kGfxCmd_DeleteGPUSkinPoseBuffer>(stream,
+                                                       [&](ThreadedGPUSkinPoseBuffer* poses)
+                                                       {
+                                                           if (poses->real != nullptr)
+                                                               device.DeleteGPUSkinPoseBuffer(poses->real);
+                                                           TavroDelete(poses, kMemGfxThread);
+                                                       });
+    case kGfxCmd_UpdateSkinPoseBuffer:
+        return Handle<kGfxCmd_UpdateSkinPoseBuffer>(
+            stream,
+            [&](ThreadedGPUSkinPoseBuffer* poses, uint32_t bones)
+            {
+                const void* matrices = ReadPayload(stream, uint64_t(bones) * sizeof(Matrix4x4f), false);
+                device.UpdateSkinPoseBuffer(poses->real, static_cast<const Matrix4x4f*>(matrices),
+                                            int(bones));
+            });
+
+    // ---- render surfaces
+    case kGfxCmd_CreateColorSurfacePlatform:
+        return Handle<kGfxCmd_CreateColorSurfacePlatform>(
+            stream,
+            [&](RenderSurface* client, RenderTextureFormat format)
+            {
+                CreatePlatformSurface(client, [&](RenderSurface* real)
+                                      { return device.CreateColorSurfacePlatform(real, format); });
+            });
+    case kGfxCmd_CreateDepthSurfacePlatform:
+        return Handle<kGfxCmd_CreateDepthSurfacePlatform>(
+            stream,
+            [&](RenderSurface* client, DepthBufferFormat format)
+            {
+                CreatePlatformSurface(client, [&](RenderSurface* real)
+                                      { return device.CreateDepthSurfacePlatform(real, format); });
+            });
+    case kGfxCmd_DestroyRenderSurfacePlatform:
+        return Handle<kGfxCmd_DestroyRenderSurfacePlatform>(stream,
+                                                            [&](RenderSurface* real)
+                                                            {
+                                                                if (real != nullptr)
+                                                                    device.DestroyRenderSurfacePlatform(real);
+                                                            });
+    case kGfxCmd_DiscardContents:
+        return Handle<kGfxCmd_DiscardContents>(stream,
+                                               [&](RenderSurface* real)
+                                               {
+                                                   if (real != nullptr)
+                                                       device.DiscardContents(real);
+                                               });
+    case kGfxCmd_SetRenderTargets:
+        return Handle<kGfxCmd_SetRenderTargets>(
+            stream,
+            [&](RenderTargetSetup setup)
+            {
+                for (int i = 0; i < setup.colorCount && i < RenderTargetSetup::kMaxColorSurfaces; ++i)
+                {
+                    RenderSurface* real = Real(setup.color[i]);
+                    setup.color[i] = real != nullptr ? real : device.GetBackBufferColorSurface();
+                }
+                RenderSurface* depth = Real(setup.depth);
+                setup.depth = depth != nullptr ? depth : device.GetBackBufferDepthSurface();
+                device.SetRenderTargets(setup);
+            });
+    case kGfxCmd_AllocRenderSurface:
+        return Handle<kGfxCmd_AllocRenderSurface>(
+            stream, [&](RenderSurface* client, bool color)
+            { AsClientSurface(client)->device = device.AllocRenderSurface(color); });
+    case kGfxCmd_CopyRenderSurfaceRecord:
+        return Handle<kGfxCmd_CopyRenderSurfaceRecord>(stream,
+                                                       [&](RenderSurface* destination, RenderSurface* source)
+                                                       {
+                                                           if (destination != nullptr && source != nullptr)
+                                                               device.CopyRenderSurfaceRecord(destination,
+                                                                                              source);
+                                                       });
+    case kGfxCmd_DeallocRenderSurface:
+        return Handle<kGfxCmd_DeallocRenderSurface>(stream,
+                                                    [&](RenderSurface* client)
+                                                    {
+                                                        if (Real(client) != nullptr)
+                                                            device.DeallocRenderSurface(Real(client));
+                                                        TAVRO_FREE(kMemGfxDevice, client);
+                                                    });
+
+    // ---- texture uploads
+    case kGfxCmd_UploadTexture2D:
+        return Handle<kGfxCmd_UploadTexture2D>(
+            stream,
+            [&](TextureID texture, TextureDimension dimension, int size, int width, int height,
+                TextureFormat format, int mipCount, uint32_t flags, int masterTextureLimit,
+                ColorSpace colorSpace)
+            {
+                const void* data = ReadPayload(stream, uint32_t(size), (flags & 1) != 0);
+                device.UploadTexture2D(texture, dimension, static_cast<const uint8_t*>(data), size, width,
+                                       height, format, mipCount, flags, masterTextureLimit, colorSpace);
+                m_Scratch.clear_dealloc();
+            });
+    case kGfxCmd_UploadTextureSubData2D:
+        return Handle<kGfxCmd_UploadTextureSubData2D>(
+            stream,
+            [&](TextureID texture, int size, int mipLevel, int x, int y, int width, int height,
+                TextureFormat format, ColorSpace colorSpace)
+            {
+                const void* data = ReadPayload(stream, uint32_t(size), false);
+                device.UploadTextureSubData2D(texture, static_cast<const uint8_t*>(data), size, mipLevel, x,
+                                              y, width, height, format, colorSpace);
+                m_Scratch.clear_dealloc();
+            });
+    case kGfxCmd_UploadTextureCube:
+        return Handle<kGfxCmd_UploadTextureCube>(
+            stream,
+            [&](TextureID texture, int size, int faceDataSize, int faceSize, TextureFormat format,
+                int mipCount, uint32_t flags, ColorSpace colorSpace)
+            {
+                const void* data = ReadPayload(stream, uint32_t(size), (flags & 1) != 0);
+                device.UploadTextureCube(texture, static_cast<const uint8_t*>(data), size, faceDataSize,
+                                         faceSize, format, mipCount, flags, colorSpace);
+                m_Scratch.clear_dealloc();
+            });
+    case kGfxCmd_UploadTexture3D:
+        return Handle<kGfxCmd_UploadTexture3D>(
+            stream,
+            [&](TextureID texture, int size, int width, int height, int depth, TextureFormat format,
+                int mipCount, uint32_t flags)
+            {
+                const void* data = ReadPayload(stream, uint32_t(size), (flags & 1) != 0);
+                device.UploadTexture3D(texture, static_cast<const uint8_t*>(data), size, width, height, depth,
+                                       format, mipCount, flags);
+                m_Scratch.clear_dealloc();
+            });
+    case kGfxCmd_CreateSparseTexture:
+        return Handle<kGfxCmd_CreateSparseTexture>(
+            stream, [&](TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                        ColorSpace colorSpace, SparseTextureInfo* result)
+            { *result = device.CreateSparseTexture(texture, width, height, format, mipCount, colorSpace); });
+    case kGfxCmd_UploadSparseTextureTile:
+        return Handle<kGfxCmd_UploadSparseTextureTile>(
+            stream,
+            [&](TextureID texture, int tileX, int tileY, int mipLevel, uint32_t size, int rowPitch)
+            {
+                const void* data = size > 0 ? ReadPayload(stream, size, false) : nullptr;
+                device.UploadSparseTextureTile(texture, tileX, tileY, mipLevel,
+                                               static_cast<const uint8_t*>(data), int(size), rowPitch);
+                m_Scratch.clear_dealloc();
+            });
+
+    // ---- frames, fences and read-backs
+    case kGfxCmd_PresentFrame:
+        return Handle<kGfxCmd_PresentFrame>(
+            stream,
+            [&](bool signalWhenPresented, bool hasRecord, uint32_t presentNumber)
+            {
+                if (hasRecord)
+                    device.PresentFrameOnSurface(Real(ReadAligned<RenderSurface*>(stream)));
+                else
+                    device.PresentFrame();
+                if (signalWhenPresented && m_Depth == 0)
+                    m_Presented.Signal();
+                std::atomic_thread_fence(std::memory_order_seq_cst);
+                m_LastPresented.store(int(presentNumber), std::memory_order_seq_cst);
+            });
+    case kGfxCmd_InsertCPUFence:
+        return Handle<kGfxCmd_InsertCPUFence>(stream,
+                                              [&]
+                                              {
+                                                  m_Fences.fetch_add(1, std::memory_order_seq_cst);
+                                                  m_Fenced.Signal();
+                                              });
+    case kGfxCmd_ImmediateBegin:
+        return Handle<kGfxCmd_ImmediateBegin>(stream,
+                                              [&](GfxPrimitiveType type, uint32_t hasChannels)
+                                              {
+                                                  VertexChannelsInfo channels;
+                                                  if (hasChannels != 0)
+                                                      channels = Read<VertexChannelsInfo>(stream);
+                                                  device.ImmediateBegin(type, hasChannels != 0 ? &channels
+                                                                                               : nullptr);
+                                              });
+    case kGfxCmd_CaptureScreenshot:
+        return Handle<kGfxCmd_CaptureScreenshot>(
+            stream, [&](int left, int bottom, int width, int height, uint8_t* destination, bool* result)
+            { *result = device.CaptureScreenshot(left, bottom, width, height, destination); });
+    case kGfxCmd_ReadbackImage:
+        return Handle<kGfxCmd_ReadbackImage>(
+            stream, [&](ImageReference* image, int left, int bottom, int width, int height, int destX,
+                        int destY, bool* result)
+            { *result = device.ReadbackImage(*image, left, bottom, width, height, destX, destY); });
+    case kGfxCmd_EndStatsFrame:
+        return Handle<kGfxCmd_EndStatsFrame>(stream,
+                                             [&]
+                                             {
+                                                 AutoLock lock(m_StatisticsLock);
+                                                 device.GetFrameStats().CopyCountersTo(m_Statistics);
+                                             });
+    case kGfxCmd_Quit:
+        return Handle<kGfxCmd_Quit>(stream, [&] { m_Quit = true; });
+
+    // ---- buffers
+    case kGfxCmd_CreateIndexBuffer:
+        return Handle<kGfxCmd_CreateIndexBuffer>(
+            stream, [&](GfxBuffer* buffer) { AsThreadedBuffer(buffer)->real = device.CreateIndexBuffer(); });
+    case kGfxCmd_CreateVertexBuffer:
+        return Handle<kGfxCmd_CreateVertexBuffer>(
+            stream, [&](GfxBuffer* buffer) { AsThreadedBuffer(buffer)->real = device.CreateVertexBuffer(); });
+    case kGfxCmd_DeleteBuffer:
+        return Handle<kGfxCmd_DeleteBuffer>(stream,
+                                            [&](GfxBuffer* buffer)
+                                            {
+                                                device.DeleteBuffer(RealBuffer(buffer));
+                                                DestroyThreadedBuffer(buffer);
+                                            });
+    case kGfxCmd_UpdateBuffer:
+        return Handle<kGfxCmd_UpdateBuffer>(
+            stream,
+            [&](GfxBuffer* buffer, int usage, int mode, size_t size, uint32_t flags, uint32_t hasData)
+            {
+                const void* data = hasData != 0 ? ReadPayload(stream, size, (flags & 1) != 0) : nullptr;
+                device.UpdateBuffer(RealBuffer(buffer), usage, mode, size, data);
+            });
+    case kGfxCmd_EndBufferWrite:
+        return Handle<kGfxCmd_EndBufferWrite>(
+            stream,
+            [&](GfxBuffer* buffer, size_t offset, size_t bytesWritten)
+            {
+                const void* data = ReadPayload(stream, bytesWritten, false);
+                GfxBuffer* real = RealBuffer(buffer);
+                const uint64_t size = real != nullptr ? uint64_t(uint32_t(real->GetSize())) : 0;
+                const uint64_t end = uint64_t(offset) + bytesWritten;
+                if (real == nullptr || end < offset || end > size || offset > size || bytesWritten > size)
+                {
+                    ErrorString("Illegal offset/size in BeginBufferWrite()");
+                    return;
+                }
+                void* mapped = device.BeginBufferWrite(real, offset, bytesWritten);
+                if (mapped != nullptr)
+                {
+                    std::memcpy(mapped, data, bytesWritten);
+                    device.EndBufferWrite(real, bytesWritten);
+                }
+            });
+    case kGfxCmd_GetVertexDeclaration:
+        return Handle<kGfxCmd_GetVertexDeclaration>(
+            stream, [&](ThreadedVertexDeclaration* entry, const VertexChannelsLayout& layout)
+            { entry->real = device.GetVertexDeclaration(layout); });
+    case kGfxCmd_DynamicVBOReleaseChunk:
+        return Handle<kGfxCmd_DynamicVBOReleaseChunk>(
+            stream, [&] { ThreadedDynamicVBO::ExecuteReleaseChunk(device, stream); });
+    case kGfxCmd_DynamicVBODrawChunk:
+        return Handle<kGfxCmd_DynamicVBODrawChunk>(stream, [&]
+                                                   { ThreadedDynamicVBO::ExecuteDrawChunk(device, stream); });
+
+    // ---- display lists
+    case kGfxCmd_CallDisplayList:
+        return Handle<kGfxCmd_CallDisplayList>(stream,
+                                               [&](ThreadedDisplayList* list)
+                                               {
+                                                   list->ReadPatchValues(stream);
+                                                   // A call recorded inside a list may replay many times: its
+                                                   // reference stays with the outer list, and the replay
+                                                   // takes one of its own for the release at the inner list's
+                                                   // end.
+                                                   if (m_Depth > 0)
+                                                       list->AddRef();
+                                                   if (m_Depth >= m_Levels)
+                                                       ThreadSharedObject::Release(list, kMemGfxDevice);
+                                                   else
+                                                       PushDisplayList(list);
+                                               });
+    case kGfxCmd_DisplayListEnd:
+        return Handle<kGfxCmd_DisplayListEnd>(stream,
+                                              [&]
+                                              {
+                                                  if (m_Depth > 0)
+                                                      PopDisplayList();
+                                              });
+
+    // ---- the hand-over of the real device
+    case kGfxCmd_AcquireThreadOwnership:
+        return Handle<kGfxCmd_AcquireThreadOwnership>(stream,
+                                                      [&]
+                                                      {
+                                                          device.AcquireThreadOwnership();
+                                                          SetRealGfxDeviceThread();
+                                                          m_OwnsDevice = true;
+                                                      });
+    case kGfxCmd_ReleaseThreadOwnership:
+        return Handle<kGfxCmd_ReleaseThreadOwnership>(stream,
+                                                      [&]
+                                                      {
+                                                          device.ReleaseThreadOwnership();
+                                                          m_OwnsDevice = false;
+                                                      });
+
+    // ---- compute
+    case kGfxCmd_SetComputeBufferData:
+        return Handle<kGfxCmd_SetComputeBufferData>(stream,
+                                                    [&](ComputeBufferID buffer, size_t size)
+                                                    {
+                                                        m_Scratch.resize_uninitialized(size);
+                                                        ReadChunked(stream, m_Scratch.data(), size);
+                                                        device.SetComputeBufferData(buffer, m_Scratch.data(),
+                                                                                    size);
+                                                    });
+    case kGfxCmd_GetComputeBufferData:
+        return Handle<kGfxCmd_GetComputeBufferData>(
+            stream, [&](ComputeBufferID buffer, size_t size, void* destination)
+            { device.GetComputeBufferData(buffer, destination, size); });
+    case kGfxCmd_CreateComputeProgram:
+        return Handle<kGfxCmd_CreateComputeProgram>(stream,
+                                                    [&](ComputeProgramHandle* program, size_t size)
+                                                    {
+                                                        m_Scratch.resize_uninitialized(size);
+                                                        ReadChunked(stream, m_Scratch.data(), size);
+                                                        static_cast<ClientComputeProgram*>(program)->device =
+                                                            device.CreateComputeProgram(m_Scratch.data(),
+                                                                                        size);
+                                                    });
+    case kGfxCmd_DestroyComputeProgram:
+        return Handle<kGfxCmd_DestroyComputeProgram>(stream,
+                                                     [&](ComputeProgramHandle* program)
+                                                     {
+                                                         auto* cell =
+                                                             static_cast<ClientComputeProgram*>(program);
+                                                         if (cell->device != nullptr)
+                                                             device.DestroyComputeProgram(cell->device);
+                                                         TavroDelete(cell, kMemGfxThread);
+                                                     });
+    case kGfxCmd_CreateComputeConstantBuffers:
+        return Handle<kGfxCmd_CreateComputeConstantBuffers>(
+            stream,
+            [&](uint32_t count)
+            {
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    auto* cell = ReadAligned<ConstantBufferHandle*>(stream);
+                    int32_t size = Read<int32_t>(stream);
+                    device.CreateComputeConstantBuffers(1, &size, cell);
+                }
+            });
+    case kGfxCmd_DestroyComputeConstantBuffers:
+        return Handle<kGfxCmd_DestroyComputeConstantBuffers>(
+            stream,
+            [&](uint32_t count)
+            {
+                for (uint32_t i = 0; i < count; ++i)
+                    device.DestroyComputeConstantBuffers(1, ReadAligned<ConstantBufferHandle*>(stream));
+            });
+    case kGfxCmd_UpdateComputeConstantBufferData:
+        return Handle<kGfxCmd_UpdateComputeConstantBufferData>(
+            stream,
+            [&](uint32_t count, uint32_t dirtyMask)
+            {
+                // The handles as the caller's cells hold them now (the worker
+                // filled them when it made the buffers).
+                dynamic_array<ConstantBufferHandle> handles(kMemTempAlloc);
+                dynamic_array<int> fields(kMemTempAlloc);
+                handles.resize_uninitialized(count);
+                fields.resize_uninitialized(size_t(count) * 3);
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    handles[i] = *ReadAligned<ConstantBufferHandle*>(stream);
+                    for (int field = 0; field < 3; ++field)
+                        fields[size_t(field) * count + i] = int(Read<uint32_t>(stream));
+                }
+                auto size = ReadAligned<uint64_t>(stream);
+                m_Scratch.resize_uninitialized(size);
+                ReadChunked(stream, m_Scratch.data(), size);
+                device.UpdateComputeConstantBufferData(int(count), handles.data(), dirtyMask, size_t(size),
+                                                       m_Scratch.data(), fields.data(), fields.data() + count,
+                                                       fields.data() + 2 * size_t(count));
+            });
+    case kGfxCmd_UpdateComputeResources:
+        return Handle<kGfxCmd_UpdateComputeResources>(
+            stream,
+            [&]
+            {
+                dynamic_array<ComputeTextureBinding> textures(kMemTempAlloc);
+                textures.resize_uninitialized(Read<uint32_t>(stream));
+                for (ComputeTextureBinding& texture : textures)
+                {
+                    texture.texture = TextureID(Read<uint32_t>(stream));
+                    texture.unit = Read<int32_t>(stream);
+                    texture.dimension = Read<int32_t>(stream);
+                    texture.samplerKind = Read<int32_t>(stream);
+                }
+                Read<uint32_t>(stream); // no separate samplers
+                dynamic_array<ComputeBufferBinding> lists[2] = {
+                    dynamic_array<ComputeBufferBinding>(kMemTempAlloc),
+                    dynamic_array<ComputeBufferBinding>(kMemTempAlloc)};
+                for (dynamic_array<ComputeBufferBinding>& list : lists)
+                {
+                    list.resize_uninitialized(Read<uint32_t>(stream));
+                    for (ComputeBufferBinding& binding : list)
+                    {
+                        binding.resource = Read<int32_t>(stream);
+                        binding.binding = Read<uint32_t>(stream);
+                        binding.counterBinding = Read<int32_t>(stream);
+                        binding.counterOffset = Read<int32_t>(stream);
+                    }
+                }
+                ComputeResourceBindings bindings;
+                bindings.textures = textures.data();
+                bindings.textureCount = int(textures.size());
+                bindings.buffers = lists[0].data();
+                bindings.bufferCount = int(lists[0].size());
+                bindings.outputs = lists[1].data();
+                bindings.outputCount = int(lists[1].size());
+                device.UpdateComputeResources(bindings);
+            });
+
+    // ---- names and uploads
+    case kGfxCmd_SetTextureName:
+        return Handle<kGfxCmd_SetTextureName>(stream, [&](TextureID texture, uint32_t count)
+                                              { device.SetTextureName(texture, TakeText(stream, count)); });
+    case kGfxCmd_SetRenderSurfaceName:
+        return Handle<kGfxCmd_SetRenderSurfaceName>(
+            stream, [&](RenderSurface* surface, uint32_t count)
+            { device.SetRenderSurfaceName(Real(surface), TakeText(stream, count)); });
+    case kGfxCmd_SetBufferName:
+        return Handle<kGfxCmd_SetBufferName>(
+            stream, [&](GfxBuffer* buffer, uint32_t count)
+            { device.SetBufferName(RealBuffer(buffer), TakeText(stream, count)); });
+    case kGfxCmd_SetGpuProgramName:
+        return Handle<kGfxCmd_SetGpuProgramName>(
+            stream, [&](GpuProgram* program, uint32_t count)
+            { device.SetGpuProgramName(program, TakeText(stream, count)); });
+    case kGfxCmd_WaitForAsyncUpload:
+        return Handle<kGfxCmd_WaitForAsyncUpload>(
+            stream, [&](int seen, const AsyncUploadRequest* request, int bufferSizeMB)
+            { device.WaitForAsyncUpload(request, seen, bufferSizeMB); });
     }
+    return false;
 }

@@ -10,6 +10,7 @@
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/gfxdevice/GfxDeviceStats.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
+#include "runtime/gfxdevice/threaded/GfxCommands.h"
 
 class GfxDevice;
 class GfxThreadableDevice;
@@ -73,6 +74,13 @@ private:
     inline void RunOneCommand(CommandStreamBuffer& stream);
     inline bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
+    // A command of the table: what the worker does after it (its reader and
+    // writer columns), a command the device operation of its name takes, and
+    // one handled with the values of its row's units.
+    template <GfxCommand Id> inline void End(CommandStreamBuffer& stream);
+    template <GfxCommand Id> inline bool Call(CommandStreamBuffer& stream);
+    template <GfxCommand Id, class Handler>
+    inline bool Handle(CommandStreamBuffer& stream, Handler&& handler);
     inline bool IsLastDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams,
                            uint32_t streamCount, const DrawRange* ranges) const;
     bool RememberDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams,

@@ -154,7 +154,6 @@ void ThreadedDynamicVBO::ExecuteReleaseChunk(GfxDevice& device, CommandStreamBuf
         ReadChunked(stream, indices, uint64_t(unit.indexCount) * 2);
     if (obtained)
         vbo.ReleaseChunk(unit.handle, unit.vertexCount, unit.indexCount);
-    stream.PublishReadPosition();
 }
 
 void ThreadedDynamicVBO::ExecuteDrawChunk(GfxDevice& device, CommandStreamBuffer& stream)
@@ -166,5 +165,4 @@ void ThreadedDynamicVBO::ExecuteDrawChunk(GfxDevice& device, CommandStreamBuffer
         device.GetDynamicVBO().DrawChunk(unit.handle, unit.channels, unit.channelMask,
                                          RealDeclaration(unit.declaration),
                                          unit.subRangeCount > 0 ? ranges : nullptr, int(unit.subRangeCount));
-    stream.PublishReadPosition();
 }

@@ -33,7 +33,8 @@ public:
     // and drawn with those counts.
     void IssueGeometryJobChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount);
 
-    // The worker's side of the two chunk commands.
+    // The worker's side of the two chunk commands, after their ids (the worker
+    // frees their space after them).
     static void ExecuteReleaseChunk(GfxDevice& device, CommandStreamBuffer& stream);
     static void ExecuteDrawChunk(GfxDevice& device, CommandStreamBuffer& stream);
 

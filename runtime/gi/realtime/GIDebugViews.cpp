@@ -6,6 +6,7 @@
 #include "runtime/foundation/color/ColorSpace.h"
 #include "runtime/foundation/math/AABB.h"
 #include "runtime/foundation/math/Matrix4x4f.h"
+#include "runtime/foundation/object/Object.h"
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
@@ -25,29 +26,26 @@ constexpr int kDebugHideFlags = 61;
 struct DebugMaterials
 {
     PPtr<Material> texture, uvs, unlit;
-    bool made = false;
 };
 DebugMaterials g_Materials;
 
-Material* CreateDebugMaterial(const char* shaderName)
+// The cached material of a shader name, made again when the script mapper's
+// shader under that name is not the one the material was made of: the
+// shaders are unloaded with their data or replaced with a new mapper, and a
+// material of a gone shader would draw with the error shader. With the
+// shader missing it is null and the drawing that needs it is skipped.
+Material* DebugMaterial(PPtr<Material>& cached, const char* shaderName)
 {
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper ? mapper->FindShader(EngineString(shaderName)) : nullptr;
-    return shader ? Material::CreateMaterial(shader, kDebugHideFlags) : nullptr;
-}
-
-// Made once; a missing shader leaves its material null for good, as the
-// shaders a build brings do not change while it runs.
-DebugMaterials& Materials()
-{
-    if (!g_Materials.made)
-    {
-        g_Materials.made = true;
-        g_Materials.texture = CreateDebugMaterial("Hidden/GIDebug/TextureUV");
-        g_Materials.uvs = CreateDebugMaterial("Hidden/GIDebug/UV1sAsPositions");
-        g_Materials.unlit = CreateDebugMaterial("Unlit/Color");
-    }
-    return g_Materials;
+    Material* material = cached.Get();
+    if (material && material->GetShader() == shader)
+        return material;
+    if (material)
+        DestroyObjectUnchecked(material);
+    material = shader ? Material::CreateMaterial(shader, kDebugHideFlags) : nullptr;
+    cached = material;
+    return material;
 }
 
 int32_t Property(const char* name)
@@ -182,7 +180,7 @@ void SetLightmapSTBuiltins(const Vector4f& scaleOffset)
 
 bool GetGIDebugTextureMaterial(Texture* texture, int32_t type, const Vector4f& scaleOffset)
 {
-    Material* material = Materials().texture.Get();
+    Material* material = DebugMaterial(g_Materials.texture, "Hidden/GIDebug/TextureUV");
     if (!material)
         return false;
     const GIDebugTextureParams params =
@@ -198,7 +196,7 @@ bool GetGIDebugTextureMaterial(Texture* texture, int32_t type, const Vector4f& s
 
 bool GetUnlitColorMaterial(const ColorRGBAf& colour)
 {
-    Material* material = Materials().unlit.Get();
+    Material* material = DebugMaterial(g_Materials.unlit, "Unlit/Color");
     if (!material)
         return false;
     material->SetColor(Property("_Color"), colour);
@@ -216,7 +214,7 @@ const VertexChannelsInfo* SetUV1sAsPositionsPass(const ColorRGBAf& colour, const
     set = false;
     if (kind == -1)
         return nullptr;
-    Material* material = Materials().uvs.Get();
+    Material* material = DebugMaterial(g_Materials.uvs, "Hidden/GIDebug/UV1sAsPositions");
     if (!material)
         return nullptr;
     material->SetColor(Property("_Color"), colour);

@@ -520,6 +520,9 @@ bool SkinnedMeshRenderer::SkinNow()
 void SkinnedMeshRenderer::UpdateAllSkinning(int pass, dynamic_array<SkinnedMeshRenderer*>* out)
 {
     const int visible = GetVisibleSkinnedCount();
+    // A frame without visible skinned meshes has no jobs to batch.
+    if (VisibleSkinnedList().empty())
+        return;
     dynamic_array<SkinningJobInfo*> infos(kMemTempAlloc);
     dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
     infos.reserve(uint64_t(visible));

@@ -14,7 +14,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/player/BuiltinResourceManager.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/ui/text/Font.h"
 #include "runtime/ui/text/TextMeshGenerator.h"
 
@@ -149,6 +149,15 @@ void FlushOnDeviceEvent(int eventKind, int)
         TextRenderingModule::FlushTextMeshCache();
     }
 }
+
+// The text module's step of the frame.
+class TextFrame final : public ITextFrame
+{
+public:
+    void PurgeStaleMeshes() override { TextRenderingModule::PurgeStaleMeshes(); }
+};
+
+TextFrame g_TextFrame;
 
 struct TextModuleRegistration
 {
@@ -372,7 +381,7 @@ void CreateTextRenderingModule()
         return;
     g_TextModule = TavroNew<TextRenderingModule>(kMemFont);
     SetTextRenderingModule(g_TextModule);
-    GetPlayerLoopHooks().textCachePurge = &TextRenderingModule::PurgeStaleMeshes;
+    SetTextFrame(&g_TextFrame);
     GlobalCallbacks::Get().sceneLoaded.Register(&TextRenderingModule::FlushTextMeshCache);
     GlobalCallbacks::Get().gfxDeviceEvent.Register(&FlushOnDeviceEvent);
 }

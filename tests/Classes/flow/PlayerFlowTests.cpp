@@ -6,6 +6,7 @@
 // highlight of a zoomed-out view; a tapped hazard and a tapped unit in the
 // selection window; an early call with 10 s left; a clear with one life left;
 // and an unknown prefab kind.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -47,6 +48,7 @@
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Material.h"
+#include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Screen.h"
 #include "managed/engine/rendering/Shader.h"
 #include "platform-ios/TavroEngine.h"
@@ -104,6 +106,10 @@ struct FlowSeen
     int32_t secondTicket = -1, firstTicket = -1;
     bool firstSelected = false, closedTooltip = true, closedSelection = true;
     std::string tooltipTitle;
+    // The tooltip's lines and frame as drawn: world y of their tops and bottoms.
+    int32_t bodyLines = 0;
+    float frameTop = 0.0f, frameBottom = 0.0f, titleTop = 0.0f, titleBottom = 0.0f, bodyTop = 0.0f,
+          bodyBottom = 0.0f;
     // The drag.
     bool trapBeforeRelease = true, previewFollowed = false;
     int32_t placedKind = -1;
@@ -146,6 +152,12 @@ game::TouchInput* Touch()
 bool TooltipShown(game::HudController* hud)
 {
     return hud->tooltip->get_gameObject()->get_activeSelf();
+}
+
+TavroEngine::Bounds DrawnBounds(TavroEngine::Component* part)
+{
+    auto* renderer = part->get_gameObject()->GetComponent<TavroEngine::Renderer>();
+    return renderer != nullptr ? renderer->get_bounds() : TavroEngine::Bounds();
 }
 
 float MaterialFloat(TavroEngine::Material* material, const char* name)
@@ -251,6 +263,14 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
                 seen.secondTicket = hud->GetTooltipTicket();
                 seen.secondSelected = flow->previewWave == waves->get_Waves()->waves->get_Item(1);
                 seen.tooltipTitle = Text(hud->tooltip->titleText);
+                const std::string body = Text(hud->tooltip->bodyText);
+                seen.bodyLines = int32_t(std::count(body.begin(), body.end(), '\n')) + 1;
+                seen.frameTop = DrawnBounds(hud->tooltip->frame).get_max().y;
+                seen.frameBottom = DrawnBounds(hud->tooltip->frame).get_min().y;
+                seen.titleTop = DrawnBounds(hud->tooltip->titleText).get_max().y;
+                seen.titleBottom = DrawnBounds(hud->tooltip->titleText).get_min().y;
+                seen.bodyTop = DrawnBounds(hud->tooltip->bodyText).get_max().y;
+                seen.bodyBottom = DrawnBounds(hud->tooltip->bodyText).get_min().y;
             }
             if (frame == kFirstIconFrame)
             {
@@ -442,6 +462,12 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
     EXPECT_TRUE(seen.secondSelected);
     EXPECT_GE(seen.secondTicket, 0);
     EXPECT_NE(seen.tooltipTitle, "");
+    // Its lines hang down inside the frame, the title above the body, and the
+    // frame reaches below the body's last line.
+    EXPECT_GE(seen.bodyLines, 3);
+    EXPECT_LT(seen.titleTop, seen.frameTop);
+    EXPECT_LE(seen.bodyTop, seen.titleBottom);
+    EXPECT_GT(seen.bodyBottom, seen.frameBottom);
     EXPECT_GT(seen.firstTicket, seen.secondTicket);
     EXPECT_TRUE(seen.firstSelected);
     EXPECT_FALSE(seen.closedTooltip);

@@ -15,8 +15,8 @@
 #include "platform/uikit/UIKitGameController.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitRunLoop.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/GUIEventDelivery.h"
-#include "runtime/player/PlayerLoopHooks.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/settings/InputManager.h"
 #include "tests/Classes/support/FrameInput.h"
@@ -68,6 +68,17 @@ void ObserveFrame()
 }
 } // namespace
 
+namespace
+{
+// The GUI's place in the loop, observed.
+class ObservingGUI : public IGUIFrame
+{
+public:
+    void ProcessEvents() override { ObserveFrame(); }
+    void RepaintDisplay(int) override {}
+};
+} // namespace
+
 TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
 {
     // The builder program writes the data: in this process the engine starts only with the application.
@@ -98,7 +109,9 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
             g_Frame = frame;
             driver.DeliverFrame(frame);
         });
-    GetPlayerLoopHooks().imguiProcessEvents = &ObserveFrame;
+    ObservingGUI observer;
+    IGUIFrame& gui = GetGUIFrame();
+    SetGUIFrame(&observer);
     ASSERT_TRUE(LaunchAndRunFrames(controller, clock, 6, log));
 
     // The touch at (100, 200) in view points is (100, 280) in the 320 x 480
@@ -118,7 +131,7 @@ TEST(PlayerInput, AScriptedTouchKeyAndControllerReachTheFramesInOrder)
     EXPECT_EQ(driver.Delivered(), 8u);
     EXPECT_EQ(log.CountContaining("touch"), 0) << log.Console();
 
-    GetPlayerLoopHooks().imguiProcessEvents = nullptr;
+    SetGUIFrame(&gui);
     EndLaunchedApplication(controller);
     EXPECT_FALSE(IsRuntimeInitialized());
     UIKitResetGameControllers();

@@ -14,7 +14,7 @@
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/settings/InputManager.h"
 #include "tests/Classes/support/FrameInput.h"
@@ -46,6 +46,17 @@ void Push(SDL_Event event)
     SDL_PushEvent(&event);
 }
 
+} // namespace
+
+namespace
+{
+// The GUI's place in the loop, observed.
+class ObservingGUI : public IGUIFrame
+{
+public:
+    void ProcessEvents() override { ObserveFrame(); }
+    void RepaintDisplay(int) override {}
+};
 } // namespace
 
 TEST(PlayerWindowInput, TheMouseIsOneFingerAndTypingReachesTheKeyboard)
@@ -84,7 +95,9 @@ TEST(PlayerWindowInput, TheMouseIsOneFingerAndTypingReachesTheKeyboard)
                 typed = std::string(keyboard->GetText().c_str()) + (keyboard->IsDone() ? " done" : " open");
             UIKitHostWindowPump();
         });
-    GetPlayerLoopHooks().imguiProcessEvents = &ObserveFrame;
+    ObservingGUI observer;
+    IGUIFrame& gui = GetGUIFrame();
+    SetGUIFrame(&observer);
     ASSERT_TRUE(LaunchAndRunFrames(controller, clock, 9, log));
 
     // The press at (100, 200) in the window is (100, 280) in the 320 x 480
@@ -100,7 +113,7 @@ TEST(PlayerWindowInput, TheMouseIsOneFingerAndTypingReachesTheKeyboard)
         EXPECT_EQ(g_Frames[frame], seen) << "frame " << frame;
     EXPECT_EQ(typed, "typed done");
 
-    GetPlayerLoopHooks().imguiProcessEvents = nullptr;
+    SetGUIFrame(&gui);
     TavroDelete(keyboard, kMemInput);
     EndLaunchedApplication(controller);
     EXPECT_FALSE(IsRuntimeInitialized());

@@ -15,6 +15,7 @@
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/DirectorPlayer.h"
 #include "runtime/animation/Playable.h"
+#include "runtime/bindings/animation/AnimationBindings.h"
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -24,7 +25,6 @@
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 

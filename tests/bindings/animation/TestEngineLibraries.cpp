@@ -1,9 +1,9 @@
 #include "runtime/animation/AnimationLibrary.h"
 #include "runtime/audio/AudioLibrary.h"
+#include "runtime/bindings/animation/AnimationBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/animation/AnimationBindings.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 

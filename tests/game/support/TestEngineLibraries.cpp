@@ -1,6 +1,11 @@
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
+#include "runtime/bindings/particles/ParticleBindings.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -13,8 +18,6 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
-#include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "runtime/ui/UILibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -29,8 +32,9 @@
 // then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
-                            Physics2DStartUp(), RenderingBindingsStartUp(), AudioStartUp(),
-                            ParticlesStartUp(), AudioBindingsStartUp(), NetworkWebStartUp(),
+                            PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                            RenderingBindingsStartUp(), AudioStartUp(), ParticlesStartUp(),
+                            ParticleBindingsStartUp(), AudioBindingsStartUp(), NetworkWebStartUp(),
                             WebBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
                             UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             ManagedRuntimeStartUp())

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -538,24 +539,63 @@ TEST_F(RealtimeGILive, TheStandardShadersMetaPassGivesItsColourAsTheAlbedo)
     }
 }
 
-TEST_F(RealtimeGILive, TheDebugPanelShowsTheTextureInsideItsBorder)
+namespace
 {
-    ScriptMapper* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
-    m_Assets.push_back(mapper);
-    Shader* textureUV =
-        LoadContentShader(kGIDebugTextureUVShaderSource, {kGIDebugTextureUVShaderProgram}, true);
-    Shader* unlit = LoadContentShader(kUnlitColorShaderSource, {kUnlitColorShaderProgram}, false);
-    ASSERT_TRUE(textureUV->IsSupported());
-    ASSERT_TRUE(unlit->IsSupported());
-    m_Assets.push_back(textureUV);
-    m_Assets.push_back(unlit);
-    mapper->AddShader(textureUV, EngineString("Hidden/GIDebug/TextureUV"));
-    mapper->AddShader(unlit, EngineString("Unlit/Color"));
-    Object* previousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
-    SetManagerPtrInTable(kManagerScriptMapper, mapper);
+// The debug views' shaders as the data brings them, held by a script mapper
+// that is the engine's until they are unloaded (the UVs' shader only when
+// asked for).
+class DebugShaders
+{
+public:
+    explicit DebugShaders(bool withUVs)
+    {
+        auto* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
+        m_Objects.push_back(mapper);
+        Add(*mapper, "Hidden/GIDebug/TextureUV",
+            LoadContentShader(kGIDebugTextureUVShaderSource, {kGIDebugTextureUVShaderProgram}, true));
+        if (withUVs)
+            Add(*mapper, "Hidden/GIDebug/UV1sAsPositions",
+                LoadContentShader(kGIDebugUV1sAsPositionsShaderSource, {kGIDebugUV1sAsPositionsShaderProgram},
+                                  false));
+        Add(*mapper, "Unlit/Color",
+            LoadContentShader(kUnlitColorShaderSource, {kUnlitColorShaderProgram}, false));
+        m_Previous = GetManagerPtrFromTable(kManagerScriptMapper);
+        SetManagerPtrInTable(kManagerScriptMapper, mapper);
+    }
+    ~DebugShaders() { Unload(); }
+    DebugShaders(const DebugShaders&) = delete;
+    DebugShaders& operator=(const DebugShaders&) = delete;
 
+    void Unload()
+    {
+        if (m_Objects.empty())
+            return;
+        SetManagerPtrInTable(kManagerScriptMapper, m_Previous);
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectUnchecked(*it);
+        m_Objects.clear();
+    }
+
+private:
+    void Add(ScriptMapper& mapper, const char* name, Shader* shader)
+    {
+        EXPECT_TRUE(shader->IsSupported()) << name;
+        m_Objects.push_back(shader);
+        mapper.AddShader(shader, EngineString(name));
+    }
+
+    Object* m_Previous = nullptr;
+    std::vector<Object*> m_Objects;
+};
+
+using Pixel = std::array<uint8_t, 4>;
+
+// The overlay of a 4 x 4 green GI texture drawn on a black screen, and the
+// pixels asked for read back.
+std::vector<Pixel> DrawGreenPanel(LiveDevice& live, MeshRenderer* renderer, float scale,
+                                  std::initializer_list<std::array<int, 2>> points)
+{
     Texture2D* texture = CreateGITexture(4, 4, 1, "panel");
-    m_Assets.push_back(texture);
     uint8_t* pixels = texture->GetTextureData()->GetLevel(0, 0);
     for (int t = 0; t < 16; ++t)
     {
@@ -570,14 +610,25 @@ TEST_F(RealtimeGILive, TheDebugPanelShowsTheTextureInsideItsBorder)
     device.SetViewport(RectInt{0, 0, kSize, kSize});
     const float black[4] = {0, 0, 0, 1};
     device.Clear(kGfxClearAll, black, 1.0f, 0);
-    DrawGITextureOverlay(texture, 1, nullptr, 1, 0.0f); // its own 4 x 4 at (5, 5)
-    uint8_t border[4] = {}, inside[4] = {}, outside[4] = {};
-    EXPECT_TRUE(m_Live->device->CaptureScreenshot(4, 6, 1, 1, border));
-    EXPECT_TRUE(m_Live->device->CaptureScreenshot(6, 6, 1, 1, inside));
-    EXPECT_TRUE(m_Live->device->CaptureScreenshot(12, 12, 1, 1, outside));
+    DrawGITextureOverlay(texture, 1, renderer, 1, scale);
+    std::vector<Pixel> read;
+    for (const auto& [x, y] : points)
+    {
+        Pixel& pixel = read.emplace_back();
+        EXPECT_TRUE(live.device->CaptureScreenshot(x, y, 1, 1, pixel.data()));
+    }
     device.EndFrame();
-    SetManagerPtrInTable(kManagerScriptMapper, previousMapper);
+    DestroyObjectUnchecked(texture);
+    return read;
+}
+} // namespace
 
+TEST_F(RealtimeGILive, TheDebugPanelShowsTheTextureInsideItsBorder)
+{
+    DebugShaders shaders(false);
+    // Its own 4 x 4 at (5, 5).
+    const std::vector<Pixel> read = DrawGreenPanel(*m_Live, nullptr, 0.0f, {{4, 6}, {6, 6}, {12, 12}});
+    const Pixel &border = read[0], &inside = read[1], &outside = read[2];
     EXPECT_NEAR(border[0], 242, 2);
     EXPECT_NEAR(border[1], 184, 2);
     EXPECT_NEAR(border[2], 68, 2);
@@ -591,56 +642,38 @@ TEST_F(RealtimeGILive, TheDebugPanelShowsTheTextureInsideItsBorder)
 // pass's vertex channels, the second UVs among them.
 TEST_F(RealtimeGILive, TheOverlayDrawsTheInspectedRenderersUVsOverThePanel)
 {
-    ScriptMapper* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
-    m_Assets.push_back(mapper);
-    Shader* textureUV =
-        LoadContentShader(kGIDebugTextureUVShaderSource, {kGIDebugTextureUVShaderProgram}, true);
-    Shader* uvs =
-        LoadContentShader(kGIDebugUV1sAsPositionsShaderSource, {kGIDebugUV1sAsPositionsShaderProgram}, false);
-    Shader* unlit = LoadContentShader(kUnlitColorShaderSource, {kUnlitColorShaderProgram}, false);
-    ASSERT_TRUE(textureUV->IsSupported());
-    ASSERT_TRUE(uvs->IsSupported());
-    ASSERT_TRUE(unlit->IsSupported());
-    m_Assets.push_back(textureUV);
-    m_Assets.push_back(uvs);
-    m_Assets.push_back(unlit);
-    mapper->AddShader(textureUV, EngineString("Hidden/GIDebug/TextureUV"));
-    mapper->AddShader(uvs, EngineString("Hidden/GIDebug/UV1sAsPositions"));
-    mapper->AddShader(unlit, EngineString("Unlit/Color"));
-    Object* previousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
-    SetManagerPtrInTable(kManagerScriptMapper, mapper);
+    DebugShaders shaders(true);
     m_Renderer->m_LightmapIndexDynamic = 0xFFFF;
-
-    Texture2D* texture = CreateGITexture(4, 4, 1, "panel");
-    m_Assets.push_back(texture);
-    uint8_t* pixels = texture->GetTextureData()->GetLevel(0, 0);
-    for (int t = 0; t < 16; ++t)
-    {
-        const uint8_t green[4] = {0, 200, 0, 255};
-        std::memcpy(pixels + t * 4, green, 4);
-    }
-    texture->Apply(false, false);
-
-    GfxDevice& device = GetGfxDevice();
-    device.BeginFrame();
-    RenderTexture::SetActive(nullptr);
-    device.SetViewport(RectInt{0, 0, kSize, kSize});
-    const float black[4] = {0, 0, 0, 1};
-    device.Clear(kGfxClearAll, black, 1.0f, 0);
     // Fitted to the screen: 22 x 22 at (5, 5); the floor's UVs span all of it.
-    DrawGITextureOverlay(texture, 1, m_Renderer, 1, 1.0f);
-    uint8_t centre[4] = {}, outside[4] = {};
-    EXPECT_TRUE(m_Live->device->CaptureScreenshot(16, 16, 1, 1, centre));
-    EXPECT_TRUE(m_Live->device->CaptureScreenshot(30, 30, 1, 1, outside));
-    device.EndFrame();
-    SetManagerPtrInTable(kManagerScriptMapper, previousMapper);
-
+    const std::vector<Pixel> read = DrawGreenPanel(*m_Live, m_Renderer, 1.0f, {{16, 16}, {30, 30}});
+    const Pixel &centre = read[0], &outside = read[1];
     // The box colour at its alpha over the green (no wireframe on this device:
     // the triangles are filled).
     EXPECT_NEAR(centre[0], 47, 3);
     EXPECT_NEAR(centre[1], 191, 3);
     EXPECT_NEAR(centre[2], 93, 3);
     EXPECT_EQ(outside[0] + outside[1] + outside[2], 0);
+}
+
+// The overlay draws with the shaders the engine holds now: a shader missing
+// at its first draw is taken up once the data brings it, and shaders unloaded
+// with their data give way to those loaded after them.
+TEST_F(RealtimeGILive, TheOverlayDrawsWithTheShadersLoadedAfterItsFirstDraw)
+{
+    m_Renderer->m_LightmapIndexDynamic = 0xFFFF;
+    DebugShaders first(false);
+    const Pixel without = DrawGreenPanel(*m_Live, m_Renderer, 1.0f, {{16, 16}})[0];
+    EXPECT_EQ(without[0], 0);
+    EXPECT_NEAR(without[1], 200, 2);
+    first.Unload();
+
+    DebugShaders loaded(true);
+    const std::vector<Pixel> read = DrawGreenPanel(*m_Live, m_Renderer, 1.0f, {{16, 16}, {4, 16}});
+    const Pixel &centre = read[0], &border = read[1];
+    EXPECT_NEAR(centre[0], 47, 3);
+    EXPECT_NEAR(centre[1], 191, 3);
+    EXPECT_NEAR(centre[2], 93, 3);
+    EXPECT_EQ(border[0] + border[1] + border[2], 3 * 255);
 }
 
 } // namespace RealtimeGILiveTests

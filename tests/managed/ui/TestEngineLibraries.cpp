@@ -1,5 +1,11 @@
 #include "runtime/animation/AnimationLibrary.h"
+#include "runtime/bindings/animation/AnimationBindings.h"
+#include "runtime/bindings/imgui/IMGUIBindings.h"
+#include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/text/TextBindings.h"
+#include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
 #include "runtime/graphics/camera/CameraLibrary.h"
@@ -11,13 +17,9 @@
 #include "runtime/physics/PhysicsModule.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/animation/AnimationBindings.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
-#include "runtime/scripting/bindings/ui/CanvasBindings.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "runtime/ui/UILibrary.h"
-#include "runtime/ui/text/TextBindings.h"
 #include "runtime/ui/text/TextLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
@@ -30,7 +32,8 @@
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             GIStartUp(), RenderersStartUp(), AnimationStartUp(), CameraStartUp(),
-                            PhysicsStartUp(), Physics2DStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                            PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp(), RenderingBindingsStartUp(), UIStartUp(),
                             TextStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables},
                             EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, AnimationBindingsStartUp(),

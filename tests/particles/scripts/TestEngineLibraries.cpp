@@ -1,3 +1,5 @@
+#include "runtime/bindings/particles/ParticleBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
@@ -9,4 +11,5 @@
 // The particles with their natives, then the managed runtime with every
 // internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), PhysicsStartUp(),
-                            ParticlesStartUp(), ManagedRuntimeStartUp())
+                            PhysicsBindingsStartUp(), ParticlesStartUp(), ParticleBindingsStartUp(),
+                            ManagedRuntimeStartUp())

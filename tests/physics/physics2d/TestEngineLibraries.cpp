@@ -1,3 +1,4 @@
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -15,5 +16,6 @@
 // compiles them; the sprite libraries give the colliders renderers to fit.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), Physics2DMessageRecorderStartUp(), SceneStartUp(),
                             ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                            ShadersStartUp(), RenderersStartUp(), SpritesStartUp(), Physics2DStartUp())
+                            ShadersStartUp(), RenderersStartUp(), SpritesStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp())
 TAVRO_TEST_ENGINE_STARTS_JOB_QUEUE()

@@ -1,3 +1,4 @@
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -15,4 +16,4 @@
 // every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
-                            PhysicsStartUp(), ManagedRuntimeStartUp())
+                            PhysicsStartUp(), PhysicsBindingsStartUp(), ManagedRuntimeStartUp())

@@ -77,6 +77,38 @@ TEST(BinaryWriter, LongStringsCountInSevenBitGroups)
     EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0x01);
 }
 
+// A writer over a memory stream appends straight into its array; growing,
+// writing over bytes after a seek back, leaving a gap after a seek past the
+// end, and refusing a read-only or closed stream all still hold.
+TEST(BinaryWriter, OverAMemoryStreamGrowsOverwritesLeavesZeroGapsAndRefuses)
+{
+    auto* stream = pravik::New<MemoryStream>();
+    auto* writer = pravik::New<BinaryWriter>(stream);
+    for (int32_t i = 0; i < 100; ++i)
+        writer->Write(i); // past the first array of 256 bytes
+    EXPECT_EQ(stream->get_Length(), 400);
+    stream->set_Position(4);
+    writer->Write(int32_t{-1});
+    EXPECT_EQ(stream->get_Length(), 400);
+    EXPECT_EQ(stream->get_Position(), 8);
+    stream->set_Position(402);
+    writer->Write(uint8_t{7});
+    std::string bytes = Bytes(stream->ToArray());
+    ASSERT_EQ(bytes.size(), 403u);
+    EXPECT_EQ(bytes.substr(0, 12), std::string("\0\0\0\0\xff\xff\xff\xff\x02\0\0\0", 12));
+    EXPECT_EQ(bytes.substr(396), std::string("\x63\0\0\0\0\0\x07", 7));
+
+    auto* readOnly = pravik::New<MemoryStream>(pravik::Array<uint8_t>::New(8), false);
+    EXPECT_TRUE(
+        Raises<System::NotSupportedException>([&] { pravik::New<BinaryWriter>(readOnly)->Write(1); }));
+    auto* fixed = pravik::New<MemoryStream>(pravik::Array<uint8_t>::New(4));
+    auto* fixedWriter = pravik::New<BinaryWriter>(fixed);
+    fixedWriter->Write(int32_t{1});
+    EXPECT_TRUE(Raises<System::NotSupportedException>([&] { fixedWriter->Write(uint8_t{2}); }));
+    stream->Close();
+    EXPECT_TRUE(Raises<System::ObjectDisposedException>([&] { writer->Write(1); }));
+}
+
 TEST(BinaryReader, ReadsPastTheEndRaiseEndOfStreamBeforeAllocating)
 {
     struct Case

@@ -205,6 +205,26 @@ TEST_F(DataBuilder, RefusesAContentFolderWithoutDocumentsAndWritesNothing)
     }
 }
 
+// Everything of the data comes from the content folder named: a stage only
+// it has gets its leaderboard among the platform settings' identifiers.
+TEST_F(DataBuilder, TheNamedContentFoldersStagesGetTheirLeaderboards)
+{
+    const std::string content = Copy(TAVRO_GAME_CONTENT_DIR, "content");
+    std::string stages = ReadTestFile(content + "/data/stages.json");
+    const size_t last = stages.rfind(']');
+    ASSERT_NE(last, std::string::npos);
+    stages.insert(last,
+                  ",\n  {\"uniqueID\": \"vault-9\", \"level\": \"crypt-1\", \"wave\": \"crypt-1\", "
+                  "\"iconPosition\": [0.5, -0.4], \"prerequisite\": \"crypt-1\", \"released\": true, "
+                  "\"baseEXP\": 400, \"gemBonus\": 2, \"freeBarricadeCount\": 0, \"isMainLevel\": false}\n");
+    WriteTestFile(content + "/data/stages.json", stages);
+    CommandRun run = Build("-content " + content);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string prefabs = ReadTestFile(Data() + "/prefabs.assets");
+    EXPECT_NE(prefabs.find("stage_vault-9"), std::string::npos);
+    EXPECT_NE(prefabs.find("stage_crypt-1"), std::string::npos);
+}
+
 // A data folder whose parent does not exist yet gets it.
 TEST_F(DataBuilder, MakesTheDataFoldersParentWhenItIsMissing)
 {

@@ -9,7 +9,7 @@
 
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/shaders/PassApplyContext.h"
 #include "runtime/shaders/Shader.h"
@@ -29,17 +29,15 @@ constexpr size_t kColorOffset = 24;
 class CanvasJobs : public CanvasDrawTest
 {
 protected:
-    // The frame's canvas hooks as the player loop runs them, up to the
+    // The frame's canvas steps as the player loop runs them, up to the
     // overlay draw of display 0.
     void RunHooks()
     {
-        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-        ASSERT_NE(hooks.canvasUpdate, nullptr);
-        ASSERT_NE(hooks.canvasRenderOverlays, nullptr);
-        hooks.canvasUpdate();
-        hooks.canvasUpdateCameraCanvases();
-        hooks.canvasWillRender();
-        hooks.canvasRenderOverlays(0);
+        ICanvasFrame& canvases = GetCanvasFrame();
+        canvases.Update();
+        canvases.UpdateCameraCanvases();
+        canvases.WillRender();
+        canvases.RenderOverlays(0);
     }
     // The alpha of every vertex the draw's first range reads.
     std::vector<int> VertexAlphas(size_t draw)

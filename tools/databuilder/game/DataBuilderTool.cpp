@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/PlayerManagerClasses.h"
 #include "runtime/scripting/ScriptingRuntime.h"
-#include "runtime/scripting/bindings/imgui/IMGUIBindings.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 #include "tools/databuilder/game/GameScenes.h"
 #include "tools/databuilder/game/SkinAsset.h"
@@ -83,7 +83,14 @@ int main(int argc, char** argv)
         ShutdownEngine();
         return written ? 0 : 1;
     }
-    SampleLevels levels = cube ? CubeFixtureLevels() : SampleLevels{GameScenePaths(), &WriteGameLevels, true};
+    const std::string contentFolder = sources.contentFolder;
+    SampleLevels levels =
+        cube ? CubeFixtureLevels()
+             : SampleLevels{
+                   GameScenePaths(),
+                   [contentFolder](const std::string& folder, SampleAssetIndex& assets, std::string& error)
+                   { return WriteGameLevels(folder, contentFolder, assets, error); },
+                   true};
     levels.metalFirst = metal;
     bool built = BuildSampleData(dataFolder, sources, levels, error);
     if (!built)

@@ -443,7 +443,7 @@ void GamePrefabFile::Keep(TavroEngine::GameObject* root)
     m_File.Adopt(root);
 }
 
-bool GamePrefabFile::Make(std::string& error)
+bool GamePrefabFile::Make(const std::string& contentFolder, std::string& error)
 {
     for (const std::string& stem : SampleAtlasStems())
         if (!MakeCollection(stem, error))
@@ -570,7 +570,7 @@ bool GamePrefabFile::Make(std::string& error)
 
     // The platform bridge's settings: the game's identifiers on the device's
     // game services.
-    return AddBridgeSettings(m_File, m_Resources, DefaultSampleDataSources().contentFolder, error);
+    return AddBridgeSettings(m_File, m_Resources, contentFolder, error);
 }
 
 bool GamePrefabFile::Write(const std::string& folder, SampleAssetIndex& assets, std::string& error)

@@ -59,8 +59,9 @@ public:
 
     explicit GamePrefabFile(GameBuildManagers& managers);
 
-    // Makes the collections and the prefabs; false with the reason.
-    bool Make(std::string& error);
+    // Makes the collections and the prefabs, the platform settings from the
+    // content folder's stages and achievements; false with the reason.
+    bool Make(const std::string& contentFolder, std::string& error);
     // Writes the file and lists its prefabs in the resources.
     bool Write(const std::string& folder, SampleAssetIndex& assets, std::string& error);
 

@@ -408,11 +408,12 @@ const std::vector<std::string>& GameScenePaths()
     return kScenePaths;
 }
 
-bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::string& error)
+bool WriteGameLevels(const std::string& folder, const std::string& contentFolder, SampleAssetIndex& assets,
+                     std::string& error)
 {
     GameBuildManagers managers;
     GamePrefabFile prefabs(managers);
-    if (!prefabs.Make(error) || !prefabs.Write(folder, assets, error))
+    if (!prefabs.Make(contentFolder, error) || !prefabs.Write(folder, assets, error))
         return false;
     return WriteTitle(folder + "/level0", assets, prefabs, error) &&
            WriteStageSelect(folder + "/level1", prefabs, error) &&

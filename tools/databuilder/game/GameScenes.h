@@ -15,7 +15,8 @@
 // file's stem: "Title", "StageSelect", "Stage", "Demo").
 const std::vector<std::string>& GameScenePaths();
 
-// Writes level0, level1, ... into the folder. The engine and the managed
-// runtime must be started, the game's image linked. False with the reason in
-// error.
-bool WriteGameLevels(const std::string& folder, SampleAssetIndex& assets, std::string& error);
+// Writes level0, level1, ... into the folder, with what the prefabs take from
+// the content folder's documents. The engine and the managed runtime must be
+// started, the game's image linked. False with the reason in error.
+bool WriteGameLevels(const std::string& folder, const std::string& contentFolder, SampleAssetIndex& assets,
+                     std::string& error);

@@ -28,7 +28,10 @@ class px2dUIToggleButton;
 // The layout's size in points: the screen the windows are laid out for.
 inline constexpr float kLayoutWidth = 480.0f;
 inline constexpr float kLayoutHeight = 270.0f;
-// Text anchors: the middle row, left, centre and right.
+// Text anchors (row by row from the top: upper, middle, lower): the upper
+// row's left and right, the middle row's left, centre and right.
+inline constexpr int32_t kTextUpperLeft = 0;
+inline constexpr int32_t kTextUpperRight = 2;
 inline constexpr int32_t kTextMiddleLeft = 3;
 inline constexpr int32_t kTextMiddle = 4;
 inline constexpr int32_t kTextMiddleRight = 5;

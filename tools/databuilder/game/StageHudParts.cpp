@@ -53,9 +53,9 @@ game::TooltipWindow* MakeTooltipWindow(SceneParts& parts, Go* parent, const char
 
 void AnchorTooltipLines(game::TooltipWindow* tip)
 {
-    tip->titleText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
-    tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
-    tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
+    tip->titleText->SetAnchor(kTextUpperLeft);
+    tip->bodyText->SetAnchor(kTextUpperLeft);
+    tip->priceText->SetAnchor(kTextUpperRight);
 }
 
 void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController* hud)

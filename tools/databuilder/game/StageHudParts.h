@@ -14,8 +14,9 @@ class TooltipWindow;
 // each line showing a text key in the player's language. It starts hidden.
 game::TooltipWindow* MakeTooltipWindow(SceneParts& parts, TavroEngine::GameObject* parent, const char* name,
                                        TavroEngine::Vector3 at);
-// Its title and text hang from the left, its price from the right (after the
-// drawn parts are prepared, which centre what is anchored top left).
+// Its title and text hang down from the left, its price from the right
+// (after the drawn parts are prepared, which centre the lines still at the
+// text's default anchor, the lower left).
 void AnchorTooltipLines(game::TooltipWindow* tip);
 
 // The wave bar down the right edge (the next wave at its middle, the passed

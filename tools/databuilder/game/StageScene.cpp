@@ -1279,11 +1279,7 @@ bool WriteStageScene(const std::string& path, const GamePrefabFile& prefabs, std
     // A tooltip's lines hang from its top edge, the title and text from the
     // left, the price from the right (the window sets their x).
     for (game::TooltipWindow* tip : *hud.controller->trapPanel->tooltips)
-    {
-        tip->titleText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
-        tip->bodyText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopLeft));
-        tip->priceText->SetAnchor(int32_t(game::px2dSpriteAnchor::TopRight));
-    }
+        AnchorTooltipLines(tip);
     AnchorTooltipLines(hud.controller->tooltip);
     level.Adopt(hud.root);
     level.Adopt(boardOverlays);

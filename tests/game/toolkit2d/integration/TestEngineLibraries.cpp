@@ -1,3 +1,5 @@
+#include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
@@ -18,5 +20,5 @@
 // then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), PhysicsStartUp(), Physics2DStartUp(), RenderingBindingsStartUp(),
-                            ManagedRuntimeStartUp())
+                            GIStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())

@@ -18,7 +18,7 @@
 #include "managed/ui/text/UIText.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
@@ -147,11 +147,11 @@ protected:
         GfxDevice& device = *s_Live->device;
         const float clear[4] = {0, 0, 0, 0};
         device.Clear(kGfxClearAll, clear, 1.0f, 0);
-        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-        hooks.canvasUpdate();
-        hooks.canvasUpdateCameraCanvases();
-        hooks.canvasWillRender();
-        hooks.canvasRenderOverlays(0);
+        ICanvasFrame& canvases = GetCanvasFrame();
+        canvases.Update();
+        canvases.UpdateCameraCanvases();
+        canvases.WillRender();
+        canvases.RenderOverlays(0);
         std::vector<uint8_t> pixels(kSize * kSize * 4);
         EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
         return pixels;

@@ -1,3 +1,4 @@
+#include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -16,4 +17,5 @@
 // internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
-                            SpritesStartUp(), Physics2DStartUp(), ManagedRuntimeStartUp())
+                            SpritesStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                            ManagedRuntimeStartUp())

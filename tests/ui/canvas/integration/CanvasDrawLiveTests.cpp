@@ -16,7 +16,7 @@
 #include "runtime/graphics/renderers/IntermediateRenderer.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/player/PlayerLoopHooks.h"
+#include "runtime/player/FrameModules.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
@@ -94,11 +94,11 @@ TEST(CanvasDrawLive, AnOverlayElementShowsItsColourInsideItsRectangleOnly)
 
     const float clear[4] = {0, 0, 0, 0};
     device.Clear(kGfxClearAll, clear, 1.0f, 0);
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.canvasUpdate();
-    hooks.canvasUpdateCameraCanvases();
-    hooks.canvasWillRender();
-    hooks.canvasRenderOverlays(0);
+    ICanvasFrame& canvases = GetCanvasFrame();
+    canvases.Update();
+    canvases.UpdateCameraCanvases();
+    canvases.WillRender();
+    canvases.RenderOverlays(0);
     std::vector<uint8_t> pixels(kSize * kSize * 4);
     ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
     const uint8_t* centre = PixelAt(pixels, kSize / 2, kSize / 2);
@@ -205,10 +205,10 @@ protected:
     // The frame's canvas steps up to the update, as the player loop runs them.
     static void UpdateCanvases()
     {
-        PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-        hooks.canvasUpdate();
-        hooks.canvasUpdateCameraCanvases();
-        hooks.canvasWillRender();
+        ICanvasFrame& canvases = GetCanvasFrame();
+        canvases.Update();
+        canvases.UpdateCameraCanvases();
+        canvases.WillRender();
     }
 
     std::vector<uint8_t> ReadBack()
@@ -251,7 +251,7 @@ TEST_F(CanvasCameraLive, AWorldCanvasIsDrawnByTheFramesCamera)
 {
     MakeCanvas(UI::kWorldSpace);
     UpdateCanvases();
-    GetPlayerLoopHooks().canvasPrepareWorldCanvases();
+    GetCanvasFrame().PrepareWorldCanvases();
     GetCameraRegistryPtr()->RenderCameras(0);
     ExpectElementInTheMiddle(ReadBack());
     // The camera's batches went with its render.
@@ -277,7 +277,7 @@ TEST_F(CanvasCameraLive, ACanvasReleasedAfterItWasEmittedIsNotDrawn)
 {
     MakeCanvas(UI::kWorldSpace);
     UpdateCanvases();
-    GetPlayerLoopHooks().canvasPrepareWorldCanvases();
+    GetCanvasFrame().PrepareWorldCanvases();
     ASSERT_EQ(m_Camera->GetIntermediateRenderers().GetCount(), 1);
     const auto& batch = static_cast<const CanvasBatchIntermediateRenderer&>(
         m_Camera->GetIntermediateRenderers().GetRenderer(0));
