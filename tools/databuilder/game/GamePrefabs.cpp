@@ -371,7 +371,9 @@ namespace
 {
 // A tutorial page's text lines break inside the window's panel.
 constexpr int32_t kPageWrapWidth = 300;
-constexpr float kPopupDepth = -7.0f;
+// In front of every window of the stage's HUD, the tutorial's text boxes (8
+// before the screen's plane) included; the HUD camera stands 10 before it.
+constexpr float kPopupDepth = -9.0f;
 } // namespace
 
 void GiveRenderers(TavroEngine::GameObject* holder)

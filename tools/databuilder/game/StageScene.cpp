@@ -184,7 +184,7 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* hud = root->AddComponent<game::HudController>();
     hud->cameraRig = rig;
     Parts::Part(root, game::GameFlowManager::kTutorialLayerName, Vector3(0, 0, -6));
-    // The pop-ups bring their own depth (7 before the screen's plane).
+    // The pop-ups bring their own depth (9 before the screen's plane).
     Parts::Part(root, game::HudController::kPopupRootName);
     Go* templates = Parts::Part(root, "Templates");
     templates->SetActive(false);
