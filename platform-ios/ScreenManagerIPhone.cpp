@@ -8,7 +8,7 @@
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -66,8 +66,7 @@ public:
     }
     void AttemptRotationToDeviceOrientation() override
     {
-        if (void (*attempt)() = TavroGetShellHooks().attemptRotationToDeviceOrientation)
-            attempt();
+        TavroGetShell().AttemptRotationToDeviceOrientation();
     }
     Object* CreateLowerResBlitTexture() override
     {

@@ -1,16 +1,17 @@
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 
 namespace
 {
-TavroShellHooks g_Hooks;
+constinit ITavroShell g_NoShell;
+constinit ITavroShell* g_Shell = &g_NoShell;
+} // namespace
+
+ITavroShell& TavroGetShell()
+{
+    return *g_Shell;
 }
 
-void TavroSetShellHooks(const TavroShellHooks& hooks)
+void TavroSetShell(ITavroShell* shell)
 {
-    g_Hooks = hooks;
-}
-
-const TavroShellHooks& TavroGetShellHooks()
-{
-    return g_Hooks;
+    g_Shell = shell != nullptr ? shell : &g_NoShell;
 }
