@@ -566,7 +566,7 @@ protected:
     }
 };
 
-TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTwo)
+TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainTheNextStartStageTwoAndTheNoticeOpensTheLoadout)
 {
     CommandRun run = Play("victory-map", 3700);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -592,8 +592,17 @@ TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTw
     EXPECT_EQ(SavedText(progress, "LastStageKey"), "crypt-2") << progress;
     // The grid's last kind (21), below its scroll window until the swipe,
     // took the second of the two slots.
-    const std::string unlocks = SavedEntry("unlocks");
+    std::string unlocks = SavedEntry("unlocks");
     EXPECT_NE(unlocks.find("\"Loadout\":[8,21]"), std::string::npos) << unlocks;
+
+    // The start after that: stage 1 shows the notice over the view, whose
+    // tap opens the load-out; the second card taken off the bar is saved.
+    run = Play("notice-loadout", 1000);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-1"});
+    unlocks = SavedEntry("unlocks");
+    EXPECT_NE(unlocks.find("\"Loadout\":[8,24]"), std::string::npos) << unlocks;
 }
 
 TEST_F(PlayerPaths, ADefeatThenRetryStartsTheStageAgain)
