@@ -705,6 +705,8 @@ TEST_F(PlayerPaths, ThePauseMenusOptionsChangeASettingThatTheNextStartKeeps)
 // the window behind it.
 constexpr Box kSkipQuestionLine = {185, 128, 295, 142};
 constexpr Box kSkipPanelSides[] = {{95, 128, 180, 142}, {300, 128, 385, 142}};
+// Points 20 inside the window's left and right edges, above its line.
+const std::pair<uint32_t, uint32_t> kSkipPanelInside[] = {{100, 110}, {380, 110}};
 
 TEST_F(PlayerPaths, TheTutorialsSkipQuestionStandsOverTheStepsText)
 {
@@ -719,6 +721,10 @@ TEST_F(PlayerPaths, TheTutorialsSkipQuestionStandsOverTheStepsText)
         kTitleTextPixels);
     for (const Box& side : kSkipPanelSides)
         EXPECT_EQ(frame.Apart(side.x0, side.y0, side.x1, side.y1), 0) << side.x0 << "," << side.y0;
+    // Inside its frame the window is the panel's flat fill, its border's
+    // shade not stretched in over it.
+    for (const auto& [x, y] : kSkipPanelInside)
+        EXPECT_EQ(frame.At(x, y), kPanelFill) << x << "," << y;
 }
 
 TEST_F(PlayerPaths, TheBackKeyOnTheMapAsksToQuitTakesItBackClosesTheOptionsAndQuits)
