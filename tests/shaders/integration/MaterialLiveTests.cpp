@@ -122,10 +122,7 @@ int CountWrong(const std::vector<uint8_t>& pixels, const uint8_t (&expected)[4])
 
 TEST(MaterialLive, SetPassDrawsTheMaterialColourIntoARenderTextureAndTheBackBuffer)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     Shader* shader = LoadFlatShader();
@@ -178,10 +175,7 @@ TEST(MaterialLive, SetPassDrawsTheMaterialColourIntoARenderTextureAndTheBackBuff
 
 TEST(MaterialLive, AGrabPassCopiesWhatWasDrawnForTheNextPassToSample)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     CreateRenderTextureTempPool();

@@ -55,6 +55,16 @@ struct LiveDevice
     static inline int s_Api = 3;
 };
 
+// The options of a square back buffer of `size` pixels, as the tests that
+// read frames back draw on.
+inline HeadlessGLES::Options SquareBackBuffer(int size)
+{
+    HeadlessGLES::Options options;
+    options.width = size;
+    options.height = size;
+    return options;
+}
+
 // Every live test starts with this: no EGL is a failure, never a skip.
 #define ASSERT_LIVE(live)                                                                                    \
     ASSERT_TRUE((live).harness.Started()) << (live).harness.Error();                                         \

@@ -76,3 +76,23 @@ inline Shader* LoadStoredShader(const char* script, const std::vector<std::vecto
     shader->OnLoaded(4);
     return shader;
 }
+
+// The shader of the script with one program for both stages that reads
+// _MainTex at texture coordinate 0, as the full-screen blits' programs do:
+// the vertex stage binds the position and that coordinate.
+inline Shader* LoadTexturedShader(const char* script, const char* program)
+{
+    CompiledSubProgram compiled;
+    compiled.programType = 4; // OpenGL ES 3
+    compiled.code = program;
+    compiled.bindings = {{0, 0}, {3, 4}};
+    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(compiled);
+    compiled.bindings.clear();
+    CompiledSubProgram::Resource texture;
+    texture.name = "_MainTex";
+    texture.index = 0;
+    texture.extra = CompiledSubProgram::TextureExtra(2, 0);
+    compiled.resources.push_back(texture);
+    const std::vector<uint8_t> fragment = WriteCompiledSubProgram(compiled);
+    return LoadStoredShader(script, {vertex, fragment});
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
@@ -20,6 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/LiveRenderLoopCamera.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 
@@ -314,16 +316,9 @@ class DeferredLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         m_Graphics = static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
         m_PreviousGraphics = GetManagerPtrFromTable(kManagerGraphicsSettings);
         SetManagerPtrInTable(kManagerGraphicsSettings, m_Graphics);
@@ -371,8 +366,7 @@ protected:
              std::initializer_list<Object*>{m_Target, m_Material, m_Surface, m_Deferred, m_Graphics})
             if (object != nullptr)
                 DeleteObjectLocked(object);
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         m_Live.reset();
     }
 
@@ -472,7 +466,7 @@ protected:
         float range = 0.0f;
         bool facingBox = true;
     } m_Spot;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
     Shader* m_Surface = nullptr;

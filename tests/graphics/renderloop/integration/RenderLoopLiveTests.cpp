@@ -152,18 +152,11 @@ std::vector<uint8_t> RenderCubeFrame(GfxDevice& device, int& draws)
     return pixels;
 }
 
-HeadlessGLES::Options FrameOptions()
-{
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    return options;
-}
 } // namespace
 
 TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
 {
-    LiveDevice live(FrameOptions(), true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     int draws = 0;
     const std::vector<uint8_t> pixels = RenderCubeFrame(*live.device, draws);
@@ -182,7 +175,7 @@ TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
 {
     std::vector<uint8_t> direct;
     {
-        LiveDevice live(FrameOptions(), true);
+        LiveDevice live(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(live);
         int draws = 0;
         direct = RenderCubeFrame(*live.device, draws);
@@ -190,7 +183,7 @@ TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
     ASSERT_EQ(direct.size(), size_t(kSize * kSize * 4));
     const uint8_t cubeColor[4] = {240, 160, 16, 255};
     EXPECT_TRUE(PixelIs(direct, kSize / 2, kSize / 2, cubeColor));
-    LiveClient live(FrameOptions(), kGfxClientThreaded);
+    LiveClient live(SquareBackBuffer(kSize), kGfxClientThreaded);
     ASSERT_TRUE(live.harness.Started()) << live.harness.Error();
     ASSERT_NE(live.client, nullptr);
     int draws = 0;
@@ -208,10 +201,7 @@ TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
 // texture keeps the buffer's own clear.
 TEST(RenderLoopLive, ACommandBufferClearsItsOwnTargetAndBindsTheBackBufferAgain)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
