@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/support/QuietManagedEngine.h"
-#include "game/battle/player/CloudSaveManager.h"
+#include "game/player/CloudSaveManager.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/support/QuietManagedEngine.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserDataTexts.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserDataTexts.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
 

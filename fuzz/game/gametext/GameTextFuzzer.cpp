@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "fuzz/support/QuietManagedEngine.h"
-#include "game/flow/KeyBindingSet.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/player/KeyBindingSet.h"
+#include "game/text/TextLocalizer.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Exception.h"
 
