@@ -60,17 +60,7 @@ void main() { fragColor = vec4(0.0); }
 #endif
 )";
 
-const char* const kGreyProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(0.5, 0.5, 0.5, 1.0); }
-#endif
-)";
+const std::string kGreyProgram = SolidColorProgram("vec4(0.5, 0.5, 0.5, 1.0)");
 
 const char* const kCasterShader = R"(Shader "Tests/Caster" {
 SubShader {
@@ -91,17 +81,7 @@ SubShader {
 
 // The receiver: white without shadows; with them, the screen-space texture
 // at the pixel, or the map's compare lookup at the shadow coordinate.
-const char* const kLitProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
+const std::string kLitProgram = SolidColorProgram("vec4(1.0)");
 
 const char* const kScreenShadowProgram = R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
@@ -237,20 +217,20 @@ protected:
         m_PreviousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
         SetManagerPtrInTable(kManagerScriptMapper, m_Mapper);
 
-        Shader* caster =
-            LoadStoredShader(kCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
-                                             Record(kGreyProgram, kPosition), Record(kGreyProgram, {})});
+        Shader* caster = LoadStoredShader(
+            kCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                            Record(kGreyProgram.c_str(), kPosition), Record(kGreyProgram.c_str(), {})});
         ASSERT_TRUE(caster->IsSupported());
         m_Assets.push_back(caster);
         const std::vector<std::string> kScreen = {"SHADOWS_SCREEN"};
         const std::vector<std::string> kScreenNative = {"SHADOWS_SCREEN", "SHADOWS_NATIVE"};
         Shader* receiver = LoadStoredShader(
-            kReceiverShader,
-            {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}), Record(kLitProgram, kPosition),
-             Record(kLitProgram, {}), Record(kScreenShadowProgram, kPosition, nullptr, kScreen),
-             Record(kScreenShadowProgram, {}, "_ShadowMapTexture", kScreen),
-             Record(kMapShadowProgram, kPosition, nullptr, kScreenNative),
-             Record(kMapShadowProgram, {}, "_ShadowMapTexture", kScreenNative)});
+            kReceiverShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                              Record(kLitProgram.c_str(), kPosition), Record(kLitProgram.c_str(), {}),
+                              Record(kScreenShadowProgram, kPosition, nullptr, kScreen),
+                              Record(kScreenShadowProgram, {}, "_ShadowMapTexture", kScreen),
+                              Record(kMapShadowProgram, kPosition, nullptr, kScreenNative),
+                              Record(kMapShadowProgram, {}, "_ShadowMapTexture", kScreenNative)});
         ASSERT_TRUE(receiver->IsSupported());
         m_Assets.push_back(receiver);
 
@@ -441,9 +421,9 @@ TEST_F(ShadowsLive, ASubshaderTaggedToCastNoShadowLeavesThePlaneLit)
     m_Light.shadowType = kShadowsHard;
     m_Quality.Level().shadows = 1;
 
-    Shader* noCaster =
-        LoadStoredShader(kNoCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
-                                           Record(kGreyProgram, kPosition), Record(kGreyProgram, {})});
+    Shader* noCaster = LoadStoredShader(
+        kNoCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                          Record(kGreyProgram.c_str(), kPosition), Record(kGreyProgram.c_str(), {})});
     ASSERT_TRUE(noCaster->IsSupported());
     m_Assets.push_back(noCaster);
     Material* material = Material::CreateMaterial(noCaster, 0);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
@@ -75,17 +76,7 @@ SubShader {
 }
 })";
 
-const char* const kYellowProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0, 1.0, 0.0, 1.0); }
-#endif
-)";
+const std::string kYellowProgram = SolidColorProgram("vec4(1.0, 1.0, 0.0, 1.0)");
 
 // A square of two units at the origin, facing the camera.
 Mesh* NewSquare()
@@ -201,7 +192,7 @@ TEST_F(CameraFramesLive, AnEmptyMaterialSlotIsDrawnWithStandard)
 {
     auto* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
     m_Assets.push_back(mapper);
-    const std::vector<uint8_t> record = StoredProgramRecord(kYellowProgram, {}, {});
+    const std::vector<uint8_t> record = StoredProgramRecord(kYellowProgram.c_str(), {}, {});
     Shader* standard = LoadStoredShader(kStandardShader, {record, record});
     ASSERT_TRUE(standard->IsSupported());
     m_Assets.push_back(standard);

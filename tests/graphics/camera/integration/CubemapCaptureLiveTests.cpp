@@ -39,31 +39,6 @@ namespace
 {
 constexpr int kSize = 64;
 
-const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
-Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kBlue{0, 0, 255};
@@ -84,8 +59,7 @@ protected:
         m_Shaders->AddShader(blit, EngineString("Hidden/BlitCopy"));
         SetManagerPtrInTable(kManagerScriptMapper, m_Shaders);
 
-        const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-        m_Unlit = LoadStoredShader(kUnlitShader, {record, record});
+        m_Unlit = LoadTestUnlitShader();
         ASSERT_TRUE(m_Unlit->IsSupported());
         m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
         AddCube(Vector3f(3, 0, 0), ColorRGBAf(1, 0, 0, 1));

@@ -39,31 +39,6 @@ namespace
 {
 constexpr int kSize = 64;
 
-const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
-Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
 const char* const kInvertShader = R"(Shader "Tests/Invert" {
 Properties { _MainTex ("Texture", 2D) = "white" {} }
 SubShader {
@@ -124,8 +99,7 @@ protected:
         g_InvertMaterial = Material::CreateMaterial(m_Invert, 0);
         g_FilterCalls = 0;
 
-        const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-        m_Unlit = LoadStoredShader(kUnlitShader, {record, record});
+        m_Unlit = LoadTestUnlitShader();
         ASSERT_TRUE(m_Unlit->IsSupported());
         m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
         m_CubeObject = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);

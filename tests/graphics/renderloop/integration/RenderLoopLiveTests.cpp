@@ -23,31 +23,6 @@ namespace
 {
 constexpr int kSize = 32;
 
-const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
-Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
 // The 36 corners of the unit cube's 12 triangles, centred on the origin.
 std::vector<float> CubeTriangles()
 {
@@ -116,8 +91,7 @@ namespace
 // when the shader cannot run there); draws counts the cube's draws.
 std::vector<uint8_t> RenderCubeFrame(GfxDevice& device, int& draws)
 {
-    const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-    Shader* shader = LoadStoredShader(kUnlitShader, {record, record});
+    Shader* shader = LoadTestUnlitShader();
     std::vector<uint8_t> pixels;
     if (shader->IsSupported())
     {
