@@ -4,7 +4,7 @@
 // native side (plain calls that return at once) and reads its answers, which
 // arrive by name on the host in a later frame.
 #include "game/plugins/platform/GameServices.h"
-#include "game/plugins/platform/GameServicesRecordsIOS.h"
+#include "game/plugins/platform/GameServicesRecordsIos.h"
 
 namespace game
 {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/platform/IOSAdvertising.h"
-#include "managed/engine/platform/IOSNotifications.h"
+#include "managed/engine/platform/IosAdvertising.h"
+#include "managed/engine/platform/IosNotifications.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/String.h"
 #include "platform/pravik/Throw.h"
 #include "tests/managed/engine/TestHelpers.h"
 
-namespace IOSServicesTests
+namespace IosServicesTests
 {
 namespace
 {
@@ -95,7 +95,7 @@ const managed_tests::NativeRow kRows[] = {
     {"TavroEngine.iOS.Device::get_vendorIdentifier", reinterpret_cast<const void*>(&VendorIdentifier)},
 };
 
-class IOSServices : public ::testing::Test
+class IosServices : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -108,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(IOSServices, FireDatesCountFromTheReferenceDateAndTruncateTowardZero)
+TEST_F(IosServices, FireDatesCountFromTheReferenceDateAndTruncateTowardZero)
 {
     auto* notification = pravik::New<LocalNotification>();
     EXPECT_EQ(notification->get_fireDate().get_Ticks(), kReference) << "nothing set yet: the reference date";
@@ -137,7 +137,7 @@ TEST_F(IOSServices, FireDatesCountFromTheReferenceDateAndTruncateTowardZero)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Destroy"}));
 }
 
-TEST_F(IOSServices, RepeatCalendarsOutsideTheTableAreIgnored)
+TEST_F(IosServices, RepeatCalendarsOutsideTheTableAreIgnored)
 {
     auto* notification = pravik::New<LocalNotification>();
     EXPECT_EQ(notification->get_repeatCalendar(), CalendarIdentifier::GregorianCalendar);
@@ -162,7 +162,7 @@ void Throwing()
     pravik::ThrowIndexOutOfRange();
 }
 
-TEST_F(IOSServices, FireMembersCallTheirChainInOrderAndNothingWithoutListeners)
+TEST_F(IosServices, FireMembersCallTheirChainInOrderAndNothingWithoutListeners)
 {
     using Loaded = ADBannerView::BannerWasLoadedHandler;
     g_Order.clear();
@@ -197,7 +197,7 @@ TEST_F(IOSServices, FireMembersCallTheirChainInOrderAndNothingWithoutListeners)
     ADInterstitialAd::remove_InterstitialWasViewed(after);
 }
 
-TEST_F(IOSServices, FinalisersReleaseTheNativeViewsAndTheDeviceAnswersOneIdentifier)
+TEST_F(IosServices, FinalisersReleaseTheNativeViewsAndTheDeviceAnswersOneIdentifier)
 {
     auto* banner = pravik::New<ADBannerView>();
     banner->m_Ptr.m_value = reinterpret_cast<void*>(uintptr_t(0x40));
@@ -209,4 +209,4 @@ TEST_F(IOSServices, FinalisersReleaseTheNativeViewsAndTheDeviceAnswersOneIdentif
 }
 
 } // namespace
-} // namespace IOSServicesTests
+} // namespace IosServicesTests

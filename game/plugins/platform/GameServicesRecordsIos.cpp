@@ -1,4 +1,4 @@
-#include "game/plugins/platform/GameServicesRecordsIOS.h"
+#include "game/plugins/platform/GameServicesRecordsIos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,7 @@ String* IosRequest(std::initializer_list<std::pair<const char*, pravik::Object*>
 
 void IosLogSkipped()
 {
-    TavroEngine::Debug::LogError(String::New(GameServicesIOSTexts::kNotAnObjectLog));
+    TavroEngine::Debug::LogError(String::New(GameServicesIosTexts::kNotAnObjectLog));
 }
 
 // The keys' managed texts, made once per key: an answer reads a handful of
@@ -397,7 +397,7 @@ void LeaderboardIOS::LoadMoreScores(int32_t direction, LoadScoresCompletion* cal
     const LeaderboardRange range = Range;
     if (direction == kPreviousPage && range.from == 1)
     {
-        FinishLoadNow(callback, String::New(GameServicesIOSTexts::kNoPreviousPage));
+        FinishLoadNow(callback, String::New(GameServicesIosTexts::kNoPreviousPage));
         return;
     }
     Leaderboard::LoadMoreScores(direction, callback);
@@ -457,19 +457,19 @@ String* LocalUserIOS::get_DisplayName()
 }
 void LocalUserIOS::set_Identifier(String*)
 {
-    pravik::ThrowInvalidOperation(GameServicesIOSTexts::kReadOnly);
+    pravik::ThrowInvalidOperation(GameServicesIosTexts::kReadOnly);
 }
 void LocalUserIOS::set_Alias(String*)
 {
-    pravik::ThrowInvalidOperation(GameServicesIOSTexts::kReadOnly);
+    pravik::ThrowInvalidOperation(GameServicesIosTexts::kReadOnly);
 }
 void LocalUserIOS::set_DisplayName(String*)
 {
-    pravik::ThrowInvalidOperation(GameServicesIOSTexts::kReadOnly);
+    pravik::ThrowInvalidOperation(GameServicesIosTexts::kReadOnly);
 }
 void LocalUserIOS::set_IsAuthenticated(bool)
 {
-    pravik::ThrowInvalidOperation(GameServicesIOSTexts::kReadOnly);
+    pravik::ThrowInvalidOperation(GameServicesIosTexts::kReadOnly);
 }
 
 bool LocalUserIOS::get_IsAuthenticated()
@@ -498,7 +498,7 @@ void LocalUserIOS::LoadFriends(LoadFriendsCompletion* callback)
 void LocalUserIOS::SignOut(SignOutCompletion* callback)
 {
     if (callback != nullptr)
-        callback->Invoke(false, String::New(GameServicesIOSTexts::kSignOutUnsupported));
+        callback->Invoke(false, String::New(GameServicesIosTexts::kSignOutUnsupported));
 }
 
 void LocalUserIOS::GetImageAsync(TextureDownloadCompletion* callback)

@@ -1,4 +1,4 @@
-#include "managed/engine/platform/IOSAdvertising.h"
+#include "managed/engine/platform/IosAdvertising.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/platform/IOSNotifications.h"
+#include "managed/engine/platform/IosNotifications.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 namespace game
 {
 
-struct GameServicesIOSTexts
+struct GameServicesIosTexts
 {
     static constexpr const char* kReadOnly = "The local player's details are set by the platform.";
     static constexpr const char* kSignOutUnsupported = "Signing out is not supported on this platform.";
