@@ -53,7 +53,7 @@ namespace game
 
 using System::String;
 
-GameFlowManager* GameFlowManager::s_Instance = nullptr;
+GameFlowManager* GameFlowManager::Instance = nullptr;
 
 namespace
 {
@@ -125,7 +125,7 @@ int32_t GameFlowManager::GetWaveIndex()
 
 void GameFlowManager::Start()
 {
-    s_Instance = this;
+    Instance = this;
     PlayerOptions::Load();
     DataRepository::get_Instance();
     UserDataManager::get_Instance();
@@ -923,7 +923,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, debugSpawnOn, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, debugSpawnInterval, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, debugUnitType, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(GameFlowManager, Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),

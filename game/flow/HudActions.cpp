@@ -52,7 +52,7 @@ namespace
 {
 GameFlowManager* HudActionsFlow()
 {
-    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+    return Live(GameFlowManager::Instance) ? GameFlowManager::Instance : nullptr;
 }
 
 FieldManager* Board()

@@ -83,7 +83,7 @@ void Close(TavroEngine::GameObject* window)
 
 GameFlowManager* HudControllerFlow()
 {
-    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+    return Live(GameFlowManager::Instance) ? GameFlowManager::Instance : nullptr;
 }
 
 void SetNumber(px2dTextMesh* text, int32_t value)

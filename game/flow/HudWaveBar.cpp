@@ -28,7 +28,7 @@ constexpr float kWaveTooltipDown = -1.0f;
 
 GameFlowManager* WaveBarFlow()
 {
-    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+    return Live(GameFlowManager::Instance) ? GameFlowManager::Instance : nullptr;
 }
 
 WaveController* WaveBarWaves()

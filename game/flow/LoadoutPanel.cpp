@@ -259,7 +259,7 @@ void LoadoutPanel::OnShow(bool firstTime)
         if (TutorialController::IsActive() && TutorialController::GetCurrentStep() == 7 && Live(gridScroll))
             gridScroll->swipeEnabled = false;
     }
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         flow->HideRebuildButton(true);
     leavingForUpgrades = false;
     TutorialController::CompleteStep(7, get_transform()->get_parent());

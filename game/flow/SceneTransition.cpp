@@ -77,7 +77,7 @@ const SceneTransition::ResetStep SceneTransition::kResetSteps[] = {
     {"HUD", [] { HudController::Instance = nullptr; }},
     {"field", [] { FieldManager::Instance = nullptr; }},
     {"decorator", [] { DungeonDecorator::Instance = nullptr; }},
-    {"flow", [] { GameFlowManager::s_Instance = nullptr; }},
+    {"flow", [] { GameFlowManager::Instance = nullptr; }},
     {"markers", [] { MarkerManager::Instance = nullptr; }},
     {"route ids", [] { Route::ResetCounter(); }},
     {"waiting pop-ups", [] { PopupSpawner::ClearWaiting(); }},

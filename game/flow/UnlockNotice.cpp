@@ -66,7 +66,7 @@ void UnlockNotice::Hide()
 
 void UnlockNotice::OnTapped()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (Live(flow) && !flow->get_AwaitingFirstAction())
         return;
     GameGlobals::PlaySfx(String::New(kClickSound));

@@ -55,8 +55,8 @@ float ProjectileDegrees(Vector2 v)
 
 void ShakeCamera(float strength)
 {
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        GameFlowManager::s_Instance->ShakeCamera(strength);
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        GameFlowManager::Instance->ShakeCamera(strength);
 }
 
 // The share of a unit's health a bonus-dealing hit adds: none on the boss.

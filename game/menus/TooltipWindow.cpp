@@ -373,7 +373,7 @@ int32_t TooltipWindow::ShowTrapTier(TrapTierInfo* tier, int32_t tierKey, TrapTyp
         if (level < required)
             body->Append(TextLocalizer::Format(TooltipWindowText(kRequiredLevelKey), pravik::Box(required)));
         int32_t limit = 1;
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         if (Object::op_Implicit(flow) && Object::op_Implicit(flow->waveController) &&
             flow->waveController->endless)
             limit = (flow->waveController->get_WavesAnnounced() + 1) / 10 + 1;

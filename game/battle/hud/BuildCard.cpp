@@ -324,7 +324,7 @@ void BuildCard::OnPress()
     }
     if (showsFreeBarricades)
     {
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         const int32_t count = Live(flow) ? flow->get_FreeBarricadeCount() : 0;
         String* suffix =
             count < 2 ? String::Empty() : TextLocalizer::Translate(String::New(kPluralSuffixKey));

@@ -108,7 +108,7 @@ void WaveRow::SetScroll(float offset)
 
 void WaveRow::OnClicked()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Live(hud) || !Live(flow))
         return;
     if (flow->previewWave == wave)
@@ -130,7 +130,7 @@ void WaveRow::Finish(bool calledEarly)
         return;
     }
     get_gameObject()->SetActive(false);
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (Live(hud) && Live(flow) && hud->GetTooltipTicket() == tooltipTicket)
         flow->previewWave = nullptr;
     StopAllCoroutines();

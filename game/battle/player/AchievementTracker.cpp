@@ -79,7 +79,7 @@ bool InRange(int32_t achievement)
 
 UserProgress* Progress()
 {
-    return UserDataManager::s_Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
+    return UserDataManager::Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
 }
 
 bool SavedUnlocked(int32_t achievement)
@@ -244,7 +244,7 @@ void AchievementTracker::Unlock(int32_t achievement)
     AchievementInfo* info = InfoOf(achievement);
     if (info != nullptr && info->isIngameAchievement)
     {
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         if (flow == nullptr || flow->get_AltBoard() != 0)
             return;
     }
@@ -334,7 +334,7 @@ void AchievementTracker::OnStageCleared(int32_t livesLeft, Map<int32_t, bool>* a
     int32_t index = -1;
     if (!ChallengeStages->TryGetValue(stage->uniqueID, &index))
         return;
-    UserUnlocks* unlocks = UserDataManager::s_Instance != nullptr ? UserDataManager::get_Unlocks() : nullptr;
+    UserUnlocks* unlocks = UserDataManager::Instance != nullptr ? UserDataManager::get_Unlocks() : nullptr;
     const int32_t spell = unlocks != nullptr ? unlocks->get_SelectedSpell() : -1;
     // One row per challenge: whether the run met it, and its achievement.
     const struct

@@ -106,8 +106,8 @@ void BountyTrap::Update()
 
 void BountyTrap::PayReward()
 {
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        GameFlowManager::s_Instance->ChangeGold(reward, GameFlowManager::kGoldTraps);
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        GameFlowManager::Instance->ChangeGold(reward, GameFlowManager::kGoldTraps);
     earned += reward;
     AchievementTracker::ReportTrapGold(earned);
     const Vector2 at = get_Position();

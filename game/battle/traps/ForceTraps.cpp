@@ -36,8 +36,8 @@ Vector2 Facing(int32_t direction)
 
 void NoteActivation(bool acted)
 {
-    if (acted && Object::op_Implicit(GameFlowManager::s_Instance))
-        Trap::lastActivationTime = GameFlowManager::s_Instance->get_GameTime();
+    if (acted && Object::op_Implicit(GameFlowManager::Instance))
+        Trap::lastActivationTime = GameFlowManager::Instance->get_GameTime();
 }
 
 // A slow of the level, for the seconds, at the speed factor.

@@ -147,7 +147,7 @@ int32_t FortuneTrap::LightningStorm()
 
 void FortuneTrap::ApplyOutcome()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     auto sound = [&](const char* name)
     { GameGlobals::PlaySfxAt(System::String::New(name), get_X(), get_Y()); };
     auto text = [&](const char* format, int32_t amount)

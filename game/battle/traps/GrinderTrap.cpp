@@ -147,8 +147,8 @@ void GrinderTrap::Grind()
         joltTimer = 1.0f;
         state = kOverheated;
     }
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        lastActivationTime = GameFlowManager::s_Instance->get_GameTime();
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        lastActivationTime = GameFlowManager::Instance->get_GameTime();
     cooldownTimer = cooldown;
 }
 

@@ -292,7 +292,7 @@ void TutorialSpotlight::Update()
 
     if (TavroEngine::Input::GetMouseButtonDown(0))
     {
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         TavroEngine::Camera* camera = Live(flow) ? flow->hudCamera : nullptr;
         // Without a HUD camera nothing can be the skip button: the tap counts.
         if (Live(camera))

@@ -613,7 +613,7 @@ pravik::Routine UpgradeWindow::CloseAnimation()
     if (Live(followUpPanel))
     {
         followUpPanel->ShowAnimated(true, 0.1f);
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
             flow->RefreshStartValues();
     }
     get_gameObject()->SetActive(false);

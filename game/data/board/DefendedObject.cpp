@@ -68,7 +68,7 @@ void DefendedObject::TakeDamage(int32_t, float amount)
             markerId = MarkerManager::AddMarker(kMarkerType, get_Position(), kMarkerSeconds);
         else
             MarkerManager::RestartMarker(markerId, kMarkerSeconds);
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
             flow->set_UnderAttack(true);
         SetHitPoints(hitPoints - amount);
     }

@@ -137,7 +137,7 @@ TEST(PlayerArt, EveryTrapKindShowsOnFloorAndWallAndTheShutCurtainHidesTheScene)
                 load = RequestSceneLoad("Stage", -1, kLoadSceneSingle, true);
             }
             FieldManager* field = FieldManager::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (frame == kBareFrame)
                 RequestScreenshotAtPath(bare.c_str(), 0);
             if (frame == kBuildFrame && field != nullptr && flow != nullptr)

@@ -284,7 +284,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 return;
             }
             FieldManager* board = FieldManager::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (board == nullptr || flow == nullptr || frame <= kLoadFrame)
                 return;
             ::Camera* camera = BoardCamera();

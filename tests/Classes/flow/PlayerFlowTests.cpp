@@ -236,7 +236,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
                 LoadStageOne(load);
             }
             HudController* hud = HudController::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (hud == nullptr || flow == nullptr || frame <= kLoadFrame)
             {
                 driver.DeliverFrame(frame);

@@ -197,7 +197,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
                 LoadStageOne(load);
             }
             HudController* hud = HudController::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (hud == nullptr || flow == nullptr || frame <= kLoadFrame)
             {
                 driver.DeliverFrame(frame);

@@ -215,7 +215,7 @@ int32_t TutorialScene::SavedStep()
 void TutorialScene::Restart()
 {
     TutorialController::ResetState();
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     game::UserDataManager::get_Instance();
 }
 

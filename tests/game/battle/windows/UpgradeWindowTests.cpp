@@ -159,7 +159,7 @@ TEST_F(UpgradeWindowTest, AStepCostsTheLevelItStartsFromAndIsSavedAtOnce)
     EXPECT_EQ(game::AchievementTracker::s_LastUpgradeLevel, 4);
 
     // What was saved reads back.
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     EXPECT_EQ(game::UserDataManager::get_Instance()->upgrades->GetStoredTrapLevel(TrapType(5)), 4);
 }
 

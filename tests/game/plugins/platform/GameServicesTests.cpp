@@ -42,7 +42,7 @@ std::string Show(String* text)
 
 void ForgetBinding()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;
@@ -80,7 +80,7 @@ protected:
         SetManagerPtrInTable(kManagerTimeManager, m_Clock);
         m_Clock->ResetTime(true);
         ForgetBinding();
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         game::BridgePause::IsPaused = false;
         TavroEngine::Time::set_timeScale(1.0f);
         // The settings asset the data builder writes: one leaderboard and
@@ -109,7 +109,7 @@ protected:
         game::AchievementDescription::SetAchievementDescriptions(nullptr);
         GameServices::SetLeaderboardMetadataCollection(nullptr);
         GameServices::SetAchievementMetadataCollection(nullptr);
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         game::BridgePause::IsPaused = false;
         TavroEngine::Time::set_timeScale(1.0f);
         UIKitSetGameServicesFile(nullptr);
