@@ -38,9 +38,9 @@
 #include "game/menus/SelectionInfoWindow.h"
 #include "game/menus/TextLocalizer.h"
 #include "game/plugins/Live.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {

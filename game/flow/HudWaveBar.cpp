@@ -14,7 +14,7 @@
 #include "game/menus/WaveController.h"
 #include "game/plugins/Live.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

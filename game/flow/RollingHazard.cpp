@@ -13,12 +13,12 @@
 #include "game/flow/GameSound.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/sound/SoundManager.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -23,8 +23,8 @@
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Cast.h"
 

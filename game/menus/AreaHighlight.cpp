@@ -12,7 +12,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"

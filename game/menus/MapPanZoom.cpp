@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "game/menus/StageSelectScreen.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Cast.h"

@@ -10,7 +10,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -5,7 +5,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

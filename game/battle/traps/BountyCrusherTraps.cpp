@@ -11,9 +11,9 @@
 #include "game/flow/GameGlobals.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {

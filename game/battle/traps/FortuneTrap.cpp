@@ -13,8 +13,8 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

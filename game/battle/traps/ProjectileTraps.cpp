@@ -12,8 +12,8 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

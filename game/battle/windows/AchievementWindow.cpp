@@ -4,7 +4,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/GameUtil.h"
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

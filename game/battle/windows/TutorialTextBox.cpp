@@ -6,8 +6,8 @@
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Bounds.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

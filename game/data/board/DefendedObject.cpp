@@ -14,9 +14,9 @@
 #include "game/menus/MarkerManager.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/String.h"
 

@@ -8,7 +8,7 @@
 #include "game/data/GameUtil.h"
 #include "game/data/board/EncyclopediaRow.h"
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

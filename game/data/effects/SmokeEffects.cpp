@@ -8,8 +8,8 @@
 #include "game/data/effects/DungeonDecorator.h"
 #include "game/menus/SpriteParticle.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

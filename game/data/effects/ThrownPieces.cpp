@@ -4,7 +4,7 @@
 #include "game/data/effects/EffectTables.h"
 #include "game/flow/GameGlobals.h"
 #include "game/menus/SpriteParticle.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

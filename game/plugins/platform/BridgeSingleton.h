@@ -15,7 +15,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Monitor.h"
 #include "platform/pravik/Type.h"

@@ -2,7 +2,7 @@
 
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Object.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/clipping/RectClipperRegistry.h"

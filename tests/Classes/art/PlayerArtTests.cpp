@@ -25,7 +25,7 @@
 #include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/SceneTransition.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"

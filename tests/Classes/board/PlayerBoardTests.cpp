@@ -45,7 +45,7 @@
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "game/toolkit2d/tilemap/px2dTileMap.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"

@@ -7,8 +7,8 @@
 #include "game/battle/player/UserUpgrades.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/targeting/SkillTargeting.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace GameTests
 {

@@ -22,8 +22,8 @@
 #include "game/menus/Projectile.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/data/RulesScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 

@@ -28,7 +28,7 @@
 #include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
 namespace BuildBarTests

@@ -27,7 +27,7 @@
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/flow/WindowScene.h"
 #include "tests/support/ReportCapture.h"
 

@@ -9,7 +9,7 @@
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace GameTests

@@ -16,7 +16,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "tests/game/battle/TrapScene.h"

@@ -8,8 +8,8 @@
 
 #include "game/battle/board/Tile.h"
 #include "game/battle/player/UserDataManager.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/battle/units/UnitScene.h"
 
 namespace ImpactTileTests

@@ -28,7 +28,7 @@
 #include "game/plugins/GameMath.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/hud/BuildUiScene.h"
 
 namespace BuildMenuTests

@@ -10,7 +10,7 @@
 #include "game/battle/windows/ScreenEdgeAnchor.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
 namespace SlidingPanelTests

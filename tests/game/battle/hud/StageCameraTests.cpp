@@ -5,7 +5,7 @@
 
 #include "game/battle/hud/FieldCamera.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/flow/StageFlowScene.h"
 
 namespace StageCameraTests

@@ -5,7 +5,7 @@
 #include "game/battle/board/Tile.h"
 #include "game/battle/traps/ForceTraps.h"
 #include "game/battle/units/Condition.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/battle/TrapScene.h"
 
 namespace ForceTrapTests

@@ -12,7 +12,7 @@
 #include "game/data/TilesetInfo.h"
 #include "game/data/board/Route.h"
 #include "game/menus/PlayerOptions.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/battle/units/UnitScene.h"
 #include "tests/game/data/LogCatcher.h"
 

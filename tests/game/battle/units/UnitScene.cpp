@@ -11,7 +11,7 @@
 #include "game/menus/PlayerOptions.h"
 #include "game/menus/PrefabLibrary.h"
 #include "game/plugins/pooling/PoolRegistry.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/foundation/object/InstanceIDMap.h"

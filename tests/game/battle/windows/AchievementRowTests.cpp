@@ -10,7 +10,7 @@
 #include "game/battle/windows/AchievementWindow.h"
 #include "game/data/DataRepository.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/player/PlayerDataScene.h"
 
 namespace AchievementRowTests

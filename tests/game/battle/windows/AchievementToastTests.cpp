@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/battle/windows/AchievementToastPopup.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/TrapScene.h"
 
 namespace AchievementToastTests

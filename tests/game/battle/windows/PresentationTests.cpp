@@ -14,7 +14,7 @@
 #include "game/plugins/GameMath.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
 namespace PresentationTests

@@ -8,7 +8,7 @@
 #include "game/data/DataRepository.h"
 #include "game/data/StageInfo.h"
 #include "game/data/TrapInfo.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/windows/TutorialScene.h"
 
 namespace TutorialStageTests

@@ -9,7 +9,7 @@
 #include "game/battle/windows/UIPanel.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/battle/TrapScene.h"
 
 namespace GameTests

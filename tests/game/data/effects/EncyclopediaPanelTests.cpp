@@ -13,7 +13,7 @@
 #include "game/data/effects/EncyclopediaPanel.h"
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
 namespace EncyclopediaPanelTests

@@ -13,7 +13,7 @@
 #include "game/menus/StageSelectScreen.h"
 #include "game/toolkit2d/ui/px2dUIHoverItem.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/menus/MenuScene.h"
 
 namespace StageMapPanelTests

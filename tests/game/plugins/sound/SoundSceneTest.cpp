@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "platform/audiokit/AudioKitControl.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"

@@ -7,9 +7,9 @@
 // re-apply what it drives.
 //
 // TavroEngine.RectTransformUtility: screen-space helpers for rectangles.
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Ray.h"
 #include "managed/engine/math/Rect.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Delegate.h"
 

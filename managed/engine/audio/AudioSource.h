@@ -2,7 +2,7 @@
 // TavroEngine.AudioSource: the component that plays audio clips at its game
 // object. State lives in the engine's source; the managed class adds the
 // convenience overloads.
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 
 namespace TavroEngine
 {

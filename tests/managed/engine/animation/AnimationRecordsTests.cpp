@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/animation/Animator.h"
 #include "platform/pravik/Interop.h"
 #include "platform/pravik/Pravik.h"
 #include "tests/managed/engine/RecordingNatives.h"

@@ -2,10 +2,10 @@
 // writes in place and the members that read them.
 #include <gtest/gtest.h>
 
-#include "managed/engine/math/Collision.h"
 #include "managed/engine/math/LayerMask.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Interop.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/Physics.h"
+#include "managed/engine/physics/Physics.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/QueryTriggerInteraction.h"
+#include "managed/engine/physics/QueryTriggerInteraction.h"
 
 #include "managed/engine/core/EngineMetadata.h"
 

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/Plane.h"
+#include "managed/engine/math/Plane.h"
 
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/math/Mathf.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 #include <cstring>
 

@@ -3,10 +3,10 @@
 // that take no depth range ask over the whole of it (negative to positive
 // infinity); vectors and rays cross by reference on local copies, and the
 // results are the engine's, never changed here.
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
 #include "managed/engine/math/Vector2.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Collections/List.h"
 

@@ -1,9 +1,9 @@
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 
-#include "managed/engine/animation-audio-physics/Plane.h"
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"
+#include "managed/engine/math/Plane.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "platform/pravik/Cast.h"

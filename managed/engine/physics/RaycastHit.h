@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 
 namespace TavroEngine
 {

@@ -1,7 +1,7 @@
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/RaycastHit.h"
 
 #include "managed/engine/core/EngineMetadata.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace TavroEngine
 {

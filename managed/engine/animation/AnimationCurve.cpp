@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/AnimationCurve.h"
+#include "managed/engine/animation/AnimationCurve.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
@@ -30,9 +30,9 @@ Binding<void(Collider2D*, Vector2&)>
     s_SetColliderOffset("TavroEngine.Collider2D::INTERNAL_set_offset(TavroEngine.Vector2&)");
 Binding<Rigidbody2D*(Collider2D*)> s_ColliderBody("TavroEngine.Collider2D::get_attachedRigidbody()");
 Binding<void(Collider2D*, PhysicsMaterial2D*)>
-    s_SetColliderMaterial("TavroEngine.Collider2D::set_sharedMaterial(TavroEngine.PhysicsMaterial2D)");
+    s_SetCollider2DMaterial("TavroEngine.Collider2D::set_sharedMaterial(TavroEngine.PhysicsMaterial2D)");
 Binding<void(BoxCollider2D*, Vector2&)>
-    s_SetBoxSize("TavroEngine.BoxCollider2D::INTERNAL_set_size(TavroEngine.Vector2&)");
+    s_SetBox2DSize("TavroEngine.BoxCollider2D::INTERNAL_set_size(TavroEngine.Vector2&)");
 Binding<float(CircleCollider2D*)> s_GetCircleRadius("TavroEngine.CircleCollider2D::get_radius()");
 Binding<void(EdgeCollider2D*, pravik::Array<Vector2>*)>
     s_SetEdgePoints("TavroEngine.EdgeCollider2D::set_points(TavroEngine.Vector2[])");
@@ -168,12 +168,12 @@ Rigidbody2D* Collider2D::get_attachedRigidbody()
 
 void Collider2D::set_sharedMaterial(PhysicsMaterial2D* value)
 {
-    s_SetColliderMaterial(this, value);
+    s_SetCollider2DMaterial(this, value);
 }
 
 void BoxCollider2D::set_size(Vector2 value)
 {
-    s_SetBoxSize(this, value);
+    s_SetBox2DSize(this, value);
 }
 
 float CircleCollider2D::get_radius()

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"

@@ -6,9 +6,9 @@
 // less; the distance crosses unclamped.
 #include <limits>
 
-#include "managed/engine/animation-audio-physics/QueryTriggerInteraction.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/QueryTriggerInteraction.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Array.h"
 
 namespace TavroEngine

@@ -1,8 +1,8 @@
-#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "managed/engine/rendering/Mesh.h"
 
 namespace TavroEngine

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/Physics2D.h"
+#include "managed/engine/physics/Physics2D.h"
 
 #include <limits>
 

@@ -5,12 +5,12 @@
 // through the by-reference binding forms on a local copy, so a getter returns
 // a copy that changes nothing until it is assigned back. The 2-D classes are
 // whole beside them.
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Component.h"
 #include "managed/engine/core/Object.h"
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Ray.h"
 #include "managed/engine/math/Vector3.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace TavroEngine
 {

@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/animation/Animator.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // and the ray test it runs without the engine.
 #include <gtest/gtest.h>
 
-#include "managed/engine/animation-audio-physics/Plane.h"
+#include "managed/engine/math/Plane.h"
 #include "platform/pravik/Interop.h"
 
 namespace PlaneTests

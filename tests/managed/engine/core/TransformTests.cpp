@@ -3,8 +3,8 @@
 // enumerator that reads the count at every step.
 #include <gtest/gtest.h>
 
-#include "managed/engine/math/RectTransform.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/RectTransform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/Joined.h"

@@ -1,8 +1,8 @@
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
 
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Routine.h"
 
 namespace TavroEngine

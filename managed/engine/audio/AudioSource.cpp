@@ -1,4 +1,4 @@
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
