@@ -20,8 +20,8 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserDataTexts.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserDataTexts.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"

@@ -17,7 +17,7 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/audio/DeckAudioSource.h"
+#include "game/audio/DeckAudioSource.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/audio/AudioClip.h"
 #include "managed/engine/core/GameObject.h"

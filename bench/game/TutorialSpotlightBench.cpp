@@ -16,10 +16,10 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/windows/TutorialSpotlight.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/tutorial/TutorialSpotlight.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Color.h"

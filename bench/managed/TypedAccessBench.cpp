@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/menus/HeapQueue.h"
+#include "game/board/HeapQueue.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Transform.h"

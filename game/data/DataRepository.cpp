@@ -5,12 +5,12 @@
 #include <limits>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
-#include "game/battle/player/UserUpgrades.h"
+#include "game/board/FieldManager.h"
 #include "game/data/UpgradeLines.h"
-#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
+#include "game/player/UserUpgrades.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Resources.h"

@@ -10,8 +10,8 @@
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
@@ -709,13 +709,13 @@ void GfxDevice::ReleaseDeviceResources()
 
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if ((flags & 4) != 0 && hooks.reloadAllTextures != nullptr)
-        hooks.reloadAllTextures(true, true);
+    IGfxDeviceTextures& resources = GetGfxDeviceTextures();
+    if ((flags & 4) != 0)
+        resources.ReloadAllTextures(true, true);
     if ((flags & 2) != 0)
         ErrorString("Cannot reload shaders on this platform");
-    if ((flags & 1) != 0 && hooks.recreateAllRenderTextures != nullptr)
-        hooks.recreateAllRenderTextures();
+    if ((flags & 1) != 0)
+        resources.RecreateAllRenderTextures();
 }
 
 void GfxDevice::LinkBuffer(GfxBuffer* buffer)

@@ -691,6 +691,27 @@ TEST_F(PlayerPaths, ThePauseMenusOptionsChangeASettingThatTheNextStartKeeps)
     EXPECT_NE(Preferences().find("options.musicMuted\t1"), std::string::npos) << Preferences();
 }
 
+// The tutorial's skip question's window (320 x 120 around the middle): its
+// own line, and the panel beside it, where the first step's line crosses
+// the window behind it.
+constexpr Box kSkipQuestionLine = {185, 128, 295, 142};
+constexpr Box kSkipPanelSides[] = {{95, 128, 180, 142}, {300, 128, 385, 142}};
+
+TEST_F(PlayerPaths, TheTutorialsSkipQuestionStandsOverTheStepsText)
+{
+    const std::string question = m_Folder / "question.png";
+    const CommandRun run = Play("skip-question", 620, question);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    const Frame frame = Frame::Read(question);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    EXPECT_GE(
+        frame.Apart(kSkipQuestionLine.x0, kSkipQuestionLine.y0, kSkipQuestionLine.x1, kSkipQuestionLine.y1),
+        kTitleTextPixels);
+    for (const Box& side : kSkipPanelSides)
+        EXPECT_EQ(frame.Apart(side.x0, side.y0, side.x1, side.y1), 0) << side.x0 << "," << side.y0;
+}
+
 TEST_F(PlayerPaths, TheBackKeyOnTheMapAsksToQuitTakesItBackClosesTheOptionsAndQuits)
 {
     // Each press did what it should, or the YES at the end would find no

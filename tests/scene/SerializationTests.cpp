@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
@@ -50,7 +50,7 @@ private:
 std::map<int32_t, int64_t> g_ToLocal;
 std::map<int64_t, int32_t> g_ToInstance;
 
-class FileReferences : public PersistenceHooks
+class FileReferences : public IObjectPersistence
 {
 public:
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
@@ -98,11 +98,11 @@ protected:
     {
         SceneTest::SetUp();
         RegisterAllowedTypeConversions();
-        SetPersistenceHooks(&g_FileReferences);
+        SetObjectPersistence(&g_FileReferences);
     }
     void TearDown() override
     {
-        SetPersistenceHooks(nullptr);
+        SetObjectPersistence(nullptr);
         ClearConverters();
         g_ToLocal.clear();
         g_ToInstance.clear();

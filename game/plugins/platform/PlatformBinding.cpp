@@ -1,9 +1,9 @@
 #include "game/plugins/platform/PlatformBinding.h"
 
 #include "game/plugins/Live.h"
-#include "game/plugins/platform/CloudServices.h"
-#include "game/plugins/platform/DialogServices.h"
-#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/cloud_store/CloudServices.h"
+#include "game/plugins/dialogs/DialogServices.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
 #include "game/plugins/platform/PlatformUtility.h"
 #include "managed/engine/core/Debug.h"
 

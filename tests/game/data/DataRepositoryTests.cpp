@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
+#include "game/board/FieldManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/UpgradeLines.h"
-#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
 #include "tests/game/data/GameDataScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"

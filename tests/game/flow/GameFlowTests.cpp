@@ -2,15 +2,15 @@
 // exits, the early call, the clear and its rewards, defeats and scored ends.
 #include <gtest/gtest.h>
 
-#include "game/battle/player/AchievementTracker.h"
-#include "game/battle/player/UserDataManager.h"
+#include "game/board/LayoutEntry.h"
 #include "game/data/DataRepository.h"
 #include "game/data/PlayerLevelInfo.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/LayoutEntry.h"
-#include "game/flow/LeaderboardManager.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/player/AchievementTracker.h"
+#include "game/player/LeaderboardManager.h"
+#include "game/player/PlayerOptions.h"
+#include "game/player/UserDataManager.h"
+#include "game/text/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
 #include "tests/game/flow/StageFlowScene.h"
 #include "tests/support/ReportCapture.h"

@@ -1,13 +1,13 @@
 #include "tests/game/flow/StageFlowScene.h"
 
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/player/UserDataManager.h"
+#include "game/audio/GameSound.h"
+#include "game/board/FieldCamera.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
-#include "game/flow/GameSound.h"
-#include "game/flow/LeaderboardManager.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/player/LeaderboardManager.h"
+#include "game/player/PlayerOptions.h"
+#include "game/player/UserDataManager.h"
+#include "game/text/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/Transform.h"
 #include "runtime/settings/TimeManager.h"
@@ -40,7 +40,7 @@ PRAVIK_DEFINE_CLASS(RecordingHud, {.image = game::kGameImage,
 void StageFlowScene::SetUp()
 {
     TrapScene::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     game::PlayerOptions::ResetForNewRun();
     game::TextLocalizer::ResetForNewRun();
     game::GameSound::Reset();
@@ -70,7 +70,7 @@ void StageFlowScene::TearDown()
     game::TextLocalizer::ResetForNewRun();
     game::GameSound::Reset();
     TavroEngine::Time::set_timeScale(1.0f);
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     TrapScene::TearDown();
 }
 

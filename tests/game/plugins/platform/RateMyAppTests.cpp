@@ -20,8 +20,8 @@
 #include "platform/uikit/UIKitDialogs.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitSystemLog.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/support/RaisedFailure.h"
@@ -36,7 +36,7 @@ using game::PlatformSettings;
 using game::RateMyApp;
 using System::String;
 
-class Preferences final : public PlayerPrefsBindingHooks
+class Preferences final : public IPlayerPrefsStore
 {
 public:
     using Value = std::variant<int32_t, float, std::string>;
@@ -75,7 +75,7 @@ private:
     }
 };
 
-class Build final : public DebugBindingHooks
+class Build final : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return debug; }
@@ -128,8 +128,8 @@ protected:
     {
         GameSceneTest::SetUp();
         ForgetBinding();
-        SetPlayerPrefsBindingHooks(&m_Preferences);
-        SetDebugBindingHooks(&m_Build);
+        SetPlayerPrefsStore(&m_Preferences);
+        SetDebugPlatform(&m_Build);
         game::DebugConsole::instance = nullptr;
         m_Sink = UIKitSetSystemLogSink(&CollectLine);
         g_ConsoleLines.clear();
@@ -145,8 +145,8 @@ protected:
         UIKitSetSystemLogSink(m_Sink);
         game::DebugConsole::instance = nullptr;
         PlatformSettings::Instance = nullptr;
-        SetDebugBindingHooks(nullptr);
-        SetPlayerPrefsBindingHooks(nullptr);
+        SetDebugPlatform(nullptr);
+        SetPlayerPrefsStore(nullptr);
         ForgetBinding();
         GameSceneTest::TearDown();
     }

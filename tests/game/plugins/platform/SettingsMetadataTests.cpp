@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "game/plugins/game_services/GameServicesSettings.h"
 #include "game/plugins/platform/FeatureSettings.h"
-#include "game/plugins/platform/GameServicesSettings.h"
 #include "game/plugins/platform/InspectorAttributes.h"
 #include "game/plugins/platform/PlatformSettings.h"
 #include "game/plugins/pooling/SpawnReserve.h"

@@ -95,7 +95,7 @@ void UISceneTest::SetUp()
     m_Input = static_cast<InputManager*>(CreateObjectOfClass(InputManager::kClassID));
     m_Input->Reset();
     SetManagerPtrInTable(kManagerInputManager, m_Input);
-    SetTouchBindingHooks(&m_Touches);
+    SetTouchSource(&m_Touches);
 
     m_Physics = dynamic_object_cast<PhysicsManager>(CreateObjectOfClass(PhysicsManager::kClassID));
     SetManagerPtrInTable(kManagerPhysicsManager, m_Physics);
@@ -118,7 +118,7 @@ void UISceneTest::TearDown()
     DestroyObjectUnchecked(m_Physics2D);
     SetManagerPtrInTable(kManagerPhysicsManager, nullptr);
     DestroyObjectUnchecked(m_Physics);
-    SetTouchBindingHooks(nullptr);
+    SetTouchSource(nullptr);
     SetManagerPtrInTable(kManagerInputManager, nullptr);
     DestroyObjectUnchecked(m_Input);
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
