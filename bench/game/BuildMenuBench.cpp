@@ -41,7 +41,7 @@
 #include "game/windows/SpriteFader.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Json/JsonText.h"
@@ -224,7 +224,7 @@ void MakeStage()
 {
     auto* data = pravik::New<game::UserDataManager>();
     pravik_gchandle_new(data, true);
-    game::UserDataManager::s_Instance = data;
+    game::UserDataManager::Instance = data;
     auto* loadout = pravik::New<game::UserUnlocks::Loadout>();
     for (int32_t kind : kKinds)
         loadout->Add(game::TrapType(kind));
@@ -235,7 +235,7 @@ void MakeStage()
     auto* stage = pravik::New<GameObject>(System::String::New("stage"));
     pravik_gchandle_new(stage, true);
     game::GameFlowManager* flow = stage->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = flow;
+    game::GameFlowManager::Instance = flow;
     flow->gold = 1000;
     game::HudController* hud = stage->AddComponent<game::HudController>();
     game::HudController::Instance = hud;

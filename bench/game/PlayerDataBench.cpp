@@ -57,7 +57,7 @@ void SetUp()
 
     g_Manager = pravik::New<UserDataManager>();
     pravik_gchandle_new(g_Manager, true);
-    UserDataManager::s_Instance = g_Manager;
+    UserDataManager::Instance = g_Manager;
     game::UserProgress* progress = g_Manager->progress;
     progress->DataVersion = UserDataManager::kDataVersion;
     for (int stage = 0; stage < kStageRecords; ++stage)
@@ -137,7 +137,7 @@ const BenchRatio kRatios[] = {
 
 void TearDown()
 {
-    UserDataManager::s_Instance = nullptr;
+    UserDataManager::Instance = nullptr;
     SetLocalFileSystemHooks(LocalFileSystemHooks{});
     std::error_code failure;
     std::filesystem::remove_all(g_Folder, failure);

@@ -20,7 +20,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"

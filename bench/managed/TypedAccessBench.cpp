@@ -20,7 +20,7 @@
 #include "game/board/HeapQueue.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"

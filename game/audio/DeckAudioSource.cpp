@@ -3,13 +3,13 @@
 #include <string>
 
 #include "game/plugins/sound/SoundManager.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Collision.h"
-#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Array.h"

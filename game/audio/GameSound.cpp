@@ -67,7 +67,7 @@ TavroEngine::AudioSource* GameSound::PlayOn(System::String* name, TavroEngine::G
     if (loop)
         loopingSfx = name;
     using SoundDeck::SoundManager;
-    if (!TavroEngine::Object::op_Implicit(SoundManager::s_Instance) || !TavroEngine::Object::op_Implicit(on))
+    if (!TavroEngine::Object::op_Implicit(SoundManager::Instance) || !TavroEngine::Object::op_Implicit(on))
         return nullptr;
     return SoundManager::PlaySfxOn(on, name, loop);
 }
@@ -76,7 +76,7 @@ void GameSound::StopSound(TavroEngine::AudioSource* source)
 {
     loopingSfx = nullptr;
     if (TavroEngine::Object::op_Implicit(source) &&
-        TavroEngine::Object::op_Implicit(SoundDeck::SoundManager::s_Instance))
+        TavroEngine::Object::op_Implicit(SoundDeck::SoundManager::Instance))
         SoundDeck::SoundManager::StopSfx(source);
 }
 

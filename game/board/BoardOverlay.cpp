@@ -8,7 +8,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Throw.h"

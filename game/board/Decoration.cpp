@@ -63,8 +63,8 @@ bool BreakableDecoration::Break()
     board->RecomputePaths(true, true);
     board->RefreshOccupants(column - kRefreshReach, row + kRefreshReach, column + kRefreshReach,
                             row - kRefreshReach);
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        GameFlowManager::s_Instance->boardChanged = true;
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        GameFlowManager::Instance->boardChanged = true;
     Object::Destroy(get_gameObject());
     return true;
 }

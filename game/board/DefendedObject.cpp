@@ -14,9 +14,9 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/types/GameUtil.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/String.h"
 
@@ -68,7 +68,7 @@ void DefendedObject::TakeDamage(int32_t, float amount)
             markerId = MarkerManager::AddMarker(kMarkerType, get_Position(), kMarkerSeconds);
         else
             MarkerManager::RestartMarker(markerId, kMarkerSeconds);
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
             flow->set_UnderAttack(true);
         SetHitPoints(hitPoints - amount);
     }

@@ -15,8 +15,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/String.h"
 

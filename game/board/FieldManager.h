@@ -24,7 +24,7 @@
 #include "game/data/LevelLayout.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/Dictionary.h"

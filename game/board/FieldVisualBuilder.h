@@ -11,9 +11,9 @@
 
 #include "game/toolkit2d/batcher/px2dStaticSpriteBatcher.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Collections/List.h"
 

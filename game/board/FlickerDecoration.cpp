@@ -4,8 +4,8 @@
 #include "game/data/TilesetInfo.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

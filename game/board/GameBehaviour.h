@@ -6,7 +6,7 @@
 // position operations, so a subclass that overrides them changes X, Y,
 // set_X and set_Y as well.
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Vector2.h"
 
 namespace game

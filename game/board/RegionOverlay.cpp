@@ -7,7 +7,7 @@
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/toolkit2d/ui/px2dUIMask.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -13,12 +13,12 @@
 #include "game/traps/Barricade.h"
 #include "game/types/Utility.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -34,7 +34,7 @@ constexpr float kRollingHazardRadToDeg = 57.29578f;
 
 bool SoundAvailable()
 {
-    return !GameSound::IsSfxMuted() && SoundDeck::Singleton<SoundDeck::SoundManager>::s_Instance != nullptr;
+    return !GameSound::IsSfxMuted() && SoundDeck::Singleton<SoundDeck::SoundManager>::Instance != nullptr;
 }
 } // namespace
 
@@ -169,8 +169,8 @@ void RollingHazard::OnTriggerEnter2D(TavroEngine::Collider2D* other)
     if (variant == kGold)
     {
         DungeonDecorator::EmitBurst(1, at);
-        if (Object::op_Implicit(GameFlowManager::s_Instance))
-            GameFlowManager::s_Instance->ChangeGold(1, GameFlowManager::kGoldTraps);
+        if (Object::op_Implicit(GameFlowManager::Instance))
+            GameFlowManager::Instance->ChangeGold(1, GameFlowManager::kGoldTraps);
     }
     if (variant == kExplosive)
     {
@@ -264,7 +264,7 @@ void RollingHazard::StartRemoval()
 
 void RollingHazard::StopRollingSound()
 {
-    if (rollingSound != nullptr && SoundDeck::Singleton<SoundDeck::SoundManager>::s_Instance != nullptr)
+    if (rollingSound != nullptr && SoundDeck::Singleton<SoundDeck::SoundManager>::Instance != nullptr)
         SoundDeck::SoundManager::StopSfx(rollingSound);
     rollingSound = nullptr;
 }

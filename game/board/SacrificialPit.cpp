@@ -49,8 +49,8 @@ void SacrificialPit::SetRemaining(int32_t value)
         ShowMarker(false);
         // While the constructor runs the pit is not in the manager's list
         // yet, so a pit that starts full finds nothing to fire.
-        if (remaining == 0 && TavroEngine::Object::op_Implicit(GameFlowManager::s_Instance))
-            GameFlowManager::s_Instance->TriggerPit(index);
+        if (remaining == 0 && TavroEngine::Object::op_Implicit(GameFlowManager::Instance))
+            GameFlowManager::Instance->TriggerPit(index);
     }
     else
     {

@@ -10,10 +10,10 @@
 #include <cstdint>
 
 #include "game/board/GameBehaviour.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Collision.h"
 #include "managed/engine/math/Rect.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/CountedField.h"
 

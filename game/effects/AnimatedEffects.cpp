@@ -11,7 +11,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Renderer.h"
 
 namespace game

@@ -175,7 +175,7 @@ TavroEngine::Vector2 DungeonDecorator::RandomDirection()
 
 void DungeonDecorator::FlashScreen(float duration)
 {
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Object::op_Implicit(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Object::op_Implicit(flow))
         flow->FlashScreen(duration);
 }
 

@@ -9,7 +9,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

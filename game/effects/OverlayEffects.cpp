@@ -7,7 +7,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/types/Utility.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

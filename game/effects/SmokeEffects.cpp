@@ -8,8 +8,8 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/types/Utility.h"
 #include "game/units/Unit.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

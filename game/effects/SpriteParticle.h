@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "game/board/GameBehaviour.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Color.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Routine.h"
 

@@ -5,7 +5,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {
@@ -13,14 +13,14 @@ namespace game
 using TavroEngine::Object;
 using TavroEngine::Transform;
 
-SpriteParticlePool* SpriteParticlePool::s_Instance = nullptr;
+SpriteParticlePool* SpriteParticlePool::Instance = nullptr;
 SpawnReserve* SpriteParticlePool::particlePool = nullptr;
 System::Collections::Generic::List<SpriteParticle*>* SpriteParticlePool::liveParticles = nullptr;
 Transform* SpriteParticlePool::particlePrefab = nullptr;
 
 void SpriteParticlePool::Awake()
 {
-    s_Instance = this;
+    Instance = this;
     PoolRegistry::get_Pools()->TryGetValue(System::String::New(kPoolName), &particlePool);
     liveParticles = pravik::New<System::Collections::Generic::List<SpriteParticle*>>();
     auto* prefab = TavroEngine::Resources::Load<TavroEngine::GameObject>(System::String::New(kPrefabPath));
@@ -71,7 +71,7 @@ void SpriteParticlePool::Despawn(SpriteParticle* particle)
 
 void SpriteParticlePool::Reset()
 {
-    s_Instance = nullptr;
+    Instance = nullptr;
     particlePool = nullptr;
     liveParticles = nullptr;
 }
@@ -81,7 +81,7 @@ namespace
 // Listed so that the unloading of unused assets after a scene load sees
 // the particle prefab, which nothing of the scene references, as in use.
 pravik::FieldInfo kPoolFields[] = {
-    PRAVIK_STATIC_FIELD(SpriteParticlePool, s_Instance, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(SpriteParticlePool, Instance, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(SpriteParticlePool, particlePool, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(SpriteParticlePool, liveParticles, pravik::kFieldPublic),
     PRAVIK_STATIC_FIELD(SpriteParticlePool, particlePrefab, pravik::kFieldPublic),

@@ -35,7 +35,7 @@ public:
     // scene's pool wakes. The prefab stays.
     static void Reset();
 
-    static SpriteParticlePool* s_Instance;
+    static SpriteParticlePool* Instance;
     static SpawnReserve* particlePool;
     static System::Collections::Generic::List<SpriteParticle*>* liveParticles;
     static TavroEngine::Transform* particlePrefab;

@@ -1,10 +1,10 @@
 #include "game/effects/TapSparkle.h"
 
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Particles.h"
 

@@ -4,7 +4,7 @@
 #include "game/effects/SpriteParticle.h"
 #include "game/flow/GameGlobals.h"
 #include "game/types/Utility.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

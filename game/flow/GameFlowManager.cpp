@@ -41,9 +41,9 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
@@ -53,7 +53,7 @@ namespace game
 
 using System::String;
 
-GameFlowManager* GameFlowManager::s_Instance = nullptr;
+GameFlowManager* GameFlowManager::Instance = nullptr;
 
 namespace
 {
@@ -125,7 +125,7 @@ int32_t GameFlowManager::GetWaveIndex()
 
 void GameFlowManager::Start()
 {
-    s_Instance = this;
+    Instance = this;
     PlayerOptions::Load();
     DataRepository::get_Instance();
     UserDataManager::get_Instance();
@@ -926,7 +926,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, debugSpawnOn, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, debugSpawnInterval, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, debugUnitType, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(GameFlowManager, Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),

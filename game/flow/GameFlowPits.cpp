@@ -25,8 +25,8 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -130,7 +130,7 @@ void GameFlowManager::SettleRewards()
             LeaderboardManager::ReportStageScore(stage->uniqueID, e, nullptr);
         }
     }
-    if (UserDataManager* data = UserDataManager::s_Instance)
+    if (UserDataManager* data = UserDataManager::Instance)
         data->Save();
 }
 

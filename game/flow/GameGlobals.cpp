@@ -8,8 +8,8 @@
 #include "game/player/UserDataManager.h"
 #include "game/units/Unit.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "platform/pravik/Exception.h"
 

@@ -12,7 +12,7 @@
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/traps/Trap.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"
@@ -47,7 +47,7 @@ float AreaHighlight::Zoom()
 {
     // The flow manager's camera rig keeps the stage's zoom; a rig not yet
     // set up on a board (zoom 0) and a scene without one do not scale.
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     FieldCamera* rig = Live(flow) && Live(flow->cameraRig) ? flow->cameraRig : nullptr;
     return rig != nullptr && rig->get_Zoom() > 0.0f ? rig->get_Zoom() : 1.0f;
 }

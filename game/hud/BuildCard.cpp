@@ -21,9 +21,9 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Rect.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/NumberFormat.h"
@@ -324,7 +324,7 @@ void BuildCard::OnPress()
     }
     if (showsFreeBarricades)
     {
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         const int32_t count = Live(flow) ? flow->get_FreeBarricadeCount() : 0;
         String* suffix =
             count < 2 ? String::Empty() : TextLocalizer::Translate(String::New(kPluralSuffixKey));

@@ -27,8 +27,8 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/windows/SpriteFader.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Boxing.h"
@@ -444,7 +444,7 @@ void BuildMenu::CollectKindsInto(List<int32_t>* kept, List<TrapInfo*>* keptInfos
     if (unlocks != nullptr)
         loadout = unlocks->GetLoadout();
     const bool barricadeInLoadout = loadout != nullptr && loadout->Contains(TrapType(kBarricade));
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Live(flow))
         flow = nullptr;
     const bool freeBarricade = !barricadeInLoadout && flow != nullptr && flow->get_FreeBarricadeCount() > 0;
@@ -682,7 +682,7 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
         return false;
     // Made as a collection makes it, when missing (it is never replaced by
     // a lookup that finds it).
-    if (UserDataManager::s_Instance == nullptr)
+    if (UserDataManager::Instance == nullptr)
         UserDataManager::get_Instance();
     // The same unlocks with the same lists and modes pick the same list.
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
@@ -695,7 +695,7 @@ void BuildMenu::ReadNeighbourhood(CollectionInputs& read, FieldManager* board, i
     auto* loadout = static_cast<UserUnlocks::Loadout*>(read.loadout);
     if (loadout != nullptr && loadout->_version != read.loadoutVersion)
         return false;
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Live(flow))
         flow = nullptr;
     if (flow != read.flow || (flow != nullptr && flow->get_FreeBarricadeCount() != read.freeBarricades))
@@ -777,7 +777,7 @@ void BuildMenu::Open(Tile* on, int32_t gold)
     // The HUD's toggle shows the speed in force: refreshed once, by the
     // speed change where it takes place.
     HudController* refreshed = nullptr;
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         refreshed = flow->SetSpeedModeStepped(3, 1.0f, frameStep);
     if (HudController* hud = HudController::Instance; hud != refreshed && Live(hud))
         hud->RefreshSpeedToggle();
@@ -1071,7 +1071,7 @@ void BuildMenu::OnCardClicked(int32_t index)
         Close(true);
         return;
     }
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Live(flow) || flow->get_Gold() < DataRepository::GetTrapPrice(TrapType(kind)))
         return;
     TrapInfo* info = DataRepository::GetTrapInfo(TrapType(kind));
@@ -1140,7 +1140,7 @@ void BuildMenu::ShowDirectionArrows()
 
 void BuildMenu::Place(int32_t direction)
 {
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow) && tile != nullptr)
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow) && tile != nullptr)
         flow->BuildTrap(tile->get_Row(), tile->get_Col(), PendingKind, direction);
     Close(true);
 }
@@ -1167,7 +1167,7 @@ void BuildMenu::Close(bool restoreSpeed)
     closePending = true;
     closeWaited = 0.0f;
     if (restoreSpeed)
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
             flow->SetSpeedModeStepped(4, 1.0f, frameStep);
     GameGlobals::PlaySfx(Named(g_MenuSound, kMenuSound));
 }

@@ -6,7 +6,7 @@
 #include "game/hud/HudController.h"
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
 

@@ -38,9 +38,9 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/units/Unit.h"
 #include "game/windows/UIPanel.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {
@@ -52,7 +52,7 @@ namespace
 {
 GameFlowManager* HudActionsFlow()
 {
-    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+    return Live(GameFlowManager::Instance) ? GameFlowManager::Instance : nullptr;
 }
 
 FieldManager* Board()

@@ -33,6 +33,7 @@
 #include "game/player/UserDataManager.h"
 #include "game/player/UserUnlocks.h"
 #include "game/plugins/GameMetadata.h"
+#include "game/screens/DesignScreen.h"
 #include "game/screens/SceneFader.h"
 #include "game/screens/SceneTransition.h"
 #include "game/spells/SpellState.h"
@@ -51,9 +52,9 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
@@ -83,7 +84,7 @@ void Close(TavroEngine::GameObject* window)
 
 GameFlowManager* HudControllerFlow()
 {
-    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+    return Live(GameFlowManager::Instance) ? GameFlowManager::Instance : nullptr;
 }
 
 void SetNumber(px2dTextMesh* text, int32_t value)
@@ -226,8 +227,8 @@ void HudController::ShowLine(String* text, int32_t index, Color colour)
 
 std::pair<int32_t, int32_t> HudController::FitOffsets(int32_t width, int32_t height)
 {
-    float rx = float(width) / float(kReferenceWidth);
-    float ry = float(height) / float(kReferenceHeight);
+    float rx = float(width) / float(kDesignScreenWidth);
+    float ry = float(height) / float(kDesignScreenHeight);
     const float m = std::min(rx, ry);
     if (m <= 0.0f)
         return {0, 0};
@@ -236,9 +237,9 @@ std::pair<int32_t, int32_t> HudController::FitOffsets(int32_t width, int32_t hei
     int32_t g = 0;
     int32_t h = 0;
     if (rx > ry)
-        g = MakeEven(int32_t(std::ceil((rx - ry) * float(kReferenceWidth))));
+        g = MakeEven(int32_t(std::ceil((rx - ry) * float(kDesignScreenWidth))));
     else if (ry > rx)
-        h = MakeEven(int32_t(std::ceil((ry - rx) * float(kReferenceHeight)))) / 2;
+        h = MakeEven(int32_t(std::ceil((ry - rx) * float(kDesignScreenHeight)))) / 2;
     return {g, h};
 }
 

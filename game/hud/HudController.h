@@ -75,8 +75,6 @@ public:
     static constexpr float kFastSpeed = 2.0f;
     static constexpr float kFastPitch = 1.5f;
     static constexpr int32_t kBackKey = 27;
-    static constexpr int32_t kReferenceWidth = 480;  // 0.01 units
-    static constexpr int32_t kReferenceHeight = 270; // 0.01 units
     static constexpr int32_t kScoreSuffixFrom = 999999;
     static constexpr float kBarricadeClearance = 0.192f; // 0.8 cell widths
     static constexpr int32_t kUnitLayerMask = 1 << 23;
@@ -302,7 +300,7 @@ public:
     // The count of the waves still to come, when it changed.
     void ShowWavesLeft(GameFlowManager* flow);
 
-    // The screen fit against 480 x 270 (even steps of 0.01).
+    // The screen fit against the design screen (even steps of 0.01).
     void FitToScreen();
     // The fit's horizontal and vertical shifts in 0.01 units for a screen.
     static std::pair<int32_t, int32_t> FitOffsets(int32_t width, int32_t height);

@@ -14,7 +14,7 @@
 #include "game/waves/WaveController.h"
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -28,7 +28,7 @@ constexpr float kWaveTooltipDown = -1.0f;
 
 GameFlowManager* WaveBarFlow()
 {
-    return Live(GameFlowManager::s_Instance) ? GameFlowManager::s_Instance : nullptr;
+    return Live(GameFlowManager::Instance) ? GameFlowManager::Instance : nullptr;
 }
 
 WaveController* WaveBarWaves()

@@ -34,8 +34,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"
@@ -259,7 +259,7 @@ void LoadoutPanel::OnShow(bool firstTime)
         if (TutorialController::IsActive() && TutorialController::GetCurrentStep() == 7 && Live(gridScroll))
             gridScroll->swipeEnabled = false;
     }
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         flow->HideRebuildButton(true);
     leavingForUpgrades = false;
     TutorialController::CompleteStep(7, get_transform()->get_parent());

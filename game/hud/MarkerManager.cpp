@@ -10,7 +10,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -59,7 +59,7 @@ void MarkerManager::RestartMarker(int32_t id, float seconds)
 
 int32_t MarkerManager::Add(int32_t type, TavroEngine::Vector2 position, float seconds)
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Object::op_Implicit(flow) || !flow->get_BattleRunning() || GameGlobals::overlaysHidden)
         return -1;
     EnsureTables();
@@ -89,7 +89,7 @@ int32_t MarkerManager::Add(int32_t type, TavroEngine::Vector2 position, float se
 void MarkerManager::Restart(int32_t id, float seconds)
 {
     MarkerRecord* record = nullptr;
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (markers == nullptr || !markers->TryGetValue(id, &record) || !Object::op_Implicit(flow))
         return;
     record->startTime = flow->get_GameTime();

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Color.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Array.h"
 
 namespace game

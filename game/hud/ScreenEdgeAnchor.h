@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
+#include "game/screens/DesignScreen.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector2.h"
 
@@ -34,8 +35,8 @@ class ScreenEdgeAnchor final : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(ScreenEdgeAnchor, TavroEngine::PravikBehaviour)
 public:
-    static constexpr float kDesignWidth = 480.0f;  // layout units
-    static constexpr float kDesignHeight = 270.0f; // layout units
+    static constexpr float kDesignWidth = float(kDesignScreenWidth);   // layout units
+    static constexpr float kDesignHeight = float(kDesignScreenHeight); // layout units
 
     void Ctor();
 

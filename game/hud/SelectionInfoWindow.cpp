@@ -23,7 +23,7 @@
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Throw.h"

@@ -9,7 +9,7 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Boxing.h"
 
 namespace game

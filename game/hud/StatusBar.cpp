@@ -86,7 +86,7 @@ pravik::Routine StatusBar::FadeOutAfterRoutine(float seconds, float delay)
 
 void StatusBar::Update()
 {
-    if (alwaysShown || !Object::op_Implicit(GameFlowManager::s_Instance))
+    if (alwaysShown || !Object::op_Implicit(GameFlowManager::Instance))
         return;
     if (fadeElapsed <= fadeTime)
     {

@@ -22,11 +22,11 @@
 #include "game/spells/SpellTrap.h"
 #include "game/text/TextLocalizer.h"
 #include "game/tutorial/TutorialController.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 

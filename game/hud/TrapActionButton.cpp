@@ -45,7 +45,7 @@ int32_t TrapActionButton::RequiredLevel(int32_t tier)
 
 int32_t TrapActionButton::TopTierLimit()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (Live(flow) && Live(flow->waveController) && flow->waveController->endless)
         return (flow->waveController->get_WavesAnnounced() + 1) / 10 + 1;
     return 1;

@@ -18,7 +18,7 @@
 #include "game/traps/Trap.h"
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Boxing.h"
@@ -125,7 +125,7 @@ void TrapPanel::Open(Trap* trap, int32_t gold)
         buttons->Add(button);
     }
 
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         flow->SetSpeedMode(3, 1.0f);
     if (Live(hud))
         hud->RefreshSpeedToggle();
@@ -284,7 +284,7 @@ void TrapPanel::Close(bool restoreSpeed)
         hud->HideSelectionInfo();
     StartCoroutine(String::New(kCloseAfterDelayRoutine));
     if (restoreSpeed)
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
             flow->SetSpeedMode(4, 1.0f);
 }
 

@@ -10,7 +10,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {
@@ -66,7 +66,7 @@ void UnlockNotice::Hide()
 
 void UnlockNotice::OnTapped()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (Live(flow) && !flow->get_AwaitingFirstAction())
         return;
     GameGlobals::PlaySfx(String::New(kClickSound));

@@ -19,7 +19,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {
@@ -108,7 +108,7 @@ void WaveRow::SetScroll(float offset)
 
 void WaveRow::OnClicked()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Live(hud) || !Live(flow))
         return;
     if (flow->previewWave == wave)
@@ -130,7 +130,7 @@ void WaveRow::Finish(bool calledEarly)
         return;
     }
     get_gameObject()->SetActive(false);
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (Live(hud) && Live(flow) && hud->GetTooltipTicket() == tooltipTicket)
         flow->previewWave = nullptr;
     StopAllCoroutines();

@@ -79,7 +79,7 @@ bool InRange(int32_t achievement)
 
 UserProgress* Progress()
 {
-    return UserDataManager::s_Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
+    return UserDataManager::Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
 }
 
 bool SavedUnlocked(int32_t achievement)
@@ -244,7 +244,7 @@ void AchievementTracker::Unlock(int32_t achievement)
     AchievementInfo* info = InfoOf(achievement);
     if (info != nullptr && info->isIngameAchievement)
     {
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         if (flow == nullptr || flow->get_AltBoard() != 0)
             return;
     }
@@ -334,7 +334,7 @@ void AchievementTracker::OnStageCleared(int32_t livesLeft, Map<int32_t, bool>* a
     int32_t index = -1;
     if (!ChallengeStages->TryGetValue(stage->uniqueID, &index))
         return;
-    UserUnlocks* unlocks = UserDataManager::s_Instance != nullptr ? UserDataManager::get_Unlocks() : nullptr;
+    UserUnlocks* unlocks = UserDataManager::Instance != nullptr ? UserDataManager::get_Unlocks() : nullptr;
     const int32_t spell = unlocks != nullptr ? unlocks->get_SelectedSpell() : -1;
     // One row per challenge: whether the run met it, and its achievement.
     const struct
@@ -448,41 +448,7 @@ void AchievementTracker::ReportHeldUnits(int32_t count)
 namespace
 {
 const pravik::EnumValue kAchievementIdNames[] = {
-    {"TrapKill", 0},
-    {"BlastKills", 1},
-    {"FellOff", 2},
-    {"LastLife", 3},
-    {"EarlyWaves", 4},
-    {"EightModes", 5},
-    {"StageKills", 6},
-    {"BurstCount", 7},
-    {"AreaHits", 8},
-    {"RepeatHits", 9},
-    {"UnitBurst", 10},
-    {"Summons", 11},
-    {"FiveOfAKind", 12},
-    {"UpgradeTwenty", 13},
-    {"BountyGold", 14},
-    {"PlayerLevel", 15},
-    {"SecondTier", 16},
-    {"EndlessWave", 17},
-    {"CloseRepair", 18},
-    {"WanderingCrowd", 19},
-    {"HeldUnits", 20},
-    {"TrapKillFifty", 21},
-    {"TenModes", 22},
-    {"UpgradeFifty", 23},
-    {"TramplerFirstForm", 24},
-    {"TransformerSecondForm", 25},
-    {"EveryStageGem", 26},
-    {"NoBarricade", 27},
-    {"NoObstacleLost", 28},
-    {"NoStructureDamage", 29},
-    {"SacrificialPit", 30},
-    {"NoTraps", 31},
-    {"EveryStageRunes", 32},
-    {"NoSpecials", 33},
-    {"None", 34},
+    GAME_ACHIEVEMENTS(GAME_ACHIEVEMENT_NAME){"None", int32_t(AchievementId::None)},
 };
 
 pravik::FieldInfo kTrackerFields[] = {

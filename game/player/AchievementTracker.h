@@ -11,6 +11,7 @@
 // completions arrive there too.
 #include <cstdint>
 
+#include "game/data/GameEnums.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/game_services/GameServices.h"
 #include "platform/pravik/Collections/Dictionary.h"
@@ -20,45 +21,14 @@ namespace game
 
 class AchievementInfo;
 
-// The achievement numbers; None is "no achievement".
+// The achievement numbers, from the one list of GameEnums.h; None (after
+// the last) is "no achievement".
 enum class AchievementId : int32_t
 {
-    TrapKill = 0,
-    BlastKills = 1,
-    FellOff = 2,
-    LastLife = 3,
-    EarlyWaves = 4,
-    EightModes = 5,
-    StageKills = 6,
-    BurstCount = 7,
-    AreaHits = 8,
-    RepeatHits = 9,
-    UnitBurst = 10,
-    Summons = 11,
-    FiveOfAKind = 12,
-    UpgradeTwenty = 13,
-    BountyGold = 14,
-    PlayerLevel = 15,
-    SecondTier = 16,
-    EndlessWave = 17,
-    CloseRepair = 18,
-    WanderingCrowd = 19,
-    HeldUnits = 20,
-    TrapKillFifty = 21,
-    TenModes = 22,
-    UpgradeFifty = 23,
-    TramplerFirstForm = 24,
-    TransformerSecondForm = 25,
-    EveryStageGem = 26,
-    NoBarricade = 27,
-    NoObstacleLost = 28,
-    NoStructureDamage = 29,
-    SacrificialPit = 30,
-    NoTraps = 31,
-    EveryStageRunes = 32,
-    NoSpecials = 33,
-    None = 34,
+    GAME_ACHIEVEMENTS(GAME_ACHIEVEMENT_MEMBER) None,
 };
+// Saved progress and the platform's records number the achievements so.
+static_assert(int32_t(AchievementId::None) == 34);
 PRAVIK_ENUM(AchievementId);
 
 class AchievementTracker final : public pravik::Object
@@ -67,7 +37,7 @@ class AchievementTracker final : public pravik::Object
 public:
     template <typename K, typename V> using Map = System::Collections::Generic::Dictionary<K, V>;
 
-    static constexpr int32_t kAchievementCount = 34;
+    static constexpr int32_t kAchievementCount = int32_t(AchievementId::None);
     static constexpr const char* kSignedInPreference = "gameServicesSignedIn";
     static constexpr const char* kUnreportedLog = "Achievement unlocked without game services: ";
     // The five challenge stages' uniqueIDs, by challenge index.

@@ -15,7 +15,7 @@
 namespace game
 {
 
-UserDataManager* UserDataManager::s_Instance = nullptr;
+UserDataManager* UserDataManager::Instance = nullptr;
 StageInfo* UserDataManager::s_CurrentStage = nullptr;
 System::String* UserDataManager::OverrideKey = nullptr;
 int32_t UserDataManager::OverrideUpgradeLevel = 0;
@@ -83,22 +83,22 @@ void UserDataManager::Ctor()
 
 UserDataManager* UserDataManager::get_Instance()
 {
-    if (s_Instance != nullptr)
-        return s_Instance;
-    s_Instance = pravik::New<UserDataManager>();
+    if (Instance != nullptr)
+        return Instance;
+    Instance = pravik::New<UserDataManager>();
     try
     {
-        s_Instance->LoadAll();
+        Instance->LoadAll();
     }
     catch (const pravik::ManagedException& failure)
     {
         // The game still starts, on what was loaded; nothing stored is
         // written over in this run, so a later start can load it again.
-        s_Instance->keptEntries = kAllEntries;
+        Instance->keptEntries = kAllEntries;
         UserDataManagerLogError("The user data could not be loaded (" + MessageOf(failure) +
                                 "); the stored entries are left as they are.");
     }
-    return s_Instance;
+    return Instance;
 }
 
 // Locations ---------------------------------------------------------------------------
@@ -394,7 +394,7 @@ pravik::FieldInfo kUserDataManagerFields[] = {
     PRAVIK_FIELD(UserDataManager, unlocks, pravik::kFieldPrivate),
     PRAVIK_FIELD(UserDataManager, upgrades, pravik::kFieldPrivate),
     PRAVIK_FIELD(UserDataManager, keptEntries, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(UserDataManager, s_Instance, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(UserDataManager, Instance, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(UserDataManager, s_CurrentStage, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(UserDataManager, OverrideKey, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(UserDataManager, OverrideUpgradeLevel, pravik::kFieldPrivate),

@@ -47,9 +47,9 @@ public:
     // The singleton; the first call makes it and runs the load cycle.
     static UserDataManager* get_Instance();
     // The singleton's objects, or null while there is none (never made here).
-    static UserProgress* get_Progress() { return s_Instance ? s_Instance->progress : nullptr; }
-    static UserUnlocks* get_Unlocks() { return s_Instance ? s_Instance->unlocks : nullptr; }
-    static UserUpgrades* get_Upgrades() { return s_Instance ? s_Instance->upgrades : nullptr; }
+    static UserProgress* get_Progress() { return Instance ? Instance->progress : nullptr; }
+    static UserUnlocks* get_Unlocks() { return Instance ? Instance->unlocks : nullptr; }
+    static UserUpgrades* get_Upgrades() { return Instance ? Instance->upgrades : nullptr; }
 
     static StageInfo* get_CurrentStage() { return s_CurrentStage; }
     static void set_CurrentStage(StageInfo* stage) { s_CurrentStage = stage; }
@@ -99,7 +99,7 @@ public:
     // not written over (bit per entry).
     int32_t keptEntries;
 
-    static UserDataManager* s_Instance;
+    static UserDataManager* Instance;
     static StageInfo* s_CurrentStage;
     static System::String* OverrideKey;
     static int32_t OverrideUpgradeLevel;

@@ -299,7 +299,7 @@ void UserProgress::UnlockAchievement(int32_t achievement, DateTime moment)
     record->isUnlocked = true;
     record->unlockTime = AchievementRecord::FormatTime(moment);
     Achievements->set_Item(achievement, record);
-    if (UserDataManager* manager = UserDataManager::s_Instance)
+    if (UserDataManager* manager = UserDataManager::Instance)
         manager->Save();
 }
 

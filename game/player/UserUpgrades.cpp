@@ -37,7 +37,7 @@ template <typename K> void StoreLevel(UserUpgrades::Levels<K>*& levels, K key, i
 bool HalvedInStage(int32_t stored, int32_t& level)
 {
     level = stored;
-    if (GameFlowManager::s_Instance == nullptr)
+    if (GameFlowManager::Instance == nullptr)
         return true;
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
     bool halve = false;

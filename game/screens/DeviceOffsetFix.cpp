@@ -1,6 +1,6 @@
 #include "game/screens/DeviceOffsetFix.h"
 
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Vector3.h"
 #include "managed/engine/rendering/SystemInfo.h"
 

@@ -9,7 +9,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Particles.h"
 
 namespace game

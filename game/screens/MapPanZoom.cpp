@@ -4,14 +4,15 @@
 #include <cfloat>
 #include <cmath>
 
+#include "game/screens/DesignScreen.h"
 #include "game/screens/StageSelectScreen.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Cast.h"
@@ -67,13 +68,14 @@ void MapPanZoom::Ctor()
 
 void MapPanZoom::FitToScreen(int32_t width, int32_t height)
 {
-    // The gaps to 16:9 in screen pixels, (c - e) x 480 and (e - c) x 270
-    // with c = w / 480 and e = h / 270, taken without the rounding of the
-    // two quotients: a 16:9 screen has no gap at all.
+    // The gaps to the design screen's 16:9 in screen pixels, (c - e) x W and
+    // (e - c) x H with c = w / W and e = h / H, taken without the rounding of
+    // the two quotients: a 16:9 screen has no gap at all.
     const double w = double(width), h = double(height);
+    const double designWidth = double(kDesignScreenWidth), designHeight = double(kDesignScreenHeight);
     int32_t f = 0, g = 0;
-    const double wide = w - h * 480.0 / 270.0;
-    const double tall = h - w * 270.0 / 480.0;
+    const double wide = w - h * designWidth / designHeight;
+    const double tall = h - w * designHeight / designWidth;
     if (wide > 0.0)
     {
         f = int32_t(std::ceil(wide));

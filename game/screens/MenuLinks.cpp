@@ -16,7 +16,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Exception.h"
 

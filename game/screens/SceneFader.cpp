@@ -70,7 +70,7 @@ pravik::Routine SceneFader::FadeRoutine(String* sceneName)
 
 void ProgressReset::ResetAll()
 {
-    if (UserDataManager::s_Instance == nullptr || DataRepository::get_Instance() == nullptr)
+    if (UserDataManager::Instance == nullptr || DataRepository::get_Instance() == nullptr)
     {
         TavroEngine::Debug::LogError(String::New(kMissingMessage));
         return;
@@ -85,7 +85,7 @@ bool ProgressReset::ConfirmReset()
 {
     // Everything is looked up before anything is changed, so a missing part
     // leaves the progress whole rather than half wiped.
-    UserDataManager* data = UserDataManager::s_Instance;
+    UserDataManager* data = UserDataManager::Instance;
     if (data == nullptr || DataRepository::get_Instance() == nullptr)
     {
         TavroEngine::Debug::LogError(String::New(kMissingMessage));

@@ -14,6 +14,7 @@
 #include "game/player/AchievementTracker.h"
 #include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
+#include "game/screens/DesignScreen.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/units/Condition.h"
 #include "game/windows/PopupSpawner.h"
@@ -23,8 +24,8 @@
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Cast.h"
 
@@ -77,7 +78,7 @@ const SceneTransition::ResetStep SceneTransition::kResetSteps[] = {
     {"HUD", [] { HudController::Instance = nullptr; }},
     {"field", [] { FieldManager::Instance = nullptr; }},
     {"decorator", [] { DungeonDecorator::Instance = nullptr; }},
-    {"flow", [] { GameFlowManager::s_Instance = nullptr; }},
+    {"flow", [] { GameFlowManager::Instance = nullptr; }},
     {"markers", [] { MarkerManager::Instance = nullptr; }},
     {"route ids", [] { Route::ResetCounter(); }},
     {"waiting pop-ups", [] { PopupSpawner::ClearWaiting(); }},
@@ -129,9 +130,10 @@ void SceneTransition::OpenDoors()
 
 void SceneTransition::FitToScreen()
 {
-    // The design view is 480 x 270 pixels (4.8 x 2.7 units at 100 to the unit).
-    float cw = float(TavroEngine::Screen::get_width()) / 480.0f;
-    float ch = float(TavroEngine::Screen::get_height()) / 270.0f;
+    // The design view is in pixels (at 100 to the unit).
+    const float designWidth = float(kDesignScreenWidth), designHeight = float(kDesignScreenHeight);
+    float cw = float(TavroEngine::Screen::get_width()) / designWidth;
+    float ch = float(TavroEngine::Screen::get_height()) / designHeight;
     const float m = std::min(cw, ch);
     if (m <= 0.0f)
         return; // no screen yet: nothing to fit
@@ -139,11 +141,11 @@ void SceneTransition::FitToScreen()
     ch /= m;
     if (ch <= cw)
         return;
-    int32_t extra = Mathf::CeilToInt((ch - cw) * 270.0f);
+    int32_t extra = Mathf::CeilToInt((ch - cw) * designHeight);
     extra += extra % 2;
     if (extra <= 0)
         return;
-    const float s = float(extra) / 270.0f + 1.0f;
+    const float s = float(extra) / designHeight + 1.0f;
     Transform* transform = get_transform();
     Vector3 scale = transform->get_localScale();
     transform->set_localScale(Vector3(scale.x * s, scale.y * s, scale.z));

@@ -6,9 +6,9 @@
 #include "managed/engine/core/Component.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

@@ -8,7 +8,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

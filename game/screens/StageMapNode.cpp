@@ -4,7 +4,7 @@
 #include "game/screens/StageMapPanel.h"
 #include "game/screens/StageSelectScreen.h"
 #include "game/toolkit2d/ui/px2dUIHoverItem.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

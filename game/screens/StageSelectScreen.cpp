@@ -36,10 +36,10 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -9,7 +9,7 @@
 #include "game/types/GameUtil.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -13,10 +13,10 @@
 #include "game/traps/Projectile.h"
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/String.h"
 

@@ -12,9 +12,9 @@
 #include "game/text/TextLocalizer.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/traps/Barricade.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/math/Color.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/String.h"
 

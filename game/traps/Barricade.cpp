@@ -12,10 +12,10 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

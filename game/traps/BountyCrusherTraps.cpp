@@ -11,9 +11,9 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {
@@ -106,8 +106,8 @@ void BountyTrap::Update()
 
 void BountyTrap::PayReward()
 {
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        GameFlowManager::s_Instance->ChangeGold(reward, GameFlowManager::kGoldTraps);
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        GameFlowManager::Instance->ChangeGold(reward, GameFlowManager::kGoldTraps);
     earned += reward;
     AchievementTracker::ReportTrapGold(earned);
     const Vector2 at = get_Position();

@@ -7,11 +7,11 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {

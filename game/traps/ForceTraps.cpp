@@ -13,11 +13,11 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {
@@ -36,8 +36,8 @@ Vector2 Facing(int32_t direction)
 
 void NoteActivation(bool acted)
 {
-    if (acted && Object::op_Implicit(GameFlowManager::s_Instance))
-        Trap::lastActivationTime = GameFlowManager::s_Instance->get_GameTime();
+    if (acted && Object::op_Implicit(GameFlowManager::Instance))
+        Trap::lastActivationTime = GameFlowManager::Instance->get_GameTime();
 }
 
 // A slow of the level, for the seconds, at the speed factor.

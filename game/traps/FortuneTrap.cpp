@@ -13,8 +13,8 @@
 #include "game/units/Unit.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {
@@ -147,7 +147,7 @@ int32_t FortuneTrap::LightningStorm()
 
 void FortuneTrap::ApplyOutcome()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     auto sound = [&](const char* name)
     { GameGlobals::PlaySfxAt(System::String::New(name), get_X(), get_Y()); };
     auto text = [&](const char* format, int32_t amount)

@@ -10,9 +10,9 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {
@@ -147,8 +147,8 @@ void GrinderTrap::Grind()
         joltTimer = 1.0f;
         state = kOverheated;
     }
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        lastActivationTime = GameFlowManager::s_Instance->get_GameTime();
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        lastActivationTime = GameFlowManager::Instance->get_GameTime();
     cooldownTimer = cooldown;
 }
 

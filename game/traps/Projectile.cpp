@@ -20,14 +20,14 @@
 #include "game/types/Utility.h"
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -55,8 +55,8 @@ float ProjectileDegrees(Vector2 v)
 
 void ShakeCamera(float strength)
 {
-    if (Object::op_Implicit(GameFlowManager::s_Instance))
-        GameFlowManager::s_Instance->ShakeCamera(strength);
+    if (Object::op_Implicit(GameFlowManager::Instance))
+        GameFlowManager::Instance->ShakeCamera(strength);
 }
 
 // The share of a unit's health a bonus-dealing hit adds: none on the boss.

@@ -12,8 +12,8 @@
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -21,12 +21,12 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/traps/Projectile.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/math/Quaternion.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -255,8 +255,8 @@ pravik::Routine Trap::ActivationRoutine()
     co_yield pravik::New<TavroEngine::WaitForSeconds>(activationDelay);
     GameGlobals::PlaySfxAt(activationSound, get_X(), get_Y());
     PlayAnimation(kActivationClip);
-    if (GameFlowManager::s_Instance != nullptr)
-        lastActivationTime = GameFlowManager::s_Instance->get_GameTime();
+    if (GameFlowManager::Instance != nullptr)
+        lastActivationTime = GameFlowManager::Instance->get_GameTime();
 }
 
 void Trap::Reload()
@@ -316,7 +316,7 @@ float Trap::GetCooldownFraction()
 
 int32_t Trap::GetSellValue()
 {
-    if (!pravik::NotNull(GameFlowManager::s_Instance)->get_BattleStarted())
+    if (!pravik::NotNull(GameFlowManager::Instance)->get_BattleStarted())
         return invested;
     if (kind == TrapType(2) || kind == TrapType(6))
         return invested <= 400 ? 0 : invested - 400;

@@ -8,11 +8,11 @@
 #include "game/traps/Projectile.h"
 #include "game/types/Utility.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

@@ -11,13 +11,13 @@
 #include "game/traps/Projectile.h"
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

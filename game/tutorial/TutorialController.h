@@ -11,8 +11,8 @@
 
 #include "game/data/GameEnums.h"
 #include "game/plugins/GameMetadata.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Rect.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Object.h"
 
 namespace game

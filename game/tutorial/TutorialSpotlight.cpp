@@ -14,14 +14,14 @@
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/types/GameUtil.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Color32.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/RaycastHit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/PhysicsComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"
@@ -292,7 +292,7 @@ void TutorialSpotlight::Update()
 
     if (TavroEngine::Input::GetMouseButtonDown(0))
     {
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         TavroEngine::Camera* camera = Live(flow) ? flow->hudCamera : nullptr;
         // Without a HUD camera nothing can be the skip button: the tap counts.
         if (Live(camera))

@@ -6,8 +6,8 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/types/GameUtil.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Bounds.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

@@ -2,7 +2,7 @@
 
 #include "game/flow/GameGlobals.h"
 #include "game/types/GameUtil.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -7,12 +7,12 @@
 #include "game/effects/DungeonDecorator.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 
 namespace game
 {

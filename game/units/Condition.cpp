@@ -3,9 +3,9 @@
 #include "game/flow/GameGlobals.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

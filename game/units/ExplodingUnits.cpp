@@ -7,13 +7,13 @@
 #include "game/hud/MarkerManager.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/traps/Barricade.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Collision.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 
 namespace game
 {

@@ -8,8 +8,8 @@
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

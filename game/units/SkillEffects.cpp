@@ -45,7 +45,7 @@ float Modifier(UnitAction* skill, int32_t i)
 // The stage clock of the latest hit, when a stage runs.
 void StampLastHit()
 {
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         Trap::lastActivationTime = flow->get_GameTime();
 }
 
@@ -58,7 +58,7 @@ void Hit(TargetList* targets, int32_t damageType, float power, int32_t sourceId)
 
 void CountSummon(Unit* summoned)
 {
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow) && summoned->side == 1)
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow) && summoned->side == 1)
         flow->set_SpawnedCount(flow->get_SpawnedCount() + 1);
 }
 

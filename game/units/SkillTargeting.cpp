@@ -8,10 +8,10 @@
 #include "game/board/Tile.h"
 #include "game/traps/Trap.h"
 #include "game/units/Unit.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -12,13 +12,13 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/sound/SoundManager.h"
 #include "game/units/UnitSounds.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

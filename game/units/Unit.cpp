@@ -26,13 +26,13 @@
 #include "game/traps/Trap.h"
 #include "game/types/GameInspectorAttributes.h"
 #include "game/units/UnitSounds.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Quaternion.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "managed/engine/rendering/Renderer.h"
 
 namespace game
@@ -111,7 +111,7 @@ void Unit::Start()
     if (invaderScaled)
     {
         float g = 1.0f, f = 1.0f, m = 1.0f, b = 0.0f, r = 0.0f;
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         {
             const float d = flow->get_DifficultyScale() - 1.0f;
             maxHP += d;
@@ -233,7 +233,7 @@ void Unit::Update()
     if (get_IsDead())
         return;
     FrameScope frame(this);
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (!Live(flow))
         flow = nullptr;
     if (side == 1 && kind != kNoRouteKind && flow != nullptr)
@@ -382,12 +382,12 @@ void Unit::Kill(int32_t reason)
                 pit = under->pitIndex;
     if (Condition* bounty = conditions->Data()[7])
         DungeonDecorator::SpawnConditionEffect(bounty->Source, position.x, position.y);
-    if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+    if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         flow->ReportKill(kind, side, reason, pit, std::clamp(get_ComboCount(), 1, 5), position);
     if (reason != kReleased && Live(holdingTrap))
         holdingTrap->ReleaseUnit(this);
     if (conditions->Data()[9] != nullptr)
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
         {
             GameGlobals::EnsureConstructed();
             const int32_t bonus = GameGlobals::killBonusGold;

@@ -10,9 +10,9 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitSounds.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Quaternion.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

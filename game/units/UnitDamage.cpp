@@ -34,7 +34,7 @@ constexpr float kHitFlashSeconds = 0.08f;
 
 GameFlowManager* Flow()
 {
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     return Live(flow) ? flow : nullptr;
 }
 } // namespace

@@ -9,10 +9,10 @@
 #include "game/player/AchievementTracker.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/core/YieldDirective.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

@@ -12,11 +12,11 @@
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "game/units/Unit.h"
 #include "game/units/UnitSounds.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Quaternion.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

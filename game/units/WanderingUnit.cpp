@@ -8,12 +8,12 @@
 #include "game/effects/DungeonDecorator.h"
 #include "game/plugins/GameMath.h"
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

@@ -46,8 +46,7 @@ void AchievementRow::Fill(int32_t achievement)
     }
     if (AchievementRowPresent(icon) && info != nullptr)
         icon->SetSpriteByName(info->iconSpriteName);
-    UserProgress* progress =
-        UserDataManager::s_Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
+    UserProgress* progress = UserDataManager::Instance != nullptr ? UserDataManager::get_Progress() : nullptr;
     AchievementRecord* record = progress != nullptr ? progress->GetAchievement(achievement) : nullptr;
     if (record != nullptr && record->isUnlocked)
     {

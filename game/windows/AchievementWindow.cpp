@@ -4,7 +4,7 @@
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
 #include "game/types/GameUtil.h"
 #include "game/windows/AchievementRow.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -10,7 +10,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/types/GameUtil.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

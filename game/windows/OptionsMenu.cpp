@@ -17,8 +17,8 @@
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/NumberFormat.h"
@@ -49,7 +49,7 @@ void OptionsMenuSetShown(GameObject* page, bool shown)
 
 bool RunningStage()
 {
-    return Object::op_Implicit(GameFlowManager::s_Instance);
+    return Object::op_Implicit(GameFlowManager::Instance);
 }
 
 // The "_" part of the name at the index; a name with too few parts raises.
@@ -180,7 +180,7 @@ void OptionsMenu::OnDisplayFlagAToggle(px2dUIToggleButton* toggle)
     OptionsMenuClick();
     PlayerOptions::SetDisplayFlagA(toggle->IsOn());
     if (RunningStage())
-        GameFlowManager::s_Instance->ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
+        GameFlowManager::Instance->ApplyDisplayFlagA(PlayerOptions::GetDisplayFlagA());
 }
 
 void OptionsMenu::OnDisplayFlagBToggle(px2dUIToggleButton* toggle)
@@ -188,7 +188,7 @@ void OptionsMenu::OnDisplayFlagBToggle(px2dUIToggleButton* toggle)
     OptionsMenuClick();
     PlayerOptions::SetDisplayFlagB(toggle->IsOn());
     if (RunningStage())
-        GameFlowManager::s_Instance->ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
+        GameFlowManager::Instance->ApplyDisplayFlagB(PlayerOptions::GetDisplayFlagB());
 }
 
 void OptionsMenu::OnFullScreenToggle(px2dUIToggleButton* toggle)

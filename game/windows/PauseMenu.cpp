@@ -16,8 +16,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game
@@ -42,7 +42,7 @@ void PauseMenu::Toggle()
 {
     if (!isOpen)
     {
-        pravik::NotNull(GameFlowManager::s_Instance)->SetPaused(true);
+        pravik::NotNull(GameFlowManager::Instance)->SetPaused(true);
         GameSound::SetMusicVolume(kMusicShare * StoredMusicVolume());
         windowTransform->get_gameObject()->SetActive(true);
         FadeInDimmer();
@@ -55,7 +55,7 @@ void PauseMenu::Toggle()
         return;
     }
     GameSound::SetMusicVolume(StoredMusicVolume());
-    pravik::NotNull(GameFlowManager::s_Instance)->SetPaused(false);
+    pravik::NotNull(GameFlowManager::Instance)->SetPaused(false);
     HideTip();
     FadeOutDimmer();
     StopCoroutine(String::New(kPopIn));

@@ -7,8 +7,8 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

@@ -12,8 +12,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

@@ -22,7 +22,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/waves/WaveController.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Text/StringBuilder.h"
 
@@ -373,7 +373,7 @@ int32_t TooltipWindow::ShowTrapTier(TrapTierInfo* tier, int32_t tierKey, TrapTyp
         if (level < required)
             body->Append(TextLocalizer::Format(TooltipWindowText(kRequiredLevelKey), pravik::Box(required)));
         int32_t limit = 1;
-        GameFlowManager* flow = GameFlowManager::s_Instance;
+        GameFlowManager* flow = GameFlowManager::Instance;
         if (Object::op_Implicit(flow) && Object::op_Implicit(flow->waveController) &&
             flow->waveController->endless)
             limit = (flow->waveController->get_WavesAnnounced() + 1) / 10 + 1;

@@ -6,7 +6,7 @@
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/windows/Easing.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Delegate.h"
 
 namespace game

@@ -20,7 +20,7 @@
 #include "game/windows/UpgradeWindow.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

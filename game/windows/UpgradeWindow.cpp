@@ -29,9 +29,9 @@
 #include "game/windows/UpgradeRow.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Delegate.h"
 
@@ -613,7 +613,7 @@ pravik::Routine UpgradeWindow::CloseAnimation()
     if (Live(followUpPanel))
     {
         followUpPanel->ShowAnimated(true, 0.1f);
-        if (GameFlowManager* flow = GameFlowManager::s_Instance; Live(flow))
+        if (GameFlowManager* flow = GameFlowManager::Instance; Live(flow))
             flow->RefreshStartValues();
     }
     get_gameObject()->SetActive(false);

@@ -11,7 +11,7 @@
 #include "game/windows/LevelUpWindow.h"
 #include "game/windows/PopupSpawner.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace game

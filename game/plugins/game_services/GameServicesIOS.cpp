@@ -31,7 +31,7 @@ template <typename Base, typename Record> pravik::Array<Base*>* IosRecordsOf(Pla
         if (auto* data = pravik::As<PlatformJson::Dictionary>(element))
             records->Add(pravik::New<Record>(data));
         else
-            TavroEngine::Debug::LogError(String::New(GameServicesIOSTexts::kNotAnObjectLog));
+            TavroEngine::Debug::LogError(String::New(GameServicesIosTexts::kNotAnObjectLog));
     }
     return records->ToArray();
 }

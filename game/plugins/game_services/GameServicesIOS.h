@@ -4,7 +4,7 @@
 // native side (plain calls that return at once) and reads its answers, which
 // arrive by name on the host in a later frame.
 #include "game/plugins/game_services/GameServices.h"
-#include "game/plugins/game_services/GameServicesRecordsIOS.h"
+#include "game/plugins/game_services/GameServicesRecordsIos.h"
 
 namespace game
 {

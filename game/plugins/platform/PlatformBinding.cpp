@@ -90,7 +90,7 @@ template <typename F> F* PlatformBinding::Slot(F*& cache)
 void PlatformBinding::Initialise()
 {
     BridgeSingleton<PlatformBinding>::Initialise();
-    if (s_Instance != this)
+    if (Instance != this)
         return; // a duplicate caches nothing
     if (!Live(s_CloudServices))
         s_CloudServices = FeatureComponent<CloudServices>();

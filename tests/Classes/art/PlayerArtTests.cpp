@@ -25,7 +25,7 @@
 #include "game/player/UserDataManager.h"
 #include "game/screens/SceneTransition.h"
 #include "game/traps/Trap.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -137,7 +137,7 @@ TEST(PlayerArt, EveryTrapKindShowsOnFloorAndWallAndTheShutCurtainHidesTheScene)
                 load = RequestSceneLoad("Stage", -1, kLoadSceneSingle, true);
             }
             FieldManager* field = FieldManager::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (frame == kBareFrame)
                 RequestScreenshotAtPath(bare.c_str(), 0);
             if (frame == kBuildFrame && field != nullptr && flow != nullptr)

@@ -45,7 +45,7 @@
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -284,7 +284,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 return;
             }
             FieldManager* board = FieldManager::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (board == nullptr || flow == nullptr || frame <= kLoadFrame)
                 return;
             ::Camera* camera = BoardCamera();

@@ -46,7 +46,7 @@
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Screen.h"
@@ -236,7 +236,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
                 LoadStageOne(load);
             }
             HudController* hud = HudController::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (hud == nullptr || flow == nullptr || frame <= kLoadFrame)
             {
                 driver.DeliverFrame(frame);

@@ -33,7 +33,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/traps/Trap.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -197,7 +197,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
                 LoadStageOne(load);
             }
             HudController* hud = HudController::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (hud == nullptr || flow == nullptr || frame <= kLoadFrame)
             {
                 driver.DeliverFrame(frame);

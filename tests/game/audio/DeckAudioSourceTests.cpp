@@ -9,10 +9,10 @@
 
 #include "game/audio/DeckAudioSource.h"
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Object.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/DestroyObject.h"

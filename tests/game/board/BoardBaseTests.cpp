@@ -17,7 +17,7 @@
 #include "game/traps/Trap.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "runtime/graphics/renderers/Renderer.h"

@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        game::GameFlowManager::s_Instance = nullptr;
+        game::GameFlowManager::Instance = nullptr;
         BoardScene::TearDown();
     }
 
@@ -130,7 +130,7 @@ TEST_F(Props, BreakingLaunchesThePieceOpensTheCellReroutesAndRefreshesTrapsWithi
     far->watchesBoard = true;
     auto* flowObject = MakeGameObject("Flow");
     flowObject->SetActive(false);
-    game::GameFlowManager::s_Instance = flowObject->AddComponent<game::GameFlowManager>();
+    game::GameFlowManager::Instance = flowObject->AddComponent<game::GameFlowManager>();
     const Vector2 at = prop->get_Position();
 
     EXPECT_TRUE(prop->Break());
@@ -149,7 +149,7 @@ TEST_F(Props, BreakingLaunchesThePieceOpensTheCellReroutesAndRefreshesTrapsWithi
     EXPECT_FLOAT_EQ(Flow(1, 3).x, 1.0f) << "the units walk through the opened cell";
     EXPECT_EQ(Calls(near), "placed, refresh");
     EXPECT_EQ(Calls(far), "placed");
-    EXPECT_TRUE(game::GameFlowManager::s_Instance->boardChanged);
+    EXPECT_TRUE(game::GameFlowManager::Instance->boardChanged);
 }
 
 TEST_F(Props, APropWithoutItsPieceInTheLibraryStillOpensItsCell)

@@ -12,7 +12,7 @@
 #include "game/hud/BuildMenu.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/hud/BuildUiScene.h"
 
 namespace FieldCameraTests

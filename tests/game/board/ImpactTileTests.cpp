@@ -8,8 +8,8 @@
 
 #include "game/board/Tile.h"
 #include "game/player/UserDataManager.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/units/UnitScene.h"
 
 namespace ImpactTileTests
@@ -26,11 +26,11 @@ protected:
     {
         UnitScene::SetUp();
         ASSERT_TRUE(BuildBoard({"11111111", "a0000007", "10000001", "11111111"}, R"([["a", "7"]])"));
-        game::UserDataManager::s_Instance = pravik::New<game::UserDataManager>();
+        game::UserDataManager::Instance = pravik::New<game::UserDataManager>();
     }
     void TearDown() override
     {
-        game::UserDataManager::s_Instance = nullptr;
+        game::UserDataManager::Instance = nullptr;
         UnitScene::TearDown();
     }
     // The contact of the unit's collider with the tile.

@@ -9,8 +9,8 @@
 #include "game/board/RollingHazard.h"
 #include "game/player/AchievementTracker.h"
 #include "game/traps/Projectile.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "tests/game/traps/TrapScene.h"
 #include <box2d/b2_world.h>

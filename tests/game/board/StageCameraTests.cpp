@@ -5,7 +5,7 @@
 
 #include "game/board/FieldCamera.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/flow/StageFlowScene.h"
 
 namespace StageCameraTests

@@ -59,8 +59,8 @@ void GameDataScene::SetUp()
 void GameDataScene::TearDown()
 {
     game::DataRepository::Instance = nullptr;
-    game::UserDataManager::s_Instance = nullptr;
-    game::GameFlowManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
     game::FieldManager::Instance = nullptr;
     game::Tile::CurrentTileSet = nullptr;
     // A stage start reads the tutorial's step: the next test reads it afresh.

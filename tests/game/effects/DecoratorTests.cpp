@@ -311,7 +311,7 @@ TEST_F(Decorator, AFloatingTextIsNotShownWhileTheGameIsOver)
 
 TEST_F(Decorator, TheScreenFlashWithoutAFlowManagerDoesNothing)
 {
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
     DungeonDecorator::FlashScreen(0.5f);
     EXPECT_TRUE(GameTests::FlashingFlow::s_Flashes.empty());
 }

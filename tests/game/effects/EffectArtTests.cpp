@@ -23,7 +23,7 @@
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "game/units/Unit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/effects/EffectsScene.h"
 #include "tests/support/ReportCapture.h"
 

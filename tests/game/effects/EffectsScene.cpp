@@ -227,7 +227,7 @@ void EffectsScene::SetUp()
     game::GameSound::Reset();
     GameTests::RecordingParticle::s_Calls.clear();
     GameTests::FlashingFlow::s_Flashes.clear();
-    game::GameFlowManager::s_Instance =
+    game::GameFlowManager::Instance =
         MakeGameObject("Flashing flow")->AddComponent<GameTests::FlashingFlow>();
 
     TavroEngine::GameObject* library = m_Library->get_gameObject();

@@ -8,7 +8,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/hud/BuildUiScene.h"
 
 namespace FloatingTextTests

@@ -17,7 +17,7 @@
 #include "game/units/Unit.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/foundation/utility/GlobalRandom.h"
 #include "tests/game/effects/EffectsScene.h"
 

@@ -14,7 +14,7 @@
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/units/Unit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "tests/game/effects/EffectsScene.h"
 

@@ -13,7 +13,7 @@
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "tests/game/effects/EffectsScene.h"
 

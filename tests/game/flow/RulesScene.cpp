@@ -7,8 +7,8 @@
 #include "game/player/UserDataManager.h"
 #include "game/player/UserUpgrades.h"
 #include "game/units/SkillTargeting.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace GameTests
 {
@@ -173,12 +173,12 @@ void RulesScene::SetUp()
     game::HudController::Instance = m_Hud;
     m_Markers = hub->AddComponent<GameTests::RulesMarkers>();
     game::MarkerManager::Instance = m_Markers;
-    game::UserDataManager::s_Instance = pravik::New<game::UserDataManager>();
+    game::UserDataManager::Instance = pravik::New<game::UserDataManager>();
 }
 
 void RulesScene::TearDown()
 {
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     game::HudController::Instance = nullptr;
     game::MarkerManager::Instance = nullptr;
     UnitScene::TearDown();

@@ -11,8 +11,8 @@
 #include "game/toolkit2d/sprites/px2dClippedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Rect.h"
-#include "managed/engine/math/Transform.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/hud/BuildUiScene.h"
 

@@ -28,7 +28,7 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/windows/SpriteFader.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/hud/BuildUiScene.h"
 
 namespace BuildMenuTests

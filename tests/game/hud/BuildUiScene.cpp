@@ -7,7 +7,7 @@
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 

@@ -18,7 +18,7 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace GameTests

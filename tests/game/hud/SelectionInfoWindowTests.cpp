@@ -10,7 +10,7 @@
 #include "game/traps/Trap.h"
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/hud/BuildUiScene.h"
 
 namespace SelectionInfoWindowTests

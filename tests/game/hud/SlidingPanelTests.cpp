@@ -10,7 +10,7 @@
 #include "game/hud/SlidingPanel.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/tutorial/TutorialScene.h"
 
 namespace SlidingPanelTests

@@ -15,7 +15,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/screens/MenuScene.h"
 
 namespace SmallBehaviourTests

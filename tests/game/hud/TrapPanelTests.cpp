@@ -14,7 +14,7 @@
 #include "game/traps/Trap.h"
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "tests/game/hud/BuildUiScene.h"

@@ -18,7 +18,7 @@
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/hud/BuildUiScene.h"

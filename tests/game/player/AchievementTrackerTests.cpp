@@ -205,11 +205,11 @@ TEST_F(Tracker, AStageOnlyAchievementNeedsAStageWithoutAnAlternateBoard)
     EXPECT_TRUE(Toasts().empty());
 
     StartStage();
-    game::GameFlowManager::s_Instance->altBoard = 1;
+    game::GameFlowManager::Instance->altBoard = 1;
     AchievementTracker::Unlock(9);
     EXPECT_FALSE(Saved(9)) << "on an alternate board";
 
-    game::GameFlowManager::s_Instance->altBoard = 0;
+    game::GameFlowManager::Instance->altBoard = 0;
     AchievementTracker::Unlock(9);
     EXPECT_TRUE(Saved(9));
 }

@@ -12,12 +12,12 @@ namespace
 {
 void ResetPlayerStatics()
 {
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     game::UserDataManager::s_CurrentStage = nullptr;
     game::UserDataManager::OverrideKey = nullptr;
     game::UserDataManager::OverrideUpgradeLevel = 0;
     game::UserDataManager::OverrideFlag = false;
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
 }
 } // namespace
 
@@ -43,7 +43,7 @@ void PlayerDataScene::LoadGameData()
 
 game::UserDataManager* PlayerDataScene::Start()
 {
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     return game::UserDataManager::get_Instance();
 }
 
@@ -80,5 +80,5 @@ std::string PlayerDataScene::EntryFolderListing()
 void PlayerDataScene::StartStage()
 {
     TavroEngine::GameObject* stage = MakeGameObject("Stage");
-    game::GameFlowManager::s_Instance = stage->AddComponent<game::GameFlowManager>();
+    game::GameFlowManager::Instance = stage->AddComponent<game::GameFlowManager>();
 }

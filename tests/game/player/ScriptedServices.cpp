@@ -125,7 +125,7 @@ namespace
 {
 void ForgetBinding()
 {
-    game::PlatformBinding::s_Instance = nullptr;
+    game::PlatformBinding::Instance = nullptr;
     game::PlatformBinding::s_Destroyed = false;
     game::PlatformBinding::s_Quitting = false;
     game::PlatformBinding::s_CloudServices = nullptr;

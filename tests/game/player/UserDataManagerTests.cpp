@@ -203,7 +203,7 @@ TEST_F(ManagerScene, AVersionThreeSaveTakesItsTotalFromTheStageRecords)
 TEST_F(ManagerScene, AVersionZeroSaveIsRecountedOrRewarded)
 {
     auto* manager = pravik::New<UserDataManager>();
-    UserDataManager::s_Instance = manager;
+    UserDataManager::Instance = manager;
     manager->progress->TotalExp = 4500;
     manager->progress->Gems = 40;
     manager->progress->RecordStageResult(Str("crypt-1"), 1, 4500, 0, false);

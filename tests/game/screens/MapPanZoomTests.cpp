@@ -10,8 +10,8 @@
 
 #include "game/screens/MapPanZoom.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Camera.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/scene/AddComponent.h"

@@ -27,7 +27,7 @@
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/windows/WindowScene.h"
 #include "tests/support/ReportCapture.h"
 
@@ -92,7 +92,7 @@ protected:
     {
         GameObject* stage = MakeGameObject("Stage");
         game::HudController::Instance = stage->AddComponent<game::HudController>();
-        game::GameFlowManager::s_Instance = stage->AddComponent<game::GameFlowManager>();
+        game::GameFlowManager::Instance = stage->AddComponent<game::GameFlowManager>();
         game::DungeonDecorator::Instance = stage->AddComponent<game::DungeonDecorator>();
         game::MarkerManager::Instance = stage->AddComponent<game::MarkerManager>();
         game::Route::s_Counter = 4;
@@ -105,7 +105,7 @@ protected:
     void ExpectStaticsReset()
     {
         EXPECT_EQ(game::HudController::Instance, nullptr);
-        EXPECT_EQ(game::GameFlowManager::s_Instance, nullptr);
+        EXPECT_EQ(game::GameFlowManager::Instance, nullptr);
         EXPECT_EQ(game::DungeonDecorator::Instance, nullptr);
         EXPECT_EQ(game::MarkerManager::Instance, nullptr);
         EXPECT_EQ(game::Route::s_Counter, 0);

@@ -22,7 +22,7 @@
 #include "game/units/UnitAction.h"
 #include "game/windows/EncyclopediaRow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/screens/MenuScene.h"
 
 namespace ScreenBehaviourTests

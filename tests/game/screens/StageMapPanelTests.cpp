@@ -13,7 +13,7 @@
 #include "game/screens/StageSelectScreen.h"
 #include "game/toolkit2d/ui/px2dUIHoverItem.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/screens/MenuScene.h"
 
 namespace StageMapPanelTests

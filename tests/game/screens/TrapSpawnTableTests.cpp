@@ -18,7 +18,7 @@
 #include "game/screens/MenuLinks.h"
 #include "game/screens/TrapSpawnTable.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "runtime/foundation/object/ManagerTable.h"

@@ -22,8 +22,8 @@
 #include "game/traps/Barricade.h"
 #include "game/traps/Projectile.h"
 #include "game/units/Condition.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/flow/RulesScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 

@@ -7,8 +7,8 @@
 
 #include "game/traps/ChainLightningTrap.h"
 #include "game/units/ShockLink.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace ChainLightningTests

@@ -5,7 +5,7 @@
 #include "game/board/Tile.h"
 #include "game/traps/ForceTraps.h"
 #include "game/units/Condition.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace ForceTrapTests

@@ -129,9 +129,9 @@ TEST_F(FortuneScene, PointsAddFiveHundredOrARefusalRaisesTheBustChanceByAHundred
     EXPECT_EQ(m_Flow->exp, points + 500);
     EXPECT_EQ(fortune->bustChance, bust + 100.0f);
 
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
     fortune->ApplyOutcome();
-    game::GameFlowManager::s_Instance = m_Flow;
+    game::GameFlowManager::Instance = m_Flow;
     EXPECT_EQ(m_Flow->exp, points + 500);
     EXPECT_EQ(fortune->bustChance, bust + 200.0f);
 }

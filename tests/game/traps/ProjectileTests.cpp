@@ -16,7 +16,7 @@
 #include "game/traps/Projectile.h"
 #include "game/traps/ProjectileTraps.h"
 #include "game/units/Condition.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "tests/game/traps/TrapScene.h"

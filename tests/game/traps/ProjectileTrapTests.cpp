@@ -9,7 +9,7 @@
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/traps/ProjectileTraps.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace GameTests

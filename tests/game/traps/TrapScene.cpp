@@ -9,7 +9,7 @@
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Json/JsonText.h"
@@ -154,7 +154,7 @@ void TrapScene::SetUp()
     ::GameObject* eye = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);
     eye->SetTag(5);
     m_Flow = MakeGameObject("Flow")->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = m_Flow;
+    game::GameFlowManager::Instance = m_Flow;
     TavroEngine::GameObject* hud = MakeGameObject("Hud");
     game::HudController::Instance = hud->AddComponent<game::HudController>();
     // The trap panel closed, as a stage starts with it.

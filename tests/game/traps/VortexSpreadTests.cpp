@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/traps/VortexTrap.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "tests/game/traps/TrapScene.h"
 #include <box2d/b2_world.h>

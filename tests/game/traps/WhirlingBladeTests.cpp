@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/traps/WhirlingBladeTrap.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace WhirlingBladeTests

@@ -11,7 +11,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/windows/PopupSpawner.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/tutorial/TutorialScene.h"
 

@@ -15,8 +15,8 @@
 #include "game/tutorial/TutorialPrefabs.h"
 #include "game/windows/PopupSpawner.h"
 #include "game/windows/WindowPrefabs.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
@@ -215,7 +215,7 @@ int32_t TutorialScene::SavedStep()
 void TutorialScene::Restart()
 {
     TutorialController::ResetState();
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     game::UserDataManager::get_Instance();
 }
 

@@ -9,8 +9,8 @@
 
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"
 #include "tests/game/tutorial/TutorialScene.h"

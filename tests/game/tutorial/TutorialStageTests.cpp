@@ -8,7 +8,7 @@
 #include "game/data/StageInfo.h"
 #include "game/data/TrapInfo.h"
 #include "game/player/UserDataManager.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/tutorial/TutorialScene.h"
 
 namespace TutorialStageTests

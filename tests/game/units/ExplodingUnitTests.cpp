@@ -103,7 +103,7 @@ TEST_F(Exploding, ABomberMarksTheBarricadeItCanSeeWalksThereAndBlowsUp)
 {
     auto* markers = MakeGameObject("Markers")->AddComponent<game::MarkerManager>();
     game::MarkerManager::Instance = markers;
-    game::GameFlowManager::s_Instance->battleStarted = true; // markers are made only in a battle
+    game::GameFlowManager::Instance->battleStarted = true; // markers are made only in a battle
     // Two barricades in a line: the far one hides behind the near one.
     game::Barricade* nearer = StandBarricade(1.56f, kRow);
     game::Barricade* behind = StandBarricade(1.9f, kRow);
@@ -178,7 +178,7 @@ TEST_F(Exploding, ABomberThatFindsABarricadeAgainRestartsItsOwnMarker)
 {
     auto* markers = MakeGameObject("Markers")->AddComponent<game::MarkerManager>();
     game::MarkerManager::Instance = markers;
-    game::GameFlowManager::s_Instance->battleStarted = true; // markers are made only in a battle
+    game::GameFlowManager::Instance->battleStarted = true; // markers are made only in a battle
     game::Barricade* target = StandBarricade(1.8f, kRow);
     Frame();
     auto* bomber = SpawnKind<BomberUnit>(3, 1.36f, kRow);

@@ -7,8 +7,8 @@
 
 #include "game/board/PrefabLibrary.h"
 #include "game/traps/Barricade.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/physics/BoxCollider2D.h"
 #include "runtime/physics/CircleCollider2D.h"

@@ -12,7 +12,7 @@
 #include "game/player/PlayerOptions.h"
 #include "game/player/UserDataManager.h"
 #include "game/units/Condition.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/units/UnitScene.h"
 
@@ -43,11 +43,11 @@ protected:
     {
         UnitScene::SetUp();
         ASSERT_TRUE(BuildBoard(kCorridor, kRoute));
-        game::UserDataManager::s_Instance = pravik::New<game::UserDataManager>();
+        game::UserDataManager::Instance = pravik::New<game::UserDataManager>();
     }
     void TearDown() override
     {
-        game::UserDataManager::s_Instance = nullptr;
+        game::UserDataManager::Instance = nullptr;
         UnitScene::TearDown();
     }
     static void Modes(std::initializer_list<int> modes)
@@ -224,7 +224,7 @@ TEST_F(UnitLife, TheComboWindowClosesThreeSecondsAfterTheLastNewSource)
     unit->TakeDamage(2, 2, 3, 1.0f);
     EXPECT_FLOAT_EQ(unit->comboStamp, m_Flow->gameTime - 1.5f);
     // Without a flow manager nothing is counted.
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
     EXPECT_EQ(unit->get_ComboCount(), 0);
 }
 
@@ -252,7 +252,7 @@ TEST_F(UnitLife, InvadersScaleByTheActiveModesAndWeakerInvadersExcludeTheOthers)
     };
     for (const ModeCase& row : cases)
     {
-        game::UserDataManager::s_Instance = pravik::New<game::UserDataManager>();
+        game::UserDataManager::Instance = pravik::New<game::UserDataManager>();
         Modes({});
         for (int mode : row.modes)
             game::UserDataManager::get_Unlocks()->SetModeActive(ModeType(mode), true);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/units/Condition.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "tests/game/units/UnitScene.h"
 
 namespace UnitMovementTests

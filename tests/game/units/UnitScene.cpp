@@ -11,7 +11,7 @@
 #include "game/player/PlayerOptions.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/units/SkillTargeting.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -131,7 +131,7 @@ void UnitScene::SetUp()
     eye->SetTag(5);
     TavroEngine::GameObject* stage = MakeGameObject("Stage");
     m_Flow = stage->AddComponent<GameTests::RecordingFlow>();
-    game::GameFlowManager::s_Instance = m_Flow;
+    game::GameFlowManager::Instance = m_Flow;
     // Health bars only where a test shows them.
     m_Flow->showHealthBars = false;
     m_Decorator = stage->AddComponent<GameTests::RecordingDecorator>();
@@ -198,7 +198,7 @@ void UnitScene::TearDown()
     game::Tile::CurrentTileSet = nullptr;
     game::PlayerOptions::displayFlagB = m_DisplayFlagB;
     game::PoolRegistry::s_Pools = nullptr;
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
     game::DungeonDecorator::Instance = nullptr;
     game::CrowdMap::Reset();
     for (int32_t kind = 0; kind < game::SkillTargeting::kSelectorCount; ++kind)

@@ -10,7 +10,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/windows/AchievementRow.h"
 #include "game/windows/AchievementWindow.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/player/PlayerDataScene.h"
 
 namespace AchievementRowTests

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/windows/AchievementToastPopup.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace AchievementToastTests

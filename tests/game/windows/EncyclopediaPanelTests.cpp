@@ -13,7 +13,7 @@
 #include "game/windows/EncyclopediaPanel.h"
 #include "game/windows/EncyclopediaRow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/screens/MenuScene.h"
 
 namespace EncyclopediaPanelTests

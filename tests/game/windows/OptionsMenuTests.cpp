@@ -25,8 +25,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "runtime/settings/InputManager.h"
@@ -171,14 +171,14 @@ TEST_F(OptionsMenuScene, TheRefreshGoesThroughTheControlsHandlers)
 TEST_F(OptionsMenuScene, InAStageTheDisplayFlagsActAtOnceAndTheMenuOnlyPartsHide)
 {
     auto* flow = MakeGameObject("Flow")->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = flow;
+    game::GameFlowManager::Instance = flow;
     OptionsMenu* menu = ShowMenu();
     EXPECT_FALSE(menu->menuOnlyObject->get_activeSelf());
     EXPECT_FALSE(menu->menuOnlyButton->get_gameObject()->get_activeSelf());
     const bool before = game::PlayerOptions::GetDisplayFlagA();
     menu->displayFlagAToggle->SetOn(!before);
     EXPECT_EQ(game::PlayerOptions::GetDisplayFlagA(), !before);
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
 }
 
 TEST_F(OptionsMenuScene, ResolutionsStepByWidthAndHeightAndWrap)

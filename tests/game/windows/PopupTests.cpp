@@ -12,7 +12,7 @@
 #include "game/windows/PopupSpawner.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"

@@ -14,7 +14,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/windows/FloatingNotice.h"
 #include "game/windows/SpriteFader.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/tutorial/TutorialScene.h"
 
 namespace PresentationTests

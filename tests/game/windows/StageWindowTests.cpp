@@ -24,7 +24,7 @@
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "game/windows/StageWindow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/player/ScriptedServices.h"
 #include "tests/game/screens/MenuScene.h"
 

@@ -25,7 +25,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Exception.h"
 #include "tests/game/screens/MenuScene.h"
 

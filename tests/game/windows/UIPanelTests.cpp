@@ -9,7 +9,7 @@
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/windows/Easing.h"
 #include "game/windows/UIPanel.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace GameTests

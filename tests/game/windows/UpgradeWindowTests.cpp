@@ -20,7 +20,7 @@
 #include "game/windows/UpgradeRow.h"
 #include "game/windows/UpgradeWindow.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/DestroyObject.h"
@@ -159,7 +159,7 @@ TEST_F(UpgradeWindowTest, AStepCostsTheLevelItStartsFromAndIsSavedAtOnce)
     EXPECT_EQ(game::AchievementTracker::s_LastUpgradeLevel, 4);
 
     // What was saved reads back.
-    game::UserDataManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
     EXPECT_EQ(game::UserDataManager::get_Instance()->upgrades->GetStoredTrapLevel(TrapType(5)), 4);
 }
 

@@ -29,7 +29,7 @@
 #include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/windows/WindowScene.h"
 
 namespace WindowTests
@@ -273,7 +273,7 @@ TEST_F(WindowsScene, ThePauseMenuLowersTheMusicDimsAndRestoresAllOnRealTime)
 {
     ASSERT_NE(game::DataRepository::get_Instance(), nullptr);
     auto* flow = MakeGameObject("Flow")->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = flow;
+    game::GameFlowManager::Instance = flow;
     TavroEngine::PlayerPrefs::SetFloat(Str(game::PlayerOptions::kMusicVolumeKey), 0.8f);
     game::PauseMenu* menu = MakePauseMenu(this, m_Sprites);
 
@@ -296,7 +296,7 @@ TEST_F(WindowsScene, ThePauseMenuLowersTheMusicDimsAndRestoresAllOnRealTime)
     EXPECT_EQ(menu->dimmer->GetColor().a, 0.0f);
     EXPECT_EQ((*menu->tipTexts)[0]->GetColor().a, 0.0f);
     EXPECT_FALSE(menu->windowTransform->get_gameObject()->get_activeSelf());
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
 }
 
 TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeTheHudLeavesOrRetries)
@@ -340,7 +340,7 @@ TEST_F(WindowsScene, ThePauseMenusButtonsOpenTheOptionsAndAskBeforeTheHudLeavesO
 TEST_F(WindowsScene, TwoQuickTogglesLeaveThePauseAsTheMenuIs)
 {
     auto* flow = MakeGameObject("Flow")->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = flow;
+    game::GameFlowManager::Instance = flow;
     game::PauseMenu* menu = MakePauseMenu(this, m_Sprites);
     menu->Toggle();
     Frame(0.05);
@@ -361,7 +361,7 @@ TEST_F(WindowsScene, TwoQuickTogglesLeaveThePauseAsTheMenuIs)
     EXPECT_FALSE(menu->isOpen);
     EXPECT_FALSE(flow->paused);
     EXPECT_FALSE(menu->windowTransform->get_gameObject()->get_activeSelf());
-    game::GameFlowManager::s_Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
 }
 
 game::PopInWindow* MakePopIn(game::px2dSpriteCollectionData* sprites, bool dimmed)

@@ -13,8 +13,8 @@
 #include "game/windows/StageWindow.h"
 #include "game/windows/TipPagesPanel.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Metadata.h"
 

@@ -9,8 +9,8 @@
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
 #include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 
 using System::String;
 using TavroEngine::Vector2;

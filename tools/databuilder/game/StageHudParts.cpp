@@ -15,8 +15,8 @@
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
 #include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 
 namespace

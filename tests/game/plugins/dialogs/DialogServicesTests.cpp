@@ -66,7 +66,7 @@ void Deliver(const char* objectName, const char* eventName, const char* payload)
 
 void Forget()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;

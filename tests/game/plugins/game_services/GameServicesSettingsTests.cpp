@@ -99,11 +99,11 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
     }
     void TearDown() override
     {
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         GameSceneTest::TearDown();
     }
 };

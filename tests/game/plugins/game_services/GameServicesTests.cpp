@@ -42,7 +42,7 @@ std::string Show(String* text)
 
 void ForgetBinding()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;
@@ -80,7 +80,7 @@ protected:
         SetManagerPtrInTable(kManagerTimeManager, m_Clock);
         m_Clock->ResetTime(true);
         ForgetBinding();
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         game::BridgePause::IsPaused = false;
         TavroEngine::Time::set_timeScale(1.0f);
         // The settings asset the data builder writes: one leaderboard and
@@ -109,7 +109,7 @@ protected:
         game::AchievementDescription::SetAchievementDescriptions(nullptr);
         GameServices::SetLeaderboardMetadataCollection(nullptr);
         GameServices::SetAchievementMetadataCollection(nullptr);
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         game::BridgePause::IsPaused = false;
         TavroEngine::Time::set_timeScale(1.0f);
         UIKitSetGameServicesFile(nullptr);
@@ -228,7 +228,7 @@ TEST_F(DeviceGameServices, APlayerCentredLoadAsksForTheRankThenThePageAroundIt)
     board->LoadMoreScores(game::Leaderboard::kPreviousPage, callback);
     EXPECT_TRUE(Calls().empty()) << "no page before the first";
     EXPECT_EQ(heard,
-              std::vector<std::string>{std::string("-1 0 ") + game::GameServicesIOSTexts::kNoPreviousPage});
+              std::vector<std::string>{std::string("-1 0 ") + game::GameServicesIosTexts::kNoPreviousPage});
 }
 
 // The device's records as its payloads make them, and the requests they send
@@ -281,7 +281,7 @@ TEST_F(DeviceGameServices, RecordsReadTheirPayloadsAndSendTheirKeysInOrder)
         [&heard](bool success, String* error)
         { heard.push_back((success ? "true " : "false ") + Show(error)); }));
     EXPECT_EQ(heard, std::vector<std::string>{std::string("false ") +
-                                              game::GameServicesIOSTexts::kSignOutUnsupported});
+                                              game::GameServicesIosTexts::kSignOutUnsupported});
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -442,7 +442,7 @@ TEST_F(DeviceGameServices, MalformedAnswersFailTheirRequestAndUnknownRecordsAreD
     host->SendMessage(S("LoadScoresFinished"), S("not json at all"),
                       TavroEngine::SendMessageOptions::RequireReceiver);
     EXPECT_EQ(heard, std::vector<std::string>{"1 null"});
-    EXPECT_EQ(reports.CountContaining(game::GameServicesIOSTexts::kNotAnObjectLog), 1);
+    EXPECT_EQ(reports.CountContaining(game::GameServicesIosTexts::kNotAnObjectLog), 1);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ public:
 
 void Forget()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;

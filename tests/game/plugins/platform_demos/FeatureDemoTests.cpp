@@ -163,7 +163,7 @@ std::vector<std::string> Results(game::ResultWindow* window)
 
 void ForgetBinding()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;
@@ -186,7 +186,7 @@ protected:
     {
         GameSceneTest::SetUp();
         ForgetBinding();
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         UIKitResetDialogs();
         m_Previous = UIKitSetDialogEventCallback(&Deliver);
         pravik::EnsureClassConstructed(pravik::ClassOf<GUI>());
@@ -212,7 +212,7 @@ protected:
         GetGUIState().depth = 0;
         UIKitSetDialogEventCallback(m_Previous);
         UIKitResetDialogs();
-        game::PlatformSettings::s_Instance = nullptr;
+        game::PlatformSettings::Instance = nullptr;
         ForgetBinding();
         GameSceneTest::TearDown();
     }
