@@ -22,6 +22,7 @@
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
 #include "game/battle/board/Tile.h"
+#include "game/battle/hud/RangeIndicator.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/board/FieldManager.h"
 #include "game/data/board/LevelLayout.h"
@@ -137,7 +138,8 @@ void SetUp()
     barricade->index = game::TrapType(game::HudController::kBarricade);
     g_Hud->selectedTrapInfo = barricade;
     g_Hud->selectedTrap = game::HudController::kBarricade;
-    g_Hud->placementPreview = pravik::New<GameObject>(System::String::New("preview"));
+    g_Hud->placementPreview =
+        pravik::New<GameObject>(System::String::New("preview"))->AddComponent<game::PlacementMarker>();
 
     int refused = 0;
     for (game::Tile* tile : g_Tiles)
