@@ -7,7 +7,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
@@ -72,10 +71,11 @@ TestClipAsset* MakeHumanClip(int c)
     return clip;
 }
 
+// As many workers as the job queue would start on the processors this run
+// may use (one fewer than those), at most four.
 int BenchWorkers()
 {
-    const int hardware = int(std::thread::hardware_concurrency());
-    return std::max(1, std::min(kMaxWorkers, hardware - 1));
+    return std::max(1, std::min(kMaxWorkers, GetAllowedProcessorCount() - 1));
 }
 
 struct Scene

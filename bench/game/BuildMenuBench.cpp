@@ -18,30 +18,30 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/BuildCard.h"
-#include "game/battle/hud/BuildMenu.h"
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
-#include "game/battle/windows/SpriteFader.h"
+#include "game/board/FieldCamera.h"
+#include "game/board/FieldManager.h"
+#include "game/board/PrefabLibrary.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
+#include "game/data/LevelLayout.h"
 #include "game/data/TrapInfo.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/board/LevelLayout.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/HudController.h"
-#include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapActionButton.h"
+#include "game/hud/BuildCard.h"
+#include "game/hud/BuildMenu.h"
+#include "game/hud/HudController.h"
+#include "game/hud/TrapActionButton.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/windows/SpriteFader.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Json/JsonText.h"
@@ -224,7 +224,7 @@ void MakeStage()
 {
     auto* data = pravik::New<game::UserDataManager>();
     pravik_gchandle_new(data, true);
-    game::UserDataManager::s_Instance = data;
+    game::UserDataManager::Instance = data;
     auto* loadout = pravik::New<game::UserUnlocks::Loadout>();
     for (int32_t kind : kKinds)
         loadout->Add(game::TrapType(kind));
@@ -235,7 +235,7 @@ void MakeStage()
     auto* stage = pravik::New<GameObject>(System::String::New("stage"));
     pravik_gchandle_new(stage, true);
     game::GameFlowManager* flow = stage->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = flow;
+    game::GameFlowManager::Instance = flow;
     flow->gold = 1000;
     game::HudController* hud = stage->AddComponent<game::HudController>();
     game::HudController::Instance = hud;

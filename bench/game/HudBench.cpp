@@ -21,15 +21,16 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/board/Tile.h"
+#include "game/board/FieldManager.h"
+#include "game/board/PrefabLibrary.h"
+#include "game/board/Tile.h"
+#include "game/data/LevelLayout.h"
 #include "game/data/TrapInfo.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/board/LevelLayout.h"
-#include "game/flow/HudController.h"
-#include "game/menus/PrefabLibrary.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "game/hud/HudController.h"
+#include "game/hud/RangeIndicator.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
@@ -137,7 +138,8 @@ void SetUp()
     barricade->index = game::TrapType(game::HudController::kBarricade);
     g_Hud->selectedTrapInfo = barricade;
     g_Hud->selectedTrap = game::HudController::kBarricade;
-    g_Hud->placementPreview = pravik::New<GameObject>(System::String::New("preview"));
+    g_Hud->placementPreview =
+        pravik::New<GameObject>(System::String::New("preview"))->AddComponent<game::PlacementMarker>();
 
     int refused = 0;
     for (game::Tile* tile : g_Tiles)

@@ -7,6 +7,7 @@
 // renamed over the target. The ratio against its goal prints after the table.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
+#include "bench/support/BenchTemporaryPath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,8 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserDataTexts.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserDataTexts.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/FileSystemShell.h"
@@ -46,8 +47,8 @@ std::vector<std::string> g_PeerPaths;
 void SetUp()
 {
     LoadBenchScriptManager("tavro_player_data_bench", {"Assembly - Game.dll"});
-    char folder[] = "/tmp/tavro-player-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder = BenchTemporaryPath("tavro-player-bench-XXXXXX");
+    if (mkdtemp(folder.data()) == nullptr)
         Fail("The benchmark's folder could not be made.");
     g_Folder = folder;
     g_Documents = g_Folder + "/documents";
@@ -64,7 +65,7 @@ void SetUp()
 
     g_Manager = pravik::New<UserDataManager>();
     pravik_gchandle_new(g_Manager, true);
-    UserDataManager::s_Instance = g_Manager;
+    UserDataManager::Instance = g_Manager;
     game::UserProgress* progress = g_Manager->progress;
     progress->DataVersion = UserDataManager::kDataVersion;
     for (int stage = 0; stage < kStageRecords; ++stage)
@@ -144,7 +145,7 @@ const BenchRatio kRatios[] = {
 
 void TearDown()
 {
-    UserDataManager::s_Instance = nullptr;
+    UserDataManager::Instance = nullptr;
     SetFileSystemShell(nullptr);
     std::error_code failure;
     std::filesystem::remove_all(g_Folder, failure);

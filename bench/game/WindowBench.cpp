@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/flow/PopupSpawner.h"
-#include "game/flow/WindowPrefabs.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
+#include "game/windows/PopupSpawner.h"
+#include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Pravik.h"

@@ -10,10 +10,7 @@
 #include "runtime/scene/IntrusiveList.h"
 
 class b2Body;
-class b2DynamicTree;
 class b2Joint;
-struct b2AABB;
-struct b2Vec2;
 class Collider2D;
 class GameObject;
 struct AnimatorMoveData;
@@ -176,19 +173,3 @@ Rigidbody2D* FindRigidbody2D(GameObject& gameObject, const Rigidbody2D* excluded
 
 // The 2-D angle of a world rotation: 2·atan2(z, w), z and w negated together when w < 0.
 float Angle2DOfRotation(const Quaternionf& rotation);
-
-// The proxies of a broad phase's tree whose boxes meet box, in the order the
-// tree's own Query reports them, into ids (at most `most` of them, the walk
-// stops at the first past them); the count written.
-int32_t QueryTreeInItsOrder2D(const b2DynamicTree& tree, const b2AABB& box, int32_t* ids, int32_t most);
-
-// Before a body is set to position: where the move is short and a child's box
-// leaves its broad-phase box, a new one is set ahead along the move and the
-// child is paired at once with what that box meets.
-void LeadBody2DTo(b2Body& body, const b2Vec2& position);
-
-// What LeadBody2DTo and the library's SetTransform(position, angle) do, in
-// their order and with the same results, for a body turned by exactly angle
-// already (each child's box is found once); false, with nothing done, for any
-// other body and in a locked world.
-bool MoveBody2DAtItsAngle(b2Body& body, const b2Vec2& position, float angle);

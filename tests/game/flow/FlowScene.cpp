@@ -1,8 +1,8 @@
 #include "tests/game/flow/FlowScene.h"
 
-#include "game/flow/GameSound.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/audio/GameSound.h"
+#include "game/player/PlayerOptions.h"
+#include "game/text/TextLocalizer.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/imgui/Touch.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/StandaloneInputModule.h"

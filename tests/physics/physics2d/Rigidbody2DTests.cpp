@@ -1,12 +1,7 @@
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-#include <box2d/b2_circle_shape.h>
-#include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_joint.h>
-#include <box2d/b2_polygon_shape.h>
 
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/scene/AnimatorMoveData.h"
@@ -243,52 +238,39 @@ TEST_F(Physics2DTest, DeactivatingABodyDestroysItAndReactivatingMakesItAgain)
 
 namespace
 {
-// The broad phase's padded box of a fixture's only child (its proxy, whose
-// first member is the box the fixture hands out, holds the id).
+// The broad phase's padded box of a fixture's only child, found as the
+// library's own pairing finds it: the broad phase's proxy whose user data,
+// the fixture's proxy, names the fixture.
 b2AABB PaddedBox(const b2Fixture& fixture)
 {
-    const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(fixture.GetAABB(0));
-    return GetBox2DWorld()->GetContactManager().m_broadPhase.GetFatAABB(proxy.proxyId);
+    const b2BroadPhase& broadPhase = GetBox2DWorld()->GetContactManager().m_broadPhase;
+    struct Finder
+    {
+        const b2BroadPhase& broadPhase;
+        const b2Fixture& fixture;
+        int32 found = b2_nullNode;
+        bool QueryCallback(int32 proxyId)
+        {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+            if (proxy->fixture != &fixture || proxy->childIndex != 0)
+                return true;
+            found = proxyId;
+            return false;
+        }
+    } finder{broadPhase, fixture};
+    broadPhase.Query(&finder, fixture.GetAABB(0));
+    EXPECT_NE(finder.found, b2_nullNode) << "every enabled fixture has a proxy";
+    return finder.found != b2_nullNode ? broadPhase.GetFatAABB(finder.found) : b2AABB{};
 }
 } // namespace
 
-TEST_F(Physics2DTest, AShortMoveOfTheTransformLeadsTheBroadPhaseBoxAlongItAndAJumpCentresIt)
+// A body walked by its transform into another body, in short moves between
+// two steps, meets it in the next step.
+TEST_F(Physics2DTest, ABodyWalkedByItsTransformIntoAnotherMeetsItInTheNextStep)
 {
     m_Settings->SetGravity(Vector2f(0, 0));
-    Rigidbody2D& body = BoxBody(Vector3f(0, 0, 0), Vector2f(0.1f, 0.1f));
+    Rigidbody2D& body = BoxBody(Vector3f(5, 3, 0), Vector2f(0.1f, 0.1f));
     Transform& transform = *body.GetGameObject().FindTransform();
-    const b2Fixture& fixture = *body.GetBody()->GetFixtureList();
-
-    // Walked on by 0.02 a frame, as a unit walks: every box holds the body
-    // and, once renewed, reaches further ahead than behind, so 0.6 of walk
-    // renews it fewer times than the padding alone would (six).
-    b2AABB last = PaddedBox(fixture);
-    int renewed = 0;
-    for (int i = 1; i <= 30; ++i)
-    {
-        transform.SetPosition(Vector3f(0.02f * float(i), 0, 0));
-        const b2AABB box = PaddedBox(fixture);
-        const b2AABB& own = fixture.GetAABB(0);
-        ASSERT_TRUE(box.Contains(own)) << "move " << i;
-        if (box.lowerBound.x != last.lowerBound.x || box.upperBound.x != last.upperBound.x)
-        {
-            ++renewed;
-            EXPECT_GT(box.upperBound.x - own.upperBound.x, own.lowerBound.x - box.lowerBound.x + 0.05f)
-                << "move " << i;
-        }
-        last = box;
-    }
-    EXPECT_GE(renewed, 2);
-    EXPECT_LE(renewed, 4);
-
-    // A jump is no walk: the box is padded evenly around the body.
-    transform.SetPosition(Vector3f(5, 3, 0));
-    const b2AABB box = PaddedBox(fixture);
-    const b2AABB& own = fixture.GetAABB(0);
-    EXPECT_NEAR(box.upperBound.x - own.upperBound.x, own.lowerBound.x - box.lowerBound.x, 1e-5f);
-    EXPECT_NEAR(box.upperBound.y - own.upperBound.y, own.lowerBound.y - box.lowerBound.y, 1e-5f);
-
-    // Walked into another body, it still meets it in the next step.
     BoxBody(Vector3f(5.5f, 3, 0), Vector2f(0.2f, 1), "other");
     Step(1);
     for (int i = 1; i <= 22; ++i)
@@ -340,16 +322,22 @@ TEST_F(Physics2DTest, AWalkedBodyIsPairedOnceWithEachBodyItsBoxMeetsAndTheFilter
     Transform& transform = *walker.GetGameObject().FindTransform();
     Step(1);
 
-    bool metSeparated = false, pairedAgain = false;
+    // The matrix joins the layers once the boxes have met for a few frames,
+    // while they still meet; the walker's box is renewed within the frames
+    // the padding lasts it.
+    constexpr int kFramesMetBeforeJoining = 3;
+    constexpr int kFramesToRenewal = 15;
+    int framesMetSeparated = 0, joinedAt = 0;
+    bool pairedAgain = false;
     for (int i = 1; i <= 150; ++i)
     {
         const float x = 0.02f * float(i);
-        // Joined again while the walker's box meets the separated body's.
-        if (i == 65)
+        if (joinedAt == 0 && framesMetSeparated == kFramesMetBeforeJoining)
         {
             ASSERT_TRUE(PaddedBoxesMeet(*walker.GetBody(), *separated.GetBody())) << "at " << x;
             m_Settings->SetLayerCollisionMask(8, ~0u);
             m_Settings->SetLayerCollisionMask(9, ~0u);
+            joinedAt = i;
         }
         transform.SetPosition(Vector3f(x, 0, 0));
         Step(1);
@@ -359,12 +347,12 @@ TEST_F(Physics2DTest, AWalkedBodyIsPairedOnceWithEachBodyItsBoxMeetsAndTheFilter
             const int contacts = ContactsBetween(body, *other->GetBody());
             ASSERT_LE(contacts, 1) << "at " << x;
             const bool meet = PaddedBoxesMeet(body, *other->GetBody());
-            if (other == &separated && i < 65)
+            if (other == &separated && joinedAt == 0)
             {
-                metSeparated = metSeparated || meet;
+                framesMetSeparated += meet ? 1 : 0;
                 ASSERT_EQ(contacts, 0) << "separated, at " << x;
             }
-            else if (other == &separated && i < 80)
+            else if (other == &separated && i < joinedAt + kFramesToRenewal)
             {
                 pairedAgain = pairedAgain || contacts == 1;
             }
@@ -374,207 +362,6 @@ TEST_F(Physics2DTest, AWalkedBodyIsPairedOnceWithEachBodyItsBoxMeetsAndTheFilter
             }
         }
     }
-    EXPECT_TRUE(metSeparated);
+    EXPECT_GT(joinedAt, 0) << "the walker met the separated body";
     EXPECT_TRUE(pairedAgain) << "the filter is asked again when the walker's box is renewed";
-}
-
-namespace
-{
-// Two worlds built alike: a crowd of small circles (one of them turned, one
-// with a second, offset child) among a few static boxes, without gravity.
-struct TwinWorld2D
-{
-    b2World world{b2Vec2(0, 0)};
-    std::vector<b2Body*> bodies;
-
-    TwinWorld2D()
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            b2BodyDef def;
-            def.position = b2Vec2(0.5f + 1.2f * float(i), 1.0f);
-            b2PolygonShape wall;
-            wall.SetAsBox(0.3f, 0.1f);
-            world.CreateBody(&def)->CreateFixture(&wall, 0.0f);
-        }
-        for (int i = 0; i < 24; ++i)
-        {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position = b2Vec2(0.1f * float(i % 8), 0.12f * float(i / 8));
-            def.angle = i == 5 ? 0.7f : 0.0f;
-            b2Body* body = world.CreateBody(&def);
-            b2CircleShape circle;
-            circle.m_radius = 0.06f;
-            body->CreateFixture(&circle, 1.0f);
-            if (i == 9)
-            {
-                b2PolygonShape tail;
-                tail.SetAsBox(0.03f, 0.03f, b2Vec2(0.08f, 0.0f), 0.0f);
-                body->CreateFixture(&tail, 1.0f);
-            }
-            bodies.push_back(body);
-        }
-    }
-};
-
-// Every number of a body that a move or a step can change, bit for bit, with
-// its broad-phase boxes and the bodies of its contacts in their list's order.
-std::vector<uint32_t> StateOf(const TwinWorld2D& twin)
-{
-    std::vector<uint32_t> state;
-    auto put = [&state](float value)
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        state.push_back(bits);
-    };
-    const b2BroadPhase& broadPhase = twin.world.GetContactManager().m_broadPhase;
-    for (const b2Body* body : twin.bodies)
-    {
-        const b2Transform& pose = body->GetTransform();
-        for (float value : {pose.p.x, pose.p.y, pose.q.s, pose.q.c, body->GetAngle(),
-                            body->GetWorldCenter().x, body->GetWorldCenter().y, body->GetLinearVelocity().x,
-                            body->GetLinearVelocity().y, body->GetAngularVelocity()})
-            put(value);
-        for (const b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
-             fixture = fixture->GetNext())
-        {
-            const auto& proxy = reinterpret_cast<const b2FixtureProxy&>(fixture->GetAABB(0));
-            for (const b2AABB& box : {proxy.aabb, broadPhase.GetFatAABB(proxy.proxyId)})
-                for (float value : {box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y})
-                    put(value);
-        }
-        for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
-            state.push_back(uint32_t(std::find(twin.bodies.begin(), twin.bodies.end(), edge->other) -
-                                     twin.bodies.begin()));
-        state.push_back(0xFFFFFFFFu);
-    }
-    state.push_back(uint32_t(twin.world.GetContactCount()));
-    return state;
-}
-} // namespace
-
-// A crowd walked by moves of every kind (short steps that lead the boxes, a
-// step out of a box, jumps past the padding, small moves after a fast step
-// has stretched the boxes) ends bit for bit where the library's own
-// SetTransform after the lead leaves its twin, frame after frame.
-TEST(MoveBody2DAtItsAngleTest, WalksACrowdExactlyAsTheLeadAndTheLibrarysSetTransform)
-{
-    TwinWorld2D library;
-    TwinWorld2D fast;
-    for (int frame = 0; frame < 90; ++frame)
-    {
-        // Every fifteenth frame the crowd is flung, so that the step pads
-        // the boxes far along the motion and the next moves shrink them.
-        if (frame % 15 == 14)
-            for (TwinWorld2D* twin : {&library, &fast})
-                for (size_t i = 0; i < twin->bodies.size(); ++i)
-                    twin->bodies[i]->SetLinearVelocity(b2Vec2(6.0f, i % 2 == 0 ? 4.0f : -4.0f));
-        for (size_t i = 0; i < library.bodies.size(); ++i)
-        {
-            const float sign = i % 3 == 0 ? -1.0f : 1.0f;
-            b2Vec2 step(0.013f * float(1 + i % 4) * sign, 0.007f * float(i % 5));
-            if ((frame + int(i)) % 23 == 0)
-                step = b2Vec2(0.35f * sign, -0.25f); // past the padding
-            b2Body& a = *library.bodies[i];
-            b2Body& b = *fast.bodies[i];
-            const b2Vec2 to = a.GetPosition() + step;
-            LeadBody2DTo(a, to);
-            a.SetTransform(to, a.GetAngle());
-            ASSERT_TRUE(MoveBody2DAtItsAngle(b, b.GetPosition() + step, b.GetAngle()))
-                << "body " << i << ", frame " << frame;
-        }
-        ASSERT_EQ(StateOf(library), StateOf(fast)) << "after the moves of frame " << frame;
-        library.world.Step(0.02f, 8, 3);
-        fast.world.Step(0.02f, 8, 3);
-        ASSERT_EQ(StateOf(library), StateOf(fast)) << "after the step of frame " << frame;
-    }
-    EXPECT_GT(fast.world.GetContactCount(), 0);
-}
-
-// A body turned otherwise than the angle, or a disabled one, is left to the
-// library's way: nothing about it changes.
-TEST(MoveBody2DAtItsAngleTest, RefusesATurnedOrDisabledBodyAndLeavesItAlone)
-{
-    TwinWorld2D twin;
-    twin.world.Step(0.02f, 8, 3);
-    const std::vector<uint32_t> before = StateOf(twin);
-    b2Body& turned = *twin.bodies[5];
-    EXPECT_FALSE(MoveBody2DAtItsAngle(turned, turned.GetPosition() + b2Vec2(0.01f, 0), 0.0f));
-    EXPECT_EQ(StateOf(twin), before);
-    b2Body& disabled = *twin.bodies[3];
-    disabled.SetEnabled(false);
-    const std::vector<uint32_t> disabledState = StateOf(twin);
-    EXPECT_FALSE(
-        MoveBody2DAtItsAngle(disabled, disabled.GetPosition() + b2Vec2(0.01f, 0), disabled.GetAngle()));
-    EXPECT_EQ(StateOf(twin), disabledState);
-}
-
-namespace
-{
-// The ids the tree's own Query reports, in its order.
-struct TreeQueryOrder
-{
-    std::vector<int32_t> ids;
-    bool QueryCallback(int32 id)
-    {
-        ids.push_back(id);
-        return true;
-    }
-};
-} // namespace
-
-// A tree of a few hundred padded boxes, grown, moved and shrunk as a crowd's
-// are: every query box meets the same proxies in the same order as the
-// tree's own Query, and a walk capped at a count stops there.
-TEST(QueryTreeInItsOrder2DTest, MeetsTheProxiesTheTreesQueryMeetsInItsOrder)
-{
-    b2DynamicTree tree;
-    std::vector<int32_t> proxies;
-    uint32_t state = 12345;
-    auto next = [&state](float low, float high)
-    {
-        state = state * 1664525u + 1013904223u;
-        return low + (high - low) * float(state >> 8) / float(1u << 24);
-    };
-    auto boxAt = [](float x, float y, float half)
-    {
-        b2AABB box;
-        box.lowerBound.Set(x - half, y - half);
-        box.upperBound.Set(x + half, y + half);
-        return box;
-    };
-    for (int i = 0; i < 400; ++i)
-        proxies.push_back(tree.CreateProxy(boxAt(next(0, 8), next(0, 5), next(0.03f, 0.2f)), nullptr));
-    for (int round = 0; round < 3; ++round)
-    {
-        for (size_t i = 0; i < proxies.size(); i += 3)
-            tree.MoveProxy(proxies[i], boxAt(next(0, 8), next(0, 5), 0.06f), b2Vec2(next(-0.1f, 0.1f), 0));
-        for (size_t i = round; i < proxies.size(); i += 17)
-        {
-            tree.DestroyProxy(proxies[i]);
-            proxies[i] = tree.CreateProxy(boxAt(next(0, 8), next(0, 5), 0.06f), nullptr);
-        }
-        int met = 0;
-        for (int q = 0; q < 200; ++q)
-        {
-            const b2AABB box = boxAt(next(-0.5f, 8.5f), next(-0.5f, 5.5f), next(0.0f, 0.6f));
-            TreeQueryOrder expected;
-            tree.Query(&expected, box);
-            std::vector<int32_t> found(proxies.size());
-            const int32_t count = QueryTreeInItsOrder2D(tree, box, found.data(), int32_t(found.size()));
-            found.resize(size_t(count));
-            ASSERT_EQ(found, expected.ids) << "round " << round << ", query " << q;
-            met += count > 1 ? 1 : 0;
-            if (count > 2)
-            {
-                int32_t capped[2] = {-1, -1};
-                ASSERT_EQ(QueryTreeInItsOrder2D(tree, box, capped, 2), 2);
-                EXPECT_EQ(capped[0], expected.ids[0]);
-                EXPECT_EQ(capped[1], expected.ids[1]);
-            }
-        }
-        EXPECT_GT(met, 50) << "most queries meet several boxes";
-    }
 }

@@ -10,10 +10,10 @@
 
 #include "game/plugins/console/ConsoleRecords.h"
 #include "game/plugins/console/DebugMenuWindow.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/GUI.h"
 #include "managed/engine/imgui/GUIStateStore.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/GUIWindows.h"

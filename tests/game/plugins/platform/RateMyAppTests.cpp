@@ -104,7 +104,7 @@ void Deliver(const char*, const char* eventName, const char* payload)
 
 void ForgetBinding()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;
@@ -135,7 +135,7 @@ protected:
         g_ConsoleLines.clear();
         UIKitResetDialogs();
         m_Previous = UIKitSetDialogEventCallback(&Deliver);
-        PlatformSettings::s_Instance = nullptr;
+        PlatformSettings::Instance = nullptr;
         ASSERT_TRUE(LoadVersion("1.9"));
     }
     void TearDown() override
@@ -144,7 +144,7 @@ protected:
         UIKitResetDialogs();
         UIKitSetSystemLogSink(m_Sink);
         game::DebugConsole::instance = nullptr;
-        PlatformSettings::s_Instance = nullptr;
+        PlatformSettings::Instance = nullptr;
         SetDebugPlatform(nullptr);
         SetPlayerPrefsStore(nullptr);
         ForgetBinding();
@@ -323,7 +323,7 @@ TEST_F(RatePrompt, TheUtilityAddsThePromptOnlyWhenTheSettingsSwitchItOn)
     {
         SCOPED_TRACE(c.name);
         ForgetBinding();
-        PlatformSettings::s_Instance = nullptr;
+        PlatformSettings::Instance = nullptr;
         if (c.settings != 0)
         {
             PlatformSettings* settings = MakeSettings(c.settings == 2);
@@ -423,7 +423,7 @@ TEST_F(RatePrompt, NewSettingsHoldTheirDefaultsAndAReleaseBuildSilencesTheBridge
     EXPECT_EQ(g_ConsoleLines, std::vector<std::string>{"heard"}) << "a debug build shows the bridge's lines";
 
     m_Build.debug = false;
-    PlatformSettings::s_Instance = nullptr;
+    PlatformSettings::Instance = nullptr;
     MakeSettings(false);
     m_Build.debug = true; // the console itself stays on: only the tag is off
     game::DebugConsole::Log(tag, String::New("unheard"), nullptr);

@@ -9,7 +9,7 @@
 #include "game/toolkit2d/ui/px2dUIDropDownMenu.h"
 #include "game/toolkit2d/ui/px2dUITextInput.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/scripting/bindings/ScreenKeyboards.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 

@@ -14,7 +14,7 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/SceneManager.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Throw.h"
 #include "runtime/foundation/logging/Logging.h"

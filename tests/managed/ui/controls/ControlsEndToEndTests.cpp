@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/imgui/Touch.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/controls/Button.h"
 #include "managed/ui/controls/Dropdown.h"
