@@ -19,8 +19,8 @@
 #include "managed/engine/math/Rect.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {
