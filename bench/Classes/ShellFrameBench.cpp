@@ -14,6 +14,7 @@
 #include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
 #include "bench/support/BenchRatio.h"
+#include "bench/support/BenchTemporaryPath.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
@@ -107,9 +108,9 @@ int RunBenchmarks(int argc, char** argv, const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/tavro-shell-bench-XXXXXX";
+    std::string pattern = BenchTemporaryPath("tavro-shell-bench-XXXXXX");
     SampleFolder folder;
-    if (mkdtemp(pattern) == nullptr)
+    if (mkdtemp(pattern.data()) == nullptr)
         return 1;
     folder.path = pattern;
     return RunBenchmarks(argc, argv, folder.path);

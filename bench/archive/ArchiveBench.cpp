@@ -15,6 +15,7 @@
 // what an archive read costs on top: open and close the archive, find each
 // block, and get its stored bytes out of the file.
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchTemporaryPath.h"
 #include <lz4.h>
 
 #include <cstdio>
@@ -71,8 +72,8 @@ struct Fixture
 
     Fixture()
     {
-        char pattern[] = "/tmp/tavro-archive-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        std::string pattern = BenchTemporaryPath("tavro-archive-bench-XXXXXX");
+        folder = mkdtemp(pattern.data());
         archivePath = folder + "/bench.tavro";
         framePath = folder + "/bench.lz4";
         std::vector<uint8_t> data = MakeData();

@@ -3,6 +3,7 @@
 // memory, for a bundle as the cache stores it (LZ4 blocks of 128 KiB) and for
 // one stored uncompressed. The counter x_peer is the check's time over crc32's.
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchTemporaryPath.h"
 
 #include <zlib.h>
 
@@ -51,8 +52,8 @@ struct Fixture
 
     Fixture()
     {
-        char pattern[] = "/tmp/tavro-bundle-crc-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        std::string pattern = BenchTemporaryPath("tavro-bundle-crc-bench-XXXXXX");
+        folder = mkdtemp(pattern.data());
         compressedPath = folder + "/lz4.bundle";
         storedPath = folder + "/stored.bundle";
         data = MakeData();

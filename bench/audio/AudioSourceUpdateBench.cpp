@@ -1,7 +1,8 @@
-// The 3-D update of 256 playing sources (positions, curves at their
-// distance, pan, spread, reverb send and volume handed to the kit) beside a
-// flat loop that does the same arithmetic and the same kit calls straight on
-// the kit channels: what the source and voice layers cost over the work.
+// The 3-D update of 256 playing sources (positions, velocities, curves at
+// their distance, pan, spread, reverb send and volume handed to the kit)
+// beside a flat loop that does the same arithmetic and the same kit calls
+// straight on the kit channels: what the source and voice layers cost over
+// the work.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scene/Transform.h"
+#include "runtime/settings/TimeManager.h"
 
 namespace
 {
@@ -102,6 +104,7 @@ void SourcesBesideFlatLoop(benchmark::State& state)
         f.maxDistance = source->GetMaxDistance();
         f.volume = source->GetVolume();
         f.pan = source->GetPan();
+        f.last = f.transform->GetPosition();
         flat.push_back(f);
     }
     const Vector3f listener = static_cast<AudioListener*>(manager->GetActiveListener())->GetLastPosition();
@@ -113,6 +116,10 @@ void SourcesBesideFlatLoop(benchmark::State& state)
     };
     auto flatLoop = [&]
     {
+        // The velocity from the move since the last update, as the sources
+        // find theirs without a rigidbody; the clock read once for them all.
+        const TimeManager* time = GetTimeManagerPtr();
+        const float perSecond = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
         for (FlatSource& f : flat)
         {
             if (f.channel == nullptr)
@@ -120,7 +127,8 @@ void SourcesBesideFlatLoop(benchmark::State& state)
             bool playing = false;
             f.channel->isPlaying(&playing);
             const Vector3f position = f.transform->GetPosition();
-            FMOD_VECTOR at{position.x, position.y, position.z}, moving{0.0f, 0.0f, 0.0f};
+            const Vector3f velocity = (position - f.last) * perSecond;
+            FMOD_VECTOR at{position.x, position.y, position.z}, moving{velocity.x, velocity.y, velocity.z};
             f.channel->set3DAttributes(&at, &moving);
             const float distance = Magnitude(position - listener);
             const float blend = std::clamp(Evaluate(*f.panLevel, distance, f.maxDistance), 0.0f, 1.0f);

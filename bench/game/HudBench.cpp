@@ -27,6 +27,7 @@
 #include "game/data/LevelLayout.h"
 #include "game/data/TrapInfo.h"
 #include "game/hud/HudController.h"
+#include "game/hud/RangeIndicator.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
 #include "managed/engine/physics/Physics2DComponents.h"
@@ -137,7 +138,8 @@ void SetUp()
     barricade->index = game::TrapType(game::HudController::kBarricade);
     g_Hud->selectedTrapInfo = barricade;
     g_Hud->selectedTrap = game::HudController::kBarricade;
-    g_Hud->placementPreview = pravik::New<GameObject>(System::String::New("preview"));
+    g_Hud->placementPreview =
+        pravik::New<GameObject>(System::String::New("preview"))->AddComponent<game::PlacementMarker>();
 
     int refused = 0;
     for (game::Tile* tile : g_Tiles)

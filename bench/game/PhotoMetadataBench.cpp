@@ -4,6 +4,7 @@
 // and from memory, each timed beside the other in one thread. The ratios
 // against their goals print after the table.
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchTemporaryPath.h"
 
 #include <libexif/exif-data.h>
 
@@ -45,7 +46,7 @@ void SetUp()
     photo.quality = 80;
     photo.app1 = &payload;
     g_Photo = photo_fixtures::EncodeJpeg(photo);
-    g_Path = "/tmp/tavro_photo_metadata_bench_" + std::to_string(::getpid()) + ".jpg";
+    g_Path = BenchTemporaryPath("tavro_photo_metadata_bench_") + std::to_string(::getpid()) + ".jpg";
     photo_fixtures::WriteFile(g_Path, g_Photo);
     g_Managed = pravik::Array<uint8_t>::New(static_cast<uint32_t>(g_Photo.size()));
     std::copy(g_Photo.begin(), g_Photo.end(), g_Managed->Data());

@@ -7,6 +7,7 @@
 // renamed over the target. The ratio against its goal prints after the table.
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
+#include "bench/support/BenchTemporaryPath.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,8 @@ std::vector<std::string> g_PeerPaths;
 void SetUp()
 {
     LoadBenchScriptManager("tavro_player_data_bench", {"Assembly - Game.dll"});
-    char folder[] = "/tmp/tavro-player-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    std::string folder = BenchTemporaryPath("tavro-player-bench-XXXXXX");
+    if (mkdtemp(folder.data()) == nullptr)
         Fail("The benchmark's folder could not be made.");
     g_Folder = folder;
     g_Documents = g_Folder + "/documents";

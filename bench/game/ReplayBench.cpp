@@ -22,6 +22,7 @@
 #include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
 #include "bench/support/BenchRatio.h"
+#include "bench/support/BenchTemporaryPath.h"
 #include "game/plugins/GameMetadata.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/pravik/Metadata.h"
@@ -61,9 +62,10 @@ void DisableGameUpdates(pravik::ClassInfo* klass, void*)
 // processor seconds, or -1 when it could not run.
 double PlayReplay(bool updatesDisabled)
 {
-    char home[] = "/tmp/tavro-replay-bench-XXXXXX";
-    if (mkdtemp(home) == nullptr)
+    std::string folder = BenchTemporaryPath("tavro-replay-bench-XXXXXX");
+    if (mkdtemp(folder.data()) == nullptr)
         return -1.0;
+    const char* home = folder.c_str();
     for (const char* sub : {"/data", "/config", "/cache"})
         std::filesystem::create_directories(std::string(home) + sub);
     setenv("HOME", home, 1);
@@ -162,8 +164,8 @@ const BenchRatio kRatios[] = {
 int main(int argc, char** argv)
 {
     // The sample data, written by the builder program as the build writes it.
-    char bundle[] = "/tmp/tavro-replay-data-XXXXXX";
-    if (mkdtemp(bundle) == nullptr)
+    std::string bundle = BenchTemporaryPath("tavro-replay-data-XXXXXX");
+    if (mkdtemp(bundle.data()) == nullptr)
         return 1;
     g_Bundle = bundle;
     const std::string build = std::string(TAVRO_DATA_BUILDER_PATH) + " " + g_Bundle + "/Data > /dev/null";

@@ -5,6 +5,7 @@
 // own bytes (the limit), timed beside the read in the same thread.
 
 #include "bench/support/BenchMain.h"
+#include "bench/support/BenchTemporaryPath.h"
 #include "bench/support/TimedBeside.h"
 
 #include <cstring>
@@ -81,7 +82,7 @@ struct BenchFile
 
     BenchFile()
     {
-        folder = CreateUniqueTemporaryDirectory("/tmp/tavro-serialize-bench", 10);
+        folder = CreateUniqueTemporaryDirectory(BenchTemporaryPath("tavro-serialize-bench").c_str(), 10);
         path = std::string(folder.c_str()) + "/level0";
         SerializedFileWriter writer{SerializedFileWriter::Settings()};
         TypeTree tree;

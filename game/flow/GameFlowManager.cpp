@@ -662,7 +662,10 @@ bool GameFlowManager::CanRebuildLayout()
     if (battleStarted)
         return false;
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
-    if (unlocks == nullptr || unlocks->get_RetryLayout() == nullptr)
+    // A battle started on an empty board keeps an empty layout: nothing to
+    // rebuild, so no offer of it.
+    if (unlocks == nullptr || unlocks->get_RetryLayout() == nullptr ||
+        unlocks->get_RetryLayout()->get_Count() == 0)
         return false;
     FieldManager* field = Board();
     return field == nullptr || field->GetBuiltTrapCount() == 0;

@@ -566,7 +566,7 @@ protected:
     }
 };
 
-TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTwo)
+TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainTheNextStartStageTwoAndTheNoticeOpensTheLoadout)
 {
     CommandRun run = Play("victory-map", 3700);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -592,8 +592,17 @@ TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTw
     EXPECT_EQ(SavedText(progress, "LastStageKey"), "crypt-2") << progress;
     // The grid's last kind (21), below its scroll window until the swipe,
     // took the second of the two slots.
-    const std::string unlocks = SavedEntry("unlocks");
+    std::string unlocks = SavedEntry("unlocks");
     EXPECT_NE(unlocks.find("\"Loadout\":[8,21]"), std::string::npos) << unlocks;
+
+    // The start after that: stage 1 shows the notice over the view, whose
+    // tap opens the load-out; the second card taken off the bar is saved.
+    run = Play("notice-loadout", 1000);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-1"});
+    unlocks = SavedEntry("unlocks");
+    EXPECT_NE(unlocks.find("\"Loadout\":[8,24]"), std::string::npos) << unlocks;
 }
 
 TEST_F(PlayerPaths, ADefeatThenRetryStartsTheStageAgain)
@@ -696,6 +705,8 @@ TEST_F(PlayerPaths, ThePauseMenusOptionsChangeASettingThatTheNextStartKeeps)
 // the window behind it.
 constexpr Box kSkipQuestionLine = {185, 128, 295, 142};
 constexpr Box kSkipPanelSides[] = {{95, 128, 180, 142}, {300, 128, 385, 142}};
+// Points 20 inside the window's left and right edges, above its line.
+const std::pair<uint32_t, uint32_t> kSkipPanelInside[] = {{100, 110}, {380, 110}};
 
 TEST_F(PlayerPaths, TheTutorialsSkipQuestionStandsOverTheStepsText)
 {
@@ -710,6 +721,10 @@ TEST_F(PlayerPaths, TheTutorialsSkipQuestionStandsOverTheStepsText)
         kTitleTextPixels);
     for (const Box& side : kSkipPanelSides)
         EXPECT_EQ(frame.Apart(side.x0, side.y0, side.x1, side.y1), 0) << side.x0 << "," << side.y0;
+    // Inside its frame the window is the panel's flat fill, its border's
+    // shade not stretched in over it.
+    for (const auto& [x, y] : kSkipPanelInside)
+        EXPECT_EQ(frame.At(x, y), kPanelFill) << x << "," << y;
 }
 
 TEST_F(PlayerPaths, TheBackKeyOnTheMapAsksToQuitTakesItBackClosesTheOptionsAndQuits)

@@ -325,39 +325,43 @@ template <size_t Unit> struct UnitFields<Unit, More>
 template <class... Kinds> struct GroupLayout
 {
     static constexpr size_t kCount = sizeof...(Kinds);
-    static constexpr size_t kSizes[] = {sizeof(typename Kinds::Stored)...};
-    static constexpr size_t kAlignments[] = {alignof(typename Kinds::Stored)...};
-    static constexpr bool kTakes[] = {kTakesValue<Kinds>...};
-    static constexpr size_t Offset(size_t field)
+    // The offsets of the fields, and the end of the last as the last entry.
+    static constexpr std::array<size_t, kCount + 1> kOffsets = []
     {
-        size_t end = 0;
-        for (size_t i = 0; i < field; ++i)
-            end = (end + kAlignments[i] - 1) / kAlignments[i] * kAlignments[i] + kSizes[i];
-        return (end + kAlignments[field] - 1) / kAlignments[field] * kAlignments[field];
-    }
+        const size_t sizes[] = {sizeof(typename Kinds::Stored)...};
+        const size_t alignments[] = {alignof(typename Kinds::Stored)...};
+        std::array<size_t, kCount + 1> offsets{};
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            offsets[i] = (offsets[kCount] + alignments[i] - 1) / alignments[i] * alignments[i];
+            offsets[kCount] = offsets[i] + sizes[i];
+        }
+        return offsets;
+    }();
     static constexpr size_t kAlignment = std::max({alignof(typename Kinds::Stored)...});
     static_assert(kAlignment <= 8, "a unit starts at a multiple of 8 at most");
-    static constexpr size_t kSize =
-        (Offset(kCount - 1) + kSizes[kCount - 1] + kAlignment - 1) / kAlignment * kAlignment;
+    static constexpr size_t kSize = (kOffsets[kCount] + kAlignment - 1) / kAlignment * kAlignment;
     static constexpr size_t kFilled = ((kTakesValue<Kinds> ? sizeof(typename Kinds::Stored) : 0) + ...);
-    static constexpr size_t First()
+    // The first field that takes a value, which reserves the unit.
+    static constexpr size_t kFirst = []
     {
+        const bool takes[] = {kTakesValue<Kinds>...};
         size_t first = 0;
-        while (first < kCount && !kTakes[first])
+        while (first < kCount && !takes[first])
             ++first;
         return first;
-    }
-    static_assert(First() < kCount, "every unit holds a value");
+    }();
+    static_assert(kFirst < kCount, "every unit holds a value");
 };
 template <size_t Unit, class... Kinds> struct UnitFields<Unit, Group<Kinds...>>
 {
     using Layout = GroupLayout<Kinds...>;
     template <class Kind, size_t I>
-    using Pick =
-        std::conditional_t<kTakesValue<Kind>,
-                           FieldList<Field<Kind, Unit, Layout::Offset(I), I == Layout::First(), Layout::kSize,
-                                           Layout::kAlignment == 8, Layout::kFilled != Layout::kSize>>,
-                           FieldList<>>;
+    using Pick = std::conditional_t<
+        kTakesValue<Kind>,
+        FieldList<Field<Kind, Unit, Layout::kOffsets[I], I == Layout::kFirst, Layout::kSize,
+                        Layout::kAlignment == 8, Layout::kFilled != Layout::kSize>>,
+        FieldList<>>;
     template <size_t... I> static auto Fields(std::index_sequence<I...>) -> Concat<Pick<Kinds, I>...>;
     using Type = typename decltype(Fields(std::index_sequence_for<Kinds...>()))::Type;
 };

@@ -355,6 +355,15 @@ TEST_F(GameFlowTest, TheBattleStartKeepsThePlayersLayoutForARetry)
     EXPECT_EQ(layout->get_Item(1)->row, 3);
 }
 
+TEST_F(GameFlowTest, TheEmptyLayoutOfABattleStartedOnAnEmptyBoardOffersNoRebuild)
+{
+    UserDataManager::get_Unlocks()->set_RetryLayout(
+        pravik::New<System::Collections::Generic::List<game::LayoutEntry*>>());
+    MakeStage(1000, 1);
+    StartFlow();
+    EXPECT_FALSE(m_Stage->CanRebuildLayout());
+}
+
 TEST_F(GameFlowTest, ARebuildPaysEachTrapAndItsTiersAndSkipsWhatItCannotAfford)
 {
     auto* layout = pravik::New<System::Collections::Generic::List<game::LayoutEntry*>>();

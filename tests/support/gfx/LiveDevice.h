@@ -49,6 +49,16 @@ struct LiveDevice
     GfxDeviceGLES* device = nullptr;
 };
 
+// The options of a square back buffer of `size` pixels, as the tests that
+// read frames back draw on.
+inline HeadlessGLES::Options SquareBackBuffer(int size)
+{
+    HeadlessGLES::Options options;
+    options.width = size;
+    options.height = size;
+    return options;
+}
+
 // Every live test starts with this: no EGL is a failure, never a skip.
 #define ASSERT_LIVE(live)                                                                                    \
     ASSERT_TRUE((live).harness.Started()) << (live).harness.Error();                                         \

@@ -117,6 +117,11 @@ void DressPopup(Go* popup, bool icon, game::px2dSpriteCollectionData* ui,
                 game::px2dSpriteCollectionData* icons)
 {
     auto* spawner = popup->GetComponent<game::PopupSpawner>();
+    // The plain pop-up's own panel is cut at the atlas panel's border, as
+    // every other panel is: cut inside it, the border's inner edge would
+    // be stretched over the whole window.
+    if (auto* own = popup->GetComponent<game::px2dSlicedSprite>())
+        own->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
     for (uint32_t i = 0; i < spawner->buttons->Length(); ++i)
     {
         Go* button = (*spawner->buttons)[i];

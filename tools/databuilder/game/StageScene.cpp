@@ -287,7 +287,12 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* noticeItem = notice->AddComponent<game::px2dUIItem>();
     noticeItem->SetMessageTarget(notice);
     noticeItem->clickMessage = String::New("OnTapped");
-    notice->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(1.72f, 0.27f, 0.1f));
+    // A box added beside a drawn sprite takes the sprite mesh's bounds for
+    // its centre, which the panel's mesh puts at its corner until it is
+    // laid out: centred here, or a tap on the notice finds no box under it.
+    auto* noticeBox = notice->AddComponent<TavroEngine::BoxCollider>();
+    noticeBox->set_center(Vector3(0, 0, 0));
+    noticeBox->set_size(Vector3(1.72f, 0.27f, 0.1f));
     auto* unlock = notice->AddComponent<game::UnlockNotice>();
     unlock->hud = hud;
     unlock->badge = Parts::Part(notice, "Badge", Vector3(0.8f, 0.1f, -0.01f));
