@@ -4,15 +4,17 @@
 #include <cmath>
 
 #include "Classes/Tavro/DisplayManager.h"
+#include "Classes/Tavro/GameControllers.h"
 #include "Classes/Tavro/GlesHelper.h"
 #include "Classes/Tavro/InputSupport.h"
 #include "Classes/Tavro/MetalHelper.h"
+#include "Classes/Tavro/MotionSensors.h"
 #include "Classes/TavroAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/TavroView.h"
 #include "platform-ios/PresentBlitProgram.h"
 #include "platform-ios/TavroEngine.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform/eagl/EAGLContext.h"
 #include "platform/uikit/DeviceFacts.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -273,28 +275,45 @@ RenderSurfaceBase* MainDisplayDepthBuffer()
 }
 } // namespace
 
-void InstallShellHooks()
+namespace
 {
-    TavroShellHooks hooks;
-    hooks.requestQuit = &TavroRequestQuit;
-    hooks.selectedRenderingAPI = &TavroSelectedRenderingAPI;
-    hooks.eaglContext = &TavroGetEAGLContext;
-    hooks.mainDisplayContextGLES = &TavroGetMainDisplayContextGLES;
-    hooks.initMainScreenRendering = &TavroInitMainScreenRendering;
-    hooks.notifyGfxInited = &TavroNotifyGfxInited;
-    hooks.notifyPresent = &TavroNotifyPresent;
-    hooks.notifyFramerateChange = &TavroNotifyFramerateChange;
-    hooks.startFrameRendering = &TavroStartFrameRendering;
-    hooks.displayCount = &DisplayCountForEngine;
-    hooks.displayRenderingSize = &DisplayRenderingSizeForEngine;
-    hooks.releaseDisplaySurfaces = &TavroReleaseDisplaySurfaces;
-    hooks.destroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
-    hooks.rootViewController = &TavroGetRootViewController;
-    hooks.attemptRotationToDeviceOrientation = &TavroAttemptRotationToDeviceOrientation;
-    hooks.metalDevice = &TavroGetMetalDevice;
-    hooks.metalCommandQueue = &TavroGetMetalCommandQueue;
-    hooks.mainDisplayColorBuffer = &MainDisplayColorBuffer;
-    hooks.mainDisplayDepthBuffer = &MainDisplayDepthBuffer;
-    TavroSetShellHooks(hooks);
-    InstallInputShellHooks();
+// The application as the engine's shell: the controller's rendering half, the
+// display manager and the input support answer for it.
+class AppShell final : public ITavroShell
+{
+public:
+    void RequestQuit() override { TavroRequestQuit(); }
+    int SelectedRenderingAPI() override { return TavroSelectedRenderingAPI(); }
+    EAGLContext* GetEAGLContext() override { return TavroGetEAGLContext(); }
+    EAGLContext* GetMainDisplayContextGLES() override { return TavroGetMainDisplayContextGLES(); }
+    void InitMainScreenRendering() override { TavroInitMainScreenRendering(); }
+    void NotifyGfxInited() override { TavroNotifyGfxInited(); }
+    void NotifyPresent(const TavroFrameStats& stats) override { TavroNotifyPresent(stats); }
+    void NotifyFramerateChange(int rate) override { TavroNotifyFramerateChange(rate); }
+    void StartFrameRendering() override { TavroStartFrameRendering(); }
+    int DisplayCount() override { return DisplayCountForEngine(); }
+    bool DisplayRenderingSize(int index, int32_t* width, int32_t* height) override
+    {
+        return DisplayRenderingSizeForEngine(index, width, height);
+    }
+    void ReleaseDisplaySurfaces() override { TavroReleaseDisplaySurfaces(); }
+    UIKitViewController* GetRootViewController() override { return TavroGetRootViewController(); }
+    void AttemptRotationToDeviceOrientation() override { TavroAttemptRotationToDeviceOrientation(); }
+    MetalDevice* GetMetalDevice() override { return TavroGetMetalDevice(); }
+    MetalCommandQueue* GetMetalCommandQueue() override { return TavroGetMetalCommandQueue(); }
+    RenderSurfaceBase* GetMainDisplayColorBuffer() override { return MainDisplayColorBuffer(); }
+    RenderSurfaceBase* GetMainDisplayDepthBuffer() override { return MainDisplayDepthBuffer(); }
+    UIKitView* GetGameView() override { return TavroGetGLView(); }
+    void UpdateGameControllers() override { TavroUpdateGameControllers(); }
+    void StartMotionSensors() override { TavroStartMotionSensors(); }
+    void ReadMotionSensors() override { TavroReadMotionSensors(); }
+};
+
+AppShell g_AppShell;
+} // namespace
+
+void InstallShell()
+{
+    TavroSetShell(&g_AppShell);
+    InstallInputSupport();
 }

@@ -238,7 +238,7 @@ bool TavroAppController::DidFinishLaunching(const UIKitLaunchOptions& options)
     }
     if (!UIKitIsGeneratingDeviceOrientationNotifications())
         UIKitBeginGeneratingDeviceOrientationNotifications();
-    InstallShellHooks();
+    InstallShell();
     TavroStartEngineWithoutGraphics(UIKitGetBundlePath().c_str());
     SelectRenderingAPI();
     TavroRenderingView::InitializeForAPI(RenderingAPI());

@@ -251,8 +251,8 @@ void TavroNotifyFramerateChange(int rate);
 void TavroInitMainScreenRendering();
 // The display-link frame interval for a target frame rate: max(1, 60 / rate).
 int FrameIntervalForRate(int rate);
-// Installs the shell's functions into the engine glue (at launch).
-void InstallShellHooks();
+// Installs the application as the engine's shell (at launch).
+void InstallShell();
 // Whether the frame step gives the run loop a pass for input after each frame.
 bool TavroAcceptsInputEachFrame();
 // Forgets the API chosen at launch and its context (tests).

@@ -1,3 +1,4 @@
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -5,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,15 +24,9 @@
 #include "runtime/settings/TimeManager.h"
 
 // The player program: the application shell on the stand-in platform,
-// headless by default. Its own switches: "-bundle DIR" names the application
-// folder (its "Data" folder holds the game; the program's folder by default),
-// "-frames N" ends the application after N frames, "-window" shows the frames in
-// a window when the machine has a display, "-screenshot FILE" writes
-// the last of those frames as a PNG (with "-frames" 2 or more), "-input FILE"
-// replays a scripted input file, "-seed N" seeds the scripts' random draws
-// (from the calendar otherwise), "-screen WxH" gives the main screen that
-// many points (the platform's 320 x 480 otherwise). The engine's own
-// switches pass through.
+// headless by default. Every switch it takes is in kSwitches below, which is
+// also its usage text: an unknown one is refused before the engine starts, so
+// that a mistyped switch never runs the game with a default in its place.
 //
 // Headless, a run is the same every time: the run loop, the display link and
 // game time read a clock that moves exactly one frame interval a frame and
@@ -50,6 +46,87 @@ struct HostOptions
     int32_t screenWidth = 0; // 0: the platform's own screen
     int32_t screenHeight = 0;
 };
+
+struct Switch
+{
+    const char* name;
+    const char* value; // the value's place-holder, or null for a switch alone
+    bool engine;       // read by the engine (any letter case), not by the shell
+    const char* meaning;
+};
+const Switch kSwitches[] = {
+    {"-bundle", "DIR", false, "the application folder, whose \"Data\" holds the game (the program's folder)"},
+    {"-frames", "N", false, "end after N frames (run until quit or the window closes)"},
+    {"-window", nullptr, false, "show the frames in a window when there is a display (headless)"},
+    {"-screen", "WxH", false, "the main screen's size in points, 16 to 8192 each (320x480)"},
+    {"-screenshot", "FILE", false, "write the last frame as a PNG (needs -frames 2 or more)"},
+    {"-input", "FILE", false, "replay a scripted input file (touches, keys, samples, pads, typing)"},
+    {"-seed", "N", false, "seed the scripts' random draws, 0 to 4294967295 (the calendar)"},
+    {"-batchmode", nullptr, true, "no person at the controls, as scripts/run and the tests run it"},
+    {"-automated", nullptr, true, "run under an automated harness"},
+    {"-stackTraceLogType", "TYPE", true, "stack traces in the log: None, ScriptOnly or Full"},
+    {"-runNativeTests", nullptr, true, "the engine's own test mode (the skybox keeps no device buffer)"},
+    {"-no-extensions", nullptr, true, "use no OpenGL ES extension"},
+    {"-force-clamped", nullptr, true, "leave out the optional extensions a context may add to its version"},
+    {"-force-desktop-glcontext", nullptr, true, "take seamless cube maps as a desktop context has them"},
+    {"-fmoddebuglevel", "N", true, "the audio kit's debug level (0)"},
+};
+
+void PrintUsage(FILE* to)
+{
+    std::fputs("usage: tavro-player [switch...]\n"
+               "Boots the game in the application folder's Data and runs it, headless unless -window.\n",
+               to);
+    std::fprintf(to, "  %-28s %s\n", "-h, --help", "print this and exit");
+    bool engine = false;
+    for (const Switch& entry : kSwitches)
+    {
+        if (entry.engine && !engine)
+            std::fputs("The engine's own switches:\n", to);
+        engine = entry.engine;
+        std::string name =
+            std::string(entry.name) + (entry.value != nullptr ? std::string(" ") + entry.value : "");
+        std::fprintf(to, "  %-28s %s\n", name.c_str(), entry.meaning);
+    }
+}
+
+bool SameSwitch(const Switch& entry, const char* argument)
+{
+    return entry.engine ? strcasecmp(entry.name, argument) == 0 : std::strcmp(entry.name, argument) == 0;
+}
+
+const Switch* FindSwitch(const char* argument)
+{
+    for (const Switch& entry : kSwitches)
+        if (SameSwitch(entry, argument))
+            return &entry;
+    return nullptr;
+}
+
+// --help prints the usage and ends with 0; anything that is no switch of the
+// table ends with the usage and 2, before anything else runs. A switch whose
+// value is missing (another switch follows it) is left to its own check,
+// which says what the value must be.
+void CheckCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            PrintUsage(stdout);
+            std::exit(0);
+        }
+        const Switch* entry = FindSwitch(argv[i]);
+        if (entry == nullptr)
+        {
+            std::fprintf(stderr, "Tavro player: unknown argument \"%s\"\n", argv[i]);
+            PrintUsage(stderr);
+            std::exit(2);
+        }
+        if (entry->value != nullptr && i + 1 < argc && FindSwitch(argv[i + 1]) == nullptr)
+            ++i;
+    }
+}
 
 // Where the headless clock starts: a whole second, as the monotonic clock
 // could read on any machine.
@@ -162,6 +239,7 @@ HostOptions ReadHostOptions(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    CheckCommandLine(argc, argv);
     TavroShellInit();
     const HostOptions options = ReadHostOptions(argc, argv);
     TavroParseCommandLine(argc, argv);

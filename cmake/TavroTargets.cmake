@@ -344,10 +344,9 @@ function(tavro_test_program target)
 endfunction()
 
 # tavro_test_compiler_heap(<target>)
-# A batch of test sources grows g++'s heap past 400 MB, and at its default floor
-# (128 MB) the compiler's collector runs again and again over it: a tenth of
-# the batch's compile. With a floor of 512 MB it runs once or twice; the
-# object code is the same.
+# A batch of test sources grows g++'s heap far past its collector's default
+# floor, and the collector then runs again and again over it. With a floor of
+# 512 MB it runs once or twice; the object code is the same.
 function(tavro_test_compiler_heap target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE --param=ggc-min-heapsize=524288)
@@ -357,9 +356,9 @@ endfunction()
 # tavro_test_pch(<program>)
 # GoogleTest's header and the standard headers the tests read (see
 # TAVRO_TEST_PCH_HEADERS), precompiled once for every test program of the
-# tree (TAVRO_PCH): parsed anew they cost a test unit about a second and a
-# half, and one precompiled copy a program would cost each program more than
-# it saves (the precompiled header is about 110 MB). The programs share one made by
+# tree (TAVRO_PCH): they are most of what a test unit parses, and one
+# precompiled copy a program would cost each program more than it saves, the
+# precompiled header being large. The programs share one made by
 # the target tavro_test_pch, with their compile flags; a program whose flags would make
 # the compiler refuse it fails the build (-Winvalid-pch with -Werror), never
 # quietly parses the header again (clang refuses a header made with other
@@ -400,10 +399,8 @@ endfunction()
 # The standard headers beyond GoogleTest's own that the test units read
 # through the headers under test: the libraries' set (TAVRO_LIBRARY_PCH_HEADERS)
 # and these, the threads, files, clocks and random numbers the tests
-# themselves use. Parsed anew they cost a unit that reads them all about half
-# a second, from the precompiled header a few hundredths, and a unit that
-# reads none of them loses a few hundredths to the larger header: a sample of
-# the test units compiles in a fortieth less time. Only standard headers, as
+# themselves use, which enough test units read that the larger header pays
+# for itself in the units that read none of them. Only standard headers, as
 # for the libraries, so that no test program is given a header of a layer it
 # does not link.
 set(TAVRO_TEST_PCH_HEADERS chrono deque filesystem fstream optional random span thread unordered_map variant)
@@ -621,8 +618,8 @@ endfunction()
 
 # tavro_tsan_leave_out(<program> <Suite.Name>...)
 # A ThreadSanitizer program's sources keep the plain tests that sit beside
-# its threaded ones, and instrumenting and emitting those was a third of the
-# tree's test compile. The tree's TEST and TEST_F (tavro_tsan_test_macros)
+# its threaded ones, and instrumenting and emitting those would be much of the
+# tree's test compile for tests it never runs. The tree's TEST and TEST_F (tavro_tsan_test_macros)
 # turn each test the program marks here into a member of a class template
 # that is never instantiated: the body is still parsed and checked, but no
 # code is made for it and GoogleTest never registers it. Every other test
@@ -741,25 +738,25 @@ endfunction()
 
 # tavro_test_optimize(FOLDERS <folders>... TARGETS <targets>...)
 # Gives every target made in or below the folders (and the named ones) the
-# optimisation level TAVRO_TEST_OPTIMIZE, after the build type's, so that it
-# wins. Test code is mostly calls and comparisons: optimising it costs the
-# compiler most of its time on a test unit and saves the run next to nothing.
+# optimisation level -O0, after the build type's, so that it wins (the
+# Sanitize build keeps its own level). Test code is mostly calls and
+# comparisons: optimising it costs the compiler most of its time on a test
+# unit and saves the run next to nothing.
 function(tavro_test_optimize)
   cmake_parse_arguments(ARG "" "" "FOLDERS;TARGETS" ${ARGN})
-  if(TAVRO_TEST_OPTIMIZE STREQUAL "" OR CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     return()
   endif()
   tavro_compiled_targets(targets FOLDERS ${ARG_FOLDERS} TARGETS ${ARG_TARGETS})
   foreach(target ${targets})
-    target_compile_options(${target} PRIVATE ${TAVRO_TEST_OPTIMIZE})
+    target_compile_options(${target} PRIVATE -O0)
   endforeach()
 endfunction()
 
 # The standard headers that most library units read, precompiled once for
-# every library and program of the library folders (TAVRO_LIBRARY_PCH; the
-# clang tree makes its own copies, see tavro_make_clang_library_pch): a unity
-# batch parses them in about a second, and reads them from the precompiled
-# header in a fraction of that. Only standard headers, so that no library is
+# every library and program of the library folders in the g++ trees (the
+# clang tree makes its own copies, see tavro_make_clang_library_pch): every
+# unity batch would otherwise parse them anew. Only standard headers, so that no library is
 # given a header of a layer above it, and no macro of ours is set before a
 # source's own includes.
 set(TAVRO_LIBRARY_PCH_HEADERS
@@ -770,7 +767,7 @@ set(TAVRO_LIBRARY_PCH_HEADERS
 # tavro_library_options); the top-level CMakeLists.txt makes it before the library
 # folders, with the compile options every library has.
 function(tavro_make_library_pch)
-  if(NOT TAVRO_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
   set(source ${CMAKE_BINARY_DIR}/tavro_library_pch.cpp)
@@ -802,8 +799,7 @@ endfunction()
 
 # The clang tree's copies of those standard headers, precompiled (see
 # tavro_make_clang_library_pch): at -O0 with the sanitizers, parsing them and
-# instantiating their templates is a fifth to a quarter of a library unit's
-# compile, and the tree's builds take about a third less CPU time with them.
+# instantiating their templates is a large share of a library unit's compile.
 # The header sits in the user's cache folder, where no sweep of the temporary
 # folder takes it from under a build that reads it.
 if(DEFINED ENV{XDG_CACHE_HOME} AND IS_ABSOLUTE "$ENV{XDG_CACHE_HOME}")
@@ -813,8 +809,8 @@ elseif(DEFINED ENV{HOME} AND IS_ABSOLUTE "$ENV{HOME}")
 else()
   set(tavro_user_cache /tmp)
 endif()
-set(TAVRO_CLANG_PCH_DIR ${tavro_user_cache}/tavro-clang-pch CACHE PATH
-    "Folder of the header the clang tree precompiles, the same for every clone")
+# The folder of the header the clang tree precompiles, the same for every clone.
+set(TAVRO_CLANG_PCH_DIR ${tavro_user_cache}/tavro-clang-pch)
 
 # tavro_make_clang_library_pch()
 # clang writes the path of the header it precompiles and the folder it writes
@@ -830,7 +826,7 @@ set(TAVRO_CLANG_PCH_DIR ${tavro_user_cache}/tavro-clang-pch CACHE PATH
 # them (TAVRO_FUZZ_PLAIN_TARGETS), as clang refuses a header made with
 # another set of AddressSanitizer flags.
 function(tavro_make_clang_library_pch)
-  if(NOT TAVRO_LIBRARY_PCH OR NOT TAVRO_FUZZ)
+  if(NOT TAVRO_FUZZ)
     return()
   endif()
   set(text "// Generated by the build: the clang tree's precompiled standard headers.\n")
@@ -898,8 +894,7 @@ endfunction()
 # tavro_library_options(<folders>...)
 # Every library and program made in or below the folders compiles with the
 # larger compiler heap (see tavro_test_compiler_heap: the heaviest library
-# batches pass 400 MB too, and collecting them again and again cost them a
-# twentieth of their compile) and, when not given a precompiled header of its
+# batches grow as large) and, when not given a precompiled header of its
 # own, reads the shared one. A target whose flags would make g++ refuse it
 # fails the build (-Winvalid-pch with -Werror) rather than quietly parsing the
 # headers again.

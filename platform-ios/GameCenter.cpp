@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform-ios/GameCenterCallbacks.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform/uikit/UIKitGameKit.h"
 #include "platform/uikit/UIKitImage.h"
 #include "platform/uikit/UIKitView.h"
@@ -409,9 +409,7 @@ void ShowGameCenterView(bool achievements)
     GameCenterState& s = State();
     if (!s.available || s.presentedView != nullptr)
         return;
-    UIKitViewController* root = TavroGetShellHooks().rootViewController != nullptr
-                                    ? TavroGetShellHooks().rootViewController()
-                                    : nullptr;
+    UIKitViewController* root = TavroGetShell().GetRootViewController();
     s.presentedView = new UIKitViewController;
     if (root != nullptr)
         root->SetPresentedViewController(s.presentedView);
@@ -816,9 +814,7 @@ void GameCenterViewControllerDidFinish()
     GameCenterState& s = State();
     if (s.presentedView == nullptr)
         return;
-    UIKitViewController* root = TavroGetShellHooks().rootViewController != nullptr
-                                    ? TavroGetShellHooks().rootViewController()
-                                    : nullptr;
+    UIKitViewController* root = TavroGetShell().GetRootViewController();
     if (root != nullptr && root->PresentedViewController() == s.presentedView)
         root->SetPresentedViewController(nullptr);
     delete s.presentedView;

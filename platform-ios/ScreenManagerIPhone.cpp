@@ -8,12 +8,12 @@
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/SystemInfo.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 
 namespace
 {
@@ -56,7 +56,7 @@ int32_t OrientationForShape(int32_t width, int32_t height, int32_t orientation)
     return orientation;
 }
 
-class IPhonePlayerPlatform : public PlayerPlatformHooks
+class IPhonePlayerPlatform : public IPlayerPlatform
 {
 public:
     ScreenManager* CreateScreenManager() override { return TavroNew<ScreenManagerIPhone>(kMemManager); }
@@ -66,8 +66,7 @@ public:
     }
     void AttemptRotationToDeviceOrientation() override
     {
-        if (void (*attempt)() = TavroGetShellHooks().attemptRotationToDeviceOrientation)
-            attempt();
+        TavroGetShell().AttemptRotationToDeviceOrientation();
     }
     Object* CreateLowerResBlitTexture() override
     {
@@ -187,5 +186,5 @@ bool ScreenManagerIPhone::IsAutorotationRequested()
 
 void RegisterPlayerPlatform()
 {
-    SetPlayerPlatformHooks(&g_Platform);
+    SetPlayerPlatform(&g_Platform);
 }

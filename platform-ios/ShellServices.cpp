@@ -7,7 +7,7 @@
 #include "platform-ios/Notifications.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
-#include "platform-ios/ShellBindingHooks.h"
+#include "platform-ios/ShellScriptPlatform.h"
 #include "platform/uikit/UIKitDialogs.h"
 #include "platform/uikit/UIKitGameServices.h"
 #include "platform/uikit/UIKitReport.h"
@@ -41,7 +41,7 @@ void RegisterShellServices()
     // So do the game services' answers, from the bridge's worker.
     UIKitSetGameServicesEventCallback(&TavroSendMessage);
     RegisterPlayerPlatform();
-    InstallShellBindingHooks();
+    InstallShellScriptPlatform();
     RegisterAnalyticsNatives();
     RegisterGameCenterNatives();
     RegisterNotificationNatives();

@@ -10,12 +10,12 @@
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SystemInfo.h"
 #include "platform-ios/TavroEngine.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform/eagl/EAGLContext.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/gles/BlitProgramGLES.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
@@ -140,8 +140,7 @@ void ReportFrameStats(const GfxDeviceStats& stats)
     frame.batches = stats.GetCounters().batchedDrawCalls;
     frame.triangles = stats.GetCounters().primitives;
     frame.vertices = stats.GetCounters().vertices;
-    if (TavroGetShellHooks().notifyPresent != nullptr)
-        TavroGetShellHooks().notifyPresent(frame);
+    TavroGetShell().NotifyPresent(frame);
 }
 
 int SelectedRenderingAPI()
@@ -149,13 +148,15 @@ int SelectedRenderingAPI()
     return TavroQueryRenderingAPI();
 }
 
-void DestroyPresentBlitProgramThroughShell()
+// What the device asks of the platform: the API chosen at launch and the memory.
+class DevicePlatform final : public IGfxDevicePlatform
 {
-    if (TavroGetShellHooks().destroyPresentBlitProgram != nullptr)
-        TavroGetShellHooks().destroyPresentBlitProgram();
-    else
-        TavroDestroyPresentBlitProgram();
-}
+public:
+    int SelectedRenderingApi() override { return SelectedRenderingAPI(); }
+    int PhysicalMemoryMB() override { return GetPhysicalMemoryMB(); }
+};
+
+DevicePlatform g_DevicePlatform;
 
 void InstallDeviceShell()
 {
@@ -168,13 +169,10 @@ void InstallDeviceShell()
     shell.TavroReportFrameStats = &ReportFrameStats;
     shell.TavroGetGLProcAddress = &EAGLGetProcAddress;
     shell.TavroSelectedRenderingAPI = &SelectedRenderingAPI;
-    shell.TavroDestroyPresentBlitProgram = &DestroyPresentBlitProgramThroughShell;
+    shell.TavroDestroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
     SetGLESShellInterface(shell);
     TavroInstallMetalShell();
-    GfxDeviceHooks hooks = GetGfxDeviceHooks();
-    hooks.selectedRenderingApi = &SelectedRenderingAPI;
-    hooks.physicalMemoryMB = &GetPhysicalMemoryMB;
-    SetGfxDeviceHooks(hooks);
+    SetGfxDevicePlatform(&g_DevicePlatform);
 }
 // The screen manager's blit texture, or null (no screen manager yet).
 LowerResBlitTexture* BlitTextureOfScreen()
@@ -192,9 +190,9 @@ bool TavroCreateGraphicsDevice()
 
 void TavroDestroyGraphicsDevice()
 {
-    if (TavroGetShellHooks().releaseDisplaySurfaces != nullptr && GfxDeviceExists())
+    if (GfxDeviceExists())
     {
-        TavroGetShellHooks().releaseDisplaySurfaces();
+        TavroGetShell().ReleaseDisplaySurfaces();
         // The surfaces' contexts are gone: the device ends on the one chosen
         // at launch, which shares their objects.
         g_GLES.mainContext = g_GLES.deviceHandle;
@@ -245,8 +243,7 @@ void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     }
     if (GfxDeviceGLES* device = DeviceGLES(); device != nullptr && color != nullptr)
         MakeDefaultFramebuffer(*device, color, depth);
-    if (TavroGetShellHooks().startFrameRendering != nullptr)
-        TavroGetShellHooks().startFrameRendering();
+    TavroGetShell().StartFrameRendering();
 }
 
 RenderSurfaceBase* TavroCreateSurfaceFramebufferGLES(RenderSurfaceBase* existing, bool color,
@@ -416,11 +413,10 @@ void TavroFinishScreenshotCapture()
 
 bool TavroInitGLESContext(int)
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    g_GLES.deviceHandle = hooks.eaglContext != nullptr ? hooks.eaglContext() : nullptr;
-    if (hooks.initMainScreenRendering != nullptr)
-        hooks.initMainScreenRendering();
-    g_GLES.mainContext = hooks.mainDisplayContextGLES != nullptr ? hooks.mainDisplayContextGLES() : nullptr;
+    ITavroShell& shell = TavroGetShell();
+    g_GLES.deviceHandle = shell.GetEAGLContext();
+    shell.InitMainScreenRendering();
+    g_GLES.mainContext = shell.GetMainDisplayContextGLES();
     if (g_GLES.mainContext == nullptr)
         g_GLES.mainContext = g_GLES.deviceHandle;
     EAGLSetCurrentContext(g_GLES.mainContext);
@@ -431,15 +427,15 @@ bool TavroInitGLESContext(int)
 
 EAGLContext* TavroGetRenderingDeviceHandle()
 {
-    if (g_GLES.deviceHandle == nullptr && TavroGetShellHooks().eaglContext != nullptr)
-        return TavroGetShellHooks().eaglContext();
+    if (g_GLES.deviceHandle == nullptr)
+        return TavroGetShell().GetEAGLContext();
     return g_GLES.deviceHandle;
 }
 
 bool TavroMakeMainContextCurrent()
 {
-    if (g_GLES.mainContext == nullptr && TavroGetShellHooks().mainDisplayContextGLES != nullptr)
-        g_GLES.mainContext = TavroGetShellHooks().mainDisplayContextGLES();
+    if (g_GLES.mainContext == nullptr)
+        g_GLES.mainContext = TavroGetShell().GetMainDisplayContextGLES();
     EAGLSetCurrentContext(g_GLES.mainContext);
     return true;
 }
@@ -497,12 +493,11 @@ bool TavroIsMainDisplayIndex(int index)
 
 const TavroDisplayRenderingInfo* TavroGetDisplayRenderingInfo(int index)
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    const int screens = hooks.displayCount != nullptr ? hooks.displayCount() : 1;
+    ITavroShell& shell = TavroGetShell();
+    const int screens = shell.DisplayCount();
     if (index < 0 || index > 7 || index >= screens)
         return nullptr;
     TavroDisplayRenderingInfo& info = g_GLES.displays[index];
-    if (hooks.displayRenderingSize != nullptr)
-        hooks.displayRenderingSize(index, &info.width, &info.height);
+    shell.DisplayRenderingSize(index, &info.width, &info.height);
     return &info;
 }

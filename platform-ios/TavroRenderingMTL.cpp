@@ -6,7 +6,7 @@
 #include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/TavroEngine.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "runtime/foundation/memory/MemoryManager.h"
@@ -149,27 +149,23 @@ namespace
 {
 MetalDevice* ShellMetalDevice()
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.metalDevice != nullptr ? hooks.metalDevice() : nullptr;
+    return TavroGetShell().GetMetalDevice();
 }
 
 MetalCommandQueue* ShellMetalCommandQueue()
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.metalCommandQueue != nullptr ? hooks.metalCommandQueue() : nullptr;
+    return TavroGetShell().GetMetalCommandQueue();
 }
 
 void InitMainScreenRendering()
 {
-    if (TavroGetShellHooks().initMainScreenRendering != nullptr)
-        TavroGetShellHooks().initMainScreenRendering();
+    TavroGetShell().InitMainScreenRendering();
 }
 
 bool MainScreenSize(uint32_t* width, uint32_t* height)
 {
     int32_t w = 0, h = 0;
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    if (hooks.displayRenderingSize == nullptr || !hooks.displayRenderingSize(0, &w, &h))
+    if (!TavroGetShell().DisplayRenderingSize(0, &w, &h))
         return false;
     *width = uint32_t(w);
     *height = uint32_t(h);
@@ -178,20 +174,17 @@ bool MainScreenSize(uint32_t* width, uint32_t* height)
 
 void StartFrameRendering()
 {
-    if (TavroGetShellHooks().startFrameRendering != nullptr)
-        TavroGetShellHooks().startFrameRendering();
+    TavroGetShell().StartFrameRendering();
 }
 
 RenderSurfaceBase* MainDisplayColorBuffer()
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.mainDisplayColorBuffer != nullptr ? hooks.mainDisplayColorBuffer() : nullptr;
+    return TavroGetShell().GetMainDisplayColorBuffer();
 }
 
 RenderSurfaceBase* MainDisplayDepthBuffer()
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.mainDisplayDepthBuffer != nullptr ? hooks.mainDisplayDepthBuffer() : nullptr;
+    return TavroGetShell().GetMainDisplayDepthBuffer();
 }
 
 void NotifyPresent(const GfxDeviceStats& stats)
@@ -201,8 +194,7 @@ void NotifyPresent(const GfxDeviceStats& stats)
     frame.batches = stats.GetCounters().batchedDrawCalls;
     frame.triangles = stats.GetCounters().primitives;
     frame.vertices = stats.GetCounters().vertices;
-    if (TavroGetShellHooks().notifyPresent != nullptr)
-        TavroGetShellHooks().notifyPresent(frame);
+    TavroGetShell().NotifyPresent(frame);
 }
 
 bool OSOlderThan81()

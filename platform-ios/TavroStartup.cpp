@@ -13,10 +13,10 @@
 #include "platform-ios/PlatformInputDelivery.h"
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform-ios/SendMessage.h"
-#include "platform-ios/ShellBindingHooks.h"
+#include "platform-ios/ShellScriptPlatform.h"
 #include "platform-ios/ShellServices.h"
 #include "platform-ios/TavroEngine.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitInfoPlist.h"
@@ -34,10 +34,10 @@
 #include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
-#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
+#include "runtime/scripting/bindings/ScreenKeyboards.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
@@ -97,19 +97,13 @@ public:
     void DeliverDeferredEvents() override { DispatchDeferredPlatformEvents(); }
     void DispatchNativeMessages() override { GetSendMessageQueue().DispatchAll(); }
     void DeliverGameCenterCallback() override { DeliverPendingGameCenterCallback(); }
-    // The main one when the shell gives no count.
-    int DisplayCount() override
-    {
-        const TavroShellHooks& hooks = TavroGetShellHooks();
-        return hooks.displayCount != nullptr ? hooks.displayCount() : 1;
-    }
+    int DisplayCount() override { return TavroGetShell().DisplayCount(); }
     bool IsMainDisplay(int displayIndex) override { return displayIndex == 0; }
     // Every change is clamped as the initial rate is: a rate of -1 or 0 set
     // later paces at 30 frames per second, as the unset rate does, not at 60.
     void NotifyFramerateChange(int rate) override
     {
-        if (TavroGetShellHooks().notifyFramerateChange != nullptr)
-            TavroGetShellHooks().notifyFramerateChange(TavroClampTargetFrameRate(rate));
+        TavroGetShell().NotifyFramerateChange(TavroClampTargetFrameRate(rate));
     }
 };
 
@@ -142,7 +136,7 @@ void TavroParseCommandLine(int argc, char** argv)
     AddCanvasBindingTables();
     AddNetworkBindingTables();
     CreateIMGUIModule();
-    InstallShellApplicationBindingHooks();
+    InstallShellApplicationPlatform();
     SetPlayerShell(&g_ShellFrame);
 }
 
@@ -176,8 +170,7 @@ void TavroStartEngineGraphics()
 {
     if (!TavroCreateGraphicsDevice())
         FailStartUp("gfx device intialization failed");
-    if (TavroGetShellHooks().notifyGfxInited != nullptr)
-        TavroGetShellHooks().notifyGfxInited();
+    TavroGetShell().NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
     StartShellMotionSensors();
@@ -235,8 +228,7 @@ void TavroPlayerLoopFrame(int flag)
     if (input != nullptr && input->GetQuitRequested())
     {
         TavroShutdownEngine();
-        if (TavroGetShellHooks().requestQuit != nullptr)
-            TavroGetShellHooks().requestQuit();
+        TavroGetShell().RequestQuit();
     }
 }
 
@@ -265,7 +257,7 @@ void TavroSetPlayerPaused(int paused)
         SendPauseMessageNow(paused == 1);
     g_PauseMessageDeferred = false;
     SetPlayerPause(paused != 0 ? PlayerPauseState::kPaused : PlayerPauseState::kRunning, true);
-    GetPlayerPlatformHooks().SavePreferences();
+    GetPlayerPlatform().SavePreferences();
 }
 
 void TavroNotifyWillPause()
@@ -305,8 +297,7 @@ int TavroGetPreferredRenderingAPIs(int maximum, int* apis)
 
 int TavroQueryRenderingAPI()
 {
-    const TavroShellHooks& hooks = TavroGetShellHooks();
-    return hooks.selectedRenderingAPI != nullptr ? hooks.selectedRenderingAPI() : kApiNone;
+    return TavroGetShell().SelectedRenderingAPI();
 }
 
 void TavroGetRenderingResolution(int32_t* width, int32_t* height)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform-ios/TavroShell.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitTouch.h"
 #include "platform/uikit/UIKitView.h"
@@ -72,7 +73,6 @@ struct TouchState
 };
 
 TouchState g_State;
-TouchInputShellHooks g_ShellHooks;
 
 bool IsEndPhase(int32_t phase)
 {
@@ -81,7 +81,7 @@ bool IsEndPhase(int32_t phase)
 
 UIKitView* GameView()
 {
-    return g_ShellHooks.gameView != nullptr ? g_ShellHooks.gameView() : nullptr;
+    return TavroGetShell().GetGameView();
 }
 
 void ScreenSize(float& width, float& height)
@@ -401,21 +401,14 @@ UIKitView* GetShellGameView()
     return GameView();
 }
 
-void SetTouchInputShellHooks(const TouchInputShellHooks& hooks)
-{
-    g_ShellHooks = hooks;
-}
-
 void StartShellMotionSensors()
 {
-    if (g_ShellHooks.startMotionSensors != nullptr)
-        g_ShellHooks.startMotionSensors();
+    TavroGetShell().StartMotionSensors();
 }
 
 void ReadShellMotionSensors()
 {
-    if (g_ShellHooks.readMotionSensors != nullptr)
-        g_ShellHooks.readMotionSensors();
+    TavroGetShell().ReadMotionSensors();
 }
 
 void TavroTouchesBegan(const UIKitTouchEvent& event)
@@ -522,8 +515,7 @@ void UpdateTouchesForFrame()
     g_State.activeSlotLimit = limit;
 
     UpdateMouseFromTouches();
-    if (g_ShellHooks.updateGameControllers != nullptr)
-        g_ShellHooks.updateGameControllers();
+    TavroGetShell().UpdateGameControllers();
 }
 
 uint32_t GetTouchCount()

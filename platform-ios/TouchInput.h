@@ -60,20 +60,6 @@ struct AccelerationEvent
     float deltaTime;
 };
 
-// What the touch layer asks of the shell above it; installed at launch.
-struct TouchInputShellHooks
-{
-    // The game view (targets of the re-targeted overlays; its multiple-touch
-    // setting), or null.
-    UIKitView* (*gameView)() = nullptr;
-    // The per-frame game-controller poll.
-    void (*updateGameControllers)() = nullptr;
-    // The motion sensors: started with the engine's graphics, read once per
-    // frame before the touches.
-    void (*startMotionSensors)() = nullptr;
-    void (*readMotionSensors)() = nullptr;
-};
-void SetTouchInputShellHooks(const TouchInputShellHooks& hooks);
 // The shell's game view, or null (none installed yet).
 UIKitView* GetShellGameView();
 void StartShellMotionSensors();

@@ -25,26 +25,15 @@ public:
 
 GameViewTouches g_GameViewTouches;
 
-UIKitView* GameViewForEngine()
-{
-    return TavroGetGLView();
-}
-
 bool IsKnownKeyName(const char* name)
 {
     return TavroGetKeyCodeForName(name) != 0;
 }
 } // namespace
 
-void InstallInputShellHooks()
+void InstallInputSupport()
 {
     UIKitTouchSource::Main().SetResponder(&g_GameViewTouches);
-    TouchInputShellHooks hooks;
-    hooks.gameView = &GameViewForEngine;
-    hooks.updateGameControllers = &TavroUpdateGameControllers;
-    hooks.startMotionSensors = &TavroStartMotionSensors;
-    hooks.readMotionSensors = &TavroReadMotionSensors;
-    SetTouchInputShellHooks(hooks);
     InstallKeyboardShellFunctions();
 }
 

@@ -10,8 +10,8 @@
 // engine's questions about the view, the sensors and the controllers, and a
 // scripted input file replayed frame by frame. Main thread only.
 
-// Installs the touch responder and the touch layer's shell functions (at launch).
-void InstallInputShellHooks();
+// Installs the game view's touch responder and the keyboard's shell functions (at launch).
+void InstallInputSupport();
 
 // Replays a scripted input file: before each frame, the events of that frame
 // go where the device's would (PlatformInputDelivery).

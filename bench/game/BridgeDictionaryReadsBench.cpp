@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/support/TimedBeside.h"
-#include "game/plugins/platform/BridgeDictionaryReads.h"
+#include "game/plugins/platform_formats/BridgeDictionaryReads.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Pravik.h"

@@ -18,30 +18,30 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/BuildCard.h"
-#include "game/battle/hud/BuildMenu.h"
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
-#include "game/battle/windows/SpriteFader.h"
+#include "game/board/FieldCamera.h"
+#include "game/board/FieldManager.h"
+#include "game/board/PrefabLibrary.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
+#include "game/data/LevelLayout.h"
 #include "game/data/TrapInfo.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/board/LevelLayout.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/HudController.h"
-#include "game/menus/PrefabLibrary.h"
-#include "game/menus/TrapActionButton.h"
+#include "game/hud/BuildCard.h"
+#include "game/hud/BuildMenu.h"
+#include "game/hud/HudController.h"
+#include "game/hud/TrapActionButton.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/windows/SpriteFader.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Json/JsonText.h"
@@ -59,7 +59,7 @@
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -80,7 +80,7 @@ constexpr int kKindCount = int(std::size(kKinds));
 constexpr int kCyclesForMemory = 200;
 
 // The sample game's documents as text assets of the resources.
-class DocumentResources final : public ApplicationBindingHooks
+class DocumentResources final : public IApplicationPlatform
 {
 public:
     void FindResources(const char* path, dynamic_array<int32_t>& instanceIDs) override
@@ -164,7 +164,7 @@ void MakeArt()
 
 void PublishDocuments()
 {
-    SetApplicationBindingHooks(&g_Resources);
+    SetApplicationPlatform(&g_Resources);
     for (const char* path : game::DataRepository::kDocumentPaths)
     {
         const std::string text =
@@ -224,7 +224,7 @@ void MakeStage()
 {
     auto* data = pravik::New<game::UserDataManager>();
     pravik_gchandle_new(data, true);
-    game::UserDataManager::s_Instance = data;
+    game::UserDataManager::Instance = data;
     auto* loadout = pravik::New<game::UserUnlocks::Loadout>();
     for (int32_t kind : kKinds)
         loadout->Add(game::TrapType(kind));
@@ -235,7 +235,7 @@ void MakeStage()
     auto* stage = pravik::New<GameObject>(System::String::New("stage"));
     pravik_gchandle_new(stage, true);
     game::GameFlowManager* flow = stage->AddComponent<game::GameFlowManager>();
-    game::GameFlowManager::s_Instance = flow;
+    game::GameFlowManager::Instance = flow;
     flow->gold = 1000;
     game::HudController* hud = stage->AddComponent<game::HudController>();
     game::HudController::Instance = hud;
@@ -374,7 +374,7 @@ void TearDown()
     std::printf(
         "  Managed memory per BuildMenu.Open and Close after the first opening: %zu bytes  goal 0  %s\n",
         g_BytesPerCycle, g_BytesPerCycle == 0 ? "MET" : "MISSED");
-    SetApplicationBindingHooks(nullptr);
+    SetApplicationPlatform(nullptr);
     g_Menu = nullptr;
     g_Tile = nullptr;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/battle/board/Tile.h"
+#include "game/board/Tile.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Pravik.h"

@@ -19,9 +19,9 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
+#include "game/effects/SpriteParticle.h"
+#include "game/effects/SpriteParticlePool.h"
 #include "game/flow/GameGlobals.h"
-#include "game/menus/SpriteParticle.h"
-#include "game/menus/SpriteParticlePool.h"
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"

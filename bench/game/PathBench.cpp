@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/battle/board/Tile.h"
-#include "game/menus/GridPathFinder.h"
+#include "game/board/GridPathFinder.h"
+#include "game/board/Tile.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/persistence/PersistenceLibrary.h"

@@ -21,8 +21,8 @@
 
 #include "bench/game/GameBenchSupport.h"
 #include "bench/support/TimedBeside.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserDataTexts.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserDataTexts.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
@@ -58,7 +58,7 @@ void SetUp()
 
     g_Manager = pravik::New<UserDataManager>();
     pravik_gchandle_new(g_Manager, true);
-    UserDataManager::s_Instance = g_Manager;
+    UserDataManager::Instance = g_Manager;
     game::UserProgress* progress = g_Manager->progress;
     progress->DataVersion = UserDataManager::kDataVersion;
     for (int stage = 0; stage < kStageRecords; ++stage)
@@ -138,7 +138,7 @@ const BenchRatio kRatios[] = {
 
 void TearDown()
 {
-    UserDataManager::s_Instance = nullptr;
+    UserDataManager::Instance = nullptr;
     SetLocalFileSystemHooks(LocalFileSystemHooks{});
     std::error_code failure;
     std::filesystem::remove_all(g_Folder, failure);

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/battle/units/Unit.h"
-#include "game/data/board/CrowdMap.h"
-#include "game/data/targeting/SkillTargeting.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "game/board/CrowdMap.h"
+#include "game/units/SkillTargeting.h"
+#include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"

@@ -12,7 +12,7 @@
 #include <gc/gc.h>
 
 #include "bench/game/GameBenchSupport.h"
-#include "game/data/board/PulsingMarker.h"
+#include "game/effects/PulsingMarker.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/core/GameObject.h"

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/battle/traps/Trap.h"
-#include "game/battle/units/Unit.h"
 #include "game/flow/GameGlobals.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "game/traps/Trap.h"
+#include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/flow/PopupSpawner.h"
-#include "game/flow/WindowPrefabs.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
+#include "game/windows/PopupSpawner.h"
+#include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Pravik.h"
@@ -27,7 +27,7 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
@@ -40,7 +40,7 @@ using TavroEngine::Object;
 constexpr int kPopups = 200;
 
 // The resources as the pop-ups find them: the one prefab by its path.
-class PopupResources final : public ApplicationBindingHooks
+class PopupResources final : public IApplicationPlatform
 {
 public:
     void FindResources(const char* path, dynamic_array<int32_t>& instanceIDs) override
@@ -144,7 +144,7 @@ const BenchRatio kRatios[] = {
 void SetUp()
 {
     LoadBenchScriptManager("tavro_window_bench", {"Assembly - Game.dll"});
-    SetApplicationBindingHooks(&g_Resources);
+    SetApplicationPlatform(&g_Resources);
     g_Prefab = game::WindowPrefabs::MakePopup(false, Sprites());
     pravik_gchandle_new(g_Prefab, true);
     g_Resources.prefab = g_Prefab->GetInstanceID();
@@ -152,7 +152,7 @@ void SetUp()
 
 void TearDown()
 {
-    SetApplicationBindingHooks(nullptr);
+    SetApplicationPlatform(nullptr);
     PopupSpawner::currentPopup = nullptr;
     PopupSpawner::waitingPopups = nullptr;
 }

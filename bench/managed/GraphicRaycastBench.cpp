@@ -14,7 +14,7 @@
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/PointerData.h"
@@ -31,7 +31,7 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "runtime/ui/Canvas.h"
@@ -66,7 +66,7 @@ constexpr int kRows = 25;
 constexpr int kGraphics = kColumns * kRows;
 const Vector2 kPointer(401.0f, 303.0f);
 
-class ScreenFacts final : public ApplicationBindingHooks
+class ScreenFacts final : public IApplicationPlatform
 {
 public:
     int32_t GetScreenWidth() override { return 800; }
@@ -99,7 +99,7 @@ void SetUp()
     LoadBenchScriptManager("tavro_graphic_raycast_bench", {"Bench.dll"});
     new ScopedCurrentGfxDevice(new RecordingGfxDevice()); // for the whole run
     new ScopedTestScreen(800, 600);
-    SetApplicationBindingHooks(&g_ScreenFacts);
+    SetApplicationPlatform(&g_ScreenFacts);
     GameObject* root = MakeRect("canvas", nullptr);
     auto* canvas = root->AddComponent<TavroEngine::Canvas>();
     static_cast<::UI::Canvas*>(canvas->GetCachedPtr().m_value)->SetRenderMode(::UI::kScreenSpaceOverlay);

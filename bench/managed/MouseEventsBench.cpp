@@ -41,7 +41,7 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/ScreenManager.h"
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/SettingsPlatform.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
@@ -57,7 +57,7 @@ public:
     int32_t GetWidth() const override { return 640; }
     int32_t GetHeight() const override { return 480; }
 };
-class FixedScreenPlatform final : public SettingsPlatformHooks
+class FixedScreenPlatform final : public ISettingsPlatform
 {
 public:
     ScreenManager* CreateScreenManager() override { return TavroNew<FixedScreen>(kMemManager); }
@@ -70,7 +70,7 @@ int EngineFrames();
 void SetUp()
 {
     LoadBenchScriptManager("tavro_mouse_events_bench", {});
-    SetSettingsPlatformHooks(&g_Platform);
+    SetSettingsPlatform(&g_Platform);
     CreateScreenManager();
     auto* input = dynamic_object_cast<InputManager>(CreateObjectOfClass(InputManager::kClassID));
     SetManagerPtrInTable(kManagerInputManager, input);

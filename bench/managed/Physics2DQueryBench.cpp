@@ -10,7 +10,7 @@
 #include "bench/support/BenchMain.h"
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/menus/HeapQueue.h"
+#include "game/board/HeapQueue.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"

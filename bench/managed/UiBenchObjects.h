@@ -2,7 +2,7 @@
 #pragma once
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 
 namespace uibench
 {

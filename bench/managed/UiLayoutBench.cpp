@@ -11,7 +11,7 @@
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/ui/layout/LayoutElement.h"
 #include "managed/ui/layout/LayoutRebuildRequest.h"
 #include "managed/ui/layout/LinearLayoutGroup.h"

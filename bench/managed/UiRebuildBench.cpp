@@ -12,7 +12,7 @@
 #include "bench/support/BenchScriptManager.h"
 #include "bench/support/TimedBeside.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/ui/graphics/Graphic.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/plugins/platform/CloudServices.h"
+#include "game/plugins/cloud_store/CloudServices.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/GCHandle.h"
 #include "platform/uikit/LocalCloudStore.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/plugins/platform/GameServicesIOS.h"
-#include "game/plugins/platform/PlatformJson.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
+#include "game/plugins/platform_formats/PlatformJson.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/GCHandle.h"
 #include "runtime/persistence/PersistenceLibrary.h"

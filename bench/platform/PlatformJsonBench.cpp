@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/support/TimedBeside.h"
-#include "game/plugins/platform/PlatformJson.h"
+#include "game/plugins/platform_formats/PlatformJson.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/GCHandle.h"
 #include "runtime/persistence/PersistenceLibrary.h"

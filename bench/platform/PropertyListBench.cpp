@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/support/TimedBeside.h"
-#include "game/plugins/platform/PropertyList.h"
+#include "game/plugins/platform_formats/PropertyList.h"
 #include "platform/pravik/GCHandle.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"

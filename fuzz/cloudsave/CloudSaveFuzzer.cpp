@@ -1,46 +1,18 @@
 // Reads arbitrary bytes as a cloud slot's text: it reads as a record or is
 // refused, and a record's three texts stage together or not at all, never a
 // crash or an exception.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "game/battle/player/CloudSaveManager.h"
+#include "fuzz/support/QuietManagedEngine.h"
+#include "game/player/CloudSaveManager.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
-
-namespace
-{
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = StartQuietManagedEngine();
     if (!started)
         std::abort();
     System::String* text = System::String::New(reinterpret_cast<const char*>(data), size);

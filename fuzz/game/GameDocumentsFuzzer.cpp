@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "game/data/GameRecords.h"
+#include "game/data/LevelLayout.h"
 #include "game/data/PlayerLevelInfo.h"
 #include "game/data/StageInfo.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/UpgradeLines.h"
-#include "game/data/board/LevelLayout.h"
-#include "game/data/board/WaveList.h"
+#include "game/data/WaveList.h"
 #include "platform/pravik/Collections/SortedDictionary.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"

@@ -4,10 +4,10 @@
 // script draws. A later event may so draw more controls than its layout event
 // had, which ends that pass with one of the layout's errors; any other
 // exception, or a pass that leaves the clip stack unbalanced, is a fault.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/support/QuietManagedEngine.h"
 #include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/GUI.h"
 #include "managed/engine/imgui/GUILayout.h"
@@ -18,15 +18,9 @@
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/bindings/imgui/IMGUIBindings.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/imgui/GUIState.h"
-#include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/player/InputEvent.h"
-#include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/GUIObjectState.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 // Leak check off: the managed collector owns what this target allocates. The
 // GUI style each input makes (and the GUI's own styles and contents) is a
@@ -52,22 +46,9 @@ using TavroEngine::GUIUtility;
 using TavroEngine::Rect;
 using TavroEngine::Vector2;
 
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
 bool Start()
 {
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    if (!StartEngine(options))
+    if (!StartQuietManagedEngine({EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}}))
         return false;
     Event::Internal_MakeMasterEventCurrent(0);
     return true;

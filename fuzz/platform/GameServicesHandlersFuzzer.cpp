@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/support/QuietManagedEngine.h"
-#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
 #include "platform/pravik/GCHandle.h"
 #include "platform/uikit/UIKitGameServices.h"
 

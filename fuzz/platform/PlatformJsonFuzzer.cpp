@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/support/QuietManagedEngine.h"
-#include "game/plugins/platform/PlatformJson.h"
+#include "game/plugins/platform_formats/PlatformJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/support/QuietManagedEngine.h"
-#include "game/plugins/platform/PropertyList.h"
+#include "game/plugins/platform_formats/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,42 +3,19 @@
 // JsonTextException, never crash or raise anything else; a text that reads
 // is repaired, and then its written form must read back to the same text, and
 // every query the game makes of it must answer.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserDataTexts.h"
+#include "fuzz/support/QuietManagedEngine.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserDataTexts.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Json/JsonText.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace
 {
 using game::UserDataTexts;
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
 
 // Written, read again and written: the same text.
 template <typename T, typename Read> void RoundTrip(T* object, Read read)
@@ -94,7 +71,7 @@ template <typename T, typename Read> void Check(System::String* text, Read read)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = StartQuietManagedEngine();
     if (!started)
         std::abort();
     if (size == 0)

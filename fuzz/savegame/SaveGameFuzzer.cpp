@@ -2,37 +2,14 @@
 // headers listed, and a typed read of each shape under the first tag. Damaged
 // data may only fail with a managed exception (never a crash, never an
 // allocation the bytes cannot back).
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/support/QuietManagedEngine.h"
 #include "game/savegame/Vault.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
-
 template <typename F> void Guarded(F&& f)
 {
     try
@@ -47,7 +24,7 @@ template <typename F> void Guarded(F&& f)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = StartQuietManagedEngine();
     if (!started)
         std::abort();
     auto* bytes = pravik::Array<uint8_t>::New(static_cast<uint32_t>(size));

@@ -5,45 +5,21 @@
 // with its code and text or not; the response then loads as the game loads
 // it (its text, its lines as file names, every entry and a typed read under
 // the first tag). Damaged data may only fail with a managed exception.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "fuzz/support/QuietManagedEngine.h"
 #include "game/savegame/VaultLoadedEntries.h"
 #include "game/savegame/VaultWeb.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/bindings/web/WebBindings.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/network/web/NetworkWebLibrary.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
 #include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
-                                                     ScriptingStartUp(),   NetworkWebStartUp(),
-                                                     WebBindingsStartUp(), ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
-
 std::mutex g_Mutex;
 ScriptedReply g_Reply;
 
@@ -84,7 +60,7 @@ bool Run(System::Collections::IEnumerator* routine)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = StartQuietManagedEngine({NetworkWebStartUp(), WebBindingsStartUp()});
     if (!started)
         std::abort();
     if (size == 0)

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
@@ -12,15 +14,18 @@
 
 // The set-up of the fuzz targets that drive the game's managed classes: the
 // console and the log silenced (bad input is logged on every run), then the
-// engine started with the managed runtime. False when the engine did not
-// start. Called once per process.
-inline bool StartQuietManagedEngine()
+// engine started with the managed runtime. A target's own libraries (natives
+// the managed classes call) start after the scripting layer and before the
+// managed runtime, which binds them. False when the engine did not start.
+// Called once per process.
+inline bool StartQuietManagedEngine(std::initializer_list<EngineLibraryStartUp> own = {})
 {
     SetConsoleOutputHook([](int, const char*, va_list) { return 0; });
     SetLogMessageCallback(
         [](const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {});
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
+    std::vector<EngineLibraryStartUp> libraries = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp()};
+    libraries.insert(libraries.end(), own);
+    libraries.push_back(ManagedRuntimeStartUp());
     EngineStartUpOptions options;
     options.libraries = libraries;
     return StartEngine(options);

@@ -3,44 +3,20 @@
 // replacement or a whole-unit drag. The editor must never crash or raise
 // anything but the argument failures of its own checks, and after every step
 // both indices must lie within the text.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/support/QuietManagedEngine.h"
 #include "managed/engine/imgui/GUIUtility.h"
 #include "managed/engine/imgui/TextEditor.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/bindings/imgui/IMGUIBindings.h"
-#include "runtime/foundation/logging/Logging.h"
-#include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "tests/support/ManagedRuntimeStartUp.h"
 
 namespace
 {
 using TavroEngine::TextEditor;
 using TavroEngine::TextEditorOperation;
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {}
-
-bool Start()
-{
-    SetConsoleOutputHook(&Quiet);
-    SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
-                                                     ManagedRuntimeStartUp()};
-    EngineStartUpOptions options;
-    options.libraries = libraries;
-    return StartEngine(options);
-}
 
 // Characters the word and line rules treat differently: letters, a digit,
 // the apostrophe, spaces, a tab, both line breaks, punctuation, a letter of
@@ -67,7 +43,7 @@ void CheckIndices(TextEditor* e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool s_Started = Start();
+    static bool s_Started = StartQuietManagedEngine({EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}});
     if (!s_Started)
         std::abort();
     if (size < 2)

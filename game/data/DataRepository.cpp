@@ -5,12 +5,12 @@
 #include <limits>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
-#include "game/battle/player/UserUpgrades.h"
+#include "game/board/FieldManager.h"
 #include "game/data/UpgradeLines.h"
-#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
+#include "game/player/UserUpgrades.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Resources.h"
@@ -445,7 +445,7 @@ int32_t DataRepository::GetCrowdSurcharge(TrapType kind, int32_t basePrice, int3
 
 int32_t DataRepository::BuildPrice(TrapType kind, TrapInfo* info, int32_t countOffset)
 {
-    if (info == nullptr || GameFlowManager::s_Instance == nullptr)
+    if (info == nullptr || GameFlowManager::Instance == nullptr)
         return 0;
     // One look-up of the price value serves the factor and the discount.
     float value = 0.0f;
@@ -453,7 +453,7 @@ int32_t DataRepository::BuildPrice(TrapType kind, TrapInfo* info, int32_t countO
     const int32_t reduced = int32_t(float(info->price) * PriceFactorOf(kind, found, value));
     if (kind == TrapType::Barricade)
     {
-        if (GameFlowManager::s_Instance->get_FreeBarricadeCount() >= 1)
+        if (GameFlowManager::Instance->get_FreeBarricadeCount() >= 1)
             return 0;
         return DataRepositoryNotNegative(reduced - DiscountOf(kind, found, value));
     }
@@ -539,12 +539,12 @@ WorldPriceInputs ReadWorldPriceInputs()
     WorldPriceInputs in{};
     in.repository = DataRepository::Instance;
     ReadMap(in.repository->trapUpgrades, in.lines, in.linesVersion);
-    in.flow = GameFlowManager::s_Instance;
+    in.flow = GameFlowManager::Instance;
     in.freeBarricades = in.flow != nullptr ? in.flow->get_FreeBarricadeCount() : 0;
     in.board = FieldManager::Instance;
     if (in.board != nullptr)
         ReadMap(in.board->placedCount, in.placed, in.placedVersion);
-    in.users = UserDataManager::s_Instance;
+    in.users = UserDataManager::Instance;
     if (in.users != nullptr)
     {
         in.upgrades = in.users->upgrades;
@@ -565,13 +565,13 @@ WorldPriceInputs ReadWorldPriceInputs()
     DataRepository* repository = DataRepository::Instance;
     if (in.repository != repository || !SameMap(repository->trapUpgrades, in.lines, in.linesVersion))
         return false;
-    GameFlowManager* flow = GameFlowManager::s_Instance;
+    GameFlowManager* flow = GameFlowManager::Instance;
     if (in.flow != flow || (flow != nullptr && flow->get_FreeBarricadeCount() != in.freeBarricades))
         return false;
     FieldManager* board = FieldManager::Instance;
     if (in.board != board || (board != nullptr && !SameMap(board->placedCount, in.placed, in.placedVersion)))
         return false;
-    UserDataManager* users = UserDataManager::s_Instance;
+    UserDataManager* users = UserDataManager::Instance;
     if (in.users != users)
         return false;
     if (users != nullptr)

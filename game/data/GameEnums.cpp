@@ -30,42 +30,7 @@ const pravik::EnumValue kModeTypeNames[] = {
 const pravik::EnumValue kBonusTypeNames[] = {
     {"StartGold", 0}, {"KillGold", 1}, {"TrapDamage", 2}, {"SpellCooldown", 3}, {"ExtraLife", 4},
 };
-const pravik::EnumValue kAchievementTypeNames[] = {
-    {"TrapKill", 0},
-    {"BlastKills", 1},
-    {"FellOff", 2},
-    {"LastLife", 3},
-    {"EarlyWaves", 4},
-    {"EightModes", 5},
-    {"StageKills", 6},
-    {"BurstCount", 7},
-    {"AreaHits", 8},
-    {"RepeatHits", 9},
-    {"UnitBurst", 10},
-    {"Summons", 11},
-    {"FiveOfAKind", 12},
-    {"UpgradeTwenty", 13},
-    {"BountyGold", 14},
-    {"PlayerLevel", 15},
-    {"SecondTier", 16},
-    {"EndlessWave", 17},
-    {"CloseRepair", 18},
-    {"WanderingCrowd", 19},
-    {"HeldUnits", 20},
-    {"TrapKillFifty", 21},
-    {"TenModes", 22},
-    {"UpgradeFifty", 23},
-    {"TramplerFirstForm", 24},
-    {"TransformerSecondForm", 25},
-    {"EveryStageGem", 26},
-    {"NoBarricade", 27},
-    {"NoObstacleLost", 28},
-    {"NoStructureDamage", 29},
-    {"SacrificialPit", 30},
-    {"NoTraps", 31},
-    {"EveryStageRunes", 32},
-    {"NoSpecials", 33},
-};
+const pravik::EnumValue kAchievementTypeNames[] = {GAME_ACHIEVEMENTS(GAME_ACHIEVEMENT_NAME)};
 } // namespace
 
 #define GAME_DEFINE_ENUM(Type, names)                                                                        \

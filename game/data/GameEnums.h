@@ -103,44 +103,51 @@ enum class BonusType : int32_t
 };
 PRAVIK_ENUM(BonusType);
 
-// The achievements by number, as the tracker counts them (AchievementId):
-// the documents key their records by these names.
+// The game's achievements in number order, from 0: the one list both
+// numberings are made from, AchievementType (the documents key their records
+// by these names) and the tracker's AchievementId (None after the last), so a
+// number names the same achievement in both.
+#define GAME_ACHIEVEMENTS(X)                                                                                 \
+    X(TrapKill)                                                                                              \
+    X(BlastKills)                                                                                            \
+    X(FellOff)                                                                                               \
+    X(LastLife)                                                                                              \
+    X(EarlyWaves)                                                                                            \
+    X(EightModes)                                                                                            \
+    X(StageKills)                                                                                            \
+    X(BurstCount)                                                                                            \
+    X(AreaHits)                                                                                              \
+    X(RepeatHits)                                                                                            \
+    X(UnitBurst)                                                                                             \
+    X(Summons)                                                                                               \
+    X(FiveOfAKind)                                                                                           \
+    X(UpgradeTwenty)                                                                                         \
+    X(BountyGold)                                                                                            \
+    X(PlayerLevel)                                                                                           \
+    X(SecondTier)                                                                                            \
+    X(EndlessWave)                                                                                           \
+    X(CloseRepair)                                                                                           \
+    X(WanderingCrowd)                                                                                        \
+    X(HeldUnits)                                                                                             \
+    X(TrapKillFifty)                                                                                         \
+    X(TenModes)                                                                                              \
+    X(UpgradeFifty)                                                                                          \
+    X(TramplerFirstForm)                                                                                     \
+    X(TransformerSecondForm)                                                                                 \
+    X(EveryStageGem)                                                                                         \
+    X(NoBarricade)                                                                                           \
+    X(NoObstacleLost)                                                                                        \
+    X(NoStructureDamage)                                                                                     \
+    X(SacrificialPit)                                                                                        \
+    X(NoTraps)                                                                                               \
+    X(EveryStageRunes)                                                                                       \
+    X(NoSpecials)
+#define GAME_ACHIEVEMENT_MEMBER(name) name,
+#define GAME_ACHIEVEMENT_NAME(name) {#name, int32_t(AchievementType::name)},
+
 enum class AchievementType : int32_t
 {
-    TrapKill = 0,
-    BlastKills = 1,
-    FellOff = 2,
-    LastLife = 3,
-    EarlyWaves = 4,
-    EightModes = 5,
-    StageKills = 6,
-    BurstCount = 7,
-    AreaHits = 8,
-    RepeatHits = 9,
-    UnitBurst = 10,
-    Summons = 11,
-    FiveOfAKind = 12,
-    UpgradeTwenty = 13,
-    BountyGold = 14,
-    PlayerLevel = 15,
-    SecondTier = 16,
-    EndlessWave = 17,
-    CloseRepair = 18,
-    WanderingCrowd = 19,
-    HeldUnits = 20,
-    TrapKillFifty = 21,
-    TenModes = 22,
-    UpgradeFifty = 23,
-    TramplerFirstForm = 24,
-    TransformerSecondForm = 25,
-    EveryStageGem = 26,
-    NoBarricade = 27,
-    NoObstacleLost = 28,
-    NoStructureDamage = 29,
-    SacrificialPit = 30,
-    NoTraps = 31,
-    EveryStageRunes = 32,
-    NoSpecials = 33,
+    GAME_ACHIEVEMENTS(GAME_ACHIEVEMENT_MEMBER)
 };
 PRAVIK_ENUM(AchievementType);
 

@@ -1,8 +1,8 @@
 #include "game/data/UnlockCondition.h"
 
-#include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/RecordMetadata.h"
+#include "game/player/UserDataManager.h"
 
 namespace game
 {

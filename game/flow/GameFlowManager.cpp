@@ -4,46 +4,46 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/player/AchievementTracker.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
-#include "game/battle/traps/Trap.h"
-#include "game/battle/units/Unit.h"
-#include "game/battle/windows/TutorialController.h"
+#include "game/audio/GameSound.h"
+#include "game/board/BoardOverlay.h"
+#include "game/board/CrowdMap.h"
+#include "game/board/FieldCamera.h"
+#include "game/board/FieldManager.h"
+#include "game/board/LayoutEntry.h"
+#include "game/board/SacrificialPit.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
+#include "game/data/LevelLayout.h"
+#include "game/data/RecordLookup.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/TrapInfo.h"
-#include "game/data/board/CrowdMap.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/board/LevelLayout.h"
-#include "game/data/effects/DungeonDecorator.h"
-#include "game/data/spells/SpellState.h"
-#include "game/data/spells/SpellTrap.h"
-#include "game/data/targeting/SkillTargeting.h"
-#include "game/flow/BoardOverlay.h"
+#include "game/effects/DungeonDecorator.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/GameSound.h"
-#include "game/flow/HudController.h"
-#include "game/flow/LayoutEntry.h"
-#include "game/flow/RecordLookup.h"
-#include "game/flow/SacrificialPit.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/StageSelectScreen.h"
-#include "game/menus/TextLocalizer.h"
-#include "game/menus/WaveController.h"
+#include "game/hud/HudController.h"
+#include "game/player/AchievementTracker.h"
+#include "game/player/PlayerOptions.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
 #include "game/plugins/GameMetadata.h"
+#include "game/screens/StageSelectScreen.h"
+#include "game/spells/SpellState.h"
+#include "game/spells/SpellTrap.h"
+#include "game/text/TextLocalizer.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/ui/px2dUIProgressBar.h"
+#include "game/traps/Trap.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/units/SkillTargeting.h"
+#include "game/units/Unit.h"
+#include "game/waves/WaveController.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Boxing.h"
@@ -53,7 +53,7 @@ namespace game
 
 using System::String;
 
-GameFlowManager* GameFlowManager::s_Instance = nullptr;
+GameFlowManager* GameFlowManager::Instance = nullptr;
 
 namespace
 {
@@ -125,7 +125,7 @@ int32_t GameFlowManager::GetWaveIndex()
 
 void GameFlowManager::Start()
 {
-    s_Instance = this;
+    Instance = this;
     PlayerOptions::Load();
     DataRepository::get_Instance();
     UserDataManager::get_Instance();
@@ -662,7 +662,10 @@ bool GameFlowManager::CanRebuildLayout()
     if (battleStarted)
         return false;
     UserUnlocks* unlocks = UserDataManager::get_Unlocks();
-    if (unlocks == nullptr || unlocks->get_RetryLayout() == nullptr)
+    // A battle started on an empty board keeps an empty layout: nothing to
+    // rebuild, so no offer of it.
+    if (unlocks == nullptr || unlocks->get_RetryLayout() == nullptr ||
+        unlocks->get_RetryLayout()->get_Count() == 0)
         return false;
     FieldManager* field = Board();
     return field == nullptr || field->GetBuiltTrapCount() == 0;
@@ -923,7 +926,7 @@ pravik::FieldInfo kFlowFields[] = {
     PRAVIK_FIELD(GameFlowManager, debugSpawnOn, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, debugSpawnInterval, pravik::kFieldPrivate),
     PRAVIK_FIELD(GameFlowManager, debugUnitType, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(GameFlowManager, s_Instance, pravik::kFieldPublic),
+    PRAVIK_STATIC_FIELD(GameFlowManager, Instance, pravik::kFieldPublic),
 };
 pravik::MethodInfo kFlowMethods[] = {
     PRAVIK_CTOR(GameFlowManager, kPublicMethod),

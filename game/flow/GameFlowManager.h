@@ -8,7 +8,7 @@
 // (GameFlowSpeed.cpp), and so are the stage end and its rewards
 // (GameFlowRewards.cpp).
 //
-// Units, traps and the board reach it through s_Instance and know a few of
+// Units, traps and the board reach it through Instance and know a few of
 // its accessors under their own names (get_FreeBarricadeCount,
 // get_DifficultyScale, get_HealthBarsShown, get_BattleStarted, ReportKill).
 #include <cstdint>
@@ -339,7 +339,7 @@ public:
     float debugSpawnInterval;
     int32_t debugUnitType;
 
-    static GameFlowManager* s_Instance;
+    static GameFlowManager* Instance;
 
 private:
     void InitResources();

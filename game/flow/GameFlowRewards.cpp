@@ -2,16 +2,16 @@
 // the run's rewards into the saved progress, the leaderboards and the HUD.
 #include <string>
 
-#include "game/battle/player/AchievementTracker.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
+#include "game/audio/GameSound.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/GameSound.h"
-#include "game/flow/HudController.h"
-#include "game/flow/LeaderboardManager.h"
+#include "game/hud/HudController.h"
+#include "game/player/AchievementTracker.h"
+#include "game/player/LeaderboardManager.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/YieldDirective.h"
 
@@ -130,7 +130,7 @@ void GameFlowManager::SettleRewards()
             LeaderboardManager::ReportStageScore(stage->uniqueID, e, nullptr);
         }
     }
-    if (UserDataManager* data = UserDataManager::s_Instance)
+    if (UserDataManager* data = UserDataManager::Instance)
         data->Save();
 }
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "game/battle/units/Unit.h"
-#include "game/data/board/CrowdMap.h"
-#include "game/data/board/Route.h"
+#include "game/audio/GameSound.h"
+#include "game/board/CrowdMap.h"
+#include "game/board/Route.h"
 #include "game/flow/GameFlowManager.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/GameSound.h"
-#include "game/flow/HudController.h"
+#include "game/hud/HudController.h"
 #include "game/plugins/GameMath.h"
 #include "game/plugins/Live.h"
+#include "game/units/Unit.h"
 #include "managed/engine/core/Time.h"
 #include "managed/engine/math/Mathf.h"
 #include "managed/engine/rendering/Screen.h"

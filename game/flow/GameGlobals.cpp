@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/units/Unit.h"
+#include "game/audio/GameSound.h"
 #include "game/data/DataRepository.h"
-#include "game/flow/GameSound.h"
+#include "game/player/UserDataManager.h"
+#include "game/units/Unit.h"
 #include "managed/engine/core/Random.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "platform/pravik/Exception.h"
 

@@ -4,7 +4,7 @@
 #include "game/savegame/VaultCache.h"
 #include "game/savegame/VaultDefaults.h"
 #include "game/savegame/VaultInvalidDataException.h"
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"

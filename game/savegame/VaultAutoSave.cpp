@@ -2,9 +2,9 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "game/savegame/Vault.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/core/YieldDirective.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/MeshFilter.h"
 

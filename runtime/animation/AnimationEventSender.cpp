@@ -2,6 +2,7 @@
 
 #include "runtime/animation/AnimationEvents.h"
 #include "runtime/foundation/logging/Logging.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/GameObject.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr int32_t kScriptBehaviourClass = 114;
 constexpr int kFloatCode = 0x0C;
 constexpr int kIntCode = 0x08;
 constexpr int kStringCode = 0x0E;
@@ -37,7 +37,7 @@ bool DerivesFromEngineObject(ScriptingClassPtr klass)
 // The managed class an engine object is seen as by scripts.
 ScriptingClassPtr ManagedClassOf(Object& object)
 {
-    if (IsDerivedFrom(object.GetClassID(), kScriptBehaviourClass))
+    if (IsDerivedFrom(object.GetClassID(), ClassID::kPravikBehaviour))
         return static_cast<PravikBehaviour&>(object).GetScriptClass();
     return ScriptingClassIDToScriptingClass(object.GetClassID());
 }
@@ -118,7 +118,7 @@ int SendAnimationEvent(AnimationEventRecord& event, GameObject& gameObject, cons
         return 0;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (gameObject.GetComponentClassIDAt(i) != kScriptBehaviourClass)
+        if (gameObject.GetComponentClassIDAt(i) != ClassID::kPravikBehaviour)
             continue;
         PravikBehaviour& behaviour = *static_cast<PravikBehaviour*>(gameObject.GetComponentAt(i));
         ScriptingObjectPtr instance = behaviour.GetInstance();

@@ -7,6 +7,7 @@
 #include "runtime/animation/AnimationNameHash.h"
 #include "runtime/animation/TransformBindings.h"
 #include "runtime/animation/kinrova/math/Simd.h"
+#include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/RectTransform.h"
@@ -19,9 +20,6 @@ using kinrova::math::float4;
 
 namespace
 {
-constexpr uint16_t kTransformClass = 4;
-constexpr uint16_t kAnimatorClass = 95;
-constexpr int32_t kRectTransformClass = 224;
 constexpr uint8_t kAnimatorInternalCustomType = 8;
 
 bool IsRotationKind(uint32_t attribute)
@@ -37,9 +35,9 @@ int KindGroup(uint32_t attribute)
 
 bool IsSlotlessBinding(const GenericBinding& binding)
 {
-    if (binding.classID == kTransformClass)
+    if (binding.classID == ClassID::kTransform)
         return binding.attribute < kTransformPosition || binding.attribute > kTransformEulerRotation;
-    return binding.classID == kAnimatorClass && binding.customType == kAnimatorInternalCustomType;
+    return binding.classID == ClassID::kAnimator && binding.customType == kAnimatorInternalCustomType;
 }
 
 uint32_t HashBinding(const GenericBinding& binding)
@@ -183,7 +181,7 @@ AnimationSet* BuildAnimationSet(const AnimationSetClipSource* clips, uint32_t cl
             {
                 auto [index, added] = distinct.Insert(binding);
                 Distinct& entry = distinct.entries[size_t(index)];
-                entry.transform = binding.classID == kTransformClass;
+                entry.transform = binding.classID == ClassID::kTransform;
                 const float* constant =
                     entry.transform ? ConstantValuesOf(*clip.constant, curve, count) : nullptr;
                 if (constant == nullptr)
@@ -266,7 +264,7 @@ AnimationSet* BuildAnimationSet(const AnimationSetClipSource* clips, uint32_t cl
         map->parameterFloatIndex.resize_initialized(parameters->m_ValueArray.count, -1);
         for (size_t i = 0; i < set->floats.size(); ++i)
         {
-            if (set->floats[i].classID != kAnimatorClass)
+            if (set->floats[i].classID != ClassID::kAnimator)
                 continue;
             const int32_t parameter = kinrova::FindValueIndex(parameters, set->floats[i].attribute);
             if (parameter >= 0)
@@ -416,7 +414,7 @@ void CollectHierarchyPaths(Transform& transform, uint32_t state, std::vector<Wal
 
 bool IsRectTransform(const Object* object)
 {
-    return object != nullptr && IsDerivedFrom(object->GetClassID(), kRectTransformClass);
+    return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassID::kRectTransform);
 }
 
 float4 LocalValue(const Transform& transform, uint32_t kind)

@@ -48,7 +48,7 @@ AudioCustomFilter* AsFilter(AudioFilterHandle* handle)
 }
 
 // The bridge's filter hooks over the audio module's slots 11 to 15.
-class AudioModuleFilterHooks final : public AudioFilterHooks
+class AudioModuleFilterHooks final : public IAudioFilters
 {
 public:
     AudioFilterHandle* CreateFilter(PravikBehaviour& behaviour) override
@@ -102,13 +102,13 @@ private:
 
 void InstallAudioFilterHooks()
 {
-    SetAudioFilterHooks(&g_FilterHooks);
+    SetAudioFilters(&g_FilterHooks);
 }
 
 void UninstallAudioFilterHooks()
 {
-    if (&GetAudioFilterHooks() == &g_FilterHooks)
-        SetAudioFilterHooks(nullptr);
+    if (&GetAudioFilters() == &g_FilterHooks)
+        SetAudioFilters(nullptr);
 }
 
 AudioCustomFilter* GetExistingCustomFilter(PravikBehaviour& behaviour)

@@ -165,7 +165,7 @@ bool SameDevice(const FMOD_GUID& a, const FMOD_GUID& b)
     return std::memcmp(&a, &b, sizeof(FMOD_GUID)) == 0;
 }
 
-struct IOSDriverData
+struct IosDriverData
 {
     int sessionCategory;
     bool forceSpeakerOutput;
@@ -403,9 +403,9 @@ bool AudioManager::InitOutput()
         return false;
     // The session category the kit's iOS driver takes: record, solo, ambient.
     PlayerSettings* settings = GetPlayerSettingsPtr();
-    const bool recording = settings != nullptr && settings->prepareIOSForRecording;
+    const bool recording = settings != nullptr && settings->prepareIosForRecording;
     const bool overrideMusic = settings != nullptr && settings->overrideIPodMusic;
-    IOSDriverData driverData{recording ? 4 : overrideMusic ? 2 : 1, false, !overrideMusic};
+    IosDriverData driverData{recording ? 4 : overrideMusic ? 2 : 1, false, !overrideMusic};
     if (m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, &driverData) != FMOD_OK)
     {
         ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");

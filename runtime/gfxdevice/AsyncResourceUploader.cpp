@@ -20,7 +20,8 @@ namespace
 constexpr int kPreallocatedRequests = 32;
 constexpr int kPaddedUsageClass = 6;
 
-AsyncUploadHooks g_Hooks;
+constinit IAsyncUploadTextures g_NoAsyncUploadTextures;
+constinit IAsyncUploadTextures* g_AsyncUploadTextures = &g_NoAsyncUploadTextures;
 double (*g_Clock)() = nullptr;
 void (*g_StartRead)(AsyncReadRequest& read) = nullptr;
 
@@ -231,9 +232,9 @@ bool AsyncResourceUploader::Upload(AsyncUploadRequest& request)
     auto upload2D =
         [&](TextureID texture, const uint8_t* data, int64_t size, int width, int height, TextureFormat format)
     {
-        bool uploaded = g_Hooks.uploadTexture2D != nullptr &&
-                        g_Hooks.uploadTexture2D(texture, data, size, width, height, request.mipCount, format,
-                                                request.uploadFlags, usage, colorSpace);
+        bool uploaded =
+            g_AsyncUploadTextures->UploadTexture2D(texture, data, size, width, height, request.mipCount,
+                                                   format, request.uploadFlags, usage, colorSpace);
         setParams(texture);
         return uploaded;
     };
@@ -267,11 +268,9 @@ bool AsyncResourceUploader::Upload(AsyncUploadRequest& request)
     }
     case kTexDimCube:
     {
-        const bool uploaded =
-            g_Hooks.uploadCubemap != nullptr &&
-            g_Hooks.uploadCubemap(request.texture, request.stored, request.imageSize * request.imageCount,
-                                  request.imageSize, request.width, request.mipCount, request.format,
-                                  request.uploadFlags, colorSpace);
+        const bool uploaded = g_AsyncUploadTextures->UploadCubemap(
+            request.texture, request.stored, request.imageSize * request.imageCount, request.imageSize,
+            request.width, request.mipCount, request.format, request.uploadFlags, colorSpace);
         setParams(request.texture);
         return uploaded;
     }
@@ -527,8 +526,7 @@ void AsyncResourceUploader::ConvertJob(void* userData)
 
 AsyncUploadHandle AsyncResourceUploader::GetPendingUpload(Object& object) const
 {
-    return g_Hooks.pendingUploadOfObject != nullptr ? g_Hooks.pendingUploadOfObject(object)
-                                                    : AsyncUploadHandle();
+    return g_AsyncUploadTextures->PendingUploadOfObject(object);
 }
 
 bool AsyncResourceUploader::IsUploadFinished(const AsyncUploadHandle& handle)
@@ -569,17 +567,17 @@ void RunAsyncUploadTimeSlice(int timeSliceMs, int bufferSizeMB)
 
 bool BeginAsyncUploadOfObject(Object& object)
 {
-    return g_Hooks.beginUploadOfObject != nullptr && g_Hooks.beginUploadOfObject(object);
+    return g_AsyncUploadTextures->BeginUploadOfObject(object);
 }
 
-void SetAsyncUploadHooks(const AsyncUploadHooks& hooks)
+IAsyncUploadTextures& GetAsyncUploadTextures()
 {
-    g_Hooks = hooks;
+    return *g_AsyncUploadTextures;
 }
 
-const AsyncUploadHooks& GetAsyncUploadHooks()
+void SetAsyncUploadTextures(IAsyncUploadTextures* textures)
 {
-    return g_Hooks;
+    g_AsyncUploadTextures = textures != nullptr ? textures : &g_NoAsyncUploadTextures;
 }
 
 void SetAsyncUploadClock(double (*now)())

@@ -75,18 +75,27 @@ struct AsyncUploadRequest
     bool NeedsConversion() const { return (settings & kAsyncUploadConvert) != 0; }
 };
 
-// What the uploader asks of the texture code, which installs it at start-up.
-struct AsyncUploadHooks
+// What the uploader asks of the texture code above it, which installs its
+// implementation at start-up; until then the interface's own answers hold:
+// nothing is uploaded and no object has an upload of its own.
+class IAsyncUploadTextures
 {
-    bool (*uploadTexture2D)(TextureID texture, const uint8_t* data, int64_t size, int width, int height,
-                            int mipCount, TextureFormat format, uint32_t uploadFlags, int usageClass,
-                            int colorSpace) = nullptr;
-    bool (*uploadCubemap)(TextureID texture, const uint8_t* data, int64_t size, int64_t faceSize, int width,
-                          int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace) = nullptr;
-    // Starts an object's own asynchronous upload; null for objects without one.
-    bool (*beginUploadOfObject)(Object& object) = nullptr;
+public:
+    virtual ~IAsyncUploadTextures() = default;
+    virtual bool UploadTexture2D(TextureID, const uint8_t*, int64_t, int, int, int, TextureFormat, uint32_t,
+                                 int, int)
+    {
+        return false;
+    }
+    virtual bool UploadCubemap(TextureID, const uint8_t*, int64_t, int64_t, int, int, TextureFormat, uint32_t,
+                               int)
+    {
+        return false;
+    }
+    // Starts an object's own asynchronous upload; false for objects without one.
+    virtual bool BeginUploadOfObject(Object&) { return false; }
     // The upload an object submitted and has not yet taken back.
-    AsyncUploadHandle (*pendingUploadOfObject)(Object& object) = nullptr;
+    virtual AsyncUploadHandle PendingUploadOfObject(Object&) { return AsyncUploadHandle(); }
 };
 
 // The process's one uploader: a 32-slot round of outstanding reads, a staging
@@ -179,8 +188,10 @@ void RunAsyncUploadTimeSlice(int timeSliceMs, int bufferSizeMB);
 // Starts the asynchronous upload of an object that has one (2-D textures).
 bool BeginAsyncUploadOfObject(Object& object);
 
-void SetAsyncUploadHooks(const AsyncUploadHooks& hooks);
-const AsyncUploadHooks& GetAsyncUploadHooks();
+// The installed implementation (the interface's own when none is); null
+// restores the interface's own. The caller keeps ownership.
+IAsyncUploadTextures& GetAsyncUploadTextures();
+void SetAsyncUploadTextures(IAsyncUploadTextures* textures);
 // The clock the time slices measure with (seconds); null restores the
 // monotonic clock. Tests drive slices with a clock of their own.
 void SetAsyncUploadClock(double (*now)());

@@ -4,14 +4,15 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "runtime/foundation/jobs/JobQueue.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/gfxdevice/AsyncResourceUploader.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
@@ -19,6 +20,78 @@
 
 namespace
 {
+// The arguments column of an operation's row names its parameters, in order,
+// so that the client's forwarding made from the row passes each value where
+// the operation takes it: both columns as the preprocessor writes them, the
+// parameters "(type name, type name[size], ...) [const]".
+constexpr bool IsNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The name a piece of a list gives: a parameter's last name (before any array
+// size), or an argument trimmed.
+constexpr std::string_view LastName(std::string_view piece)
+{
+    size_t end = piece.size();
+    while (end > 0 && piece[end - 1] == ' ')
+        --end;
+    if (end > 0 && piece[end - 1] == ']')
+        end = piece.rfind('[', end);
+    while (end > 0 && piece[end - 1] == ' ')
+        --end;
+    size_t begin = end;
+    while (begin > 0 && IsNameCharacter(piece[begin - 1]))
+        --begin;
+    return piece.substr(begin, end - begin);
+}
+
+// Whether the two parenthesised lists give the same names, piece by piece
+// (one a top-level comma).
+constexpr bool SameNames(std::string_view parameters, std::string_view arguments)
+{
+    const auto list = [](std::string_view text)
+    {
+        const size_t open = text.find('(');
+        size_t close = open;
+        for (int depth = 0; close < text.size(); ++close)
+        {
+            depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        return text.substr(open + 1, close - open - 1);
+    };
+    std::string_view left = list(parameters);
+    std::string_view right = list(arguments);
+    while (!left.empty() || !right.empty())
+    {
+        const auto next = [](std::string_view& text)
+        {
+            size_t at = 0;
+            for (int depth = 0; at < text.size(); ++at)
+            {
+                const char c = text[at];
+                depth += c == '(' || c == '[' || c == '<' ? 1 : c == ')' || c == ']' || c == '>' ? -1 : 0;
+                if (c == ',' && depth == 0)
+                    break;
+            }
+            const std::string_view piece = text.substr(0, at);
+            text = at < text.size() ? text.substr(at + 1) : std::string_view();
+            return LastName(piece);
+        };
+        if (left.empty() != right.empty() || next(left) != next(right))
+            return false;
+    }
+    return true;
+}
+
+#define GFX_OPERATION(result, name, parameters, arguments, base, threaded)                                   \
+    static_assert(SameNames(#parameters, #arguments),                                                        \
+                  "the arguments of " #name " are its parameters, in order");
+#include "runtime/gfxdevice/GfxDeviceOperations.inc"
+#undef GFX_OPERATION
+
 // Eight bytes per entry of the two default-channel buffers.
 const uint8_t kDefaultChannelPatterns[2][8] = {
     {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}, // colour and the others
@@ -709,13 +782,13 @@ void GfxDevice::ReleaseDeviceResources()
 
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if ((flags & 4) != 0 && hooks.reloadAllTextures != nullptr)
-        hooks.reloadAllTextures(true, true);
+    IGfxDeviceTextures& resources = GetGfxDeviceTextures();
+    if ((flags & 4) != 0)
+        resources.ReloadAllTextures(true, true);
     if ((flags & 2) != 0)
         ErrorString("Cannot reload shaders on this platform");
-    if ((flags & 1) != 0 && hooks.recreateAllRenderTextures != nullptr)
-        hooks.recreateAllRenderTextures();
+    if ((flags & 1) != 0)
+        resources.RecreateAllRenderTextures();
 }
 
 void GfxDevice::LinkBuffer(GfxBuffer* buffer)

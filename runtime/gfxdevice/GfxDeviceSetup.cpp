@@ -10,7 +10,8 @@
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 
 namespace
@@ -101,8 +102,8 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
 {
     GlobalCallbacks::Get().beforeGfxDeviceCreation.Invoke();
 
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    int api = hooks.selectedRenderingApi != nullptr ? hooks.selectedRenderingApi() : 0;
+    IGfxDevicePlatform& platform = GetGfxDevicePlatform();
+    int api = platform.SelectedRenderingApi();
     GfxDevice* device = CreateRealGfxDevice(GetRendererForRenderingApi(api));
     if (device == nullptr)
         return nullptr;
@@ -110,12 +111,10 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
         SetCurrentGfxDevice(device);
 
     GetActiveColorSpace();
-    CompleteGraphicsCapabilities(GetGraphicsCapabilities(),
-                                 hooks.physicalMemoryMB != nullptr ? hooks.physicalMemoryMB() : 0);
+    CompleteGraphicsCapabilities(GetGraphicsCapabilities(), platform.PhysicalMemoryMB());
     CreateTextureIDMap();
     CreateRenderSurfaceRegistry();
-    if (hooks.setBackBufferActive != nullptr)
-        hooks.setBackBufferActive();
+    GetGfxDeviceTextures().SetBackBufferActive();
     return device;
 }
 

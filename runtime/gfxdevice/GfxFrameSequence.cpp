@@ -3,15 +3,13 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/gfxdevice/DynamicVBO.h"
 #include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 
 namespace
 {
 void SetBackBufferActive()
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.setBackBufferActive != nullptr)
-        hooks.setBackBufferActive();
+    GetGfxDeviceTextures().SetBackBufferActive();
 }
 } // namespace
 

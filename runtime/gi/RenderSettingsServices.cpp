@@ -19,7 +19,7 @@
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/effects/FlareManager.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
-#include "runtime/graphics/renderers/RendererLightingHooks.h"
+#include "runtime/graphics/renderers/RendererLighting.h"
 #include "runtime/graphics/renderloop/RenderLoopServices.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
 #include "runtime/graphics/shadows/DeferredShadows.h"
@@ -255,21 +255,51 @@ float FogOfTheScene(float distance)
 }
 } // namespace
 
+namespace
+{
+// The cameras' skybox is the render settings'.
+class SceneSkybox final : public ICameraSkybox
+{
+public:
+    int32_t SkyboxMaterial() override { return SkyboxMaterialOfTheScene(); }
+};
+
+// The skybox lit by the scene's sun, dark inside a reflection probe.
+class SceneSkyboxLighting final : public ISkyboxLighting
+{
+public:
+    bool GetSun(Vector3f& towardsSun, ColorRGBAf& color) override { return SunOfTheScene(towardsSun, color); }
+    bool RenderingReflectionProbe() override { return ::RenderingReflectionProbe(); }
+};
+
+// The flares dimmed by the scene's fog.
+class SceneFlareFog final : public IFlareFog
+{
+public:
+    float FogFactor(float distance) override { return FogOfTheScene(distance); }
+};
+
+// Animated emission handed to the realtime GI manager.
+class RealtimeGIEmission final : public IRendererLighting
+{
+public:
+    bool SetRendererEmission(Renderer& renderer, const ColorRGBAf& emission) override
+    {
+        return EmissionToRealtimeGI(renderer, emission);
+    }
+};
+} // namespace
+
 void InstallRenderSettingsServices()
 {
     static RenderSettingsLoopServices s_Services;
     SetRenderLoopServices(&s_Services);
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.skyboxMaterial = &SkyboxMaterialOfTheScene;
-    SetCameraRenderHooks(hooks);
-    SkyboxLightingHooks skybox;
-    skybox.getSun = &SunOfTheScene;
-    skybox.renderingReflectionProbe = &RenderingReflectionProbe;
-    SetSkyboxLightingHooks(skybox);
-    FlareHooks flares;
-    flares.fogFactor = &FogOfTheScene;
-    SetFlareHooks(flares);
-    RendererLightingHooks lighting = GetRendererLightingHooks();
-    lighting.setRendererEmission = &EmissionToRealtimeGI;
-    SetRendererLightingHooks(lighting);
+    static SceneSkybox s_Skybox;
+    SetCameraSkybox(&s_Skybox);
+    static SceneSkyboxLighting s_SkyboxLighting;
+    SetSkyboxLighting(&s_SkyboxLighting);
+    static SceneFlareFog s_FlareFog;
+    SetFlareFog(&s_FlareFog);
+    static RealtimeGIEmission s_Emission;
+    SetRendererLighting(&s_Emission);
 }

@@ -81,7 +81,7 @@ void DestroyIMGUIModule()
     if (g_Module == nullptr)
         return;
     CleanupIMGUI();
-    if (GetIMGUIModule() == g_Module)
+    if (&GetIMGUIModule() == g_Module)
         SetIMGUIModule(nullptr);
     TavroDelete(g_Module, kMemEditorGui);
     g_Module = nullptr;

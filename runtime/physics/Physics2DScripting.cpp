@@ -60,7 +60,7 @@ template <class T> void WriteManagedField(ScriptingObjectPtr object, uint32_t of
         std::memcpy(reinterpret_cast<char*>(object) + offset, &value, sizeof(T));
 }
 
-class PhysicsModuleMessageHooks final : public PhysicsMessageHooks
+class PhysicsModuleMessageHooks final : public IPhysicsMessages
 {
 public:
     ScriptingObjectPtr MakeCollision2D(void* nativeCollision) override
@@ -133,5 +133,5 @@ ScriptingObjectPtr CreateCollision2D(const Contact2DRecord& record)
 
 void InstallPhysicsMessageHooks()
 {
-    SetPhysicsMessageHooks(&g_MessageHooks);
+    SetPhysicsMessages(&g_MessageHooks);
 }

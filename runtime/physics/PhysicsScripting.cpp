@@ -68,7 +68,7 @@ int32_t InstanceIDOf(const Collider* collider)
     return collider != nullptr ? collider->GetInstanceID() : 0;
 }
 
-class Physics3DMessageHooks final : public PhysicsMessageHooks
+class Physics3DMessageHooks final : public IPhysicsMessages
 {
 public:
     ScriptingObjectPtr MakeCollision(void* nativeCollision) override
@@ -81,7 +81,7 @@ public:
     {
         return previous != nullptr ? previous->MakeCollision2D(nativeCollision) : nullptr;
     }
-    PhysicsMessageHooks* previous = nullptr;
+    IPhysicsMessages* previous = nullptr;
 };
 Physics3DMessageHooks g_MessageHooks;
 } // namespace
@@ -141,8 +141,8 @@ ScriptingObjectPtr ConvertCollisionToScript(const CollisionRecord& record)
 
 void InstallPhysics3DMessageHooks()
 {
-    if (&GetPhysicsMessageHooks() == &g_MessageHooks)
+    if (&GetPhysicsMessages() == &g_MessageHooks)
         return;
-    g_MessageHooks.previous = &GetPhysicsMessageHooks();
-    SetPhysicsMessageHooks(&g_MessageHooks);
+    g_MessageHooks.previous = &GetPhysicsMessages();
+    SetPhysicsMessages(&g_MessageHooks);
 }

@@ -6,16 +6,18 @@
 
 namespace
 {
-void SyncParticlesForStandaloneRender()
+// A camera rendering on its own waits for the particles' running updates.
+class CameraParticles final : public ICameraParticles
 {
-    SyncParticleUpdates(true);
-}
+public:
+    void SyncUpdates() override { SyncParticleUpdates(true); }
+};
+
+CameraParticles g_CameraParticles;
 } // namespace
 
 void InstallParticlesLoopHooks()
 {
     SetParticlesModule(GetParticlesModuleObject());
-    CameraRenderHooks camera = GetCameraRenderHooks();
-    camera.syncParticleUpdates = &SyncParticlesForStandaloneRender;
-    SetCameraRenderHooks(camera);
+    SetCameraParticles(&g_CameraParticles);
 }

@@ -28,18 +28,18 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsModule.h"
-#include "runtime/player/AssetBundleBuildHooks.h"
+#include "runtime/player/AssetBundleBuildChecks.h"
 #include "runtime/player/AsyncUploadSettings.h"
 #include "runtime/player/NativePlugins.h"
 #include "runtime/player/ParticlesLoopHooks.h"
 #include "runtime/player/PhysicsLoopHooks.h"
-#include "runtime/player/PlayerApplicationBindingHooks.h"
-#include "runtime/player/PlayerDebugBindingHooks.h"
+#include "runtime/player/PlayerApplicationPlatform.h"
+#include "runtime/player/PlayerDebugPlatform.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/BuildSettings.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/GraphicsModules.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
@@ -51,7 +51,7 @@ namespace
 {
 // What the settings ask of the graphics device and hand to the texture module
 // and the level-of-detail manager above them.
-class PlayerGraphicsModules : public GraphicsModuleHooks
+class PlayerGraphicsModules : public IGraphicsModules
 {
 public:
     bool GfxDeviceExists() override { return ::GfxDeviceExists(); }
@@ -87,11 +87,11 @@ void InstallAudioPluginSource()
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
-    SetGraphicsModuleHooks(&g_GraphicsModules);
+    SetGraphicsModules(&g_GraphicsModules);
     InstallAudioPluginSource();
-    InstallAssetBundleBuildHooks();
-    InstallPlayerApplicationBindingHooks();
-    InstallPlayerDebugBindingHooks();
+    InstallAssetBundleBuildChecks();
+    InstallPlayerApplicationPlatform();
+    InstallPlayerDebugPlatform();
     InstallPhysicsLoopHooks();
     InstallLoadingAsyncUploader();
     InstallParticlesLoopHooks();

@@ -42,7 +42,7 @@
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerManagerClasses.h"
 #include "runtime/player/PlayerPause.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/player/Screenshot.h"
 #include "runtime/scene/BatchDelete.h"
@@ -245,7 +245,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
         return false;
     }
-    GetPlayerPlatformHooks().StartHardwareStatistics();
+    GetPlayerPlatform().StartHardwareStatistics();
     std::string error = LoadGlobalManagersWithGraphics(kGlobalManagersFile, kGlobalManagersAssetsFile, -1);
     if (!error.empty())
     {
@@ -299,17 +299,17 @@ bool PlayerCleanup(bool force)
     }
     GlobalCallbacks::Get().playerQuit.Invoke();
     DestroyPreloadManager();
-    GetPlayerPlatformHooks().SavePreferences();
+    GetPlayerPlatform().SavePreferences();
     CleanupEngine();
     if (g_ScriptingRuntimeStarted)
     {
         CleanupScriptingRuntime();
         g_ScriptingRuntimeStarted = false;
     }
-    GetPlayerPlatformHooks().ShutdownTouchInput();
+    GetPlayerPlatform().ShutdownTouchInput();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
-    GetPlayerPlatformHooks().ShutdownHardwareStatistics();
+    GetPlayerPlatform().ShutdownHardwareStatistics();
     return true;
 }
 

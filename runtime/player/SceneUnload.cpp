@@ -7,9 +7,9 @@
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/scene/DelayedCallManager.h"
-#include "runtime/scene/SceneLoadHooks.h"
+#include "runtime/scene/LevelChange.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/settings/QualitySettings.h"
 
@@ -17,12 +17,12 @@ namespace
 {
 // A single-scene load taking over: the on-screen keyboard closes, and audio
 // visits its objects before the old level's go.
-class PlayerSceneLoadHooks : public SceneLoadHooks
+class PlayerSceneLoadHooks : public ILevelChange
 {
 public:
     void BeforeLevelChange() override
     {
-        GetPlayerPlatformHooks().HideKeyboard();
+        GetPlayerPlatform().HideKeyboard();
         if (IAudioModule* audio = GetAudioModule())
             audio->OnSceneLoad();
     }
@@ -51,11 +51,11 @@ void AfterSceneLoad()
 
 void InstallPlayerSceneLoadHooks()
 {
-    SetSceneLoadHooks(&g_PlayerHooks);
+    SetLevelChange(&g_PlayerHooks);
 }
 
 void UninstallPlayerSceneLoadHooks()
 {
-    if (&GetSceneLoadHooks() == &g_PlayerHooks)
-        SetSceneLoadHooks(nullptr);
+    if (&GetLevelChange() == &g_PlayerHooks)
+        SetLevelChange(nullptr);
 }

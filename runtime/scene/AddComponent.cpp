@@ -37,9 +37,9 @@ void SetError(EngineString& error, const char* format, ...)
     error = buffer;
 }
 
-ComponentScriptingHooks& Scripting()
+IComponentScripting& Scripting()
 {
-    return GetComponentScriptingHooks();
+    return GetComponentScripting();
 }
 
 // The managed class a pending request stands for.
@@ -107,7 +107,7 @@ bool CheckRequiredNotAbstract(GameObject& gameObject, int32_t classID, EngineStr
 bool CheckScriptBehaviour(GameObject& gameObject, ScriptingClassPtr scriptClass, ComponentRequestList& toAdd,
                           ComponentRequestList& pending, EngineString& error)
 {
-    ComponentScriptingHooks& hooks = Scripting();
+    IComponentScripting& hooks = Scripting();
     Object* script = scriptClass != nullptr ? hooks.FindScriptForClass(scriptClass) : nullptr;
     if (script != nullptr && (hooks.GetScriptStatus(script) != 0 || hooks.IsEditorScript(script)))
     {
@@ -266,7 +266,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* className, Eng
 
 Component* AddComponentForScript(GameObject* gameObject, ScriptingClassPtr type)
 {
-    ComponentScriptingHooks& hooks = Scripting();
+    IComponentScripting& hooks = Scripting();
     if (gameObject == nullptr || type == nullptr)
     {
         ReportMessage("AddComponent asking for invalid type", 0, "", __LINE__, kLogModeWarningWithPosition,
@@ -475,7 +475,7 @@ bool ComponentIsInstanceOfScriptingClass(Component* component, ScriptingClassPtr
 {
     if (component == nullptr || scriptClass == nullptr)
         return false;
-    ComponentScriptingHooks& hooks = Scripting();
+    IComponentScripting& hooks = Scripting();
     ScriptingClassPtr own = DynamicCastToPravikBehaviour(component) != nullptr
                                 ? hooks.GetBehaviourScriptClass(component)
                                 : hooks.ClassIDToScriptingClass(component->GetClassID());

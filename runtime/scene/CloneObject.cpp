@@ -14,7 +14,7 @@
 #include "runtime/persistence/streams/BlockMemoryCacheWriter.h"
 #include "runtime/persistence/streams/MemoryCacherReadBlocks.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/LifetimeScripting.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 
@@ -48,8 +48,8 @@ Object* ProduceEmptyCopy(Object& source, CloneRemapTable& table)
     if (copy == nullptr)
         return nullptr;
     if (IsDerivedFrom(source.GetClassID(), ClassID::kPravikBehaviour))
-        GetLifetimeScriptingHooks().CopyScriptReference(static_cast<Component*>(&source),
-                                                        static_cast<Component*>(copy));
+        GetLifetimeScripting().CopyScriptReference(static_cast<Component*>(&source),
+                                                   static_cast<Component*>(copy));
     table.push_back(ClonePair{source.GetInstanceID(), copy->GetInstanceID()});
     return copy;
 }

@@ -5,15 +5,15 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/ComponentRequirements.h"
-#include "runtime/scene/ComponentScriptingHooks.h"
+#include "runtime/scene/ComponentScripting.h"
 #include "runtime/scene/DelayedCallManager.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/LifetimeScripting.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/Transform.h"
 
@@ -43,7 +43,7 @@ bool IsScriptBehaviour(const Object& object)
 void DestroyComponentWithChecks(Component& component, bool force)
 {
     int32_t instanceID = component.GetInstanceID();
-    if (IsScriptBehaviour(component) && GetLifetimeScriptingHooks().IsBehaviourDestructionBegun(&component))
+    if (IsScriptBehaviour(component) && GetLifetimeScripting().IsBehaviourDestructionBegun(&component))
     {
         ReportDestroyError(kMultipleDestroyMessage, 0);
         return;
@@ -171,7 +171,7 @@ void MarkHierarchy(GameObject& gameObject, uint32_t& count)
 void CollectForDeletion(DeleteBatch& batch, Object& object)
 {
     if (object.IsPersistent())
-        GetPersistenceHooks().MakeObjectUnpersistent(object.GetInstanceID(), 1);
+        GetObjectPersistence().MakeObjectUnpersistent(object.GetInstanceID(), 1);
     AddToDeleteBatch(batch, &object);
 }
 
@@ -241,7 +241,7 @@ EngineString GetComponentDisplayName(Component& component)
 {
     if (IsScriptBehaviour(component))
     {
-        ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+        IComponentScripting& hooks = GetComponentScripting();
         ScriptingClassPtr scriptClass = hooks.GetBehaviourScriptClass(&component);
         EngineString name(scriptClass != nullptr ? hooks.GetClassName(scriptClass) : "");
         name += " (Script)";
@@ -266,7 +266,7 @@ bool CanRemoveComponent(Component& component, EngineString& error)
         return false;
     }
 
-    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    IComponentScripting& hooks = GetComponentScripting();
     bool script = IsScriptBehaviour(component);
     ScriptingClassPtr scriptClass = script ? hooks.GetBehaviourScriptClass(&component) : nullptr;
     EngineString dependents;

@@ -13,8 +13,8 @@
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/LevelChange.h"
 #include "runtime/scene/RuntimeSceneManager.h"
-#include "runtime/scene/SceneLoadHooks.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/settings/TimeManager.h"
@@ -199,7 +199,7 @@ void LoadSceneOperation::ActivateSingle()
         marked.push_back(instanceID);
     }
 
-    GetSceneLoadHooks().BeforeLevelChange();
+    GetLevelChange().BeforeLevelChange();
     UnloadCurrentScene();
     // What lives across levels by reference (the default sprite material) is
     // looked up again now that the old level's objects are gone.
@@ -211,7 +211,7 @@ void LoadSceneOperation::ActivateSingle()
 
     m_LoadedObjects.RegisterAll();
     SetupLoadedScene();
-    GetSceneLoadHooks().AfterLevelLoad();
+    GetLevelChange().AfterLevelLoad();
 
     if (m_LoadMode != kLoadSceneFirst)
     {

@@ -6,7 +6,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/SpriteRendererHooks.h"
+#include "runtime/scene/SpriteSizes.h"
 #include "runtime/scene/TransferInstantiation.h"
 
 namespace
@@ -114,7 +114,7 @@ void RectTransform::ResetAfterAddComponent()
     if (renderer == nullptr)
         return;
     SpriteSize sprite;
-    if (!GetSpriteRendererHooks().GetSpriteSize(*renderer, sprite))
+    if (!GetSpriteSizes().GetSpriteSize(*renderer, sprite))
     {
         SetSizeDelta(Vector2f(1.0f, 1.0f));
         return;

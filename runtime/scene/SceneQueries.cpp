@@ -163,7 +163,7 @@ EngineString ObjectToString(Object* object)
     EngineString type;
     if (object->GetClassID() == ClassID::kPravikBehaviour)
     {
-        ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+        IComponentScripting& hooks = GetComponentScripting();
         ScriptingClassPtr scriptClass = hooks.GetBehaviourScriptClass(static_cast<Component*>(object));
         if (scriptClass != nullptr)
         {

@@ -4,7 +4,7 @@
 
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
-#include "runtime/scene/ComponentScriptingHooks.h"
+#include "runtime/scene/ComponentScripting.h"
 
 class Object;
 class Component;

@@ -10,7 +10,7 @@
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/LifetimeScripting.h"
 #include "runtime/scene/Transform.h"
 
 namespace
@@ -231,7 +231,7 @@ void UnusedAssetCollector::ProcessEntry(int32_t index)
         if (persistent && behaviour.GetGameObjectPtr() != nullptr)
             MarkInstanceID(behaviour.GetGameObjectPtr()->GetInstanceID());
         if (m_IncludeManagedReferences &&
-            GetLifetimeScriptingHooks().MarkBehaviourManagedReferences(&behaviour, *this))
+            GetLifetimeScripting().MarkBehaviourManagedReferences(&behaviour, *this))
             return;
     }
     else if (Walker walker = GetWalkerTable().walkers[classID])
@@ -261,7 +261,7 @@ void UnusedAssetCollector::MarkObjects()
             MarkRootInstanceID(manager->GetInstanceID());
     m_WorkStack.reserve(m_Entries.size());
 
-    LifetimeScriptingHooks& scripting = GetLifetimeScriptingHooks();
+    ILifetimeScripting& scripting = GetLifetimeScripting();
     bool walkingHeap = m_IncludeManagedReferences && scripting.BeginManagedHeapWalk(*this);
     GlobalCallbacks::Get().unusedAssetMarking.Invoke(*this);
     if (walkingHeap)
@@ -321,7 +321,7 @@ void UnloadUnusedAssetsNow(bool includeManagedReferences)
     dynamic_array<int32_t> unused(kMemGarbageCollector);
     dynamic_array<int32_t> scripts(kMemGarbageCollector);
     collector.CollectUnmarked(unused, scripts);
-    LifetimeScriptingHooks& scripting = GetLifetimeScriptingHooks();
+    ILifetimeScripting& scripting = GetLifetimeScripting();
     for (int32_t instanceID : scripts)
         if (Object* behaviour = FindLiveObjectByInstanceID(instanceID))
             scripting.RunDisableNotifications(static_cast<Component*>(behaviour));

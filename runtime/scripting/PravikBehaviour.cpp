@@ -130,7 +130,7 @@ void PravikBehaviour::ReleaseOnMainThread()
     UnlinkFromLists();
     if (m_AudioFilter != nullptr)
     {
-        GetAudioFilterHooks().ReleaseFilter(m_AudioFilter);
+        GetAudioFilters().ReleaseFilter(m_AudioFilter);
         m_AudioFilter = nullptr;
     }
     ReleaseScriptCache();
@@ -441,17 +441,9 @@ void PravikBehaviour::AddToManager()
         GetRenderObjectBehaviours().push_front(m_RenderObjectNode);
     if (HasMethod(kSlotGUI))
     {
-        if (IIMGUI* module = GetIMGUIModule())
-        {
-            m_GUITargetDisplayMask = module->GetGUITargetDisplayMask(GetScriptClass());
-            module->AddGUIBehaviour(m_GUINode, m_GUITargetDisplayMask);
-        }
-        else
-        {
-            ConsolePrintf(
-                "OnGUI function detected on PravikBehaviour, but not called, because IMGUI module is "
-                "stripped.\n");
-        }
+        IIMGUI& module = GetIMGUIModule();
+        m_GUITargetDisplayMask = module.GetGUITargetDisplayMask(GetScriptClass());
+        module.AddGUIBehaviour(m_GUINode, m_GUITargetDisplayMask);
     }
 
     if (!m_DidAwake)
@@ -477,14 +469,14 @@ void PravikBehaviour::AddToManager()
                          ScriptingMethodHasAttribute(renderImage.method, table.imageEffectTransformsToLDR);
             bool opaque = table.imageEffectOpaque != nullptr &&
                           ScriptingMethodHasAttribute(renderImage.method, table.imageEffectOpaque);
-            GetCameraFilterHooks().AddImageFilter(
+            GetCameraImageFilters().AddImageFilter(
                 *camera, *this,
                 [](Component& behaviour, Object* source, Object* destination)
                 { static_cast<PravikBehaviour&>(behaviour).RenderImageFilter(source, destination); },
                 toLDR, opaque);
         }
     if (m_AudioFilter != nullptr)
-        GetAudioFilterHooks().SetBypass(m_AudioFilter, false);
+        GetAudioFilters().SetBypass(m_AudioFilter, false);
 }
 
 void PravikBehaviour::RemoveFromManager()
@@ -493,7 +485,7 @@ void PravikBehaviour::RemoveFromManager()
     ScriptingObjectPtr instance = GetInstance();
     if (instance != nullptr && HasMethod(kSlotRenderImage))
         if (Component* camera = FindCamera())
-            GetCameraFilterHooks().RemoveImageFilter(*camera, *this);
+            GetCameraImageFilters().RemoveImageFilter(*camera, *this);
     if (IsDormant() || instance == nullptr || !InstanceLives(instance))
         return;
     if (m_DidAwake)
@@ -514,7 +506,7 @@ void PravikBehaviour::RemoveFromManager()
     if (HasMethod(kSlotStartCoroutine) || HasMethod(kSlotMainCoroutine))
         CancelDelayedCalls(GetInstanceID(), &StartCallback, nullptr, nullptr);
     if (m_AudioFilter != nullptr)
-        GetAudioFilterHooks().SetBypass(m_AudioFilter, true);
+        GetAudioFilters().SetBypass(m_AudioFilter, true);
 }
 
 void PravikBehaviour::Deactivate(int mode)
@@ -587,12 +579,10 @@ int PravikBehaviour::DoGUI(void* moduleArguments)
     CallStartIfDue();
     if (!InstanceLives(instance))
         return 0;
-    IIMGUI* module = GetIMGUIModule();
-    if (module == nullptr)
-        return 0;
     if (m_GUIObjectState == nullptr)
         m_GUIObjectState = TavroNew<GUIObjectState>(kMemDynamicArray);
-    return module->RunOnGUI(moduleArguments, *m_GUIObjectState, Method(kSlotGUI), instance, GetInstanceID());
+    return GetIMGUIModule().RunOnGUI(moduleArguments, *m_GUIObjectState, Method(kSlotGUI), instance,
+                                     GetInstanceID());
 }
 
 void PravikBehaviour::CallRenderObject()
@@ -653,14 +643,14 @@ void* PravikBehaviour::GetAudioFilter()
         GameObject* gameObject = GetGameObjectPtr();
         if (gameObject != nullptr && gameObject->IsActive())
         {
-            m_AudioFilter = GetAudioFilterHooks().CreateFilter(*this);
+            m_AudioFilter = GetAudioFilters().CreateFilter(*this);
             // A filter made while the behaviour already runs would otherwise stay
             // bypassed until the behaviour is next enabled.
             if (m_AudioFilter != nullptr && IsAddedToManager())
-                GetAudioFilterHooks().SetBypass(m_AudioFilter, false);
+                GetAudioFilters().SetBypass(m_AudioFilter, false);
         }
     }
-    return m_AudioFilter != nullptr ? GetAudioFilterHooks().GetFilterView(m_AudioFilter) : nullptr;
+    return m_AudioFilter != nullptr ? GetAudioFilters().GetFilterView(m_AudioFilter) : nullptr;
 }
 
 void PravikBehaviour::WillDestroy()

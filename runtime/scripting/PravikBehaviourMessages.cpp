@@ -288,10 +288,10 @@ void PravikBehaviour::HandleMessage(Object* receiver, int messageID, MessageData
             break;
         }
         case MessageIdentifier::kCollisionParameter:
-            invocation.AddObject(GetPhysicsMessageHooks().MakeCollision(data.pointerValue));
+            invocation.AddObject(GetPhysicsMessages().MakeCollision(data.pointerValue));
             break;
         case MessageIdentifier::kCollision2DParameter:
-            invocation.AddObject(GetPhysicsMessageHooks().MakeCollision2D(data.pointerValue));
+            invocation.AddObject(GetPhysicsMessages().MakeCollision2D(data.pointerValue));
             break;
         default:
             invocation.AddObject(ScriptingWrapperForObject(static_cast<Object*>(data.pointerValue)));

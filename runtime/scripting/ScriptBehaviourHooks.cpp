@@ -2,17 +2,19 @@
 
 #include <new>
 
+#include "runtime/foundation/logging/Logging.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {
-IIMGUI* g_IMGUIModule = nullptr;
-CameraFilterHooks g_NullCameraHooks;
-CameraFilterHooks* g_CameraHooks = &g_NullCameraHooks;
-AudioFilterHooks g_NullAudioHooks;
-AudioFilterHooks* g_AudioHooks = &g_NullAudioHooks;
-PhysicsMessageHooks g_NullPhysicsHooks;
-PhysicsMessageHooks* g_PhysicsHooks = &g_NullPhysicsHooks;
+constinit IIMGUI g_NoIMGUIModule;
+constinit IIMGUI* g_IMGUIModule = &g_NoIMGUIModule;
+constinit ICameraImageFilters g_NoCameraImageFilters;
+constinit ICameraImageFilters* g_CameraImageFilters = &g_NoCameraImageFilters;
+constinit IAudioFilters g_NoAudioFilters;
+constinit IAudioFilters* g_AudioFilters = &g_NoAudioFilters;
+constinit IPhysicsMessages g_NoPhysicsMessages;
+constinit IPhysicsMessages* g_PhysicsMessages = &g_NoPhysicsMessages;
 } // namespace
 
 IIMGUI::~IIMGUI() = default;
@@ -22,7 +24,11 @@ int32_t IIMGUI::GetGUITargetDisplayMask(ScriptingClassPtr)
     return 1;
 }
 
-void IIMGUI::AddGUIBehaviour(ListNode<PravikBehaviour>&, int32_t) {}
+void IIMGUI::AddGUIBehaviour(ListNode<PravikBehaviour>&, int32_t)
+{
+    ConsolePrintf("OnGUI function detected on PravikBehaviour, but not called, because IMGUI module is "
+                  "stripped.\n");
+}
 
 int IIMGUI::RunOnGUI(void*, GUIObjectState&, ScriptingMethodHandle, ScriptingObjectPtr, int32_t)
 {
@@ -39,75 +45,75 @@ GUIStyle* IIMGUI::GetNativeStyle(ScriptingObjectPtr style)
     return style != nullptr ? static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(style)) : nullptr;
 }
 
-IIMGUI* GetIMGUIModule()
+IIMGUI& GetIMGUIModule()
 {
-    return g_IMGUIModule;
+    return *g_IMGUIModule;
 }
 
 void SetIMGUIModule(IIMGUI* module)
 {
-    g_IMGUIModule = module;
+    g_IMGUIModule = module != nullptr ? module : &g_NoIMGUIModule;
 }
 
-CameraFilterHooks::~CameraFilterHooks() = default;
-void CameraFilterHooks::AddImageFilter(Component&, PravikBehaviour&, ImageFilterCallback, bool, bool) {}
-void CameraFilterHooks::RemoveImageFilter(Component&, PravikBehaviour&) {}
+ICameraImageFilters::~ICameraImageFilters() = default;
+void ICameraImageFilters::AddImageFilter(Component&, PravikBehaviour&, ImageFilterCallback, bool, bool) {}
+void ICameraImageFilters::RemoveImageFilter(Component&, PravikBehaviour&) {}
 
-CameraFilterHooks& GetCameraFilterHooks()
+ICameraImageFilters& GetCameraImageFilters()
 {
-    return *g_CameraHooks;
+    return *g_CameraImageFilters;
 }
 
-void SetCameraFilterHooks(CameraFilterHooks* hooks)
+void SetCameraImageFilters(ICameraImageFilters* cameraImageFilters)
 {
-    g_CameraHooks = hooks != nullptr ? hooks : &g_NullCameraHooks;
+    g_CameraImageFilters = cameraImageFilters != nullptr ? cameraImageFilters : &g_NoCameraImageFilters;
 }
 
-AudioFilterHooks::~AudioFilterHooks() = default;
+IAudioFilters::~IAudioFilters() = default;
 
-AudioFilterHandle* AudioFilterHooks::CreateFilter(PravikBehaviour&)
-{
-    return nullptr;
-}
-
-void AudioFilterHooks::ReleaseFilter(AudioFilterHandle*) {}
-void AudioFilterHooks::SetBypass(AudioFilterHandle*, bool) {}
-
-void* AudioFilterHooks::GetFilterView(AudioFilterHandle*)
+AudioFilterHandle* IAudioFilters::CreateFilter(PravikBehaviour&)
 {
     return nullptr;
 }
 
-AudioFilterHooks& GetAudioFilterHooks()
-{
-    return *g_AudioHooks;
-}
+void IAudioFilters::ReleaseFilter(AudioFilterHandle*) {}
+void IAudioFilters::SetBypass(AudioFilterHandle*, bool) {}
 
-void SetAudioFilterHooks(AudioFilterHooks* hooks)
-{
-    g_AudioHooks = hooks != nullptr ? hooks : &g_NullAudioHooks;
-}
-
-PhysicsMessageHooks::~PhysicsMessageHooks() = default;
-
-ScriptingObjectPtr PhysicsMessageHooks::MakeCollision(void*)
+void* IAudioFilters::GetFilterView(AudioFilterHandle*)
 {
     return nullptr;
 }
 
-ScriptingObjectPtr PhysicsMessageHooks::MakeCollision2D(void*)
+IAudioFilters& GetAudioFilters()
+{
+    return *g_AudioFilters;
+}
+
+void SetAudioFilters(IAudioFilters* audioFilters)
+{
+    g_AudioFilters = audioFilters != nullptr ? audioFilters : &g_NoAudioFilters;
+}
+
+IPhysicsMessages::~IPhysicsMessages() = default;
+
+ScriptingObjectPtr IPhysicsMessages::MakeCollision(void*)
 {
     return nullptr;
 }
 
-PhysicsMessageHooks& GetPhysicsMessageHooks()
+ScriptingObjectPtr IPhysicsMessages::MakeCollision2D(void*)
 {
-    return *g_PhysicsHooks;
+    return nullptr;
 }
 
-void SetPhysicsMessageHooks(PhysicsMessageHooks* hooks)
+IPhysicsMessages& GetPhysicsMessages()
 {
-    g_PhysicsHooks = hooks != nullptr ? hooks : &g_NullPhysicsHooks;
+    return *g_PhysicsMessages;
+}
+
+void SetPhysicsMessages(IPhysicsMessages* physicsMessages)
+{
+    g_PhysicsMessages = physicsMessages != nullptr ? physicsMessages : &g_NoPhysicsMessages;
 }
 
 List<PravikBehaviour>& GetRenderObjectBehaviours()

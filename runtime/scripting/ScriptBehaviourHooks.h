@@ -38,51 +38,53 @@ public:
     // null style or one without a record.
     virtual GUIStyle* GetNativeStyle(ScriptingObjectPtr style);
 };
-// Null while the GUI module is stripped.
-IIMGUI* GetIMGUIModule();
+// The installed GUI module (the interface's own while the module is
+// stripped: no GUI, and a behaviour with OnGUI is told so once it enables).
+IIMGUI& GetIMGUIModule();
+// Installs the module; null restores the interface's own. The caller keeps ownership.
 void SetIMGUIModule(IIMGUI* module);
 
 // A camera's image filters: OnRenderImage of the behaviours on its game object.
 // The callback is handed back the behaviour it was added with.
 using ImageFilterCallback = void (*)(Component& behaviour, Object* source, Object* destination);
-class CameraFilterHooks
+class ICameraImageFilters
 {
 public:
-    virtual ~CameraFilterHooks();
+    virtual ~ICameraImageFilters();
     virtual void AddImageFilter(Component& camera, PravikBehaviour& behaviour, ImageFilterCallback callback,
                                 bool transformsToLDR, bool opaque);
     virtual void RemoveImageFilter(Component& camera, PravikBehaviour& behaviour);
 };
-CameraFilterHooks& GetCameraFilterHooks();
-// Null restores the null hooks. The caller keeps ownership.
-void SetCameraFilterHooks(CameraFilterHooks* hooks);
+ICameraImageFilters& GetCameraImageFilters();
+// Null restores the interface's own. The caller keeps ownership.
+void SetCameraImageFilters(ICameraImageFilters* cameraImageFilters);
 
 // The audio module's custom filters, one per behaviour with OnAudioFilterRead.
 struct AudioFilterHandle;
-class AudioFilterHooks
+class IAudioFilters
 {
 public:
-    virtual ~AudioFilterHooks();
+    virtual ~IAudioFilters();
     virtual AudioFilterHandle* CreateFilter(PravikBehaviour& behaviour);
     virtual void ReleaseFilter(AudioFilterHandle* filter);
     virtual void SetBypass(AudioFilterHandle* filter, bool bypass);
     // The module's view of the filter.
     virtual void* GetFilterView(AudioFilterHandle* filter);
 };
-AudioFilterHooks& GetAudioFilterHooks();
-void SetAudioFilterHooks(AudioFilterHooks* hooks);
+IAudioFilters& GetAudioFilters();
+void SetAudioFilters(IAudioFilters* audioFilters);
 
 // The managed collision records that the physics modules make for the
 // collision messages (null without a physics module).
-class PhysicsMessageHooks
+class IPhysicsMessages
 {
 public:
-    virtual ~PhysicsMessageHooks();
+    virtual ~IPhysicsMessages();
     virtual ScriptingObjectPtr MakeCollision(void* nativeCollision);
     virtual ScriptingObjectPtr MakeCollision2D(void* nativeCollision);
 };
-PhysicsMessageHooks& GetPhysicsMessageHooks();
-void SetPhysicsMessageHooks(PhysicsMessageHooks* hooks);
+IPhysicsMessages& GetPhysicsMessages();
+void SetPhysicsMessages(IPhysicsMessages* physicsMessages);
 
 // The behaviours the renderer gives an OnRenderObject call, newest first.
 List<PravikBehaviour>& GetRenderObjectBehaviours();

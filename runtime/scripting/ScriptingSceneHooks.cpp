@@ -3,8 +3,8 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/persistence/persistentmanager/LoadedObjectQueue.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
-#include "runtime/scene/ComponentScriptingHooks.h"
-#include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/ComponentScripting.h"
+#include "runtime/scene/LifetimeScripting.h"
 #include "runtime/scene/RectTransform.h"
 #include "runtime/scene/UnusedAssetCollector.h"
 #include "runtime/scripting/Coroutine.h"
@@ -39,7 +39,7 @@ ScriptingObjectPtr CallAttributeHelper(ScriptingMethodHandle method, ScriptingCl
     return invocation.Invoke(&exception);
 }
 
-class BridgeComponentHooks : public ComponentScriptingHooks
+class BridgeComponentHooks : public IComponentScripting
 {
 public:
     Object* FindScriptForClass(ScriptingClassPtr scriptClass) override
@@ -123,7 +123,7 @@ public:
             return -1;
         if (scriptClass == s_LastClass)
             return s_LastClassID;
-        const int32_t classID = ComponentScriptingHooks::EngineClassIDOf(scriptClass);
+        const int32_t classID = IComponentScripting::EngineClassIDOf(scriptClass);
         if (classID >= 0)
         {
             s_LastClass = scriptClass;
@@ -188,7 +188,7 @@ void MarkReportedObjects(PravikObject** objects, int count, void* userData)
 // Destroying and cloning script behaviours, and the managed side of the
 // unused-asset collection: engine objects that only managed fields, statics or
 // running routines refer to are found by the runtime's reachability walk.
-class BridgeLifetimeHooks : public LifetimeScriptingHooks
+class BridgeLifetimeHooks : public ILifetimeScripting
 {
 public:
     bool IsBehaviourDestructionBegun(Component* behaviour) override
@@ -295,8 +295,8 @@ void SendReapplyToManaged(RectTransform& rect)
 
 void InstallScriptingSceneHooks()
 {
-    SetComponentScriptingHooks(&g_ComponentHooks);
-    SetLifetimeScriptingHooks(&g_LifetimeHooks);
+    SetComponentScripting(&g_ComponentHooks);
+    SetLifetimeScripting(&g_LifetimeHooks);
     SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
     SetScriptBehaviourBindFunction(&BindBehaviourToScript);
     SetThreadedReadsDoneFunction(&ResolveDeferredScriptReferences);
@@ -309,6 +309,6 @@ void RemoveScriptingSceneHooks()
     SetThreadedReadsDoneFunction(nullptr);
     SetScriptBehaviourBindFunction(nullptr);
     SetLoadedObjectExecutionOrderFunction(nullptr);
-    SetLifetimeScriptingHooks(nullptr);
-    SetComponentScriptingHooks(nullptr);
+    SetLifetimeScripting(nullptr);
+    SetComponentScripting(nullptr);
 }

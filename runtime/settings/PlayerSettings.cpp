@@ -12,7 +12,7 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/GraphicsModules.h"
 
 // The former field names the tolerant reader maps ("enableHWStatistics" and
 // the rest) are rows of the engine's rename table, registered with it.
@@ -25,7 +25,7 @@ void InitializePlayerSettings()
     ColorSpaceSource source;
     source.playerSettingsLoaded = [] { return GetPlayerSettingsPtr() != nullptr; };
     source.activeColorSpaceSetting = [] { return int(GetPlayerSettingsPtr()->m_ActiveColorSpace); };
-    source.deviceRendersLinear = [] { return GetGraphicsModuleHooks().SupportsLinearColorSpace(); };
+    source.deviceRendersLinear = [] { return GetGraphicsModules().SupportsLinearColorSpace(); };
     SetColorSpaceSource(source);
 }
 
@@ -66,7 +66,7 @@ void PlayerSettings::CheckConsistency()
 void PlayerSettings::OnLoaded(int awakeMode)
 {
     Super::OnLoaded(awakeMode);
-    if ((awakeMode == 1 || awakeMode == 2) && GetGraphicsModuleHooks().GfxDeviceExists())
+    if ((awakeMode == 1 || awakeMode == 2) && GetGraphicsModules().GfxDeviceExists())
         ApplyDefaultCursor();
 }
 
@@ -97,7 +97,7 @@ bool PlayerSettings::GetAutoRotationAllowed(int32_t orientation) const
 
 int32_t PlayerSettings::GetDesiredColorSpace() const
 {
-    return GetGraphicsModuleHooks().SupportsLinearColorSpace() ? m_ActiveColorSpace : 0;
+    return GetGraphicsModules().SupportsLinearColorSpace() ? m_ActiveColorSpace : 0;
 }
 
 PlayerSettings& GetPlayerSettings()

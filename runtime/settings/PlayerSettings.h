@@ -96,7 +96,7 @@ struct PlayerSettingsValues
     bool captureSingleScreen = false;
     // Audio session set-up; the recording choice takes precedence.
     bool overrideIPodMusic = false;
-    bool prepareIOSForRecording = false;
+    bool prepareIosForRecording = false;
     // Enables the hardware statistics report.
     bool submitAnalytics = true;
     bool usePlayerLog = true;
@@ -246,7 +246,7 @@ template <class TransferFunction> void PlayerSettings::Transfer(TransferFunction
     TRANSFER(runInBackground);
     TRANSFER(captureSingleScreen);
     transfer.Transfer(overrideIPodMusic, "Override IPod Music");
-    transfer.Transfer(prepareIOSForRecording, "Prepare IOS For Recording");
+    transfer.Transfer(prepareIosForRecording, "Prepare IOS For Recording");
     TRANSFER(submitAnalytics);
     TRANSFER(usePlayerLog);
     TRANSFER(bakeCollisionMeshes);

@@ -8,8 +8,8 @@
 #include "runtime/persistence/serialize/SwappedReadTransfer.h"
 #include "runtime/persistence/serialize/TolerantReadTransfer.h"
 #include "runtime/persistence/serialize/TypeTreeBuildTransfer.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/GraphicsModules.h"
+#include "runtime/settings/SettingsPlatform.h"
 
 IMPLEMENT_OBJECT_CLASS(QualitySettings, nullptr, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
@@ -155,7 +155,7 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::OnLoaded(int awakeMode)
 {
     Super::OnLoaded(awakeMode);
-    int32_t preferred = GetSettingsPlatformHooks().GetPreferenceInt(kQualityPreferenceKey, m_CurrentQuality);
+    int32_t preferred = GetSettingsPlatform().GetPreferenceInt(kQualityPreferenceKey, m_CurrentQuality);
     m_CurrentQuality = ClampIndex(preferred, m_QualitySettings.size());
     ApplyQualitySettings();
 }
@@ -166,7 +166,7 @@ void QualitySettings::ApplyQualitySettings()
     if (m_QualitySettings.empty())
         return;
     const QualitySetting& level = GetCurrent();
-    GraphicsModuleHooks& modules = GetGraphicsModuleHooks();
+    IGraphicsModules& modules = GetGraphicsModules();
     modules.SetAnisotropicFilteringMode(level.anisotropicTextures);
     modules.SetMasterTextureLimit(level.textureQuality);
     if (modules.LODManagerExists())

@@ -5,7 +5,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
 #include "runtime/settings/PlayerSettings.h"
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/SettingsPlatform.h"
 
 namespace
 {
@@ -186,7 +186,7 @@ void ScreenManager::SetAllowedOrientation(uint32_t bits, bool enabled)
         allowedOrientations |= bits;
     else
         allowedOrientations &= ~bits;
-    GetSettingsPlatformHooks().AttemptRotationToDeviceOrientation();
+    GetSettingsPlatform().AttemptRotationToDeviceOrientation();
 }
 
 void ScreenManager::ReservedOperation33() {}
@@ -202,7 +202,7 @@ Object* ScreenManager::GetLowerResBlitTexture()
 {
     if (Object* kept = FindLiveObjectByInstanceID(lowerResBlitTexture))
         return kept;
-    Object* texture = GetSettingsPlatformHooks().CreateLowerResBlitTexture();
+    Object* texture = GetSettingsPlatform().CreateLowerResBlitTexture();
     if (texture == nullptr)
         return nullptr;
     AllocateAndRegisterInstanceID(texture);
@@ -232,7 +232,7 @@ void CreateScreenManager()
 {
     if (g_ScreenManager != nullptr)
         return;
-    g_ScreenManager = GetSettingsPlatformHooks().CreateScreenManager();
+    g_ScreenManager = GetSettingsPlatform().CreateScreenManager();
     if (g_ScreenManager == nullptr)
         ErrorString("The platform layer has no screen manager to create.");
 }

@@ -69,9 +69,8 @@ void ReturnToPool(RenderTexture* texture)
 
 void ApplyGrabPass(int32_t grabTextureName, PassApplyContext& passContext)
 {
-    const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
-    RenderTextureCameraHooks::CurrentCamera camera;
-    if (hooks.currentCamera == nullptr || !hooks.currentCamera(camera))
+    IRenderTextureCameras::CurrentCamera camera;
+    if (!GetRenderTextureCameras().GetCurrentCamera(camera))
         return;
     int width = 0, height = 0;
     if (RenderTexture* active = RenderTexture::GetActive(0))

@@ -1,7 +1,7 @@
 #include "runtime/shaders/ShadersLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
-#include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureReloads.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ScriptMapper.h"
@@ -12,14 +12,23 @@
 
 namespace
 {
+// Procedural materials hold textures of their own that a texture reload
+// must reach.
+class ProceduralTextures final : public IProceduralTextures
+{
+public:
+    void TexturesReloaded(bool unload, bool reload) override
+    {
+        ProceduralMaterial::ReloadAll(unload, reload);
+    }
+};
+
+ProceduralTextures g_ProceduralTextures;
+
 void InstallShaderHooks()
 {
     InstallShaderAssetBinding();
-    // Procedural materials hold textures of their own that a texture reload
-    // must reach.
-    TextureHooks hooks = GetTextureHooks();
-    hooks.reloadProceduralMaterials = &ProceduralMaterial::ReloadAll;
-    SetTextureHooks(hooks);
+    SetProceduralTextures(&g_ProceduralTextures);
 }
 } // namespace
 

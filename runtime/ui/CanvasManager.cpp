@@ -106,10 +106,6 @@ void CanvasOnHierarchyChanged(Object* receiver, int, MessageData&)
 
 } // namespace
 
-void UpdateCanvasRectTransforms();
-void PlaceCameraCanvases();
-void UpdateCanvases();
-
 namespace
 {
 // The canvases' steps of the frame.
@@ -125,6 +121,16 @@ public:
 };
 
 CanvasFrame g_CanvasFrame;
+
+// What a camera rendering on its own asks of the canvases.
+class CameraCanvases final : public ICameraCanvases
+{
+public:
+    void PlaceCameraCanvases() override { UI::PlaceCameraCanvases(); }
+    void UpdateCanvases() override { UI::UpdateCanvases(); }
+};
+
+CameraCanvases g_CameraCanvases;
 } // namespace
 
 CanvasManager::CanvasManager() : m_Canvases(kMemRenderer) {}
@@ -315,10 +321,7 @@ void CanvasClassInitialize()
     if (g_Manager == nullptr)
         g_Manager = TavroNew<CanvasManager>(kMemRenderer);
     SetCanvasFrame(&g_CanvasFrame);
-    CameraRenderHooks cameraHooks = GetCameraRenderHooks();
-    cameraHooks.placeCameraCanvases = &PlaceCameraCanvases;
-    cameraHooks.updateCanvases = &UpdateCanvases;
-    SetCameraRenderHooks(cameraHooks);
+    SetCameraCanvases(&g_CameraCanvases);
     RegisterCanvasCameraCallback();
     GlobalCallbacks::Get().gfxDeviceEvent.Register(&ReleaseBuffersOnDeviceEvent);
 }
@@ -328,10 +331,7 @@ void CanvasClassCleanup()
     GlobalCallbacks::Get().gfxDeviceEvent.Unregister(&ReleaseBuffersOnDeviceEvent);
     TavroDelete(g_Manager, kMemRenderer);
     g_Manager = nullptr;
-    CameraRenderHooks cameraHooks = GetCameraRenderHooks();
-    cameraHooks.placeCameraCanvases = nullptr;
-    cameraHooks.updateCanvases = nullptr;
-    SetCameraRenderHooks(cameraHooks);
+    SetCameraCanvases(nullptr);
     UnregisterCanvasCameraCallback();
 }
 } // namespace UI

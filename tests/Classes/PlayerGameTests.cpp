@@ -566,7 +566,7 @@ protected:
     }
 };
 
-TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTwo)
+TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainTheNextStartStageTwoAndTheNoticeOpensTheLoadout)
 {
     CommandRun run = Play("victory-map", 3700);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -592,8 +592,17 @@ TEST_F(PlayerPaths, TheMapAfterAVictoryStartsStageOneAgainAndTheNextStartStageTw
     EXPECT_EQ(SavedText(progress, "LastStageKey"), "crypt-2") << progress;
     // The grid's last kind (21), below its scroll window until the swipe,
     // took the second of the two slots.
-    const std::string unlocks = SavedEntry("unlocks");
+    std::string unlocks = SavedEntry("unlocks");
     EXPECT_NE(unlocks.find("\"Loadout\":[8,21]"), std::string::npos) << unlocks;
+
+    // The start after that: stage 1 shows the notice over the view, whose
+    // tap opens the load-out; the second card taken off the bar is saved.
+    run = Play("notice-loadout", 1000);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    EXPECT_EQ(StageStarts(run.output), Names{"crypt-1"});
+    unlocks = SavedEntry("unlocks");
+    EXPECT_NE(unlocks.find("\"Loadout\":[8,24]"), std::string::npos) << unlocks;
 }
 
 TEST_F(PlayerPaths, ADefeatThenRetryStartsTheStageAgain)
@@ -689,6 +698,33 @@ TEST_F(PlayerPaths, ThePauseMenusOptionsChangeASettingThatTheNextStartKeeps)
     ASSERT_EQ(frame.width, 480u) << run.output;
     EXPECT_NE(frame.At(kToggleX, kMusicToggleY), frame.At(kToggleX, kSoundToggleY));
     EXPECT_NE(Preferences().find("options.musicMuted\t1"), std::string::npos) << Preferences();
+}
+
+// The tutorial's skip question's window (320 x 120 around the middle): its
+// own line, and the panel beside it, where the first step's line crosses
+// the window behind it.
+constexpr Box kSkipQuestionLine = {185, 128, 295, 142};
+constexpr Box kSkipPanelSides[] = {{95, 128, 180, 142}, {300, 128, 385, 142}};
+// Points 20 inside the window's left and right edges, above its line.
+const std::pair<uint32_t, uint32_t> kSkipPanelInside[] = {{100, 110}, {380, 110}};
+
+TEST_F(PlayerPaths, TheTutorialsSkipQuestionStandsOverTheStepsText)
+{
+    const std::string question = m_Folder / "question.png";
+    const CommandRun run = Play("skip-question", 620, question);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectClean(run);
+    const Frame frame = Frame::Read(question);
+    ASSERT_EQ(frame.width, 480u) << run.output;
+    EXPECT_GE(
+        frame.Apart(kSkipQuestionLine.x0, kSkipQuestionLine.y0, kSkipQuestionLine.x1, kSkipQuestionLine.y1),
+        kTitleTextPixels);
+    for (const Box& side : kSkipPanelSides)
+        EXPECT_EQ(frame.Apart(side.x0, side.y0, side.x1, side.y1), 0) << side.x0 << "," << side.y0;
+    // Inside its frame the window is the panel's flat fill, its border's
+    // shade not stretched in over it.
+    for (const auto& [x, y] : kSkipPanelInside)
+        EXPECT_EQ(frame.At(x, y), kPanelFill) << x << "," << y;
 }
 
 TEST_F(PlayerPaths, TheBackKeyOnTheMapAsksToQuitTakesItBackClosesTheOptionsAndQuits)

@@ -71,9 +71,7 @@ protected:
         m_PreviousDevice = GetRealGfxDevice();
         SetRealGfxDevice(&device);
         SetCurrentGfxDevice(&device);
-        AsyncUploadHooks hooks;
-        hooks.uploadTexture2D = &RecordUpload;
-        SetAsyncUploadHooks(hooks);
+        SetAsyncUploadTextures(&m_Textures);
         SetAsyncUploadClock([] { return g_Time; });
         g_Uploads.clear();
         g_Time = 0.0;
@@ -93,7 +91,7 @@ protected:
             RunAsyncUploadTimeSlice(1000, 4);
         EXPECT_EQ(GetAsyncResourceUploader().GetStagingCapacity(), 0u);
         SetAsyncUploadClock(nullptr);
-        SetAsyncUploadHooks(AsyncUploadHooks());
+        SetAsyncUploadTextures(nullptr);
         SetRealGfxDevice(m_PreviousDevice);
         SetCurrentGfxDevice(m_PreviousDevice);
         data.reset();
@@ -154,6 +152,16 @@ protected:
 private:
     GfxDevice* m_PreviousDevice = nullptr;
     bool m_OwnsReader = false;
+    struct RecordingTextures : IAsyncUploadTextures
+    {
+        bool UploadTexture2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height,
+                             int mipCount, TextureFormat format, uint32_t flags, int usage,
+                             int colorSpace) override
+        {
+            return RecordUpload(texture, data, size, width, height, mipCount, format, flags, usage,
+                                colorSpace);
+        }
+    } m_Textures;
 };
 } // namespace
 

@@ -4,8 +4,9 @@
 #include <set>
 
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
@@ -22,6 +23,19 @@ GfxDevice* CreateRecordingDevice(GfxDeviceRenderer renderer)
     return TavroNew<RecordingGfxDevice>(kMemGfxDevice, renderer);
 }
 
+// The shell's choice and the back buffer's activations, as a test sets them.
+class TestPlatform : public IGfxDevicePlatform
+{
+public:
+    int SelectedRenderingApi() override { return g_SelectedApi; }
+    int PhysicalMemoryMB() override { return g_PhysicalMemory; }
+};
+class TestResources : public IGfxDeviceTextures
+{
+public:
+    void SetBackBufferActive() override { ++g_BackBufferActivations; }
+};
+
 // Device creation with the shell's choice, the creators and the seams of a test.
 class GfxDeviceCreation : public testing::Test
 {
@@ -33,11 +47,8 @@ protected:
         g_BackBufferActivations = 0;
         g_BeforeCreation = 0;
         g_CreatedFor = kGfxRendererNull;
-        GfxDeviceHooks hooks;
-        hooks.selectedRenderingApi = [] { return g_SelectedApi; };
-        hooks.physicalMemoryMB = [] { return g_PhysicalMemory; };
-        hooks.setBackBufferActive = [] { ++g_BackBufferActivations; };
-        SetGfxDeviceHooks(hooks);
+        SetGfxDevicePlatform(&m_Platform);
+        SetGfxDeviceTextures(&m_Resources);
         for (GfxDeviceRenderer type :
              {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
             RegisterGfxDeviceCreator(type, &CreateRecordingDevice);
@@ -49,13 +60,16 @@ protected:
         for (GfxDeviceRenderer type :
              {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
             UnregisterGfxDeviceCreator(type);
-        SetGfxDeviceHooks(GfxDeviceHooks());
+        SetGfxDevicePlatform(nullptr);
+        SetGfxDeviceTextures(nullptr);
         GfxDevice* device = CurrentGfxDevice();
         ResetGfxDeviceSetup();
         TavroDelete(device, kMemGfxDevice);
     }
     static void CountBeforeCreation() { ++g_BeforeCreation; }
     ScopedGraphicsCaps m_Caps;
+    TestPlatform m_Platform;
+    TestResources m_Resources;
 };
 } // namespace
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/gfxdevice/GfxFrameSequence.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
@@ -35,6 +35,13 @@ GfxFrameSteps MakeSteps(FrameWorld& world)
     return steps;
 }
 
+// The back buffer made active, as a world event.
+class NotingResources : public IGfxDeviceTextures
+{
+public:
+    void SetBackBufferActive() override { g_World->events.push_back("backbuffer"); }
+};
+
 // The device's calls that make up the frame, with the world's events folded in
 // where the back buffer is made active.
 class GfxFrameSequenceTest : public testing::Test
@@ -45,13 +52,11 @@ protected:
         AdvanceDynamicVBOFrame(); // chunk ids from 0
         m_World.device = &m_Device;
         g_World = &m_World;
-        GfxDeviceHooks hooks;
-        hooks.setBackBufferActive = [] { g_World->events.push_back("backbuffer"); };
-        SetGfxDeviceHooks(hooks);
+        SetGfxDeviceTextures(&m_Resources);
     }
     void TearDown() override
     {
-        SetGfxDeviceHooks(GfxDeviceHooks());
+        SetGfxDeviceTextures(nullptr);
         g_World = nullptr;
     }
 
@@ -71,6 +76,7 @@ protected:
     }
 
     RecordingGfxDevice m_Device;
+    NotingResources m_Resources;
     FrameWorld m_World;
 };
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "runtime/gi/IEnlighten.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
-#include "runtime/graphics/renderers/RendererLightingHooks.h"
+#include "runtime/graphics/renderers/RendererLighting.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
 
@@ -33,20 +33,19 @@ public:
 
 TEST(RealtimeGIHooks, AnimatedEmissionReachesTheRegisteredManagerAndWithoutOneIsNotTaken)
 {
-    const RendererLightingHooks& hooks = GetRendererLightingHooks();
-    ASSERT_NE(hooks.setRendererEmission, nullptr) << "installed by the lighting library's start-up";
+    IRendererLighting& lighting = GetRendererLighting();
     GameObject* object = CreateGameObject("lit", "Transform", "MeshRenderer", nullptr);
     Renderer& renderer = *object->QueryComponent<MeshRenderer>();
 
     IEnlighten* previous = GetEnlightenRuntimeManager();
     SetEnlightenRuntimeManager(nullptr);
-    EXPECT_FALSE(hooks.setRendererEmission(renderer, ColorRGBAf(1, 0.5f, 0.25f, 1)));
+    EXPECT_FALSE(lighting.SetRendererEmission(renderer, ColorRGBAf(1, 0.5f, 0.25f, 1)));
 
     RecordingManager manager;
     SetEnlightenRuntimeManager(&manager);
-    EXPECT_TRUE(hooks.setRendererEmission(renderer, ColorRGBAf(1, 0.5f, 0.25f, 1)));
+    EXPECT_TRUE(lighting.SetRendererEmission(renderer, ColorRGBAf(1, 0.5f, 0.25f, 1)));
     manager.answer = false;
-    EXPECT_FALSE(hooks.setRendererEmission(renderer, ColorRGBAf(0, 0, 0, 1))) << "the manager's answer";
+    EXPECT_FALSE(lighting.SetRendererEmission(renderer, ColorRGBAf(0, 0, 0, 1))) << "the manager's answer";
     ASSERT_EQ(manager.renderers.size(), 2u);
     EXPECT_EQ(manager.renderers[0], &renderer);
     EXPECT_EQ(manager.colours, (std::vector<float>{1, 0.5f, 0.25f, 1, 0, 0, 0, 1}));

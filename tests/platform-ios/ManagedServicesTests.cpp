@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "managed/engine/platform/IOSAdvertising.h"
-#include "managed/engine/platform/IOSNotifications.h"
+#include "managed/engine/platform/IosAdvertising.h"
+#include "managed/engine/platform/IosNotifications.h"
 #include "managed/engine/rendering/Display.h"
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/Notifications.h"

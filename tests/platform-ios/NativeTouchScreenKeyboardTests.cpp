@@ -7,7 +7,7 @@
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/player/SceneUnload.h"
-#include "runtime/scene/SceneLoadHooks.h"
+#include "runtime/scene/LevelChange.h"
 
 // The engine's keyboard object over a recording shell keyboard.
 namespace
@@ -131,7 +131,7 @@ TEST_F(NativeKeyboardTest, ASingleSceneLoadClosesTheKeyboard)
 {
     RegisterPlayerPlatform();
     InstallPlayerSceneLoadHooks();
-    GetSceneLoadHooks().BeforeLevelChange();
+    GetLevelChange().BeforeLevelChange();
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"hide"}));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform-ios/PlatformInputDelivery.h"
+#include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitGameController.h"
 #include "platform/uikit/UIKitKeyboard.h"
@@ -13,15 +14,21 @@ namespace
 {
 UIKitView* g_GameView = nullptr;
 
+// The shell's game view.
+class GameViewShell final : public ITavroShell
+{
+public:
+    UIKitView* GetGameView() override { return g_GameView; }
+};
+
 class DeliveryTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         g_GameView = &gameView;
-        TouchInputShellHooks hooks;
-        hooks.gameView = [] { return g_GameView; };
-        SetTouchInputShellHooks(hooks);
+        m_SavedShell = &TavroGetShell();
+        TavroSetShell(&m_Shell);
     }
     void TearDown() override
     {
@@ -29,7 +36,7 @@ protected:
         UIKitTouchSource::Main().Reset();
         UIKitKeyboardReset();
         UIKitResetGameControllers();
-        SetTouchInputShellHooks(TouchInputShellHooks());
+        TavroSetShell(m_SavedShell);
         g_GameView = nullptr;
     }
 
@@ -44,6 +51,8 @@ protected:
 
     UIKitView gameView{UIKitRect{0, 0, 320, 480}};
     PlatformInputDelivery delivery;
+    GameViewShell m_Shell;
+    ITavroShell* m_SavedShell = nullptr;
 };
 
 class Responder : public UIKitTouchResponder

@@ -7,7 +7,7 @@
 #include "platform-ios/ScreenManagerIPhone.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UserDefaults.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/settings/QualitySettings.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -106,8 +106,8 @@ TEST_F(PlayerPrefsTest, ThePlayerReadsTheQualityPreferenceFromTheStore)
 {
     RegisterPlayerPlatform();
     const char* key = QualitySettings::kQualityPreferenceKey;
-    EXPECT_EQ(GetPlayerPlatformHooks().GetPreferenceInt(key, 4), 4);
+    EXPECT_EQ(GetPlayerPlatform().GetPreferenceInt(key, 4), 4);
     PlayerPrefs::SetInt(key, 1);
-    EXPECT_EQ(GetPlayerPlatformHooks().GetPreferenceInt(key, 4), 1);
-    SetPlayerPlatformHooks(nullptr);
+    EXPECT_EQ(GetPlayerPlatform().GetPreferenceInt(key, 4), 1);
+    SetPlayerPlatform(nullptr);
 }

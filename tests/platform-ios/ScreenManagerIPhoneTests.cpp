@@ -9,7 +9,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/graphics/camera/Camera.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
@@ -64,7 +64,7 @@ protected:
     void TearDown() override
     {
         ReleaseScreenManager();
-        SetPlayerPlatformHooks(nullptr);
+        SetPlayerPlatform(nullptr);
         SetManagerPtrInTable(kManagerPlayerSettings, nullptr);
     }
     ScreenManager& Screen() { return *GetScreenManager(); }

@@ -11,7 +11,7 @@
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/LocalFileSystemHooks.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -32,7 +32,7 @@ protected:
     {
         SetLocalFileSystemHooks(LocalFileSystemHooks{});
         UIKitSetReportCallback(nullptr);
-        SetPlayerPlatformHooks(nullptr);
+        SetPlayerPlatform(nullptr);
         DestroyFileSystem();
         CreateFileSystem();
     }

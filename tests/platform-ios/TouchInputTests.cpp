@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitTouch.h"
@@ -14,7 +15,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/player/GUIEventManager.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/settings/InputManager.h"
 #include "tests/support/ReportCapture.h"
 
@@ -24,6 +25,14 @@ namespace
 {
 UIKitView* g_GameView = nullptr;
 int g_ControllerPolls = 0;
+
+// The shell's game view and controller poll.
+class TouchShell final : public ITavroShell
+{
+public:
+    UIKitView* GetGameView() override { return g_GameView; }
+    void UpdateGameControllers() override { ++g_ControllerPolls; }
+};
 
 // Hands the system's touch events to the engine as the game view does.
 class EngineResponder : public UIKitTouchResponder
@@ -53,10 +62,8 @@ protected:
         SetManagerPtrInTable(kManagerInputManager, m_InputManager);
         g_GameView = &m_GameView;
         g_ControllerPolls = 0;
-        TouchInputShellHooks hooks;
-        hooks.gameView = [] { return g_GameView; };
-        hooks.updateGameControllers = [] { ++g_ControllerPolls; };
-        SetTouchInputShellHooks(hooks);
+        m_SavedShell = &TavroGetShell();
+        TavroSetShell(&m_Shell);
         UIKitTouchSource::Main().SetResponder(&m_Responder);
         InitTouchInput();
         // The emulated mouse remembers its buttons across starts: a frame
@@ -71,12 +78,12 @@ protected:
         UIKitTouchSource::Main().SetResponder(nullptr);
         ShutdownTouchInput();
         TavroUnregisterOverlayView(&m_Overlay);
-        SetTouchInputShellHooks(TouchInputShellHooks());
+        TavroSetShell(m_SavedShell);
         GetGUIEventManager().ClearEvents();
         SetManagerPtrInTable(kManagerInputManager, nullptr);
         DeleteObjectLocked(m_InputManager);
         ReleaseScreenManager();
-        SetPlayerPlatformHooks(nullptr);
+        SetPlayerPlatform(nullptr);
     }
 
     bool Send(int64_t id, UIKitTouchPhase phase, double x, double y, UIKitView* view = nullptr)
@@ -110,6 +117,8 @@ protected:
     UIKitView m_GameView{UIKitRect{0, 0, 320, 480}};
     UIKitView m_Overlay{UIKitRect{20, 40, 100, 100}};
     EngineResponder m_Responder;
+    TouchShell m_Shell;
+    ITavroShell* m_SavedShell = nullptr;
     double m_Time = 100.0;
 };
 } // namespace

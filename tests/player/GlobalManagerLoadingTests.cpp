@@ -8,7 +8,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/NamedObject.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/persistence/TextAsset.h"
 #include "runtime/persistence/persistentmanager/GlobalManagerLoading.h"
@@ -35,18 +35,18 @@ namespace GlobalManagerLoadingTests
 namespace
 {
 // While it lives, an instance ID written as file * 10000 + path stores {file, path}.
-class FixtureReferences : public PersistenceHooks
+class FixtureReferences : public IObjectPersistence
 {
 public:
-    FixtureReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~FixtureReferences() override { SetPersistenceHooks(m_Previous); }
+    FixtureReferences() : m_Previous(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~FixtureReferences() override { SetObjectPersistence(m_Previous); }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
         return FileAndPathID{instanceID / 10000, instanceID % 10000};
     }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
 };
 
 template <class T> void AddObject(SerializedFileWriter& writer, int64_t localIdentifier)

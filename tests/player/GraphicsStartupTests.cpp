@@ -16,7 +16,7 @@
 #include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/player/BuiltinResourceManager.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
@@ -34,7 +34,7 @@
 // (absent here, so start-up stops there).
 namespace
 {
-class StatisticsHooks : public PlayerPlatformHooks
+class StatisticsHooks : public IPlayerPlatform
 {
 public:
     void StartHardwareStatistics() override { ++started; }
@@ -49,11 +49,11 @@ protected:
         m_Caps->gles.glesLevel = 2;
         m_Caps->rendererString = "Tester";
         CreatePathNamePersistentManager();
-        SetPlayerPlatformHooks(&m_Hooks);
+        SetPlayerPlatform(&m_Hooks);
     }
     void TearDown() override
     {
-        SetPlayerPlatformHooks(nullptr);
+        SetPlayerPlatform(nullptr);
         EXPECT_TRUE(CleanupEngineGraphics());
         EXPECT_FALSE(IsEngineGraphicsInitialized());
         ResetBuiltinTexturesForTests();

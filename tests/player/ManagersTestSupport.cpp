@@ -6,14 +6,14 @@
 #include "runtime/scripting/RuntimeInitializeOnLoadManager.h"
 #include "runtime/settings/InputManager.h"
 
-RecordingPlatform::RecordingPlatform() : m_Previous(&GetPlayerPlatformHooks())
+RecordingPlatform::RecordingPlatform() : m_Previous(&GetPlayerPlatform())
 {
-    SetPlayerPlatformHooks(this);
+    SetPlayerPlatform(this);
 }
 
 RecordingPlatform::~RecordingPlatform()
 {
-    SetPlayerPlatformHooks(m_Previous);
+    SetPlayerPlatform(m_Previous);
 }
 
 int32_t RecordingPlatform::GetPreferenceInt(const char* key, int32_t defaultValue)

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/ResourceManager.h"
 #include "tests/settings/support/SettingsTestSupport.h"
 
 // Preferences from a table, rotation requests counted, and a screen manager
 // factory of the test's choice. Installed while it lives.
-class RecordingPlatform : public PlayerPlatformHooks
+class RecordingPlatform : public IPlayerPlatform
 {
 public:
     RecordingPlatform();
@@ -26,7 +26,7 @@ public:
     ScreenManager* (*factory)() = nullptr;
 
 private:
-    PlayerPlatformHooks* m_Previous;
+    IPlayerPlatform* m_Previous;
 };
 
 void FillSampleResourceManager(ResourceManager& manager);

@@ -111,11 +111,11 @@ TEST(ResourceManager, ReadingSortsTheDependencyRecordsAndWritingDoesNot)
 }
 
 // Notes, in order, every object the main thread's loads produced.
-class LoadOrder : public PersistenceHooks
+class LoadOrder : public IObjectPersistence
 {
 public:
-    LoadOrder() : m_Installed(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LoadOrder() override { SetPersistenceHooks(m_Installed); }
+    LoadOrder() : m_Installed(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~LoadOrder() override { SetObjectPersistence(m_Installed); }
 
     void MakeObjectUnpersistent(int32_t instanceID, int mode) override
     {
@@ -149,7 +149,7 @@ public:
     std::vector<int32_t> loaded;
 
 private:
-    PersistenceHooks* m_Installed;
+    IObjectPersistence* m_Installed;
 };
 
 // A depends on B and a script; B depends back on A, on C and on another

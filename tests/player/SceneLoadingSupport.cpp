@@ -4,7 +4,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
@@ -41,18 +41,18 @@ void LevelProbeInitialize()
 }
 
 // While it lives, an instance ID written as Ref(file, local) stores {file, local}.
-class BuilderReferences : public PersistenceHooks
+class BuilderReferences : public IObjectPersistence
 {
 public:
-    BuilderReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~BuilderReferences() override { SetPersistenceHooks(m_Previous); }
+    BuilderReferences() : m_Previous(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~BuilderReferences() override { SetObjectPersistence(m_Previous); }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
         return FileAndPathID{instanceID / 100000, instanceID % 100000};
     }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
 };
 
 } // namespace
@@ -274,7 +274,7 @@ TestPlayerHooks* g_TestHooks = nullptr;
 
 TestPlayerHooks::TestPlayerHooks()
 {
-    SetSceneLoadHooks(this);
+    SetLevelChange(this);
     g_TestHooks = this;
     GlobalCallbacks::Get().levelUnloaded.Register(&LevelUnloaded);
     GlobalCallbacks::Get().levelLoaded.Register(&LevelLoaded);
@@ -291,8 +291,8 @@ TestPlayerHooks::~TestPlayerHooks()
     GlobalCallbacks::Get().levelLoaded.Unregister(&LevelLoaded);
     GlobalCallbacks::Get().levelUnloaded.Unregister(&LevelUnloaded);
     g_TestHooks = nullptr;
-    if (&GetSceneLoadHooks() == this)
-        SetSceneLoadHooks(nullptr);
+    if (&GetLevelChange() == this)
+        SetLevelChange(nullptr);
 }
 
 void TestPlayerHooks::BeforeLevelChange()

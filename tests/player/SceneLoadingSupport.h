@@ -11,7 +11,7 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/scene/Component.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/SceneLoadHooks.h"
+#include "runtime/scene/LevelChange.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/settings/BuildSettings.h"
 #include "tests/support/ReportCapture.h"
@@ -113,7 +113,7 @@ struct SampleLevels
 // and run the player's own after-load work, and a build of the two sample
 // levels is in the build settings' slot. The calls also note what the load
 // does itself: the previous level's teardown and the level-loaded step.
-class TestPlayerHooks : public SceneLoadHooks
+class TestPlayerHooks : public ILevelChange
 {
 public:
     TestPlayerHooks();

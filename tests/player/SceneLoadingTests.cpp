@@ -11,7 +11,7 @@
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
-#include "runtime/player/PlayerPlatformHooks.h"
+#include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/scene/BatchDelete.h"
 #include "runtime/scene/LoadSceneOperation.h"
@@ -301,7 +301,7 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
     // its objects.
     static std::vector<std::string> steps;
     steps.clear();
-    struct Platform : PlayerPlatformHooks
+    struct Platform : IPlayerPlatform
     {
         void HideKeyboard() override { steps.push_back("hide keyboard"); }
     } platform;
@@ -314,9 +314,9 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
         void BeforeRender() override {}
         void OnSceneLoad() override { steps.push_back("audio"); }
     } audio;
-    PlayerPlatformHooks& savedPlatform = GetPlayerPlatformHooks();
+    IPlayerPlatform& savedPlatform = GetPlayerPlatform();
     IAudioModule* savedAudio = GetAudioModule();
-    SetPlayerPlatformHooks(&platform);
+    SetPlayerPlatform(&platform);
     SetAudioModule(&audio);
     InstallPlayerSceneLoadHooks();
     for (int frame = 0; frame < 3; ++frame)
@@ -324,7 +324,7 @@ TEST_F(SceneLoadingTest, ThePlayersOwnHooksTearDownAndTellGameTime)
     SceneRecord* scene = LoadFirstLevel();
     UninstallPlayerSceneLoadHooks();
     SetAudioModule(savedAudio);
-    SetPlayerPlatformHooks(&savedPlatform);
+    SetPlayerPlatform(&savedPlatform);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(steps, (std::vector<std::string>{"hide keyboard", "audio"}));
     EXPECT_EQ(m_Hooks.asked, 0); // the test's hooks were not asked

@@ -58,14 +58,14 @@ ScriptingClassPtr AsScriptClass(FakeScriptClass& scriptClass)
 
 FakeLifetimeScripting::FakeLifetimeScripting()
 {
-    SetComponentScriptingHooks(this);
-    SetLifetimeScriptingHooks(this);
+    SetComponentScripting(this);
+    SetLifetimeScripting(this);
 }
 
 FakeLifetimeScripting::~FakeLifetimeScripting()
 {
-    SetComponentScriptingHooks(nullptr);
-    SetLifetimeScriptingHooks(nullptr);
+    SetComponentScripting(nullptr);
+    SetLifetimeScripting(nullptr);
 }
 
 ScriptingClassPtr FakeLifetimeScripting::GetBehaviourScriptClass(Component* behaviour)

@@ -8,8 +8,8 @@
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/NamedObject.h"
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/scene/ComponentScriptingHooks.h"
-#include "runtime/scene/LifetimeScriptingHooks.h"
+#include "runtime/scene/ComponentScripting.h"
+#include "runtime/scene/LifetimeScripting.h"
 
 // Stand-ins for the classes the destroy rules, cloning and the unused-asset
 // collection meet, taking the class table's IDs.
@@ -88,7 +88,7 @@ struct FakeScriptClass
     const char* ns;
     const char* name;
 };
-class FakeLifetimeScripting : public ComponentScriptingHooks, public LifetimeScriptingHooks
+class FakeLifetimeScripting : public IComponentScripting, public ILifetimeScripting
 {
 public:
     FakeLifetimeScripting();

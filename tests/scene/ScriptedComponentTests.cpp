@@ -23,7 +23,7 @@ ScriptingClassPtr AsClass(FakeClass& c)
     return reinterpret_cast<ScriptingClassPtr>(&c);
 }
 
-class FakeScripting : public ComponentScriptingHooks
+class FakeScripting : public IComponentScripting
 {
 public:
     Object* FindScriptForClass(ScriptingClassPtr scriptClass) override
@@ -62,7 +62,7 @@ using ScriptedComponentTest = SceneTest;
 TEST_F(ScriptedComponentTest, RequiredTypesOfAScriptAreCheckedAndInvalidScriptsRefused)
 {
     FakeScripting fake;
-    SetComponentScriptingHooks(&fake);
+    SetComponentScripting(&fake);
     GameObject& go = MakeObject("Turret");
     fake.script = &go; // any live object stands for the script object
 
@@ -100,7 +100,7 @@ TEST_F(ScriptedComponentTest, RequiredTypesOfAScriptAreCheckedAndInvalidScriptsR
         EXPECT_EQ(AddComponentByName(go, "Tower", refusal), nullptr);
         EXPECT_EQ(refusal, c.message);
     }
-    SetComponentScriptingHooks(nullptr);
+    SetComponentScripting(nullptr);
 }
 
 TEST_F(ScriptedComponentTest, AnAbstractRequiredEngineClassNamesTheClassesThatWouldDo)
@@ -116,7 +116,7 @@ TEST_F(ScriptedComponentTest, AnAbstractRequiredEngineClassNamesTheClassesThatWo
                 out.push_back(AsClass(g_Collider2D));
         }
     } fake;
-    SetComponentScriptingHooks(&fake);
+    SetComponentScripting(&fake);
     GameObject& go = MakeObject("Turret");
     fake.script = &go;
     int before = go.GetComponentCount();
@@ -126,5 +126,5 @@ TEST_F(ScriptedComponentTest, AnAbstractRequiredEngineClassNamesTheClassesThatWo
                      "'PolygonCollider2D' or 'BoxCollider2D' or 'EdgeCollider2D' to the game object 'Turret' "
                      "first.");
     EXPECT_EQ(go.GetComponentCount(), before);
-    SetComponentScriptingHooks(nullptr);
+    SetComponentScripting(nullptr);
 }

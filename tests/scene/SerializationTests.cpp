@@ -3,8 +3,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/serializedfile/SerializedObjectTarget.h"
@@ -50,7 +51,7 @@ private:
 std::map<int32_t, int64_t> g_ToLocal;
 std::map<int64_t, int32_t> g_ToInstance;
 
-class FileReferences : public PersistenceHooks
+class FileReferences : public IObjectPersistence
 {
 public:
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
@@ -91,6 +92,44 @@ struct FileCloser
     }
 };
 
+// The written bytes opened as a file, as the player opens a downloaded one;
+// null, and a failure, when they do not open.
+std::unique_ptr<SerializedFile, FileCloser> OpenWritten(const dynamic_array<uint8_t>& bytes)
+{
+    int32_t result = -5;
+    std::unique_ptr<SerializedFile, FileCloser> file(
+        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
+    EXPECT_EQ(result, 0);
+    if (result != 0)
+        file.reset();
+    return file;
+}
+
+// Fresh objects of the originals' classes, each known by the local identifier
+// its original was written under (its place, from 1).
+void MakeCopies(Object* const* originals, Object** copies, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        copies[i] = CreateObjectOfClass(originals[i]->GetClassID());
+        g_ToInstance[i + 1] = copies[i]->GetInstanceID();
+    }
+}
+
+// Each copy read from its entry; whether each read was tolerant.
+std::vector<bool> ReadCopies(SerializedFile& file, Object* const* copies, int count)
+{
+    std::vector<bool> tolerant;
+    for (int i = 0; i < count; ++i)
+    {
+        ObjectTarget target(*copies[i]);
+        bool entryTolerant = true;
+        EXPECT_TRUE(file.ReadObject(i + 1, false, 0, nullptr, &entryTolerant, target)) << i;
+        tolerant.push_back(entryTolerant);
+    }
+    return tolerant;
+}
+
 class SerializationTest : public SceneTest
 {
 protected:
@@ -98,11 +137,11 @@ protected:
     {
         SceneTest::SetUp();
         RegisterAllowedTypeConversions();
-        SetPersistenceHooks(&g_FileReferences);
+        SetObjectPersistence(&g_FileReferences);
     }
     void TearDown() override
     {
-        SetPersistenceHooks(nullptr);
+        SetObjectPersistence(nullptr);
         ClearConverters();
         g_ToLocal.clear();
         g_ToInstance.clear();
@@ -152,23 +191,11 @@ TEST_F(SerializationTest, SceneObjectsRoundTripThroughAFile)
 
         // Fresh objects of the same classes read the file.
         Object* copies[6];
-        for (int i = 0; i < 6; ++i)
-        {
-            copies[i] = CreateObjectOfClass(originals[i]->GetClassID());
-            g_ToInstance[i + 1] = copies[i]->GetInstanceID();
-        }
-        int32_t result = -5;
-        std::unique_ptr<SerializedFile, FileCloser> file(
-            OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
-        ASSERT_EQ(result, 0);
+        MakeCopies(originals, copies, 6);
+        std::unique_ptr<SerializedFile, FileCloser> file = OpenWritten(bytes);
+        ASSERT_NE(file, nullptr);
         ReportCapture log;
-        for (int i = 0; i < 6; ++i)
-        {
-            ObjectTarget target(*copies[i]);
-            bool tolerant = true;
-            EXPECT_TRUE(file->ReadObject(i + 1, false, 0, nullptr, &tolerant, target)) << i;
-            EXPECT_FALSE(tolerant) << i;
-        }
+        EXPECT_EQ(ReadCopies(*file, copies, 6), std::vector<bool>(6, false)) << "no entry read tolerantly";
         EXPECT_EQ(log.Reports().size(), 0u) << log.Reports()[0].message;
 
         GameObject& rootCopy = *static_cast<GameObject*>(copies[0]);
@@ -248,21 +275,10 @@ TEST_F(SerializationTest, AComponentEntryReadTakesTheClassOfItsComponentWhatever
     ASSERT_TRUE(writer.Write(bytes));
 
     Object* copies[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        copies[i] = CreateObjectOfClass(originals[i]->GetClassID());
-        g_ToInstance[i + 1] = copies[i]->GetInstanceID();
-    }
-    int32_t result = -5;
-    std::unique_ptr<SerializedFile, FileCloser> file(
-        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
-    ASSERT_EQ(result, 0);
-    for (int i = 0; i < 3; ++i)
-    {
-        ObjectTarget target(*copies[i]);
-        bool tolerant = true;
-        EXPECT_TRUE(file->ReadObject(i + 1, false, 0, nullptr, &tolerant, target)) << i;
-    }
+    MakeCopies(originals, copies, 3);
+    std::unique_ptr<SerializedFile, FileCloser> file = OpenWritten(bytes);
+    ASSERT_NE(file, nullptr);
+    ReadCopies(*file, copies, 3);
     GameObject& copy = *static_cast<GameObject*>(copies[0]);
     ASSERT_EQ(copy.GetComponentCount(), 2);
     for (int i = 0; i < 2; ++i)
@@ -326,10 +342,8 @@ TEST_F(SerializationTest, TagManagerReadsItsFirstStoredForm)
     writer.AddValue(2, TagManager::kClassID, "TagManager", old);
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(writer.Write(bytes));
-    int32_t result = -5;
-    std::unique_ptr<SerializedFile, FileCloser> file(
-        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
-    ASSERT_EQ(result, 0);
+    std::unique_ptr<SerializedFile, FileCloser> file = OpenWritten(bytes);
+    ASSERT_NE(file, nullptr);
 
     TagManager* tags = dynamic_object_cast<TagManager>(CreateObjectOfClass(TagManager::kClassID));
     ObjectTarget target(*tags);
@@ -393,10 +407,8 @@ TEST_F(SerializationTest, OldAnchoredPositionNameIsRead)
     writer.AddValue(1, RectTransform::kClassID, "RectTransform", old);
     dynamic_array<uint8_t> bytes(kMemSerialization);
     ASSERT_TRUE(writer.Write(bytes));
-    int32_t result = -5;
-    std::unique_ptr<SerializedFile, FileCloser> file(
-        OpenSerializedFileFromMemory(bytes.data(), bytes.size(), 0, result));
-    ASSERT_EQ(result, 0);
+    std::unique_ptr<SerializedFile, FileCloser> file = OpenWritten(bytes);
+    ASSERT_NE(file, nullptr);
     RectTransform* rect = dynamic_object_cast<RectTransform>(CreateObjectOfClass(RectTransform::kClassID));
     ObjectTarget target(*rect);
     bool tolerant = false;

@@ -7,7 +7,7 @@
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/String.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/scene/ComponentScriptingHooks.h"
+#include "runtime/scene/ComponentScripting.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/scripting/ComponentSearch.h"
@@ -129,7 +129,7 @@ TEST_F(ScriptWrappers, EngineClassIDsOfManagedClassesAskedByTurns)
         {"null", nullptr, -1},
         {"the managed GameObject after null", Class<TavroEngine::GameObject>(), GameObject::kClassID},
     };
-    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    IComponentScripting& hooks = GetComponentScripting();
     for (int pass = 0; pass < 2; ++pass)
         for (const Row& row : rows)
             EXPECT_EQ(hooks.EngineClassIDOf(row.klass), row.classID) << row.what << ", pass " << pass;

@@ -17,7 +17,8 @@ namespace
 // folder of mid's own and links mid; "top" links mid; the managed library links
 // top; "tool" is a program built from a folder of top's. The game's image
 // stands on the managed library: its plug-ins, the game proper over them, and
-// a toolkit that links the game proper by mistake.
+// a toolkit that links the game proper by mistake. The game proper's texts
+// (game/text) stand below its other folders inside its one library.
 const char* const kMap = "library low STATIC_LIBRARY runtime/low\n"
                          "links low Threads::Threads\n"
                          "passes low Threads::Threads\n"
@@ -64,7 +65,9 @@ const char* const kCleanFiles[][2] = {
     {"managed/engine/Wrapper.cpp", "#include \"managed/engine/Wrapper.h\"\n"},
     {"managed/engine/Wrapper.h", "#pragma once\n"},
     {"game/plugins/Pool.h", "#pragma once\n#include \"managed/engine/Wrapper.h\"\n"},
-    {"game/data/Board.h", "#pragma once\n#include \"game/plugins/Pool.h\"\n"},
+    {"game/data/Board.h", "#pragma once\n#include \"game/plugins/Pool.h\"\n#include \"game/text/Words.h\"\n"},
+    {"game/text/Words.h", "#pragma once\n#include \"game/plugins/Pool.h\"\n"},
+    {"game/text/Words.cpp", "#include \"game/text/Words.h\"\n"},
     {"game/toolkit2d/core/Queue.h", "#pragma once\n#include \"game/plugins/Pool.h\"\n"},
     // In no library; harmless while nothing includes it and it includes nothing.
     {"runtime/loose/Loose.h", "#pragma once\n"},
@@ -119,6 +122,9 @@ const IncludeCase kIncludeCases[] = {
      "the game proper"},
     {"PlugInIncludesTheGameProper", "game/plugins/Up.cpp", "#include \"game/data/Board.h\"\n",
      "the plug-ins and the toolkit never see the game proper"},
+    {"LowestGameFolderIncludesTheRest", "game/text/Up.cpp", "#include \"game/data/Board.h\"\n",
+     "game/text/Up.cpp:1: includes \"game/data/Board.h\": game/text stands below the rest of the game "
+     "proper"},
     {"GameIncludesTheEngine", "game/data/Native.cpp", "#include \"runtime/low/Low.h\"\n",
      "managed code reaches the engine by binding name only"},
     {"HeaderOfNoLibrary", "runtime/top/Loose.cpp", "#include \"runtime/loose/Loose.h\"\n",

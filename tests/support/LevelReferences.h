@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "runtime/foundation/object/Object.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 // While it lives, the live objects a level is written from are stored under
 // the local identifiers it gives them (file 0 is the level itself).
-class LevelReferences : public PersistenceHooks
+class LevelReferences : public IObjectPersistence
 {
 public:
-    LevelReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LevelReferences() override { SetPersistenceHooks(m_Previous); }
+    LevelReferences() : m_Previous(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~LevelReferences() override { SetObjectPersistence(m_Previous); }
     void Name(Object& object, int64_t local) { m_Locals[object.GetInstanceID()] = local; }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
@@ -23,7 +23,7 @@ public:
     }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
     std::map<int32_t, int64_t> m_Locals;
 };
 

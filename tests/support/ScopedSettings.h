@@ -6,24 +6,24 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/SettingsPlatform.h"
 
 // A screen of the given size for a test's scope: the settings' platform hooks
 // make the screen manager, and the hooks before them come back afterwards.
 // There must be no screen manager yet. The size may change meanwhile.
-class ScopedTestScreen : public SettingsPlatformHooks
+class ScopedTestScreen : public ISettingsPlatform
 {
 public:
-    ScopedTestScreen(int32_t width, int32_t height) : m_Previous(&GetSettingsPlatformHooks())
+    ScopedTestScreen(int32_t width, int32_t height) : m_Previous(&GetSettingsPlatform())
     {
         Resize(width, height);
-        SetSettingsPlatformHooks(this);
+        SetSettingsPlatform(this);
         ::CreateScreenManager();
     }
     ~ScopedTestScreen() override
     {
         ReleaseScreenManager();
-        SetSettingsPlatformHooks(m_Previous);
+        SetSettingsPlatform(m_Previous);
     }
     ScopedTestScreen(const ScopedTestScreen&) = delete;
     ScopedTestScreen& operator=(const ScopedTestScreen&) = delete;
@@ -57,7 +57,7 @@ private:
         int32_t GetHeight() const override { return Size().height; }
     };
 
-    SettingsPlatformHooks* m_Previous;
+    ISettingsPlatform* m_Previous;
 };
 
 // A quality settings manager of one level in its manager slot for a test's

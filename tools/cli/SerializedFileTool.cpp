@@ -2,7 +2,7 @@
 //
 //   tavro_serialized_file sample <path> [--version N] [--big-endian] [--no-type-trees] [--count N]
 //   tavro_serialized_file info <path>
-//   tavro_serialized_file --help
+//   tavro_serialized_file --help (or -h)
 //
 // Errors go to standard error with what is wrong; the exit status is 0 on
 // success, 1 when the work failed and 2 for a wrong command line.
@@ -27,8 +27,14 @@
 namespace
 {
 const char kUsage[] =
-    "usage: tavro_serialized_file sample <path> [--version N] [--big-endian] [--no-type-trees] "
-    "[--count N]\n       tavro_serialized_file info <path>\n       tavro_serialized_file --help\n";
+    "usage: tavro_serialized_file sample <path> [--version N] [--big-endian] [--no-type-trees] [--count N]\n"
+    "       tavro_serialized_file info <path>\n"
+    "sample writes a serialized file of sample records; info prints what the engine's reader finds in one.\n"
+    "  --version N      the file format's version (the newest this engine reads)\n"
+    "  --big-endian     write in the big-endian byte order\n"
+    "  --no-type-trees  leave the type trees out\n"
+    "  --count N        how many records (4)\n"
+    "  -h, --help       print this and exit\n";
 
 int Usage()
 {
@@ -176,23 +182,22 @@ int Info(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    const bool sample = argc >= 3 && std::strcmp(argv[1], "sample") == 0;
+    const bool info = argc == 3 && std::strcmp(argv[1], "info") == 0;
+    if (!sample && !info)
+        return Usage();
     const EngineLibraryStartUp libraries[] = {PersistenceStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))
         return Refuse("the engine did not start");
-    int status;
-    if (argc >= 3 && std::strcmp(argv[1], "sample") == 0)
-        status = Sample(argc, argv);
-    else if (argc == 3 && std::strcmp(argv[1], "info") == 0)
-        status = Info(argv[2]);
-    else
-        status = Usage();
+    const int status = sample ? Sample(argc, argv) : Info(argv[2]);
     ShutdownEngine();
     return status;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/scene/GameObject.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 #include "tools/databuilder/content/GameContent.h"
@@ -94,18 +94,18 @@ inline int32_t Reference(int32_t file, int64_t local)
     return int32_t(file * kFileStride + local);
 }
 
-class LocalIdentifierReferences : public PersistenceHooks
+class LocalIdentifierReferences : public IObjectPersistence
 {
 public:
-    LocalIdentifierReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LocalIdentifierReferences() override { SetPersistenceHooks(m_Previous); }
+    LocalIdentifierReferences() : m_Previous(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~LocalIdentifierReferences() override { SetObjectPersistence(m_Previous); }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
         return FileAndPathID{instanceID / kFileStride, instanceID % kFileStride};
     }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
 };
 
 // The objects of one file, made outside the instance-ID map (they exist only

@@ -1,17 +1,38 @@
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/soundgen/SoundGen.h"
 
-// tavro_soundgen <output folder> <sounds file>...: one wave file per clip the
-// files describe and clips.txt listing them; a fault names the file, line and
-// column and ends with status 1.
+namespace
+{
+const char kUsage[] = "usage: tavro_soundgen <output folder> <sounds file>...\n"
+                      "Renders one wave file per clip the files describe and clips.txt listing them;\n"
+                      "a fault names the file, line and column and ends with status 1.\n"
+                      "  -h, --help  print this and exit\n";
+} // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        // No file or folder of the tool's starts with a dash: such an argument is a mistyped switch.
+        if (argv[i][0] == '-')
+        {
+            std::fprintf(stderr, "tavro_soundgen: unknown switch \"%s\"\n", argv[i]);
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
     if (argc < 3)
     {
-        std::fputs("usage: tavro_soundgen <output folder> <sounds file>...\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<std::string> inputs(argv + 2, argv + argc);

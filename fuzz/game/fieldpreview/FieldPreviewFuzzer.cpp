@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/board/LevelLayout.h"
-#include "game/flow/FieldPicture.h"
+#include "game/board/FieldPicture.h"
+#include "game/data/LevelLayout.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
 

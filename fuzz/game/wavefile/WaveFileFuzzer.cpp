@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/data/board/WaveList.h"
+#include "game/data/WaveList.h"
 #include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
 

@@ -4,7 +4,7 @@
 // a flag saying whether the first sorts after a reference text
 // (KeyedTextRecord, e.g. a newer version than the one installed).
 #include "game/plugins/GameMetadata.h"
-#include "game/plugins/platform/BridgeDictionaryReads.h"
+#include "game/plugins/platform_formats/BridgeDictionaryReads.h"
 #include "platform/pravik/String.h"
 
 namespace game

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Screen.h"
 
 namespace game

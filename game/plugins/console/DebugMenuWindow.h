@@ -6,7 +6,7 @@
 // lines (the first a heading). ScaledFontSkin scales the current skin's fonts
 // to the screen.
 #include "game/plugins/GameMetadata.h"
-#include "game/plugins/platform/ScreenGuiWindow.h"
+#include "game/plugins/platform_demos/ScreenGuiWindow.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Collections/SortedDictionary.h"
 

@@ -226,14 +226,6 @@ UnsignedFraction operator*(uint32_t n, UnsignedFraction a)
 {
     return a * n;
 }
-UnsignedFraction operator*(UnsignedFraction a, double x)
-{
-    return UnsignedFraction::FromDouble(a.ToDouble() * x);
-}
-UnsignedFraction operator*(double x, UnsignedFraction a)
-{
-    return a * x;
-}
 UnsignedFraction operator/(UnsignedFraction a, UnsignedFraction b)
 {
     return a * UnsignedFraction::Inverse(b);
@@ -241,10 +233,6 @@ UnsignedFraction operator/(UnsignedFraction a, UnsignedFraction b)
 UnsignedFraction operator/(UnsignedFraction a, uint32_t n)
 {
     return UnsignedFraction::New(a.numerator, a.denominator * n);
-}
-UnsignedFraction operator/(UnsignedFraction a, double x)
-{
-    return UnsignedFraction::FromDouble(a.ToDouble() / x);
 }
 UnsignedFraction operator+(UnsignedFraction a, UnsignedFraction b)
 {
@@ -259,10 +247,6 @@ UnsignedFraction operator+(uint32_t n, UnsignedFraction a)
 {
     return UnsignedFraction::New(n) + a;
 }
-UnsignedFraction operator+(UnsignedFraction a, double x)
-{
-    return UnsignedFraction::FromDouble(a.ToDouble() + x);
-}
 UnsignedFraction operator-(UnsignedFraction a, UnsignedFraction b)
 {
     return UnsignedFraction::New(a.numerator * b.denominator - b.numerator * a.denominator,
@@ -275,48 +259,6 @@ UnsignedFraction operator-(UnsignedFraction a, uint32_t n)
 UnsignedFraction operator-(uint32_t n, UnsignedFraction a)
 {
     return UnsignedFraction::New(n) - a;
-}
-UnsignedFraction operator-(UnsignedFraction a, double x)
-{
-    return UnsignedFraction::FromDouble(a.ToDouble() - x);
-}
-UnsignedFraction operator-(double x, UnsignedFraction a)
-{
-    return UnsignedFraction::FromDouble(x) - a;
-}
-UnsignedFraction operator*(UnsignedFraction a, float x)
-{
-    return UnsignedFraction::FromFloat(a.ToFloat() * x);
-}
-UnsignedFraction operator*(float x, UnsignedFraction a)
-{
-    return a * x;
-}
-UnsignedFraction operator/(UnsignedFraction a, float x)
-{
-    return UnsignedFraction::FromFloat(a.ToFloat() / x);
-}
-UnsignedFraction operator+(UnsignedFraction a, float x)
-{
-    return UnsignedFraction::FromFloat(a.ToFloat() + x);
-}
-UnsignedFraction operator-(UnsignedFraction a, float x)
-{
-    return UnsignedFraction::FromFloat(a.ToFloat() - x);
-}
-UnsignedFraction operator-(float x, UnsignedFraction a)
-{
-    return UnsignedFraction::FromFloat(x) - a;
-}
-UnsignedFraction& operator++(UnsignedFraction& a)
-{
-    a = a + UnsignedFraction::New(1, 1);
-    return a;
-}
-UnsignedFraction& operator--(UnsignedFraction& a)
-{
-    a = a - UnsignedFraction::New(1, 1);
-    return a;
 }
 bool operator==(UnsignedFraction a, UnsignedFraction b)
 {
@@ -444,14 +386,6 @@ SignedFraction operator*(int32_t n, SignedFraction a)
 {
     return a * n;
 }
-SignedFraction operator*(SignedFraction a, double x)
-{
-    return SignedFraction::FromDouble(a.ToDouble() * x);
-}
-SignedFraction operator*(double x, SignedFraction a)
-{
-    return a * x;
-}
 SignedFraction operator/(SignedFraction a, SignedFraction b)
 {
     return a * SignedFraction::Inverse(b);
@@ -460,10 +394,6 @@ SignedFraction operator/(SignedFraction a, int32_t n)
 {
     int32_t num = n < 0 ? Wrap(-int64_t{a.get_Numerator()}) : a.get_Numerator();
     return SignedFraction::New(num, Wrap(int64_t{a.get_Denominator()} * Magnitude(n)));
-}
-SignedFraction operator/(SignedFraction a, double x)
-{
-    return SignedFraction::FromDouble(a.ToDouble() / x);
 }
 SignedFraction operator+(SignedFraction a, SignedFraction b)
 {
@@ -479,10 +409,6 @@ SignedFraction operator+(int32_t n, SignedFraction a)
 {
     return SignedFraction::New(n) + a;
 }
-SignedFraction operator+(SignedFraction a, double x)
-{
-    return SignedFraction::FromDouble(a.ToDouble() + x);
-}
 SignedFraction operator-(SignedFraction a, SignedFraction b)
 {
     return SignedFraction::New(Wrap(int64_t{a.get_Numerator()} * b.get_Denominator() -
@@ -496,48 +422,6 @@ SignedFraction operator-(SignedFraction a, int32_t n)
 SignedFraction operator-(int32_t n, SignedFraction a)
 {
     return SignedFraction::New(n) - a;
-}
-SignedFraction operator-(SignedFraction a, double x)
-{
-    return SignedFraction::FromDouble(a.ToDouble() - x);
-}
-SignedFraction operator-(double x, SignedFraction a)
-{
-    return SignedFraction::FromDouble(x) - a;
-}
-SignedFraction operator*(SignedFraction a, float x)
-{
-    return SignedFraction::FromFloat(a.ToFloat() * x);
-}
-SignedFraction operator*(float x, SignedFraction a)
-{
-    return a * x;
-}
-SignedFraction operator/(SignedFraction a, float x)
-{
-    return SignedFraction::FromFloat(a.ToFloat() / x);
-}
-SignedFraction operator+(SignedFraction a, float x)
-{
-    return SignedFraction::FromFloat(a.ToFloat() + x);
-}
-SignedFraction operator-(SignedFraction a, float x)
-{
-    return SignedFraction::FromFloat(a.ToFloat() - x);
-}
-SignedFraction operator-(float x, SignedFraction a)
-{
-    return SignedFraction::FromFloat(x) - a;
-}
-SignedFraction& operator++(SignedFraction& a)
-{
-    a = a + SignedFraction::New(1, 1);
-    return a;
-}
-SignedFraction& operator--(SignedFraction& a)
-{
-    a = a - SignedFraction::New(1, 1);
-    return a;
 }
 bool operator==(SignedFraction a, SignedFraction b)
 {

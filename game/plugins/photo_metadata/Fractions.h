@@ -4,6 +4,7 @@
 // reduction). Floating-point values convert at eight decimal digits, or at
 // the most digits that still fit the 32-bit numerator. Comparisons use 64-bit
 // cross products so that no operand order wraps.
+#include <concepts>
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
@@ -137,29 +138,14 @@ PRAVIK_VALUE_TYPE(SignedFraction);
 UnsignedFraction operator*(UnsignedFraction a, UnsignedFraction b);
 UnsignedFraction operator*(UnsignedFraction a, uint32_t n);
 UnsignedFraction operator*(uint32_t n, UnsignedFraction a);
-UnsignedFraction operator*(UnsignedFraction a, double x);
-UnsignedFraction operator*(double x, UnsignedFraction a);
-// With a float the fraction's value is taken in single precision.
-UnsignedFraction operator*(UnsignedFraction a, float x);
-UnsignedFraction operator*(float x, UnsignedFraction a);
 UnsignedFraction operator/(UnsignedFraction a, UnsignedFraction b);
 UnsignedFraction operator/(UnsignedFraction a, uint32_t n);
-UnsignedFraction operator/(UnsignedFraction a, double x);
-UnsignedFraction operator/(UnsignedFraction a, float x);
 UnsignedFraction operator+(UnsignedFraction a, UnsignedFraction b);
 UnsignedFraction operator+(UnsignedFraction a, uint32_t n);
 UnsignedFraction operator+(uint32_t n, UnsignedFraction a);
-UnsignedFraction operator+(UnsignedFraction a, double x);
-UnsignedFraction operator+(UnsignedFraction a, float x);
 UnsignedFraction operator-(UnsignedFraction a, UnsignedFraction b);
 UnsignedFraction operator-(UnsignedFraction a, uint32_t n);
 UnsignedFraction operator-(uint32_t n, UnsignedFraction a);
-UnsignedFraction operator-(UnsignedFraction a, double x);
-UnsignedFraction operator-(double x, UnsignedFraction a);
-UnsignedFraction operator-(UnsignedFraction a, float x);
-UnsignedFraction operator-(float x, UnsignedFraction a);
-UnsignedFraction& operator++(UnsignedFraction& a);
-UnsignedFraction& operator--(UnsignedFraction& a);
 bool operator==(UnsignedFraction a, UnsignedFraction b);
 bool operator<(UnsignedFraction a, UnsignedFraction b);
 bool operator>(UnsignedFraction a, UnsignedFraction b);
@@ -167,30 +153,77 @@ bool operator>(UnsignedFraction a, UnsignedFraction b);
 SignedFraction operator*(SignedFraction a, SignedFraction b);
 SignedFraction operator*(SignedFraction a, int32_t n);
 SignedFraction operator*(int32_t n, SignedFraction a);
-SignedFraction operator*(SignedFraction a, double x);
-SignedFraction operator*(double x, SignedFraction a);
-SignedFraction operator*(SignedFraction a, float x);
-SignedFraction operator*(float x, SignedFraction a);
 SignedFraction operator/(SignedFraction a, SignedFraction b);
 SignedFraction operator/(SignedFraction a, int32_t n);
-SignedFraction operator/(SignedFraction a, double x);
-SignedFraction operator/(SignedFraction a, float x);
 SignedFraction operator+(SignedFraction a, SignedFraction b);
 SignedFraction operator+(SignedFraction a, int32_t n);
 SignedFraction operator+(int32_t n, SignedFraction a);
-SignedFraction operator+(SignedFraction a, double x);
-SignedFraction operator+(SignedFraction a, float x);
 SignedFraction operator-(SignedFraction a, SignedFraction b);
 SignedFraction operator-(SignedFraction a, int32_t n);
 SignedFraction operator-(int32_t n, SignedFraction a);
-SignedFraction operator-(SignedFraction a, double x);
-SignedFraction operator-(double x, SignedFraction a);
-SignedFraction operator-(SignedFraction a, float x);
-SignedFraction operator-(float x, SignedFraction a);
-SignedFraction& operator++(SignedFraction& a);
-SignedFraction& operator--(SignedFraction& a);
 bool operator==(SignedFraction a, SignedFraction b);
 bool operator<(SignedFraction a, SignedFraction b);
 bool operator>(SignedFraction a, SignedFraction b);
+
+// The forms both fractions have alike.
+template <typename F>
+concept ExifFraction = std::same_as<F, UnsignedFraction> || std::same_as<F, SignedFraction>;
+template <typename R>
+concept FractionReal = std::same_as<R, double> || std::same_as<R, float>;
+
+// A fraction's value at a floating-point operand's precision (a float's in
+// single precision), and the fraction of a value of that precision.
+template <FractionReal R, ExifFraction F> R ValueOfFraction(F f)
+{
+    if constexpr (std::same_as<R, float>)
+        return f.ToFloat();
+    else
+        return f.ToDouble();
+}
+template <ExifFraction F, FractionReal R> F FractionOfValue(R x)
+{
+    if constexpr (std::same_as<R, float>)
+        return F::FromFloat(x);
+    else
+        return F::FromDouble(x);
+}
+
+// With a floating-point operand the arithmetic is on the fraction's value at
+// the operand's precision, and the result converts back; a value minus a
+// fraction is the value's fraction minus it.
+template <ExifFraction F, FractionReal R> F operator*(F a, R x)
+{
+    return FractionOfValue<F>(ValueOfFraction<R>(a) * x);
+}
+template <ExifFraction F, FractionReal R> F operator*(R x, F a)
+{
+    return a * x;
+}
+template <ExifFraction F, FractionReal R> F operator/(F a, R x)
+{
+    return FractionOfValue<F>(ValueOfFraction<R>(a) / x);
+}
+template <ExifFraction F, FractionReal R> F operator+(F a, R x)
+{
+    return FractionOfValue<F>(ValueOfFraction<R>(a) + x);
+}
+template <ExifFraction F, FractionReal R> F operator-(F a, R x)
+{
+    return FractionOfValue<F>(ValueOfFraction<R>(a) - x);
+}
+template <ExifFraction F, FractionReal R> F operator-(R x, F a)
+{
+    return FractionOfValue<F>(x) - a;
+}
+template <ExifFraction F> F& operator++(F& a)
+{
+    a = a + F::New(1, 1);
+    return a;
+}
+template <ExifFraction F> F& operator--(F& a)
+{
+    a = a - F::New(1, 1);
+    return a;
+}
 
 } // namespace game

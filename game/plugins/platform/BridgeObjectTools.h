@@ -2,7 +2,7 @@
 // The bridge's small component and reflection helpers.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Reflection.h"
 

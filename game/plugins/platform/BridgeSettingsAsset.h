@@ -37,9 +37,9 @@ public:
 
     static T* get_Current()
     {
-        if (!TavroEngine::Object::op_Implicit(s_Instance))
-            s_Instance = Load(System::String::New(pravik::ClassOf<T>()->decl.name));
-        return s_Instance;
+        if (!TavroEngine::Object::op_Implicit(Instance))
+            Instance = Load(System::String::New(pravik::ClassOf<T>()->decl.name));
+        return Instance;
     }
     // None when nothing lies there; InvalidCastException when it is no T.
     static T* Load(System::String* name)
@@ -49,8 +49,8 @@ public:
     // The enable handler's first step.
     void Register()
     {
-        if (!TavroEngine::Object::op_Implicit(s_Instance))
-            s_Instance = pravik::Cast<T>(this);
+        if (!TavroEngine::Object::op_Implicit(Instance))
+            Instance = pravik::Cast<T>(this);
     }
     virtual void OnSettingsEnabled() {}
     virtual void OnSettingsDisabled() {}
@@ -78,7 +78,7 @@ public:
                                           &pravik::ClassOf<TavroEngine::ScriptableObject>, methods);
     }
 
-    static inline T* s_Instance = nullptr; // static data the collector scans
+    static inline T* Instance = nullptr; // static data the collector scans
 };
 
 } // namespace game

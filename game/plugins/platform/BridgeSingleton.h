@@ -15,7 +15,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Resources.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Monitor.h"
 #include "platform/pravik/Type.h"
@@ -49,7 +49,7 @@ public:
     void Ctor() { TavroEngine::PravikBehaviour::Ctor(); }
 
     static T* get_Current();
-    static void set_Current(T* value) { s_Instance = value; }
+    static void set_Current(T* value) { Instance = value; }
 
     TavroEngine::Transform* get_ownTransform()
     {
@@ -77,7 +77,7 @@ public:
     }
     void MarkDestroyed()
     {
-        if (s_Instance == static_cast<pravik::Object*>(this) && !forceDestroyed && s_Quitting)
+        if (Instance == static_cast<pravik::Object*>(this) && !forceDestroyed && s_Quitting)
             s_Destroyed = true;
     }
     // Registers this object, or, when another is registered already, removes
@@ -112,7 +112,7 @@ public:
     bool forceDestroyed = false;
 
     // Class-wide, one set per T (static data the collector scans).
-    static inline T* s_Instance = nullptr;
+    static inline T* Instance = nullptr;
     static inline bool s_Destroyed = false;
     // Set by the quit message every behaviour hears before the quit's
     // destruction; never cleared.
@@ -144,13 +144,13 @@ template <typename T> T* BridgeSingleton<T>::get_Current()
     }
     {
         System::Threading::Lock held(LockObject());
-        if (!Object::op_Implicit(s_Instance))
+        if (!Object::op_Implicit(Instance))
             FindOrMake();
     }
-    auto* self = pravik::Cast<BridgeSingleton<T>>(s_Instance);
+    auto* self = pravik::Cast<BridgeSingleton<T>>(Instance);
     if (self != nullptr)
         self->EnsureInitialised();
-    return s_Instance;
+    return Instance;
 }
 
 template <typename T> void BridgeSingleton<T>::FindOrMake()
@@ -161,42 +161,42 @@ template <typename T> void BridgeSingleton<T>::FindOrMake()
     uint32_t count = found->Length();
     if (count > 0)
     {
-        s_Instance = found->Data()[0];
+        Instance = found->Data()[0];
         for (uint32_t i = 1; i < count; ++i)
             Object::Destroy(pravik::NotNull(found->Data()[i])->get_gameObject());
     }
-    if (Object::op_Implicit(s_Instance))
+    if (Object::op_Implicit(Instance))
         return;
     System::String* name = TypeName();
     auto* prefab = TavroEngine::Resources::Load<GameObject>(
         System::String::Concat(System::String::New(BridgeSingletonTexts::kPrefabFolder), name));
-    s_Instance = nullptr;
+    Instance = nullptr;
     if (Object::op_Implicit(prefab))
     {
         TavroEngine::Debug::Log(System::String::Concat(
             System::String::New("The bridge host is made from the prefab "), name, System::String::New(".")));
         GameObject* clone = Object::Instantiate<GameObject>(prefab);
-        s_Instance = clone->GetComponent<T>();
+        Instance = clone->GetComponent<T>();
         // A prefab without the behaviour would leave a stray host and no
         // instance: the clone goes and the host is made from scratch.
-        if (!Object::op_Implicit(s_Instance))
+        if (!Object::op_Implicit(Instance))
         {
-            s_Instance = nullptr;
+            Instance = nullptr;
             Object::DestroyImmediate(clone);
         }
     }
-    if (s_Instance == nullptr)
-        s_Instance = pravik::New<GameObject>()->AddComponent<T>();
-    pravik::NotNull(s_Instance->get_gameObject())->set_name(name);
+    if (Instance == nullptr)
+        Instance = pravik::New<GameObject>()->AddComponent<T>();
+    pravik::NotNull(Instance->get_gameObject())->set_name(name);
 }
 
 template <typename T> void BridgeSingleton<T>::Initialise()
 {
     using TavroEngine::Object;
     initialised = true;
-    if (!Object::op_Implicit(s_Instance))
-        s_Instance = pravik::Cast<T>(this);
-    else if (s_Instance != static_cast<pravik::Object*>(this))
+    if (!Object::op_Implicit(Instance))
+        Instance = pravik::Cast<T>(this);
+    else if (Instance != static_cast<pravik::Object*>(this))
     {
         Object::Destroy(get_ownGameObject());
         return;

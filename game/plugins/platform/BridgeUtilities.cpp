@@ -7,7 +7,7 @@
 #include "game/plugins/platform/TransformUtility.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Reflection.h"

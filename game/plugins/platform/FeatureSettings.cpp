@@ -38,9 +38,9 @@ pravik::FieldInfo kMediaLibraryFields[] = {
     PRAVIK_FIELD(MediaLibrarySettings, YouTube, kStored),
 };
 pravik::FieldInfo kNetworkIosFields[] = {
-    PRAVIK_FIELD_ATTR(NetworkConnectivityIOSSettings, TimeOutPeriod, kStored, kTimeOutTooltip),
-    PRAVIK_FIELD_ATTR(NetworkConnectivityIOSSettings, MaxRetryCount, kStored, kRetryTooltip),
-    PRAVIK_FIELD_ATTR(NetworkConnectivityIOSSettings, TimeGapBetweenPolling, kStored, kPollingTooltip),
+    PRAVIK_FIELD_ATTR(NetworkConnectivityIosSettings, TimeOutPeriod, kStored, kTimeOutTooltip),
+    PRAVIK_FIELD_ATTR(NetworkConnectivityIosSettings, MaxRetryCount, kStored, kRetryTooltip),
+    PRAVIK_FIELD_ATTR(NetworkConnectivityIosSettings, TimeGapBetweenPolling, kStored, kPollingTooltip),
 };
 pravik::FieldInfo kNetworkAndroidFields[] = {
     PRAVIK_FIELD_ATTR(NetworkConnectivityAndroidSettings, Port, kStored, kPortTooltip),
@@ -54,7 +54,7 @@ pravik::FieldInfo kNetworkFields[] = {
     PRAVIK_FIELD(NetworkConnectivitySettings, Android, kStored),
 };
 pravik::FieldInfo kNotificationIosFields[] = {
-    PRAVIK_FIELD(NotificationServiceIOSSettings, UserInfoKey, kStored),
+    PRAVIK_FIELD(NotificationServiceIosSettings, UserInfoKey, kStored),
 };
 pravik::FieldInfo kNotificationAndroidFields[] = {
     PRAVIK_FIELD_ATTR(NotificationServiceAndroidSettings, SenderIDs, kStored, kRebuildNote),
@@ -84,8 +84,8 @@ PRAVIK_DEFINE_CLASS(MediaLibrarySettings, {.image = kGameImage,
                                            .name = "MediaLibrarySettings",
                                            .flags = kRecord,
                                            .fields = kMediaLibraryFields});
-PRAVIK_DEFINE_CLASS(NetworkConnectivityIOSSettings, {.image = kGameImage,
-                                                     .name = "NetworkConnectivityIOSSettings",
+PRAVIK_DEFINE_CLASS(NetworkConnectivityIosSettings, {.image = kGameImage,
+                                                     .name = "NetworkConnectivityIosSettings",
                                                      .flags = kRecord,
                                                      .fields = kNetworkIosFields});
 PRAVIK_DEFINE_CLASS(NetworkConnectivityAndroidSettings, {.image = kGameImage,
@@ -97,8 +97,8 @@ PRAVIK_DEFINE_CLASS(NetworkConnectivitySettings, {.image = kGameImage,
                                                   .flags = kRecord,
                                                   .fields = kNetworkFields,
                                                   .methods = kNetworkMethods});
-PRAVIK_DEFINE_CLASS(NotificationServiceIOSSettings, {.image = kGameImage,
-                                                     .name = "NotificationServiceIOSSettings",
+PRAVIK_DEFINE_CLASS(NotificationServiceIosSettings, {.image = kGameImage,
+                                                     .name = "NotificationServiceIosSettings",
                                                      .flags = kRecord,
                                                      .fields = kNotificationIosFields});
 PRAVIK_DEFINE_CLASS(NotificationServiceAndroidSettings, {.image = kGameImage,
@@ -114,11 +114,11 @@ PRAVIK_DEFINE_CLASS(NotificationServiceSettings, {.image = kGameImage,
 void NetworkConnectivitySettings::Ctor()
 {
     HostIPAddress = String::New(kDefaultHostAddress);
-    IOS = pravik::New<NetworkConnectivityIOSSettings>();
+    IOS = pravik::New<NetworkConnectivityIosSettings>();
     Android = pravik::New<NetworkConnectivityAndroidSettings>();
 }
 
-void NotificationServiceIOSSettings::Ctor()
+void NotificationServiceIosSettings::Ctor()
 {
     UserInfoKey = String::New(NotificationServiceSettings::kDefaultUserInfoKey);
 }
@@ -135,7 +135,7 @@ void NotificationServiceAndroidSettings::Ctor()
 
 void NotificationServiceSettings::Ctor()
 {
-    IOS = pravik::New<NotificationServiceIOSSettings>();
+    IOS = pravik::New<NotificationServiceIosSettings>();
     Android = pravik::New<NotificationServiceAndroidSettings>();
 }
 

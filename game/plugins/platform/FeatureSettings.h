@@ -33,9 +33,9 @@ public:
     YouTubeSettings* YouTube = nullptr;
 };
 
-class NetworkConnectivityIOSSettings final : public pravik::Object
+class NetworkConnectivityIosSettings final : public pravik::Object
 {
-    PRAVIK_OBJECT(NetworkConnectivityIOSSettings, pravik::Object)
+    PRAVIK_OBJECT(NetworkConnectivityIosSettings, pravik::Object)
 public:
     void Ctor() {}
 
@@ -65,13 +65,13 @@ public:
     void Ctor();
 
     System::String* HostIPAddress = nullptr;
-    NetworkConnectivityIOSSettings* IOS = nullptr;
+    NetworkConnectivityIosSettings* IOS = nullptr;
     NetworkConnectivityAndroidSettings* Android = nullptr;
 };
 
-class NotificationServiceIOSSettings final : public pravik::Object
+class NotificationServiceIosSettings final : public pravik::Object
 {
-    PRAVIK_OBJECT(NotificationServiceIOSSettings, pravik::Object)
+    PRAVIK_OBJECT(NotificationServiceIosSettings, pravik::Object)
 public:
     void Ctor();
 
@@ -108,7 +108,7 @@ public:
     static constexpr const char* kDefaultTagKey = "tag";
     void Ctor();
 
-    NotificationServiceIOSSettings* IOS = nullptr;
+    NotificationServiceIosSettings* IOS = nullptr;
     NotificationServiceAndroidSettings* Android = nullptr;
 };
 

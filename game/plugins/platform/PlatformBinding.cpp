@@ -1,9 +1,9 @@
 #include "game/plugins/platform/PlatformBinding.h"
 
 #include "game/plugins/Live.h"
-#include "game/plugins/platform/CloudServices.h"
-#include "game/plugins/platform/DialogServices.h"
-#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/cloud_store/CloudServices.h"
+#include "game/plugins/dialogs/DialogServices.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
 #include "game/plugins/platform/PlatformUtility.h"
 #include "managed/engine/core/Debug.h"
 
@@ -90,7 +90,7 @@ template <typename F> F* PlatformBinding::Slot(F*& cache)
 void PlatformBinding::Initialise()
 {
     BridgeSingleton<PlatformBinding>::Initialise();
-    if (s_Instance != this)
+    if (Instance != this)
         return; // a duplicate caches nothing
     if (!Live(s_CloudServices))
         s_CloudServices = FeatureComponent<CloudServices>();

@@ -7,8 +7,8 @@
 // switches the bridge's log tag on in debug builds only.
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/console/ConsoleLog.h"
+#include "game/plugins/game_services/GameServicesSettings.h"
 #include "game/plugins/platform/BridgeSettingsAsset.h"
-#include "game/plugins/platform/GameServicesSettings.h"
 
 namespace game
 {

@@ -1,12 +1,12 @@
 #include "game/plugins/platform/RateMyApp.h"
 
 #include "game/plugins/console/DebugConsole.h"
+#include "game/plugins/dialogs/DialogServices.h"
 #include "game/plugins/platform/BridgeSingleton.h"
-#include "game/plugins/platform/DialogServices.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/plugins/platform/PlatformUtility.h"
-#include "game/plugins/platform/URL.h"
 #include "game/plugins/platform/VersionText.h"
+#include "game/plugins/web/URL.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "platform/pravik/Exception.h"
 

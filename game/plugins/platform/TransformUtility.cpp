@@ -1,6 +1,6 @@
 #include "game/plugins/platform/TransformUtility.h"
 
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -4,7 +4,7 @@
 // from outside: pools add and remove themselves, the owner fills prefabs.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Delegate.h"
 

@@ -5,8 +5,8 @@
 // preload and culling routines.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"

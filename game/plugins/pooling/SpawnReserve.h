@@ -6,7 +6,7 @@
 // PoolRegistry.Pools under poolName at start-up and leaves when destroyed.
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/pooling/PrefabPool.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/rendering/Particles.h"

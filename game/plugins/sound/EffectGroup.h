@@ -3,7 +3,7 @@
 // one from, with the most live effects of the group at once (0 no limit, -1
 // the manager's default cap).
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "platform/pravik/Collections/List.h"
 
 namespace SoundDeck

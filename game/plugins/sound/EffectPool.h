@@ -8,7 +8,7 @@
 // manager changes both lists together; an object list changed from outside
 // (its count no longer the sources' count) has its sources found afresh.
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Collections/List.h"
 

@@ -3,7 +3,7 @@
 // once, with one volume per song, the way the sequencer walks them and the
 // pause range between songs.
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "platform/pravik/Collections/List.h"
 
 namespace SoundDeck

@@ -27,12 +27,12 @@ public:
 
     static T* get_Instance();
     // Keeps the value only when it is a T (anything else clears the cache).
-    static void set_Instance(pravik::Object* value) { s_Instance = pravik::As<T>(value); }
+    static void set_Instance(pravik::Object* value) { Instance = pravik::As<T>(value); }
 
     static pravik::ClassInfo* StaticClass();
 
     // The cached instance (class-wide, one per T; static data the collector scans).
-    static inline T* s_Instance = nullptr;
+    static inline T* Instance = nullptr;
 
 private:
     static System::String* TypeName() { return System::String::New(pravik::ClassOf<T>()->decl.name); }
@@ -41,16 +41,16 @@ private:
 template <typename T> T* Singleton<T>::get_Instance()
 {
     using TavroEngine::Object;
-    if (Object::op_Implicit(s_Instance))
-        return s_Instance;
+    if (Object::op_Implicit(Instance))
+        return Instance;
     auto* found =
         pravik::NotNull(pravik::As<pravik::Array<T*>>(Object::FindObjectsOfType(pravik::Typeof<T>())));
     uint32_t count = found->Length();
     if (count == 1)
     {
-        s_Instance = found->Data()[0];
-        pravik::NotNull(pravik::NotNull(s_Instance)->get_gameObject())->set_name(TypeName());
-        return s_Instance;
+        Instance = found->Data()[0];
+        pravik::NotNull(pravik::NotNull(Instance)->get_gameObject())->set_name(TypeName());
+        return Instance;
     }
     if (count > 1)
     {
@@ -63,9 +63,9 @@ template <typename T> T* Singleton<T>::get_Instance()
     }
     TavroEngine::GameObject* gameObject = pravik::New<TavroEngine::GameObject>(
         TypeName(), pravik::Array<System::Type*>::New({pravik::Typeof<T>()}));
-    s_Instance = gameObject->GetComponent<T>();
+    Instance = gameObject->GetComponent<T>();
     Object::DontDestroyOnLoad(gameObject);
-    return s_Instance;
+    return Instance;
 }
 
 template <typename T> pravik::ClassInfo* Singleton<T>::StaticClass()

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "managed/engine/animation-audio-physics/AudioClip.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioClip.h"
+#include "managed/engine/audio/AudioSource.h"
 
 namespace SoundDeck
 {

@@ -1,7 +1,7 @@
 #include "game/plugins/sound/SoundManager.h"
 
 #include "managed/engine/core/Application.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace SoundDeck
 {

@@ -25,7 +25,7 @@
 #include "game/plugins/sound/LevelPlaylist.h"
 #include "game/plugins/sound/Singleton.h"
 #include "game/plugins/sound/SoundTools.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Routine.h"

@@ -4,7 +4,7 @@
 #include "game/plugins/sound/SoundManager.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace SoundDeck
 {

@@ -5,7 +5,7 @@
 // pockets and removes itself. Mode 1 replaces what is registered; any other
 // mode adds to it.
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Collections/List.h"

@@ -7,7 +7,7 @@
 // so one generator state gives one permutation; each list is read through
 // the caller's variable before every access, as a by-reference argument is.
 #include "game/plugins/GameMetadata.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/Debug.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"

@@ -12,8 +12,8 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Matrix4x4.h"
-#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Quaternion.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Mesh.h"
 
 namespace game

@@ -1,7 +1,7 @@
 #include "game/toolkit2d/camera/px2dCameraAnchor.h"
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -11,7 +11,7 @@ using TavroEngine::Object;
 
 pravik::FieldInfo kCommitQueueFields[] = {
     PRAVIK_FIELD(px2dCommitQueue, pendingMeshes, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(px2dCommitQueue, s_Instance, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(px2dCommitQueue, Instance, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kCommitQueueMethods[] = {
     PRAVIK_CTOR(px2dCommitQueue, kPublicMethod),
@@ -29,7 +29,7 @@ PRAVIK_DEFINE_CLASS(px2dCommitQueue, {.image = kGameImage,
                                       .methods = kCommitQueueMethods});
 PRAVIK_DEFINE_CLASS(Ipx2dCommitTarget, {.image = kGameImage, .name = "Ipx2dCommitTarget"});
 
-px2dCommitQueue* px2dCommitQueue::s_Instance = nullptr;
+px2dCommitQueue* px2dCommitQueue::Instance = nullptr;
 
 void px2dCommitQueue::Ctor()
 {
@@ -39,16 +39,16 @@ void px2dCommitQueue::Ctor()
 
 px2dCommitQueue* px2dCommitQueue::get_Instance()
 {
-    if (Object::op_Implicit(s_Instance))
-        return s_Instance;
-    s_Instance = Object::FindObjectOfType<px2dCommitQueue>();
-    if (Object::op_Implicit(s_Instance))
-        return s_Instance;
+    if (Object::op_Implicit(Instance))
+        return Instance;
+    Instance = Object::FindObjectOfType<px2dCommitQueue>();
+    if (Object::op_Implicit(Instance))
+        return Instance;
     auto* holder = pravik::New<TavroEngine::GameObject>(System::String::New(kObjectName));
     holder->set_hideFlags(TavroEngine::HideFlags(3));
-    s_Instance = holder->AddComponent<px2dCommitQueue>();
+    Instance = holder->AddComponent<px2dCommitQueue>();
     Object::DontDestroyOnLoad(holder);
-    return s_Instance;
+    return Instance;
 }
 
 void px2dCommitQueue::Enqueue(Ipx2dCommitTarget* target)

@@ -39,7 +39,7 @@ public:
     static constexpr const char* kObjectName = "px2dCommitQueue";
 
     System::Collections::Generic::List<Ipx2dCommitTarget*>* pendingMeshes;
-    static px2dCommitQueue* s_Instance;
+    static px2dCommitQueue* Instance;
 
 private:
     pravik::Routine FlushOnce();

@@ -3,7 +3,7 @@
 // and a labelled-block switch nothing in the game reads.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Mesh.h"
 
 namespace game

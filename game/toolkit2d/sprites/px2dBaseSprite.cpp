@@ -6,8 +6,8 @@
 #include "game/toolkit2d/camera/px2dCamera.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/MeshFilter.h"
 

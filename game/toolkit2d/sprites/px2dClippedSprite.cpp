@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

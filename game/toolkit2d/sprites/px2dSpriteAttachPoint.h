@@ -4,7 +4,7 @@
 // objects parented to them move with the sprite's frames.
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Collections/Dictionary.h"
 
 namespace game

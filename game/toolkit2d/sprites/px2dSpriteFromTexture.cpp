@@ -4,8 +4,8 @@
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteMeshBuilder.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

@@ -10,8 +10,8 @@
 #include "game/toolkit2d/sprites/px2dPixelPerfectHelper.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 
 namespace game

@@ -11,7 +11,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Color32.h"
-#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "platform/pravik/Collections/List.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/toolkit2d/core/px2dObjectHelper.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Matrix4x4.h"
-#include "managed/engine/math/Transform.h"
 
 namespace game
 {

@@ -8,8 +8,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dObjectHelper.h"
 #include "game/toolkit2d/tilemap/px2dTileMapBuild.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/physics/Physics2DComponents.h"
 
 namespace game
 {

@@ -3,15 +3,15 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/camera/px2dCamera.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/RaycastHit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/PhysicsComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 
 namespace game
 {

@@ -7,7 +7,7 @@
 // UI uses px2dUIItem.
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Ray.h"
 #include "managed/engine/rendering/Camera.h"

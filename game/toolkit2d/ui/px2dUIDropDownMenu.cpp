@@ -4,7 +4,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -9,8 +9,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/ui/px2dUIBaseItemControl.h"
-#include "managed/engine/animation-audio-physics/AudioClip.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioClip.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "platform/pravik/Routine.h"
 
 namespace game

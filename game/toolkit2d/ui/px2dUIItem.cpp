@@ -5,7 +5,7 @@
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace game
 {

@@ -3,10 +3,10 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Matrix4x4.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 
 namespace game
 {

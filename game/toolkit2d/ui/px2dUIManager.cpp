@@ -3,13 +3,13 @@
 
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/Physics2D.h"
 
 namespace game
 {

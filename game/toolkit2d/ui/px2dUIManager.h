@@ -15,7 +15,7 @@
 #include "game/toolkit2d/ui/px2dUIPointerState.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"

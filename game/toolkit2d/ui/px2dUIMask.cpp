@@ -3,9 +3,9 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Bounds.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Mesh.h"
 
 namespace game

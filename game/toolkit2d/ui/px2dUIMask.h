@@ -7,8 +7,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/PhysicsComponents.h"
 #include "managed/engine/math/Vector2.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "platform/pravik/Array.h"
 

@@ -7,7 +7,7 @@
 #include "game/toolkit2d/sprites/px2dClippedSprite.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Delegate.h"
 
 namespace game

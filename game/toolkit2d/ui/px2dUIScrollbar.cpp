@@ -5,8 +5,8 @@
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 
 namespace game

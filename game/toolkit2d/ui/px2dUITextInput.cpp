@@ -7,9 +7,9 @@
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Bounds.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Renderer.h"
 
 namespace game

@@ -14,7 +14,6 @@ namespace
 {
 using System::String;
 using System::Type;
-constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 constexpr uint32_t kAttributeFlags = pravik::kTypePublic | pravik::kTypeSealed;
 
 const pravik::EnumValue kResultTypeRulesNames[] = {
@@ -30,43 +29,49 @@ pravik::MethodInfo kInspectorPropertyMethods[] = {
     PRAVIK_METHOD(InspectorPropertyAttribute, set_order, kAccessorMethod),
 };
 pravik::FieldInfo kMultilineFields[] = {PRAVIK_FIELD(MultilineTextAttribute, lines, pravik::kFieldPublic)};
-pravik::MethodInfo kMultilineMethods[] = {PRAVIK_METHOD_AS(".ctor", &MultilineTextAttribute::Ctor, kCtor)};
+pravik::MethodInfo kMultilineMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &MultilineTextAttribute::Ctor, kConstructorMethod)};
 pravik::FieldInfo kTextAreaFields[] = {
     PRAVIK_FIELD(TextAreaAttribute, minLines, pravik::kFieldPublic),
     PRAVIK_FIELD(TextAreaAttribute, maxLines, pravik::kFieldPublic),
 };
-pravik::MethodInfo kTextAreaMethods[] = {PRAVIK_METHOD_AS(".ctor", &TextAreaAttribute::Ctor, kCtor)};
+pravik::MethodInfo kTextAreaMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &TextAreaAttribute::Ctor, kConstructorMethod)};
 pravik::FieldInfo kRangeFields[] = {
     PRAVIK_FIELD(InspectorRangeAttribute, min, pravik::kFieldPublic),
     PRAVIK_FIELD(InspectorRangeAttribute, max, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRangeMethods[] = {PRAVIK_METHOD_AS(".ctor", &InspectorRangeAttribute::Ctor, kCtor)};
+pravik::MethodInfo kRangeMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &InspectorRangeAttribute::Ctor, kConstructorMethod)};
 pravik::FieldInfo kSpaceFields[] = {PRAVIK_FIELD(InspectorSpaceAttribute, height, pravik::kFieldPublic)};
 pravik::MethodInfo kSpaceMethods[] = {
     PRAVIK_CTOR(InspectorSpaceAttribute, kPublicMethod),
     PRAVIK_METHOD_AS(".ctor",
                      static_cast<void (InspectorSpaceAttribute::*)(float)>(&InspectorSpaceAttribute::Ctor),
-                     kCtor),
+                     kConstructorMethod),
 };
 pravik::FieldInfo kHeaderFields[] = {PRAVIK_FIELD(HeaderTextAttribute, header, pravik::kFieldPublic)};
-pravik::MethodInfo kHeaderMethods[] = {PRAVIK_METHOD_AS(".ctor", &HeaderTextAttribute::Ctor, kCtor)};
+pravik::MethodInfo kHeaderMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &HeaderTextAttribute::Ctor, kConstructorMethod)};
 pravik::FieldInfo kTooltipFields[] = {PRAVIK_FIELD(TooltipTextAttribute, tooltip, pravik::kFieldPublic)};
-pravik::MethodInfo kTooltipMethods[] = {PRAVIK_METHOD_AS(".ctor", &TooltipTextAttribute::Ctor, kCtor)};
+pravik::MethodInfo kTooltipMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &TooltipTextAttribute::Ctor, kConstructorMethod)};
 pravik::FieldInfo kRequiresFields[] = {
     PRAVIK_FIELD(RequiresComponentAttribute, type0, pravik::kFieldPublic),
     PRAVIK_FIELD(RequiresComponentAttribute, type1, pravik::kFieldPublic),
     PRAVIK_FIELD(RequiresComponentAttribute, type2, pravik::kFieldPublic),
 };
-pravik::MethodInfo kRequiresMethods[] = {PRAVIK_METHOD_AS(".ctor", &RequiresComponentAttribute::Ctor, kCtor)};
+pravik::MethodInfo kRequiresMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &RequiresComponentAttribute::Ctor, kConstructorMethod)};
 pravik::FieldInfo kRuleFields[] = {PRAVIK_FIELD(ResultTypeRuleAttribute, rule, pravik::kFieldPrivate)};
 pravik::MethodInfo kRuleMethods[] = {
     PRAVIK_METHOD_AS(
         ".ctor",
         static_cast<void (ResultTypeRuleAttribute::*)(ResultTypeRules)>(&ResultTypeRuleAttribute::Ctor),
-        kCtor),
+        kConstructorMethod),
     PRAVIK_METHOD_AS(".ctor",
                      static_cast<void (ResultTypeRuleAttribute::*)(String*)>(&ResultTypeRuleAttribute::Ctor),
-                     kCtor),
+                     kConstructorMethod),
     PRAVIK_METHOD(ResultTypeRuleAttribute, ToString, kOverrideMethod),
 };
 pravik::FieldInfo kAlignmentFields[] = {
@@ -75,7 +80,7 @@ pravik::MethodInfo kAlignmentMethods[] = {PRAVIK_CTOR(StructAlignmentAttribute, 
 pravik::FieldInfo kDefaultArgumentFields[] = {
     PRAVIK_FIELD(DefaultArgumentAttribute, value, pravik::kFieldPrivate)};
 pravik::MethodInfo kDefaultArgumentMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", &DefaultArgumentAttribute::Ctor, kCtor),
+    PRAVIK_METHOD_AS(".ctor", &DefaultArgumentAttribute::Ctor, kConstructorMethod),
     PRAVIK_METHOD(DefaultArgumentAttribute, get_Value, kAccessorMethod),
     PRAVIK_METHOD(DefaultArgumentAttribute, Equals, kOverrideMethod),
     PRAVIK_METHOD(DefaultArgumentAttribute, GetHashCode, kOverrideMethod),
@@ -86,15 +91,16 @@ pravik::FieldInfo kMenuPathFields[] = {
 };
 pravik::MethodInfo kMenuPathMethods[] = {
     PRAVIK_METHOD_AS(".ctor", static_cast<void (ComponentMenuPath::*)(String*)>(&ComponentMenuPath::Ctor),
-                     kCtor),
-    PRAVIK_METHOD_AS(
-        ".ctor", static_cast<void (ComponentMenuPath::*)(String*, int32_t)>(&ComponentMenuPath::Ctor), kCtor),
+                     kConstructorMethod),
+    PRAVIK_METHOD_AS(".ctor",
+                     static_cast<void (ComponentMenuPath::*)(String*, int32_t)>(&ComponentMenuPath::Ctor),
+                     kConstructorMethod),
 };
 pravik::FieldInfo kFormerlyFields[] = {
     PRAVIK_FIELD(Serialization::FormerlySerializedAsAttribute, m_oldName, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kFormerlyMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", &Serialization::FormerlySerializedAsAttribute::Ctor, kCtor),
+    PRAVIK_METHOD_AS(".ctor", &Serialization::FormerlySerializedAsAttribute::Ctor, kConstructorMethod),
     PRAVIK_METHOD(Serialization::FormerlySerializedAsAttribute, get_oldName, kAccessorMethod),
 };
 pravik::MethodInfo kHelperMethods[] = {

@@ -3,7 +3,7 @@
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 
 namespace TavroEngine
 {

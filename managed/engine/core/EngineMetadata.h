@@ -15,5 +15,7 @@ inline constexpr uint16_t kPrivateStatic = pravik::kMethodPrivate | pravik::kMet
 inline constexpr uint16_t kStaticOperator = kStaticMethod | pravik::kMethodSpecialName;
 inline constexpr uint16_t kStaticAccessor = kStaticMethod | pravik::kMethodSpecialName;
 inline constexpr uint16_t kVirtualMethod = pravik::kMethodPublic | pravik::kMethodVirtual;
+inline constexpr uint16_t kConstructorMethod =
+    pravik::kMethodPublic | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 } // namespace TavroEngine

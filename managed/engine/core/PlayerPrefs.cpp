@@ -13,7 +13,6 @@ using System::String;
 // The class library's general exception code, which the base constructor of
 // every exception sets.
 constexpr int32_t kGeneralExceptionHResult = static_cast<int32_t>(0x80131500u);
-constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
 
 Binding<bool(String*, int32_t)> s_TrySetInt("TavroEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
 Binding<bool(String*, float)>
@@ -35,7 +34,7 @@ Binding<void()> s_Save("TavroEngine.PlayerPrefs::Save()");
 }
 
 pravik::MethodInfo kExceptionMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", &PlayerPrefsException::Ctor, kCtor),
+    PRAVIK_METHOD_AS(".ctor", &PlayerPrefsException::Ctor, kConstructorMethod),
 };
 pravik::MethodInfo kPlayerPrefsMethods[] = {
     PRAVIK_METHOD(PlayerPrefs, SetInt, kStaticMethod),

@@ -11,11 +11,10 @@ namespace
 {
 Binding<void(Coroutine*)> s_ReleaseCoroutine("TavroEngine.Coroutine::ReleaseCoroutine()");
 
-constexpr uint16_t kCtor = kPublicMethod | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
-
 pravik::MethodInfo kYieldDirectiveMethods[] = {PRAVIK_CTOR(YieldDirective, kPublicMethod)};
 pravik::FieldInfo kWaitForSecondsFields[] = {PRAVIK_FIELD(WaitForSeconds, m_Seconds, pravik::kFieldAssembly)};
-pravik::MethodInfo kWaitForSecondsMethods[] = {PRAVIK_METHOD_AS(".ctor", &WaitForSeconds::Ctor, kCtor)};
+pravik::MethodInfo kWaitForSecondsMethods[] = {
+    PRAVIK_METHOD_AS(".ctor", &WaitForSeconds::Ctor, kConstructorMethod)};
 pravik::MethodInfo kWaitForEndOfFrameMethods[] = {PRAVIK_CTOR(WaitForEndOfFrame, kPublicMethod)};
 pravik::MethodInfo kWaitForFixedUpdateMethods[] = {PRAVIK_CTOR(WaitForFixedUpdate, kPublicMethod)};
 pravik::FieldInfo kCoroutineFields[] = {PRAVIK_FIELD(Coroutine, m_Ptr, pravik::kFieldAssembly)};

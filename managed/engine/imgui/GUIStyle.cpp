@@ -119,12 +119,12 @@ void ConstructStyles()
     GUIStyle::drawKeyboardFocus = true;
 }
 
-pravik::FieldInfo kStateFields[] = {
+pravik::FieldInfo kStyleStateFields[] = {
     PRAVIK_FIELD(GUIStyleState, m_Ptr, pravik::kFieldAssembly),
     PRAVIK_FIELD(GUIStyleState, m_SourceStyle, pravik::kFieldPrivate),
     PRAVIK_FIELD(GUIStyleState, m_Background, pravik::kFieldPrivate),
 };
-pravik::MethodInfo kStateMethods[] = {
+pravik::MethodInfo kStyleStateMethods[] = {
     PRAVIK_CTOR(GUIStyleState, pravik::kMethodPublic),
     PRAVIK_METHOD(GUIStyleState, WrapStyleSlot, kPrivateStatic),
     PRAVIK_METHOD(GUIStyleState, WrapStyleSlotFromDeserialization, kPrivateStatic),
@@ -241,8 +241,8 @@ PRAVIK_DEFINE_CLASS(GUIStyleState, {.image = kEngineImage,
                                     .nameSpace = "TavroEngine",
                                     .name = "GUIStyleState",
                                     .flags = pravik::kTypePublic | pravik::kTypeSequentialLayout,
-                                    .fields = kStateFields,
-                                    .methods = kStateMethods,
+                                    .fields = kStyleStateFields,
+                                    .methods = kStyleStateMethods,
                                     .needsFinalizer = true});
 PRAVIK_DEFINE_CLASS(GUIStyle, {.image = kEngineImage,
                                .nameSpace = "TavroEngine",

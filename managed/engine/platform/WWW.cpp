@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/EngineMetadata.h"

@@ -3,11 +3,11 @@
 // native; the class itself holds only the three render callbacks, plain
 // static fields that game code combines delegates into, and which the engine
 // fires by name around each camera's culling and rendering.
-#include "managed/engine/animation-audio-physics/QueryTriggerInteraction.h"
 #include "managed/engine/core/Component.h"
 #include "managed/engine/math/Matrix4x4.h"
 #include "managed/engine/math/Ray.h"
 #include "managed/engine/math/Rect.h"
+#include "managed/engine/physics/QueryTriggerInteraction.h"
 #include "platform/pravik/Delegate.h"
 
 namespace TavroEngine

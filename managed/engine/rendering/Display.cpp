@@ -12,8 +12,6 @@ Display::DisplayListChangedHandler* Display::onDisplaysUpdated;
 
 namespace
 {
-constexpr uint16_t kCtor = pravik::kMethodPublic | pravik::kMethodSpecialName | pravik::kMethodRTSpecialName;
-
 pravik::MethodInfo kHandlerMethods[] = {
     PRAVIK_DELEGATE_METHODS(kVirtualMethod, Display::DisplayListChangedHandler),
 };
@@ -24,8 +22,9 @@ pravik::FieldInfo kDisplayFields[] = {
     PRAVIK_STATIC_FIELD(Display, onDisplaysUpdated, pravik::kFieldPublic),
 };
 pravik::MethodInfo kDisplayMethods[] = {
-    PRAVIK_METHOD_AS(".ctor", static_cast<void (Display::*)()>(&Display::Ctor), kCtor),
-    PRAVIK_METHOD_AS(".ctor", static_cast<void (Display::*)(pravik::IntPtr)>(&Display::Ctor), kCtor),
+    PRAVIK_METHOD_AS(".ctor", static_cast<void (Display::*)()>(&Display::Ctor), kConstructorMethod),
+    PRAVIK_METHOD_AS(".ctor", static_cast<void (Display::*)(pravik::IntPtr)>(&Display::Ctor),
+                     kConstructorMethod),
     PRAVIK_METHOD(Display, RecreateDisplayList, kPrivateStatic),
     PRAVIK_METHOD(Display, FireDisplaysUpdated, kPrivateStatic),
     PRAVIK_METHOD(Display, get_displays, kStaticAccessor),

@@ -5,7 +5,7 @@
 // managed side adds the walk over the child objects' systems for Clear and
 // IsAlive.
 #include "managed/engine/core/Component.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Delegate.h"
 
 namespace TavroEngine

@@ -15,7 +15,7 @@ pravik::MethodInfo kRectClipperMethods[] = {
     PRAVIK_METHOD(IRectClipper, ApplyClipping, kUiVirtualMethod | pravik::kMethodAbstract),
 };
 pravik::FieldInfo kClipperRegistryFields[] = {
-    PRAVIK_STATIC_FIELD(RectClipperRegistry, s_Instance, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(RectClipperRegistry, Instance, pravik::kFieldPrivate),
     PRAVIK_FIELD(RectClipperRegistry, m_Clippers, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kClipperRegistryMethods[] = {
@@ -45,9 +45,9 @@ void RectClipperRegistry::Ctor()
 
 RectClipperRegistry* RectClipperRegistry::get_instance()
 {
-    if (s_Instance == nullptr)
-        s_Instance = pravik::New<RectClipperRegistry>();
-    return s_Instance;
+    if (Instance == nullptr)
+        Instance = pravik::New<RectClipperRegistry>();
+    return Instance;
 }
 
 void RectClipperRegistry::AddClipper(IRectClipper* clipper)

@@ -31,7 +31,7 @@ public:
     // A clipper added while this runs clips in the same pass.
     static void ClipAll();
 
-    static inline RectClipperRegistry* s_Instance = nullptr;
+    static inline RectClipperRegistry* Instance = nullptr;
     OrderedSet<IRectClipper*>* m_Clippers;
 };
 

@@ -7,9 +7,9 @@
 // the content is measured.
 #include <cstdint>
 
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/events/ScriptEvent.h"
 #include "managed/engine/math/Bounds.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "managed/ui/eventsystem/PointerData.h"

@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/animation/Animator.h"
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Rect.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/ui/UiMetadata.h"

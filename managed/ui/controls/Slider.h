@@ -5,8 +5,8 @@
 // fraction of a filled image).
 #include <cstdint>
 
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/events/ScriptEvent.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/ui/controls/Selectable.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"

@@ -1,9 +1,9 @@
 #include "managed/ui/controls/StandardControls.h"
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/imgui/GUIStyle.h"
 #include "managed/engine/math/Color32.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/controls/Button.h"

@@ -14,7 +14,7 @@
 #include "managed/engine/core/Component.h"
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/eventsystem/EventData.h"
 #include "managed/ui/eventsystem/ReceiverInterfaces.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/eventsystem/EventDispatch.h"
 #include "managed/ui/eventsystem/EventSystem.h"

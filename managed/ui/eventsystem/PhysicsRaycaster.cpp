@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "managed/engine/animation-audio-physics/Physics.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/PhysicsComponents.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/ui/UiMetadata.h"

@@ -3,15 +3,15 @@
 #include <cfloat>
 #include <cmath>
 
-#include "managed/engine/animation-audio-physics/Physics.h"
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Ray.h"
-#include "managed/engine/math/RaycastHit.h"
-#include "managed/engine/math/RectTransform.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/Physics2D.h"
+#include "managed/engine/physics/RaycastHit.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Screen.h"

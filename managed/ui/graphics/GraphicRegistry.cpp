@@ -11,7 +11,7 @@ namespace
 {
 pravik::FieldInfo kGraphicRegistryFields[] = {
     PRAVIK_FIELD(GraphicRegistry, m_Graphics, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(GraphicRegistry, s_Instance, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(GraphicRegistry, Instance, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(GraphicRegistry, s_Empty, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kGraphicRegistryMethods[] = {
@@ -37,12 +37,12 @@ void GraphicRegistry::Ctor()
 
 GraphicRegistry* GraphicRegistry::get_instance()
 {
-    if (s_Instance == nullptr)
+    if (Instance == nullptr)
     {
         s_Empty = pravik::New<GraphicSet>();
-        s_Instance = pravik::New<GraphicRegistry>();
+        Instance = pravik::New<GraphicRegistry>();
     }
-    return s_Instance;
+    return Instance;
 }
 
 void GraphicRegistry::AddGraphic(Canvas* canvas, Graphic* graphic)

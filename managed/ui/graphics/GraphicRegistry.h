@@ -32,7 +32,7 @@ public:
 
     System::Collections::Generic::Dictionary<Canvas*, GraphicSet*>* m_Graphics;
 
-    static inline GraphicRegistry* s_Instance = nullptr;
+    static inline GraphicRegistry* Instance = nullptr;
     static inline GraphicSet* s_Empty = nullptr;
 };
 

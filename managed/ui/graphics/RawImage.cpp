@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "managed/engine/core/Attributes.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/math/Color32.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Texture.h"
 #include "managed/ui/UiMetadata.h"

@@ -5,10 +5,10 @@
 
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/Debug.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/core/TavroException.h"
 #include "managed/engine/math/Color32.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"

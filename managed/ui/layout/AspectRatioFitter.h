@@ -3,7 +3,7 @@
 // the rect fits inside its parent (letterboxed) or covers it (cropped),
 // about its pivot. It acts when its settings or its rect change, outside
 // the layout passes.
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/layout/LayoutInterfaces.h"
 

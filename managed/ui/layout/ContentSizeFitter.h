@@ -2,7 +2,7 @@
 // Sizes its own rect to the minimum or preferred size that the size sources
 // on its game object report: a panel that grows with its text or its
 // children. Each axis is fitted in its layout pass, widths first.
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/layout/LayoutInterfaces.h"
 

@@ -1,7 +1,7 @@
 #include "managed/ui/layout/LayoutElement.h"
 
 #include "managed/engine/core/Attributes.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/layout/LayoutRebuildRequest.h"
 

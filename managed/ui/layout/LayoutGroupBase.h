@@ -5,9 +5,9 @@
 // placement of one child on one axis. Subclasses measure and place.
 #include <cstdint>
 
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/imgui/GUIStyle.h"
 #include "managed/engine/math/RectOffset.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/layout/LayoutInterfaces.h"

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "managed/engine/core/Component.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/layout/LayoutRebuildRequest.h"
 #include "managed/ui/utility/SharedListPool.h"

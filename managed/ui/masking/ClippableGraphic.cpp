@@ -4,7 +4,7 @@
 
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/ui/UiMetadata.h"

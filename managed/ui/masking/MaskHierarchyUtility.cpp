@@ -2,8 +2,8 @@
 
 #include "managed/engine/core/Component.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/RectTransform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/graphics/Graphic.h"

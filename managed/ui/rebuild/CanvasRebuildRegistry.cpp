@@ -2,7 +2,7 @@
 
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/Object.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/UiMetadata.h"
 #include "managed/ui/clipping/RectClipperRegistry.h"
@@ -29,7 +29,7 @@ pravik::FieldInfo kRegistryFields[] = {
     PRAVIK_FIELD(CanvasRebuildRegistry, m_RebuildingGraphics, pravik::kFieldPrivate),
     PRAVIK_FIELD(CanvasRebuildRegistry, m_LayoutQueue, pravik::kFieldPrivate),
     PRAVIK_FIELD(CanvasRebuildRegistry, m_GraphicQueue, pravik::kFieldPrivate),
-    PRAVIK_STATIC_FIELD(CanvasRebuildRegistry, s_Instance, pravik::kFieldPrivate),
+    PRAVIK_STATIC_FIELD(CanvasRebuildRegistry, Instance, pravik::kFieldPrivate),
     PRAVIK_STATIC_FIELD(CanvasRebuildRegistry, s_DepthComparison, pravik::kFieldPrivate),
 };
 pravik::MethodInfo kRegistryMethods[] = {
@@ -100,12 +100,12 @@ void CanvasRebuildRegistry::Ctor()
 
 CanvasRebuildRegistry* CanvasRebuildRegistry::get_instance()
 {
-    if (s_Instance == nullptr)
+    if (Instance == nullptr)
     {
         s_DepthComparison = pravik::NewDelegate<Queue::Comparison, &CompareByHierarchyDepth>();
-        s_Instance = pravik::New<CanvasRebuildRegistry>();
+        Instance = pravik::New<CanvasRebuildRegistry>();
     }
-    return s_Instance;
+    return Instance;
 }
 
 bool CanvasRebuildRegistry::TryQueueForLayoutRebuild(ICanvasRebuildable* element)

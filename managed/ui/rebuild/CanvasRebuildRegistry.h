@@ -70,7 +70,7 @@ public:
     Queue* m_LayoutQueue;
     Queue* m_GraphicQueue;
 
-    static inline CanvasRebuildRegistry* s_Instance = nullptr;
+    static inline CanvasRebuildRegistry* Instance = nullptr;
     static inline Queue::Comparison* s_DepthComparison = nullptr;
 
 private:

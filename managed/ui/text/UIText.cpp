@@ -1,8 +1,8 @@
 #include "managed/ui/text/UIText.h"
 
 #include "managed/engine/core/Attributes.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/math/Mathf.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Texture.h"

@@ -11,7 +11,7 @@
 
 #include "managed/engine/core/Component.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/ui/utility/SharedListPool.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Collections/List.h"

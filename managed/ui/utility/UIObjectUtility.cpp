@@ -3,7 +3,7 @@
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Object.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
 
 namespace TavroEngine::UI

@@ -165,7 +165,7 @@ Object* LoadObjectByInstanceID(int32_t instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    return GetPersistenceHooks().LoadObjectMainThread(instanceID);
+    return GetObjectPersistence().LoadObjectMainThread(instanceID);
 }
 
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded)
@@ -180,7 +180,7 @@ Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded)
         if (object != nullptr)
             return object;
     }
-    return GetPersistenceHooks().FindThreadedObject(instanceID);
+    return GetObjectPersistence().FindThreadedObject(instanceID);
 }
 
 Object* ResolveInstanceIDLocked(int32_t instanceID, bool threaded)
@@ -189,7 +189,7 @@ Object* ResolveInstanceIDLocked(int32_t instanceID, bool threaded)
         return InstanceIDToObject(instanceID);
     if (instanceID == 0)
         return nullptr;
-    return GetPersistenceHooks().LoadObjectThreaded(instanceID);
+    return GetObjectPersistence().LoadObjectThreaded(instanceID);
 }
 
 bool IsObjectAvailable(int32_t instanceID)
@@ -198,7 +198,7 @@ bool IsObjectAvailable(int32_t instanceID)
         return false;
     if (FindLiveObjectByInstanceID(instanceID) != nullptr)
         return true;
-    return GetPersistenceHooks().IsObjectAvailable(instanceID);
+    return GetObjectPersistence().IsObjectAvailable(instanceID);
 }
 
 void ClearInstanceIDsWithLiveObjects(int32_t* instanceIDs, int count)
@@ -212,12 +212,12 @@ FileAndPathID InstanceIDToFileAndLocalID(int32_t instanceID)
 {
     if (instanceID == 0)
         return {};
-    return GetPersistenceHooks().InstanceIDToLocalReference(instanceID);
+    return GetObjectPersistence().InstanceIDToLocalReference(instanceID);
 }
 
 int32_t FileAndLocalIDToInstanceIDThroughHooks(FileAndPathID reference)
 {
-    return GetPersistenceHooks().LocalReferenceToInstanceID(reference);
+    return GetObjectPersistence().LocalReferenceToInstanceID(reference);
 }
 
 void FindObjectsOfType(int32_t classID, dynamic_array<Object*>& out, bool sort)

@@ -8,7 +8,7 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 
 class Object;
 

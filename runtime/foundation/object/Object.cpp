@@ -3,8 +3,8 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/EventManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/object/ScriptingTie.h"
 
 namespace
@@ -139,7 +139,7 @@ void DestroyObjectUnchecked(Object* object)
     if (object == nullptr)
         return;
     if (object->IsPersistent())
-        GetPersistenceHooks().MakeObjectUnpersistent(object->GetInstanceID(), 1);
+        GetObjectPersistence().MakeObjectUnpersistent(object->GetInstanceID(), 1);
     DeleteObjectLocked(object);
 }
 
@@ -147,7 +147,7 @@ void DeleteObjectByInstanceID(int32_t instanceID)
 {
     if (instanceID == 0)
         return;
-    GetPersistenceHooks().MakeObjectUnpersistent(instanceID, 0);
+    GetObjectPersistence().MakeObjectUnpersistent(instanceID, 0);
     ObjectMapLock lock;
     DeleteObjectInternal(FindLiveObjectByInstanceID(instanceID));
 }

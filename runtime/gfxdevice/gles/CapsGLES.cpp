@@ -8,7 +8,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/system/CommandLine.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/CallLayerGLES.h"
 
@@ -266,8 +266,7 @@ void DetectCapsGLES(CallLayerGLES& layer, GraphicsCapabilities& caps, int& level
         gles.backBufferFormat = bits.red == 5 && bits.green == 6 && bits.blue == 5 ? 4 : 0;
     }
     DetectGPUFamily(caps);
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    int memoryMB = hooks.physicalMemoryMB != nullptr ? hooks.physicalMemoryMB() : 0;
+    int memoryMB = GetGfxDevicePlatform().PhysicalMemoryMB();
     caps.videoMemoryMB = float(int(std::bit_ceil(uint32_t(std::clamp(memoryMB, 1, 1 << 30)))) / 4);
     caps.hasStereoscopic3D = desktop && layer.GetInteger(GL_STEREO) == 1;
     gles.hasKHRDebug = false;

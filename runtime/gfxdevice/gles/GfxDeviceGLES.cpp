@@ -3,7 +3,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gfxdevice/GenericDynamicVBO.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/GpuProgram.h"
@@ -32,8 +32,7 @@ int LevelForRenderer(GfxDeviceRenderer renderer)
         int api = shell.TavroSelectedRenderingAPI != nullptr ? shell.TavroSelectedRenderingAPI() : 0;
         if (api == 0)
         {
-            const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-            api = hooks.selectedRenderingApi != nullptr ? hooks.selectedRenderingApi() : 0;
+            api = GetGfxDevicePlatform().SelectedRenderingApi();
         }
         return api >= 2 && api <= 5 ? api - 1 : 4;
     }

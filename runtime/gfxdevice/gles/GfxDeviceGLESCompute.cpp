@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
@@ -606,9 +606,7 @@ void GfxDeviceGLES::ClearRandomWriteTargets()
 
 void GfxDeviceGLES::BindRandomWriteImage(int unit, TextureID texture)
 {
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    const int format =
-        hooks.renderTextureFormatOfTexture != nullptr ? hooks.renderTextureFormatOfTexture(texture) : -1;
+    const int format = GetGfxDeviceTextures().RenderTextureFormatOfTexture(texture);
     TextureRecordGLES* record = FindTextureRecord(texture);
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
     // A texture that is no render texture (or has no GL texture yet) has no

@@ -8,7 +8,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gfxdevice/GenericDynamicVBO.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDevicePlatform.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
@@ -128,8 +128,7 @@ void InitCapsMetal(MetalDevice* device)
     caps.apiName = "Metal";
     caps.shaderLevel = 30;
     caps.requiredVertexChannels = 134;
-    const GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    const int memoryMB = hooks.physicalMemoryMB != nullptr ? hooks.physicalMemoryMB() : 0;
+    const int memoryMB = GetGfxDevicePlatform().PhysicalMemoryMB();
     caps.videoMemoryMB = float(NextPowerOfTwo(uint32_t(std::max(memoryMB, 0))) / 4);
     caps.maxAnisoLevel = caps.maxTextureUnits = caps.maxTextureImageUnits = caps.maxTextureCoords = 16;
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;

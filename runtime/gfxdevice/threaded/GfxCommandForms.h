@@ -11,35 +11,6 @@ class ThreadedDisplayList;
 // so that neither can reserve a unit the other does not.
 namespace gfxunits
 {
-enum class Written
-{
-    Forwarding,
-    Threaded,
-    Either,
-};
-enum class Writer
-{
-    Rides,
-    Publishes,
-    Waits,
-};
-enum class Reader
-{
-    Holds,
-    Frees,
-};
-enum class Lists
-{
-    Replays,
-    Spoils,
-};
-enum class Decoder
-{
-    Calls,
-    Draws,
-    Own,
-};
-
 // A command's columns, its Units (a UnitList) and, when the worker calls the
 // device operation of its name, that operation (kOperation).
 template <GfxCommand Id> struct CommandForm;

@@ -14,3 +14,36 @@ enum GfxCommand : uint32_t
 
 // Ids the worker has a handler for: those of the table.
 bool IsHandledGfxCommand(uint32_t id);
+
+// The columns of the table's rows (GfxCommands.inc says what each means).
+namespace gfxunits
+{
+enum class Written
+{
+    Forwarding,
+    Threaded,
+    Either,
+};
+enum class Writer
+{
+    Rides,
+    Publishes,
+    Waits,
+};
+enum class Reader
+{
+    Holds,
+    Frees,
+};
+enum class Lists
+{
+    Replays,
+    Spoils,
+};
+enum class Decoder
+{
+    Calls,
+    Draws,
+    Own,
+};
+} // namespace gfxunits

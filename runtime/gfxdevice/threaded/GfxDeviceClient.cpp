@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/foundation/logging/Logging.h"
@@ -224,22 +225,36 @@ RenderSurface* GfxDeviceClient::RealSurface(RenderSurface* surface) const
 
 // ---- the commands, as their rows of GfxCommands.inc say
 
+[[gnu::always_inline]] inline bool GfxDeviceClient::Writes(Written written) const
+{
+    return written == Written::Forwarding ? m_Forwarding
+           : written == Written::Threaded ? m_Threaded
+                                          : m_Threaded || m_Forwarding;
+}
+
+[[gnu::always_inline]] inline void GfxDeviceClient::Begin(GfxCommand id, Lists lists)
+{
+    if (lists == Lists::Spoils)
+        MarkNotReplayable();
+    WriteId(Stream(), id);
+}
+
+[[gnu::always_inline]] inline void GfxDeviceClient::Finish(Writer writer)
+{
+    if (writer == Writer::Publishes)
+        Publish();
+    else if (writer == Writer::Waits)
+        PublishAndWait();
+}
+
 template <GfxCommand Id> [[gnu::always_inline]] inline bool GfxDeviceClient::Writes() const
 {
-    constexpr Written written = CommandForm<Id>::kWritten;
-    if constexpr (written == Written::Forwarding)
-        return m_Forwarding;
-    else if constexpr (written == Written::Threaded)
-        return m_Threaded;
-    else
-        return m_Threaded || m_Forwarding;
+    return Writes(CommandForm<Id>::kWritten);
 }
 
 template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceClient::Begin()
 {
-    if constexpr (CommandForm<Id>::kLists == Lists::Spoils)
-        MarkNotReplayable();
-    WriteId(Stream(), Id);
+    Begin(Id, CommandForm<Id>::kLists);
 }
 
 template <GfxCommand Id, class... Values>
@@ -250,33 +265,52 @@ template <GfxCommand Id, class... Values>
 
 template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceClient::Finish()
 {
-    constexpr Writer writer = CommandForm<Id>::kWriter;
-    if constexpr (writer == Writer::Publishes)
-        Publish();
-    else if constexpr (writer == Writer::Waits)
-        PublishAndWait();
+    Finish(CommandForm<Id>::kWriter);
 }
 
 template <GfxCommand Id, class... Values>
 [[gnu::always_inline]] inline void GfxDeviceClient::Record(const Values&... values)
 {
-    static_assert(!CommandForm<Id>::Units::kMore, "the client writes the rest of the command itself");
-    Begin<Id>();
-    WriteUnits<Id>(values...);
-    Finish<Id>();
+    using Form = CommandForm<Id>;
+    static_assert(!Form::Units::kMore, "the client writes the rest of the command itself");
+    Begin(Id, Form::kLists);
+    Form::Units::Write(Stream(), values...);
+    Finish(Form::kWriter);
 }
 
 template <GfxCommand Id, class... Arguments>
 [[gnu::always_inline]] inline void GfxDeviceClient::Forward(Arguments&&... arguments)
 {
     using Form = CommandForm<Id>;
-    if (Writes<Id>())
-        Record<Id>(arguments...);
+    static_assert(!Form::Units::kMore, "the client writes the rest of the command itself");
+    if (Writes(Form::kWritten))
+    {
+        Begin(Id, Form::kLists);
+        Form::Units::Write(Stream(), arguments...);
+        Finish(Form::kWriter);
+    }
     else if (m_Device != nullptr)
-        Form::Units::Direct([this](auto&&... values)
-                            { (m_Device->*Form::kOperation)(std::forward<decltype(values)>(values)...); },
-                            std::forward<Arguments>(arguments)...);
+        Form::Units::template CallDirect<Form::kOperation>(*m_Device, std::forward<Arguments>(arguments)...);
 }
+
+// An operation sent as the command of its name: recorded from the command's
+// row or, when it is not written, the real device's operation called as the
+// worker would call it.
+#define GFX_OPERATION(result, name, parameters, arguments, base, threaded)                                   \
+    GFX_CLIENT_SENDS_##threaded(result, name, parameters, arguments)
+#define GFX_CLIENT_SENDS_Sent(result, name, parameters, arguments)                                           \
+    result GfxDeviceClient::name parameters                                                                  \
+    {                                                                                                        \
+        static_assert(std::is_void_v<result>, "a sent operation answers nothing");                           \
+        Forward<kGfxCmd_##name> arguments;                                                                   \
+    }
+#define GFX_CLIENT_SENDS_Own(result, name, parameters, arguments)
+#define GFX_CLIENT_SENDS_Inherited(result, name, parameters, arguments)
+#include "runtime/gfxdevice/GfxDeviceOperations.inc"
+#undef GFX_CLIENT_SENDS_Inherited
+#undef GFX_CLIENT_SENDS_Own
+#undef GFX_CLIENT_SENDS_Sent
+#undef GFX_OPERATION
 
 template <GfxCommand Id, class Object> void GfxDeviceClient::WriteName(Object object, const char* name)
 {
@@ -286,6 +320,64 @@ template <GfxCommand Id, class Object> void GfxDeviceClient::WriteName(Object ob
     WriteUnits<Id>(object, count);
     WriteInline(Stream(), text, count);
     Finish<Id>();
+}
+
+// ---- what the client answers from its mirrors, and operations it leaves out
+
+void GfxDeviceClient::BeginPluginEvent() {}
+
+void GfxDeviceClient::EndPluginEvent() {}
+
+bool GfxDeviceClient::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
+
+bool GfxDeviceClient::GetWireframe() const
+{
+    return m_Wireframe;
+}
+
+RectInt GfxDeviceClient::GetViewport() const
+{
+    return m_Viewport;
+}
+
+bool GfxDeviceClient::IsScissorEnabled() const
+{
+    return m_ScissorState == 1;
+}
+
+RectInt GfxDeviceClient::GetScissorRect() const
+{
+    return m_Scissor;
+}
+
+RenderSurface* GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    return m_ActiveDepth;
+}
+
+int GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    return m_ActiveCount;
+}
+
+int GfxDeviceClient::GetRenderSurfaceRecordSize() const
+{
+    return int(sizeof(ClientSurface));
+}
+
+bool GfxDeviceClient::IsValidState()
+{
+    return m_Threaded || m_Device == nullptr || m_Device->IsValidState();
+}
+
+void GfxDeviceClient::RecreateDeviceResources() {}
+
+uint64_t GfxDeviceClient::GetDeviceKey() const
+{
+    return m_DeviceKey;
 }
 
 // ---- general state
@@ -329,11 +421,6 @@ void GfxDeviceClient::SetInvertProjection(bool invert)
         return;
     GfxDevice::SetInvertProjection(invert);
     Forward<kGfxCmd_SetInvertProjection>(invert);
-}
-
-void GfxDeviceClient::BlendBarrier()
-{
-    Forward<kGfxCmd_BlendBarrier>();
 }
 
 // ---- render states
@@ -387,26 +474,6 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterStateDes
             record->device = m_Device->CreateRasterState(desc);
     }
     return record;
-}
-
-void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
-{
-    Forward<kGfxCmd_SetBlendState>(state);
-}
-
-void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
-{
-    Forward<kGfxCmd_SetRasterState>(state);
-}
-
-void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
-{
-    Forward<kGfxCmd_SetDepthState>(state);
-}
-
-void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    Forward<kGfxCmd_SetStencilState>(state, stencilRef);
 }
 
 void GfxDeviceClient::SetUserStencilBits(int bits)
@@ -532,14 +599,6 @@ void GfxDeviceClient::SetTextures(ShaderStage stage, int count, const TextureBin
     WriteUnits<kGfxCmd_SetTextures>(stage, sent);
     WriteInline(Stream(), textures, uint64_t(sent) * sizeof(TextureBinding));
     Finish<kGfxCmd_SetTextures>();
-}
-
-void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dimension,
-                                       TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel,
-                                       float mipBias, bool hasMipMaps, ColorSpace colorSpace)
-{
-    Forward<kGfxCmd_SetTextureParams>(texture, dimension, filter, wrap, anisoLevel, mipBias, hasMipMaps,
-                                      colorSpace);
 }
 
 void GfxDeviceClient::ApplyPropertySheetCopy(const ShaderPropertySheet& sheet)
@@ -720,11 +779,6 @@ bool GfxDeviceClient::IsShaderStageActive(ShaderStage stage) const
     return stage >= 0 && stage < kShaderStageCount && m_CurrentLevel->stageActive[stage];
 }
 
-void GfxDeviceClient::DestroySubProgramData(void* programData)
-{
-    Forward<kGfxCmd_DestroySubProgramData>(programData);
-}
-
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
     // On the render thread (the caller owns the device) the real device
@@ -733,11 +787,6 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
         Record<kGfxCmd_DestroyGpuProgram>(program);
     else if (m_Device != nullptr)
         m_Device->DestroyGpuProgram(program);
-}
-
-void GfxDeviceClient::RegisterConstantBuffer(int nameID, int sizeInBytes)
-{
-    Forward<kGfxCmd_RegisterConstantBuffer>(nameID, sizeInBytes);
 }
 
 // ---- buffers
@@ -980,44 +1029,6 @@ void GfxDeviceClient::EndAllGeometryJobs()
     Record<kGfxCmd_EndAllGeometryJobs>();
 }
 
-void GfxDeviceClient::AddBatchStats(int primitiveCount, int vertexCount, int batchCount)
-{
-    Forward<kGfxCmd_AddBatchStats>(primitiveCount, vertexCount, batchCount);
-}
-
-// The batch is built on the render thread, in the real device's own scratch
-// geometry, from the meshes' vertex and index data (which the caller keeps
-// until the frame is drawn).
-void GfxDeviceClient::BeginDynamicBatch(const VertexChannelsInfo& channels, int stride,
-                                        ChannelMask channelMask, void* userData, int maxVertices,
-                                        int maxIndices, GfxPrimitiveType type)
-{
-    Forward<kGfxCmd_BeginDynamicBatch>(channels, stride, channelMask, userData, maxVertices, maxIndices,
-                                       type);
-}
-
-void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexStreamSource& vertices,
-                                       int firstVertex, int vertexCount, const uint16_t* indices,
-                                       int indexCount, uint32_t flags)
-{
-    Forward<kGfxCmd_DynamicBatchMesh>(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
-}
-
-void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
-{
-    Forward<kGfxCmd_EndDynamicBatch>(transformType);
-}
-
-void GfxDeviceClient::AddDrawCallStats(int primitiveCount, int vertexCount, int batchCount)
-{
-    Forward<kGfxCmd_AddDrawCallStats>(primitiveCount, vertexCount, batchCount);
-}
-
-void GfxDeviceClient::AddSetPassCall()
-{
-    Forward<kGfxCmd_AddSetPassCall>();
-}
-
 void GfxDeviceClient::ReleaseSharedObjectLabel14(ThreadSharedObject* object)
 {
     if (!Writes<kGfxCmd_ReleaseSharedObjectLabel14>())
@@ -1092,14 +1103,6 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poses, const Matri
     Finish<kGfxCmd_UpdateSkinPoseBuffer>();
 }
 
-void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* skinBuffer,
-                                GPUSkinPoseBuffer* poses, VertexBuffer* destination, int vertexCount,
-                                int bonesPerVertex, ChannelMask channelMask, bool lastThisFrame)
-{
-    Forward<kGfxCmd_SkinOnGPU>(source, skinBuffer, poses, destination, vertexCount, bonesPerVertex,
-                               channelMask, lastThisFrame);
-}
-
 // ---- render targets and surfaces
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
@@ -1147,16 +1150,6 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     RenderSurface* depth = RealSurface(setup.depth);
     real.depth = depth != nullptr ? depth : m_Device->GetBackBufferDepthSurface();
     m_Device->SetRenderTargets(real);
-}
-
-void GfxDeviceClient::ResolveColorSurface(RenderSurface* source, RenderSurface* destination)
-{
-    Forward<kGfxCmd_ResolveColorSurface>(source, destination);
-}
-
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurface* color, RenderSurface* depth)
-{
-    Forward<kGfxCmd_ResolveDepthIntoTexture>(color, depth);
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurface*& surface)
@@ -1310,23 +1303,7 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height) const
                                : GfxDevice::IsRenderTargetSizeSupported(width, height);
 }
 
-void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurface* surface, uint32_t setBits, uint32_t keepMask)
-{
-    Forward<kGfxCmd_UpdateRenderSurfaceFlags>(surface, setBits, keepMask);
-}
-
 // ---- textures
-
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture,
-                                            TextureDimension dimension)
-{
-    Forward<kGfxCmd_RegisterNativeTexture>(texture, nativeTexture, dimension);
-}
-
-void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
-{
-    Forward<kGfxCmd_UnregisterNativeTexture>(texture);
-}
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
                                       int size, int width, int height, TextureFormat format, int mipCount,
@@ -1396,11 +1373,6 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
     WriteUnits<kGfxCmd_UploadTexture3D>(texture, size, width, height, depth, format, mipCount, uploadFlags);
     WritePayload(Stream(), data, uint64_t(size > 0 ? size : 0), (uploadFlags & 1) != 0, IsRecordingList());
     Finish<kGfxCmd_UploadTexture3D>();
-}
-
-void GfxDeviceClient::DeleteTexture(TextureID texture)
-{
-    Forward<kGfxCmd_DeleteTexture>(texture);
 }
 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
@@ -1495,11 +1467,6 @@ void GfxDeviceClient::PresentFrameOnSurface(RenderSurface* surface)
     Finish<kGfxCmd_PresentFrame>();
 }
 
-void GfxDeviceClient::DynamicVBOFrameEnd(uint16_t frame)
-{
-    Forward<kGfxCmd_DynamicVBOFrameEnd>(frame);
-}
-
 bool GfxDeviceClient::IsReadyToRender() const
 {
     return m_Device == nullptr || m_Device->IsReadyToRender();
@@ -1524,11 +1491,6 @@ void GfxDeviceClient::ResetDynamicResources()
 {
     if (GfxDevice* real = GetRealGfxDevice(); real != nullptr && real != this)
         real->ResetDynamicResources();
-}
-
-void GfxDeviceClient::FinishRendering()
-{
-    Forward<kGfxCmd_FinishRendering>();
 }
 
 // ---- fences and ownership
@@ -1594,31 +1556,6 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 // ---- immediate mode
 
-void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
-{
-    Forward<kGfxCmd_ImmediateVertex>(x, y, z);
-}
-
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
-{
-    Forward<kGfxCmd_ImmediateNormal>(x, y, z);
-}
-
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
-{
-    Forward<kGfxCmd_ImmediateColor>(r, g, b, a);
-}
-
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
-{
-    Forward<kGfxCmd_ImmediateTexCoordAll>(x, y, z);
-}
-
-void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    Forward<kGfxCmd_ImmediateTexCoord>(unit, x, y, z);
-}
-
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const VertexChannelsInfo* channels)
 {
     if (!Writes<kGfxCmd_ImmediateBegin>())
@@ -1662,12 +1599,6 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
     return result;
 }
 
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y,
-                                            int width, int height)
-{
-    Forward<kGfxCmd_GrabIntoRenderTexture>(color, depth, x, y, width, height);
-}
-
 void GfxDeviceClient::BeforeDrawCall()
 {
     if (!IsUsageTrackingEnabled())
@@ -1677,11 +1608,6 @@ void GfxDeviceClient::BeforeDrawCall()
             AsClientSurface(surface)->usage = 2;
     if (m_ActiveDepth != nullptr)
         AsClientSurface(m_ActiveDepth)->usage = 2;
-}
-
-void GfxDeviceClient::SetBackBufferSize(intptr_t displaySurfaceKey)
-{
-    Forward<kGfxCmd_SetBackBufferSize>(displaySurfaceKey);
 }
 
 // ---- statistics
@@ -1816,16 +1742,6 @@ intptr_t GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
     return WithOwnership([&] { return m_Device->GetNativeTexturePointer(texture); });
 }
 
-void GfxDeviceClient::IssuePluginEvent(int eventId)
-{
-    Forward<kGfxCmd_IssuePluginEvent>(eventId);
-}
-
-void GfxDeviceClient::IssuePluginEventCallback(GfxPluginRenderEventFunction callback, int eventId)
-{
-    Forward<kGfxCmd_IssuePluginEventCallback>(callback, eventId);
-}
-
 // ---- compute: commands of the forwarding group; program cells and the
 // caller's constant-buffer handles carry the device objects the worker makes.
 
@@ -1849,12 +1765,6 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destina
         Record<kGfxCmd_GetComputeBufferData>(buffer, size, destination);
     else if (m_Device != nullptr)
         m_Device->GetComputeBufferData(buffer, destination, size);
-}
-
-void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
-                                             uint32_t destinationOffset)
-{
-    Forward<kGfxCmd_CopyComputeBufferCount>(source, destination, destinationOffset);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
@@ -1961,11 +1871,6 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHan
     Finish<kGfxCmd_DestroyComputeConstantBuffers>();
 }
 
-void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
-{
-    Forward<kGfxCmd_CreateComputeBuffer>(buffer, count, stride, flags);
-}
-
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID buffer)
 {
     if (buffer != 0)
@@ -2051,51 +1956,9 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, int 
         Forward<kGfxCmd_DispatchComputeProgram>(program, x, y, z);
 }
 
-void GfxDeviceClient::DrawProcedural(GfxPrimitiveType type, int vertexCount, int instanceCount)
-{
-    Forward<kGfxCmd_DrawProcedural>(type, vertexCount, instanceCount);
-}
-
-void GfxDeviceClient::DrawProceduralIndirect(GfxPrimitiveType type, ComputeBufferID argsBuffer,
-                                             uint32_t argsOffset)
-{
-    Forward<kGfxCmd_DrawProceduralIndirect>(type, argsBuffer, argsOffset);
-}
-
-void GfxDeviceClient::SetStereoTarget(int eye)
-{
-    Forward<kGfxCmd_SetStereoTarget>(eye);
-}
-
-// Profile values are whole addresses: they travel as aligned 64-bit units.
-void GfxDeviceClient::BeginProfileEvent(uintptr_t value)
-{
-    Forward<kGfxCmd_BeginProfileEvent>(value);
-}
-
-void GfxDeviceClient::EndProfileEvent(uintptr_t value)
-{
-    Forward<kGfxCmd_EndProfileEvent>(value);
-}
-
-void GfxDeviceClient::ProfileControl(uintptr_t value)
-{
-    Forward<kGfxCmd_ProfileControl>(value);
-}
-
 bool GfxDeviceClient::IsTimerQuerySupported() const
 {
     return m_Device != nullptr ? m_Device->IsTimerQuerySupported() : GfxDevice::IsTimerQuerySupported();
-}
-
-void GfxDeviceClient::SetActiveDisplay(int display)
-{
-    Forward<kGfxCmd_SetActiveDisplay>(display);
-}
-
-void GfxDeviceClient::ProcessAsyncUploads(int timeSliceMs, int bufferSizeMB)
-{
-    Forward<kGfxCmd_ProcessAsyncUploads>(timeSliceMs, bufferSizeMB);
 }
 
 bool GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadRequest* request, int seenCompletions,
@@ -2105,7 +1968,7 @@ bool GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadRequest* request, int 
         return m_Device != nullptr && m_Device->WaitForAsyncUpload(request, seenCompletions, bufferSizeMB);
     if (request == nullptr)
         return false;
-    Record<kGfxCmd_WaitForAsyncUpload>(seenCompletions, request, bufferSizeMB);
+    Record<kGfxCmd_WaitForAsyncUpload>(seenCompletions, request, bufferSizeMB, 0u);
     return true;
 }
 

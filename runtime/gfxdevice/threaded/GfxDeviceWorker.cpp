@@ -285,41 +285,42 @@ template <size_t Size> [[gnu::always_inline]] inline bool SameBytes(const void* 
 }
 } // namespace
 
-// The worker's side of a row of GfxCommands.inc: what it does after a command,
-// a command handed to the device operation of its name, and a command it
-// handles itself with the values of the row's units.
-template <GfxCommand Id> [[gnu::always_inline]] inline void GfxDeviceWorker::End(CommandStreamBuffer& stream)
+// The worker's side of a row of GfxCommands.inc: what it does after a command
+// (its reader and writer columns), and a command it handles itself with the
+// values of the row's units.
+[[gnu::always_inline]] inline void GfxDeviceWorker::End(CommandStreamBuffer& stream, Reader reader,
+                                                        Writer writer)
 {
-    using Form = CommandForm<Id>;
-    if constexpr (Form::kReader == Reader::Frees)
+    if (reader == Reader::Frees)
         stream.PublishReadPosition();
-    if constexpr (Form::kWriter == Writer::Waits)
+    if (writer == Writer::Waits)
     {
-        // A caller that waits only reads what it waits for after the signal;
-        // the commands of a list it did not wait for.
+        // A caller that waits reads what the command left only after the
+        // signal; nobody waits for the commands of a list.
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (m_Depth == 0)
             m_Acknowledged.Signal();
     }
 }
 
-template <GfxCommand Id> [[gnu::always_inline]] inline bool GfxDeviceWorker::Call(CommandStreamBuffer& stream)
-{
-    using Form = CommandForm<Id>;
-    static_assert(!Form::Units::kMore, "the device gets the row's values and nothing else");
-    Form::Units::Take(stream, [this](auto&&... values)
-                      { (m_Device->*Form::kOperation)(std::forward<decltype(values)>(values)...); });
-    End<Id>(stream);
-    return true;
-}
-
 template <GfxCommand Id, class Handler>
 [[gnu::always_inline]] inline bool GfxDeviceWorker::Handle(CommandStreamBuffer& stream, Handler&& handler)
 {
-    CommandForm<Id>::Units::Take(stream, handler);
-    End<Id>(stream);
+    using Form = CommandForm<Id>;
+    Form::Units::Take(stream, handler);
+    End(stream, Form::kReader, Form::kWriter);
     return true;
 }
+
+// A command the device operation of its name takes, from its row.
+#define GFX_CALL_FROM_ROW(name)                                                                              \
+    case kGfxCmd_##name:                                                                                     \
+    {                                                                                                        \
+        using Form = CommandForm<kGfxCmd_##name>;                                                            \
+        Form::Units::Call<Form::kOperation>(stream, *m_Device);                                              \
+        End(stream, Form::kReader, Form::kWriter);                                                           \
+        return true;                                                                                         \
+    }
 
 // The commands every draw sends, on the render thread's path to the device
 // with nothing the direct device does not also pay but the reads and the look
@@ -335,9 +336,7 @@ template <GfxCommand Id, class Handler>
     {
 #define GFX_COMMAND(name, number, written, writer, reader, lists, decoder, ...) GFX_DRAW_CASE_##decoder(name)
 #define GFX_DRAW_CASE_Calls(name)
-#define GFX_DRAW_CASE_Draws(name)                                                                            \
-    case kGfxCmd_##name:                                                                                     \
-        return Call<kGfxCmd_##name>(stream);
+#define GFX_DRAW_CASE_Draws(name) GFX_CALL_FROM_ROW(name)
 #define GFX_DRAW_CASE_Own(name)
 #include "runtime/gfxdevice/threaded/GfxCommands.inc"
 #undef GFX_COMMAND
@@ -358,7 +357,7 @@ template <GfxCommand Id, class Handler>
             m_ThreadableDevice->SetShaders(unit->programs, unit->parameters, values);
         else
             m_Device->SetShadersMainThread(unit->programs, unit->parameters);
-        End<kGfxCmd_SetShaders>(stream);
+        End(stream, CommandForm<kGfxCmd_SetShaders>::kReader, CommandForm<kGfxCmd_SetShaders>::kWriter);
         return true;
     }
     case kGfxCmd_DrawBuffers:
@@ -386,7 +385,7 @@ template <GfxCommand Id, class Handler>
                                   unit->channelMask);
             m_DrawRepeatable = RememberDraw(*unit, streams, count, ranges);
         }
-        End<kGfxCmd_DrawBuffers>(stream);
+        End(stream, CommandForm<kGfxCmd_DrawBuffers>::kReader, CommandForm<kGfxCmd_DrawBuffers>::kWriter);
         return true;
     }
     default:
@@ -449,9 +448,7 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
     {
 #define GFX_COMMAND(name, number, written, writer, reader, lists, decoder, ...)                              \
     GFX_WORKER_CASE_##decoder(name)
-#define GFX_WORKER_CASE_Calls(name)                                                                          \
-    case kGfxCmd_##name:                                                                                     \
-        return Call<kGfxCmd_##name>(stream);
+#define GFX_WORKER_CASE_Calls(name) GFX_CALL_FROM_ROW(name)
 // Read on the draw path (ExecuteDrawCommand), never here.
 #define GFX_WORKER_CASE_Draws(name)                                                                          \
     case kGfxCmd_##name:                                                                                     \
@@ -999,8 +996,10 @@ bool GfxDeviceWorker::Execute(CommandStreamBuffer& stream, uint32_t id)
             { device.SetGpuProgramName(program, TakeText(stream, count)); });
     case kGfxCmd_WaitForAsyncUpload:
         return Handle<kGfxCmd_WaitForAsyncUpload>(
-            stream, [&](int seen, const AsyncUploadRequest* request, int bufferSizeMB)
+            stream, [&](int seen, const AsyncUploadRequest* request, int bufferSizeMB, uint32_t)
             { device.WaitForAsyncUpload(request, seen, bufferSizeMB); });
     }
     return false;
 }
+
+#undef GFX_CALL_FROM_ROW

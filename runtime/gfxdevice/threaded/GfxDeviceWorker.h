@@ -75,10 +75,8 @@ private:
     inline bool ExecuteDrawCommand(CommandStreamBuffer& stream, uint32_t id);
     bool Execute(CommandStreamBuffer& stream, uint32_t id);
     // A command of the table: what the worker does after it (its reader and
-    // writer columns), a command the device operation of its name takes, and
-    // one handled with the values of its row's units.
-    template <GfxCommand Id> inline void End(CommandStreamBuffer& stream);
-    template <GfxCommand Id> inline bool Call(CommandStreamBuffer& stream);
+    // writer columns), and one handled with the values of its row's units.
+    inline void End(CommandStreamBuffer& stream, gfxunits::Reader reader, gfxunits::Writer writer);
     template <GfxCommand Id, class Handler>
     inline bool Handle(CommandStreamBuffer& stream, Handler&& handler);
     inline bool IsLastDraw(const gfxunits::DrawBuffersUnit& unit, const VertexStream* streams,

@@ -35,9 +35,12 @@ namespace gfxunits
 template <class T> struct Value
 {
     using Stored = T;
-    static void Encode(void* to, const T& value) { std::memcpy(to, &value, sizeof(T)); }
-    static const T& Decode(const void* from) { return *static_cast<const T*>(from); }
-    static const T& Direct(const T& value) { return value; }
+    [[gnu::always_inline]] static void Encode(void* to, const T& value)
+    {
+        std::memcpy(to, &value, sizeof(T));
+    }
+    [[gnu::always_inline]] static const T& Decode(const void* from) { return *static_cast<const T*>(from); }
+    [[gnu::always_inline]] static const T& Direct(const T& value) { return value; }
 };
 using Int = Value<int32_t>;
 using Float = Value<float>;
@@ -46,25 +49,25 @@ using Float = Value<float>;
 template <class T> struct Word
 {
     using Stored = uint32_t;
-    static void Encode(void* to, T value)
+    [[gnu::always_inline]] static void Encode(void* to, T value)
     {
         const uint32_t word = uint32_t(value);
         std::memcpy(to, &word, 4);
     }
-    static T Decode(const void* from)
+    [[gnu::always_inline]] static T Decode(const void* from)
     {
         uint32_t word;
         std::memcpy(&word, from, 4);
         return T(word);
     }
-    static T Direct(T value) { return value; }
+    [[gnu::always_inline]] static T Direct(T value) { return value; }
 };
 
 // A u64 holding a size, an address or a sign-extended int.
 template <class T> struct Wide
 {
     using Stored = uint64_t;
-    static void Encode(void* to, T value)
+    [[gnu::always_inline]] static void Encode(void* to, T value)
     {
         uint64_t wide;
         if constexpr (std::is_pointer_v<T>)
@@ -73,7 +76,7 @@ template <class T> struct Wide
             wide = uint64_t(value);
         std::memcpy(to, &wide, 8);
     }
-    static T Decode(const void* from)
+    [[gnu::always_inline]] static T Decode(const void* from)
     {
         uint64_t wide;
         std::memcpy(&wide, from, 8);
@@ -82,32 +85,52 @@ template <class T> struct Wide
         else
             return T(wide);
     }
-    static T Direct(T value) { return value; }
+    [[gnu::always_inline]] static T Direct(T value) { return value; }
 };
 
 // A caller's object passed by reference, as its address in a u64.
 template <class T> struct Address
 {
     using Stored = uint64_t;
-    static void Encode(void* to, const T& object) { Wide<const T*>::Encode(to, &object); }
-    static T& Decode(const void* from) { return *Wide<T*>::Decode(from); }
-    static T& Direct(T& object) { return object; }
+    [[gnu::always_inline]] static void Encode(void* to, const T& object)
+    {
+        const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(&object));
+        std::memcpy(to, &address, 8);
+    }
+    [[gnu::always_inline]] static T& Decode(const void* from)
+    {
+        return *reinterpret_cast<T*>(uintptr_t(*static_cast<const uint64_t*>(from)));
+    }
+    [[gnu::always_inline]] static T& Direct(T& object) { return object; }
 };
 
 // A boolean as a u32 of 1 or 0, and as a single byte.
 struct Flag
 {
     using Stored = uint32_t;
-    static void Encode(void* to, bool value) { Word<uint32_t>::Encode(to, value ? 1u : 0u); }
-    static bool Decode(const void* from) { return Word<uint32_t>::Decode(from) != 0; }
-    static bool Direct(bool value) { return value; }
+    [[gnu::always_inline]] static void Encode(void* to, bool value)
+    {
+        const uint32_t word = value ? 1u : 0u;
+        std::memcpy(to, &word, 4);
+    }
+    [[gnu::always_inline]] static bool Decode(const void* from)
+    {
+        return *static_cast<const uint32_t*>(from) != 0;
+    }
+    [[gnu::always_inline]] static bool Direct(bool value) { return value; }
 };
 struct Byte
 {
     using Stored = uint8_t;
-    static void Encode(void* to, bool value) { *static_cast<uint8_t*>(to) = value ? 1 : 0; }
-    static bool Decode(const void* from) { return *static_cast<const uint8_t*>(from) != 0; }
-    static bool Direct(bool value) { return value; }
+    [[gnu::always_inline]] static void Encode(void* to, bool value)
+    {
+        *static_cast<uint8_t*>(to) = value ? 1 : 0;
+    }
+    [[gnu::always_inline]] static bool Decode(const void* from)
+    {
+        return *static_cast<const uint8_t*>(from) != 0;
+    }
+    [[gnu::always_inline]] static bool Direct(bool value) { return value; }
 };
 
 // Count floats the caller passes as an array.
@@ -117,9 +140,15 @@ template <int Count> struct Floats
     {
         float values[Count];
     };
-    static void Encode(void* to, const float* values) { std::memcpy(to, values, sizeof(Stored)); }
-    static const float* Decode(const void* from) { return static_cast<const float*>(from); }
-    static const float* Direct(const float* values) { return values; }
+    [[gnu::always_inline]] static void Encode(void* to, const float* values)
+    {
+        std::memcpy(to, values, sizeof(Stored));
+    }
+    [[gnu::always_inline]] static const float* Decode(const void* from)
+    {
+        return static_cast<const float*>(from);
+    }
+    [[gnu::always_inline]] static const float* Direct(const float* values) { return values; }
 };
 
 // Room for a value the operation does not have: written as zero, handed to
@@ -134,26 +163,36 @@ template <class T> struct Reserved
 template <class Record> struct StateRecord
 {
     using Stored = const Record*;
-    template <class State> static void Encode(void* to, const State* state)
+    template <class State> [[gnu::always_inline]] static void Encode(void* to, const State* state)
     {
-        Value<Stored>::Encode(to, static_cast<Stored>(state));
+        const Stored record = static_cast<Stored>(state);
+        std::memcpy(to, &record, sizeof(Stored));
     }
-    static auto Decode(const void* from) { return Device(Value<Stored>::Decode(from)); }
-    template <class State> static auto Direct(const State* state)
+    [[gnu::always_inline]] static auto Decode(const void* from)
+    {
+        return Device(*static_cast<const Stored*>(from));
+    }
+    template <class State> [[gnu::always_inline]] static auto Direct(const State* state)
     {
         return Device(static_cast<Stored>(state));
     }
-    static auto Device(Stored record) { return record != nullptr ? record->device : nullptr; }
+    [[gnu::always_inline]] static auto Device(Stored record)
+    {
+        return record != nullptr ? record->device : nullptr;
+    }
 };
 struct SurfaceRecord
 {
     using Stored = RenderSurface*;
-    static void Encode(void* to, const RenderSurface* surface)
+    [[gnu::always_inline]] static void Encode(void* to, const RenderSurface* surface)
     {
-        Value<Stored>::Encode(to, const_cast<RenderSurface*>(surface));
+        std::memcpy(to, &surface, sizeof(Stored));
     }
-    static RenderSurface* Decode(const void* from) { return Direct(Value<Stored>::Decode(from)); }
-    static RenderSurface* Direct(RenderSurface* surface)
+    [[gnu::always_inline]] static RenderSurface* Decode(const void* from)
+    {
+        return Direct(*static_cast<const Stored*>(from));
+    }
+    [[gnu::always_inline]] static RenderSurface* Direct(RenderSurface* surface)
     {
         return surface != nullptr ? AsClientSurface(surface)->device : nullptr;
     }
@@ -161,30 +200,55 @@ struct SurfaceRecord
 struct VertexBufferWrapper
 {
     using Stored = VertexBuffer*;
-    static void Encode(void* to, VertexBuffer* buffer) { Value<Stored>::Encode(to, buffer); }
-    static VertexBuffer* Decode(const void* from) { return RealVertexBuffer(Value<Stored>::Decode(from)); }
-    static VertexBuffer* Direct(VertexBuffer* buffer) { return RealVertexBuffer(buffer); }
+    [[gnu::always_inline]] static void Encode(void* to, VertexBuffer* buffer)
+    {
+        std::memcpy(to, &buffer, sizeof(Stored));
+    }
+    [[gnu::always_inline]] static VertexBuffer* Decode(const void* from)
+    {
+        return RealVertexBuffer(*static_cast<const Stored*>(from));
+    }
+    [[gnu::always_inline]] static VertexBuffer* Direct(VertexBuffer* buffer)
+    {
+        return RealVertexBuffer(buffer);
+    }
 };
 struct PoseBufferWrapper
 {
     using Stored = ThreadedGPUSkinPoseBuffer*;
-    static void Encode(void* to, GPUSkinPoseBuffer* poses)
+    [[gnu::always_inline]] static void Encode(void* to, GPUSkinPoseBuffer* poses)
     {
-        Value<Stored>::Encode(to, static_cast<Stored>(poses));
+        const Stored wrapper = static_cast<Stored>(poses);
+        std::memcpy(to, &wrapper, sizeof(Stored));
     }
-    static GPUSkinPoseBuffer* Decode(const void* from) { return Real(Value<Stored>::Decode(from)); }
-    static GPUSkinPoseBuffer* Direct(GPUSkinPoseBuffer* poses) { return Real(static_cast<Stored>(poses)); }
-    static GPUSkinPoseBuffer* Real(Stored poses) { return poses != nullptr ? poses->real : nullptr; }
+    [[gnu::always_inline]] static GPUSkinPoseBuffer* Decode(const void* from)
+    {
+        return Real(*static_cast<const Stored*>(from));
+    }
+    [[gnu::always_inline]] static GPUSkinPoseBuffer* Direct(GPUSkinPoseBuffer* poses)
+    {
+        return Real(static_cast<Stored>(poses));
+    }
+    [[gnu::always_inline]] static GPUSkinPoseBuffer* Real(Stored poses)
+    {
+        return poses != nullptr ? poses->real : nullptr;
+    }
 };
 struct ComputeProgramCell
 {
     using Stored = ComputeProgramHandle*;
-    static void Encode(void* to, ComputeProgramHandle* program) { Value<Stored>::Encode(to, program); }
-    static ComputeProgramHandle* Decode(const void* from)
+    [[gnu::always_inline]] static void Encode(void* to, ComputeProgramHandle* program)
     {
-        return RealComputeProgram(Value<Stored>::Decode(from));
+        std::memcpy(to, &program, sizeof(Stored));
     }
-    static ComputeProgramHandle* Direct(ComputeProgramHandle* program) { return RealComputeProgram(program); }
+    [[gnu::always_inline]] static ComputeProgramHandle* Decode(const void* from)
+    {
+        return RealComputeProgram(*static_cast<const Stored*>(from));
+    }
+    [[gnu::always_inline]] static ComputeProgramHandle* Direct(ComputeProgramHandle* program)
+    {
+        return RealComputeProgram(program);
+    }
 };
 
 // Several values in one unit.
@@ -199,186 +263,165 @@ struct More
 
 namespace detail
 {
-template <class Field> constexpr bool kTakesValue = true;
+template <class Kind> constexpr bool kTakesValue = true;
 template <class T> constexpr bool kTakesValue<Reserved<T>> = false;
 
-// One unit: where each of its fields lies, which of them take a value, and
-// its writing (the fields in place, the padding zero).
-template <class Unit> struct UnitOf : UnitOf<Group<Unit>>
+// A field that takes one of the command's values: its kind, the unit it lies
+// in and its offset there; the unit's first such field reserves (and takes)
+// the unit: its size, alignment and whether bytes no value fills are zeroed.
+template <class Kind_, size_t Unit, size_t Offset, bool First, size_t Size, bool Aligned, bool Zeroed>
+struct Field
+{
+    using Kind = Kind_;
+    static constexpr size_t kUnit = Unit;
+    static constexpr size_t kOffset = Offset;
+
+    [[gnu::always_inline]] static void Reserve(CommandStreamBuffer& stream, char*& unit)
+    {
+        if constexpr (First)
+        {
+            unit = static_cast<char*>(gfxstream::Reserve(stream, Size, Aligned));
+            if constexpr (Zeroed)
+                std::memset(unit, 0, Size);
+        }
+    }
+    [[gnu::always_inline]] static void Take(CommandStreamBuffer& stream, const void** units)
+    {
+        if constexpr (First)
+            units[Unit] = gfxstream::Take(stream, Size, Aligned);
+    }
+};
+
+template <class... Fields> struct FieldList
 {
 };
-template <class... Fields> struct UnitOf<Group<Fields...>>
+template <class... Lists> struct Concat;
+template <> struct Concat<>
 {
-    using FieldTypes = std::tuple<Fields...>;
-    static constexpr size_t kFields = sizeof...(Fields);
-    static constexpr std::array<bool, kFields> kTakes = {kTakesValue<Fields>...};
-    static constexpr size_t kValues = (size_t(kTakesValue<Fields>) + ...);
-    static constexpr size_t kAlignment = std::max({alignof(typename Fields::Stored)...});
-    static_assert(kAlignment <= 8, "a unit starts at a multiple of 8 at most");
-    static constexpr bool kAligned = kAlignment == 8;
+    using Type = FieldList<>;
+};
+template <class... A> struct Concat<FieldList<A...>>
+{
+    using Type = FieldList<A...>;
+};
+template <class... A, class... B, class... Rest> struct Concat<FieldList<A...>, FieldList<B...>, Rest...>
+{
+    using Type = typename Concat<FieldList<A..., B...>, Rest...>::Type;
+};
+
+// The fields of the unit at index Unit: a value alone, or a group laid out
+// as a struct of its Stored types would be.
+template <size_t Unit, class Kind> struct UnitFields
+{
+    using Stored = typename Kind::Stored;
+    static_assert(alignof(Stored) <= 8 && kTakesValue<Kind>,
+                  "a unit of a value starts at a multiple of 8 at most");
+    using Type = FieldList<Field<Kind, Unit, 0, true, sizeof(Stored), alignof(Stored) == 8, false>>;
+};
+template <size_t Unit> struct UnitFields<Unit, More>
+{
+    using Type = FieldList<>;
+};
+template <class... Kinds> struct GroupLayout
+{
+    static constexpr size_t kCount = sizeof...(Kinds);
     // The offsets of the fields, and the end of the last as the last entry.
-    static constexpr std::array<size_t, kFields + 1> kOffsets = []
+    static constexpr std::array<size_t, kCount + 1> kOffsets = []
     {
-        const size_t sizes[] = {sizeof(typename Fields::Stored)...};
-        const size_t alignments[] = {alignof(typename Fields::Stored)...};
-        std::array<size_t, kFields + 1> offsets{};
-        for (size_t i = 0; i < kFields; ++i)
+        const size_t sizes[] = {sizeof(typename Kinds::Stored)...};
+        const size_t alignments[] = {alignof(typename Kinds::Stored)...};
+        std::array<size_t, kCount + 1> offsets{};
+        for (size_t i = 0; i < kCount; ++i)
         {
-            offsets[i] = (offsets[kFields] + alignments[i] - 1) / alignments[i] * alignments[i];
-            offsets[kFields] = offsets[i] + sizes[i];
+            offsets[i] = (offsets[kCount] + alignments[i] - 1) / alignments[i] * alignments[i];
+            offsets[kCount] = offsets[i] + sizes[i];
         }
         return offsets;
     }();
-    static constexpr size_t kSize = (kOffsets[kFields] + kAlignment - 1) / kAlignment * kAlignment;
-    static constexpr bool kHoles = kSize != (sizeof(typename Fields::Stored) + ...);
-    static constexpr bool kReserves = true;
-
-    // Values holds the command's values; the unit's first is at First.
-    template <size_t First, class Values>
-    [[gnu::always_inline]] static void Write(CommandStreamBuffer& stream, const Values& values)
+    static constexpr size_t kAlignment = std::max({alignof(typename Kinds::Stored)...});
+    static_assert(kAlignment <= 8, "a unit starts at a multiple of 8 at most");
+    static constexpr size_t kSize = (kOffsets[kCount] + kAlignment - 1) / kAlignment * kAlignment;
+    static constexpr size_t kFilled = ((kTakesValue<Kinds> ? sizeof(typename Kinds::Stored) : 0) + ...);
+    // The first field that takes a value, which reserves the unit.
+    static constexpr size_t kFirst = []
     {
-        auto* at = static_cast<char*>(gfxstream::Reserve(stream, kSize, kAligned));
-        if constexpr (kHoles)
-            std::memset(at, 0, kSize);
-        WriteFields<First>(at, values, std::index_sequence_for<Fields...>());
-    }
-
-private:
-    static constexpr std::array<size_t, kFields> kValueIndex = []
-    {
-        std::array<size_t, kFields> index{};
-        size_t next = 0;
-        for (size_t i = 0; i < kFields; ++i)
-            index[i] = kTakes[i] ? next++ : 0;
-        return index;
+        const bool takes[] = {kTakesValue<Kinds>...};
+        size_t first = 0;
+        while (first < kCount && !takes[first])
+            ++first;
+        return first;
     }();
-    template <size_t First, class Values, size_t... F>
-    [[gnu::always_inline]] static void WriteFields(char* at, const Values& values, std::index_sequence<F...>)
-    {
-        (WriteField<Fields, kOffsets[F], First + kValueIndex[F]>(at, values), ...);
-    }
-    template <class Field, size_t Offset, size_t ValueAt, class Values>
-    [[gnu::always_inline]] static void WriteField(char* at, const Values& values)
-    {
-        if constexpr (kTakesValue<Field>)
-            Field::Encode(at + Offset, std::get<ValueAt>(values));
-        else
-            std::memset(at + Offset, 0, sizeof(typename Field::Stored));
-    }
+    static_assert(kFirst < kCount, "every unit holds a value");
 };
-// More takes no room of the row's.
-template <> struct UnitOf<More>
+template <size_t Unit, class... Kinds> struct UnitFields<Unit, Group<Kinds...>>
 {
-    static constexpr std::array<bool, 0> kTakes = {};
-    static constexpr size_t kValues = 0;
-    static constexpr bool kReserves = false;
-    template <size_t First, class Values> static void Write(CommandStreamBuffer&, const Values&) {}
+    using Layout = GroupLayout<Kinds...>;
+    template <class Kind, size_t I>
+    using Pick = std::conditional_t<
+        kTakesValue<Kind>,
+        FieldList<Field<Kind, Unit, Layout::kOffsets[I], I == Layout::kFirst, Layout::kSize,
+                        Layout::kAlignment == 8, Layout::kFilled != Layout::kSize>>,
+        FieldList<>>;
+    template <size_t... I> static auto Fields(std::index_sequence<I...>) -> Concat<Pick<Kinds, I>...>;
+    using Type = typename decltype(Fields(std::index_sequence_for<Kinds...>()))::Type;
+};
+
+template <class Units, class Sequence> struct CommandFields;
+template <class... Units, size_t... U> struct CommandFields<FieldList<Units...>, std::index_sequence<U...>>
+{
+    using Type = typename Concat<typename UnitFields<U, Units>::Type...>::Type;
+};
+
+// The writing and reading of a command's fields.
+template <class Fields, bool More> struct Operations;
+template <class... Fields, bool More> struct Operations<FieldList<Fields...>, More>
+{
+    static constexpr bool kMore = More;
+
+    template <class... Values>
+    [[gnu::always_inline]] static void Write([[maybe_unused]] CommandStreamBuffer& stream,
+                                             const Values&... values)
+    {
+        static_assert(sizeof...(Values) == sizeof...(Fields), "one value for every field that takes one");
+        [[maybe_unused]] char* unit = nullptr;
+        ((Fields::Reserve(stream, unit), Fields::Kind::Encode(unit + Fields::kOffset, values)), ...);
+    }
+    template <class Use>
+    [[gnu::always_inline]] static decltype(auto) Take([[maybe_unused]] CommandStreamBuffer& stream, Use&& use)
+    {
+        [[maybe_unused]] const void* units[sizeof...(Fields) + 1];
+        (Fields::Take(stream, units), ...);
+        return use(Fields::Kind::Decode(static_cast<const char*>(units[Fields::kUnit]) + Fields::kOffset)...);
+    }
+    // A device operation (a member pointer) with the decoded values, and with
+    // the caller's.
+    template <auto Operation, class Object>
+    [[gnu::always_inline]] static void Call([[maybe_unused]] CommandStreamBuffer& stream, Object& object)
+    {
+        static_assert(!More, "the operation takes the row's values and nothing else");
+        [[maybe_unused]] const void* units[sizeof...(Fields) + 1];
+        (Fields::Take(stream, units), ...);
+        (object.*Operation)(
+            Fields::Kind::Decode(static_cast<const char*>(units[Fields::kUnit]) + Fields::kOffset)...);
+    }
+    template <auto Operation, class Object, class... Values>
+    [[gnu::always_inline]] static void CallDirect(Object& object, Values&&... values)
+    {
+        static_assert(sizeof...(Values) == sizeof...(Fields), "one value for every field that takes one");
+        (object.*Operation)(Fields::Kind::Direct(std::forward<Values>(values))...);
+    }
 };
 } // namespace detail
 
 // The units of a command in the order they travel: Write puts the caller's
 // values (one for every field that takes one, in order) into the stream, Take
-// reads the units back and calls a function with the decoded values, Direct
-// calls one with the caller's values as the worker would decode them.
-template <class... Units> struct UnitList
-{
-    static constexpr bool kMore = (std::is_same_v<Units, More> || ... || false);
-    static constexpr size_t kUnits = sizeof...(Units);
-    static constexpr size_t kValues = (detail::UnitOf<Units>::kValues + ... + 0);
-
-    template <class... Values>
-    [[gnu::always_inline]] static void Write(CommandStreamBuffer& stream, const Values&... values)
-    {
-        static_assert(sizeof...(Values) == kValues, "one value for every field that takes one");
-        WriteUnits(stream, std::tuple<const Values&...>(values...), std::index_sequence_for<Units...>());
-    }
-
-    template <class Use>
-    [[gnu::always_inline]] static decltype(auto) Take(CommandStreamBuffer& stream, Use&& use)
-    {
-        if constexpr (kValues == 0)
-        {
-            (TakeUnit<Units>(stream), ...);
-            return use();
-        }
-        else
-        {
-            // Braces read the units in their order.
-            const void* const at[kUnits] = {TakeUnit<Units>(stream)...};
-            return Decode(at, use, std::make_index_sequence<kValues>());
-        }
-    }
-
-    template <class Use, class... Values>
-    [[gnu::always_inline]] static decltype(auto) Direct(Use&& use, Values&&... values)
-    {
-        static_assert(sizeof...(Values) == kValues, "one value for every field that takes one");
-        return DirectValues(use, std::make_index_sequence<kValues>(), std::forward<Values>(values)...);
-    }
-
-private:
-    template <size_t U> using UnitAt = detail::UnitOf<std::tuple_element_t<U, std::tuple<Units...>>>;
-
-    // The command's first value in each unit; each value's unit and field.
-    static constexpr std::array<size_t, kUnits + 1> kFirstValue = []
-    {
-        const size_t counts[] = {detail::UnitOf<Units>::kValues..., 0};
-        std::array<size_t, kUnits + 1> first{};
-        for (size_t u = 0; u < kUnits; ++u)
-            first[u + 1] = first[u] + counts[u];
-        return first;
-    }();
-    struct Place
-    {
-        size_t unit;
-        size_t field;
-    };
-    static constexpr std::array<Place, kValues> kPlaces = []
-    {
-        std::array<Place, kValues> places{};
-        size_t value = 0;
-        size_t unit = 0;
-        [[maybe_unused]] const auto place = [&](const auto& takes)
-        {
-            for (size_t field = 0; field < takes.size(); ++field)
-                if (takes[field])
-                    places[value++] = Place{unit, field};
-            ++unit;
-        };
-        (place(detail::UnitOf<Units>::kTakes), ...);
-        return places;
-    }();
-    template <size_t V>
-    using FieldOf = std::tuple_element_t<kPlaces[V].field, typename UnitAt<kPlaces[V].unit>::FieldTypes>;
-
-    template <class Values, size_t... U>
-    [[gnu::always_inline]] static void WriteUnits(CommandStreamBuffer& stream, const Values& values,
-                                                  std::index_sequence<U...>)
-    {
-        (UnitAt<U>::template Write<kFirstValue[U]>(stream, values), ...);
-    }
-    template <class Unit> [[gnu::always_inline]] static const void* TakeUnit(CommandStreamBuffer& stream)
-    {
-        using Layout = detail::UnitOf<Unit>;
-        if constexpr (Layout::kReserves)
-            return gfxstream::Take(stream, Layout::kSize, Layout::kAligned);
-        else
-            return nullptr;
-    }
-    template <class Use, size_t... V>
-    [[gnu::always_inline]] static decltype(auto) Decode(const void* const* at, Use& use,
-                                                        std::index_sequence<V...>)
-    {
-        return use(FieldOf<V>::Decode(static_cast<const char*>(at[kPlaces[V].unit]) +
-                                      UnitAt<kPlaces[V].unit>::kOffsets[kPlaces[V].field])...);
-    }
-    template <class Use, size_t... V, class... Values>
-    [[gnu::always_inline]] static decltype(auto) DirectValues(Use& use, std::index_sequence<V...>,
-                                                              Values&&... values)
-    {
-        return use(FieldOf<V>::Direct(std::forward<Values>(values))...);
-    }
-};
+// reads the units back and calls a function with the decoded values, Call
+// calls a device operation so, and CallDirect calls one with the caller's
+// values as the worker would decode them.
+template <class... Units>
+using UnitList = detail::Operations<
+    typename detail::CommandFields<detail::FieldList<Units...>, std::index_sequence_for<Units...>>::Type,
+    (std::is_same_v<Units, More> || ... || false)>;
 
 // The fixed unit of a draw, which the worker compares with the last draw's
 // (GfxDeviceWorker), followed by its streams (one aligned unit) and ranges

@@ -4,6 +4,7 @@
 
 #include "platform/gikit/GeoBase.h"
 #include "runtime/foundation/system/Hash128.h"
+#include "runtime/graphics/camera/CameraRendering.h"
 
 class Camera;
 
@@ -28,5 +29,12 @@ struct GIInspectionOverlay
 GIInspectionOverlay& GetGIInspectionOverlay();
 // The camera render's realtime-GI step.
 void DrawGIInspectionOverlay(Camera& camera);
+// The overlay as the cameras' realtime-GI step; the realtime GI module
+// installs it while it runs.
+class CameraGIInspection final : public ICameraRealtimeGI
+{
+public:
+    void CameraRendered(Camera& camera) override { DrawGIInspectionOverlay(camera); }
+};
 // Frees the texture the overlay built.
 void ResetGIInspectionOverlay();

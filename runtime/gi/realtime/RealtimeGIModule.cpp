@@ -12,6 +12,7 @@ namespace
 {
 Geo::AnsiAllocator* g_Allocator = nullptr;
 EnlightenRuntimeManager* g_Manager = nullptr;
+CameraGIInspection g_CameraOverlay;
 
 void CleanupAtShutdown()
 {
@@ -28,9 +29,7 @@ void InitializeRealtimeGI()
     g_Manager = TavroNew<EnlightenRuntimeManager>(kMemGI);
     SetEnlightenRuntimeManager(g_Manager);
     GlobalCallbacks::Get().beforeDestroyAllObjects.Register(&CleanupAtShutdown);
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.updateRealtimeGI = &DrawGIInspectionOverlay;
-    SetCameraRenderHooks(hooks);
+    SetCameraRealtimeGI(&g_CameraOverlay);
 }
 
 void CleanupRealtimeGI()
@@ -38,10 +37,8 @@ void CleanupRealtimeGI()
     GlobalCallbacks::Get().beforeDestroyAllObjects.Unregister(&CleanupAtShutdown);
     if (!g_Manager && !g_Allocator)
         return;
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    if (hooks.updateRealtimeGI == &DrawGIInspectionOverlay)
-        hooks.updateRealtimeGI = nullptr;
-    SetCameraRenderHooks(hooks);
+    if (&GetCameraRealtimeGI() == &g_CameraOverlay)
+        SetCameraRealtimeGI(nullptr);
     ResetGIInspectionOverlay();
     SetEnlightenRuntimeManager(nullptr);
     TavroDelete(g_Manager, kMemGI);

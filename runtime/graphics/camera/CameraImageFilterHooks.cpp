@@ -16,7 +16,7 @@ ImageFilters* FiltersOf(Component& component)
 
 // Scripts with an image callback join and leave the filter lists of the
 // camera on their game object.
-class CameraImageFilterHooks : public CameraFilterHooks
+class CameraImageFilterHooks : public ICameraImageFilters
 {
 public:
     void AddImageFilter(Component& camera, PravikBehaviour& behaviour, ImageFilterCallback callback,
@@ -57,5 +57,5 @@ public:
 void InstallCameraImageFilterHooks()
 {
     static CameraImageFilterHooks s_Hooks;
-    SetCameraFilterHooks(&s_Hooks);
+    SetCameraImageFilters(&s_Hooks);
 }

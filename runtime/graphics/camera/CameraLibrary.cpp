@@ -4,7 +4,7 @@
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraImageFilterHooks.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
-#include "runtime/graphics/camera/CameraRenderTextureHooks.h"
+#include "runtime/graphics/camera/CameraRenderTextures.h"
 #include "runtime/graphics/camera/CameraShaderParameters.h"
 #include "runtime/graphics/camera/GUILayer.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
@@ -34,7 +34,7 @@ void RegisterCameraClasses()
 {
     RegisterClassImplementations<Camera, GUILayer>();
     SetTrailCameraViewSource(&CameraViewForTrails);
-    InstallCameraRenderTextureHooks();
+    InstallCameraRenderTextures();
     InstallCameraImageFilterHooks();
 }
 

@@ -46,7 +46,16 @@ constexpr int kCameraEventBeforeSkybox = 14;
 constexpr int kCameraEventAfterSkybox = 15;
 constexpr int kCameraEventAfterEverything = 20;
 
-CameraRenderHooks g_RenderHooks;
+constinit ICameraRealtimeGI g_NoCameraRealtimeGI;
+constinit ICameraRealtimeGI* g_CameraRealtimeGI = &g_NoCameraRealtimeGI;
+constinit ICameraSkybox g_NoCameraSkybox;
+constinit ICameraSkybox* g_CameraSkybox = &g_NoCameraSkybox;
+constinit ICameraParticles g_NoCameraParticles;
+constinit ICameraParticles* g_CameraParticles = &g_NoCameraParticles;
+constinit ICameraLensFlares g_NoCameraLensFlares;
+constinit ICameraLensFlares* g_CameraLensFlares = &g_NoCameraLensFlares;
+constinit ICameraCanvases g_NoCameraCanvases;
+constinit ICameraCanvases* g_CameraCanvases = &g_NoCameraCanvases;
 double g_ClearSeconds = 0.0;
 
 // Clear flags to the device's clear mask (1 colour, 2 depth, 4 stencil).
@@ -170,14 +179,54 @@ void Camera::DestroyRenderLoop()
     m_LoopCamera = nullptr;
 }
 
-const CameraRenderHooks& GetCameraRenderHooks()
+ICameraRealtimeGI& GetCameraRealtimeGI()
 {
-    return g_RenderHooks;
+    return *g_CameraRealtimeGI;
 }
 
-void SetCameraRenderHooks(const CameraRenderHooks& hooks)
+void SetCameraRealtimeGI(ICameraRealtimeGI* gi)
 {
-    g_RenderHooks = hooks;
+    g_CameraRealtimeGI = gi != nullptr ? gi : &g_NoCameraRealtimeGI;
+}
+
+ICameraSkybox& GetCameraSkybox()
+{
+    return *g_CameraSkybox;
+}
+
+void SetCameraSkybox(ICameraSkybox* skybox)
+{
+    g_CameraSkybox = skybox != nullptr ? skybox : &g_NoCameraSkybox;
+}
+
+ICameraParticles& GetCameraParticles()
+{
+    return *g_CameraParticles;
+}
+
+void SetCameraParticles(ICameraParticles* particles)
+{
+    g_CameraParticles = particles != nullptr ? particles : &g_NoCameraParticles;
+}
+
+ICameraLensFlares& GetCameraLensFlares()
+{
+    return *g_CameraLensFlares;
+}
+
+void SetCameraLensFlares(ICameraLensFlares* flares)
+{
+    g_CameraLensFlares = flares != nullptr ? flares : &g_NoCameraLensFlares;
+}
+
+ICameraCanvases& GetCameraCanvases()
+{
+    return *g_CameraCanvases;
+}
+
+void SetCameraCanvases(ICameraCanvases* canvases)
+{
+    g_CameraCanvases = canvases != nullptr ? canvases : &g_NoCameraCanvases;
 }
 
 double GetCameraClearSeconds()
@@ -296,8 +345,7 @@ void Camera::Render(CullResults& results, PassApplyContext& context, const Camer
     {
         if (results.replacementShader == nullptr)
         {
-            if (g_RenderHooks.renderLensFlares != nullptr)
-                g_RenderHooks.renderLensFlares(*this);
+            g_CameraLensFlares->Render(*this);
             if (registry != nullptr)
                 registry->CallRenderObjectScripts();
         }
@@ -454,8 +502,8 @@ void Camera::DoRender(CullResults& results, uint32_t flags)
         SendToGameObject(*this, kOnPostRender);
         InvokeCameraDelegate(*this, &EngineScriptingClassTable::cameraFireOnPostRender);
     }
-    if (((flags & kRenderFlagExplicit) != 0 || GetEnabled()) && g_RenderHooks.updateRealtimeGI != nullptr)
-        g_RenderHooks.updateRealtimeGI(*this);
+    if ((flags & kRenderFlagExplicit) != 0 || GetEnabled())
+        g_CameraRealtimeGI->CameraRendered(*this);
     GetGfxDevice().SetNegativeScaleWinding(false);
     Shader::ProcessPendingShaderChanges();
 }
@@ -496,10 +544,10 @@ void Camera::Clear(bool colorOnly)
 
 void Camera::RenderSkybox()
 {
-    if (m_ClearFlags != kClearSkybox || g_RenderHooks.skyboxMaterial == nullptr)
+    if (m_ClearFlags != kClearSkybox)
         return;
     ExecuteCommandBuffers(kCameraEventBeforeSkybox);
-    if (Material* material = PPtr<Material>(g_RenderHooks.skyboxMaterial()).Get())
+    if (Material* material = PPtr<Material>(g_CameraSkybox->SkyboxMaterial()).Get())
         Skybox::Draw(material, *this);
     ExecuteCommandBuffers(kCameraEventAfterSkybox);
 }

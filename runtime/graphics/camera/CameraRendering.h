@@ -8,33 +8,66 @@
 
 class Camera;
 
-// What a camera render asks of the libraries above it: the realtime GI
-// update after a camera rendered and the render settings' skybox material
-// (the lighting library installs them at start-up), the particle updates a
-// stand-alone render waits for (the particles' loop hooks install it) and
-// the lens flares (the effects library's) and the canvases' updates before a
-// stand-alone render (the canvas library's). Tests script them. A null entry answers as a build without that
-// part.
-struct CameraRenderHooks
-{
-    void (*updateRealtimeGI)(Camera& camera) = nullptr;
-    // The instance ID of the skybox material; 0 for none.
-    int32_t (*skyboxMaterial)() = nullptr;
-    // Waits for the particle systems' running updates and takes in their
-    // results, so that a render outside the frame's loop sees them.
-    void (*syncParticleUpdates)() = nullptr;
-    // Draws the camera's lens flares (when it shows any) after its scene; the
-    // effects library installs it.
-    void (*renderLensFlares)(Camera& camera) = nullptr;
-    // The canvas module's steps before a camera renders on its own: the
-    // screen-space camera canvases placed in front of their cameras, then
-    // every canvas brought up to date (the canvas library installs them).
-    void (*placeCameraCanvases)() = nullptr;
-    void (*updateCanvases)() = nullptr;
-};
+// What a camera render asks of the libraries above it, one interface per
+// library: each installs its implementation at its start-up, and until then
+// the interface's own answers hold, as in a build without that library. The
+// caller keeps ownership of what it installs; null restores the interface's own.
 
-const CameraRenderHooks& GetCameraRenderHooks();
-void SetCameraRenderHooks(const CameraRenderHooks& hooks);
+// The realtime GI's step after a camera rendered (its inspection overlay).
+class ICameraRealtimeGI
+{
+public:
+    virtual ~ICameraRealtimeGI() = default;
+    virtual void CameraRendered(Camera&) {}
+};
+ICameraRealtimeGI& GetCameraRealtimeGI();
+void SetCameraRealtimeGI(ICameraRealtimeGI* gi);
+
+// The render settings' skybox material.
+class ICameraSkybox
+{
+public:
+    virtual ~ICameraSkybox() = default;
+    // The instance ID of the skybox material; 0 for none.
+    virtual int32_t SkyboxMaterial() { return 0; }
+};
+ICameraSkybox& GetCameraSkybox();
+void SetCameraSkybox(ICameraSkybox* skybox);
+
+// What a render outside the frame's camera loop waits for of the particles.
+class ICameraParticles
+{
+public:
+    virtual ~ICameraParticles() = default;
+    // Waits for the particle systems' running updates and takes in their results.
+    virtual void SyncUpdates() {}
+};
+ICameraParticles& GetCameraParticles();
+void SetCameraParticles(ICameraParticles* particles);
+
+// The effects library's lens flares.
+class ICameraLensFlares
+{
+public:
+    virtual ~ICameraLensFlares() = default;
+    // Draws the camera's lens flares (when it shows any) after its scene.
+    virtual void Render(Camera&) {}
+};
+ICameraLensFlares& GetCameraLensFlares();
+void SetCameraLensFlares(ICameraLensFlares* flares);
+
+// The canvas module's steps before a camera renders on its own: the
+// screen-space camera canvases placed in front of their cameras, then every
+// canvas brought up to date.
+class ICameraCanvases
+{
+public:
+    virtual ~ICameraCanvases() = default;
+    virtual void PlaceCameraCanvases() {}
+    virtual void UpdateCanvases() {}
+};
+ICameraCanvases& GetCameraCanvases();
+void SetCameraCanvases(ICameraCanvases* canvases);
 
 // Brings the renderers up to date for a render outside the frame's camera
 // loop: the particle updates in flight, the pending renderers and the bounds

@@ -26,7 +26,8 @@ constexpr ChannelMask kSkyboxChannels = kChannelMaskPosition | kChannelMaskColor
 VertexBuffer* g_CubeBuffer = nullptr;
 VertexBuffer* g_SphereBuffer = nullptr;
 int g_SphereVertexCount = 0;
-SkyboxLightingHooks g_LightingHooks;
+constinit ISkyboxLighting g_NoSkyboxLighting;
+constinit ISkyboxLighting* g_SkyboxLighting = &g_NoSkyboxLighting;
 
 // The buffers belong to the device: they go while it still runs, and the
 // next device makes its own on first use.
@@ -338,9 +339,8 @@ void SetSkyboxLighting(GfxDevice& device)
 
     Vector3f towardsSun(0, 0, -1);
     ColorRGBAf color(0, 0, 0, 0);
-    bool sun = g_LightingHooks.getSun != nullptr && g_LightingHooks.getSun(towardsSun, color);
-    if (!sun ||
-        (g_LightingHooks.renderingReflectionProbe != nullptr && g_LightingHooks.renderingReflectionProbe()))
+    const bool sun = g_SkyboxLighting->GetSun(towardsSun, color);
+    if (!sun || g_SkyboxLighting->RenderingReflectionProbe())
         color = ColorRGBAf(0, 0, 0, 0);
     params.GetVector(lightPosition) = Vector4f(towardsSun.x, towardsSun.y, towardsSun.z, 0.0f);
     params.GetVector(lightColor) = Vector4f(color.r, color.g, color.b, color.a);
@@ -372,7 +372,7 @@ void ReleaseSkyboxBuffers()
     g_SphereVertexCount = 0;
 }
 
-void SetSkyboxLightingHooks(const SkyboxLightingHooks& hooks)
+void SetSkyboxLighting(ISkyboxLighting* lighting)
 {
-    g_LightingHooks = hooks;
+    g_SkyboxLighting = lighting != nullptr ? lighting : &g_NoSkyboxLighting;
 }

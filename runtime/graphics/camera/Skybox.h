@@ -67,14 +67,18 @@ void SetSkyboxLighting(GfxDevice& device);
 void ReleaseSkyboxBuffers();
 
 // What skybox lighting needs of the lighting layer above (the render
-// settings' sun and the reflection-probe nesting); installed at start-up,
-// absent members answer "no sun" and "not inside a probe".
-struct SkyboxLightingHooks
+// settings' sun and the reflection-probe nesting). The lighting library
+// installs its implementation at start-up; until then the interface's own
+// answers hold: no sun, and not inside a probe.
+class ISkyboxLighting
 {
+public:
+    virtual ~ISkyboxLighting() = default;
     // false without a sun; else the direction towards it and its colour as
     // the light stores it for shaders.
-    bool (*getSun)(Vector3f& towardsSun, ColorRGBAf& color) = nullptr;
+    virtual bool GetSun(Vector3f&, ColorRGBAf&) { return false; }
     // true while a reflection probe is being rendered.
-    bool (*renderingReflectionProbe)() = nullptr;
+    virtual bool RenderingReflectionProbe() { return false; }
 };
-void SetSkyboxLightingHooks(const SkyboxLightingHooks& hooks);
+// Null restores the interface's own. The caller keeps ownership.
+void SetSkyboxLighting(ISkyboxLighting* lighting);

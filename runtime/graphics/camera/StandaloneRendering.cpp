@@ -83,8 +83,7 @@ Matrix4x4f FaceWorldToCamera(int face, const Vector3f& position)
 
 void UpdateRenderersBeforeRendering()
 {
-    if (const CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.syncParticleUpdates != nullptr)
-        hooks.syncParticleUpdates();
+    GetCameraParticles().SyncUpdates();
     ProcessPendingRendererUpdates(false);
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateDirtyBounds();
@@ -95,11 +94,9 @@ void Camera::StandaloneRender(uint32_t flags, const Object* replacementShader, c
     if (!GfxDeviceExists())
         return;
     UpdateRenderersBeforeRendering();
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (hooks.placeCameraCanvases != nullptr)
-        hooks.placeCameraCanvases();
-    if (hooks.updateCanvases != nullptr)
-        hooks.updateCanvases();
+    ICameraCanvases& canvases = GetCameraCanvases();
+    canvases.PlaceCameraCanvases();
+    canvases.UpdateCanvases();
     GlobalCallbacks::Get().beforeStandaloneCameraRender.Invoke(*this);
 
     PassApplyContext& context = GetPassApplyContext();

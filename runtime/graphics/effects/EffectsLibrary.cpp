@@ -17,14 +17,20 @@ void RenderCameraLensFlares(Camera& camera)
     if (layer != nullptr && layer->GetEnabled())
         GetFlareManager().RenderFlares();
 }
+// The cameras' lens flares.
+class LensFlares final : public ICameraLensFlares
+{
+public:
+    void Render(Camera& camera) override { RenderCameraLensFlares(camera); }
+};
+
+LensFlares g_LensFlares;
 } // namespace
 
 void RegisterEffectsClasses()
 {
     RegisterClassImplementations<FlareLayer>();
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.renderLensFlares = &RenderCameraLensFlares;
-    SetCameraRenderHooks(hooks);
+    SetCameraLensFlares(&g_LensFlares);
 }
 
 EngineLibraryStartUp EffectsStartUp()

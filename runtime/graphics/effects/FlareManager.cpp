@@ -35,7 +35,8 @@ constexpr float kDirectionalRayLength = 10000.0f;
 constexpr uint32_t kFlareVertexStride = sizeof(FlareVertex);
 
 FlareManager* g_FlareManager = nullptr;
-FlareHooks g_FlareHooks;
+constinit IFlareFog g_NoFlareFog;
+constinit IFlareFog* g_FlareFog = &g_NoFlareFog;
 
 void CleanupFlareManager(void*)
 {
@@ -192,14 +193,9 @@ TextureRect ElementTextureRect(int32_t layout, int32_t image, float hx, float hy
 }
 } // namespace
 
-void SetFlareHooks(const FlareHooks& hooks)
+void SetFlareFog(IFlareFog* fog)
 {
-    g_FlareHooks = hooks;
-}
-
-const FlareHooks& GetFlareHooks()
-{
-    return g_FlareHooks;
+    g_FlareFog = fog != nullptr ? fog : &g_NoFlareFog;
 }
 
 FlareAsset::FlareAsset(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
@@ -467,8 +463,8 @@ void FlareManager::RenderFlares()
                                     ? view.MultiplyVector3(entry.position) * -(2.0f * nearPlane)
                                     : view.MultiplyPoint3(entry.position);
         float brightness = visibility[i] * entry.brightness;
-        if (asset->useFog != 0 && g_FlareHooks.fogFactor != nullptr)
-            brightness *= 1.0f - g_FlareHooks.fogFactor(center.z);
+        if (asset->useFog != 0)
+            brightness *= 1.0f - g_FlareFog->FogFactor(center.z);
         const float halfTexelX = texture->GetDataWidth() > 0 ? 0.5f / float(texture->GetDataWidth()) : 0.0f;
         const float halfTexelY = texture->GetDataHeight() > 0 ? 0.5f / float(texture->GetDataHeight()) : 0.0f;
         const int32_t elementCount = int32_t(asset->elements.size());

@@ -67,13 +67,16 @@ struct FlareEntry
 static_assert(sizeof(FlareEntry) == 52, "a flare entry is 52 bytes");
 
 // What the flares ask of the lighting library above them: the fog's dimming
-// at a camera distance (0 without fog). The lighting library installs it.
-struct FlareHooks
+// at a camera distance. The lighting library installs its implementation at
+// start-up; until then there is no fog (0).
+class IFlareFog
 {
-    float (*fogFactor)(float distance) = nullptr;
+public:
+    virtual ~IFlareFog() = default;
+    virtual float FogFactor(float) { return 0.0f; }
 };
-void SetFlareHooks(const FlareHooks& hooks);
-const FlareHooks& GetFlareHooks();
+// Null restores the interface's own. The caller keeps ownership.
+void SetFlareFog(IFlareFog* fog);
 
 // The lens flares of every light: per camera with a flare layer how visible
 // each is (on screen, unoccluded, faded in over time), and their drawing with

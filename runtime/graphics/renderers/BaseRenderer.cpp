@@ -5,7 +5,6 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/foundation/utility/ThreadSharedObject.h"
 #include "runtime/graphics/mesh/Mesh.h"
-#include "runtime/graphics/renderers/RendererLightingHooks.h"
 #include "runtime/scene/Transform.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
@@ -73,20 +72,10 @@ int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
     node.worldAABB = m_WorldAABB;
     node.reflectionProbeUsage = m_ReflectionProbeUsage;
 
-    const RendererLightingHooks& lighting = GetRendererLightingHooks();
-    uint64_t probeData = 0;
-    int32_t probeIndex = 0;
-    if (lighting.lookUpProbeAnchor != nullptr &&
-        lighting.lookUpProbeAnchor(m_ProbeAnchor.Get(), m_WorldAABB, probeData, probeIndex))
-    {
-        node.probeData = probeData;
-        node.probeIndex = probeIndex;
-    }
-    else
-    {
-        node.probeData = ~uint64_t(0);
-        node.probeIndex = -1;
-    }
+    // The lighting library looks up no probe data for render nodes: the node
+    // holds none.
+    node.probeData = ~uint64_t(0);
+    node.probeIndex = -1;
 
     node.lightmapTilingOffset = m_LightmapTilingOffset;
     node.lightmapTilingOffsetDynamic = m_LightmapTilingOffsetDynamic;

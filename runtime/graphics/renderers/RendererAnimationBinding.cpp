@@ -9,7 +9,7 @@
 #include "runtime/foundation/object/PPtr.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/graphics/renderers/Renderer.h"
-#include "runtime/graphics/renderers/RendererLightingHooks.h"
+#include "runtime/graphics/renderers/RendererLighting.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/ShaderPropertySheet.h"
 
@@ -192,12 +192,11 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundAnimationValue& 
         renderer->GetLightmapIndexDynamic() < 0xFFFE)
     {
         int position = sheet.FindPosition(ShaderPropertySheet::kTypeVector, name);
-        const RendererLightingHooks& lighting = GetRendererLightingHooks();
-        if (position >= 0 && lighting.setRendererEmission != nullptr)
+        if (position >= 0)
         {
             Vector4f emission = sheet.GetVector(position);
-            lighting.setRendererEmission(*renderer,
-                                         ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
+            GetRendererLighting().SetRendererEmission(
+                *renderer, ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
         }
     }
 }

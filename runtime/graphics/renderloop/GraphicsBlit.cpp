@@ -97,9 +97,8 @@ void GraphicsBlit(Texture* source, RenderTexture* destination)
         return;
     }
     Rectf rect(0, 0, float(destination->GetWidth()), float(destination->GetHeight()));
-    RenderTextureCameraHooks::CurrentCamera camera;
-    const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
-    if (hooks.currentCamera != nullptr && hooks.currentCamera(camera))
+    IRenderTextureCameras::CurrentCamera camera;
+    if (GetRenderTextureCameras().GetCurrentCamera(camera))
         rect = camera.pixelRect;
     RectInt pixels = RectfToRectInt(rect);
     AdjustViewportRectForDevice(pixels);

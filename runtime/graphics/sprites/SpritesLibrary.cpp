@@ -3,8 +3,8 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/graphics/sprites/SpriteRenderer.h"
-#include "runtime/graphics/texture/TextureHooks.h"
-#include "runtime/scene/SpriteRendererHooks.h"
+#include "runtime/graphics/texture/TextureReloads.h"
+#include "runtime/scene/SpriteSizes.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ void MarkSpritesAfterTextureReload(bool, bool)
 }
 
 // What a rect transform added beside a sprite renderer takes of its sprite.
-class SpriteSizeHooks final : public SpriteRendererHooks
+class SpriteSizeHooks final : public ISpriteSizes
 {
 public:
     bool GetSpriteSize(Component& spriteRenderer, SpriteSize& out) override
@@ -34,12 +34,22 @@ public:
 };
 SpriteSizeHooks g_SpriteSizeHooks;
 
+// Reloaded textures may have other device sizes: every sprite writes its
+// uvs again before its next use.
+class SpriteTextures final : public ISpriteTextures
+{
+public:
+    void TexturesReloaded(bool unload, bool reload) override
+    {
+        MarkSpritesAfterTextureReload(unload, reload);
+    }
+};
+SpriteTextures g_SpriteTextures;
+
 void InstallHooks()
 {
-    TextureHooks hooks = GetTextureHooks();
-    hooks.texturesReloaded = &MarkSpritesAfterTextureReload;
-    SetTextureHooks(hooks);
-    SetSpriteRendererHooks(&g_SpriteSizeHooks);
+    SetSpriteTextures(&g_SpriteTextures);
+    SetSpriteSizes(&g_SpriteSizeHooks);
 }
 } // namespace
 

@@ -21,7 +21,8 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 
 namespace
 {
-RenderTextureCameraHooks g_CameraHooks;
+constinit IRenderTextureCameras g_NoRenderTextureCameras;
+constinit IRenderTextureCameras* g_RenderTextureCameras = &g_NoRenderTextureCameras;
 RenderTexture* g_First = nullptr;
 
 // Bytes per pixel of each render-texture format, for the memory figures.
@@ -63,19 +64,18 @@ bool IsOpenGLFamily(GfxDeviceRenderer renderer)
 
 void NotifySurfaceDestroyed(RenderSurface* surface, RenderTexture* texture)
 {
-    if (g_CameraHooks.surfaceDestroyed != nullptr)
-        g_CameraHooks.surfaceDestroyed(surface, texture);
+    g_RenderTextureCameras->SurfaceDestroyed(surface, texture);
 }
 } // namespace
 
-void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks)
+IRenderTextureCameras& GetRenderTextureCameras()
 {
-    g_CameraHooks = hooks;
+    return *g_RenderTextureCameras;
 }
 
-const RenderTextureCameraHooks& GetRenderTextureCameraHooks()
+void SetRenderTextureCameras(IRenderTextureCameras* cameras)
 {
-    return g_CameraHooks;
+    g_RenderTextureCameras = cameras != nullptr ? cameras : &g_NoRenderTextureCameras;
 }
 
 RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode)
@@ -134,8 +134,7 @@ void RenderTexture::Unlink()
 void RenderTexture::ReleaseOnMainThread()
 {
     Release();
-    if (g_CameraHooks.textureReleased != nullptr)
-        g_CameraHooks.textureReleased(this);
+    g_RenderTextureCameras->TextureReleased(this);
     Unlink();
     TextureIDMap::Unregister(m_DepthTextureID);
     Super::ReleaseOnMainThread();

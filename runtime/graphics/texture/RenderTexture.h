@@ -6,10 +6,12 @@
 #include "runtime/graphics/texture/Texture.h"
 
 // What render textures ask of the cameras, which live above this library. The
-// camera code installs the hooks at start-up; without them there is no
-// current camera.
-struct RenderTextureCameraHooks
+// camera library installs its implementation at start-up; until then the
+// interface's own answers hold: no camera is current, and none holds a
+// surface or texture.
+class IRenderTextureCameras
 {
+public:
     struct CurrentCamera
     {
         Rectf pixelRect;  // the camera's viewport in pixels
@@ -17,15 +19,18 @@ struct RenderTextureCameraHooks
         bool rendering = false;
         bool hdr = false;
     };
+    virtual ~IRenderTextureCameras() = default;
     // False when no camera is current.
-    bool (*currentCamera)(CurrentCamera& camera) = nullptr;
+    virtual bool GetCurrentCamera(CurrentCamera&) { return false; }
     // Every camera drops its reference to a surface that goes away.
-    void (*surfaceDestroyed)(RenderSurface* surface, class RenderTexture* texture) = nullptr;
+    virtual void SurfaceDestroyed(RenderSurface*, class RenderTexture*) {}
     // Every camera that targets the texture falls back to the back buffer.
-    void (*textureReleased)(class RenderTexture* texture) = nullptr;
+    virtual void TextureReleased(class RenderTexture*) {}
 };
-void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
-const RenderTextureCameraHooks& GetRenderTextureCameraHooks();
+// The installed implementation (the interface's own when none is); null
+// restores the interface's own. The caller keeps ownership.
+IRenderTextureCameras& GetRenderTextureCameras();
+void SetRenderTextureCameras(IRenderTextureCameras* cameras);
 
 // How RenderTexture::SetActive binds a target; any of them together.
 enum class RenderTargetFlags : uint32_t

@@ -161,9 +161,8 @@ bool RenderTexture::ActivateRenderTargetSetup(RenderTargetSetup& setup, RenderTe
         RectInt viewport;
         if (backBuffer)
         {
-            const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
-            RenderTextureCameraHooks::CurrentCamera camera;
-            if (hooks.currentCamera != nullptr && hooks.currentCamera(camera) && camera.rendering)
+            IRenderTextureCameras::CurrentCamera camera;
+            if (GetRenderTextureCameras().GetCurrentCamera(camera) && camera.rendering)
             {
                 viewport = RoundRect(camera.pixelRect);
             }

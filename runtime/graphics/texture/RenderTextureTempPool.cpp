@@ -26,9 +26,8 @@ void DestroyTexture(int32_t instanceID)
 // The camera's rounded size replaces both sides; a side -n becomes its n-th part.
 bool ResolveCameraSize(int& width, int& height)
 {
-    const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
-    RenderTextureCameraHooks::CurrentCamera camera;
-    if (hooks.currentCamera == nullptr || !hooks.currentCamera(camera))
+    IRenderTextureCameras::CurrentCamera camera;
+    if (!GetRenderTextureCameras().GetCurrentCamera(camera))
         return false;
     const int cameraWidth = int(std::lround(camera.pixelRect.width));
     const int cameraHeight = int(std::lround(camera.pixelRect.height));

@@ -9,7 +9,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureReloads.h"
 
 IMPLEMENT_OBJECT_CLASS(Texture, &Texture::InitializeClass, nullptr, &Texture::CleanupClass)
 
@@ -31,11 +31,8 @@ void CollectTextures(dynamic_array<Object*>& textures)
 
 void NotifyTexturesReloaded(bool unload, bool reload)
 {
-    const TextureHooks& hooks = GetTextureHooks();
-    if (hooks.reloadProceduralMaterials != nullptr)
-        hooks.reloadProceduralMaterials(unload, reload);
-    if (hooks.texturesReloaded != nullptr)
-        hooks.texturesReloaded(unload, reload);
+    GetProceduralTextures().TexturesReloaded(unload, reload);
+    GetSpriteTextures().TexturesReloaded(unload, reload);
 }
 } // namespace
 

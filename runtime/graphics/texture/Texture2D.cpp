@@ -407,10 +407,8 @@ void Texture2D::OnLoadedThreaded()
 
 void Texture2D::RequestAsyncUpload()
 {
-    if (m_StreamData.path.empty())
-        return;
-    const TextureHooks& hooks = GetTextureHooks();
-    if (hooks.submitStreamUpload == nullptr)
+    ITextureStreamUploads& uploads = GetTextureStreamUploads();
+    if (m_StreamData.path.empty() || !uploads.CanUpload())
         return;
     TextureStreamRequest request;
     request.path = PathToAbsolute(m_StreamData.path.c_str());
@@ -442,7 +440,7 @@ void Texture2D::RequestAsyncUpload()
     FillAsyncUploadRequest(request);
     m_Uploaded = true;
     AsyncUploadHandle handle;
-    if (hooks.submitStreamUpload(request, handle))
+    if (uploads.Submit(request, handle))
         m_AsyncUpload = handle;
 }
 

@@ -7,7 +7,7 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/graphics/texture/SharedTextureData.h"
 #include "runtime/graphics/texture/Texture.h"
-#include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureStreamUploads.h"
 #include "runtime/persistence/serialize/StreamingInfo.h"
 
 // Bits of Texture2D::InitTexture's flags.

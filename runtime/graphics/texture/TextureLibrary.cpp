@@ -1,7 +1,7 @@
 #include "runtime/graphics/texture/TextureLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/graphics/texture/Cubemap.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/Texture3D.h"
@@ -9,40 +9,35 @@
 
 namespace
 {
-void ReloadTexturesForDevice(bool unload, bool upload)
+// What the device asks of the textures and render textures.
+class DeviceTextures final : public IGfxDeviceTextures
 {
-    Texture::ReloadAllTextures(unload, upload, false);
-}
+public:
+    void SetBackBufferActive() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, RenderTargetFlags::kNone);
+    }
+    void ReloadAllTextures(bool unload, bool upload) override
+    {
+        Texture::ReloadAllTextures(unload, upload, false);
+    }
+    // Surfaces are created again on their next use.
+    void RecreateAllRenderTextures() override { RenderTexture::ReleaseAll(); }
+    // Its depth texture's ID answers the same render texture.
+    int RenderTextureFormatOfTexture(int32_t texture) override
+    {
+        Texture* found = FindTextureByID(texture);
+        if (found == nullptr || !IsDerivedFrom(found->GetClassID(), RenderTexture::kClassID))
+            return -1;
+        return static_cast<RenderTexture*>(found)->GetColorFormat();
+    }
+};
 
-void SetBackBufferActive()
-{
-    RenderTexture::SetActive(nullptr, 0, -1, RenderTargetFlags::kNone);
-}
+DeviceTextures g_DeviceTextures;
 
-// The colour format of the render texture under a texture ID; its depth
-// texture's ID answers the same render texture.
-int RenderTextureFormatOfTexture(int32_t texture)
+void TextureClassesInitialized()
 {
-    Texture* found = FindTextureByID(texture);
-    if (found == nullptr || !IsDerivedFrom(found->GetClassID(), RenderTexture::kClassID))
-        return -1;
-    return static_cast<RenderTexture*>(found)->GetColorFormat();
-}
-
-// Surfaces are created again on their next use.
-void RecreateAllRenderTextures()
-{
-    RenderTexture::ReleaseAll();
-}
-
-void InstallDeviceHooks()
-{
-    GfxDeviceHooks hooks = GetGfxDeviceHooks();
-    hooks.reloadAllTextures = &ReloadTexturesForDevice;
-    hooks.setBackBufferActive = &SetBackBufferActive;
-    hooks.recreateAllRenderTextures = &RecreateAllRenderTextures;
-    hooks.renderTextureFormatOfTexture = &RenderTextureFormatOfTexture;
-    SetGfxDeviceHooks(hooks);
+    SetGfxDeviceTextures(&g_DeviceTextures);
     InstallTextureStreaming();
 }
 } // namespace
@@ -54,5 +49,5 @@ void RegisterTextureClasses()
 
 EngineLibraryStartUp TextureStartUp()
 {
-    return EngineLibraryStartUp{&RegisterTextureClasses, &InstallDeviceHooks};
+    return EngineLibraryStartUp{&RegisterTextureClasses, &TextureClassesInitialized};
 }

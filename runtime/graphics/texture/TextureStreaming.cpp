@@ -8,38 +8,45 @@
 
 namespace
 {
-bool Upload2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height, int mipCount,
-              TextureFormat format, uint32_t uploadFlags, int usageClass, int colorSpace)
+// The uploader's paths into the textures.
+class UploadTextures final : public IAsyncUploadTextures
 {
-    if (GetRealGfxDevice() == nullptr)
-        return false;
-    return UploadTexture2DToDevice(texture, data, size, width, height, mipCount, format, uploadFlags,
-                                   usageClass, colorSpace, Texture::GetMasterTextureLimit(), GetGfxDevice());
-}
+public:
+    bool UploadTexture2D(TextureID texture, const uint8_t* data, int64_t size, int width, int height,
+                         int mipCount, TextureFormat format, uint32_t uploadFlags, int usageClass,
+                         int colorSpace) override
+    {
+        if (GetRealGfxDevice() == nullptr)
+            return false;
+        return UploadTexture2DToDevice(texture, data, size, width, height, mipCount, format, uploadFlags,
+                                       usageClass, colorSpace, Texture::GetMasterTextureLimit(),
+                                       GetGfxDevice());
+    }
+    bool UploadCubemap(TextureID texture, const uint8_t* data, int64_t size, int64_t faceSize, int width,
+                       int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace) override
+    {
+        if (GetRealGfxDevice() == nullptr)
+            return false;
+        return UploadCubemapToDevice(texture, data, size, faceSize, width, mipCount, format, uploadFlags,
+                                     colorSpace, GetGfxDevice());
+    }
+    bool BeginUploadOfObject(Object& object) override
+    {
+        if (!IsDerivedFrom(object.GetClassID(), Texture2D::kClassID))
+            return false;
+        Texture2D* texture = static_cast<Texture2D*>(&object);
+        texture->RequestAsyncUpload();
+        return texture->GetAsyncUploadHandle().IsPending();
+    }
+    AsyncUploadHandle PendingUploadOfObject(Object& object) override
+    {
+        if (!IsDerivedFrom(object.GetClassID(), Texture2D::kClassID))
+            return AsyncUploadHandle();
+        return static_cast<Texture2D&>(object).GetAsyncUploadHandle();
+    }
+};
 
-bool UploadCube(TextureID texture, const uint8_t* data, int64_t size, int64_t faceSize, int width,
-                int mipCount, TextureFormat format, uint32_t uploadFlags, int colorSpace)
-{
-    if (GetRealGfxDevice() == nullptr)
-        return false;
-    return UploadCubemapToDevice(texture, data, size, faceSize, width, mipCount, format, uploadFlags,
-                                 colorSpace, GetGfxDevice());
-}
-
-bool BeginUpload(Object& object)
-{
-    if (!IsDerivedFrom(object.GetClassID(), Texture2D::kClassID))
-        return false;
-    Texture2D* texture = static_cast<Texture2D*>(&object);
-    texture->RequestAsyncUpload();
-    return texture->GetAsyncUploadHandle().IsPending();
-}
-AsyncUploadHandle PendingUpload(Object& object)
-{
-    if (!IsDerivedFrom(object.GetClassID(), Texture2D::kClassID))
-        return AsyncUploadHandle();
-    return static_cast<Texture2D&>(object).GetAsyncUploadHandle();
-}
+UploadTextures g_UploadTextures;
 } // namespace
 
 bool SubmitTextureStreamUpload(const TextureStreamRequest& stream, AsyncUploadHandle& handle)
@@ -75,16 +82,26 @@ bool SubmitTextureStreamUpload(const TextureStreamRequest& stream, AsyncUploadHa
     return true;
 }
 
+namespace
+{
+// Streamed textures through the asynchronous uploader.
+class StreamUploads final : public ITextureStreamUploads
+{
+public:
+    bool CanUpload() override { return true; }
+    bool Submit(const TextureStreamRequest& request, AsyncUploadHandle& handle) override
+    {
+        return SubmitTextureStreamUpload(request, handle);
+    }
+};
+
+StreamUploads g_StreamUploads;
+} // namespace
+
 void InstallTextureStreaming()
 {
-    AsyncUploadHooks uploads;
-    uploads.uploadTexture2D = &Upload2D;
-    uploads.uploadCubemap = &UploadCube;
-    uploads.beginUploadOfObject = &BeginUpload;
-    uploads.pendingUploadOfObject = &PendingUpload;
-    SetAsyncUploadHooks(uploads);
-    TextureHooks hooks = GetTextureHooks();
-    if (hooks.submitStreamUpload == nullptr)
-        hooks.submitStreamUpload = &SubmitTextureStreamUpload;
-    SetTextureHooks(hooks);
+    SetAsyncUploadTextures(&g_UploadTextures);
+    // A test's uploads stay installed.
+    if (!GetTextureStreamUploads().CanUpload())
+        SetTextureStreamUploads(&g_StreamUploads);
 }

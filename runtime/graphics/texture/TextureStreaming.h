@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureStreamUploads.h"
 
 // Streamed textures through the device's asynchronous uploader: a stream
 // request becomes an upload request, and the uploader's uploads reach the
@@ -9,5 +9,5 @@
 // Submits a streamed texture's upload; the handle's count is the request's
 // completion count at submission.
 bool SubmitTextureStreamUpload(const TextureStreamRequest& request, AsyncUploadHandle& handle);
-// Installs the uploader's hooks and the texture code's stream hook.
+// Installs the uploader's upload paths and the textures' stream uploads.
 void InstallTextureStreaming();

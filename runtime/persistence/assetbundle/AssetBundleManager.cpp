@@ -13,7 +13,7 @@
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/persistence/archive/ArchiveStorageReader.h"
 #include "runtime/persistence/assetbundle/AssetBundle.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/persistence/assetbundle/AssetBundleBuildInfo.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 
@@ -283,7 +283,7 @@ bool CheckTypeCompatibility(const char* serializedFilePath, const char* name, En
     SerializedFile* file = GetPersistentManager().GetSerializedFile(serializedFilePath);
     if (file == nullptr || file->HasTypeTrees())
         return true;
-    AssetBundlePlayerHooks& hooks = GetAssetBundlePlayerHooks();
+    IAssetBundleBuildInfo& hooks = GetAssetBundleBuildInfo();
     for (const auto& [typeKey, type] : file->GetTypes())
     {
         bool isScript = typeKey < 0;

@@ -1,7 +1,7 @@
 #include "runtime/persistence/assetbundle/AssetBundleRequest.h"
 
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/persistence/assetbundle/AssetBundleBuildInfo.h"
 
 AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(const AssetBundle& bundle, const char* name,
                                                              void* requestedType)
@@ -30,7 +30,7 @@ void CollectRequestedAssets(const AssetBundle::AssetMap& results, bool done, voi
     out.clear();
     if (!done)
         return;
-    AssetBundlePlayerHooks& hooks = GetAssetBundlePlayerHooks();
+    IAssetBundleBuildInfo& hooks = GetAssetBundleBuildInfo();
     for (const auto& [name, info] : results)
     {
         Object* object = InstanceIDToObject(info.asset.GetInstanceID());

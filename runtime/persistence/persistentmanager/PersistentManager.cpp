@@ -9,8 +9,8 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/serialize/ConverterRegistry.h"
@@ -37,10 +37,10 @@ bool HasFactory(int32_t classID)
 } // namespace
 
 // What the object model asks of the persistent manager.
-class PersistentManagerHooks : public PersistenceHooks
+class PersistentManagerObjects : public IObjectPersistence
 {
 public:
-    explicit PersistentManagerHooks(PersistentManager& manager) : m_Manager(manager) {}
+    explicit PersistentManagerObjects(PersistentManager& manager) : m_Manager(manager) {}
 
     void MakeObjectUnpersistent(int32_t instanceID, int mode) override
     {
@@ -73,7 +73,7 @@ private:
 
 namespace
 {
-PersistentManagerHooks* g_Hooks = nullptr;
+PersistentManagerObjects* g_ManagerObjects = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -560,8 +560,8 @@ PersistentManager* CreatePathNamePersistentManager()
     if (g_PersistentManager != nullptr)
         return g_PersistentManager;
     g_PersistentManager = TavroNew<PathNamePersistentManager>(kMemManager, 2);
-    g_Hooks = TavroNew<PersistentManagerHooks>(kMemManager, *g_PersistentManager);
-    SetPersistenceHooks(g_Hooks);
+    g_ManagerObjects = TavroNew<PersistentManagerObjects>(kMemManager, *g_PersistentManager);
+    SetObjectPersistence(g_ManagerObjects);
     return g_PersistentManager;
 }
 
@@ -569,9 +569,9 @@ void DestroyPersistentManager()
 {
     if (g_PersistentManager == nullptr)
         return;
-    SetPersistenceHooks(nullptr);
-    TavroDelete(g_Hooks, kMemManager);
-    g_Hooks = nullptr;
+    SetObjectPersistence(nullptr);
+    TavroDelete(g_ManagerObjects, kMemManager);
+    g_ManagerObjects = nullptr;
     TavroDelete(g_PersistentManager, kMemManager);
     g_PersistentManager = nullptr;
 }

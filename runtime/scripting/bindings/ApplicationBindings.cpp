@@ -11,14 +11,14 @@
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace
 {
-ApplicationBindingHooks g_NeutralHooks;
-ApplicationBindingHooks* g_Hooks = &g_NeutralHooks;
+IApplicationPlatform g_NeutralHooks;
+IApplicationPlatform* g_Hooks = &g_NeutralHooks;
 uint32_t g_HooksInstallCount = 0;
 
 // This platform's code; the web players are 3 and 5.
@@ -185,18 +185,18 @@ const ScriptingBindingEntry kApplicationBindings[] = {
 };
 } // namespace
 
-void SetApplicationBindingHooks(ApplicationBindingHooks* hooks)
+void SetApplicationPlatform(IApplicationPlatform* hooks)
 {
     g_Hooks = hooks != nullptr ? hooks : &g_NeutralHooks;
     ++g_HooksInstallCount;
 }
 
-uint32_t GetApplicationBindingHooksInstallCount()
+uint32_t GetApplicationPlatformInstallCount()
 {
     return g_HooksInstallCount;
 }
 
-ApplicationBindingHooks& GetApplicationBindingHooks()
+IApplicationPlatform& GetApplicationPlatform()
 {
     return *g_Hooks;
 }

@@ -7,12 +7,12 @@
 #include "runtime/foundation/threads/MainThread.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingExceptionLog.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
 namespace
 {
-class DefaultDebugBindingHooks : public DebugBindingHooks
+class DefaultDebugPlatform : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return false; }
@@ -23,8 +23,8 @@ public:
     }
 };
 
-DefaultDebugBindingHooks g_DefaultHooks;
-DebugBindingHooks* g_DebugHooks = &g_DefaultHooks;
+DefaultDebugPlatform g_DefaultHooks;
+IDebugPlatform* g_DebugHooks = &g_DefaultHooks;
 
 // The log mode of each managed log type; any other value logs as an
 // assertion (tested unsigned, so negatives too).
@@ -96,12 +96,12 @@ const ScriptingBindingEntry kUnhandledExceptionHandlerBindings[] = {
 };
 } // namespace
 
-void SetDebugBindingHooks(DebugBindingHooks* hooks)
+void SetDebugPlatform(IDebugPlatform* hooks)
 {
     g_DebugHooks = hooks != nullptr ? hooks : &g_DefaultHooks;
 }
 
-DebugBindingHooks& GetDebugBindingHooks()
+IDebugPlatform& GetDebugPlatform()
 {
     return *g_DebugHooks;
 }

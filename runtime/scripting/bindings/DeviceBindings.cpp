@@ -7,7 +7,7 @@
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
@@ -20,7 +20,7 @@ constexpr uint32_t kRenderTextureFormatCount = 22;
 // installed when they were first read (installing hooks forgets them).
 struct DeviceFacts
 {
-    ApplicationBindingHooks* askedOf = nullptr;
+    IApplicationPlatform* askedOf = nullptr;
     uint32_t installCount = 0;
     bool memoryRead = false;
     int32_t physicalMemoryMB = 0;
@@ -33,11 +33,11 @@ DeviceFacts g_Facts;
 
 DeviceFacts& CurrentFacts()
 {
-    uint32_t installCount = GetApplicationBindingHooksInstallCount();
+    uint32_t installCount = GetApplicationPlatformInstallCount();
     if (g_Facts.askedOf == nullptr || g_Facts.installCount != installCount)
     {
         g_Facts = DeviceFacts();
-        g_Facts.askedOf = &GetApplicationBindingHooks();
+        g_Facts.askedOf = &GetApplicationPlatform();
         g_Facts.installCount = installCount;
     }
     return g_Facts;
@@ -48,7 +48,7 @@ DeviceFacts& CurrentFacts()
 ScriptingArrayPtr Screen_get_resolutions()
 {
     dynamic_array<ScreenResolutionRecord> resolutions(kMemTempAlloc);
-    GetApplicationBindingHooks().GetResolutions(resolutions);
+    GetApplicationPlatform().GetResolutions(resolutions);
     ScriptingClassPtr resolutionClass = GetEngineScriptingClassTable().resolution;
     if (resolutionClass == nullptr)
         ScriptingRaiseInvalidOperationException("The managed Resolution class is missing.");
@@ -62,37 +62,37 @@ ScriptingArrayPtr Screen_get_resolutions()
 
 void Screen_SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t preferredRefreshRate)
 {
-    GetApplicationBindingHooks().RequestResolution(width, height, fullScreen != 0, preferredRefreshRate);
+    GetApplicationPlatform().RequestResolution(width, height, fullScreen != 0, preferredRefreshRate);
 }
 
 int32_t Screen_get_width()
 {
-    return GetApplicationBindingHooks().GetScreenWidth();
+    return GetApplicationPlatform().GetScreenWidth();
 }
 
 int32_t Screen_get_height()
 {
-    return GetApplicationBindingHooks().GetScreenHeight();
+    return GetApplicationPlatform().GetScreenHeight();
 }
 
 float Screen_get_dpi()
 {
-    return GetApplicationBindingHooks().GetScreenDPI();
+    return GetApplicationPlatform().GetScreenDPI();
 }
 
 int32_t Screen_get_fullScreen()
 {
-    return GetApplicationBindingHooks().IsFullScreen() ? 1 : 0;
+    return GetApplicationPlatform().IsFullScreen() ? 1 : 0;
 }
 
 int32_t Screen_get_orientation()
 {
-    return GetApplicationBindingHooks().GetScreenOrientation();
+    return GetApplicationPlatform().GetScreenOrientation();
 }
 
 void Screen_set_sleepTimeout(int32_t seconds)
 {
-    GetApplicationBindingHooks().SetSleepTimeout(seconds);
+    GetApplicationPlatform().SetSleepTimeout(seconds);
 }
 
 const ScriptingBindingEntry kScreenBindings[] = {
@@ -106,12 +106,12 @@ const ScriptingBindingEntry kScreenBindings[] = {
 
 ScriptingStringPtr SystemInfo_get_operatingSystem()
 {
-    return ScriptingNewString(GetApplicationBindingHooks().GetOperatingSystem().c_str());
+    return ScriptingNewString(GetApplicationPlatform().GetOperatingSystem().c_str());
 }
 
 ScriptingStringPtr SystemInfo_get_processorType()
 {
-    EngineString name = GetApplicationBindingHooks().GetProcessorType();
+    EngineString name = GetApplicationPlatform().GetProcessorType();
     return ScriptingNewString(name.empty() ? "UNKNOWN" : name.c_str());
 }
 
@@ -128,28 +128,28 @@ int32_t SystemInfo_get_systemMemorySize()
 
 int32_t SystemInfo_get_graphicsDeviceType()
 {
-    return GetApplicationBindingHooks().GetGraphicsDeviceType();
+    return GetApplicationPlatform().GetGraphicsDeviceType();
 }
 
 int32_t SystemInfo_get_graphicsShaderLevel()
 {
-    return GetApplicationBindingHooks().GetGraphicsShaderLevel();
+    return GetApplicationPlatform().GetGraphicsShaderLevel();
 }
 
 int32_t SystemInfo_get_supportsRenderTextures()
 {
-    return GetApplicationBindingHooks().SupportsRenderTextures() ? 1 : 0;
+    return GetApplicationPlatform().SupportsRenderTextures() ? 1 : 0;
 }
 
 int32_t SystemInfo_get_supportsImageEffects()
 {
-    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    IApplicationPlatform& hooks = GetApplicationPlatform();
     return hooks.SupportsRenderTextures() && hooks.GetNPOTRenderTextureSupport() > 0 ? 1 : 0;
 }
 
 int32_t SystemInfo_get_supportsComputeShaders()
 {
-    return GetApplicationBindingHooks().SupportsComputeShaders() ? 1 : 0;
+    return GetApplicationPlatform().SupportsComputeShaders() ? 1 : 0;
 }
 
 int32_t SystemInfo_SupportsRenderTextureFormat(int32_t format)
@@ -157,7 +157,7 @@ int32_t SystemInfo_SupportsRenderTextureFormat(int32_t format)
     if (uint32_t(format) >= kRenderTextureFormatCount)
         ScriptingRaiseArgumentException(
             "Failed SupportsRenderTextureFormat; format is not a valid RenderTextureFormat");
-    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    IApplicationPlatform& hooks = GetApplicationPlatform();
     return hooks.SupportsRenderTextures() && hooks.SupportsRenderTextureFormat(format) ? 1 : 0;
 }
 

@@ -7,7 +7,7 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "runtime/settings/InputManager.h"
 
 namespace
@@ -16,8 +16,8 @@ constexpr int32_t kLastKeyCode = 569;
 constexpr int32_t kFirstMouseButtonKey = 323;
 constexpr uint32_t kMouseButtonCount = 7;
 
-TouchBindingHooks g_DefaultTouch;
-TouchBindingHooks* g_Touch = &g_DefaultTouch;
+ITouchSource g_DefaultTouch;
+ITouchSource* g_Touch = &g_DefaultTouch;
 
 // Key code 0 is no key and reads false without raising.
 bool IsKeyCode(int32_t code)
@@ -196,25 +196,25 @@ const ScriptingBindingEntry kInputBindings[] = {
 };
 } // namespace
 
-uint32_t TouchBindingHooks::GetTouchCount()
+uint32_t ITouchSource::GetTouchCount()
 {
     return 0;
 }
-bool TouchBindingHooks::GetTouch(uint32_t, void*)
+bool ITouchSource::GetTouch(uint32_t, void*)
 {
     return false;
 }
-bool TouchBindingHooks::IsMultiTouchEnabled()
+bool ITouchSource::IsMultiTouchEnabled()
 {
     return false;
 }
 
-void SetTouchBindingHooks(TouchBindingHooks* hooks)
+void SetTouchSource(ITouchSource* hooks)
 {
     g_Touch = hooks != nullptr ? hooks : &g_DefaultTouch;
 }
 
-TouchBindingHooks& GetTouchBindingHooks()
+ITouchSource& GetTouchSource()
 {
     return *g_Touch;
 }

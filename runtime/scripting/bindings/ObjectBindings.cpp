@@ -6,7 +6,7 @@
 #include "runtime/foundation/math/Quaternionf.h"
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/CloneObject.h"
@@ -202,7 +202,7 @@ int32_t Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
         if (FindLiveObjectByInstanceID(instanceID) != nullptr)
             return 1;
     }
-    return GetPersistenceHooks().IsObjectAvailable(instanceID) ? 1 : 0;
+    return GetObjectPersistence().IsObjectAvailable(instanceID) ? 1 : 0;
 }
 
 const ScriptingBindingEntry kObjectBindings[] = {

@@ -2,13 +2,13 @@
 // into UTF-8 (a null one reads as empty), everything else done by the store
 // the shell installs.
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
 namespace
 {
-PlayerPrefsBindingHooks g_DefaultHooks;
-PlayerPrefsBindingHooks* g_Hooks = &g_DefaultHooks;
+IPlayerPrefsStore g_DefaultHooks;
+IPlayerPrefsStore* g_Hooks = &g_DefaultHooks;
 
 int32_t PlayerPrefs_TrySetInt(ScriptingStringPtr key, int32_t value)
 {
@@ -70,44 +70,44 @@ const ScriptingBindingEntry kPlayerPrefsBindings[] = {
 };
 } // namespace
 
-bool PlayerPrefsBindingHooks::SetInt(std::string_view, int32_t)
+bool IPlayerPrefsStore::SetInt(std::string_view, int32_t)
 {
     return false;
 }
-bool PlayerPrefsBindingHooks::SetFloat(std::string_view, float)
+bool IPlayerPrefsStore::SetFloat(std::string_view, float)
 {
     return false;
 }
-bool PlayerPrefsBindingHooks::SetString(std::string_view, std::string_view)
+bool IPlayerPrefsStore::SetString(std::string_view, std::string_view)
 {
     return false;
 }
-int32_t PlayerPrefsBindingHooks::GetInt(std::string_view, int32_t defaultValue)
+int32_t IPlayerPrefsStore::GetInt(std::string_view, int32_t defaultValue)
 {
     return defaultValue;
 }
-float PlayerPrefsBindingHooks::GetFloat(std::string_view, float defaultValue)
+float IPlayerPrefsStore::GetFloat(std::string_view, float defaultValue)
 {
     return defaultValue;
 }
-EngineString PlayerPrefsBindingHooks::GetString(std::string_view, std::string_view defaultValue)
+EngineString IPlayerPrefsStore::GetString(std::string_view, std::string_view defaultValue)
 {
     return EngineString(defaultValue);
 }
-bool PlayerPrefsBindingHooks::HasKey(std::string_view)
+bool IPlayerPrefsStore::HasKey(std::string_view)
 {
     return false;
 }
-void PlayerPrefsBindingHooks::DeleteKey(std::string_view) {}
-void PlayerPrefsBindingHooks::DeleteAll() {}
-void PlayerPrefsBindingHooks::Save() {}
+void IPlayerPrefsStore::DeleteKey(std::string_view) {}
+void IPlayerPrefsStore::DeleteAll() {}
+void IPlayerPrefsStore::Save() {}
 
-void SetPlayerPrefsBindingHooks(PlayerPrefsBindingHooks* hooks)
+void SetPlayerPrefsStore(IPlayerPrefsStore* hooks)
 {
     g_Hooks = hooks != nullptr ? hooks : &g_DefaultHooks;
 }
 
-PlayerPrefsBindingHooks& GetPlayerPrefsBindingHooks()
+IPlayerPrefsStore& GetPlayerPrefsStore()
 {
     return *g_Hooks;
 }

@@ -13,7 +13,7 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingObjectLifetime.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
@@ -146,7 +146,7 @@ const ScriptingBindingEntry kAsyncOperationBindings[] = {
 // such component of an entry that is a game object.
 ScriptingObjectPtr FindResource(const char* path, ScriptingObjectPtr type)
 {
-    ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+    IApplicationPlatform& hooks = GetApplicationPlatform();
     ScriptingClassPtr wanted = ScriptingClassFromTypeObject(type);
     dynamic_array<int32_t> entries(kMemTempAlloc);
     hooks.FindResources(path, entries);
@@ -184,7 +184,7 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr sy
     ScriptingObjectPtr found = FindResource(text.c_str(), systemTypeInstance);
     // A procedural material just loaded would otherwise hand back textures
     // still being generated.
-    GetApplicationBindingHooks().FinishProceduralMaterials();
+    GetApplicationPlatform().FinishProceduralMaterials();
     return found;
 }
 

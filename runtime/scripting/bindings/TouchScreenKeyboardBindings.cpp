@@ -9,7 +9,7 @@
 #include "runtime/foundation/threads/MainThread.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
+#include "runtime/scripting/bindings/ScreenKeyboards.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 
 namespace
@@ -36,8 +36,8 @@ struct KeyboardRecord
     void* platformKeyboard = nullptr; // the shell's object, may be null
 };
 
-KeyboardBindingHooks g_DefaultHooks;
-KeyboardBindingHooks* g_Hooks = &g_DefaultHooks;
+IScreenKeyboards g_DefaultHooks;
+IScreenKeyboards* g_Hooks = &g_DefaultHooks;
 
 // Records the finaliser thread let go of; the shell's keyboard is the main
 // thread's alone, so they are freed there.
@@ -167,37 +167,37 @@ const ScriptingBindingEntry kTouchScreenKeyboardBindings[] = {
 };
 } // namespace
 
-void* KeyboardBindingHooks::Create(int32_t, bool, bool, bool, bool, const char*, const char*)
+void* IScreenKeyboards::Create(int32_t, bool, bool, bool, bool, const char*, const char*)
 {
     return nullptr;
 }
-void KeyboardBindingHooks::Destroy(void*) {}
-EngineString KeyboardBindingHooks::GetText(void*)
+void IScreenKeyboards::Destroy(void*) {}
+EngineString IScreenKeyboards::GetText(void*)
 {
     return EngineString();
 }
-void KeyboardBindingHooks::SetText(void*, const EngineString&) {}
-bool KeyboardBindingHooks::IsActive(void*)
+void IScreenKeyboards::SetText(void*, const EngineString&) {}
+bool IScreenKeyboards::IsActive(void*)
 {
     return false;
 }
-void KeyboardBindingHooks::SetActive(void*, bool) {}
-bool KeyboardBindingHooks::IsDone(void*)
+void IScreenKeyboards::SetActive(void*, bool) {}
+bool IScreenKeyboards::IsDone(void*)
 {
     return false;
 }
-bool KeyboardBindingHooks::WasCanceled(void*)
+bool IScreenKeyboards::WasCanceled(void*)
 {
     return false;
 }
-void KeyboardBindingHooks::SetInputHidden(bool) {}
+void IScreenKeyboards::SetInputHidden(bool) {}
 
-void SetKeyboardBindingHooks(KeyboardBindingHooks* hooks)
+void SetScreenKeyboards(IScreenKeyboards* hooks)
 {
     g_Hooks = hooks != nullptr ? hooks : &g_DefaultHooks;
 }
 
-KeyboardBindingHooks& GetKeyboardBindingHooks()
+IScreenKeyboards& GetScreenKeyboards()
 {
     return *g_Hooks;
 }

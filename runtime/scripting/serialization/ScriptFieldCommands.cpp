@@ -394,14 +394,10 @@ ScriptValueKind ClassifyScriptValue(int32_t typeCode, ScriptingClassPtr klass,
         return ScriptValueKind::Gradient;
     if (table.rectOffset != nullptr && klass == table.rectOffset)
         return ScriptValueKind::RectOffset;
-    if (IIMGUI* module = GetIMGUIModule())
+    if (ScriptingClassPtr style = GetIMGUIModule().GetGUIStyleClass(); style != nullptr && klass == style)
     {
-        ScriptingClassPtr style = module->GetGUIStyleClass();
-        if (style != nullptr && klass == style)
-        {
-            references = true;
-            return ScriptValueKind::GUIStyle;
-        }
+        references = true;
+        return ScriptValueKind::GUIStyle;
     }
     if (typeCode == kScriptTypeClass && table.object != nullptr &&
         ScriptingClassHasParent(klass, table.object))
@@ -522,8 +518,7 @@ ScriptingObjectPtr GetOrCreateScriptFieldObject(ScriptingClassPtr klass, void* f
 
 void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style)
 {
-    IIMGUI* module = GetIMGUIModule();
-    ScriptingClassPtr klass = module != nullptr ? module->GetGUIStyleClass() : nullptr;
+    ScriptingClassPtr klass = GetIMGUIModule().GetGUIStyleClass();
     if (style == nullptr || klass == nullptr)
         return;
     ScriptingMethodPtr method = ScriptingFindMethodInHierarchy(klass, "InternalOnAfterDeserialize", 1);

@@ -31,9 +31,7 @@ GUIStyle* StyleRecord(ScriptingObjectPtr handle)
 {
     if (handle == nullptr)
         return nullptr;
-    if (IIMGUI* module = GetIMGUIModule())
-        return module->GetNativeStyle(handle);
-    return HandleRecord<GUIStyle>(handle);
+    return GetIMGUIModule().GetNativeStyle(handle);
 }
 
 void CopyCurve(const AnimationCurve& source, AnimationCurve& destination)

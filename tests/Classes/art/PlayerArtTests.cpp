@@ -16,16 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "Classes/TavroAppController.h"
-#include "game/battle/board/Tile.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/traps/Trap.h"
+#include "game/board/FieldManager.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
-#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/flow/SceneTransition.h"
-#include "managed/engine/math/Transform.h"
+#include "game/player/UserDataManager.h"
+#include "game/screens/SceneTransition.h"
+#include "game/traps/Trap.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -137,7 +137,7 @@ TEST(PlayerArt, EveryTrapKindShowsOnFloorAndWallAndTheShutCurtainHidesTheScene)
                 load = RequestSceneLoad("Stage", -1, kLoadSceneSingle, true);
             }
             FieldManager* field = FieldManager::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (frame == kBareFrame)
                 RequestScreenshotAtPath(bare.c_str(), 0);
             if (frame == kBuildFrame && field != nullptr && flow != nullptr)

@@ -24,28 +24,28 @@
 #include <png.h>
 
 #include "Classes/TavroAppController.h"
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/RouteZone.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/traps/BountyCrusherTraps.h"
-#include "game/battle/traps/Trap.h"
-#include "game/battle/units/Condition.h"
-#include "game/battle/units/Unit.h"
+#include "game/board/FieldManager.h"
+#include "game/board/RouteZone.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/effects/DungeonDecorator.h"
+#include "game/effects/DungeonDecorator.h"
+#include "game/effects/SpriteParticle.h"
+#include "game/effects/SpriteParticlePool.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/flow/HudController.h"
-#include "game/menus/Projectile.h"
-#include "game/menus/RouteTrail.h"
-#include "game/menus/SpriteParticle.h"
-#include "game/menus/SpriteParticlePool.h"
+#include "game/hud/HudController.h"
+#include "game/hud/RouteTrail.h"
+#include "game/player/UserDataManager.h"
 #include "game/plugins/pooling/PickupFlyer.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteRecord.h"
 #include "game/toolkit2d/tilemap/px2dTileMap.h"
+#include "game/traps/BountyCrusherTraps.h"
+#include "game/traps/Projectile.h"
+#include "game/traps/Trap.h"
+#include "game/units/Condition.h"
+#include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -284,7 +284,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
                 return;
             }
             FieldManager* board = FieldManager::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (board == nullptr || flow == nullptr || frame <= kLoadFrame)
                 return;
             ::Camera* camera = BoardCamera();

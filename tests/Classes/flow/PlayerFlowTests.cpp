@@ -1,6 +1,6 @@
 // The stage's flow in the booted game (one launch: the program holds a
 // single test), on the production HUD of stage 1 on the 480 x 270 screen,
-// driven by content/game/replays/flow-stage.txt and the test's own steps:
+// driven by flow-stage.txt (beside this file) and the test's own steps:
 // the wave bar's icons, their taps and tooltips and their scroll as the
 // waves come; a drag from a bar card that places on release; the area
 // highlight of a zoomed-out view; a tapped hazard and a tapped unit in the
@@ -16,37 +16,37 @@
 
 #include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/hud/RangeIndicator.h"
-#include "game/battle/hud/WaveRow.h"
-#include "game/battle/player/AchievementTracker.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserProgress.h"
-#include "game/battle/player/UserUnlocks.h"
-#include "game/battle/traps/Trap.h"
-#include "game/battle/units/Unit.h"
-#include "game/battle/windows/TutorialController.h"
+#include "game/audio/GameSound.h"
+#include "game/board/FieldCamera.h"
+#include "game/board/FieldManager.h"
+#include "game/board/PrefabLibrary.h"
+#include "game/board/RollingHazard.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/board/WaveList.h"
-#include "game/data/spells/SpellState.h"
+#include "game/data/WaveList.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/flow/GameSound.h"
-#include "game/flow/HudController.h"
-#include "game/flow/RollingHazard.h"
-#include "game/flow/TouchInput.h"
-#include "game/menus/AreaHighlight.h"
-#include "game/menus/PrefabLibrary.h"
-#include "game/menus/SelectionInfoWindow.h"
-#include "game/menus/TooltipWindow.h"
-#include "game/menus/WaveController.h"
+#include "game/hud/AreaHighlight.h"
+#include "game/hud/HudController.h"
+#include "game/hud/RangeIndicator.h"
+#include "game/hud/SelectionInfoWindow.h"
+#include "game/hud/TouchInput.h"
+#include "game/hud/WaveRow.h"
+#include "game/player/AchievementTracker.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserProgress.h"
+#include "game/player/UserUnlocks.h"
+#include "game/spells/SpellState.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/traps/Trap.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/units/Unit.h"
+#include "game/waves/WaveController.h"
+#include "game/windows/TooltipWindow.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Screen.h"
@@ -201,7 +201,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
     UIKitSetMainScreen(480, 270, UIKitMainScreen()->scale);
     UIKitInputScript script;
     std::string error;
-    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_GAME_REPLAY_DIR) + "/flow-stage.txt", script, error))
+    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_TEST_INPUT_DIR) + "/flow-stage.txt", script, error))
         << error;
     InputScriptDriver driver(std::move(script));
 
@@ -236,7 +236,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
                 LoadStageOne(load);
             }
             HudController* hud = HudController::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (hud == nullptr || flow == nullptr || frame <= kLoadFrame)
             {
                 driver.DeliverFrame(frame);

@@ -16,24 +16,24 @@
 
 #include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/BuildCard.h"
-#include "game/battle/hud/BuildMenu.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/traps/Trap.h"
+#include "game/board/FieldManager.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/UnlockCondition.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/spells/SpellState.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/flow/HudController.h"
-#include "game/flow/HudMessageLabel.h"
-#include "game/flow/TouchInput.h"
+#include "game/hud/BuildCard.h"
+#include "game/hud/BuildMenu.h"
+#include "game/hud/HudController.h"
+#include "game/hud/HudMessageLabel.h"
+#include "game/hud/TouchInput.h"
+#include "game/player/UserDataManager.h"
+#include "game/spells/SpellState.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
+#include "game/traps/Trap.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -48,7 +48,7 @@ namespace
 {
 using game::TrapType;
 
-// The frames of content/game/replays/hud-stage.txt's touches and of the
+// The frames of hud-stage.txt's touches (beside this file) and of the
 // test's own steps between them.
 constexpr uint64_t kLoadFrame = 3;
 constexpr uint64_t kPriceFrame = 80;      // the fixture's price and gold
@@ -165,7 +165,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
     UIKitSetMainScreen(480, 270, UIKitMainScreen()->scale);
     UIKitInputScript script;
     std::string error;
-    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_GAME_REPLAY_DIR) + "/hud-stage.txt", script, error))
+    ASSERT_TRUE(LoadInputScript(std::string(TAVRO_TEST_INPUT_DIR) + "/hud-stage.txt", script, error))
         << error;
     InputScriptDriver driver(std::move(script));
 
@@ -197,7 +197,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
                 LoadStageOne(load);
             }
             HudController* hud = HudController::Instance;
-            GameFlowManager* flow = GameFlowManager::s_Instance;
+            GameFlowManager* flow = GameFlowManager::Instance;
             if (hud == nullptr || flow == nullptr || frame <= kLoadFrame)
             {
                 driver.DeliverFrame(frame);

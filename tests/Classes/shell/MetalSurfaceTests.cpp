@@ -8,7 +8,7 @@
 #include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
 #include "platform-ios/TavroEngine.h"
-#include "platform-ios/TavroShellHooks.h"
+#include "platform-ios/TavroShell.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "platform/uikit/UIKitView.h"
@@ -36,6 +36,13 @@ private:
     MetalLayer* m_Layer;
 };
 
+// A shell that chose Metal at launch.
+class MetalShell final : public ITavroShell
+{
+public:
+    int SelectedRenderingAPI() override { return int(kApiMetal); }
+};
+
 class MetalSurface : public ::testing::Test
 {
 protected:
@@ -45,9 +52,8 @@ protected:
         g_Device = LoadMetalAndCreateDevice();
         ASSERT_NE(g_Device, nullptr);
         TavroAdoptMetalSelection(g_Device);
-        TavroShellHooks hooks;
-        hooks.selectedRenderingAPI = [] { return int(kApiMetal); };
-        TavroSetShellHooks(hooks);
+        m_SavedShell = &TavroGetShell();
+        TavroSetShell(&m_Shell);
         SetDisplaySurfaceBackendOverride(&GetMetalDisplaySurfaceBackend());
         InitMetalSurfaceSupport();
         m_Live = MetalLiveObjectCount();
@@ -59,7 +65,7 @@ protected:
         delete m_Connection;
         EXPECT_EQ(MetalLiveObjectCount(), m_Live); // every texture, drawable and queue went
         SetDisplaySurfaceBackendOverride(nullptr);
-        TavroSetShellHooks(TavroShellHooks());
+        TavroSetShell(m_SavedShell);
         TavroAdoptMetalSelection(nullptr);
         ReleaseMetalDevice(g_Device);
         MetalBundleUnload();
@@ -78,6 +84,8 @@ protected:
         m_Connection->RecreateSurface(params);
         return *m_Connection->SurfaceMTL();
     }
+    MetalShell m_Shell;
+    ITavroShell* m_SavedShell = nullptr;
     void StartFrame() { GetMetalDisplaySurfaceBackend().startFrame(m_Connection->Surface()); }
     void EndFrame() { GetMetalDisplaySurfaceBackend().endFrame(m_Connection->Surface()); }
 

@@ -34,7 +34,7 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
@@ -167,8 +167,8 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(TavroSelectedRenderingAPI(), kApiOpenGLES3);
     EXPECT_EQ(controller.MainDisplay()->Surface(), nullptr);
     // The device facts scripts read are the shell's, in place of the player's neutral ones.
-    EXPECT_STREQ(GetApplicationBindingHooks().GetDeviceModel().c_str(), TavroGetDeviceModel());
-    EXPECT_NE(GetApplicationBindingHooks().GetOperatingSystem(), "");
+    EXPECT_STREQ(GetApplicationPlatform().GetDeviceModel().c_str(), TavroGetDeviceModel());
+    EXPECT_NE(GetApplicationPlatform().GetOperatingSystem(), "");
 
     // The first activation only schedules the second stage, once.
     UIKitApplicationBecomeActive();

@@ -4,7 +4,7 @@
 // controller's behaviours called in an animator's frame.
 #include <gtest/gtest.h>
 
-#include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/animation/Animator.h"
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/ScriptableObject.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "managed/engine/animation-audio-physics/AudioClip.h"
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioClip.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/audio/AudioSceneTestSupport.h"

@@ -18,22 +18,15 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/ui/text/NativeTextGenerator.h"
 #include "runtime/ui/text/TextScriptingCache.h"
+#include "tests/bindings/ManagedEngineObjects.h"
 #include "tests/support/RaisedFailure.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/text/TextTestSupport.h"
 
-// The managed classes the natives work on, laid out as the engine's assembly
-// lays them out.
+// The text module's managed classes, laid out as the engine's assembly lays
+// them out.
 namespace TavroEngine
 {
-class Object : public pravik::Object
-{
-    PRAVIK_OBJECT(Object, pravik::Object)
-public:
-    int32_t m_InstanceID;
-    pravik::IntPtr m_CachedPtr;
-};
-
 class Font : public Object
 {
     PRAVIK_OBJECT(Font, Object)
@@ -44,16 +37,6 @@ class TextGenerator : public pravik::Object
     PRAVIK_OBJECT(TextGenerator, pravik::Object)
 public:
     pravik::IntPtr m_Ptr;
-};
-
-// A script list of results: its item array, its size and its version.
-class ResultList : public pravik::Object
-{
-    PRAVIK_OBJECT(ResultList, pravik::Object)
-public:
-    System::Array* m_Items;
-    int32_t m_Size;
-    int32_t m_Version;
 };
 
 struct UIVertex
@@ -80,17 +63,7 @@ PRAVIK_VALUE_TYPE(UILineInfo);
 
 namespace
 {
-constexpr const char* kEngine = "TavroEngine.dll";
-pravik::FieldInfo kObjectFields[] = {
-    PRAVIK_FIELD(Object, m_InstanceID, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Object, m_CachedPtr, pravik::kFieldPrivate),
-};
 pravik::FieldInfo kGeneratorFields[] = {PRAVIK_FIELD(TextGenerator, m_Ptr, pravik::kFieldPrivate)};
-pravik::FieldInfo kListFields[] = {
-    PRAVIK_FIELD(ResultList, m_Items, pravik::kFieldPrivate),
-    PRAVIK_FIELD(ResultList, m_Size, pravik::kFieldPrivate),
-    PRAVIK_FIELD(ResultList, m_Version, pravik::kFieldPrivate),
-};
 pravik::FieldInfo kVertexFields[] = {
     PRAVIK_FIELD(UIVertex, px, pravik::kFieldPublic),    PRAVIK_FIELD(UIVertex, py, pravik::kFieldPublic),
     PRAVIK_FIELD(UIVertex, pz, pravik::kFieldPublic),    PRAVIK_FIELD(UIVertex, nx, pravik::kFieldPublic),
@@ -121,28 +94,15 @@ PRAVIK_DEFINE_VALUE_TYPE(
     UILineInfo, {.image = kEngine, .nameSpace = "TavroEngine", .name = "UILineInfo", .fields = kLineFields});
 } // namespace TavroEngine
 
-PRAVIK_DEFINE_CLASS(TavroEngine::Object, {.image = TavroEngine::kEngine,
-                                          .nameSpace = "TavroEngine",
-                                          .name = "Object",
-                                          .fields = TavroEngine::kObjectFields});
 PRAVIK_DEFINE_CLASS(TavroEngine::Font,
                     {.image = TavroEngine::kEngine, .nameSpace = "TavroEngine", .name = "Font"});
 PRAVIK_DEFINE_CLASS(TavroEngine::TextGenerator, {.image = TavroEngine::kEngine,
                                                  .nameSpace = "TavroEngine",
                                                  .name = "TextGenerator",
                                                  .fields = TavroEngine::kGeneratorFields});
-PRAVIK_DEFINE_CLASS(TavroEngine::ResultList, {.image = TavroEngine::kEngine,
-                                              .nameSpace = "TavroEngine",
-                                              .name = "ResultList",
-                                              .fields = TavroEngine::kListFields});
 
 namespace
 {
-ScriptingObjectPtr Managed(pravik::Object* object)
-{
-    return reinterpret_cast<ScriptingObjectPtr>(object);
-}
-
 // The message of the managed failure f raises, after its class name.
 std::string RaisedMessage(const std::function<void()>& f)
 {
@@ -156,11 +116,6 @@ std::string RaisedMessage(const std::function<void()>& f)
                System::String::ToUtf8(e.Get()->get_Message());
     }
     return "";
-}
-
-template <class T> ScriptingClassPtr ClassOf()
-{
-    return reinterpret_cast<ScriptingClassPtr>(PravikClassOf(static_cast<const T*>(nullptr)));
 }
 
 // The player's scripting manager finds the result records in the engine's
@@ -222,7 +177,7 @@ TEST_F(TextBindingsTest, PopulateFillsTheScriptListsAndKeepsALongerItemArray)
     EXPECT_NEAR(extents.height, 50.0f, 1e-3f);
 
     // An empty list gets an array of exactly the vertices, byte for byte.
-    auto* vertices = pravik::New<TavroEngine::ResultList>();
+    auto* vertices = pravik::New<TavroEngine::ScriptList>();
     TextGenerator_GetVerticesInternal(m_Generator, Managed(vertices));
     ASSERT_NE(vertices->m_Items, nullptr);
     EXPECT_EQ(vertices->m_Items->Length(), 20u);
@@ -239,14 +194,14 @@ TEST_F(TextBindingsTest, PopulateFillsTheScriptListsAndKeepsALongerItemArray)
     EXPECT_EQ(vertices->m_Version, 2);
     EXPECT_EQ(std::memcmp(longer->ElementAddress(0), native->GetVertices().data(), 20 * 60), 0);
 
-    auto* characters = pravik::New<TavroEngine::ResultList>();
+    auto* characters = pravik::New<TavroEngine::ScriptList>();
     TextGenerator_GetCharactersInternal(m_Generator, Managed(characters));
     ASSERT_EQ(characters->m_Size, 5);
     auto* firstCharacter = static_cast<TavroEngine::UICharInfo*>(characters->m_Items->ElementAddress(0));
     EXPECT_FLOAT_EQ(firstCharacter->x, native->GetCharacters()[0].cursorPos.x);
     EXPECT_FLOAT_EQ(firstCharacter->y, 25.00005f);
 
-    auto* lines = pravik::New<TavroEngine::ResultList>();
+    auto* lines = pravik::New<TavroEngine::ScriptList>();
     TextGenerator_GetLinesInternal(m_Generator, Managed(lines));
     ASSERT_EQ(lines->m_Size, 2);
     auto* lineRecords = static_cast<TavroEngine::UILineInfo*>(lines->m_Items->ElementAddress(0));
@@ -278,7 +233,7 @@ TEST_F(TextBindingsTest, ScriptsSeeTheFailuresOfMissingListsFontsAndGenerators)
     EXPECT_EQ(RaisedMessage([&] { TextGenerator_get_vertexCount(m_Generator); }),
               "NullReferenceException: GetRef");
     EXPECT_EQ(RaisedMessage([&] { Populate("ab"); }), "NullReferenceException: GetRef");
-    auto* list = pravik::New<TavroEngine::ResultList>();
+    auto* list = pravik::New<TavroEngine::ScriptList>();
     EXPECT_EQ(RaisedMessage([&] { TextGenerator_GetCharactersInternal(m_Generator, Managed(list)); }),
               "NullReferenceException: GetRef");
     EXPECT_EQ(list->m_Version, 0);

@@ -22,32 +22,15 @@
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/ui/CanvasManager.h"
+#include "tests/bindings/ManagedEngineObjects.h"
 #include "tests/support/RaisedFailure.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/canvas/CanvasTestSupport.h"
 
-// The managed classes the natives work on, laid out as the engine's assembly
+// The canvas module's managed value types, laid out as the engine's assembly
 // lays them out.
 namespace TavroEngine
 {
-class Object : public pravik::Object
-{
-    PRAVIK_OBJECT(Object, pravik::Object)
-public:
-    int32_t m_InstanceID;
-    pravik::IntPtr m_CachedPtr;
-};
-
-// A script list: its item array, its size and its version.
-class StreamList : public pravik::Object
-{
-    PRAVIK_OBJECT(StreamList, pravik::Object)
-public:
-    System::Array* m_Items;
-    int32_t m_Size;
-    int32_t m_Version;
-};
-
 struct Vector2
 {
     float x, y;
@@ -85,16 +68,6 @@ PRAVIK_VALUE_TYPE(UIVertex);
 
 namespace
 {
-constexpr const char* kEngine = "TavroEngine.dll";
-pravik::FieldInfo kObjectFields[] = {
-    PRAVIK_FIELD(Object, m_InstanceID, pravik::kFieldPrivate),
-    PRAVIK_FIELD(Object, m_CachedPtr, pravik::kFieldPrivate),
-};
-pravik::FieldInfo kListFields[] = {
-    PRAVIK_FIELD(StreamList, m_Items, pravik::kFieldPrivate),
-    PRAVIK_FIELD(StreamList, m_Size, pravik::kFieldPrivate),
-    PRAVIK_FIELD(StreamList, m_Version, pravik::kFieldPrivate),
-};
 pravik::FieldInfo kVector2Fields[] = {PRAVIK_FIELD(Vector2, x, pravik::kFieldPublic),
                                       PRAVIK_FIELD(Vector2, y, pravik::kFieldPublic)};
 pravik::FieldInfo kVector3Fields[] = {PRAVIK_FIELD(Vector3, x, pravik::kFieldPublic),
@@ -128,30 +101,11 @@ PRAVIK_DEFINE_VALUE_TYPE(
     UIVertex, {.image = kEngine, .nameSpace = "TavroEngine", .name = "UIVertex", .fields = kVertexFields});
 } // namespace TavroEngine
 
-PRAVIK_DEFINE_CLASS(TavroEngine::Object, {.image = TavroEngine::kEngine,
-                                          .nameSpace = "TavroEngine",
-                                          .name = "Object",
-                                          .fields = TavroEngine::kObjectFields});
-PRAVIK_DEFINE_CLASS(TavroEngine::StreamList, {.image = TavroEngine::kEngine,
-                                              .nameSpace = "TavroEngine",
-                                              .name = "StreamList",
-                                              .fields = TavroEngine::kListFields});
-
 using namespace UI;
-using TavroEngine::StreamList;
+using TavroEngine::ScriptList;
 
 namespace
 {
-ScriptingObjectPtr Managed(pravik::Object* object)
-{
-    return reinterpret_cast<ScriptingObjectPtr>(object);
-}
-
-template <class T> ScriptingClassPtr ClassOf()
-{
-    return reinterpret_cast<ScriptingClassPtr>(PravikClassOf(static_cast<const T*>(nullptr)));
-}
-
 // The native a managed method reaches, found as the runtime finds it: by its
 // name with the managed parameter list.
 template <class Function> Function* Native(const char* name)
@@ -166,9 +120,9 @@ ScriptingObjectPtr Wrap(Object& object)
     return ScriptingTieWrapper(Managed(pravik::New<TavroEngine::Object>()), &object);
 }
 
-template <class T> StreamList* ListOf(std::initializer_list<T> items, uint32_t capacity = 0)
+template <class T> ScriptList* ListOf(std::initializer_list<T> items, uint32_t capacity = 0)
 {
-    auto* list = pravik::New<StreamList>();
+    auto* list = pravik::New<ScriptList>();
     const uint32_t length = std::max<uint32_t>(capacity, uint32_t(items.size()));
     if (length != 0)
     {
@@ -179,7 +133,7 @@ template <class T> StreamList* ListOf(std::initializer_list<T> items, uint32_t c
     return list;
 }
 
-template <class T> const T& At(StreamList* list, uint32_t index)
+template <class T> const T& At(ScriptList* list, uint32_t index)
 {
     return *static_cast<const T*>(list->m_Items->ElementAddress(index));
 }
@@ -438,19 +392,19 @@ TEST_F(CanvasBindingsTest, RectUtilitiesTakeNullArgumentsAndSnapOnlyOffWorldSpac
 TEST_F(CanvasBindingsTest, SplittingVerticesFillsEachStreamFromItsOffset)
 {
     const TavroEngine::UIVertex a = Vertex(1.0f), b = Vertex(2.0f);
-    StreamList* vertices = ListOf<TavroEngine::UIVertex>({a, b});
-    StreamList* positions = ListOf<TavroEngine::Vector3>({});
-    StreamList* normals = ListOf<TavroEngine::Vector3>({{9, 9, 9}}, 5);
-    StreamList* colors = ListOf<TavroEngine::Color32>({});
-    StreamList* uv0 = ListOf<TavroEngine::Vector2>({});
-    StreamList* uv1 = ListOf<TavroEngine::Vector2>({});
-    StreamList* tangents = ListOf<TavroEngine::Vector4>({});
+    ScriptList* vertices = ListOf<TavroEngine::UIVertex>({a, b});
+    ScriptList* positions = ListOf<TavroEngine::Vector3>({});
+    ScriptList* normals = ListOf<TavroEngine::Vector3>({{9, 9, 9}}, 5);
+    ScriptList* colors = ListOf<TavroEngine::Color32>({});
+    ScriptList* uv0 = ListOf<TavroEngine::Vector2>({});
+    ScriptList* uv1 = ListOf<TavroEngine::Vector2>({});
+    ScriptList* tangents = ListOf<TavroEngine::Vector4>({});
     System::Array* normalItems = normals->m_Items;
 
     CanvasRenderer_SplitUIVertexStreamsInternal(Managed(vertices), Managed(positions), Managed(colors),
                                                 Managed(uv0), Managed(uv1), Managed(normals),
                                                 Managed(tangents));
-    for (StreamList* stream : {positions, normals, colors, uv0, uv1, tangents})
+    for (ScriptList* stream : {positions, normals, colors, uv0, uv1, tangents})
     {
         EXPECT_EQ(stream->m_Size, 2);
         EXPECT_EQ(stream->m_Version, 1);
@@ -464,7 +418,7 @@ TEST_F(CanvasBindingsTest, SplittingVerticesFillsEachStreamFromItsOffset)
     EXPECT_EQ(At<TavroEngine::Vector2>(uv1, 1).x, b.uv1.x);
     EXPECT_EQ(At<TavroEngine::Vector4>(tangents, 1).w, b.tangent.w);
 
-    StreamList* indices = ListOf<int32_t>({});
+    ScriptList* indices = ListOf<int32_t>({});
     CanvasRenderer_SplitIndiciesStreamsInternal(Managed(vertices), Managed(indices));
     ASSERT_EQ(indices->m_Size, 2);
     EXPECT_EQ(At<int32_t>(indices, 0), 0);
@@ -477,14 +431,14 @@ TEST_F(CanvasBindingsTest, SplittingVerticesFillsEachStreamFromItsOffset)
 TEST_F(CanvasBindingsTest, BuildingVerticesTakesEveryStreamAtEachIndex)
 {
     const TavroEngine::UIVertex a = Vertex(1.0f), b = Vertex(2.0f);
-    StreamList* positions = ListOf<TavroEngine::Vector3>({a.position, b.position});
-    StreamList* colors = ListOf<TavroEngine::Color32>({a.color, b.color});
-    StreamList* uv0 = ListOf<TavroEngine::Vector2>({a.uv0, b.uv0});
-    StreamList* uv1 = ListOf<TavroEngine::Vector2>({a.uv1, b.uv1});
-    StreamList* normals = ListOf<TavroEngine::Vector3>({a.normal, b.normal});
-    StreamList* tangents = ListOf<TavroEngine::Vector4>({a.tangent, b.tangent});
-    StreamList* vertices = ListOf<TavroEngine::UIVertex>({});
-    auto build = [&](StreamList* indices)
+    ScriptList* positions = ListOf<TavroEngine::Vector3>({a.position, b.position});
+    ScriptList* colors = ListOf<TavroEngine::Color32>({a.color, b.color});
+    ScriptList* uv0 = ListOf<TavroEngine::Vector2>({a.uv0, b.uv0});
+    ScriptList* uv1 = ListOf<TavroEngine::Vector2>({a.uv1, b.uv1});
+    ScriptList* normals = ListOf<TavroEngine::Vector3>({a.normal, b.normal});
+    ScriptList* tangents = ListOf<TavroEngine::Vector4>({a.tangent, b.tangent});
+    ScriptList* vertices = ListOf<TavroEngine::UIVertex>({});
+    auto build = [&](ScriptList* indices)
     {
         CanvasRenderer_CreateUIVertexStreamInternal(Managed(vertices), Managed(positions), Managed(colors),
                                                     Managed(uv0), Managed(uv1), Managed(normals),
@@ -499,7 +453,7 @@ TEST_F(CanvasBindingsTest, BuildingVerticesTakesEveryStreamAtEachIndex)
     EXPECT_TRUE(SameVertex(At<TavroEngine::UIVertex>(vertices, 2), b));
 
     // An index that one stream lacks is refused before anything is written.
-    StreamList* shortColors = ListOf<TavroEngine::Color32>({a.color});
+    ScriptList* shortColors = ListOf<TavroEngine::Color32>({a.color});
     struct Row
     {
         const char* what;

@@ -8,8 +8,8 @@
 
 #include "ObjectTestSupport.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "tests/support/ReportCapture.h"
 
 namespace
@@ -18,7 +18,7 @@ namespace
 const int32_t g_CounterAtProcessStart = GetRuntimeInstanceIDCounter();
 
 // Persistence hooks that record every question and answer from a small table.
-class RecordingPersistenceHooks : public PersistenceHooks
+class RecordingPersistenceHooks : public IObjectPersistence
 {
 public:
     void MakeObjectUnpersistent(int32_t instanceID, int mode) override
@@ -73,9 +73,9 @@ protected:
     void SetUp() override
     {
         InstanceIDWithNullPersistenceHooksTest::SetUp();
-        SetPersistenceHooks(&hooks);
+        SetObjectPersistence(&hooks);
     }
-    void TearDown() override { SetPersistenceHooks(nullptr); }
+    void TearDown() override { SetObjectPersistence(nullptr); }
     RecordingPersistenceHooks hooks;
 };
 

@@ -9,7 +9,7 @@
 #include "runtime/foundation/object/EventManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/NamedObject.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ScriptingTie.h"
 
 namespace

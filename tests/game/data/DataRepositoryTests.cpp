@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/player/UserUnlocks.h"
+#include "game/board/FieldManager.h"
 #include "game/data/DataRepository.h"
 #include "game/data/UpgradeLines.h"
-#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/player/UserDataManager.h"
+#include "game/player/UserUnlocks.h"
 #include "tests/game/data/GameDataScene.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
@@ -43,10 +43,10 @@ protected:
     // A stage under way: its flow manager, its board and the user's levels.
     void StartStage(int32_t freeBarricades = 0)
     {
-        UserDataManager::s_Instance = pravik::New<UserDataManager>();
+        UserDataManager::Instance = pravik::New<UserDataManager>();
         TavroEngine::GameObject* stage = MakeGameObject("Stage");
-        GameFlowManager::s_Instance = stage->AddComponent<GameFlowManager>();
-        GameFlowManager::s_Instance->set_FreeBarricadeCount(freeBarricades);
+        GameFlowManager::Instance = stage->AddComponent<GameFlowManager>();
+        GameFlowManager::Instance->set_FreeBarricadeCount(freeBarricades);
         FieldManager::Instance = stage->AddComponent<FieldManager>();
         FieldManager::Instance->ResetTrapCounters();
     }
@@ -199,7 +199,7 @@ TEST_F(DataRepositoryScene, TheExperienceWalksStay64BitPastTheInt32RangeOfTheTab
 TEST_F(DataRepositoryScene, UnlockConditionsNeedTheLevelFirstAndThenAClearedStage)
 {
     ASSERT_NE(Load(), nullptr);
-    UserDataManager::s_Instance = pravik::New<UserDataManager>();
+    UserDataManager::Instance = pravik::New<UserDataManager>();
     game::UserProgress* progress = UserDataManager::get_Progress();
     auto condition = [](int32_t level, const char* stage)
     {
@@ -327,7 +327,7 @@ TEST_F(PricedTraps, APriceAskedAgainFollowsEachStateItReadsOnce)
         {"the count already built", [this] { SetPlaced(TrapType::Crossbow, 5); }, 240},
         {"the group line replaced by one without a value",
          [lines] { lines->set_Item(TrapType::Turrets, pravik::New<game::TrapUpgradeInfo>()); }, 330},
-        {"the stage ended", [] { GameFlowManager::s_Instance = nullptr; }, 0},
+        {"the stage ended", [] { GameFlowManager::Instance = nullptr; }, 0},
     };
     SetLevel(TrapType::Crossbow, 1);
     const int32_t kinds[] = {int32_t(TrapType::Crossbow)};
@@ -429,9 +429,9 @@ TEST_F(PricedTraps, ARunOfPriceReadsAnswersAsSingleReadsDo)
 TEST_F(PricedTraps, BarricadesAreFreeWhileFreeOnesRemainAndNeverCarryTheSurcharge)
 {
     SetPlaced(TrapType::Barricade, 9);
-    GameFlowManager::s_Instance->set_FreeBarricadeCount(1);
+    GameFlowManager::Instance->set_FreeBarricadeCount(1);
     EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Barricade), 0);
-    GameFlowManager::s_Instance->set_FreeBarricadeCount(0);
+    GameFlowManager::Instance->set_FreeBarricadeCount(0);
     EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Barricade), 40);
     SetLevel(TrapType::Barricade, 3);
     EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Barricade), 30);
@@ -450,7 +450,7 @@ TEST_F(PricedTraps, HighTiersCostAHundredMorePerTrapAlreadyAtTierThreeOrAbove)
 
 TEST_F(PricedTraps, WithoutARunningStageOrRepositoryTrapsArePricedZeroAndTheMissingDataIsReported)
 {
-    GameFlowManager::s_Instance = nullptr;
+    GameFlowManager::Instance = nullptr;
     EXPECT_EQ(DataRepository::GetTrapPrice(TrapType::Spikes), 0);
     DataRepository::Instance = nullptr;
     ReportCapture log;

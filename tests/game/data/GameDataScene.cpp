@@ -6,17 +6,17 @@
 #include <sstream>
 #include <vector>
 
-#include "game/battle/board/Tile.h"
-#include "game/battle/player/AchievementTracker.h"
-#include "game/battle/player/UserDataManager.h"
-#include "game/battle/windows/AchievementToastPopup.h"
-#include "game/battle/windows/TutorialController.h"
+#include "game/board/FieldManager.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/TilesetInfo.h"
-#include "game/data/board/FieldManager.h"
 #include "game/flow/GameFlowManager.h"
+#include "game/player/AchievementTracker.h"
+#include "game/player/UserDataManager.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/windows/AchievementToastPopup.h"
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/rendering/Material.h"
 #include "platform/uikit/UIKitGameServices.h"
@@ -59,8 +59,8 @@ void GameDataScene::SetUp()
 void GameDataScene::TearDown()
 {
     game::DataRepository::Instance = nullptr;
-    game::UserDataManager::s_Instance = nullptr;
-    game::GameFlowManager::s_Instance = nullptr;
+    game::UserDataManager::Instance = nullptr;
+    game::GameFlowManager::Instance = nullptr;
     game::FieldManager::Instance = nullptr;
     game::Tile::CurrentTileSet = nullptr;
     // A stage start reads the tutorial's step: the next test reads it afresh.

@@ -1,8 +1,8 @@
 #include "tests/game/flow/FlowScene.h"
 
-#include "game/flow/GameSound.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/audio/GameSound.h"
+#include "game/player/PlayerOptions.h"
+#include "game/text/TextLocalizer.h"
 
 namespace
 {
@@ -17,14 +17,14 @@ void ResetRunStatics()
 void FlowScene::SetUp()
 {
     GameDataScene::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     ResetRunStatics();
 }
 
 void FlowScene::TearDown()
 {
     ResetRunStatics();
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     GameDataScene::TearDown();
 }
 

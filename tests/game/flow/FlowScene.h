@@ -8,10 +8,10 @@
 #include <string>
 #include <variant>
 
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/data/GameDataScene.h"
 
-class TypedMemoryPreferences final : public PlayerPrefsBindingHooks
+class TypedMemoryPreferences final : public IPlayerPrefsStore
 {
 public:
     using Value = std::variant<int32_t, float, std::string>;

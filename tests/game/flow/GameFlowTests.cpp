@@ -2,15 +2,15 @@
 // exits, the early call, the clear and its rewards, defeats and scored ends.
 #include <gtest/gtest.h>
 
-#include "game/battle/player/AchievementTracker.h"
-#include "game/battle/player/UserDataManager.h"
+#include "game/board/LayoutEntry.h"
 #include "game/data/DataRepository.h"
 #include "game/data/PlayerLevelInfo.h"
 #include "game/flow/GameGlobals.h"
-#include "game/flow/LayoutEntry.h"
-#include "game/flow/LeaderboardManager.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/player/AchievementTracker.h"
+#include "game/player/LeaderboardManager.h"
+#include "game/player/PlayerOptions.h"
+#include "game/player/UserDataManager.h"
+#include "game/text/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
 #include "tests/game/flow/StageFlowScene.h"
 #include "tests/support/ReportCapture.h"
@@ -353,6 +353,15 @@ TEST_F(GameFlowTest, TheBattleStartKeepsThePlayersLayoutForARetry)
     EXPECT_EQ(first->direction, 3);
     EXPECT_EQ(layout->get_Item(1)->kind, GameFlowManager::kBarricade);
     EXPECT_EQ(layout->get_Item(1)->row, 3);
+}
+
+TEST_F(GameFlowTest, TheEmptyLayoutOfABattleStartedOnAnEmptyBoardOffersNoRebuild)
+{
+    UserDataManager::get_Unlocks()->set_RetryLayout(
+        pravik::New<System::Collections::Generic::List<game::LayoutEntry*>>());
+    MakeStage(1000, 1);
+    StartFlow();
+    EXPECT_FALSE(m_Stage->CanRebuildLayout());
 }
 
 TEST_F(GameFlowTest, ARebuildPaysEachTrapAndItsTiersAndSkipsWhatItCannotAfford)

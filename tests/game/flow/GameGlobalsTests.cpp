@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "game/battle/player/UserDataManager.h"
 #include "game/data/DataRepository.h"
 #include "game/flow/GameGlobals.h"
+#include "game/player/UserDataManager.h"
 #include "tests/game/flow/FlowScene.h"
 
 namespace GameGlobalsTests

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/data/board/CrowdMap.h"
-#include "game/data/board/Route.h"
-#include "game/flow/GameSound.h"
+#include "game/audio/GameSound.h"
+#include "game/board/CrowdMap.h"
+#include "game/board/Route.h"
 #include "managed/engine/core/Time.h"
 #include "tests/game/flow/StageFlowScene.h"
 

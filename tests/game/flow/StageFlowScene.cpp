@@ -1,15 +1,15 @@
 #include "tests/game/flow/StageFlowScene.h"
 
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/player/UserDataManager.h"
+#include "game/audio/GameSound.h"
+#include "game/board/FieldCamera.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
-#include "game/flow/GameSound.h"
-#include "game/flow/LeaderboardManager.h"
-#include "game/menus/PlayerOptions.h"
-#include "game/menus/TextLocalizer.h"
+#include "game/player/LeaderboardManager.h"
+#include "game/player/PlayerOptions.h"
+#include "game/player/UserDataManager.h"
+#include "game/text/TextLocalizer.h"
 #include "managed/engine/core/Time.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace GameTests
@@ -40,7 +40,7 @@ PRAVIK_DEFINE_CLASS(RecordingHud, {.image = game::kGameImage,
 void StageFlowScene::SetUp()
 {
     TrapScene::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     game::PlayerOptions::ResetForNewRun();
     game::TextLocalizer::ResetForNewRun();
     game::GameSound::Reset();
@@ -70,7 +70,7 @@ void StageFlowScene::TearDown()
     game::TextLocalizer::ResetForNewRun();
     game::GameSound::Reset();
     TavroEngine::Time::set_timeScale(1.0f);
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     TrapScene::TearDown();
 }
 
@@ -90,7 +90,7 @@ void StageFlowScene::MakeStage(int32_t startGold, int32_t playerLevel)
     game::UserProgress* progress = game::UserDataManager::get_Progress();
     progress->TotalExp = game::DataRepository::GetTotalExpForLevel(playerLevel);
     ASSERT_EQ(progress->GetPlayerLevel(), playerLevel);
-    game::UserDataManager::s_Instance->ApplyLevelRewards(); // as the save that reached the level did
+    game::UserDataManager::Instance->ApplyLevelRewards(); // as the save that reached the level did
 }
 
 void StageFlowScene::StartFlowWith(const std::function<void(game::GameFlowManager*)>& prepare)

@@ -11,12 +11,12 @@
 
 #include "game/data/StageInfo.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/flow/HudController.h"
-#include "game/menus/WaveController.h"
+#include "game/hud/HudController.h"
+#include "game/waves/WaveController.h"
 #include "platform/pravik/Collections/List.h"
-#include "tests/game/battle/TrapScene.h"
 #include "tests/game/flow/FlowScene.h"
-#include "tests/game/flow/ScriptedServices.h"
+#include "tests/game/player/ScriptedServices.h"
+#include "tests/game/traps/TrapScene.h"
 
 namespace game
 {

@@ -3,16 +3,16 @@
 // with.
 #include <gtest/gtest.h>
 
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/player/UserDataManager.h"
+#include "game/board/BoardOverlay.h"
+#include "game/board/FieldCamera.h"
+#include "game/board/Tile.h"
 #include "game/data/DataRepository.h"
 #include "game/data/GameRecords.h"
 #include "game/data/TilesetInfo.h"
 #include "game/data/UnlockCondition.h"
-#include "game/data/spells/SpellState.h"
-#include "game/flow/BoardOverlay.h"
 #include "game/flow/GameGlobals.h"
+#include "game/player/UserDataManager.h"
+#include "game/spells/SpellState.h"
 #include "game/toolkit2d/sprites/px2dTiledSprite.h"
 #include "managed/engine/core/GameObject.h"
 #include "tests/game/flow/StageFlowScene.h"

@@ -2,7 +2,7 @@
 // request, on the audio kit's silent output.
 #include <gtest/gtest.h>
 
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/game/support/TestAudioOutput.h"
 #include "tests/platform/audiokit/KitTestSupport.h"

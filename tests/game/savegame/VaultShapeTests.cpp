@@ -7,8 +7,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "game/savegame/VaultCipher.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "platform/pravik/Exception.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"

@@ -8,7 +8,7 @@
 void VaultTest::SetUp()
 {
     GameSceneTest::SetUp();
-    SetPlayerPrefsBindingHooks(&m_Preferences);
+    SetPlayerPrefsStore(&m_Preferences);
     game::Vault::ResetForTests();
     // The built-in tags, which transforms save with their game object.
     m_Tags = static_cast<TagManager*>(CreateObjectOfClass(TagManager::kClassID));
@@ -21,7 +21,7 @@ void VaultTest::TearDown()
     game::Vault::ResetForTests();
     SetManagerPtrInTable(kManagerTagManager, nullptr);
     DestroyObjectUnchecked(m_Tags);
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
     GameSceneTest::TearDown();
 }
 

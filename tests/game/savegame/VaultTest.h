@@ -6,12 +6,12 @@
 #include <string>
 
 #include "game/savegame/Vault.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/support/GameSceneTest.h"
 
 class TagManager;
 
-class MemoryPreferences final : public PlayerPrefsBindingHooks
+class MemoryPreferences final : public IPlayerPrefsStore
 {
 public:
     bool SetString(std::string_view key, std::string_view value) override

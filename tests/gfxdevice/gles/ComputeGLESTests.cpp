@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/GlslGpuProgramGLES.h"
@@ -358,12 +358,14 @@ TEST(ComputeGLES, RandomWriteTargetsAcceptIndicesZeroToSevenAndRefuseTexturesWit
     EXPECT_EQ(compute.recorder.Count("glBindImageTexture"), 0u);
 
     // Owned by a render texture of a random-write format: bound as image 2.
-    GfxDeviceHooks hooks = GetGfxDeviceHooks();
-    hooks.renderTextureFormatOfTexture = [](int32_t) { return int(kRTFormatColor); };
-    SetGfxDeviceHooks(hooks);
+    struct ColorTextures : IGfxDeviceTextures
+    {
+        int RenderTextureFormatOfTexture(int32_t) override { return int(kRTFormatColor); }
+    } colorTextures;
+    SetGfxDeviceTextures(&colorTextures);
     compute.recorder.Clear();
     device.DrawProcedural(kPrimitiveTriangles, 3, 1);
-    SetGfxDeviceHooks(GfxDeviceHooks());
+    SetGfxDeviceTextures(nullptr);
     std::vector<GLRecorder::Call> images = compute.recorder.Calls("glBindImageTexture");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].Int(0), 2);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "tests/gfxdevice/gles/RecordedDevice.h"
 #include "tests/support/ReportCapture.h"

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <memory>
 
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/metal/GfxDeviceMetalInternal.h"
 #include "tests/gfxdevice/metal/MetalTestDevice.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/gfx/TestDevicePlatform.h"
 
 namespace
 {
@@ -51,11 +52,9 @@ const float kBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 TEST(GfxDeviceMetalTest, CreationPrintsTheScreenAndFillsTheCapabilities)
 {
     ReportCapture capture;
-    GfxDeviceHooks hooks;
-    hooks.physicalMemoryMB = [] { return 1000; };
-    SetGfxDeviceHooks(hooks);
+    std::optional<TestDevicePlatform> platform(std::in_place, 0, 1000);
     MetalTestDevice t;
-    SetGfxDeviceHooks(GfxDeviceHooks());
+    platform.reset();
     ASSERT_NE(t.device, nullptr);
     EXPECT_TRUE(capture.ConsoleContains("Init: screen size 160x200\n"));
     EXPECT_TRUE(capture.ConsoleContains("Initializing Metal device caps: Recording GPU\n"));

@@ -24,6 +24,7 @@
 #include "tests/gi/LightProbeCells.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 namespace ProbeLightingLiveTests
@@ -62,29 +63,12 @@ void main() { fragColor = vec4(tavro_SHAr.w, tavro_SHAg.w, tavro_SHAb.w, 1.0); }
 #endif
 )";
 
-Mesh* NewUnitCube()
-{
-    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
-    std::vector<Vector3f> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
-    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
-    const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-    mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
-    return mesh;
-}
-
 class ProbeLightingLive : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
         m_Screen = std::make_unique<ScopedTestScreen>(kSize, kSize);
 
@@ -93,7 +77,7 @@ protected:
         m_Shader = LoadStoredShader(kProbeLitShader, {record, record});
         ASSERT_TRUE(m_Shader->IsSupported());
         m_Assets.push_back(m_Shader);
-        m_Cube = NewUnitCube();
+        m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
         m_Assets.push_back(m_Cube);
 
         m_CubeObject = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
@@ -104,12 +88,8 @@ protected:
         m_Renderer = m_CubeObject->QueryComponent<MeshRenderer>();
         m_Renderer->SetMaterialAt(material->GetInstanceID(), 0);
 
-        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-        m_Camera->SetNear(0.1f);
-        m_Camera->SetFar(20.0f);
 
         m_Settings = static_cast<LightmapSettings*>(CreateObjectOfClass(LightmapSettings::kClassID));
         m_Assets.push_back(m_Settings);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 #include "tools/gidata/GIFixtureWriter.h"
 
@@ -159,17 +161,10 @@ class RealtimeGILive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
         m_Screen = std::make_unique<ScopedTestScreen>(kSize, kSize);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         ASSERT_TRUE(WriteGIFolder(m_Folder.Path(), m_Blocks, kSystem.bytes, kProbes.bytes));
 
         const std::vector<uint8_t> lit =
@@ -195,15 +190,11 @@ protected:
         m_Renderer->m_LightmapTilingOffsetDynamic = Vector4f(
             4.0f / kAtlasSize, 4.0f / kAtlasSize, float(kOffsetX) / kAtlasSize, float(kOffsetY) / kAtlasSize);
 
-        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         // Straight down on the floor's centre: screen up is +z, away from the wall.
         m_CameraObject->FindTransform()->SetPositionAndRotation(
             Vector3f(2, 4, 2), EulerToQuaternion(Vector3f(3.14159265f / 2.0f, 0, 0)));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-        m_Camera->SetNear(0.1f);
-        m_Camera->SetFar(20.0f);
 
         m_Settings = static_cast<LightmapSettings*>(CreateObjectOfClass(LightmapSettings::kClassID));
         m_Assets.push_back(m_Settings);
@@ -236,8 +227,7 @@ protected:
             DestroyObjectUnchecked(object);
         for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
             DestroyObjectUnchecked(*it);
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         m_Screen.reset();
         m_Live.reset();
     }
@@ -305,7 +295,7 @@ protected:
     GIFixtureBlocks m_Blocks = BuildFloorAndWall(4);
     std::unique_ptr<LiveDevice> m_Live;
     std::unique_ptr<ScopedTestScreen> m_Screen;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
     Shader* m_Shader = nullptr;
     Material* m_Material = nullptr;
     Mesh* m_Floor = nullptr;

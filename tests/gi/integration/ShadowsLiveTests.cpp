@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 namespace ShadowsLiveTests
@@ -58,17 +60,7 @@ void main() { fragColor = vec4(0.0); }
 #endif
 )";
 
-const char* const kGreyProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(0.5, 0.5, 0.5, 1.0); }
-#endif
-)";
+const std::string kGreyProgram = SolidColorProgram("vec4(0.5, 0.5, 0.5, 1.0)");
 
 const char* const kCasterShader = R"(Shader "Tests/Caster" {
 SubShader {
@@ -89,17 +81,7 @@ SubShader {
 
 // The receiver: white without shadows; with them, the screen-space texture
 // at the pixel, or the map's compare lookup at the shadow coordinate.
-const char* const kLitProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-#endif
-)";
+const std::string kLitProgram = SolidColorProgram("vec4(1.0)");
 
 const char* const kScreenShadowProgram = R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
@@ -200,37 +182,15 @@ std::vector<uint8_t> Record(const char* code, const std::vector<std::pair<uint32
 const std::vector<std::pair<uint32_t, uint32_t>> kPosition = {{0, 0}};
 const std::vector<std::pair<uint32_t, uint32_t>> kPositionUVNormal = {{0, 0}, {3, 4}, {1, 2}};
 
-Mesh* NewBox(const Vector3f& half)
-{
-    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
-    std::vector<Vector3f> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back(
-            Vector3f((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
-    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
-    const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-    mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
-    return mesh;
-}
-
 class ShadowsLive : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
         m_Screen = std::make_unique<ScopedTestScreen>(kSize, kSize);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         // The memory the shadow maps' budget is a share of, as a 512 MB device has.
         m_SavedVideoMemory = GetGraphicsCapabilities().videoMemoryMB;
         GetGraphicsCapabilities().videoMemoryMB = 512.0f;
@@ -257,25 +217,25 @@ protected:
         m_PreviousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
         SetManagerPtrInTable(kManagerScriptMapper, m_Mapper);
 
-        Shader* caster =
-            LoadStoredShader(kCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
-                                             Record(kGreyProgram, kPosition), Record(kGreyProgram, {})});
+        Shader* caster = LoadStoredShader(
+            kCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                            Record(kGreyProgram.c_str(), kPosition), Record(kGreyProgram.c_str(), {})});
         ASSERT_TRUE(caster->IsSupported());
         m_Assets.push_back(caster);
         const std::vector<std::string> kScreen = {"SHADOWS_SCREEN"};
         const std::vector<std::string> kScreenNative = {"SHADOWS_SCREEN", "SHADOWS_NATIVE"};
         Shader* receiver = LoadStoredShader(
-            kReceiverShader,
-            {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}), Record(kLitProgram, kPosition),
-             Record(kLitProgram, {}), Record(kScreenShadowProgram, kPosition, nullptr, kScreen),
-             Record(kScreenShadowProgram, {}, "_ShadowMapTexture", kScreen),
-             Record(kMapShadowProgram, kPosition, nullptr, kScreenNative),
-             Record(kMapShadowProgram, {}, "_ShadowMapTexture", kScreenNative)});
+            kReceiverShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                              Record(kLitProgram.c_str(), kPosition), Record(kLitProgram.c_str(), {}),
+                              Record(kScreenShadowProgram, kPosition, nullptr, kScreen),
+                              Record(kScreenShadowProgram, {}, "_ShadowMapTexture", kScreen),
+                              Record(kMapShadowProgram, kPosition, nullptr, kScreenNative),
+                              Record(kMapShadowProgram, {}, "_ShadowMapTexture", kScreenNative)});
         ASSERT_TRUE(receiver->IsSupported());
         m_Assets.push_back(receiver);
 
-        m_Cube = AddObject("cube", NewBox(Vector3f(0.5f, 0.5f, 0.5f)), caster, Vector3f(0, 2, 0));
-        m_Plane = AddObject("plane", NewBox(Vector3f(10, 0.01f, 10)), receiver, Vector3f(0, -0.01f, 0));
+        m_Cube = AddObject("cube", NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f)), caster, Vector3f(0, 2, 0));
+        m_Plane = AddObject("plane", NewLiveBox(Vector3f(10, 0.01f, 10)), receiver, Vector3f(0, -0.01f, 0));
 
         // Looking straight down from 10 units: world +x is the picture's right.
         m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
@@ -313,8 +273,7 @@ protected:
             DestroyGameObjectHierarchy(*object);
         for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
             DestroyObjectUnchecked(*it);
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         GetGraphicsCapabilities().videoMemoryMB = m_SavedVideoMemory;
         m_Screen.reset();
         m_Live.reset();
@@ -355,7 +314,7 @@ protected:
     std::unique_ptr<LiveDevice> m_Live;
     std::unique_ptr<ScopedTestScreen> m_Screen;
     ScopedQualityLevel m_Quality;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
     float m_SavedVideoMemory = 0.0f;
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
@@ -462,9 +421,9 @@ TEST_F(ShadowsLive, ASubshaderTaggedToCastNoShadowLeavesThePlaneLit)
     m_Light.shadowType = kShadowsHard;
     m_Quality.Level().shadows = 1;
 
-    Shader* noCaster =
-        LoadStoredShader(kNoCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
-                                           Record(kGreyProgram, kPosition), Record(kGreyProgram, {})});
+    Shader* noCaster = LoadStoredShader(
+        kNoCasterShader, {Record(kCasterProgram, kPosition), Record(kCasterProgram, {}),
+                          Record(kGreyProgram.c_str(), kPosition), Record(kGreyProgram.c_str(), {})});
     ASSERT_TRUE(noCaster->IsSupported());
     m_Assets.push_back(noCaster);
     Material* material = Material::CreateMaterial(noCaster, 0);

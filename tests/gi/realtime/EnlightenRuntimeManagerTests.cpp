@@ -566,7 +566,7 @@ TEST_F(RealtimeGIManagerTest, TheInspectionOverlayBuildsNothingUntilALiveRendere
     Manager().SyncSceneData(m_Folder.Path().c_str());
     Frame();
     Manager().Update();
-    ASSERT_EQ(GetCameraRenderHooks().updateRealtimeGI, &DrawGIInspectionOverlay);
+    ASSERT_NE(dynamic_cast<CameraGIInspection*>(&GetCameraRealtimeGI()), nullptr);
     Camera* camera = CreateScratchObject<Camera>();
     m_Objects.push_back(camera);
     DrawGIInspectionOverlay(*camera);
@@ -577,7 +577,7 @@ TEST_F(RealtimeGIManagerTest, TheInspectionOverlayBuildsNothingUntilALiveRendere
     DrawGIInspectionOverlay(*camera);
     EXPECT_EQ(GetGIInspectionOverlay().lastTexture, 0);
     CleanupRealtimeGI();
-    EXPECT_EQ(GetCameraRenderHooks().updateRealtimeGI, nullptr);
+    EXPECT_EQ(dynamic_cast<CameraGIInspection*>(&GetCameraRealtimeGI()), nullptr);
     EXPECT_EQ(GetGIInspectionOverlay().selectedRenderer, 0);
 }
 

@@ -237,8 +237,7 @@ TEST_F(CameraRegistryTest, RenderObjectScriptsGetTheMessageThroughTheCameraRende
 
 TEST_F(CameraRegistryTest, RenderTexturesSeeTheCurrentCameraAndEveryCameraLetsGoOfWhatGoesAway)
 {
-    const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
-    ASSERT_NE(hooks.currentCamera, nullptr);
+    IRenderTextureCameras& cameras = GetRenderTextureCameras();
     Camera& target = NewCamera("target", 0);
     NewCamera("other", 1);
     auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));
@@ -250,8 +249,8 @@ TEST_F(CameraRegistryTest, RenderTexturesSeeTheCurrentCameraAndEveryCameraLetsGo
     std::vector<Rectf> seen;
     g_DuringRender = [&](Camera&)
     {
-        RenderTextureCameraHooks::CurrentCamera current;
-        ASSERT_TRUE(hooks.currentCamera(current));
+        IRenderTextureCameras::CurrentCamera current;
+        ASSERT_TRUE(cameras.GetCurrentCamera(current));
         seen.push_back(current.pixelRect);
         EXPECT_EQ(current.hdr, current.pixelRect.width == 128);
     };
@@ -279,9 +278,9 @@ TEST_F(CameraRegistryTest, RenderTexturesSeeTheCurrentCameraAndEveryCameraLetsGo
     target.SetTargetBuffers(0, 1, colors, &depth, nullptr);
     {
         ReportCapture capture;
-        hooks.surfaceDestroyed(&unrelated, nullptr);
+        cameras.SurfaceDestroyed(&unrelated, nullptr);
         EXPECT_EQ(target.GetTargetColorBuffer(0), &color);
-        hooks.surfaceDestroyed(&depth, nullptr);
+        cameras.SurfaceDestroyed(&depth, nullptr);
         EXPECT_EQ(capture.CountContaining("whose render buffer is set as Camera's target buffer"), 1);
     }
     EXPECT_EQ(target.GetTargetColorBuffer(0), nullptr);

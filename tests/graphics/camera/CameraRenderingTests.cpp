@@ -62,10 +62,11 @@ void RenderObjectScripts(PravikBehaviour&)
     }
 }
 
-void UpdateRealtimeGI(Camera&)
+class NotingRealtimeGI : public ICameraRealtimeGI
 {
-    g_Events.push_back("gi");
-}
+public:
+    void CameraRendered(Camera&) override { g_Events.push_back("gi"); }
+};
 
 class CameraRenderingTest : public ::testing::Test
 {
@@ -73,9 +74,7 @@ protected:
     CameraRenderingTest() : m_Current(&m_Device)
     {
         EnableRenderTextures(m_Caps.Get());
-        CameraRenderHooks hooks;
-        hooks.updateRealtimeGI = &UpdateRealtimeGI;
-        SetCameraRenderHooks(hooks);
+        SetCameraRealtimeGI(&m_RealtimeGI);
         // A script behaviour without a script stands in for a script with the
         // method: the test links it into the script bridge's list itself.
         m_ScriptHolder = CreateGameObject("script", "Transform", nullptr);
@@ -107,7 +106,7 @@ protected:
         CameraRegistry::SetRenderObjectSender(nullptr);
         m_Script.RemoveFromList();
         DestroyGameObjectHierarchy(*m_ScriptHolder);
-        SetCameraRenderHooks(CameraRenderHooks());
+        SetCameraRealtimeGI(nullptr);
     }
     RenderTexture* NewTexture(int width, int height)
     {
@@ -125,6 +124,7 @@ protected:
     ScopedQualityLevel m_Quality;
     ScopedGraphicsCaps m_Caps;
     RecordingGfxDevice m_Device;
+    NotingRealtimeGI m_RealtimeGI;
     ScopedCurrentGfxDevice m_Current;
     ScopedSurfaceRegistry m_Registry;
     PassApplyContext m_Context;

@@ -10,7 +10,7 @@
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/renderers/RendererAnimationBinding.h"
-#include "runtime/graphics/renderers/RendererLightingHooks.h"
+#include "runtime/graphics/renderers/RendererLighting.h"
 #include "runtime/graphics/renderers/RendererScene.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
@@ -31,11 +31,15 @@ using Log = std::vector<std::string>;
 // The emissions the lighting library would be handed.
 std::vector<float> g_Emission;
 
-bool RecordEmission(Renderer&, const ColorRGBAf& color)
+class RecordingLighting : public IRendererLighting
 {
-    g_Emission.push_back(color.b);
-    return true;
-}
+public:
+    bool SetRendererEmission(Renderer&, const ColorRGBAf& color) override
+    {
+        g_Emission.push_back(color.b);
+        return true;
+    }
+};
 
 // The scene has no node of the renderer.
 bool OutsideTheScene(const BaseRenderer* renderer)
@@ -53,16 +57,14 @@ protected:
     void SetUp() override
     {
         g_Emission.clear();
-        RendererLightingHooks hooks;
-        hooks.setRendererEmission = &RecordEmission;
-        SetRendererLightingHooks(hooks);
+        SetRendererLighting(&m_Lighting);
     }
     void TearDown() override
     {
         for (GameObject* gameObject : m_Objects)
             DestroyGameObjectHierarchy(*gameObject);
         ProcessPendingRendererUpdates(true);
-        SetRendererLightingHooks(RendererLightingHooks());
+        SetRendererLighting(nullptr);
     }
     template <class T> T* Add(GameObject& gameObject)
     {
@@ -93,6 +95,7 @@ protected:
     }
 
     std::vector<GameObject*> m_Objects;
+    RecordingLighting m_Lighting;
 };
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceResources.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/CorruptedFiles.h"
@@ -66,8 +66,8 @@ TEST_F(RenderTextureTest, CreateMakesColourAndDepthSurfacesAndEntersThemInTheReg
 // (random writes refuse the formats it cannot bind); other IDs answer -1.
 TEST_F(RenderTextureTest, TheDeviceFindsTheColourFormatOfARenderTexturesIDs)
 {
-    auto formatOf = GetGfxDeviceHooks().renderTextureFormatOfTexture;
-    ASSERT_NE(formatOf, nullptr);
+    auto formatOf = [](int32_t texture)
+    { return GetGfxDeviceTextures().RenderTextureFormatOfTexture(texture); };
     TestObject<RenderTexture> texture;
     texture->SetColorFormat(2);
     Make(texture, 16, 16);

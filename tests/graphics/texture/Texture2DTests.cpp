@@ -310,16 +310,7 @@ struct FakeUploader
         request = TextureStreamRequest();
         upload.completions = 0;
         submitted = slices = 0;
-        TextureHooks hooks;
-        hooks.submitStreamUpload = [](const TextureStreamRequest& r, AsyncUploadHandle& handle)
-        {
-            request = r;
-            ++submitted;
-            handle.request = &upload;
-            handle.seenCompletions = upload.completions.load();
-            return true;
-        };
-        SetTextureHooks(hooks);
+        SetTextureStreamUploads(&m_Uploads);
         m_Quality.Reset();
         m_Quality.m_QualitySettings[size_t(m_Quality.m_CurrentQuality)].asyncUploadBufferSize = 16;
         SetManagerPtrInTable(kManagerQualitySettings, &m_Quality);
@@ -335,10 +326,23 @@ struct FakeUploader
     {
         static_cast<RecordingGfxDevice&>(GetGfxDevice()).SetAsyncUploadSlice(nullptr);
         SetManagerPtrInTable(kManagerQualitySettings, nullptr);
-        SetTextureHooks(TextureHooks());
+        SetTextureStreamUploads(nullptr);
     }
     // The current quality level's upload buffer is the one the uploader counts.
     QualitySettings m_Quality{kMemBaseObject, kCreateObjectFromNonMainThread};
+
+    struct Uploads : ITextureStreamUploads
+    {
+        bool CanUpload() override { return true; }
+        bool Submit(const TextureStreamRequest& r, AsyncUploadHandle& handle) override
+        {
+            request = r;
+            ++submitted;
+            handle.request = &upload;
+            handle.seenCompletions = upload.completions.load();
+            return true;
+        }
+    } m_Uploads;
 };
 
 TEST(Texture2D, StreamedTexturesAskTheUploaderAndWaitForIt)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/graphics/texture/TextureHooks.h"
+#include "runtime/graphics/texture/TextureReloads.h"
 #include "runtime/graphics/texture/TextureSettings.h"
 #include "tests/graphics/texture/TextureTestSupport.h"
 #include "tests/support/ReportCapture.h"
@@ -126,9 +126,14 @@ TEST(Texture, MasterLimitReloadsTexturesOnlyWhenItChanges)
     TextureTestDevice device;
     static int notifications = 0;
     notifications = 0;
-    TextureHooks hooks;
-    hooks.texturesReloaded = [](bool unload, bool reload) { notifications += unload && reload ? 1 : 100; };
-    SetTextureHooks(hooks);
+    struct CountingSprites : ISpriteTextures
+    {
+        void TexturesReloaded(bool unload, bool reload) override
+        {
+            notifications += unload && reload ? 1 : 100;
+        }
+    } sprites;
+    SetSpriteTextures(&sprites);
     TestObject<Texture2D> texture;
     ASSERT_TRUE(texture->InitTexture(16, 16, kTexFormatRGBA32, kTextureCreateMipMaps, 1, -1, 0));
     texture->UploadTexture(false);
@@ -143,7 +148,7 @@ TEST(Texture, MasterLimitReloadsTexturesOnlyWhenItChanges)
     EXPECT_NE(device.Device().LastArguments("UploadTexture2D").find(" 8x8 "), std::string::npos);
     EXPECT_EQ(notifications, 1);
     Texture::SetMasterTextureLimit(0, false);
-    SetTextureHooks(TextureHooks());
+    SetSpriteTextures(nullptr);
 }
 
 TEST(Texture, TheDeviceReloadUploadsEveryTextureAgain)

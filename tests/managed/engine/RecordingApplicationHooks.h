@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 
 namespace managed_tests
 {
 
-class RecordingApplicationHooks : public ApplicationBindingHooks
+class RecordingApplicationHooks : public IApplicationPlatform
 {
 public:
-    RecordingApplicationHooks() { SetApplicationBindingHooks(this); }
-    ~RecordingApplicationHooks() override { SetApplicationBindingHooks(nullptr); }
+    RecordingApplicationHooks() { SetApplicationPlatform(this); }
+    ~RecordingApplicationHooks() override { SetApplicationPlatform(nullptr); }
     RecordingApplicationHooks(const RecordingApplicationHooks&) = delete;
     RecordingApplicationHooks& operator=(const RecordingApplicationHooks&) = delete;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "managed/engine/core/Object.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"

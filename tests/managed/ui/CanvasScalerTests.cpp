@@ -10,12 +10,12 @@
 
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/layout/CanvasScaler.h"
 #include "platform/pravik/Reflection.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasManager.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
@@ -36,7 +36,7 @@ using TavroEngine::UI::PhysicalUnit;
 using TavroEngine::UI::ScreenMatchMode;
 
 // The screen the scripts see: its size and density.
-class ScreenFacts final : public ApplicationBindingHooks
+class ScreenFacts final : public IApplicationPlatform
 {
 public:
     int32_t GetScreenWidth() override { return width; }
@@ -53,8 +53,8 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        m_PreviousHooks = &GetApplicationBindingHooks();
-        SetApplicationBindingHooks(&m_Facts);
+        m_PreviousHooks = &GetApplicationPlatform();
+        SetApplicationPlatform(&m_Facts);
         auto* types = pravik::Array<System::Type*>::New(1);
         types->Data()[0] = pravik::Typeof<RectTransform>();
         m_Object = pravik::New<GameObject>(System::String::New("canvas"), types);
@@ -65,7 +65,7 @@ protected:
     {
         if (Object::op_Implicit(m_Object))
             Object::DestroyImmediate(m_Object);
-        SetApplicationBindingHooks(m_PreviousHooks);
+        SetApplicationPlatform(m_PreviousHooks);
         SceneTest::TearDown();
     }
     // A scaler configured before it first applies.
@@ -85,7 +85,7 @@ protected:
 
     ScopedTestScreen m_Screen{1136, 640};
     ScreenFacts m_Facts;
-    ApplicationBindingHooks* m_PreviousHooks = nullptr;
+    IApplicationPlatform* m_PreviousHooks = nullptr;
     GameObject* m_Object = nullptr;
     Canvas* m_Canvas = nullptr;
 };

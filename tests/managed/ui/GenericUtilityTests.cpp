@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/math/Color32.h"
 #include "managed/engine/math/RectOffset.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "managed/engine/math/Vector4.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/clipping/RectClipperRegistry.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"

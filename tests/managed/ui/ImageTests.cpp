@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Sprite.h"
 #include "managed/engine/rendering/Texture2D.h"

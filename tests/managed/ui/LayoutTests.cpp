@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/layout/LayoutInterfaces.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/PhysicsRaycaster.h"

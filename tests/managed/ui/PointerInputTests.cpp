@@ -11,8 +11,8 @@
 
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/events/PersistentListener.h"
-#include "managed/engine/math/Transform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/ui/eventsystem/EventDispatch.h"
 #include "managed/ui/eventsystem/EventSystem.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"

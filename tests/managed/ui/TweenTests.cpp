@@ -7,7 +7,7 @@
 
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/graphics/Graphic.h"
 #include "managed/ui/tween/ColorTween.h"

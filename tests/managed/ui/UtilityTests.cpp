@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/ui/utility/OrderedSet.h"
 #include "managed/ui/utility/PropertySetter.h"
 #include "managed/ui/utility/ReusablePool.h"

@@ -2,7 +2,7 @@
 
 #include "runtime/foundation/strings/StringUtilities.h"
 #include "runtime/foundation/system/PathUtilities.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
+#include "runtime/persistence/assetbundle/AssetBundleBuildInfo.h"
 #include "runtime/persistence/assetbundle/AssetBundleRequest.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/loading/PreloadManager.h"
@@ -396,11 +396,11 @@ namespace
 {
 // Wrappers for the request getters: only objects with an odd value have one,
 // and the requested type is the value's remainder by 3 (0: any type).
-class WrapperHooks : public AssetBundlePlayerHooks
+class WrapperHooks : public IAssetBundleBuildInfo
 {
 public:
-    WrapperHooks() { SetAssetBundlePlayerHooks(this); }
-    ~WrapperHooks() override { SetAssetBundlePlayerHooks(nullptr); }
+    WrapperHooks() { SetAssetBundleBuildInfo(this); }
+    ~WrapperHooks() override { SetAssetBundleBuildInfo(nullptr); }
     bool HasWrapperOfType(Object& object, void* requestedType) override
     {
         auto* asset = dynamic_object_cast<PersistentTestAsset>(&object);

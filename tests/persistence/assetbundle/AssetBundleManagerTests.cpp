@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "runtime/persistence/assetbundle/AssetBundle.h"
+#include "runtime/persistence/assetbundle/AssetBundleBuildInfo.h"
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
-#include "runtime/persistence/assetbundle/AssetBundlePlayerHooks.h"
 #include "tests/persistence/archive/ArchiveTestSupport.h"
 
 namespace
@@ -87,7 +87,7 @@ std::vector<int32_t> Collect(AssetBundle* bundle, const std::vector<const char*>
     return std::vector<int32_t>(list.begin(), list.end());
 }
 
-class HashHooks : public AssetBundlePlayerHooks
+class HashHooks : public IAssetBundleBuildInfo
 {
 public:
     Hash128 GetRuntimeClassHash(int32_t classID) override { return classID == 21 ? classHash : Hash128(); }
@@ -283,7 +283,7 @@ TEST_F(AssetBundleManagerTest, TypeCompatibilityHoldsStoredHashesAgainstTheBuild
     hooks.classHash = HashOf(1);
     hooks.script = HashOf(7);
     hooks.scriptHash = HashOf(2);
-    SetAssetBundlePlayerHooks(&hooks);
+    SetAssetBundleBuildInfo(&hooks);
     EngineString error;
     EXPECT_TRUE(CheckTypeCompatibility(Path("fits").c_str(), "b", error));
     EXPECT_TRUE(error.empty());
@@ -298,6 +298,6 @@ TEST_F(AssetBundleManagerTest, TypeCompatibilityHoldsStoredHashesAgainstTheBuild
               "are not compatible with the currently loaded ones. Rebuild the AssetBundle to "
               "fix this error.");
     // Without the build's hashes every expected hash is zeros.
-    SetAssetBundlePlayerHooks(nullptr);
+    SetAssetBundleBuildInfo(nullptr);
     EXPECT_FALSE(CheckTypeCompatibility(Path("fits").c_str(), "b", error));
 }

@@ -8,9 +8,9 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/NamedObject.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/foundation/object/PPtr.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serialize/SerializeTraits.h"
 #include "tests/persistence/serialize/TestObjects.h"
@@ -84,11 +84,11 @@ template <class TransferFunction> void PersistentTestManager::Transfer(TransferF
 
 // Builds reference values for fixture files: while it lives, writing an
 // instance ID Ref(file, path) stores the file reference {file, path}.
-class FixtureReferences : public PersistenceHooks
+class FixtureReferences : public IObjectPersistence
 {
 public:
-    FixtureReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~FixtureReferences() override { SetPersistenceHooks(m_Previous); }
+    FixtureReferences() : m_Previous(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~FixtureReferences() override { SetObjectPersistence(m_Previous); }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
         return FileAndPathID{instanceID / 10000, instanceID % 10000};
@@ -96,7 +96,7 @@ public:
     static int32_t Ref(int32_t fileID, int32_t pathID) { return fileID * 10000 + pathID; }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
 };
 
 // One object of a fixture file.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/persistence/serialize/ReferenceRemapTransfer.h"
 #include "runtime/persistence/serialize/StreamingInfo.h"
 #include "runtime/persistence/serialize/TransferUtility.h"
@@ -236,7 +236,7 @@ TEST(BinaryTransfers, ReferencesWithoutResolutionKeepTheRawInstanceID)
 namespace
 {
 // Maps instance ID -2k to (file 1, path k) and back, as a persistent manager would.
-class MappingHooks : public PersistenceHooks
+class MappingHooks : public IObjectPersistence
 {
 public:
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
@@ -253,7 +253,7 @@ public:
 TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
 {
     MappingHooks hooks;
-    SetPersistenceHooks(&hooks);
+    SetObjectPersistence(&hooks);
     TestRef ref{-12};
     RefHolder holder{&ref};
     dynamic_array<uint8_t> bytes(kMemSerialization);
@@ -268,7 +268,7 @@ TEST(BinaryTransfers, FileReferencesGoThroughThePersistentMapping)
     RefHolder readHolder{&back};
     EXPECT_TRUE(ReadValueFromBytes(readHolder, bytes.data(), bytes.size(), kReadWriteFromSerializedFile));
     EXPECT_EQ(back.m_InstanceID, -12);
-    SetPersistenceHooks(nullptr);
+    SetObjectPersistence(nullptr);
 }
 
 namespace
@@ -300,7 +300,7 @@ TEST(BinaryTransfers, ReferencesReadTheSameWhereverTheyLieInTheBlocks)
     // crossing into the next at each 4-byte position or starting it; and a
     // reference cut short at each length.
     MappingHooks hooks;
-    SetPersistenceHooks(&hooks);
+    SetObjectPersistence(&hooks);
     const uint64_t block = MemoryCacheReader::kBlockSize;
     for (bool swapped : {false, true})
     {
@@ -330,7 +330,7 @@ TEST(BinaryTransfers, ReferencesReadTheSameWhereverTheyLieInTheBlocks)
             }
         }
     }
-    SetPersistenceHooks(nullptr);
+    SetObjectPersistence(nullptr);
 }
 
 namespace

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/Physics.h"
-#include "managed/engine/animation-audio-physics/Plane.h"
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Collision.h"
-#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/math/Plane.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"

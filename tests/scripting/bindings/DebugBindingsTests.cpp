@@ -9,7 +9,7 @@
 #include "platform/pravik/Pravik.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "tests/scripting/EngineAssembly.h"
 #include "tests/support/ReportCapture.h"
 
@@ -91,7 +91,7 @@ struct Fatal : std::runtime_error
     Fatal() : std::runtime_error("ended") {}
 };
 
-class RecordingHooks : public DebugBindingHooks
+class RecordingHooks : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return true; }
@@ -115,7 +115,7 @@ TEST(DebugBindings, DevelopmentFlagAndFatalPathComeFromTheInstalledHooks)
     drawLine(line, line + 3, line + 6, 1.0f, 1); // draws nothing
 
     RecordingHooks hooks;
-    SetDebugBindingHooks(&hooks);
+    SetDebugPlatform(&hooks);
     EXPECT_EQ(isDebugBuild(), 1);
     // Off the main thread the call returns and the thread goes on.
     std::thread worker(unhandled);
@@ -123,7 +123,7 @@ TEST(DebugBindings, DevelopmentFlagAndFatalPathComeFromTheInstalledHooks)
     EXPECT_EQ(hooks.ends, 0);
     EXPECT_THROW(unhandled(), Fatal);
     EXPECT_EQ(hooks.ends, 1);
-    SetDebugBindingHooks(nullptr);
+    SetDebugPlatform(nullptr);
     EXPECT_EQ(isDebugBuild(), 0);
 }
 

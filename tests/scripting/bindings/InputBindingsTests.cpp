@@ -12,7 +12,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "runtime/settings/InputManager.h"
 #include "tests/scripting/bindings/BindingCalls.h"
 
@@ -23,7 +23,7 @@ using GetTouchCall = void (*)(int32_t, void*);
 using KeyQuery = bool (InputManager::*)(int32_t) const;
 
 // Two touches; the second cannot be read.
-class FakeTouches : public TouchBindingHooks
+class FakeTouches : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return 2; }
@@ -62,11 +62,11 @@ protected:
         }
         m_Input->SetMousePosition(Vector2f(10, 20));
         m_Input->SetInputString(EngineString("h\xc3\xa9"));
-        SetTouchBindingHooks(&m_Touches);
+        SetTouchSource(&m_Touches);
     }
     void TearDown() override
     {
-        SetTouchBindingHooks(nullptr);
+        SetTouchSource(nullptr);
         SetManagerPtrInTable(kManagerInputManager, nullptr);
         DeleteObjectLocked(m_Input);
     }
@@ -163,7 +163,7 @@ TEST_F(InputBindings, GetTouchCopiesTheWholeRecordAndRefusesIndicesOutsideTheCou
     }
 
     // Without the shell's hooks there is no touch at all.
-    SetTouchBindingHooks(nullptr);
+    SetTouchSource(nullptr);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(Raised([&] { getTouch(0, record); }), "ArgumentException: Index out of bounds.");
 }

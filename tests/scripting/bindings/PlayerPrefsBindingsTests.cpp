@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/scripting/bindings/BindingCalls.h"
 
 namespace
@@ -17,7 +17,7 @@ using SetString = int32_t (*)(ScriptingStringPtr, ScriptingStringPtr);
 using GetInt = int32_t (*)(ScriptingStringPtr, int32_t);
 using GetString = ScriptingStringPtr (*)(ScriptingStringPtr, ScriptingStringPtr);
 
-class RecordingStore : public PlayerPrefsBindingHooks
+class RecordingStore : public IPlayerPrefsStore
 {
 public:
     bool SetInt(std::string_view key, int32_t value) override
@@ -42,7 +42,7 @@ public:
 TEST(PlayerPrefsBindings, KeysAndValuesReachTheStoreAsUtf8WithNullAsEmpty)
 {
     RecordingStore store;
-    SetPlayerPrefsBindingHooks(&store);
+    SetPlayerPrefsStore(&store);
     auto setInt = Resolve<SetInt>("TavroEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
     auto setString =
         Resolve<SetString>("TavroEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
@@ -61,7 +61,7 @@ TEST(PlayerPrefsBindings, KeysAndValuesReachTheStoreAsUtf8WithNullAsEmpty)
     const std::vector<std::string> expected = {"SetInt(a@b, 5)", "SetInt(, -1)", "SetString(s, )",
                                                "GetString(k, )", "GetString(k, d)"};
     EXPECT_EQ(store.calls, expected);
-    SetPlayerPrefsBindingHooks(nullptr);
+    SetPlayerPrefsStore(nullptr);
 }
 
 TEST(PlayerPrefsBindings, WithoutAStoreSettersFailAndGettersYieldTheirDefaults)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/animation/Animator.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "runtime/animation/AnimationEvents.h"

@@ -3,7 +3,7 @@
 // over the engine's own managed value types and handles.
 #include <cstdint>
 
-#include "managed/engine/animation-audio-physics/AnimationCurve.h"
+#include "managed/engine/animation/AnimationCurve.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/SerializationCallbackReceiver.h"

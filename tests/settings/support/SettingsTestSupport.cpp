@@ -29,14 +29,14 @@ std::vector<int32_t>& LoadedAssets()
     return loaded;
 }
 
-RecordingGraphicsModules::RecordingGraphicsModules() : m_Previous(&GetGraphicsModuleHooks())
+RecordingGraphicsModules::RecordingGraphicsModules() : m_Previous(&GetGraphicsModules())
 {
-    SetGraphicsModuleHooks(this);
+    SetGraphicsModules(this);
 }
 
 RecordingGraphicsModules::~RecordingGraphicsModules()
 {
-    SetGraphicsModuleHooks(m_Previous);
+    SetGraphicsModules(m_Previous);
 }
 
 void RecordingGraphicsModules::SetAnisotropicFilteringMode(int32_t mode)
@@ -61,14 +61,14 @@ void RecordingGraphicsModules::SetMaximumLODLevel(int32_t level)
     calls.push_back("maximum lod " + std::to_string(level));
 }
 
-RecordingPreferences::RecordingPreferences() : m_Previous(&GetSettingsPlatformHooks())
+RecordingPreferences::RecordingPreferences() : m_Previous(&GetSettingsPlatform())
 {
-    SetSettingsPlatformHooks(this);
+    SetSettingsPlatform(this);
 }
 
 RecordingPreferences::~RecordingPreferences()
 {
-    SetSettingsPlatformHooks(m_Previous);
+    SetSettingsPlatform(m_Previous);
 }
 
 int32_t RecordingPreferences::GetPreferenceInt(const char* key, int32_t defaultValue)
@@ -77,14 +77,14 @@ int32_t RecordingPreferences::GetPreferenceInt(const char* key, int32_t defaultV
     return found != preferences.end() ? found->second : defaultValue;
 }
 
-FixtureReferences::FixtureReferences() : m_Previous(&GetPersistenceHooks())
+FixtureReferences::FixtureReferences() : m_Previous(&GetObjectPersistence())
 {
-    SetPersistenceHooks(this);
+    SetObjectPersistence(this);
 }
 
 FixtureReferences::~FixtureReferences()
 {
-    SetPersistenceHooks(m_Previous);
+    SetObjectPersistence(m_Previous);
 }
 
 FileAndPathID FixtureReferences::InstanceIDToLocalReference(int32_t instanceID)

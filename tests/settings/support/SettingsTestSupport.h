@@ -7,16 +7,16 @@
 
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/object/NamedObject.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/persistence/serialize/BinaryWriteTransfer.h"
 #include "runtime/persistence/serialize/SerializeTraits.h"
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/persistence/streams/MemoryCacheWriter.h"
 #include "runtime/settings/BuildSettings.h"
-#include "runtime/settings/GraphicsModuleHooks.h"
+#include "runtime/settings/GraphicsModules.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/SettingsPlatform.h"
 #include "tools/serializedfile/SampleObjects.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 
@@ -58,7 +58,7 @@ template <class T> void AddStandIn(SerializedFileWriter& writer, int64_t local, 
 
 // Records what the settings hand to the graphics modules and answers their
 // questions as a test sets them. Installed while it lives.
-class RecordingGraphicsModules : public GraphicsModuleHooks
+class RecordingGraphicsModules : public IGraphicsModules
 {
 public:
     RecordingGraphicsModules();
@@ -79,11 +79,11 @@ public:
     std::vector<std::string> calls;
 
 private:
-    GraphicsModuleHooks* m_Previous;
+    IGraphicsModules* m_Previous;
 };
 
 // Preferences from a table. Installed while it lives.
-class RecordingPreferences : public SettingsPlatformHooks
+class RecordingPreferences : public ISettingsPlatform
 {
 public:
     RecordingPreferences();
@@ -94,13 +94,13 @@ public:
     std::map<std::string, int32_t> preferences;
 
 private:
-    SettingsPlatformHooks* m_Previous;
+    ISettingsPlatform* m_Previous;
 };
 
 // While it lives, writing an instance ID file * 10000 + path stores the file
 // reference {file, path} (and reading turns it back), so a fixture names
 // objects by where they are stored.
-class FixtureReferences : public PersistenceHooks
+class FixtureReferences : public IObjectPersistence
 {
 public:
     FixtureReferences();
@@ -114,7 +114,7 @@ public:
     }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
 };
 
 // Writes a manager through the engine's transfers as the global managers

@@ -38,19 +38,6 @@ SubShader {
 }
 })";
 
-const char* const kFlatProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
 // The flat colour, a grab of it, then a pass that shows the grabbed texels
 // with their channels turned (green, blue, red), so that only a sample of the
 // grab gives its colour.
@@ -90,7 +77,7 @@ void main() { fragColor = texture(_GrabTexture, gl_FragCoord.xy / 16.0).gbra; }
 
 Shader* LoadFlatShader()
 {
-    const std::vector<uint8_t> record = StoredProgramRecord(kFlatProgram, {"_Color"}, {});
+    const std::vector<uint8_t> record = StoredProgramRecord(kTestUnlitProgram, {"_Color"}, {});
     return LoadStoredShader(kFlatShader, {record, record});
 }
 
@@ -122,10 +109,7 @@ int CountWrong(const std::vector<uint8_t>& pixels, const uint8_t (&expected)[4])
 
 TEST(MaterialLive, SetPassDrawsTheMaterialColourIntoARenderTextureAndTheBackBuffer)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     Shader* shader = LoadFlatShader();
@@ -178,16 +162,13 @@ TEST(MaterialLive, SetPassDrawsTheMaterialColourIntoARenderTextureAndTheBackBuff
 
 TEST(MaterialLive, AGrabPassCopiesWhatWasDrawnForTheNextPassToSample)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     CreateRenderTextureTempPool();
     ScopedCameraHooks camera;
     camera.Set(Rectf(0, 0, kSize, kSize), true);
-    const std::vector<uint8_t> flat = StoredProgramRecord(kFlatProgram, {"_Color"}, {});
+    const std::vector<uint8_t> flat = StoredProgramRecord(kTestUnlitProgram, {"_Color"}, {});
     const std::vector<uint8_t> turn = StoredProgramRecord(kTurnProgram, {}, {"_GrabTexture"});
     Shader* shader = LoadStoredShader(kGrabShader, {flat, flat, turn, turn});
     ASSERT_TRUE(shader->IsSupported());

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runtime/foundation/object/Object.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GpuProgramParameters.h"

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 #include "tests/support/gfx/HeadlessGLES.h"
+#include "tests/support/gfx/TestDevicePlatform.h"
 
 // The device client made through device creation in front of the OpenGL ES
 // device on a live ES 3 context, as the current device; the real device's back
@@ -18,16 +18,11 @@
 struct LiveClient
 {
     LiveClient(const HeadlessGLES::Options& options, uint32_t flags)
-        : harness(options), previousHooks(GetGfxDeviceHooks())
+        : harness(options), platform(options.selectedApi != 0 ? options.selectedApi : 3)
     {
         if (!harness.Started())
             return;
         GetGraphicsCapabilities() = GraphicsCapabilities();
-        GfxDeviceHooks hooks = previousHooks;
-        // ES 3, or the level the options ask for (5: the compute level).
-        s_SelectedApi = options.selectedApi != 0 ? options.selectedApi : 3;
-        hooks.selectedRenderingApi = [] { return s_SelectedApi; };
-        SetGfxDeviceHooks(hooks);
         CreateTextureIDMap();
         client = dynamic_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
         if (client == nullptr)
@@ -42,13 +37,12 @@ struct LiveClient
         TavroDelete(client, kMemGfxDevice);
         ResetGfxDeviceSetup();
         SetGfxThreadingMode(0);
-        SetGfxDeviceHooks(previousHooks);
     }
     LiveClient(const LiveClient&) = delete;
     LiveClient& operator=(const LiveClient&) = delete;
 
     HeadlessGLES harness;
-    GfxDeviceHooks previousHooks;
+    // ES 3, or the level the options ask for (5: the compute level).
+    TestDevicePlatform platform;
     GfxDeviceClient* client = nullptr;
-    static inline int s_SelectedApi = 3;
 };

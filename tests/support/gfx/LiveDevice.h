@@ -3,29 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "tests/support/gfx/HeadlessGLES.h"
+#include "tests/support/gfx/TestDevicePlatform.h"
 
 // The OpenGL ES device on real GL: a headless context, the device made through
 // device creation for the harness's API, and its back buffer registered. The
-// device hooks the test had come back at the end. With makeCurrent the device
+// device platform the test had is back at the end. With makeCurrent the device
 // is also the current and the real device, as the player's is.
 struct LiveDevice
 {
     explicit LiveDevice(const HeadlessGLES::Options& options = HeadlessGLES::Options(),
                         bool makeCurrent = false)
-        : harness(options), previousHooks(GetGfxDeviceHooks())
+        : harness(options), platform(options.api == 17 ? 0 : options.api)
     {
         if (!harness.Started())
             return;
         GetGraphicsCapabilities() = GraphicsCapabilities();
-        GfxDeviceHooks hooks = previousHooks;
-        s_Api = options.api;
-        hooks.selectedRenderingApi = [] { return s_Api == 17 ? 0 : s_Api; };
-        SetGfxDeviceHooks(hooks);
         GfxDevice* created = options.api == 17 ? CreateRealGfxDevice(kGfxRendererOpenGLCore)
                                                : CreateGfxDevice(kGfxCreateKeepCurrentDevice);
         CreateTextureIDMap();
@@ -43,17 +39,25 @@ struct LiveDevice
     {
         TavroDelete(device, kMemGfxDevice);
         ResetGfxDeviceSetup();
-        SetGfxDeviceHooks(previousHooks);
     }
 
     // glGetIntegerv on the live context.
     int GetInteger(uint32_t pname) const { return device->GetCallLayer().GetInteger(pname); }
 
     HeadlessGLES harness;
-    GfxDeviceHooks previousHooks;
+    TestDevicePlatform platform;
     GfxDeviceGLES* device = nullptr;
-    static inline int s_Api = 3;
 };
+
+// The options of a square back buffer of `size` pixels, as the tests that
+// read frames back draw on.
+inline HeadlessGLES::Options SquareBackBuffer(int size)
+{
+    HeadlessGLES::Options options;
+    options.width = size;
+    options.height = size;
+    return options;
+}
 
 // Every live test starts with this: no EGL is a failure, never a skip.
 #define ASSERT_LIVE(live)                                                                                    \

@@ -37,14 +37,12 @@ public:
 class ScopedCameraHooks
 {
 public:
-    ScopedCameraHooks() : m_Saved(GetRenderTextureCameraHooks())
+    ScopedCameraHooks() : m_Saved(&GetRenderTextureCameras())
     {
-        RenderTextureCameraHooks hooks;
-        hooks.currentCamera = &Current;
-        SetRenderTextureCameraHooks(hooks);
+        SetRenderTextureCameras(&m_Cameras);
         State() = {};
     }
-    ~ScopedCameraHooks() { SetRenderTextureCameraHooks(m_Saved); }
+    ~ScopedCameraHooks() { SetRenderTextureCameras(m_Saved); }
 
     void Set(const Rectf& pixelRect, bool rendering, bool hdr = false)
     {
@@ -60,20 +58,24 @@ private:
     struct CameraState
     {
         bool present = false;
-        RenderTextureCameraHooks::CurrentCamera camera;
+        IRenderTextureCameras::CurrentCamera camera;
     };
     static CameraState& State()
     {
         static CameraState state;
         return state;
     }
-    static bool Current(RenderTextureCameraHooks::CurrentCamera& camera)
+    struct Cameras : IRenderTextureCameras
     {
-        camera = State().camera;
-        return State().present;
-    }
+        bool GetCurrentCamera(CurrentCamera& camera) override
+        {
+            camera = State().camera;
+            return State().present;
+        }
+    };
 
-    RenderTextureCameraHooks m_Saved;
+    Cameras m_Cameras;
+    IRenderTextureCameras* m_Saved;
     ScopedTestScreen m_Screen{1024, 768};
 };
 

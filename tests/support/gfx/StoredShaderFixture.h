@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -75,4 +76,76 @@ inline Shader* LoadStoredShader(const char* script, const std::vector<std::vecto
     read.GetReader().EndRead();
     shader->OnLoaded(4);
     return shader;
+}
+
+// The shader of the script with one program for both stages that reads
+// _MainTex at texture coordinate 0, as the full-screen blits' programs do:
+// the vertex stage binds the position and that coordinate.
+inline Shader* LoadTexturedShader(const char* script, const char* program)
+{
+    CompiledSubProgram compiled;
+    compiled.programType = 4; // OpenGL ES 3
+    compiled.code = program;
+    compiled.bindings = {{0, 0}, {3, 4}};
+    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(compiled);
+    compiled.bindings.clear();
+    CompiledSubProgram::Resource texture;
+    texture.name = "_MainTex";
+    texture.index = 0;
+    texture.extra = CompiledSubProgram::TextureExtra(2, 0);
+    compiled.resources.push_back(texture);
+    const std::vector<uint8_t> fragment = WriteCompiledSubProgram(compiled);
+    return LoadStoredShader(script, {vertex, fragment});
+}
+
+// "Tests/Unlit": one pass of the forward loop's ALWAYS mode that draws the
+// material's _Color over every pixel it covers, both faces.
+inline constexpr const char* kTestUnlitShader = R"(Shader "Tests/Unlit" {
+Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
+SubShader {
+    Pass {
+        Tags { "LightMode" = "Always" }
+        Cull Off
+        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
+        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
+    }
+}
+})";
+
+// Both stages of a program that draws _Color: the position through the
+// model-view-projection matrix, the colour on every pixel.
+inline constexpr const char* kTestUnlitProgram = R"(#version 300 es
+uniform highp vec4 _Color;
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+// "Tests/Unlit" with its program for both stages.
+inline Shader* LoadTestUnlitShader()
+{
+    const std::vector<uint8_t> record = StoredProgramRecord(kTestUnlitProgram, {"_Color"}, {});
+    return LoadStoredShader(kTestUnlitShader, {record, record});
+}
+
+// Both stages of a program that draws one colour, a GLSL vec4 expression
+// ("vec4(1.0, 1.0, 0.0, 1.0)"), on every pixel it covers.
+inline std::string SolidColorProgram(const char* color)
+{
+    return std::string(R"(#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+out mediump vec4 fragColor;
+void main() { fragColor = )") +
+           color + "; }\n#endif\n";
 }

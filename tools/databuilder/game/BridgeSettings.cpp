@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/LeaderboardManager.h"
+#include "game/player/LeaderboardManager.h"
 #include "game/plugins/platform/BridgeSettingsAsset.h"
 #include "game/plugins/platform/PlatformSettings.h"
 #include "tools/databuilder/game/LiveFile.h"

@@ -10,12 +10,24 @@
 #include "tools/databuilder/game/GameScenes.h"
 #include "tools/databuilder/game/SkinAsset.h"
 
-// tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] [-graphics metal] <data folder>:
-// writes the sample game's data folder, from the game's content and the sound
-// generator's clips of this build unless told otherwise; with "-fixture cube"
-// its one scene is the cube the shell's tests look at, in place of the game's;
-// with "-graphics metal" the build settings list Metal first.
-// tavro_data_builder -skin <file>: writes a GUI skin asset alone.
+// Writes the sample game's data folder, or a GUI skin asset alone; kUsage
+// says how. The folder comes from the game's content and the sound
+// generator's clips of this build unless told otherwise.
+namespace
+{
+const char kUsage[] =
+    "usage: tavro_data_builder [-content <folder>] [-sounds <folder>] [-fixture cube] [-graphics metal] "
+    "<data folder>\n"
+    "       tavro_data_builder -skin <file>\n"
+    "Writes the game's data folder (the player's Data) whole, or leaves the last one as it was.\n"
+    "  -content <folder>  the game's content (content/game of this tree)\n"
+    "  -sounds <folder>   the generated clips (this build's content/game/sounds)\n"
+    "  -fixture cube      one scene of a camera and a cube, for the shell's tests, in place of the game's\n"
+    "  -graphics metal    the build settings list Metal first\n"
+    "  -skin <file>       write a GUI skin asset alone\n"
+    "  -h, --help         print this and exit\n";
+} // namespace
+
 int main(int argc, char** argv)
 {
     SampleDataSources sources = DefaultSampleDataSources();
@@ -27,6 +39,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc && understood; ++i)
     {
         const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (argument == "-content" && i + 1 < argc)
             sources.contentFolder = argv[++i];
         else if (argument == "-sounds" && i + 1 < argc)
@@ -50,9 +67,7 @@ int main(int argc, char** argv)
     }
     if (!understood || (dataFolder == nullptr) == (skinFile == nullptr))
     {
-        std::fputs("usage: tavro_data_builder [-content <folder>] [-sounds <folder>] <data folder>\n"
-                   "       tavro_data_builder -skin <file>\n",
-                   stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     EngineStartUpOptions options;

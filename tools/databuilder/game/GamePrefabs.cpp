@@ -4,21 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/battle/windows/AchievementToastPopup.h"
-#include "game/battle/windows/TutorialController.h"
-#include "game/battle/windows/TutorialPrefabs.h"
-#include "game/battle/windows/TutorialSpotlight.h"
-#include "game/battle/windows/TutorialTextBox.h"
-#include "game/battle/windows/TutorialWindow.h"
-#include "game/flow/LevelUpWindow.h"
-#include "game/flow/PopupSpawner.h"
-#include "game/flow/SceneTransition.h"
-#include "game/flow/WindowPrefabs.h"
-#include "game/menus/MarkerManager.h"
-#include "game/menus/MarkerView.h"
-#include "game/menus/SceneFader.h"
-#include "game/menus/SpriteParticle.h"
-#include "game/menus/SpriteParticlePool.h"
+#include "game/effects/SpriteParticle.h"
+#include "game/effects/SpriteParticlePool.h"
+#include "game/hud/MarkerManager.h"
+#include "game/hud/MarkerView.h"
+#include "game/screens/SceneFader.h"
+#include "game/screens/SceneTransition.h"
 #include "game/toolkit2d/collections/px2dRuntimeCollectionBuilder.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
@@ -27,9 +18,18 @@
 #include "game/toolkit2d/text/px2dRuntimeFontBuilder.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/tutorial/TutorialPrefabs.h"
+#include "game/tutorial/TutorialSpotlight.h"
+#include "game/tutorial/TutorialTextBox.h"
+#include "game/tutorial/TutorialWindow.h"
+#include "game/windows/AchievementToastPopup.h"
+#include "game/windows/LevelUpWindow.h"
+#include "game/windows/PopupSpawner.h"
+#include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
@@ -117,6 +117,11 @@ void DressPopup(Go* popup, bool icon, game::px2dSpriteCollectionData* ui,
                 game::px2dSpriteCollectionData* icons)
 {
     auto* spawner = popup->GetComponent<game::PopupSpawner>();
+    // The plain pop-up's own panel is cut at the atlas panel's border, as
+    // every other panel is: cut inside it, the border's inner edge would
+    // be stretched over the whole window.
+    if (auto* own = popup->GetComponent<game::px2dSlicedSprite>())
+        own->SetInsets(0.25f, 0.25f, 0.25f, 0.25f);
     for (uint32_t i = 0; i < spawner->buttons->Length(); ++i)
     {
         Go* button = (*spawner->buttons)[i];
@@ -371,7 +376,9 @@ namespace
 {
 // A tutorial page's text lines break inside the window's panel.
 constexpr int32_t kPageWrapWidth = 300;
-constexpr float kPopupDepth = -7.0f;
+// In front of every window of the stage's HUD, the tutorial's text boxes (8
+// before the screen's plane) included; the HUD camera stands 10 before it.
+constexpr float kPopupDepth = -9.0f;
 } // namespace
 
 void GiveRenderers(TavroEngine::GameObject* holder)

@@ -10,14 +10,14 @@
 #include "tools/serializedfile/SerializedFileWriter.h"
 
 LiveFile::LiveFile(std::vector<std::string> externals)
-    : m_Previous(&GetPersistenceHooks()), m_Externals(std::move(externals))
+    : m_Previous(&GetObjectPersistence()), m_Externals(std::move(externals))
 {
-    SetPersistenceHooks(this);
+    SetObjectPersistence(this);
 }
 
 LiveFile::~LiveFile()
 {
-    SetPersistenceHooks(m_Previous);
+    SetObjectPersistence(m_Previous);
     for (GameObject* root : m_Roots)
         DestroyGameObjectHierarchy(*root);
     for (Object* object : m_Loose)

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/pravik/Cast.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scripting/PravikBehaviour.h"
 #include "runtime/scripting/ScriptingWrappers.h"
@@ -30,7 +30,7 @@ class Transform;
 // local identifier.
 inline constexpr int32_t kLiveFileStride = 100000;
 
-class LiveFile : public PersistenceHooks
+class LiveFile : public IObjectPersistence
 {
 public:
     // The files this one's references reach, in external order (from 1).
@@ -107,7 +107,7 @@ private:
     void AdoptGameObject(GameObject& gameObject);
     PravikScript& ScriptOf(::PravikBehaviour& behaviour);
 
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
     std::vector<std::string> m_Externals;
     std::map<int32_t, int64_t> m_Locals;
     std::map<int32_t, FileAndPathID> m_Outside;

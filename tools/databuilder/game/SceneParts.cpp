@@ -1,16 +1,16 @@
 #include "tools/databuilder/game/SceneParts.h"
 
-#include "game/flow/LocalizedTextMesh.h"
-#include "game/flow/WindowPrefabs.h"
+#include "game/text/LocalizedTextMesh.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
 #include "game/toolkit2d/sprites/px2dSprite.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
+#include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 
 using System::String;
 using TavroEngine::Vector2;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/screens/DesignScreen.h"
 #include "game/toolkit2d/sprites/px2dBaseSprite.h"
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/math/Vector2.h"
@@ -26,8 +27,8 @@ class px2dUIToggleButton;
 } // namespace game
 
 // The layout's size in points: the screen the windows are laid out for.
-inline constexpr float kLayoutWidth = 480.0f;
-inline constexpr float kLayoutHeight = 270.0f;
+inline constexpr float kLayoutWidth = float(game::kDesignScreenWidth);
+inline constexpr float kLayoutHeight = float(game::kDesignScreenHeight);
 // Text anchors (row by row from the top: upper, middle, lower): the upper
 // row's left and right, the middle row's left, centre and right.
 inline constexpr int32_t kTextUpperLeft = 0;

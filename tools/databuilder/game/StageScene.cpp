@@ -5,49 +5,35 @@
 #include <tuple>
 #include <utility>
 
-#include "game/battle/board/Tile.h"
-#include "game/battle/hud/BuildCard.h"
-#include "game/battle/hud/BuildMenu.h"
-#include "game/battle/hud/FieldCamera.h"
-#include "game/battle/hud/RangeIndicator.h"
-#include "game/battle/hud/TrapPanel.h"
-#include "game/battle/traps/Barricade.h"
-#include "game/battle/traps/BountyCrusherTraps.h"
-#include "game/battle/traps/ForceTraps.h"
-#include "game/battle/traps/ProjectileTraps.h"
-#include "game/battle/traps/TrapSpawnTable.h"
-#include "game/battle/traps/WhirlingBladeTrap.h"
-#include "game/battle/units/Unit.h"
-#include "game/battle/units/WanderingUnit.h"
-#include "game/data/board/FieldManager.h"
-#include "game/data/board/FieldVisualBuilder.h"
-#include "game/data/effects/DungeonDecorator.h"
+#include "game/board/FieldCamera.h"
+#include "game/board/FieldManager.h"
+#include "game/board/FieldVisualBuilder.h"
+#include "game/board/PrefabLibrary.h"
+#include "game/board/RollingHazard.h"
+#include "game/board/Tile.h"
+#include "game/effects/DungeonDecorator.h"
+#include "game/effects/FloatingText.h"
+#include "game/effects/SpriteParticlePool.h"
 #include "game/flow/GameFlowManager.h"
-#include "game/flow/GameOverWindow.h"
-#include "game/flow/HoldIndicator.h"
-#include "game/flow/HudController.h"
-#include "game/flow/HudMessageLabel.h"
-#include "game/flow/LoadoutPanel.h"
-#include "game/flow/LocalizedTextMesh.h"
-#include "game/flow/RollingHazard.h"
-#include "game/flow/TouchInput.h"
-#include "game/flow/UnlockNotice.h"
-#include "game/flow/WindowPrefabs.h"
-#include "game/menus/FloatingText.h"
-#include "game/menus/HealthBar.h"
-#include "game/menus/MarkerManager.h"
-#include "game/menus/OptionsMenu.h"
-#include "game/menus/PauseMenu.h"
-#include "game/menus/PrefabLibrary.h"
-#include "game/menus/Projectile.h"
-#include "game/menus/RouteTrail.h"
-#include "game/menus/SpriteParticlePool.h"
-#include "game/menus/TooltipWindow.h"
-#include "game/menus/TrapActionButton.h"
-#include "game/menus/WaveController.h"
+#include "game/hud/BuildCard.h"
+#include "game/hud/BuildMenu.h"
+#include "game/hud/HealthBar.h"
+#include "game/hud/HoldIndicator.h"
+#include "game/hud/HudController.h"
+#include "game/hud/HudMessageLabel.h"
+#include "game/hud/LoadoutPanel.h"
+#include "game/hud/MarkerManager.h"
+#include "game/hud/RangeIndicator.h"
+#include "game/hud/RouteTrail.h"
+#include "game/hud/TouchInput.h"
+#include "game/hud/TrapActionButton.h"
+#include "game/hud/TrapPanel.h"
+#include "game/hud/UnlockNotice.h"
 #include "game/plugins/pooling/PickupFlyer.h"
 #include "game/plugins/pooling/PrefabPool.h"
 #include "game/plugins/pooling/SpawnReserve.h"
+#include "game/screens/TrapSpawnTable.h"
+#include "game/text/LocalizedTextMesh.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimation.h"
 #include "game/toolkit2d/animation/px2dSpriteAnimator.h"
 #include "game/toolkit2d/sprites/px2dSlicedSprite.h"
@@ -61,11 +47,25 @@
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
 #include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "game/toolkit2d/ui/px2dUIToggleButton.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
+#include "game/traps/Barricade.h"
+#include "game/traps/BountyCrusherTraps.h"
+#include "game/traps/ForceTraps.h"
+#include "game/traps/Projectile.h"
+#include "game/traps/ProjectileTraps.h"
+#include "game/traps/WhirlingBladeTrap.h"
+#include "game/units/Unit.h"
+#include "game/units/WanderingUnit.h"
+#include "game/waves/WaveController.h"
+#include "game/windows/GameOverWindow.h"
+#include "game/windows/OptionsMenu.h"
+#include "game/windows/PauseMenu.h"
+#include "game/windows/TooltipWindow.h"
+#include "game/windows/WindowPrefabs.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/PhysicsComponents.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "platform/pravik/Collections/List.h"
@@ -184,7 +184,7 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* hud = root->AddComponent<game::HudController>();
     hud->cameraRig = rig;
     Parts::Part(root, game::GameFlowManager::kTutorialLayerName, Vector3(0, 0, -6));
-    // The pop-ups bring their own depth (7 before the screen's plane).
+    // The pop-ups bring their own depth (9 before the screen's plane).
     Parts::Part(root, game::HudController::kPopupRootName);
     Go* templates = Parts::Part(root, "Templates");
     templates->SetActive(false);
@@ -287,7 +287,12 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     auto* noticeItem = notice->AddComponent<game::px2dUIItem>();
     noticeItem->SetMessageTarget(notice);
     noticeItem->clickMessage = String::New("OnTapped");
-    notice->AddComponent<TavroEngine::BoxCollider>()->set_size(Vector3(1.72f, 0.27f, 0.1f));
+    // A box added beside a drawn sprite takes the sprite mesh's bounds for
+    // its centre, which the panel's mesh puts at its corner until it is
+    // laid out: centred here, or a tap on the notice finds no box under it.
+    auto* noticeBox = notice->AddComponent<TavroEngine::BoxCollider>();
+    noticeBox->set_center(Vector3(0, 0, 0));
+    noticeBox->set_size(Vector3(1.72f, 0.27f, 0.1f));
     auto* unlock = notice->AddComponent<game::UnlockNotice>();
     unlock->hud = hud;
     unlock->badge = Parts::Part(notice, "Badge", Vector3(0.8f, 0.1f, -0.01f));

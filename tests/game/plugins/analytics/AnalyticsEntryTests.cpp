@@ -12,7 +12,7 @@
 #include "game/plugins/analytics/AnalyticsLog.h"
 #include "managed/engine/imgui/Touch.h"
 #include "platform/pravik/Boxing.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -172,7 +172,7 @@ TEST_F(AnalyticsEntryScene, TheHostForwardsTheApplicationsMessages)
 }
 
 // Touches as the engine's input reads them, set by the test.
-class ScriptedTouches final : public TouchBindingHooks
+class ScriptedTouches final : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
@@ -190,7 +190,7 @@ public:
 TEST_F(AnalyticsEntryScene, TheHostHearsATouchThatBeganThroughTheEnginesInput)
 {
     ScriptedTouches touches;
-    SetTouchBindingHooks(&touches);
+    SetTouchSource(&touches);
     auto* listener = pravik::New<Listener>();
     AnalyticsHost* host = AnalyticsHost::Create(m_Platform, listener);
     ASSERT_FALSE(host->UseMouse);
@@ -212,7 +212,7 @@ TEST_F(AnalyticsEntryScene, TheHostHearsATouchThatBeganThroughTheEnginesInput)
     frame({moved});
     frame({ended, began}); // only the first touch counts
     frame({began, moved});
-    SetTouchBindingHooks(nullptr);
+    SetTouchSource(nullptr);
     EXPECT_EQ(listener->calls, (std::vector<std::string>{"input", "input"}));
 }
 

@@ -9,7 +9,7 @@
 #include "game/plugins/console/DebugConsole.h"
 #include "managed/engine/core/Application.h"
 #include "platform/uikit/UIKitSystemLog.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 
@@ -53,7 +53,7 @@ void Collect(const std::string& record)
     g_Records.push_back(record);
 }
 
-class DevelopmentFlag final : public DebugBindingHooks
+class DevelopmentFlag final : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return development; }
@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        SetDebugBindingHooks(&m_Flag);
+        SetDebugPlatform(&m_Flag);
         m_Sink = UIKitSetSystemLogSink(&Collect);
         g_Records.clear();
         DebugConsole::instance = nullptr;
@@ -82,7 +82,7 @@ protected:
     void TearDown() override
     {
         UIKitSetSystemLogSink(m_Sink);
-        SetDebugBindingHooks(nullptr);
+        SetDebugPlatform(nullptr);
         DebugConsole::instance = nullptr;
         game::LogForwarder::LogReceived = nullptr;
         GameSceneTest::TearDown();

@@ -10,17 +10,17 @@
 
 #include "game/plugins/console/ConsoleRecords.h"
 #include "game/plugins/console/DebugMenuWindow.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/GUI.h"
 #include "managed/engine/imgui/GUIStateStore.h"
-#include "managed/engine/math/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/GUIWindows.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIObjectState.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/game/support/GameSceneTest.h"
 
 namespace
@@ -82,11 +82,11 @@ namespace
 {
 
 // The screen the natives report.
-class ScreenSize final : public ApplicationBindingHooks
+class ScreenSize final : public IApplicationPlatform
 {
 public:
-    ScreenSize(int32_t w, int32_t h) : width(w), height(h) { SetApplicationBindingHooks(this); }
-    ~ScreenSize() override { SetApplicationBindingHooks(nullptr); }
+    ScreenSize(int32_t w, int32_t h) : width(w), height(h) { SetApplicationPlatform(this); }
+    ~ScreenSize() override { SetApplicationPlatform(nullptr); }
     void Resize(int32_t w, int32_t h)
     {
         width = w;
@@ -98,11 +98,11 @@ public:
     int32_t height;
 };
 
-class ScriptedTouches final : public TouchBindingHooks
+class ScriptedTouches final : public ITouchSource
 {
 public:
-    ScriptedTouches() { SetTouchBindingHooks(this); }
-    ~ScriptedTouches() override { SetTouchBindingHooks(nullptr); }
+    ScriptedTouches() { SetTouchSource(this); }
+    ~ScriptedTouches() override { SetTouchSource(nullptr); }
     uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
     bool GetTouch(uint32_t index, void* record) override
     {

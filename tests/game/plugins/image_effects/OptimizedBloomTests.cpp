@@ -15,7 +15,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 #include "tests/game/support/GameSceneTest.h"
@@ -68,11 +68,11 @@ void RecordMaterialBlit(pravik::Object* source, pravik::Object* dest, pravik::Ob
 }
 
 // What the device can do.
-class Device final : public ApplicationBindingHooks
+class Device final : public IApplicationPlatform
 {
 public:
-    Device() { SetApplicationBindingHooks(this); }
-    ~Device() override { SetApplicationBindingHooks(nullptr); }
+    Device() { SetApplicationPlatform(this); }
+    ~Device() override { SetApplicationPlatform(nullptr); }
     bool SupportsRenderTextures() override { return renderTextures; }
     int32_t GetNPOTRenderTextureSupport() override { return 2; }
     bool SupportsRenderTextureFormat(int32_t) override { return renderTextures; }

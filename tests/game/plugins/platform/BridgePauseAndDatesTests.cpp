@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/plugins/platform/BridgeDateText.h"
 #include "game/plugins/platform/BridgePause.h"
+#include "game/plugins/platform_formats/BridgeDateText.h"
 #include "managed/engine/core/Time.h"
 #include "platform/pravik/Exception.h"
 #include "runtime/foundation/object/ManagerTable.h"

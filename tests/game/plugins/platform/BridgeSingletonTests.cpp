@@ -102,7 +102,7 @@ public:
 
 template <typename B> void Forget()
 {
-    B::s_Instance = nullptr;
+    B::Instance = nullptr;
     B::s_Destroyed = false;
     B::s_Quitting = false;
     B::s_Feature = nullptr;
@@ -119,7 +119,7 @@ protected:
         Forget<FromPrefab>();
         Forget<FromEmptyPrefab>();
         Forget<Explicit>();
-        Settings::s_Instance = nullptr;
+        Settings::Instance = nullptr;
         for (const char* level : {"level0", "level1"})
         {
             std::string path = m_Folder / level;
@@ -130,7 +130,7 @@ protected:
     void TearDown() override
     {
         Forget<Plain>();
-        Settings::s_Instance = nullptr;
+        Settings::Instance = nullptr;
         GameSceneTest::TearDown();
     }
     static void LoadScene(const char* name)
@@ -156,9 +156,9 @@ TEST_F(BridgeScene, OfTwoLiveHostsTheFirstFoundStaysAndTheOthersGameObjectGoesAf
     GameObject* a = MakeGameObject("a");
     GameObject* b = MakeGameObject("b");
     Plain* first = a->AddComponent<Plain>();
-    Plain::s_Instance = nullptr;
+    Plain::Instance = nullptr;
     b->AddComponent<Plain>();
-    Plain::s_Instance = nullptr;
+    Plain::Instance = nullptr;
     auto* found = Object::FindObjectsOfType<Plain>();
     ASSERT_EQ(found->Length(), 2u);
     Plain* expected = found->Data()[0];

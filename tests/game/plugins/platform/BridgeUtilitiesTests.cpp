@@ -11,7 +11,7 @@
 
 #include "game/plugins/platform/BridgeUtilities.h"
 #include "game/plugins/platform/InspectorAttributes.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
 #include "tests/game/support/GameSceneTest.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "game/plugins/platform/CloudServices.h"
-#include "game/plugins/platform/DialogServices.h"
-#include "game/plugins/platform/GameServicesIOS.h"
+#include "game/plugins/cloud_store/CloudServices.h"
+#include "game/plugins/dialogs/DialogServices.h"
+#include "game/plugins/game_services/GameServicesIOS.h"
 #include "game/plugins/platform/PlatformBinding.h"
 #include "game/plugins/platform/PlatformUtility.h"
 #include "managed/engine/core/Component.h"
@@ -35,7 +35,7 @@ public:
 
 void Forget()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;

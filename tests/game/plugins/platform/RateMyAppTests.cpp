@@ -20,8 +20,8 @@
 #include "platform/uikit/UIKitDialogs.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitSystemLog.h"
-#include "runtime/scripting/bindings/DebugBindingHooks.h"
-#include "runtime/scripting/bindings/PlayerPrefsBindingHooks.h"
+#include "runtime/scripting/bindings/DebugPlatform.h"
+#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/support/RaisedFailure.h"
@@ -36,7 +36,7 @@ using game::PlatformSettings;
 using game::RateMyApp;
 using System::String;
 
-class Preferences final : public PlayerPrefsBindingHooks
+class Preferences final : public IPlayerPrefsStore
 {
 public:
     using Value = std::variant<int32_t, float, std::string>;
@@ -75,7 +75,7 @@ private:
     }
 };
 
-class Build final : public DebugBindingHooks
+class Build final : public IDebugPlatform
 {
 public:
     bool IsDebugBuild() override { return debug; }
@@ -104,7 +104,7 @@ void Deliver(const char*, const char* eventName, const char* payload)
 
 void ForgetBinding()
 {
-    PlatformBinding::s_Instance = nullptr;
+    PlatformBinding::Instance = nullptr;
     PlatformBinding::s_Destroyed = false;
     PlatformBinding::s_Quitting = false;
     PlatformBinding::s_CloudServices = nullptr;
@@ -128,14 +128,14 @@ protected:
     {
         GameSceneTest::SetUp();
         ForgetBinding();
-        SetPlayerPrefsBindingHooks(&m_Preferences);
-        SetDebugBindingHooks(&m_Build);
+        SetPlayerPrefsStore(&m_Preferences);
+        SetDebugPlatform(&m_Build);
         game::DebugConsole::instance = nullptr;
         m_Sink = UIKitSetSystemLogSink(&CollectLine);
         g_ConsoleLines.clear();
         UIKitResetDialogs();
         m_Previous = UIKitSetDialogEventCallback(&Deliver);
-        PlatformSettings::s_Instance = nullptr;
+        PlatformSettings::Instance = nullptr;
         ASSERT_TRUE(LoadVersion("1.9"));
     }
     void TearDown() override
@@ -144,9 +144,9 @@ protected:
         UIKitResetDialogs();
         UIKitSetSystemLogSink(m_Sink);
         game::DebugConsole::instance = nullptr;
-        PlatformSettings::s_Instance = nullptr;
-        SetDebugBindingHooks(nullptr);
-        SetPlayerPrefsBindingHooks(nullptr);
+        PlatformSettings::Instance = nullptr;
+        SetDebugPlatform(nullptr);
+        SetPlayerPrefsStore(nullptr);
         ForgetBinding();
         GameSceneTest::TearDown();
     }
@@ -323,7 +323,7 @@ TEST_F(RatePrompt, TheUtilityAddsThePromptOnlyWhenTheSettingsSwitchItOn)
     {
         SCOPED_TRACE(c.name);
         ForgetBinding();
-        PlatformSettings::s_Instance = nullptr;
+        PlatformSettings::Instance = nullptr;
         if (c.settings != 0)
         {
             PlatformSettings* settings = MakeSettings(c.settings == 2);
@@ -423,7 +423,7 @@ TEST_F(RatePrompt, NewSettingsHoldTheirDefaultsAndAReleaseBuildSilencesTheBridge
     EXPECT_EQ(g_ConsoleLines, std::vector<std::string>{"heard"}) << "a debug build shows the bridge's lines";
 
     m_Build.debug = false;
-    PlatformSettings::s_Instance = nullptr;
+    PlatformSettings::Instance = nullptr;
     MakeSettings(false);
     m_Build.debug = true; // the console itself stays on: only the tag is off
     game::DebugConsole::Log(tag, String::New("unheard"), nullptr);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "game/plugins/game_services/GameServicesSettings.h"
 #include "game/plugins/platform/FeatureSettings.h"
-#include "game/plugins/platform/GameServicesSettings.h"
 #include "game/plugins/platform/InspectorAttributes.h"
 #include "game/plugins/platform/PlatformSettings.h"
 #include "game/plugins/pooling/SpawnReserve.h"
@@ -88,9 +88,9 @@ TEST(SettingsMetadata, FieldsCarryTheirTooltipsAndRebuildNotes)
          false},
         {pravik::ClassOf<game::NetworkConnectivityAndroidSettings>(), "Port",
          "The connection port of the host. For DNS IP, it will be 53 or else 80.", false},
-        {pravik::ClassOf<game::NetworkConnectivityIOSSettings>(), "TimeOutPeriod",
+        {pravik::ClassOf<game::NetworkConnectivityIosSettings>(), "TimeOutPeriod",
          "The number of seconds to wait before the request times out.", false},
-        {pravik::ClassOf<game::NetworkConnectivityIOSSettings>(), "MaxRetryCount",
+        {pravik::ClassOf<game::NetworkConnectivityIosSettings>(), "MaxRetryCount",
          "The number of retry attempts, when a response is not received from the host.", false},
         {pravik::ClassOf<game::NetworkConnectivityAndroidSettings>(), "TimeGapBetweenPolling",
          "The time interval between consecutive poll.", false},

@@ -7,7 +7,7 @@
 #include "game/plugins/pooling/PickupFlyer.h"
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/plugins/sound/SoundSceneTest.h"
 #include "tests/support/ReportCapture.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/plugins/pooling/PoolRegistry.h"
 #include "game/plugins/pooling/SpawnReserve.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemManager.h"
 #include "tests/game/plugins/sound/SoundSceneTest.h"

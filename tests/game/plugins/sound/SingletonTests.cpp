@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        SoundManager::s_Instance = nullptr;
+        SoundManager::Instance = nullptr;
         for (const char* level : {"level0", "level1"})
         {
             std::string path = m_Folder / level;
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        SoundManager::s_Instance = nullptr;
+        SoundManager::Instance = nullptr;
         GameSceneTest::TearDown();
     }
     // A scene load by name, done in the next frame's loading step.
@@ -123,10 +123,10 @@ TEST_F(SingletonScene, TheSetterKeepsOnlyASoundManagerAndNullMakesTheNextReadSea
 {
     SoundManager* placed = Placed("placed");
     SoundManager::set_Instance(placed->get_gameObject()); // not a SoundManager
-    EXPECT_EQ(SoundManager::s_Instance, nullptr);
+    EXPECT_EQ(SoundManager::Instance, nullptr);
     EXPECT_EQ(SoundManager::get_Instance(), placed); // found by the search again
     SoundManager::set_Instance(nullptr);
-    EXPECT_EQ(SoundManager::s_Instance, nullptr);
+    EXPECT_EQ(SoundManager::Instance, nullptr);
     EXPECT_EQ(SoundManager::get_Instance(), placed);
     EXPECT_EQ(pravik::ClassOf<SoundDeck::Singleton<SoundManager>>()->decl.name, std::string("Singleton`1"));
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/AudioClip.h"
+#include "managed/engine/audio/AudioClip.h"
 #include "platform/audiokit/AudioKitControl.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"
@@ -29,7 +29,7 @@ double TestClock()
 void SoundSceneTest::SetUp()
 {
     GameSceneTest::SetUp();
-    SoundDeck::SoundManager::s_Instance = nullptr;
+    SoundDeck::SoundManager::Instance = nullptr;
     s_Now = 0.0;
     SetTimeManagerClock(&TestClock);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
@@ -45,7 +45,7 @@ void SoundSceneTest::SetUp()
 
 void SoundSceneTest::TearDown()
 {
-    SoundDeck::SoundManager::s_Instance = nullptr;
+    SoundDeck::SoundManager::Instance = nullptr;
     GameSceneTest::TearDown();
     m_Output.Stop();
     SetManagerPtrInTable(kManagerTimeManager, nullptr);
@@ -93,7 +93,7 @@ void SoundSceneTest::Frame(double seconds)
     m_Clock->Update();
     m_Time = m_Clock->GetCurTime();
     m_Calls->Update(kDelayedCallFixedTime);
-    if (SoundDeck::SoundManager* manager = SoundDeck::SoundManager::s_Instance)
+    if (SoundDeck::SoundManager* manager = SoundDeck::SoundManager::Instance)
         if (TavroEngine::Object::op_Implicit(manager))
             manager->Update();
     EndFrame();

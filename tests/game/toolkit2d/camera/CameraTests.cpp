@@ -7,7 +7,7 @@
 #include "game/toolkit2d/camera/px2dCameraAnchor.h"
 #include "game/toolkit2d/sprites/px2dPixelPerfectHelper.h"
 #include "game/toolkit2d/sprites/px2dPixelScaleSettings.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 

@@ -53,11 +53,11 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        px2dCommitQueue::s_Instance = nullptr;
+        px2dCommitQueue::Instance = nullptr;
     }
     void TearDown() override
     {
-        px2dCommitQueue::s_Instance = nullptr;
+        px2dCommitQueue::Instance = nullptr;
         GameSceneTest::TearDown();
     }
     static StandInTextMesh* Mesh(const char* name)
@@ -107,7 +107,7 @@ TEST_F(CommitQueue, FirstUseMakesOneHiddenQueueThatSurvivesLoadsAndIsFoundAgain)
     EXPECT_EQ(static_cast<int32_t>(holder->get_hideFlags()), 3);
     EXPECT_EQ(px2dCommitQueue::get_Instance(), queue);
     // Forgotten, it is found in the scene rather than made again.
-    px2dCommitQueue::s_Instance = nullptr;
+    px2dCommitQueue::Instance = nullptr;
     EXPECT_EQ(px2dCommitQueue::get_Instance(), queue);
     EXPECT_EQ(queue->pendingMeshes->get_Capacity(), 64);
 }

@@ -12,7 +12,7 @@
 #include "game/toolkit2d/text/px2dRuntimeFontBuilder.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Texture2D.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/toolkit2d/sprites/px2dSprite.h"
-#include "managed/engine/animation-audio-physics/Physics.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/Physics.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"

@@ -9,7 +9,7 @@
 #include "game/toolkit2d/tilemap/px2dTileMapBuild.h"
 #include "game/toolkit2d/tilemap/px2dTileSolids.h"
 #include "managed/engine/core/ScriptableObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Shader.h"

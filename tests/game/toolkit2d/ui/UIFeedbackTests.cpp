@@ -7,7 +7,7 @@
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "game/toolkit2d/ui/px2dUIFeedbackItems.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/toolkit2d/ui/px2dUIBaseItemControl.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 
 namespace ui_tests

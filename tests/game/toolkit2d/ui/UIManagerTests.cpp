@@ -5,7 +5,7 @@
 
 #include "game/toolkit2d/ui/px2dUIClock.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"

@@ -9,8 +9,8 @@
 #include "game/toolkit2d/ui/px2dUIDropDownMenu.h"
 #include "game/toolkit2d/ui/px2dUITextInput.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
-#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
+#include "managed/engine/core/Transform.h"
+#include "runtime/scripting/bindings/ScreenKeyboards.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 
 namespace ui_tests
@@ -18,14 +18,14 @@ namespace ui_tests
 
 // The platform's on-screen keyboard as the keyboard natives reach it: the
 // test types into it and ends it.
-class ScriptedKeyboard final : public KeyboardBindingHooks
+class ScriptedKeyboard final : public IScreenKeyboards
 {
 public:
-    ScriptedKeyboard() { SetKeyboardBindingHooks(this); }
+    ScriptedKeyboard() { SetScreenKeyboards(this); }
     ~ScriptedKeyboard() override
     {
         ReleaseQueuedKeyboardRecords();
-        SetKeyboardBindingHooks(nullptr);
+        SetScreenKeyboards(nullptr);
     }
     void* Create(int32_t, bool, bool, bool secure, bool, const char* text, const char*) override
     {

@@ -5,9 +5,9 @@
 #include "game/toolkit2d/core/px2dCommitQueue.h"
 #include "game/toolkit2d/text/px2dFontData.h"
 #include "game/toolkit2d/ui/px2dUIClock.h"
-#include "managed/engine/animation-audio-physics/Physics2DComponents.h"
-#include "managed/engine/math/PhysicsComponents.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
+#include "managed/engine/physics/Physics2DComponents.h"
+#include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Camera.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -95,7 +95,7 @@ void UISceneTest::SetUp()
     m_Input = static_cast<InputManager*>(CreateObjectOfClass(InputManager::kClassID));
     m_Input->Reset();
     SetManagerPtrInTable(kManagerInputManager, m_Input);
-    SetTouchBindingHooks(&m_Touches);
+    SetTouchSource(&m_Touches);
 
     m_Physics = dynamic_object_cast<PhysicsManager>(CreateObjectOfClass(PhysicsManager::kClassID));
     SetManagerPtrInTable(kManagerPhysicsManager, m_Physics);
@@ -118,7 +118,7 @@ void UISceneTest::TearDown()
     DestroyObjectUnchecked(m_Physics2D);
     SetManagerPtrInTable(kManagerPhysicsManager, nullptr);
     DestroyObjectUnchecked(m_Physics);
-    SetTouchBindingHooks(nullptr);
+    SetTouchSource(nullptr);
     SetManagerPtrInTable(kManagerInputManager, nullptr);
     DestroyObjectUnchecked(m_Input);
     SetManagerPtrInTable(kManagerTimeManager, nullptr);

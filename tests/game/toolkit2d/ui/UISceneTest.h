@@ -15,7 +15,7 @@
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/imgui/Touch.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ScopedSettings.h"
 
@@ -28,7 +28,7 @@ namespace ui_tests
 {
 
 // The touches of the frame, as the shell would publish them.
-class ScriptedTouches final : public TouchBindingHooks
+class ScriptedTouches final : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return uint32_t(touches.size()); }

@@ -8,7 +8,7 @@
 #include "game/toolkit2d/ui/px2dUIScrollableArea.h"
 #include "game/toolkit2d/ui/px2dUIScrollbar.h"
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/game/toolkit2d/SpriteTestSupport.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/gfxdevice/FastPropertyName.h"
+#include "runtime/gfxdevice/GfxDeviceTextures.h"
 #include "runtime/graphics/image/Image.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/LiveDevice.h"
@@ -237,10 +238,15 @@ TEST(ComputeLive, KernelWritesARenderTextureThroughAnImageAndItReadsBack)
             EXPECT_EQ(log.CountContaining("Bad render texture format for random writes"), 1);
         }
         g_RenderTexture = color->textureID;
-        GfxDeviceHooks hooks = GetGfxDeviceHooks();
-        hooks.renderTextureFormatOfTexture = [](int32_t texture)
-        { return texture == g_RenderTexture ? int(kRTFormatColor) : -1; };
-        SetGfxDeviceHooks(hooks);
+        struct ColorTexture : IGfxDeviceTextures
+        {
+            int RenderTextureFormatOfTexture(int32_t texture) override
+            {
+                return texture == g_RenderTexture ? int(kRTFormatColor) : -1;
+            }
+        };
+        static ColorTexture s_ColorTexture;
+        SetGfxDeviceTextures(&s_ColorTexture);
         device.UpdateComputeResources(bindings);
         device.DispatchComputeProgram(image.program, 2, 2, 1);
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
@@ -22,6 +24,7 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 // Cameras drawing frames of the frame loop on real OpenGL ES (Mesa llvmpipe
@@ -32,17 +35,6 @@ namespace CameraFramesLiveTests
 namespace
 {
 constexpr int kSize = 16;
-
-struct Pixel
-{
-    int r, g, b;
-    bool operator==(const Pixel&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& p)
-{
-    return out << p.r << "," << p.g << "," << p.b;
-}
 
 // A grab of the screen under a name, then a pass that shows the grabbed texel
 // under each pixel with its channels turned (green, blue, red): only a
@@ -84,17 +76,7 @@ SubShader {
 }
 })";
 
-const char* const kYellowProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(1.0, 1.0, 0.0, 1.0); }
-#endif
-)";
+const std::string kYellowProgram = SolidColorProgram("vec4(1.0, 1.0, 0.0, 1.0)");
 
 // A square of two units at the origin, facing the camera.
 Mesh* NewSquare()
@@ -117,29 +99,20 @@ class CameraFramesLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         m_Square = NewSquare();
         m_Object = CreateGameObject("square", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         m_Object->QueryComponent<MeshFilter>()->SetSharedMesh(m_Square);
         m_Renderer = m_Object->QueryComponent<MeshRenderer>();
 
-        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        // Each frame sets the colour it clears to.
+        m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_CameraObject->FindTransform()->SetPosition(Vector3f(0, 0, -5));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
         m_Camera->SetOrthographic(true);
         m_Camera->SetOrthographicSize(2.0f);
-        m_Camera->SetNear(0.1f);
-        m_Camera->SetFar(20.0f);
     }
 
     void TearDown() override
@@ -156,11 +129,7 @@ protected:
             DestroyObjectUnchecked(*it);
         if (m_Square != nullptr)
             DestroyObjectUnchecked(m_Square);
-        if (m_OwnsPool)
-        {
-            GetRenderTextureTempPool()->DestroyAll();
-            DestroyRenderTextureTempPool();
-        }
+        m_Pool.reset();
         m_Live.reset();
     }
 
@@ -171,16 +140,11 @@ protected:
         GetCameraRegistryPtr()->RenderCameras(0);
     }
 
-    Pixel At(int x, int y)
-    {
-        uint8_t pixel[4] = {};
-        EXPECT_TRUE(m_Live->device->CaptureScreenshot(x, y, 1, 1, pixel));
-        return Pixel{pixel[0], pixel[1], pixel[2]};
-    }
+    Rgb At(int x, int y) { return ReadRgb(*m_Live->device, x, y); }
 
     ScopedTestScreen m_Screen{kSize, kSize};
     std::unique_ptr<LiveDevice> m_Live;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
     Mesh* m_Square = nullptr;
     GameObject* m_Object = nullptr;
     MeshRenderer* m_Renderer = nullptr;
@@ -205,19 +169,19 @@ TEST_F(CameraFramesLive, ANamedGrabPassSamplesTheFrameItIsDrawnIn)
     const struct
     {
         ColorRGBAf background;
-        Pixel grabbed; // turned
+        Rgb grabbed; // turned
     } frames[] = {
-        {ColorRGBAf(1, 0, 0, 1), Pixel{0, 0, 255}},
-        {ColorRGBAf(0, 1, 0, 1), Pixel{255, 0, 0}},
-        {ColorRGBAf(0, 0, 1, 1), Pixel{0, 255, 0}},
+        {ColorRGBAf(1, 0, 0, 1), Rgb{0, 0, 255}},
+        {ColorRGBAf(0, 1, 0, 1), Rgb{255, 0, 0}},
+        {ColorRGBAf(0, 0, 1, 1), Rgb{0, 255, 0}},
     };
     for (const auto& frame : frames)
     {
         RenderFrame(frame.background);
         EXPECT_EQ(At(kSize / 2, kSize / 2), frame.grabbed)
             << "frame of " << frame.background.r << "," << frame.background.g << "," << frame.background.b;
-        EXPECT_EQ(At(1, 1), (Pixel{int(frame.background.r * 255), int(frame.background.g * 255),
-                                   int(frame.background.b * 255)}));
+        EXPECT_EQ(At(1, 1), (Rgb{int(frame.background.r * 255), int(frame.background.g * 255),
+                                 int(frame.background.b * 255)}));
     }
     EXPECT_TRUE(GetRenderTextureTempPool()->GetLentOut().empty());
 }
@@ -228,7 +192,7 @@ TEST_F(CameraFramesLive, AnEmptyMaterialSlotIsDrawnWithStandard)
 {
     auto* mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
     m_Assets.push_back(mapper);
-    const std::vector<uint8_t> record = StoredProgramRecord(kYellowProgram, {}, {});
+    const std::vector<uint8_t> record = StoredProgramRecord(kYellowProgram.c_str(), {}, {});
     Shader* standard = LoadStoredShader(kStandardShader, {record, record});
     ASSERT_TRUE(standard->IsSupported());
     m_Assets.push_back(standard);
@@ -237,8 +201,8 @@ TEST_F(CameraFramesLive, AnEmptyMaterialSlotIsDrawnWithStandard)
     m_Renderer->SetMaterialCount(1);
 
     RenderFrame(ColorRGBAf(0, 0, 0, 1));
-    EXPECT_EQ(At(kSize / 2, kSize / 2), (Pixel{255, 255, 0}));
-    EXPECT_EQ(At(1, 1), (Pixel{0, 0, 0}));
+    EXPECT_EQ(At(kSize / 2, kSize / 2), (Rgb{255, 255, 0}));
+    EXPECT_EQ(At(1, 1), (Rgb{0, 0, 0}));
 }
 
 } // namespace CameraFramesLiveTests

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "tests/gi/CubeShaders.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 // A camera's surroundings captured into the six faces of a cube map on real
@@ -36,74 +38,6 @@
 namespace
 {
 constexpr int kSize = 64;
-
-const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
-Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
-// The blit's copy shader from content/shaders as the data builder stores it.
-Shader* LoadBlitCopyShader()
-{
-    CompiledSubProgram compiled;
-    compiled.programType = 4; // OpenGL ES 3
-    compiled.code = kBlitCopyShaderProgram;
-    compiled.bindings = {{0, 0}, {3, 4}}; // position, texture coordinate 0
-    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(compiled);
-    compiled.bindings.clear();
-    CompiledSubProgram::Resource texture;
-    texture.name = "_MainTex";
-    texture.index = 0;
-    texture.extra = CompiledSubProgram::TextureExtra(2, 0);
-    compiled.resources.push_back(texture);
-    const std::vector<uint8_t> fragment = WriteCompiledSubProgram(compiled);
-    return LoadStoredShader(kBlitCopyShaderSource, {vertex, fragment});
-}
-
-Mesh* NewUnitCube()
-{
-    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
-    std::vector<Vector3f> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
-    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
-    const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-    mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
-    return mesh;
-}
-
-struct Rgb
-{
-    int r, g, b;
-    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
-};
-
-std::string Describe(const Rgb& c)
-{
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
 
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};
@@ -115,36 +49,25 @@ class CubemapCaptureLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         m_Shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
-        Shader* blit = LoadBlitCopyShader();
+        // The blit's copy shader from content/shaders as the data builder stores it.
+        Shader* blit = LoadTexturedShader(kBlitCopyShaderSource, kBlitCopyShaderProgram);
         ASSERT_TRUE(blit->IsSupported());
         m_Shaders->AddShader(blit, EngineString("Hidden/BlitCopy"));
         SetManagerPtrInTable(kManagerScriptMapper, m_Shaders);
 
-        const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-        m_Unlit = LoadStoredShader(kUnlitShader, {record, record});
+        m_Unlit = LoadTestUnlitShader();
         ASSERT_TRUE(m_Unlit->IsSupported());
-        m_Cube = NewUnitCube();
+        m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
         AddCube(Vector3f(3, 0, 0), ColorRGBAf(1, 0, 0, 1));
         AddCube(Vector3f(3, 1.5f, 0), ColorRGBAf(0, 0, 1, 1));
         AddCube(Vector3f(0, 0, -3), ColorRGBAf(0, 1, 0, 1));
 
-        m_CameraObject = CreateGameObject("capture", "Transform", "Camera", nullptr);
+        m_CameraObject = NewSolidColorCamera("capture", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-        m_Camera->SetNear(0.1f);
-        m_Camera->SetFar(20.0f);
     }
 
     void TearDown() override
@@ -169,8 +92,7 @@ protected:
             DestroyObjectUnchecked(m_Unlit);
         if (m_Cube != nullptr)
             DestroyObjectUnchecked(m_Cube);
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         m_Live.reset();
     }
 
@@ -199,9 +121,7 @@ protected:
     Rgb RenderTexturePixel(RenderTexture& texture, int face, int x, int y)
     {
         EXPECT_TRUE(RenderTexture::SetActive(&texture, 0, face));
-        uint8_t pixel[4] = {};
-        EXPECT_TRUE(m_Live->device->CaptureScreenshot(x, y, 1, 1, pixel));
-        return Rgb{pixel[0], pixel[1], pixel[2]};
+        return ReadRgb(*m_Live->device, x, y);
     }
 
     std::unique_ptr<LiveDevice> m_Live;
@@ -212,7 +132,7 @@ protected:
     Camera* m_Camera = nullptr;
     std::vector<GameObject*> m_Objects;
     std::vector<Object*> m_Assets;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
 };
 
 // Where each face shows what: the centre of +X the red cube, the upper rows
@@ -240,7 +160,7 @@ TEST_F(CubemapCaptureLive, AReadableCubemapHoldsTheSceneAroundTheCamera)
     {
         const Rgb seen = CubemapPixel(*cubemap, probe.face, probe.x, probe.y);
         EXPECT_EQ(seen, probe.expected)
-            << "face " << probe.face << " at " << probe.x << "," << probe.y << ": " << Describe(seen);
+            << "face " << probe.face << " at " << probe.x << "," << probe.y << ": " << seen;
     }
     EXPECT_EQ(GetRenderTextureTempPool()->GetLentOut().size(), 0u);
 }
@@ -260,7 +180,7 @@ TEST_F(CubemapCaptureLive, ACubeRenderTextureGetsEachFaceThroughTheBlit)
     {
         const Rgb seen = RenderTexturePixel(*texture, probe.face, probe.x, probe.y);
         EXPECT_EQ(seen, probe.expected)
-            << "face " << probe.face << " at " << probe.x << "," << probe.y << ": " << Describe(seen);
+            << "face " << probe.face << " at " << probe.x << "," << probe.y << ": " << seen;
     }
     RenderTexture::SetActive(nullptr);
     texture->Release();
@@ -296,7 +216,7 @@ TEST_F(CubemapCaptureLive, ARealtimeReflectionProbeHoldsTheSceneAroundIt)
     {
         const Rgb seen = RenderTexturePixel(*probe.realtimeTexture, point.face, point.x, point.y);
         EXPECT_EQ(seen, point.expected)
-            << "face " << point.face << " at " << point.x << "," << point.y << ": " << Describe(seen);
+            << "face " << point.face << " at " << point.x << "," << point.y << ": " << seen;
     }
     RenderTexture::SetActive(nullptr);
     probes->Unregister(probe);

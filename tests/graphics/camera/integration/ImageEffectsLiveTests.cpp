@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 namespace ImageEffectsLiveTests
@@ -36,31 +38,6 @@ namespace ImageEffectsLiveTests
 namespace
 {
 constexpr int kSize = 64;
-
-const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
-Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
 
 const char* const kInvertShader = R"(Shader "Tests/Invert" {
 Properties { _MainTex ("Texture", 2D) = "white" {} }
@@ -92,44 +69,6 @@ void main() { fragColor = vec4(vec3(1.0) - texture(_MainTex, uv).rgb, 1.0); }
 #endif
 )";
 
-// A full-screen program reading _MainTex: position and texture coordinate 0.
-Shader* LoadTexturedShader(const char* script, const char* program)
-{
-    CompiledSubProgram compiled;
-    compiled.programType = 4; // OpenGL ES 3
-    compiled.code = program;
-    compiled.bindings = {{0, 0}, {3, 4}};
-    const std::vector<uint8_t> vertex = WriteCompiledSubProgram(compiled);
-    compiled.bindings.clear();
-    CompiledSubProgram::Resource texture;
-    texture.name = "_MainTex";
-    texture.index = 0;
-    texture.extra = CompiledSubProgram::TextureExtra(2, 0);
-    compiled.resources.push_back(texture);
-    const std::vector<uint8_t> fragment = WriteCompiledSubProgram(compiled);
-    return LoadStoredShader(script, {vertex, fragment});
-}
-
-Mesh* NewUnitCube()
-{
-    auto* mesh = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
-    std::vector<Vector3f> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back(Vector3f((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
-    mesh->SetVertices(corners.data(), uint32_t(corners.size()));
-    const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-    mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
-    return mesh;
-}
-
-struct Rgb
-{
-    int r, g, b;
-    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
-};
-
 Material* g_InvertMaterial = nullptr;
 int g_FilterCalls = 0;
 
@@ -147,16 +86,9 @@ class ImageEffectsLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         m_Shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
         Shader* blit = LoadTexturedShader(kBlitCopyShaderSource, kBlitCopyShaderProgram);
         ASSERT_TRUE(blit->IsSupported());
@@ -167,10 +99,9 @@ protected:
         g_InvertMaterial = Material::CreateMaterial(m_Invert, 0);
         g_FilterCalls = 0;
 
-        const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-        m_Unlit = LoadStoredShader(kUnlitShader, {record, record});
+        m_Unlit = LoadTestUnlitShader();
         ASSERT_TRUE(m_Unlit->IsSupported());
-        m_Cube = NewUnitCube();
+        m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
         m_CubeObject = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         m_CubeObject->FindTransform()->SetPosition(Vector3f(0, 0, 3));
         m_CubeObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Cube);
@@ -180,12 +111,8 @@ protected:
         m_CubeMaterial->SetColor(color, ColorRGBAf(1, 0, 0, 1));
         m_CubeObject->QueryComponent<MeshRenderer>()->SetMaterialAt(m_CubeMaterial->GetInstanceID(), 0);
 
-        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-        m_Camera->SetNear(0.1f);
-        m_Camera->SetFar(20.0f);
     }
 
     void TearDown() override
@@ -207,8 +134,7 @@ protected:
                 DestroyObjectUnchecked(entry.first.Get());
             DestroyObjectUnchecked(m_Shaders);
         }
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         m_Live.reset();
     }
 
@@ -224,9 +150,7 @@ protected:
     Rgb BackBufferPixel(int x, int y)
     {
         RenderTexture::SetActive(nullptr);
-        uint8_t pixel[4] = {};
-        EXPECT_TRUE(m_Live->device->CaptureScreenshot(x, y, 1, 1, pixel));
-        return Rgb{pixel[0], pixel[1], pixel[2]};
+        return ReadRgb(*m_Live->device, x, y);
     }
 
     // The effects' textures take the camera's pixel size, from the screen.
@@ -240,7 +164,7 @@ protected:
     GameObject* m_CubeObject = nullptr;
     GameObject* m_CameraObject = nullptr;
     Camera* m_Camera = nullptr;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
 };
 
 TEST_F(ImageEffectsLive, AnInvertingFilterInvertsTheFrame)

@@ -24,6 +24,7 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 // The overlays drawn by a whole camera render on real OpenGL ES (Mesa
@@ -89,25 +90,12 @@ IMPLEMENT_STAND_IN_CLASS(TexturedElement, nullptr, nullptr, nullptr)
 
 namespace
 {
-struct Rgb
-{
-    int r, g, b;
-    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
-};
-std::string Describe(const Rgb& c)
-{
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
-
 class OverlayLive : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
         m_Screen = std::make_unique<ScopedTestScreen>(kSize, kSize);
         m_Shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
@@ -120,12 +108,8 @@ protected:
         ASSERT_TRUE(g_GUIShader->IsSupported());
         SetShaderResourceFunc(&BuiltinResource);
 
-        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-        m_Camera->SetNear(0.1f);
-        m_Camera->SetFar(20.0f);
     }
 
     void TearDown() override
@@ -164,12 +148,7 @@ protected:
         return texture;
     }
 
-    Rgb Pixel(int x, int y)
-    {
-        uint8_t pixel[4] = {};
-        EXPECT_TRUE(m_Live->device->CaptureScreenshot(x, y, 1, 1, pixel));
-        return Rgb{pixel[0], pixel[1], pixel[2]};
-    }
+    Rgb Pixel(int x, int y) { return ReadRgb(*m_Live->device, x, y); }
 
     std::unique_ptr<LiveDevice> m_Live;
     std::unique_ptr<ScopedTestScreen> m_Screen;
@@ -191,7 +170,7 @@ TEST_F(OverlayLive, AHaloLightsThePixelsAroundItsLight)
 
     m_Camera->StandaloneRender(0, nullptr, nullptr);
     const Rgb before = Pixel(kSize / 2, kSize / 2);
-    EXPECT_EQ(before, (Rgb{0, 0, 0})) << Describe(before);
+    EXPECT_EQ(before, (Rgb{0, 0, 0})) << before;
 
     // A light 5 units ahead; its halo's radius of 1 covers about ten pixels
     // around the centre.
@@ -200,12 +179,12 @@ TEST_F(OverlayLive, AHaloLightsThePixelsAroundItsLight)
     halos.UpdateHalo(handle, Vector3f(0, 0, 5), ColorRGBA(255, 128, 0, 255), 1, 0, 1.0f);
     m_Camera->StandaloneRender(0, nullptr, nullptr);
     const Rgb lit = Pixel(kSize / 2, kSize / 2);
-    EXPECT_GT(lit.r, 200) << Describe(lit);
-    EXPECT_GT(lit.g, 90) << Describe(lit);
-    EXPECT_LT(lit.g, 170) << Describe(lit);
-    EXPECT_EQ(lit.b, 0) << Describe(lit);
+    EXPECT_GT(lit.r, 200) << lit;
+    EXPECT_GT(lit.g, 90) << lit;
+    EXPECT_LT(lit.g, 170) << lit;
+    EXPECT_EQ(lit.b, 0) << lit;
     const Rgb corner = Pixel(2, 2);
-    EXPECT_EQ(corner, (Rgb{0, 0, 0})) << "beyond the halo: " << Describe(corner);
+    EXPECT_EQ(corner, (Rgb{0, 0, 0})) << "beyond the halo: " << corner;
 }
 
 TEST_F(OverlayLive, AGUILayerDrawsAnElementsTextureInItsRectangle)
@@ -231,7 +210,7 @@ TEST_F(OverlayLive, AGUILayerDrawsAnElementsTextureInItsRectangle)
     for (const auto& probe : probes)
     {
         const Rgb seen = Pixel(probe.x, probe.y);
-        EXPECT_EQ(seen, probe.expected) << probe.x << "," << probe.y << ": " << Describe(seen);
+        EXPECT_EQ(seen, probe.expected) << probe.x << "," << probe.y << ": " << seen;
     }
     RemoveGUIElementFromRegistry(*element);
     m_CameraObject->QueryComponent<GUILayer>()->Render();

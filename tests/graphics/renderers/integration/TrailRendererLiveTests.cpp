@@ -73,10 +73,7 @@ const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, float x, float y)
 
 TEST(TrailRendererLive, AMovingTrailDrawsARibbonFromTheObjectToItsSecondOldestSample)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     const std::vector<uint8_t> record = StoredProgramRecord(kVertexColorProgram, {}, {});

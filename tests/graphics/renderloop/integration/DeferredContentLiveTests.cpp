@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/LiveRenderLoopCamera.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
 // The engine's own deferred shaders (content/shaders) on llvmpipe: each one
@@ -149,16 +151,9 @@ class DeferredContentLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         m_Graphics = static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
         m_PreviousGraphics = GetManagerPtrFromTable(kManagerGraphicsSettings);
         SetManagerPtrInTable(kManagerGraphicsSettings, m_Graphics);
@@ -173,8 +168,7 @@ protected:
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DeleteObjectLocked(*it);
         DeleteObjectLocked(m_Graphics);
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         m_Live.reset();
     }
 
@@ -186,7 +180,7 @@ protected:
     }
 
     std::unique_ptr<LiveDevice> m_Live;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
     std::vector<Object*> m_Objects;

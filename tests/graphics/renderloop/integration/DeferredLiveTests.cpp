@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/foundation/object/ManagerTable.h"
@@ -20,6 +22,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/gfx/LiveDevice.h"
 #include "tests/support/gfx/LiveRenderLoopCamera.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 
@@ -75,17 +78,7 @@ void main()
 #endif
 )";
 
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }
-#endif
-)";
+const std::string kUnlitProgram = SolidColorProgram("vec4(0.0, 1.0, 0.0, 1.0)");
 
 // Pass 0 lights (each light multiplies exp2(-albedo * colour) into the LDR
 // buffer), pass 1 resolves the covered pixels.
@@ -171,17 +164,7 @@ SubShader {
 }
 })";
 
-const char* const kNormalsProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(0.5, 0.5, 0.0, 1.0); }
-#endif
-)";
+const std::string kNormalsProgram = SolidColorProgram("vec4(0.5, 0.5, 0.0, 1.0)");
 
 const char* const kPrePassFinalProgram = R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
@@ -216,17 +199,7 @@ SubShader {
 }
 })";
 
-const char* const kHalfProgram = R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(0.5); }
-#endif
-)";
+const std::string kHalfProgram = SolidColorProgram("vec4(0.5)");
 
 std::vector<float> BoxTriangles(float x0, float x1, float y0, float y1)
 {
@@ -314,23 +287,16 @@ class DeferredLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
-        if (GetRenderTextureTempPool() == nullptr)
-        {
-            CreateRenderTextureTempPool();
-            m_OwnsPool = true;
-        }
+        m_Pool.emplace();
         m_Graphics = static_cast<GraphicsSettings*>(CreateObjectOfClass(GraphicsSettings::kClassID));
         m_PreviousGraphics = GetManagerPtrFromTable(kManagerGraphicsSettings);
         SetManagerPtrInTable(kManagerGraphicsSettings, m_Graphics);
         ClearDeferredMaterials();
 
         const std::vector<uint8_t> gbuffer = StoredProgramRecord(kGBufferProgram, {}, {});
-        const std::vector<uint8_t> unlit = StoredProgramRecord(kUnlitProgram, {}, {});
+        const std::vector<uint8_t> unlit = StoredProgramRecord(kUnlitProgram.c_str(), {}, {});
         m_Surface = LoadStoredShader(kSurfaceShader, {gbuffer, gbuffer, unlit, unlit});
         const std::vector<uint8_t> light =
             StoredProgramRecord(kLightProgram, {"_LightColor"}, {"_CameraGBufferTexture0"});
@@ -343,10 +309,10 @@ protected:
         m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 0;
         m_Material = Material::CreateMaterial(m_Surface, 0);
 
-        const std::vector<uint8_t> normals = StoredProgramRecord(kNormalsProgram, {}, {});
+        const std::vector<uint8_t> normals = StoredProgramRecord(kNormalsProgram.c_str(), {}, {});
         const std::vector<uint8_t> final = StoredProgramRecord(kPrePassFinalProgram, {}, {"_LightBuffer"});
         m_PrePassSurface = LoadStoredShader(kPrePassSurfaceShader, {normals, normals, final, final});
-        const std::vector<uint8_t> half = StoredProgramRecord(kHalfProgram, {}, {});
+        const std::vector<uint8_t> half = StoredProgramRecord(kHalfProgram.c_str(), {}, {});
         m_Legacy = LoadStoredShader(kLegacyShader, {half, half});
         ASSERT_TRUE(m_PrePassSurface->IsSupported());
         ASSERT_TRUE(m_Legacy->IsSupported());
@@ -371,8 +337,7 @@ protected:
              std::initializer_list<Object*>{m_Target, m_Material, m_Surface, m_Deferred, m_Graphics})
             if (object != nullptr)
                 DeleteObjectLocked(object);
-        if (m_OwnsPool)
-            DestroyRenderTextureTempPool();
+        m_Pool.reset();
         m_Live.reset();
     }
 
@@ -472,7 +437,7 @@ protected:
         float range = 0.0f;
         bool facingBox = true;
     } m_Spot;
-    bool m_OwnsPool = false;
+    std::optional<ScopedRenderTextureTempPool> m_Pool;
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_PreviousGraphics = nullptr;
     Shader* m_Surface = nullptr;

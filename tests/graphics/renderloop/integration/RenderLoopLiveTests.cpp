@@ -23,31 +23,6 @@ namespace
 {
 constexpr int kSize = 32;
 
-const char* const kUnlitShader = R"(Shader "Tests/Unlit" {
-Properties { _Color ("Color", Color) = (1, 1, 1, 1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "Always" }
-        Cull Off
-        Program "vp" { SubProgram "gles3 " { GpuProgramIndex 0 } }
-        Program "fp" { SubProgram "gles3 " { GpuProgramIndex 1 } }
-    }
-}
-})";
-
-const char* const kUnlitProgram = R"(#version 300 es
-uniform highp vec4 _Color;
-uniform highp mat4 glstate_matrix_mvp;
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
 // The 36 corners of the unit cube's 12 triangles, centred on the origin.
 std::vector<float> CubeTriangles()
 {
@@ -116,8 +91,7 @@ namespace
 // when the shader cannot run there); draws counts the cube's draws.
 std::vector<uint8_t> RenderCubeFrame(GfxDevice& device, int& draws)
 {
-    const std::vector<uint8_t> record = StoredProgramRecord(kUnlitProgram, {"_Color"}, {});
-    Shader* shader = LoadStoredShader(kUnlitShader, {record, record});
+    Shader* shader = LoadTestUnlitShader();
     std::vector<uint8_t> pixels;
     if (shader->IsSupported())
     {
@@ -152,18 +126,11 @@ std::vector<uint8_t> RenderCubeFrame(GfxDevice& device, int& draws)
     return pixels;
 }
 
-HeadlessGLES::Options FrameOptions()
-{
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    return options;
-}
 } // namespace
 
 TEST(RenderLoopLive, TheForwardLoopDrawsAnUnlitCubeOverTheCamerasClearColour)
 {
-    LiveDevice live(FrameOptions(), true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     int draws = 0;
     const std::vector<uint8_t> pixels = RenderCubeFrame(*live.device, draws);
@@ -182,7 +149,7 @@ TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
 {
     std::vector<uint8_t> direct;
     {
-        LiveDevice live(FrameOptions(), true);
+        LiveDevice live(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(live);
         int draws = 0;
         direct = RenderCubeFrame(*live.device, draws);
@@ -190,7 +157,7 @@ TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
     ASSERT_EQ(direct.size(), size_t(kSize * kSize * 4));
     const uint8_t cubeColor[4] = {240, 160, 16, 255};
     EXPECT_TRUE(PixelIs(direct, kSize / 2, kSize / 2, cubeColor));
-    LiveClient live(FrameOptions(), kGfxClientThreaded);
+    LiveClient live(SquareBackBuffer(kSize), kGfxClientThreaded);
     ASSERT_TRUE(live.harness.Started()) << live.harness.Error();
     ASSERT_NE(live.client, nullptr);
     int draws = 0;
@@ -208,10 +175,7 @@ TEST(RenderLoopLive, TheCubeFrameReadsBackTheSameThroughTheThreadedClient)
 // texture keeps the buffer's own clear.
 TEST(RenderLoopLive, ACommandBufferClearsItsOwnTargetAndBindsTheBackBufferAgain)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
     auto* texture = static_cast<RenderTexture*>(CreateObjectOfClass(RenderTexture::kClassID));

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "runtime/gfxdevice/AsyncResourceUploader.h"
-#include "runtime/gfxdevice/GfxDeviceHooks.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/gles/GLESShell.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/AudioSource.h"
+#include "managed/engine/audio/AudioSource.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/String.h"
 #include "tests/managed/engine/TestHelpers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Camera.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Font.h"

@@ -11,7 +11,7 @@
 #include "runtime/persistence/assetbundle/AssetBundle.h"
 #include "runtime/persistence/assetbundle/AssetBundleRequest.h"
 #include "runtime/persistence/loading/PreloadManager.h"
-#include "runtime/player/AssetBundleBuildHooks.h"
+#include "runtime/player/AssetBundleBuildChecks.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        InstallAssetBundleBuildHooks();
+        InstallAssetBundleBuildChecks();
         m_Bundle = static_cast<AssetBundle*>(CreateObjectOfClass(AssetBundle::kClassID));
         for (const char* text : {"first", "second"})
         {

@@ -1,7 +1,7 @@
 #include "tests/managed/engine/scene/LevelBuild.h"
 
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/foundation/object/PersistenceHooks.h"
+#include "runtime/foundation/object/ObjectPersistence.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/Transform.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
@@ -23,18 +23,18 @@ namespace
 {
 // While it lives, the instance IDs of the objects being written are their
 // local identifiers in the file being written.
-class LocalReferences : public PersistenceHooks
+class LocalReferences : public IObjectPersistence
 {
 public:
-    LocalReferences() : m_Previous(&GetPersistenceHooks()) { SetPersistenceHooks(this); }
-    ~LocalReferences() override { SetPersistenceHooks(m_Previous); }
+    LocalReferences() : m_Previous(&GetObjectPersistence()) { SetObjectPersistence(this); }
+    ~LocalReferences() override { SetObjectPersistence(m_Previous); }
     FileAndPathID InstanceIDToLocalReference(int32_t instanceID) override
     {
         return FileAndPathID{0, instanceID};
     }
 
 private:
-    PersistenceHooks* m_Previous;
+    IObjectPersistence* m_Previous;
 };
 
 } // namespace

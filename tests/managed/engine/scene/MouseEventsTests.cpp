@@ -31,7 +31,7 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/ScreenManager.h"
-#include "runtime/settings/SettingsPlatformHooks.h"
+#include "runtime/settings/SettingsPlatform.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 
 namespace MouseEventTests
@@ -101,7 +101,7 @@ public:
     int32_t GetWidth() const override { return 640; }
     int32_t GetHeight() const override { return 480; }
 };
-class FixedScreenPlatform final : public SettingsPlatformHooks
+class FixedScreenPlatform final : public ISettingsPlatform
 {
 public:
     ScreenManager* CreateScreenManager() override { return TavroNew<FixedScreen>(kMemManager); }
@@ -115,7 +115,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        SetSettingsPlatformHooks(&m_Platform);
+        SetSettingsPlatform(&m_Platform);
         CreateScreenManager();
         m_Input = dynamic_object_cast<InputManager>(CreateObjectOfClass(InputManager::kClassID));
         SetManagerPtrInTable(kManagerInputManager, m_Input);
@@ -145,7 +145,7 @@ protected:
         SetManagerPtrInTable(kManagerInputManager, nullptr);
         DestroyObjectWithChecks(m_Input, true);
         ReleaseScreenManager();
-        SetSettingsPlatformHooks(nullptr);
+        SetSettingsPlatform(nullptr);
         SceneTest::TearDown();
     }
 

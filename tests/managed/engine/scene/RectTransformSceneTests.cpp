@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"

@@ -11,7 +11,7 @@
 
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "platform/pravik/Routine.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/ScriptableObject.h"
-#include "managed/engine/math/Transform.h"
+#include "managed/engine/core/Transform.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/managed/engine/scene/SceneTestSupport.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/imgui/Touch.h"
-#include "managed/engine/math/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/ui/controls/Button.h"
 #include "managed/ui/controls/Dropdown.h"
@@ -26,8 +26,8 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/DelayedCallManager.h"
-#include "runtime/scripting/bindings/ApplicationBindingHooks.h"
-#include "runtime/scripting/bindings/TouchBindingHooks.h"
+#include "runtime/scripting/bindings/ApplicationPlatform.h"
+#include "runtime/scripting/bindings/TouchSource.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/ui/Canvas.h"
@@ -119,7 +119,7 @@ double UiClock()
     return s_Now;
 }
 
-class ScriptedTouches final : public TouchBindingHooks
+class ScriptedTouches final : public ITouchSource
 {
 public:
     uint32_t GetTouchCount() override { return uint32_t(touches.size()); }
@@ -135,7 +135,7 @@ public:
 };
 
 // The screen scripts see: the size of the test screen.
-class ScreenFacts final : public ApplicationBindingHooks
+class ScreenFacts final : public IApplicationPlatform
 {
 public:
     int32_t GetScreenWidth() override { return 800; }
@@ -165,9 +165,9 @@ protected:
         m_Input = static_cast<InputManager*>(CreateObjectOfClass(InputManager::kClassID));
         m_Input->Reset();
         SetManagerPtrInTable(kManagerInputManager, m_Input);
-        SetTouchBindingHooks(&m_Touches);
-        m_PreviousHooks = &GetApplicationBindingHooks();
-        SetApplicationBindingHooks(&m_ScreenFacts);
+        SetTouchSource(&m_Touches);
+        m_PreviousHooks = &GetApplicationPlatform();
+        SetApplicationPlatform(&m_ScreenFacts);
 
         m_Canvas = MakeRect("Canvas", nullptr)->AddComponent<Canvas>();
         // Overlay: a new canvas starts in world space.
@@ -189,8 +189,8 @@ protected:
         m_Made.clear();
         SetManagerPtrInTable(kManagerDelayedCallManager, nullptr);
         DestroyObjectUnchecked(m_Calls);
-        SetTouchBindingHooks(nullptr);
-        SetApplicationBindingHooks(m_PreviousHooks);
+        SetTouchSource(nullptr);
+        SetApplicationPlatform(m_PreviousHooks);
         SetManagerPtrInTable(kManagerInputManager, nullptr);
         DestroyObjectUnchecked(m_Input);
         SetManagerPtrInTable(kManagerTimeManager, nullptr);
@@ -270,7 +270,7 @@ protected:
     InputManager* m_Input = nullptr;
     ScriptedTouches m_Touches;
     ScreenFacts m_ScreenFacts;
-    ApplicationBindingHooks* m_PreviousHooks = nullptr;
+    IApplicationPlatform* m_PreviousHooks = nullptr;
     std::vector<Object*> m_Made;
     Canvas* m_Canvas = nullptr;
     GraphicRaycaster* m_Raycaster = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "managed/engine/animation-audio-physics/Animator.h"
+#include "managed/engine/animation/Animator.h"
 #include "managed/ui/controls/Selectable.h"
 #include "managed/ui/controls/TransitionData.h"
 #include "managed/ui/graphics/UIImage.h"

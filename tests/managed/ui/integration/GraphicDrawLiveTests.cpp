@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "managed/engine/core/GameObject.h"
-#include "managed/engine/math/RectTransform.h"
+#include "managed/engine/core/RectTransform.h"
 #include "managed/engine/rendering/Canvas.h"
 #include "managed/engine/rendering/Material.h"
 #include "managed/ui/graphics/Graphic.h"

@@ -13,11 +13,11 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
-#include "managed/engine/animation-audio-physics/Physics2D.h"
 #include "managed/engine/core/Binding.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "managed/engine/math/Collision.h"
+#include "managed/engine/physics/Collision.h"
+#include "managed/engine/physics/Physics2D.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"

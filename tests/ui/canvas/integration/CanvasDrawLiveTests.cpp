@@ -27,6 +27,7 @@
 #include "runtime/ui/CanvasRenderer.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/gfx/LiveDevice.h"
+#include "tests/support/gfx/LiveScene.h"
 #include "tests/ui/canvas/CanvasTestSupport.h"
 
 namespace
@@ -60,10 +61,7 @@ Mesh* MakeColouredQuad(const Rectf& rect, const ColorRGBAf& color)
 TEST(CanvasDrawLive, AnOverlayElementShowsItsColourInsideItsRectangleOnly)
 {
     ScopedTestScreen screen(kSize, kSize);
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
 
@@ -120,19 +118,8 @@ TEST(CanvasDrawLive, AnOverlayElementShowsItsColourInsideItsRectangleOnly)
 
 namespace
 {
-struct Pixel
-{
-    int r, g, b;
-    bool operator==(const Pixel&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& p)
-{
-    return out << p.r << "," << p.g << "," << p.b;
-}
-
-constexpr Pixel kRed{255, 0, 0};
-constexpr Pixel kBlue{0, 0, 255};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
 
 // A camera that clears to blue and one canvas with a red 16 x 16 element in
 // its middle, drawn with "UI/Default" on a 64 x 64 back buffer.
@@ -141,10 +128,7 @@ class CanvasCameraLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        HeadlessGLES::Options options;
-        options.width = kSize;
-        options.height = kSize;
-        m_Live = std::make_unique<LiveDevice>(options, true);
+        m_Live = std::make_unique<LiveDevice>(SquareBackBuffer(kSize), true);
         ASSERT_LIVE(*m_Live);
         m_Shader = LoadCanvasDefaultShader();
         m_Material = Material::CreateMaterial(m_Shader, 0);
@@ -154,16 +138,13 @@ protected:
         ASSERT_TRUE(m_White->SetPixels32(0, texels.data(), 4));
         m_White->Apply(false, false);
 
-        m_CameraObject = CreateGameObject("camera", "Transform", "Camera", nullptr);
+        m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 1, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 1, 1));
         // Looking down +z from 10 units away, a unit a pixel: a world canvas's
         // 16 units at the origin fill the middle 16 pixels.
         m_CameraObject->FindTransform()->SetPosition(Vector3f(0, 0, -10));
         m_Camera->SetOrthographic(true);
         m_Camera->SetOrthographicSize(32.0f);
-        m_Camera->SetNear(0.1f);
         m_Camera->SetFar(100.0f);
     }
 
@@ -218,10 +199,10 @@ protected:
         return pixels;
     }
 
-    static Pixel At(const std::vector<uint8_t>& pixels, int x, int y)
+    static Rgb At(const std::vector<uint8_t>& pixels, int x, int y)
     {
         const uint8_t* p = PixelAt(pixels, x, y);
-        return Pixel{p[0], p[1], p[2]};
+        return Rgb{p[0], p[1], p[2]};
     }
 
     // Red inside the element's 16 x 16 middle, blue around it.

@@ -36,10 +36,7 @@ const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, int x, int y)
 
 TEST(GUIDrawLive, AStyleBackgroundShowsInsideItsRectAndTheClipRectOnly)
 {
-    HeadlessGLES::Options options;
-    options.width = kSize;
-    options.height = kSize;
-    LiveDevice live(options, true);
+    LiveDevice live(SquareBackBuffer(kSize), true);
     ASSERT_LIVE(live);
     GfxDevice& device = *live.device;
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/scripting/bindings/KeyboardBindingHooks.h"
+#include "runtime/scripting/bindings/ScreenKeyboards.h"
 
-class RecordingKeyboard final : public KeyboardBindingHooks
+class RecordingKeyboard final : public IScreenKeyboards
 {
 public:
     struct Opened
@@ -18,11 +18,11 @@ public:
         std::string text, placeholder;
     };
 
-    RecordingKeyboard() { SetKeyboardBindingHooks(this); }
+    RecordingKeyboard() { SetScreenKeyboards(this); }
     ~RecordingKeyboard() override
     {
         ReleaseQueuedKeyboardRecords();
-        SetKeyboardBindingHooks(nullptr);
+        SetScreenKeyboards(nullptr);
     }
 
     void* Create(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,

@@ -37,7 +37,7 @@ protected:
         SceneTest::SetUp();
         // Styles are stored and read through the GUI's module, as the player
         // has it.
-        m_OwnModule = GetIMGUIModule() == nullptr;
+        m_OwnModule = dynamic_cast<IMGUIModule*>(&GetIMGUIModule()) == nullptr;
         if (m_OwnModule)
             CreateIMGUIModule();
     }

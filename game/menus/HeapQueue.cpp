@@ -1,8 +1,0 @@
-#include "game/menus/HeapQueue.h"
-
-namespace game
-{
-
-PRAVIK_DEFINE_GAME_GENERIC(HeapQueueDefinition, "", "HeapQueue`1", &pravik::ClassOf<pravik::Object>);
-
-} // namespace game
