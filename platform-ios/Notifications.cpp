@@ -6,10 +6,10 @@
 #include "platform-ios/DeviceInfo.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/ArrayList.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/ArrayList.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingInvocation.h"
 

@@ -8,7 +8,7 @@
 #include "fuzz/support/QuietManagedEngine.h"
 #include "game/player/CloudSaveManager.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -15,9 +15,9 @@
 #include "game/data/TrapInfo.h"
 #include "game/data/UpgradeLines.h"
 #include "game/data/WaveList.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
-#include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "platform/pravik/collections/SortedDictionary.h"
+#include "platform/pravik/json/JsonText.h"
 
 // The unlock test reads the user data, which this target does not hold; the
 // reader never calls it.

@@ -11,7 +11,7 @@
 #include "game/player/UserDataManager.h"
 #include "game/player/UserDataTexts.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace
 {

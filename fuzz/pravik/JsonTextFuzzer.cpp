@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/platform/pravik/JsonRecords.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -19,9 +19,9 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -14,8 +14,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/math/Vector2.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -10,6 +10,7 @@
 // slow the view; only the shake follows game time and stops with the game.
 #include <cstdint>
 
+#include "game/screens/DesignScreen.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector2.h"
@@ -31,8 +32,8 @@ class FieldCamera : public TavroEngine::PravikBehaviour
 {
     PRAVIK_OBJECT(FieldCamera, TavroEngine::PravikBehaviour)
 public:
-    static constexpr float kViewWidth = 4.8f;
-    static constexpr float kViewHeight = 2.7f;
+    static constexpr float kViewWidth = kDesignViewWidth;
+    static constexpr float kViewHeight = kDesignViewHeight;
     static constexpr float kCellWidth = 0.24f;
     static constexpr float kCellHeight = 0.24f;
     // Room around the board: five cells for the bounds, four and three

@@ -28,7 +28,7 @@
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/math/Quaternion.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

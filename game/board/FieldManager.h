@@ -27,10 +27,10 @@
 #include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

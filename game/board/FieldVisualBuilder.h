@@ -14,8 +14,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/physics/Physics2DComponents.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

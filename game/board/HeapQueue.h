@@ -8,7 +8,7 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

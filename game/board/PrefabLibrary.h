@@ -17,7 +17,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "game/board/GameBehaviour.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -16,7 +16,7 @@
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/math/Mathf.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

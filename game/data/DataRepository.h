@@ -18,9 +18,9 @@
 #include "game/data/TilesetInfo.h"
 #include "game/data/TrapInfo.h"
 #include "game/data/UpgradeLines.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/SortedDictionary.h"
 
 namespace game
 {

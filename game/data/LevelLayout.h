@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "game/data/GameEnums.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -9,7 +9,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -5,8 +5,8 @@
 
 #include "game/data/GameEnums.h"
 #include "game/data/UnlockCondition.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/CountedField.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

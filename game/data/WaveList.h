@@ -7,8 +7,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -5,7 +5,7 @@
 // particle (its caller's Init resets it), so a burst never waits.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -16,9 +16,9 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -6,6 +6,7 @@
 #include "game/audio/GameSound.h"
 #include "game/data/DataRepository.h"
 #include "game/player/UserDataManager.h"
+#include "game/screens/DesignScreen.h"
 #include "game/units/Unit.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/core/Transform.h"
@@ -23,8 +24,8 @@ bool GameGlobals::gameOver = false;
 bool GameGlobals::progressionLocks = true;
 bool GameGlobals::achievementsSilent = false;
 bool GameGlobals::achievementsReported = true;
-float GameGlobals::viewWidth = 4.8f;
-float GameGlobals::viewHeight = 2.7f;
+float GameGlobals::viewWidth = kDesignViewWidth;
+float GameGlobals::viewHeight = kDesignViewHeight;
 float GameGlobals::forceFactor = 0.5f;
 float GameGlobals::tileWidth = 0.24f;
 float GameGlobals::tileHeight = 0.24f;
@@ -135,8 +136,8 @@ void GameGlobals::StaticCtor()
     progressionLocks = true;
     achievementsSilent = false;
     achievementsReported = true;
-    viewWidth = 4.8f;
-    viewHeight = 2.7f;
+    viewWidth = kDesignViewWidth;
+    viewHeight = kDesignViewHeight;
     forceFactor = 0.5f;
     tileWidth = 0.24f;
     tileHeight = 0.24f;

@@ -15,9 +15,9 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

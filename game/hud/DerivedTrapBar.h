@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "managed/engine/core/PravikBehaviour.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

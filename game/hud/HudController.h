@@ -22,8 +22,8 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -9,8 +9,8 @@
 
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector2.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

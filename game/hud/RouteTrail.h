@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/board/GameBehaviour.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -7,8 +7,8 @@
 
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/HashSet.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/HashSet.h"
 
 namespace TavroEngine
 {

@@ -14,7 +14,7 @@
 #include "game/data/GameEnums.h"
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/game_services/GameServices.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -17,7 +17,7 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

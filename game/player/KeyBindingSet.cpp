@@ -3,7 +3,7 @@
 #include <string>
 
 #include "managed/engine/core/Debug.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

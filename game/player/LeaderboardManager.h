@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "game/plugins/game_services/GameServices.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/DateTime.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -10,7 +10,7 @@
 #include "game/player/UserUnlocks.h"
 #include "game/player/UserUpgrades.h"
 #include "managed/engine/core/Debug.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

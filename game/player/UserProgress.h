@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "game/data/StageInfo.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/DateTime.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/data/GameEnums.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -13,8 +13,8 @@
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/platform/WWW.h"
 #include "managed/engine/rendering/Texture2D.h"
-#include "platform/pravik/IO/File.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/io/File.h"
+#include "platform/pravik/text/Encoding.h"
 
 #include <chrono>
 #include <string>

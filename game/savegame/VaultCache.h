@@ -4,7 +4,7 @@
 // path's positions: after a save they would describe the old bytes.
 #include "game/savegame/VaultHeader.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "game/plugins/GameMetadata.h"
-#include "platform/pravik/Security/Cryptography.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/security/Cryptography.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

@@ -4,10 +4,10 @@
 // getters copy a value out as the type asked for, casting every element.
 #include "game/savegame/VaultValues.h"
 #include "platform/pravik/Array2D.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/Queue.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace game
 {

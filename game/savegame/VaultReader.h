@@ -15,12 +15,12 @@
 #include "game/savegame/VaultValues.h"
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Array2D.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/Queue.h"
-#include "platform/pravik/IO/BinaryReader.h"
 #include "platform/pravik/Interfaces.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/Queue.h"
+#include "platform/pravik/io/BinaryReader.h"
 
 namespace game
 {

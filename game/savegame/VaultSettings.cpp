@@ -6,7 +6,7 @@
 #include "game/savegame/Vault.h"
 #include "managed/engine/core/Application.h"
 #include "managed/engine/core/Debug.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

@@ -8,7 +8,7 @@
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/TextAsset.h"
 #include "platform/pravik/Convert.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

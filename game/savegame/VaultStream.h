@@ -9,7 +9,7 @@
 // file, flushing it to disk and renaming it over the target, so a failure at
 // any point leaves the old file whole.
 #include "game/savegame/VaultSettings.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 namespace game
 {

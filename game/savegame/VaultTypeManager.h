@@ -3,7 +3,7 @@
 // order they were added; found by type when a typed value is written or
 // read, by hash when a whole data set is loaded, by key for older headers.
 #include "game/savegame/VaultType.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -7,8 +7,8 @@
 #include "managed/engine/platform/WebRequestForm.h"
 #include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Security/Cryptography.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/security/Cryptography.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

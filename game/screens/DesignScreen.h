@@ -11,5 +11,8 @@ namespace game
 
 inline constexpr int32_t kDesignScreenWidth = 480;
 inline constexpr int32_t kDesignScreenHeight = 270;
+// The same in world units, at 100 points to the unit (4.8 x 2.7).
+inline constexpr float kDesignViewWidth = float(kDesignScreenWidth) / 100.0f;
+inline constexpr float kDesignViewHeight = float(kDesignScreenHeight) / 100.0f;
 
 } // namespace game

@@ -56,8 +56,8 @@ void MapPanZoom::Ctor()
     labelZoom = 1.3f;
     zoom = 1.0f;
     zoomSpringDamping = 0.9f;
-    viewWidth = 4.8f;
-    viewHeight = 2.7f;
+    viewWidth = kDesignViewWidth;
+    viewHeight = kDesignViewHeight;
     mapWidth = 5.6f;
     mapHeight = 3.5f;
     dragStep = 0.005f;

@@ -12,6 +12,7 @@
 // stage they land on.
 #include <cstdint>
 
+#include "game/screens/DesignScreen.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
@@ -42,7 +43,8 @@ public:
     static constexpr int32_t kHookCount = 8; // 0-3 on the left door, 4-7 on the right
     static constexpr float kLoadWait = 0.25f;
     static constexpr float kHookDelay = 0.2f;
-    static constexpr float kDustLine = -0.5f * 2.7f; // below the screen centre, half the view's height
+    // Below the screen centre by half the view's height.
+    static constexpr float kDustLine = -0.5f * kDesignViewHeight;
 
     // The steps of the static-state reset, in the order they run.
     struct ResetStep

@@ -5,8 +5,8 @@
 // option), a hint arrow bobs beside it. The slides run on game time.
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

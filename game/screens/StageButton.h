@@ -8,8 +8,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

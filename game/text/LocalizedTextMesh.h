@@ -11,7 +11,7 @@
 #include "game/text/TextLocalizer.h"
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -7,7 +7,7 @@
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/TextAsset.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

@@ -12,8 +12,8 @@
 #include "game/board/GameBehaviour.h"
 #include "game/data/GameEnums.h"
 #include "managed/engine/core/Component.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -13,14 +13,15 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
+#include "game/screens/DesignScreen.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Color32.h"
 #include "managed/engine/math/Rect.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {
@@ -41,10 +42,10 @@ class TutorialSpotlight final : public TavroEngine::PravikBehaviour
 public:
     template <typename T> using List = System::Collections::Generic::List<T>;
 
-    static constexpr int32_t kTextureWidth = 600;
-    static constexpr int32_t kTextureHeight = 390;
-    static constexpr int32_t kPixelCount = kTextureWidth * kTextureHeight;
     static constexpr float kMargin = 60.0f; // layout units around the design screen
+    static constexpr int32_t kTextureWidth = kDesignScreenWidth + 2 * int32_t(kMargin);   // 600
+    static constexpr int32_t kTextureHeight = kDesignScreenHeight + 2 * int32_t(kMargin); // 390
+    static constexpr int32_t kPixelCount = kTextureWidth * kTextureHeight;
     static constexpr float kPixelsPerUnit = 100.0f;
     static constexpr float kBlockerDepth = 0.5f;
     static constexpr float kPulseInterval = 0.25f; // unscaled seconds

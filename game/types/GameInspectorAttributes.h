@@ -9,9 +9,9 @@
 #include "managed/engine/core/Attributes.h"
 #include "managed/engine/math/Color.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/String.h"
 #include "platform/pravik/Type.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

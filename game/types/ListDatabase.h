@@ -6,8 +6,8 @@
 // does not depend on them.
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/ScriptableObject.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -9,8 +9,8 @@
 #include "game/board/GameBehaviour.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -15,8 +15,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

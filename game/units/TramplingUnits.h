@@ -7,7 +7,7 @@
 // itself with every victim. Both smash the damageable structures they run
 // into and raise dust as they go.
 #include "game/units/Unit.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

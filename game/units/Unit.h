@@ -23,9 +23,9 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "managed/engine/math/Vector4.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -29,7 +29,7 @@
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace game
 {

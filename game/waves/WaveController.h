@@ -13,8 +13,8 @@
 #include "game/data/WaveList.h"
 #include "game/waves/WaveRandom.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

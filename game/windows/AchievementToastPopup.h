@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/windows/UIPanel.h"
-#include "platform/pravik/Collections/Queue.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace game
 {

@@ -9,7 +9,7 @@
 #include "game/data/GameEnums.h"
 #include "game/windows/UIPanel.h"
 #include "managed/engine/math/Vector2.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

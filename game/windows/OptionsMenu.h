@@ -13,9 +13,9 @@
 #include "game/text/TextLocalizer.h"
 #include "game/windows/UIPanel.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/windows/UIPanel.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -24,7 +24,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Text/StringBuilder.h"
+#include "platform/pravik/text/StringBuilder.h"
 
 namespace game
 {

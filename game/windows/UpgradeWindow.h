@@ -15,8 +15,8 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/CollectionClass.h"
 #include "platform/pravik/Interfaces.h"
+#include "platform/pravik/collections/CollectionClass.h"
 
 namespace System
 {

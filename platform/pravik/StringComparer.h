@@ -2,9 +2,9 @@
 // System.StringComparer: the class library's string equalities for keyed
 // collections. Only the ordinal case-insensitive one is offered: each UTF-16
 // unit is compared after its simple upper-case mapping, whatever the culture.
-#include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/Equality.h"
 
 namespace System
 {

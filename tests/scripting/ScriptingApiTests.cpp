@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/scripting/EngineAssembly.h"
 #include "tests/support/Joined.h"

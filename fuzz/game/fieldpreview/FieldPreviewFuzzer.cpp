@@ -10,8 +10,8 @@
 
 #include "game/board/FieldPicture.h"
 #include "game/data/LevelLayout.h"
-#include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "platform/pravik/json/JsonText.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

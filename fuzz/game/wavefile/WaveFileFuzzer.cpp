@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "game/data/WaveList.h"
-#include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "platform/pravik/json/JsonText.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -11,9 +11,9 @@
 
 #include "game/plugins/analytics/AnalyticsLog.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

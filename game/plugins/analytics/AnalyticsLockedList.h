@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Monitor.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -5,7 +5,7 @@
 #include "game/plugins/analytics/AnalyticsLog.h"
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

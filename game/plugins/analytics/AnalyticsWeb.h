@@ -12,11 +12,11 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/YieldDirective.h"
 #include "managed/engine/platform/WWW.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

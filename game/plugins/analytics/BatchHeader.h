@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "game/plugins/GameMetadata.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

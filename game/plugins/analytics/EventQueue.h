@@ -6,7 +6,7 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/analytics/AnalyticsDirectory.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -16,9 +16,9 @@
 #include "game/plugins/analytics/AnalyticsDirectory.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -15,8 +15,8 @@
 #include "managed/engine/core/ScriptableObject.h"
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

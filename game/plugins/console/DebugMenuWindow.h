@@ -7,8 +7,8 @@
 // to the screen.
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/platform_demos/ScreenGuiWindow.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/SortedDictionary.h"
 
 namespace game
 {

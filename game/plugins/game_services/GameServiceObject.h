@@ -5,7 +5,7 @@
 // record.
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -10,9 +10,9 @@
 #include "game/plugins/platform_formats/PlatformJson.h"
 #include "game/plugins/web/TextureDownload.h"
 #include "managed/engine/rendering/Texture2D.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -9,7 +9,7 @@
 #include "game/plugins/photo_metadata/TagValueFactory.h"
 #include "managed/engine/core/Debug.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

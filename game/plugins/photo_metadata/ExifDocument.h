@@ -7,7 +7,7 @@
 
 #include "game/plugins/photo_metadata/JpegImage.h"
 #include "game/plugins/photo_metadata/TagValue.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -7,8 +7,8 @@
 #include "game/plugins/photo_metadata/ExifDocument.h"
 #include "game/plugins/photo_metadata/MetadataErrors.h"
 #include "game/plugins/photo_metadata/TagValues.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/collections/SortedDictionary.h"
 
 namespace game
 {

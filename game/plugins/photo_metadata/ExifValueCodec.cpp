@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

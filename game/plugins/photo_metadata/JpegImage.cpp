@@ -12,8 +12,8 @@
 #include "game/plugins/photo_metadata/MetadataErrors.h"
 #include "managed/engine/core/Debug.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/IO/File.h"
 #include "platform/pravik/UnclearedArray.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

@@ -6,8 +6,8 @@
 
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 namespace game
 {

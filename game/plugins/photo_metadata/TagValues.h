@@ -7,7 +7,7 @@
 #include "game/plugins/photo_metadata/Fractions.h"
 #include "game/plugins/photo_metadata/TagValue.h"
 #include "platform/pravik/DateTime.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

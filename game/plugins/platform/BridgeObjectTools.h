@@ -3,8 +3,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Reflection.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

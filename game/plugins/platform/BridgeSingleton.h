@@ -16,9 +16,9 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Resources.h"
 #include "managed/engine/core/Transform.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Monitor.h"
 #include "platform/pravik/Type.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -10,11 +10,11 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
-#include "platform/pravik/IO/File.h"
 #include "platform/pravik/Interfaces.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/io/File.h"
 
 namespace TavroEngine
 {

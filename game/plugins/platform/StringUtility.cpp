@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "platform/pravik/Convert.h"
-#include "platform/pravik/Text/Encoding.h"
 #include "platform/pravik/Throw.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

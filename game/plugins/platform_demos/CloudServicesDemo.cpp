@@ -7,7 +7,7 @@
 #include "game/plugins/platform/StringUtility.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/imgui/GUILayout.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

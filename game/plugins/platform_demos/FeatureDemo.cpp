@@ -4,7 +4,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/imgui/GUILayout.h"
 #include "managed/engine/imgui/GUISkin.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

@@ -11,8 +11,8 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/imgui/GUILayout.h"
 #include "managed/engine/math/Rect.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -9,8 +9,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "platform/pravik/Boxing.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Convert.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

@@ -5,8 +5,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

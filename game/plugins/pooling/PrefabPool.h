@@ -8,8 +8,8 @@
 #include "managed/engine/core/Transform.h"
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

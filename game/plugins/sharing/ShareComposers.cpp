@@ -4,7 +4,7 @@
 #include "game/plugins/platform/BridgeSingleton.h"
 #include "game/plugins/web/AssetDownload.h"
 #include "game/plugins/web/URL.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

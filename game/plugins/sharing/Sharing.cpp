@@ -8,7 +8,7 @@
 #include "game/plugins/web/AssetDownload.h"
 #include "game/plugins/web/URL.h"
 #include "platform/pravik/Boxing.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 namespace game
 {

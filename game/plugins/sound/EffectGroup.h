@@ -4,7 +4,7 @@
 // the manager's default cap).
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/audio/AudioClip.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace SoundDeck
 {

@@ -10,7 +10,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/GameObject.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace SoundDeck
 {

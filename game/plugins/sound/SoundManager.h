@@ -27,8 +27,8 @@
 #include "game/plugins/sound/SoundTools.h"
 #include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace SoundDeck
 {

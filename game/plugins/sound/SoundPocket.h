@@ -7,8 +7,8 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/audio/AudioClip.h"
 #include "managed/engine/core/PravikBehaviour.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace SoundDeck
 {

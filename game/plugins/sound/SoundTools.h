@@ -9,11 +9,11 @@
 #include "game/plugins/GameMetadata.h"
 #include "managed/engine/audio/AudioSource.h"
 #include "managed/engine/core/Debug.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Random.h"
 #include "platform/pravik/Reflection.h"
 #include "platform/pravik/Type.h"
+#include "platform/pravik/collections/List.h"
 
 namespace SoundDeck
 {

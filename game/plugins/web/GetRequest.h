@@ -4,7 +4,7 @@
 // dictionaries as bracketed keys, lists as repeated keys with a list
 // suffix), every key and value percent-encoded.
 #include "game/plugins/web/JsonWebRequest.h"
-#include "platform/pravik/Text/StringBuilder.h"
+#include "platform/pravik/text/StringBuilder.h"
 
 namespace game
 {

@@ -1,7 +1,7 @@
 #include "game/plugins/web/JsonWebRequest.h"
 
 #include "managed/engine/core/Debug.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace game
 {

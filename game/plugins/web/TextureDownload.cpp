@@ -5,7 +5,7 @@
 #include "game/plugins/photo_metadata/ExifDocument.h"
 #include "managed/engine/core/Debug.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 namespace game
 {

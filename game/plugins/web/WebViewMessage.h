@@ -5,7 +5,7 @@
 // it from the web-view bridge's description of the navigation.
 #include "game/plugins/GameMetadata.h"
 #include "game/plugins/platform_formats/PlatformJson.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace game
 {

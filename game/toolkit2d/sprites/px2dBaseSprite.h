@@ -20,8 +20,8 @@
 #include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Mesh.h"
 #include "managed/engine/rendering/Renderer.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

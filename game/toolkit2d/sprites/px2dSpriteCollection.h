@@ -11,7 +11,7 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/TextAsset.h"
 #include "managed/engine/rendering/Texture.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -13,7 +13,7 @@
 #include "managed/engine/math/Color32.h"
 #include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/Mesh.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -9,7 +9,7 @@
 #include "game/plugins/GameMetadata.h"
 #include "game/toolkit2d/tilemap/px2dTileMap.h"
 #include "managed/engine/math/Vector2.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

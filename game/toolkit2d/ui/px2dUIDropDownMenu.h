@@ -9,7 +9,7 @@
 #include "game/toolkit2d/ui/px2dUIBaseItemControl.h"
 #include "game/toolkit2d/ui/px2dUIHoverItem.h"
 #include "game/toolkit2d/ui/px2dUILayout.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

@@ -12,8 +12,8 @@
 #include "game/toolkit2d/ui/px2dUIMask.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/math/Vector3.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

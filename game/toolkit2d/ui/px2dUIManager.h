@@ -17,8 +17,8 @@
 #include "managed/engine/math/Ray.h"
 #include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace game
 {

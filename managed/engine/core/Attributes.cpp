@@ -5,7 +5,7 @@
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/core/PravikBehaviour.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -5,7 +5,7 @@
 // Most members forward to the game object, which they read first (a null one
 // raises NullReferenceException).
 #include "managed/engine/core/Object.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

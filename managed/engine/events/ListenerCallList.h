@@ -8,7 +8,7 @@
 // rebuild the list the outer raise is walking: while a walk is running, a
 // rebuild makes a new snapshot and the outer walk keeps the old one.
 #include "managed/engine/events/ListenerCall.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -9,7 +9,7 @@
 #include "managed/engine/core/Object.h"
 #include "managed/engine/core/SerializationCallbackReceiver.h"
 #include "managed/engine/events/ListenerCall.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

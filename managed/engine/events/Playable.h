@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Primitives.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::Experimental::Director
 {

@@ -8,9 +8,9 @@
 
 #include "managed/engine/imgui/Input.h"
 #include "managed/engine/math/Vector2.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

@@ -8,8 +8,8 @@
 
 #include "managed/engine/imgui/GUISkin.h"
 #include "managed/engine/imgui/GUIUtility.h"
-#include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/DateTime.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace TavroEngine
 {

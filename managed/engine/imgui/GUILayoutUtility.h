@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "managed/engine/imgui/GUILayoutBlock.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/Type.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace TavroEngine
 {

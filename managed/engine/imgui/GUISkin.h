@@ -7,8 +7,8 @@
 
 #include "managed/engine/core/ScriptableObject.h"
 #include "managed/engine/imgui/GUIStyle.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

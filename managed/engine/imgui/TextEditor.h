@@ -15,7 +15,7 @@
 #include "managed/engine/imgui/GUIStyle.h"
 #include "managed/engine/math/Rect.h"
 #include "managed/engine/math/Vector2.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

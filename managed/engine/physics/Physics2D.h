@@ -8,7 +8,7 @@
 #include "managed/engine/physics/Physics2DComponents.h"
 #include "managed/engine/physics/RaycastHit.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "managed/engine/platform/SocialPlatforms.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Primitives.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::SocialPlatforms::GameCenter
 {

@@ -6,9 +6,9 @@
 // back, and its finalisers release the native objects.
 #include <cstddef>
 
-#include "platform/pravik/Collections/ArrayList.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Primitives.h"
+#include "platform/pravik/collections/ArrayList.h"
 
 namespace TavroEngine::iOS
 {

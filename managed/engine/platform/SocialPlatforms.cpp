@@ -5,7 +5,7 @@
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/rendering/Texture2D.h"
 #include "platform/pravik/Boxing.h"
-#include "platform/pravik/Text/StringBuilder.h"
+#include "platform/pravik/text/StringBuilder.h"
 
 namespace TavroEngine::SocialPlatforms
 {

@@ -9,9 +9,9 @@
 
 #include "managed/engine/core/YieldDirective.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
 #include "platform/pravik/Interfaces.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace TavroEngine
 {

@@ -5,9 +5,9 @@
 #include "managed/engine/core/EngineMetadata.h"
 #include "managed/engine/core/Random.h"
 #include "managed/engine/platform/WWW.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/UnclearedArray.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -4,9 +4,9 @@
 // body. The body is URL-encoded while only text fields were added and a
 // multipart form-data body from the first attachment on.
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/text/Encoding.h"
 
 namespace TavroEngine
 {

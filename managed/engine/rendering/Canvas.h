@@ -14,8 +14,8 @@
 #include "managed/engine/math/Vector3.h"
 #include "managed/engine/math/Vector4.h"
 #include "managed/engine/rendering/UIVertex.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

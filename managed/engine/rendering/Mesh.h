@@ -17,7 +17,7 @@
 #include "managed/engine/math/Matrix4x4.h"
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector4.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -16,9 +16,9 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/rendering/Font.h"
 #include "managed/engine/rendering/UIVertex.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Primitives.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

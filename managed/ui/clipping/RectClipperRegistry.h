@@ -4,7 +4,7 @@
 // and the rectangle arithmetic they share.
 #include "managed/engine/math/Rect.h"
 #include "managed/ui/utility/OrderedSet.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

@@ -9,8 +9,8 @@
 #include "managed/engine/events/ScriptEvent.h"
 #include "managed/ui/controls/Selectable.h"
 #include "managed/ui/tween/TweenDriver.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -14,7 +14,7 @@
 #include "managed/ui/eventsystem/EventSystem.h"
 #include "managed/ui/eventsystem/ReceiverInterfaces.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

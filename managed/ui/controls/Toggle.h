@@ -8,7 +8,7 @@
 #include "managed/engine/events/ScriptEvent.h"
 #include "managed/ui/controls/Selectable.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

@@ -1,8 +1,8 @@
 #include "managed/ui/eventsystem/EventDispatch.h"
 
 #include "managed/ui/eventsystem/PointerData.h"
-#include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/Type.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace TavroEngine::EventSystems
 {

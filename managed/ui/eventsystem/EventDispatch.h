@@ -21,9 +21,9 @@
 #include "managed/ui/utility/ReusablePool.h"
 #include "managed/ui/utility/SharedListPool.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Exception.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::EventSystems
 {

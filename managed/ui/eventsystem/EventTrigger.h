@@ -9,7 +9,7 @@
 #include "managed/engine/events/ScriptEvent.h"
 #include "managed/ui/eventsystem/EventData.h"
 #include "managed/ui/eventsystem/ReceiverInterfaces.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::EventSystems
 {

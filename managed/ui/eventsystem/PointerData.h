@@ -8,7 +8,7 @@
 #include "managed/engine/math/Vector3.h"
 #include "managed/ui/eventsystem/EventData.h"
 #include "managed/ui/eventsystem/RaycastResult.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

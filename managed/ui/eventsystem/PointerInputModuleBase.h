@@ -8,8 +8,8 @@
 #include "managed/engine/imgui/Touch.h"
 #include "managed/ui/eventsystem/InputModuleBase.h"
 #include "managed/ui/eventsystem/PointerData.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::EventSystems
 {

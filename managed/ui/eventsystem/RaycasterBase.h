@@ -7,7 +7,7 @@
 
 #include "managed/ui/eventsystem/RaycastResult.h"
 #include "managed/ui/eventsystem/UIComponentBase.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

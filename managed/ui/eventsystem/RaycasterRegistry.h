@@ -2,7 +2,7 @@
 // Every enabled raycaster, in the order they were enabled: the event system
 // asks them in this order. A raycaster is in the list exactly while enabled.
 #include "managed/ui/eventsystem/RaycasterBase.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::EventSystems
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "managed/ui/eventsystem/RaycasterBase.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

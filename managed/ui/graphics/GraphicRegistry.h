@@ -2,7 +2,7 @@
 // For each canvas, the graphics drawn under it: what the graphic raycaster
 // tests and the masks walk.
 #include "managed/ui/utility/OrderedSet.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace TavroEngine
 {

@@ -13,9 +13,9 @@
 #include "managed/engine/rendering/UIVertex.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Object.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

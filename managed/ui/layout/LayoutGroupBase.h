@@ -12,7 +12,7 @@
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/layout/LayoutInterfaces.h"
 #include "managed/ui/utility/PropertySetter.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

@@ -4,9 +4,9 @@
 // and telling the elements below a mask that it changed.
 #include <cstdint>
 
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Object.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

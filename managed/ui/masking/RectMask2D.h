@@ -10,7 +10,7 @@
 #include "managed/ui/eventsystem/UIComponentBase.h"
 #include "managed/ui/graphics/GraphicInterfaces.h"
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -4,9 +4,9 @@
 // same copy, and the last release destroys it.
 #include <cstdint>
 
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Object.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine
 {

@@ -3,8 +3,8 @@
 // font's glyph texture every text on it regenerates its quads. It listens to
 // the engine exactly while some font is tracked.
 #include "managed/engine/rendering/Font.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

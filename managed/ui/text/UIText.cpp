@@ -10,7 +10,7 @@
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
 #include "managed/ui/text/FontRebuildTracker.h"
-#include "platform/pravik/Collections/Equality.h"
+#include "platform/pravik/collections/Equality.h"
 
 namespace TavroEngine::UI
 {

@@ -14,7 +14,7 @@
 #include "managed/engine/core/Transform.h"
 #include "managed/ui/utility/SharedListPool.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

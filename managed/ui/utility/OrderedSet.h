@@ -8,10 +8,10 @@
 #include "managed/ui/UiMetadata.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Throw.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

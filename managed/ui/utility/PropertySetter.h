@@ -8,7 +8,7 @@
 #include "managed/engine/math/Color.h"
 #include "managed/engine/math/Vector2.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Equality.h"
+#include "platform/pravik/collections/Equality.h"
 
 namespace TavroEngine::UI
 {

@@ -7,10 +7,10 @@
 #include "managed/engine/core/Debug.h"
 #include "managed/engine/events/ScriptAction.h"
 #include "managed/ui/UiMetadata.h"
-#include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Object.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace TavroEngine::UI
 {

@@ -5,7 +5,7 @@
 // the next Take hands it out.
 #include "managed/ui/utility/ReusablePool.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace TavroEngine::UI
 {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "managed/engine/events/Playable.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/List.h"
 #include "runtime/animation/DirectorManager.h"
 #include "runtime/animation/DirectorPlayer.h"
 #include "runtime/animation/Playable.h"

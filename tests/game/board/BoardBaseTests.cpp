@@ -19,7 +19,7 @@
 #include "managed/engine/core/Time.h"
 #include "managed/engine/physics/Collision.h"
 #include "managed/engine/rendering/Renderer.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 #include "runtime/graphics/renderers/Renderer.h"
 #include "tests/game/traps/TrapScene.h"
 #include "tests/managed/engine/TestHelpers.h"

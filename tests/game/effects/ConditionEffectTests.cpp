@@ -10,7 +10,7 @@
 #include "game/units/Condition.h"
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/effects/EffectsScene.h"
 

@@ -20,7 +20,7 @@
 #include "game/toolkit2d/sprites/px2dSpriteCollectionData.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 namespace GameTests
 {

@@ -13,7 +13,7 @@
 #include "game/flow/GameFlowManager.h"
 #include "game/hud/HudController.h"
 #include "game/waves/WaveController.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 #include "tests/game/flow/FlowScene.h"
 #include "tests/game/player/ScriptedServices.h"
 #include "tests/game/traps/TrapScene.h"

@@ -19,7 +19,7 @@
 #include "game/toolkit2d/text/px2dTextMesh.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/hud/BuildUiScene.h"
 

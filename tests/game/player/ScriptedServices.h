@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/plugins/game_services/GameServices.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 
 namespace GameTests
 {

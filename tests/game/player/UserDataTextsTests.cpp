@@ -4,7 +4,7 @@
 #include "game/board/LayoutEntry.h"
 #include "game/flow/GameGlobals.h"
 #include "game/player/UserDataTexts.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/player/PlayerDataScene.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/savegame/VaultTypeHash.h"
 #include "platform/pravik/Primitives.h"
-#include "platform/pravik/Security/Cryptography.h"
+#include "platform/pravik/security/Cryptography.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 

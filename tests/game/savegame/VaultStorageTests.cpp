@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/savegame/VaultCache.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 #include "tests/game/savegame/VaultTest.h"
 #include "tests/support/ReportCapture.h"
 

@@ -11,7 +11,7 @@
 #include "game/hud/HealthBar.h"
 #include "game/hud/MarkerManager.h"
 #include "game/traps/Barricade.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/game/traps/TrapScene.h"
 
 namespace BarricadeTests

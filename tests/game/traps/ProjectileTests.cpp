@@ -17,7 +17,7 @@
 #include "game/traps/ProjectileTraps.h"
 #include "game/units/Condition.h"
 #include "managed/engine/physics/Physics2DComponents.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 #include "runtime/physics/Physics2DWorld.h"
 #include "tests/game/traps/TrapScene.h"
 #include <box2d/b2_world.h>

@@ -10,10 +10,10 @@
 
 #include "game/types/ElementWalker.h"
 #include "game/types/TwoSlotHolder.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Routine.h"
+#include "platform/pravik/collections/List.h"
 #include "tests/game/flow/FlowScene.h"
 
 namespace walker_tests

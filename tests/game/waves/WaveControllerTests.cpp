@@ -19,7 +19,7 @@
 #include "game/player/UserDataManager.h"
 #include "game/text/TextLocalizer.h"
 #include "game/waves/WaveController.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 #include "tests/game/traps/TrapScene.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"

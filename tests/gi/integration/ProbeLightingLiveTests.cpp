@@ -80,13 +80,10 @@ protected:
         m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
         m_Assets.push_back(m_Cube);
 
-        m_CubeObject = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        m_CubeObject->FindTransform()->SetPosition(Vector3f(0, 0, 3));
-        m_CubeObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Cube);
         Material* material = Material::CreateMaterial(m_Shader, 0);
         m_Assets.push_back(material);
+        m_CubeObject = NewMeshObject("cube", m_Cube, Vector3f(0, 0, 3), *material);
         m_Renderer = m_CubeObject->QueryComponent<MeshRenderer>();
-        m_Renderer->SetMaterialAt(material->GetInstanceID(), 0);
 
         m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();

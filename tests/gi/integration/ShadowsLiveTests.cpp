@@ -282,15 +282,11 @@ protected:
     MeshRenderer* AddObject(const char* name, Mesh* mesh, Shader* shader, const Vector3f& position)
     {
         m_Assets.push_back(mesh);
-        GameObject* object = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        m_Objects.push_back(object);
-        object->FindTransform()->SetPosition(position);
-        object->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
         Material* material = Material::CreateMaterial(shader, 0);
         m_Assets.push_back(material);
-        MeshRenderer* renderer = object->QueryComponent<MeshRenderer>();
-        renderer->SetMaterialAt(material->GetInstanceID(), 0);
-        return renderer;
+        GameObject* object = NewMeshObject(name, mesh, position, *material);
+        m_Objects.push_back(object);
+        return object->QueryComponent<MeshRenderer>();
     }
 
     // The grey level of the plane at world (x, 0, z), seen from above.

@@ -8,9 +8,9 @@
 
 #include "platform/pravik/Convert.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/BinaryReader.h"
-#include "platform/pravik/IO/BinaryWriter.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/BinaryReader.h"
+#include "platform/pravik/io/BinaryWriter.h"
+#include "platform/pravik/io/File.h"
 #include "tests/platform/pravik/ByteArrays.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "platform/pravik/Collections/ArrayList.h"
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/MemoryStream.h"
 #include "platform/pravik/Monitor.h"
-#include "platform/pravik/Text/Encoding.h"
-#include "platform/pravik/Text/StringBuilder.h"
 #include "platform/pravik/Type.h"
+#include "platform/pravik/collections/ArrayList.h"
+#include "platform/pravik/io/MemoryStream.h"
+#include "platform/pravik/text/Encoding.h"
+#include "platform/pravik/text/StringBuilder.h"
 
 namespace
 {

@@ -6,13 +6,13 @@
 
 #include "Fixture.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/Queue.h"
 #include "platform/pravik/Exception.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/StringComparer.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/Queue.h"
 
 namespace
 {

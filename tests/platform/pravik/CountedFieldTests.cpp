@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/pravik/CountedField.h"
-#include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/platform/pravik/JsonRecords.h"
 
 namespace countedtests

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/pravik/Security/Cryptography.h"
+#include "platform/pravik/security/Cryptography.h"
 #include "tests/platform/pravik/ByteArrays.h"
 
 namespace

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/SortedDictionary.h"
 
 namespace jsontests
 {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Json/JsonText.h"
 #include "platform/pravik/Pravik.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/platform/pravik/JsonRecords.h"
 
 namespace jsontests

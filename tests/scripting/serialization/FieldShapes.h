@@ -19,9 +19,9 @@
 #include "managed/engine/math/Vector2.h"
 #include "managed/engine/math/Vector3.h"
 #include "managed/engine/math/Vector4.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Delegate.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/List.h"
 #include "runtime/scripting/GUIStyle.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
 

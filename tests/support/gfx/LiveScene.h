@@ -8,9 +8,13 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/mesh/Mesh.h"
+#include "runtime/graphics/renderers/MeshFilter.h"
+#include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
+#include "runtime/shaders/Material.h"
 #include "tests/support/gfx/LiveDevice.h"
 
 // What the tests that render scenes on real GL (a camera over game objects,
@@ -57,6 +61,17 @@ inline Mesh* NewLiveBox(const Vector3f& half)
     mesh->SetSubMeshCount(1, false);
     mesh->SetIndices(triangles, 36, 0, kPrimitiveTriangles, Mesh::kIndicesAreUInt16);
     return mesh;
+}
+
+// A game object at `position` that draws `mesh` with `material` in its one
+// slot.
+inline GameObject* NewMeshObject(const char* name, Mesh* mesh, const Vector3f& position, Material& material)
+{
+    GameObject* object = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    object->FindTransform()->SetPosition(position);
+    object->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+    object->QueryComponent<MeshRenderer>()->SetMaterialAt(material.GetInstanceID(), 0);
+    return object;
 }
 
 // A camera on a game object of its own, clearing to `background`, its near

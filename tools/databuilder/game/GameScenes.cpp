@@ -31,7 +31,7 @@
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/physics/Physics2DComponents.h"
 #include "platform/pravik/Cast.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioSource.h"

@@ -68,7 +68,7 @@
 #include "managed/engine/physics/PhysicsComponents.h"
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"

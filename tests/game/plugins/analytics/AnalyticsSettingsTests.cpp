@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/plugins/analytics/AnalyticsSettings.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 #include "tests/support/RaisedFailure.h"
 #include "tests/support/TemporaryFolder.h"
 

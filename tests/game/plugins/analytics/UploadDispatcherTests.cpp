@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/plugins/analytics/UploadDispatcher.h"
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace UploadDispatcherTests

@@ -13,7 +13,7 @@
 #include "game/plugins/photo_metadata/ExifDocument.h"
 #include "game/plugins/photo_metadata/MetadataErrors.h"
 #include "game/plugins/photo_metadata/TagValues.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 #include "tests/game/plugins/photo_metadata/PhotoTestSupport.h"
 
 namespace ExifDocumentTests

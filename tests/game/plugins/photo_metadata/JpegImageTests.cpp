@@ -11,7 +11,7 @@
 
 #include "game/plugins/photo_metadata/JpegImage.h"
 #include "game/plugins/photo_metadata/MetadataErrors.h"
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 #include "tests/game/plugins/photo_metadata/PhotoTestSupport.h"
 
 namespace JpegImageTests

@@ -11,7 +11,7 @@
 
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 #include "tests/game/support/PhotoFixtures.h"
 
 namespace photo_test

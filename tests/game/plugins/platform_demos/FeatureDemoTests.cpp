@@ -25,7 +25,7 @@
 #include "managed/engine/imgui/GUIStateStore.h"
 #include "managed/engine/imgui/GUIUtility.h"
 #include "platform/pravik/Boxing.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/Dictionary.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDialogs.h"
 #include "runtime/imgui/GUIState.h"

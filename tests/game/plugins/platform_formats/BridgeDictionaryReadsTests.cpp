@@ -9,9 +9,9 @@
 #include "game/plugins/photo_metadata/EnumTagValue.h"
 #include "game/plugins/platform_formats/BridgeDictionaryReads.h"
 #include "platform/pravik/Boxing.h"
-#include "platform/pravik/Collections/List.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/json/JsonText.h"
 #include "tests/support/RaisedFailure.h"
 #include "tests/support/ReportCapture.h"
 

@@ -98,15 +98,11 @@ protected:
 
     void AddCube(const Vector3f& position, const ColorRGBAf& color)
     {
-        GameObject* object = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        object->FindTransform()->SetPosition(position);
-        object->QueryComponent<MeshFilter>()->SetSharedMesh(m_Cube);
         Material* material = Material::CreateMaterial(m_Unlit, 0);
         int32_t name = -1;
         FastPropertyName::Init(name, "_Color");
         material->SetColor(name, color);
-        object->QueryComponent<MeshRenderer>()->SetMaterialAt(material->GetInstanceID(), 0);
-        m_Objects.push_back(object);
+        m_Objects.push_back(NewMeshObject("cube", m_Cube, position, *material));
         m_Assets.push_back(material);
     }
 

@@ -102,14 +102,11 @@ protected:
         m_Unlit = LoadTestUnlitShader();
         ASSERT_TRUE(m_Unlit->IsSupported());
         m_Cube = NewLiveBox(Vector3f(0.5f, 0.5f, 0.5f));
-        m_CubeObject = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        m_CubeObject->FindTransform()->SetPosition(Vector3f(0, 0, 3));
-        m_CubeObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Cube);
         m_CubeMaterial = Material::CreateMaterial(m_Unlit, 0);
         int32_t color = -1;
         FastPropertyName::Init(color, "_Color");
         m_CubeMaterial->SetColor(color, ColorRGBAf(1, 0, 0, 1));
-        m_CubeObject->QueryComponent<MeshRenderer>()->SetMaterialAt(m_CubeMaterial->GetInstanceID(), 0);
+        m_CubeObject = NewMeshObject("cube", m_Cube, Vector3f(0, 0, 3), *m_CubeMaterial);
 
         m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();

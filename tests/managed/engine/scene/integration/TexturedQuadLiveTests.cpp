@@ -11,7 +11,7 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Shader.h"
 #include "managed/engine/rendering/Texture2D.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/List.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
 #include "runtime/graphics/renderers/MeshFilter.h"

@@ -1,4 +1,4 @@
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 #include <algorithm>
 #include <cstring>

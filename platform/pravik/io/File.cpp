@@ -1,4 +1,4 @@
-#include "platform/pravik/IO/File.h"
+#include "platform/pravik/io/File.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>

@@ -1,4 +1,4 @@
-#include "platform/pravik/Text/Encoding.h"
+#include "platform/pravik/text/Encoding.h"
 
 #include <cstring>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 // System.Collections.Generic.HashSet<T>: a set over the dictionary's hashing
 // (same element equality, same enumeration order).
-#include "platform/pravik/Collections/CollectionClass.h"
-#include "platform/pravik/Collections/Dictionary.h"
+#include "platform/pravik/collections/CollectionClass.h"
+#include "platform/pravik/collections/Dictionary.h"
 
 namespace System::Collections::Generic
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The non-generic collections the engine's core class record looks up:
 // System.Collections.ArrayList and System.Collections.Hashtable.
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
 
 namespace System::Collections
 {

@@ -3,7 +3,7 @@
 // past the end of the stream raises EndOfStreamException.
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Decimal.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 namespace System::IO
 {

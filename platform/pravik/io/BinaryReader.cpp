@@ -1,4 +1,4 @@
-#include "platform/pravik/IO/BinaryReader.h"
+#include "platform/pravik/io/BinaryReader.h"
 
 #include <cstring>
 

@@ -7,11 +7,11 @@
 // library).
 #include <cstdint>
 
-#include "platform/pravik/Collections/CollectionClass.h"
-#include "platform/pravik/Collections/CollectionEnumerator.h"
-#include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
+#include "platform/pravik/collections/CollectionClass.h"
+#include "platform/pravik/collections/CollectionEnumerator.h"
+#include "platform/pravik/collections/Equality.h"
 
 namespace System::Collections::Generic
 {

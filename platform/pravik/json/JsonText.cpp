@@ -1,4 +1,4 @@
-#include "platform/pravik/Json/JsonText.h"
+#include "platform/pravik/json/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/pravik/Array.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
 #include "platform/pravik/Pravik.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/SortedDictionary.h"
 
 namespace pravik
 {

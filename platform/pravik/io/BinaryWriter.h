@@ -3,7 +3,7 @@
 // strings with a 7-bit variable-length byte count, over any stream.
 #include "platform/pravik/Cast.h"
 #include "platform/pravik/Decimal.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 namespace System::IO
 {

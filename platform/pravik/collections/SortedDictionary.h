@@ -9,12 +9,12 @@
 // game data the map holds.
 #include <cstdint>
 
-#include "platform/pravik/Collections/CollectionClass.h"
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/Equality.h"
 #include "platform/pravik/Interfaces.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/String.h"
+#include "platform/pravik/collections/CollectionClass.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/Equality.h"
 
 namespace System::Collections::Generic
 {

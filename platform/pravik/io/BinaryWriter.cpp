@@ -1,4 +1,4 @@
-#include "platform/pravik/IO/BinaryWriter.h"
+#include "platform/pravik/io/BinaryWriter.h"
 
 #include <cstring>
 

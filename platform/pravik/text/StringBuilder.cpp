@@ -1,4 +1,4 @@
-#include "platform/pravik/Text/StringBuilder.h"
+#include "platform/pravik/text/StringBuilder.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // Directory, Path and FileStream, over POSIX. Paths are "/" separated.
 #include "platform/pravik/DateTime.h"
 #include "platform/pravik/Exception.h"
-#include "platform/pravik/IO/MemoryStream.h"
+#include "platform/pravik/io/MemoryStream.h"
 
 namespace System::IO
 {

@@ -1,4 +1,4 @@
-#include "platform/pravik/Security/Cryptography.h"
+#include "platform/pravik/security/Cryptography.h"
 
 #include <openssl/evp.h>
 

@@ -1,11 +1,11 @@
 // Open generic definitions of the class library's collections, and the
 // non-generic collections the engine looks up.
-#include "platform/pravik/Collections/Dictionary.h"
-#include "platform/pravik/Collections/HashSet.h"
-#include "platform/pravik/Collections/List.h"
-#include "platform/pravik/Collections/Queue.h"
-#include "platform/pravik/Collections/SortedDictionary.h"
 #include "platform/pravik/Throw.h"
+#include "platform/pravik/collections/Dictionary.h"
+#include "platform/pravik/collections/HashSet.h"
+#include "platform/pravik/collections/List.h"
+#include "platform/pravik/collections/Queue.h"
+#include "platform/pravik/collections/SortedDictionary.h"
 
 namespace System::Collections::Generic
 {
@@ -97,7 +97,7 @@ int32_t NextBucketCount(int32_t atLeast)
 
 } // namespace System::Collections::Generic
 
-#include "platform/pravik/Collections/ArrayList.h"
+#include "platform/pravik/collections/ArrayList.h"
 
 namespace System::Collections
 {
