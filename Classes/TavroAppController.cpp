@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "Classes/Tavro/DisplayManager.h"
-#include "Classes/Tavro/MotionSensors.h"
-#include "Classes/UI/KeyboardDelegate.h"
-#include "Classes/UI/TavroView.h"
-#include "Classes/UI/TavroViewControllerBaseiOS.h"
+#include "Classes/tavro/DisplayManager.h"
+#include "Classes/tavro/MotionSensors.h"
+#include "Classes/ui/KeyboardDelegate.h"
+#include "Classes/ui/TavroView.h"
+#include "Classes/ui/TavroViewControllerBaseIos.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitAssert.h"
 #include "platform/uikit/UIKitDeviceVersion.h"

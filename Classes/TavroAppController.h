@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Classes/Tavro/DisplaySurface.h"
+#include "Classes/tavro/DisplaySurface.h"
 #include "platform/uikit/UIKitApplication.h"
 
 class DisplayConnection;
@@ -26,8 +26,8 @@ struct TavroFrameStats;
 // engine in two stages (without graphics at launch, with graphics at the first
 // activation) and turns the life-cycle events into engine calls. Its rendering
 // half (API selection, display link, frame step) is in
-// TavroAppController+Rendering.cpp, the views and orientation in
-// UI/TavroAppController+ViewHandling.cpp. Main thread only.
+// TavroAppControllerRendering.cpp, the views and orientation in
+// UI/TavroAppControllerViewHandling.cpp. Main thread only.
 class TavroAppController : public UIKitApplicationDelegate
 {
 public:
@@ -63,7 +63,7 @@ public:
     bool Paused() const;
     void SetPaused(bool paused);
 
-    // Rendering (TavroAppController+Rendering.cpp).
+    // Rendering (TavroAppControllerRendering.cpp).
     void SelectRenderingAPI();
     int RenderingAPI() const;
     void CallbackGfxInited();
@@ -74,7 +74,7 @@ public:
     void Repaint();
     UIKitDisplayLink* DisplayLink() const { return m_DisplayLink; }
 
-    // Views and orientation (UI/TavroAppController+ViewHandling.cpp).
+    // Views and orientation (UI/TavroAppControllerViewHandling.cpp).
     virtual TavroView* CreateTavroView();
     virtual TavroViewControllerBase* CreateAutorotatingTavroViewController();
     virtual TavroViewControllerBase* CreateTavroViewControllerForOrientation(int orientation);

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitHostWindow.h"

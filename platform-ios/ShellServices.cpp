@@ -3,9 +3,9 @@
 #include "platform-ios/AnalyticsNatives.h"
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/GameCenter.h"
-#include "platform-ios/LocalFileSystemiPhone.h"
+#include "platform-ios/LocalFileSystemIos.h"
 #include "platform-ios/Notifications.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/SendMessage.h"
 #include "platform-ios/ShellScriptPlatform.h"
 #include "platform/uikit/UIKitDialogs.h"
@@ -13,14 +13,32 @@
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 
 namespace
 {
-LocalFileSystemHandler* CreateShellLocalHandler()
+// The application's local handler with its folder roots, its documents
+// folder and its Library folder.
+class ShellFileSystem final : public IFileSystemShell
 {
-    return TavroNew<LocalFileSystemiPhone>(kMemFile);
-}
+public:
+    LocalFileSystemHandler* CreateLocalHandler() override
+    {
+        return TavroNew<LocalFileSystemiPhone>(kMemFile);
+    }
+    bool DocumentsFolder(const char*& folder) override
+    {
+        folder = TavroGetDocumentsPath();
+        return true;
+    }
+    bool LibraryFolder(const char*& folder) override
+    {
+        folder = TavroGetLibraryPath();
+        return true;
+    }
+};
+
+ShellFileSystem g_FileSystemShell;
 
 void ReportFromPlatform(const char* message)
 {
@@ -30,11 +48,7 @@ void ReportFromPlatform(const char* message)
 
 void RegisterShellServices()
 {
-    LocalFileSystemHooks hooks;
-    hooks.createLocalHandler = &CreateShellLocalHandler;
-    hooks.documentsFolder = &TavroGetDocumentsPath;
-    hooks.libraryFolder = &TavroGetLibraryPath;
-    SetLocalFileSystemHooks(hooks);
+    SetFileSystemShell(&g_FileSystemShell);
     UIKitSetReportCallback(&ReportFromPlatform);
     // The dialogs' close events reach the bridge's host through the message queue.
     UIKitSetDialogEventCallback(&TavroSendMessage);

@@ -7,7 +7,7 @@
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/LowerResBlitTexture.h"
 #include "platform-ios/PresentBlitProgram.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/SystemInfo.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShell.h"

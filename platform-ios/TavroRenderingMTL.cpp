@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform-ios/LowerResBlitTexture.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShell.h"
 #include "platform/metal/MetalDevice.h"

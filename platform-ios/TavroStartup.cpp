@@ -11,7 +11,7 @@
 #include "platform-ios/GameCenterCallbacks.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/PlatformInputDelivery.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/SendMessage.h"
 #include "platform-ios/ShellScriptPlatform.h"
 #include "platform-ios/ShellServices.h"

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/DisplayManager.h"
 #include "bench/support/BenchRatio.h"
 #include "bench/support/BenchTemporaryPath.h"
 #include "platform-ios/TavroEngine.h"

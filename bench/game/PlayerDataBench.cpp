@@ -25,7 +25,7 @@
 #include "game/player/UserDataTexts.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -52,9 +52,16 @@ void SetUp()
         Fail("The benchmark's folder could not be made.");
     g_Folder = folder;
     g_Documents = g_Folder + "/documents";
-    LocalFileSystemHooks hooks;
-    hooks.documentsFolder = [] { return g_Documents.c_str(); };
-    SetLocalFileSystemHooks(hooks);
+    struct Documents final : IFileSystemShell
+    {
+        bool DocumentsFolder(const char*& folder) override
+        {
+            folder = g_Documents.c_str();
+            return true;
+        }
+    };
+    static Documents shell;
+    SetFileSystemShell(&shell);
 
     g_Manager = pravik::New<UserDataManager>();
     pravik_gchandle_new(g_Manager, true);
@@ -139,7 +146,7 @@ const BenchRatio kRatios[] = {
 void TearDown()
 {
     UserDataManager::Instance = nullptr;
-    SetLocalFileSystemHooks(LocalFileSystemHooks{});
+    SetFileSystemShell(nullptr);
     std::error_code failure;
     std::filesystem::remove_all(g_Folder, failure);
 }

@@ -19,8 +19,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "bench/support/BenchRatio.h"
 #include "bench/support/BenchTemporaryPath.h"
 #include "game/plugins/GameMetadata.h"

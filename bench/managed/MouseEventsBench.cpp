@@ -32,7 +32,6 @@
 #include "runtime/physics/Physics2DModule.h"
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/physics/PhysicsModule.h"
-#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneModule.h"
@@ -78,7 +77,6 @@ void SetUp()
     auto* physics = dynamic_object_cast<PhysicsManager>(CreateObjectOfClass(PhysicsManager::kClassID));
     SetManagerPtrInTable(kManagerPhysicsManager, physics);
     physics->OnLoaded(0);
-    InstallPhysicsLoopHooks();
     // Four cameras side by side, a box ahead of each.
     for (int i = 0; i < kCameras; ++i)
     {

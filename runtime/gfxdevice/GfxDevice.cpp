@@ -665,20 +665,17 @@ void GfxDevice::ResetComputeProgram(ComputeProgramHandle*) {}
 
 void GfxDevice::BeginProfileEvent(uintptr_t value)
 {
-    if (IGfxProfilerHooks* profiler = GetGfxProfilerHooks())
-        profiler->BeginEvent(value);
+    GetGfxProfiler().BeginEvent(value);
 }
 
 void GfxDevice::EndProfileEvent(uintptr_t value)
 {
-    if (IGfxProfilerHooks* profiler = GetGfxProfilerHooks())
-        profiler->EndEvent(value);
+    GetGfxProfiler().EndEvent(value);
 }
 
 void GfxDevice::ProfileControl(uintptr_t value)
 {
-    if (IGfxProfilerHooks* profiler = GetGfxProfilerHooks())
-        profiler->Control(value);
+    GetGfxProfiler().Control(value);
 }
 
 bool GfxDevice::IsTimerQuerySupported() const

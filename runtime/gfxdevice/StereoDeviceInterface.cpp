@@ -6,7 +6,8 @@ namespace
 {
 // Read on the render thread as well as on the main thread.
 std::atomic<IStereoDeviceInterface*> g_Stereo{nullptr};
-std::atomic<IGfxProfilerHooks*> g_Profiler{nullptr};
+constinit IGfxProfiler g_NoProfiler;
+std::atomic<IGfxProfiler*> g_Profiler{&g_NoProfiler};
 } // namespace
 
 IStereoDeviceInterface* GetStereoDeviceInterface()
@@ -19,12 +20,12 @@ void SetStereoDeviceInterface(IStereoDeviceInterface* stereo)
     g_Stereo.store(stereo, std::memory_order_release);
 }
 
-IGfxProfilerHooks* GetGfxProfilerHooks()
+IGfxProfiler& GetGfxProfiler()
 {
-    return g_Profiler.load(std::memory_order_acquire);
+    return *g_Profiler.load(std::memory_order_acquire);
 }
 
-void SetGfxProfilerHooks(IGfxProfilerHooks* hooks)
+void SetGfxProfiler(IGfxProfiler* profiler)
 {
-    g_Profiler.store(hooks, std::memory_order_release);
+    g_Profiler.store(profiler != nullptr ? profiler : &g_NoProfiler, std::memory_order_release);
 }

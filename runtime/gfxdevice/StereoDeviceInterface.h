@@ -26,15 +26,18 @@ void SetStereoDeviceInterface(IStereoDeviceInterface* stereo);
 
 // The profiler that the device's profile events reach (GfxDevice's
 // BeginProfileEvent, ProfileControl and EndProfileEvent pass their values
-// on); null when none is installed, as in the player.
-class IGfxProfilerHooks
+// on). None is installed in the player: the interface's own answers take
+// the events and do nothing.
+class IGfxProfiler
 {
 public:
-    virtual ~IGfxProfilerHooks() = default;
-    virtual void BeginEvent(uintptr_t value) = 0;
-    virtual void Control(uintptr_t value) = 0;
-    virtual void EndEvent(uintptr_t value) = 0;
+    virtual ~IGfxProfiler() = default;
+    virtual void BeginEvent(uintptr_t) {}
+    virtual void Control(uintptr_t) {}
+    virtual void EndEvent(uintptr_t) {}
 };
 
-IGfxProfilerHooks* GetGfxProfilerHooks();
-void SetGfxProfilerHooks(IGfxProfilerHooks* hooks);
+// The installed profiler (the interface's own when none is); null restores
+// the interface's own. The caller keeps ownership.
+IGfxProfiler& GetGfxProfiler();
+void SetGfxProfiler(IGfxProfiler* profiler);

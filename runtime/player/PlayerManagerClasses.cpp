@@ -32,7 +32,6 @@
 #include "runtime/player/AsyncUploadSettings.h"
 #include "runtime/player/NativePlugins.h"
 #include "runtime/player/ParticlesLoopHooks.h"
-#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/player/PlayerApplicationPlatform.h"
 #include "runtime/player/PlayerDebugPlatform.h"
 #include "runtime/player/ResourceManager.h"
@@ -92,7 +91,6 @@ void InstallPlayerHooks()
     InstallAssetBundleBuildChecks();
     InstallPlayerApplicationPlatform();
     InstallPlayerDebugPlatform();
-    InstallPhysicsLoopHooks();
     InstallLoadingAsyncUploader();
     InstallParticlesLoopHooks();
     InitializeRealtimeGI();

@@ -21,8 +21,8 @@
 #include "runtime/graphics/image/ImageEncoding.h"
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/graphics/texture/TextureSettings.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerRendering.h"
@@ -297,8 +297,8 @@ Image* CaptureSuperSized(GfxDevice& device, int width, int height, int n)
 
 void RequestScreenshot(const char* fileName, int32_t superSize)
 {
-    const LocalFileSystemHooks& hooks = GetLocalFileSystemHooks();
-    const char* documents = hooks.documentsFolder != nullptr ? hooks.documentsFolder() : nullptr;
+    const char* documents = nullptr;
+    GetFileSystemShell().DocumentsFolder(documents);
     EngineString path =
         PathAppend(documents != nullptr ? documents : "", fileName != nullptr ? fileName : "");
     RequestScreenshotAtPath(path.c_str(), superSize);

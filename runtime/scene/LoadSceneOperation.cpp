@@ -8,7 +8,7 @@
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/assetbundle/AssetBundleManager.h"
-#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/LoadingProcedurals.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/persistentmanager/PreloadData.h"
@@ -88,8 +88,7 @@ LoadSceneOperation::~LoadSceneOperation()
 
 void LoadSceneOperation::Perform()
 {
-    if (void (*loadStarted)() = GetLoadingSubsystemHooks().loadStarted)
-        loadStarted();
+    GetLoadingProcedurals().LoadStarted();
     PersistentManager& manager = GetPersistentManager();
     const EngineString sharedAssetsPath =
         m_Scene != nullptr ? m_Scene->GetSharedAssetsPath() : EngineString();

@@ -470,7 +470,7 @@ namespace
 {
 // The device's profile events reach the installed profiler, each with its
 // value; without one they go nowhere.
-struct NotingProfiler final : IGfxProfilerHooks
+struct NotingProfiler final : IGfxProfiler
 {
     void BeginEvent(uintptr_t value) override { events.push_back("begin " + std::to_string(value)); }
     void Control(uintptr_t value) override { events.push_back("control " + std::to_string(value)); }
@@ -483,11 +483,11 @@ TEST(GfxDeviceProfiler, ProfileEventsReachTheInstalledProfiler)
     RecordingGfxDevice device;
     device.BeginProfileEvent(3);
     NotingProfiler profiler;
-    SetGfxProfilerHooks(&profiler);
+    SetGfxProfiler(&profiler);
     device.BeginProfileEvent(7);
     device.ProfileControl(1);
     device.EndProfileEvent(7);
-    SetGfxProfilerHooks(nullptr);
+    SetGfxProfiler(nullptr);
     device.EndProfileEvent(3);
     EXPECT_EQ(profiler.events, (std::vector<std::string>{"begin 7", "control 1", "end 7"}));
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform-ios/NativeTouchScreenKeyboard.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/player/SceneUnload.h"
 #include "runtime/scene/LevelChange.h"

@@ -4,7 +4,7 @@
 
 #include "platform-ios/PlayerPrefs.h"
 #include "platform-ios/Preferences.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UserDefaults.h"
 #include "runtime/player/PlayerPlatform.h"

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "platform-ios/DeviceInfo.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/ShellServices.h"
 #include "platform/uikit/ApplicationFolders.h"
 #include "platform/uikit/UIKitReport.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
 #include "runtime/persistence/files/FileSystem.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/player/PlayerPlatform.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        SetLocalFileSystemHooks(LocalFileSystemHooks{});
+        SetFileSystemShell(nullptr);
         UIKitSetReportCallback(nullptr);
         SetPlayerPlatform(nullptr);
         DestroyFileSystem();

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitDeviceVersion.h"

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/animation/AnimationLinks.h"
+#include "runtime/bindings/rendering/ScriptPropertyNames.h"
+#include "runtime/foundation/math/SafeReciprocal.h"
+#include "runtime/foundation/utility/EngineUtilities.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
-#include "runtime/player/EngineUtilities.h"
+#include "runtime/network/web/WebRequestBase.h"
+#include "runtime/physics/WeldVertices.h"
 #include "runtime/player/ModuleInterfaces.h"
-#include "runtime/player/SharedEngineOperations.h"
-#include "runtime/player/WebRequestBase.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "tests/support/ReportCapture.h"
 

@@ -11,8 +11,9 @@ namespace
 {
 // A small tree: a function-pointer table and a virtual one in a low library,
 // filled from a higher one, a default implementation beside the virtual table
-// (which fills nothing), a test that fills what the shipped code does not,
-// and the frame loop's module slots with one slot filled.
+// (which fills nothing), a test that fills what the shipped code does not, an
+// interface in the one shape with its do-nothing default, one that is no seam,
+// two lone function pointers and a platform stand-in's callbacks.
 const char* const kFiles[][2] = {
     {"runtime/low/LowHooks.h", "#pragma once\n"
                                "struct LowHooks\n"
@@ -63,16 +64,44 @@ const char* const kFiles[][2] = {
                            "    hooks.onlyTests = &Record;\n"
                            "    SetLowHooks(hooks);\n"
                            "}\n"},
-    {"runtime/player/PlayerLoopHooks.h", "#pragma once\n"
-                                         "struct PlayerLoopHooks\n"
-                                         "{\n"
-                                         "    using Hook = void (*)();\n"
-                                         "    Hook physics = nullptr; // 1\n"
-                                         "    Hook canvas = nullptr;  // 2\n"
-                                         "};\n"
-                                         "PlayerLoopHooks& GetPlayerLoopHooks();\n"},
-    {"runtime/physics/Loop.cpp", "#include \"runtime/player/PlayerLoopHooks.h\"\n"
-                                 "void Register() { GetPlayerLoopHooks().physics = &Step; }\n"},
+    {"runtime/low/LowSeam.h", "#pragma once\n"
+                              "class ILowSeam\n"
+                              "{\n"
+                              "public:\n"
+                              "    virtual ~ILowSeam() = default;\n"
+                              "    virtual void Asked() {}\n"
+                              "    virtual int NeverAnswered(const char*& out)\n"
+                              "    {\n"
+                              "        out = nullptr;\n"
+                              "        return 0;\n"
+                              "    }\n"
+                              "};\n"
+                              "void SetLowSeam(ILowSeam* seam);\n"
+                              "void SetLowClock(double (*now)());\n"
+                              "void SetLowReader(void (*read)(int));\n"},
+    {"runtime/low/IStream.h", "#pragma once\n"
+                              "class IStream\n"
+                              "{\n"
+                              "public:\n"
+                              "    virtual int Read() = 0;\n"
+                              "};\n"},
+    {"runtime/low/LowSeam.cpp", "#include \"runtime/low/LowSeam.h\"\n"
+                                "class NoLowSeam final : public ILowSeam\n"
+                                "{\n"
+                                "    int NeverAnswered() override { return 1; }\n"
+                                "};\n"},
+    {"runtime/top/Seam.cpp", "#include \"runtime/low/LowSeam.h\"\n"
+                             "class TopSeam final : public ILowSeam\n"
+                             "{\n"
+                             "public:\n"
+                             "    void Asked() override {}\n"
+                             "};\n"
+                             "void InstallSeam() { SetLowSeam(&g_Seam); SetLowClock(&Now); }\n"},
+    {"platform/kit/Kit.h", "#pragma once\n"
+                           "struct KitCallbacks\n"
+                           "{\n"
+                           "    void (*reported)() = nullptr;\n"
+                           "};\n"},
 };
 
 void WriteTree(const TemporaryFolder& tree)
@@ -85,27 +114,39 @@ void WriteTree(const TemporaryFolder& tree)
 }
 } // namespace
 
-// Entries count as filled only by the shipped code outside the table's own
-// folder, declarations spread over lines included; the module slots are
-// counted apart.
-TEST(HookTablesTest, CountsTablesEntriesAndWhatNothingShippedFills)
+// Entries count as filled only by the shipped code, declarations spread over
+// lines included, statements in the bodies of a table's functions not; a table's own default answers fill
+// nothing; interfaces are seams only where their header installs them; lone function pointers count as one
+// entry each; the platform stand-ins' callbacks are not seams.
+TEST(HookTablesTest, CountsSeamsOfEveryShapeEntriesAndWhatNothingShippedFills)
 {
     TemporaryFolder tree;
     WriteTree(tree);
     CommandRun result = RunCommand(Joined({TAVRO_HOOK_TABLES, " --list --root '", tree.Path(), "'"}));
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_NE(result.output.find("LowHooks                           3 entries,   1 unfilled"),
+    EXPECT_NE(result.output.find("LowHooks                         table       3 entries,   1 unfilled"),
               std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("    unfilled: onlyTests\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("LowServices                        3 entries,   1 unfilled"),
+    EXPECT_NE(result.output.find("LowServices                      table       3 entries,   1 unfilled"),
               std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("    unfilled: Unanswered\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("PlayerLoopHooks                    2 module slots,   1 filled"),
+    EXPECT_NE(result.output.find("ILowSeam                         interface   2 entries,   1 unfilled"),
               std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("tables: 2  entries: 6  unfilled: 2  (module slots: 2, 1 filled)\n"),
+    EXPECT_NE(result.output.find("    unfilled: NeverAnswered\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("SetLowClock                      pointer     1 entries,   0 unfilled"),
               std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("SetLowReader                     pointer     1 entries,   1 unfilled"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("IStream"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("KitCallbacks"), std::string::npos) << result.output;
+    EXPECT_NE(
+        result.output.find("seams: 5  entries: 10  unfilled: 4  (interfaces: 1; other shapes: 2 tables, 2 "
+                           "lone function pointers)\n"),
+        std::string::npos)
         << result.output;
 }

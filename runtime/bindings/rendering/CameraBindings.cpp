@@ -1,7 +1,6 @@
 // Natives of the managed TavroEngine.Camera.
 #include <cmath>
 
-#include "runtime/bindings/rendering/CameraRaycast.h"
 #include "runtime/bindings/rendering/RenderingBindingSupport.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/camera/Camera.h"
@@ -10,6 +9,8 @@
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
+#include "runtime/scene/collision/IPhysXRaycast.h"
+#include "runtime/scene/collision/IPhysics2DManager.h"
 #include "runtime/scripting/bindings/BindingReceiver.h"
 
 namespace
@@ -19,7 +20,30 @@ constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
 constexpr float kMinimumRaycastDistance = 1.1920929e-7f;
 constexpr float kMinimumDirectionLength = 1e-5f;
 
-CameraRaycastServices g_Raycasts;
+// The mouse rays' casts ask the physics managers the scene declares: the game
+// object of the collider hit first within the distance, on the layers of the
+// mask, or null without a manager.
+GameObject* CameraRaycast3D(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerInteraction)
+{
+    IPhysXRaycast* raycast = GetPhysXRaycast();
+    if (raycast == nullptr)
+        return nullptr;
+    RaycastHit hit;
+    if (!raycast->Raycast(PhysicsRay{ray.origin, ray.direction}, layerMask, triggerInteraction, &hit,
+                          distance))
+        return nullptr;
+    return raycast->GetHitGameObject(hit);
+}
+
+GameObject* CameraRaycast2D(const Ray& ray, float distance, uint32_t layerMask)
+{
+    IPhysics2DManager* physics = GetPhysics2DManager();
+    RaycastHit2D hit;
+    if (physics == nullptr ||
+        !physics->Raycast(PhysicsRay{ray.origin, ray.direction}, layerMask, hit, distance))
+        return nullptr;
+    return physics->GetHitGameObject(hit);
+}
 
 Camera& CameraSelf(ScriptingObjectPtr self)
 {
@@ -207,9 +231,9 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, cons
     Camera& camera = CameraSelf(self);
     Ray normalized;
     uint32_t mask = 0;
-    if (g_Raycasts.raycast3D == nullptr || !PrepareMouseRay(camera, *ray, distance, normalized, mask))
+    if (!PrepareMouseRay(camera, *ray, distance, normalized, mask))
         return nullptr;
-    return BindingWrapperOf(g_Raycasts.raycast3D(normalized, distance, mask, triggerInteraction));
+    return BindingWrapperOf(CameraRaycast3D(normalized, distance, mask, triggerInteraction));
 }
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance,
                                                      int32_t)
@@ -217,9 +241,9 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
     Camera& camera = CameraSelf(self);
     Ray normalized;
     uint32_t mask = 0;
-    if (g_Raycasts.raycast2D == nullptr || !PrepareMouseRay(camera, *ray, distance, normalized, mask))
+    if (!PrepareMouseRay(camera, *ray, distance, normalized, mask))
         return nullptr;
-    return BindingWrapperOf(g_Raycasts.raycast2D(normalized, distance, mask));
+    return BindingWrapperOf(CameraRaycast2D(normalized, distance, mask));
 }
 
 const ScriptingBindingEntry kCameraBindings[] = {
@@ -260,11 +284,6 @@ const ScriptingBindingEntry kCameraBindings[] = {
     TAVRO_BINDING(GUILayer, INTERNAL_CALL_HitTest),
 };
 } // namespace
-
-void SetCameraRaycastServices(const CameraRaycastServices& services)
-{
-    g_Raycasts = services;
-}
 
 ScriptingBindingTable GetCameraBindings()
 {

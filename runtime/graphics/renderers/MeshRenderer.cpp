@@ -15,8 +15,6 @@
 
 namespace
 {
-MeshRenderNodeCallbacks g_NodeCallbacks{&DrawMeshNode, &RenderMeshNodeBatch};
-
 void MeshRendererOnMeshModified(Object* receiver, int, MessageData&)
 {
     static_cast<MeshRenderer*>(receiver)->OnMeshModified();
@@ -55,11 +53,6 @@ void MeshRendererClassInitialize()
 
 IMPLEMENT_OBJECT_CLASS(MeshRenderer, &MeshRendererClassInitialize, nullptr, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
-
-void SetMeshRenderNodeCallbacks(const MeshRenderNodeCallbacks& callbacks)
-{
-    g_NodeCallbacks = callbacks;
-}
 
 MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, kRendererMesh)
 {
@@ -197,8 +190,8 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int32_t valueA, int32_
     node.meshValue = int32_t(m_CachedMesh->GetInternalMeshID());
     node.staticBatchID = GetStaticBatchID();
     node.customDataOffset = int32_t(offset);
-    node.drawCallback = g_NodeCallbacks.draw;
-    node.drawBatchCallback = g_NodeCallbacks.drawBatch;
+    node.drawCallback = &DrawMeshNode;
+    node.drawBatchCallback = &RenderMeshNodeBatch;
     node.cleanupCallback = &ReleaseMeshNodeData;
     return index;
 }

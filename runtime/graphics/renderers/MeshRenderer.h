@@ -59,12 +59,3 @@ struct MeshRenderNodeData
     // deformed vertices); null draws the mesh as it is.
     VertexBuffer* firstStream;
 };
-
-// The node callbacks mesh render nodes carry: the mesh drawing's by default;
-// a test or a tool may install others (null: the nodes draw nothing).
-struct MeshRenderNodeCallbacks
-{
-    RenderNode::DrawFunction draw = nullptr;
-    RenderNode::DrawBatchFunction drawBatch = nullptr;
-};
-void SetMeshRenderNodeCallbacks(const MeshRenderNodeCallbacks& callbacks);

@@ -13,9 +13,9 @@
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/LocalFileSystemHandler.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 
 namespace
 {
@@ -131,9 +131,8 @@ const char* GetDefaultCacheFolderName()
 EngineString GetCachingRoot()
 {
     EngineString library;
-    if (const LocalFileSystemHooks& hooks = GetLocalFileSystemHooks(); hooks.libraryFolder != nullptr)
+    if (const char* folder = nullptr; GetFileSystemShell().LibraryFolder(folder))
     {
-        const char* folder = hooks.libraryFolder();
         library = folder != nullptr ? folder : "";
     }
     else

@@ -5,8 +5,8 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/HandlerChain.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "runtime/persistence/files/LocalFileSystemPosix.h"
 #include "runtime/persistence/files/MemoryFileSystem.h"
 
@@ -33,24 +33,25 @@ CurrentDirectoryBuffer& CurrentDirectoryState()
     return buffer;
 }
 
-LocalFileSystemHooks g_LocalHooks;
+constinit IFileSystemShell g_NoShell;
+constinit IFileSystemShell* g_Shell = &g_NoShell;
 } // namespace
 
-void SetLocalFileSystemHooks(const LocalFileSystemHooks& hooks)
+IFileSystemShell& GetFileSystemShell()
 {
-    g_LocalHooks = hooks;
+    return *g_Shell;
 }
 
-const LocalFileSystemHooks& GetLocalFileSystemHooks()
+void SetFileSystemShell(IFileSystemShell* shell)
 {
-    return g_LocalHooks;
+    g_Shell = shell != nullptr ? shell : &g_NoShell;
 }
 
 FileSystem::FileSystem()
     : m_Default(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_Chain(nullptr),
       m_MemoryFileSystem(nullptr), m_Handlers(kMemFile), m_MemoryFileSystemUseCount(0)
 {
-    m_Local = g_LocalHooks.createLocalHandler != nullptr ? g_LocalHooks.createLocalHandler() : nullptr;
+    m_Local = g_Shell->CreateLocalHandler();
     if (m_Local == nullptr)
         m_Local = TavroNew<LocalFileSystemPosix>(kMemFile);
     m_Default = m_Local;

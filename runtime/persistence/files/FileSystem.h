@@ -24,8 +24,8 @@
 //   IFile               a file object no local path names (MemoryFile over a
 //                       MemoryFileData backing, archive members); IFileAdapter
 //                       lets a FileAccessor use one directly.
-//   LocalFileSystemHooks what the shell installs: its local handler and its
-//                       documents folder.
+//   IFileSystemShell    what the shell installs: its local handler and its
+//                       documents and Library folders.
 
 class FileSystemHandler;
 class HandlerChain;

@@ -8,8 +8,8 @@
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileSystemHandler.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/LocalFileSystemHandler.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 
 bool DirectoryExistsAtPath(const char* path)
 {
@@ -211,9 +211,8 @@ EngineString GetPersistentDataPath()
 {
     // The shell's documents folder; without a shell, the local handler's own.
     EngineString documents;
-    if (const LocalFileSystemHooks& hooks = GetLocalFileSystemHooks(); hooks.documentsFolder != nullptr)
+    if (const char* folder = nullptr; GetFileSystemShell().DocumentsFolder(folder))
     {
-        const char* folder = hooks.documentsFolder();
         documents = folder != nullptr ? folder : "";
     }
     else

@@ -3,7 +3,7 @@
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/MonotonicClock.h"
-#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/LoadingProcedurals.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 #include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 
@@ -130,9 +130,9 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int32_t budgetMs)
 {
     StartThreadIfNeeded((flags & kStepStopping) != 0);
     GetLoadingAsyncUploader().ApplyQualitySettings();
-    const LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    if (hooks.proceduralHasWork != nullptr && hooks.proceduralHasWork())
-        hooks.proceduralUpdate(uint32_t(flags & kStepStopping));
+    ILoadingProcedurals& procedurals = GetLoadingProcedurals();
+    if (procedurals.HasWork())
+        procedurals.Update(uint32_t(flags & kStepStopping));
 
     PreloadManagerOperation* operation = GetProcessingHead();
     if (operation == nullptr)

@@ -2,7 +2,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/LoadingProcedurals.h"
 #include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
 #include "runtime/persistence/persistentmanager/LoadProgress.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
@@ -35,8 +35,7 @@ void LoadOperation::OnObjectLoaded(Object* object, void* integrationQueue)
 
 void LoadOperation::Perform()
 {
-    if (void (*loadStarted)() = GetLoadingSubsystemHooks().loadStarted)
-        loadStarted();
+    GetLoadingProcedurals().LoadStarted();
     PersistentManager& manager = GetPersistentManager();
     LoadProgress progress(GetProgressField(), kLoadProgressWeight, float(m_InstanceIDs.size()));
     progress.AddCallback(&LoadOperation::OnObjectLoaded, &m_IntegrationQueue);
@@ -57,8 +56,7 @@ bool LoadOperation::IntegrateTimeSliced(int32_t budgetMs)
         return false;
     // Procedural materials the load started must be generated before the
     // loaded objects are handed over.
-    bool (*proceduralHasWork)() = GetLoadingSubsystemHooks().proceduralHasWork;
-    return proceduralHasWork == nullptr || !proceduralHasWork();
+    return !GetLoadingProcedurals().HasWork();
 }
 
 void LoadOperation::IntegrateMainThread()

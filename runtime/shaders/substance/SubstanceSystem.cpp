@@ -15,7 +15,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/image/PixelAccess.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/LoadingProcedurals.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/substance/ProceduralMaterial.h"
 #include "runtime/shaders/substance/ProceduralMaterialState.h"
@@ -49,6 +49,17 @@ void CountLoadStarted()
 {
     g_LoadCounter.fetch_add(1);
 }
+
+// What loading asks of the procedural materials.
+class SubstanceLoading final : public ILoadingProcedurals
+{
+public:
+    bool HasWork() override { return ProceduralWorkPending(); }
+    void Update(uint32_t flags) override { UpdateForLoading(flags); }
+    void LoadStarted() override { CountLoadStarted(); }
+};
+
+SubstanceLoading g_SubstanceLoading;
 
 struct ErrorPayload
 {
@@ -122,13 +133,8 @@ void CreateSubstanceSystem()
     void* memory = TAVRO_MALLOC(kMemSubstance, sizeof(SubstanceSystem));
     g_SubstanceSystem = new (memory) SubstanceSystem();
     SetProceduralMaterialModule(g_SubstanceSystem);
-    // Left installed when the system goes: each entry finds no system then,
-    // and the loading thread never reads a table being rewritten.
-    LoadingSubsystemHooks hooks;
-    hooks.proceduralHasWork = &ProceduralWorkPending;
-    hooks.proceduralUpdate = &UpdateForLoading;
-    hooks.loadStarted = &CountLoadStarted;
-    SetLoadingSubsystemHooks(hooks);
+    // Left installed when the system goes: each answer finds no system then.
+    SetLoadingProcedurals(&g_SubstanceLoading);
 }
 
 void DestroySubstanceSystem()

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "game/board/FieldManager.h"
 #include "game/data/DataRepository.h"
 #include "game/hud/MarkerManager.h"

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "game/audio/GameSound.h"
 #include "game/board/FieldCamera.h"
 #include "game/board/FieldManager.h"

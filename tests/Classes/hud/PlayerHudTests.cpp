@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "game/board/FieldManager.h"
 #include "game/board/Tile.h"
 #include "game/data/DataRepository.h"

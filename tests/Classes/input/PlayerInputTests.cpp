@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/ui/KeyboardDelegate.h"
 #include "platform-ios/DeviceInfo.h"
 #include "platform/uikit/DeviceFacts.h"
 #include "platform/uikit/UIKitApplication.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/KeyboardDelegate.h"
+#include "Classes/tavro/InputSupport.h"
+#include "Classes/ui/KeyboardDelegate.h"
 #include "platform-ios/NativeTouchScreenKeyboard.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
-#include "platform-ios/ScreenManagerIPhone.h"
+#include "Classes/tavro/DisplayManager.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/metal/MetalDevice.h"
 #include "platform/uikit/UIKitApplication.h"

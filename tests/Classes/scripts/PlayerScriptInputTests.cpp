@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/InputSupport.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/InputSupport.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/PlayerPrefs.h"
 #include "managed/engine/core/PravikBehaviour.h"

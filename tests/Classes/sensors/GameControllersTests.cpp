@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/GameControllers.h"
+#include "Classes/tavro/GameControllers.h"
 #include "platform/uikit/UIKitAssert.h"
 #include "platform/uikit/UIKitGameController.h"
 #include "runtime/foundation/object/ManagerTable.h"

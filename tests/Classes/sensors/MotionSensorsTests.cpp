@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/MotionSensors.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/MotionSensors.h"
 #include "platform-ios/SensorInput.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitMotion.h"

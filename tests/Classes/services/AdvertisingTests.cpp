@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/AdvertisingViews.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/AdvertisingViews.h"
 #include "platform-ios/DeferredEvents.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitRunLoop.h"

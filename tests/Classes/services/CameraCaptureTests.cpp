@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/CameraCaptureController.h"
+#include "Classes/tavro/CameraCaptureController.h"
 #include "runtime/audio/VideoTextureRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavro/FullScreenVideoPlayer.h"
+#include "Classes/tavro/FullScreenVideoPlayer.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitNotificationCenter.h"
 #include "platform/uikit/UIKitRunLoop.h"

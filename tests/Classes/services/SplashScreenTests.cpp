@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/SplashScreen.h"
+#include "Classes/ui/OrientationSupport.h"
+#include "Classes/ui/SplashScreen.h"
 #include "tests/Classes/services/ServiceBundle.h"
 
 namespace

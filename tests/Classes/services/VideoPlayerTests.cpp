@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavro/VideoPlayer.h"
+#include "Classes/tavro/VideoPlayer.h"
 #include "platform/uikit/UIKitNotificationCenter.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "tests/support/TemporaryFolder.h"

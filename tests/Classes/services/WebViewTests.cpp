@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/UI/WebViewController.h"
+#include "Classes/ui/WebViewController.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "tests/support/TemporaryFolder.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/DisplayManager.h"
+#include "Classes/tavro/DisplayManager.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "platform/uikit/UIKitView.h"
 

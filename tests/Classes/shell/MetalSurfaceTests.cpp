@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/Tavro/DisplayManager.h"
-#include "Classes/Tavro/MetalHelper.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/DisplayManager.h"
+#include "Classes/tavro/MetalHelper.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform-ios/TavroShell.h"
 #include "platform/metal/MetalDevice.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/TavroAppController.h"
-#include "Classes/UI/OrientationSupport.h"
+#include "Classes/ui/OrientationSupport.h"
 #include "platform/uikit/UIKitException.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "tests/platform/uikit/UIKitReportCapture.h"

@@ -9,8 +9,8 @@
 
 #include "runtime/ui/text/Font.h"
 
-#include "Classes/Tavro/DisplayManager.h"
 #include "Classes/TavroAppController.h"
+#include "Classes/tavro/DisplayManager.h"
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLLayer.h"

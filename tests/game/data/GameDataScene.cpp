@@ -22,7 +22,7 @@
 #include "platform/uikit/UIKitGameServices.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/TextAsset.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 
 namespace
@@ -32,6 +32,17 @@ const char* const kFolders[] = {"data", "levels", "waves"};
 // The persistent-data folder of the running test, inside its own folder, so
 // that the player data a test saves never reaches the user's.
 std::string s_Documents;
+
+// The shell's documents folder is the test's.
+class DocumentsShell final : public IFileSystemShell
+{
+public:
+    bool DocumentsFolder(const char*& folder) override
+    {
+        folder = s_Documents.c_str();
+        return true;
+    }
+};
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -47,9 +58,8 @@ void GameDataScene::SetUp()
     GameSceneTest::SetUp();
     m_Documents = SampleDocuments();
     s_Documents = m_Folder / "documents";
-    LocalFileSystemHooks hooks;
-    hooks.documentsFolder = [] { return s_Documents.c_str(); };
-    SetLocalFileSystemHooks(hooks);
+    static DocumentsShell shell;
+    SetFileSystemShell(&shell);
     // The device's game services, if a scene starts them, keep no state file:
     // a signed-out account that allows a sign-in.
     std::string unused;
@@ -70,7 +80,7 @@ void GameDataScene::TearDown()
     UIKitSetGameServicesFile(nullptr);
     game::AchievementTracker::Reset();
     game::AchievementToastPopup::Reset();
-    SetLocalFileSystemHooks(LocalFileSystemHooks{});
+    SetFileSystemShell(nullptr);
     GameSceneTest::TearDown();
 }
 

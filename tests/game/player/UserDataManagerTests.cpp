@@ -5,7 +5,7 @@
 
 #include "game/data/DataRepository.h"
 #include "game/player/UserDataTexts.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/player/PlayerDataScene.h"
@@ -451,9 +451,18 @@ TEST_F(ManagerScene, EverySaveFlushesThePreferencesAfterTheEntries)
 
 TEST_F(ManagerScene, WithoutAPersistentFolderNothingIsReadOrWritten)
 {
-    LocalFileSystemHooks hooks;
-    hooks.documentsFolder = [] { return ""; };
-    SetLocalFileSystemHooks(hooks);
+    // A shell that knows no documents folder (installed until the scene's
+    // tear-down puts the default back).
+    struct NoDocuments final : IFileSystemShell
+    {
+        bool DocumentsFolder(const char*& folder) override
+        {
+            folder = "";
+            return true;
+        }
+    };
+    static NoDocuments shell;
+    SetFileSystemShell(&shell);
     LogCatcher log;
     UserDataManager* manager = Start();
     EXPECT_EQ(log.Count("no persistent-data folder"), 1);

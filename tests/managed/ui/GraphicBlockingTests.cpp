@@ -25,7 +25,6 @@
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
-#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
@@ -88,7 +87,6 @@ protected:
         m_Physics2D->Reset();
         SetManagerPtrInTable(kManagerPhysics2DSettings, m_Physics2D);
         m_Physics2D->OnLoaded(0);
-        InstallPhysicsLoopHooks();
 
         m_Eye = CreateGameObject("eye", "Transform", "Camera", nullptr);
         m_Eye->FindTransform()->SetPosition(Vector3f(0, 0, -10));

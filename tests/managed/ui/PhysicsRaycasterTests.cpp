@@ -25,7 +25,6 @@
 #include "runtime/physics/BoxCollider2D.h"
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/physics/PhysicsManager.h"
-#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
@@ -71,7 +70,6 @@ protected:
         m_Physics2D->Reset();
         SetManagerPtrInTable(kManagerPhysics2DSettings, m_Physics2D);
         m_Physics2D->OnLoaded(0);
-        InstallPhysicsLoopHooks();
 
         m_Pointer = pravik::New<PointerData>(nullptr);
         m_Pointer->set_pointerPosition(Vector2(400, 300));

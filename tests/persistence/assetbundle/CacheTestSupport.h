@@ -9,28 +9,47 @@
 #include "runtime/persistence/assetbundle/Cache.h"
 #include "runtime/persistence/assetbundle/CacheInfoFiles.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/FileUtilities.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
+
+// The shell as it was, with the Library folder in the test's folder.
+class LibraryShell final : public IFileSystemShell
+{
+public:
+    LibraryShell(IFileSystemShell& previous, const std::string& library)
+        : m_Previous(previous), m_Library(library)
+    {
+    }
+    LocalFileSystemHandler* CreateLocalHandler() override { return m_Previous.CreateLocalHandler(); }
+    bool DocumentsFolder(const char*& folder) override { return m_Previous.DocumentsFolder(folder); }
+    bool LibraryFolder(const char*& folder) override
+    {
+        folder = m_Library.c_str();
+        return true;
+    }
+
+private:
+    IFileSystemShell& m_Previous;
+    const std::string& m_Library;
+};
 
 // A Library folder of the test's own: the caching root lies in it while the
 // test runs, and the caching manager is made anew for it on first use.
 class TemporaryLibrary
 {
 public:
-    TemporaryLibrary() : m_Previous(GetLocalFileSystemHooks())
+    TemporaryLibrary() : m_Previous(GetFileSystemShell()), m_Shell(m_Previous, s_Path)
     {
         DestroyCachingManager();
         s_Path = m_Folder.Path();
-        LocalFileSystemHooks hooks = m_Previous;
-        hooks.libraryFolder = [] { return s_Path.c_str(); };
-        SetLocalFileSystemHooks(hooks);
+        SetFileSystemShell(&m_Shell);
     }
     ~TemporaryLibrary()
     {
         DestroyCachingManager();
-        SetLocalFileSystemHooks(m_Previous);
+        SetFileSystemShell(&m_Previous);
     }
     TemporaryLibrary(const TemporaryLibrary&) = delete;
     TemporaryLibrary& operator=(const TemporaryLibrary&) = delete;
@@ -59,7 +78,8 @@ public:
 private:
     inline static std::string s_Path;
     TemporaryFolder m_Folder;
-    LocalFileSystemHooks m_Previous;
+    IFileSystemShell& m_Previous;
+    LibraryShell m_Shell;
 };
 
 inline uint64_t SecondsNow()

@@ -7,9 +7,9 @@
 
 #include "runtime/persistence/files/File.h"
 #include "runtime/persistence/files/FileSystem.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/files/LocalFileSystemHandler.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -155,17 +155,25 @@ TEST(FileUtilities, PersistentDataLivesInTheShellsDocumentsFolderOrTheLocalHandl
     TemporaryFolder folder;
     static std::string documents;
     documents = folder / "docs/inner";
-    LocalFileSystemHooks hooks;
-    hooks.documentsFolder = [] { return documents.c_str(); };
-    SetLocalFileSystemHooks(hooks);
+    struct Documents final : IFileSystemShell
+    {
+        bool DocumentsFolder(const char*& folder) override
+        {
+            folder = known ? documents.c_str() : nullptr;
+            return true;
+        }
+        bool known = true;
+    };
+    static Documents shell;
+    shell.known = true;
+    SetFileSystemShell(&shell);
     EXPECT_EQ(std::string(GetPersistentDataPath()), documents);
     EXPECT_TRUE(DirectoryExistsAtPath(documents.c_str()));
     // A shell that knows no documents folder: no persistent data.
-    hooks.documentsFolder = [] { return static_cast<const char*>(nullptr); };
-    SetLocalFileSystemHooks(hooks);
+    shell.known = false;
     EXPECT_EQ(std::string(GetPersistentDataPath()), "");
     // No shell: the local handler's persistent folder.
-    SetLocalFileSystemHooks(LocalFileSystemHooks{});
+    SetFileSystemShell(nullptr);
     EXPECT_EQ(std::string(GetPersistentDataPath()),
               std::string(GetFileSystem().GetLocalHandler()->GetLocalPersistentPath()));
 }

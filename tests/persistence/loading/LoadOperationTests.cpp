@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "runtime/foundation/threads/Thread.h"
-#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/LoadingProcedurals.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/persistence/loading/PreloadManagerOperation.h"
 #include "runtime/persistence/persistentmanager/IAsyncResourceUploader.h"
@@ -95,10 +95,11 @@ TEST_F(LoadOperationTest, AnObjectWithAPendingUploadWaitsForItAndProceduralWorkH
     ASSERT_TRUE(WriteAssetFile(Path("assets"), {{1, 10}, {2, 20}}));
     StagedUploader uploader;
     SetLoadingAsyncUploader(&uploader);
-    LoadingSubsystemHooks hooks;
-    hooks.proceduralHasWork = [] { return g_ProceduralWork.load(); };
-    hooks.proceduralUpdate = [](uint32_t) {};
-    SetLoadingSubsystemHooks(hooks);
+    struct Procedurals final : ILoadingProcedurals
+    {
+        bool HasWork() override { return g_ProceduralWork.load(); }
+    } procedurals;
+    SetLoadingProcedurals(&procedurals);
 
     LoadOperation* operation = CreateAsyncOperation<LoadOperation>(kMemDefault);
     int32_t plain = Manager().InstanceIDForPathAndLocalID(Path("assets").c_str(), 1);
@@ -130,7 +131,7 @@ TEST_F(LoadOperationTest, AnObjectWithAPendingUploadWaitsForItAndProceduralWorkH
     EXPECT_TRUE(operation->IsDone());
     EXPECT_GE(uploader.settingsApplied, 4);
 
-    SetLoadingSubsystemHooks(LoadingSubsystemHooks());
+    SetLoadingProcedurals(nullptr);
     SetLoadingAsyncUploader(nullptr);
     operation->Release();
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/graphics/texture/Texture.h"
-#include "runtime/persistence/loading/LoadingSubsystemHooks.h"
+#include "runtime/persistence/loading/LoadingProcedurals.h"
 #include "runtime/persistence/loading/PreloadManager.h"
 #include "runtime/shaders/ProceduralMaterialModule.h"
 #include "runtime/shaders/substance/ProceduralMaterial.h"
@@ -58,17 +58,16 @@ TEST_F(SubstanceFrameSteps, TheSystemIsTheFrameLoopsProceduralStepWhileItLives)
 
 TEST_F(SubstanceFrameSteps, LoadingCountsItsOperationsAndUpdatesTheSystemWhileItHasWork)
 {
-    const LoadingSubsystemHooks& hooks = GetLoadingSubsystemHooks();
-    ASSERT_NE(hooks.loadStarted, nullptr);
+    ILoadingProcedurals& procedurals = GetLoadingProcedurals();
     int32_t before = SubstanceSystem::GetLoadCounter();
-    hooks.loadStarted();
+    procedurals.LoadStarted();
     EXPECT_EQ(SubstanceSystem::GetLoadCounter(), before + 1);
 
-    EXPECT_FALSE(hooks.proceduralHasWork());
+    EXPECT_FALSE(procedurals.HasWork());
     SubstanceCommand nothing;
     nothing.id = SubstanceSystem::kNothing;
     GetSubstanceSystem()->PushWorkerCommand(nothing);
-    EXPECT_TRUE(hooks.proceduralHasWork());
+    EXPECT_TRUE(procedurals.HasWork());
     GetPreloadManager().UpdatePreloadingSingleStep(0, 10);
     EXPECT_EQ(GetSubstanceSystem()->GetWorkerList().count, 0u) << "the loading step ran the system's update";
     GetSubstanceSystem()->WaitForCompletion();
@@ -78,7 +77,7 @@ TEST_F(SubstanceFrameSteps, MaterialsKeepTheLoadCounterOfTheirMaking)
 {
     ProceduralMaterial* before = NewMaterial(kSubstanceDoNothingNoCache, {}, false);
     const int32_t counted = SubstanceSystem::GetLoadCounter();
-    GetLoadingSubsystemHooks().loadStarted();
+    GetLoadingProcedurals().LoadStarted();
     ProceduralMaterial* after = NewMaterial(kSubstanceDoNothingNoCache, {}, false);
     EXPECT_EQ(before->GetLoadCounter(), counted);
     EXPECT_EQ(after->GetLoadCounter(), counted + 1);

@@ -5,24 +5,43 @@
 
 #include "runtime/persistence/assetbundle/Cache.h"
 #include "runtime/persistence/assetbundle/CachingManager.h"
-#include "runtime/persistence/files/LocalFileSystemHooks.h"
+#include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/shaders/substance/ProceduralMaterialState.h"
 #include "runtime/shaders/substance/SubstancePackageData.h"
 #include "runtime/shaders/substance/SubstanceSystem.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/proctexpack/ProcTexPackageWriter.h"
 
+// The shell as it was, with the Library folder in the test's folder.
+class CacheRootShell final : public IFileSystemShell
+{
+public:
+    CacheRootShell(IFileSystemShell& previous, const std::string& library)
+        : m_Previous(previous), m_Library(library)
+    {
+    }
+    LocalFileSystemHandler* CreateLocalHandler() override { return m_Previous.CreateLocalHandler(); }
+    bool DocumentsFolder(const char*& folder) override { return m_Previous.DocumentsFolder(folder); }
+    bool LibraryFolder(const char*& folder) override
+    {
+        folder = m_Library.c_str();
+        return true;
+    }
+
+private:
+    IFileSystemShell& m_Previous;
+    const std::string& m_Library;
+};
+
 // The caching root inside a folder of the test's own while it lives.
 class TemporaryCacheRoot
 {
 public:
-    TemporaryCacheRoot() : m_Previous(GetLocalFileSystemHooks())
+    TemporaryCacheRoot() : m_Previous(GetFileSystemShell()), m_Shell(m_Previous, s_Path)
     {
         DestroyCachingManager();
         s_Path = m_Folder.Path();
-        LocalFileSystemHooks hooks = m_Previous;
-        hooks.libraryFolder = [] { return s_Path.c_str(); };
-        SetLocalFileSystemHooks(hooks);
+        SetFileSystemShell(&m_Shell);
         // The cache indexes its folder on a thread of its own, and the index
         // deletes an entry whose list is older than the expiry: left running
         // beside a test, it could delete or count a folder the test is
@@ -32,14 +51,15 @@ public:
     ~TemporaryCacheRoot()
     {
         DestroyCachingManager();
-        SetLocalFileSystemHooks(m_Previous);
+        SetFileSystemShell(&m_Previous);
     }
     std::string Shared() const { return m_Folder / "TavroCache/Shared"; }
 
 private:
     inline static std::string s_Path;
     TemporaryFolder m_Folder;
-    LocalFileSystemHooks m_Previous;
+    IFileSystemShell& m_Previous;
+    CacheRootShell m_Shell;
 };
 
 // The package the procedural-material tests link: prototype "Brick", 8 x 8,

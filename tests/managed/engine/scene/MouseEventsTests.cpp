@@ -10,7 +10,6 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/SendMouseEvents.h"
 #include "platform/pravik/Pravik.h"
-#include "runtime/bindings/rendering/CameraRaycast.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
@@ -21,7 +20,6 @@
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsKitGlue.h"
 #include "runtime/physics/PhysicsManager.h"
-#include "runtime/player/PhysicsLoopHooks.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scene/GameObject.h"
@@ -123,7 +121,6 @@ protected:
         m_Physics = dynamic_object_cast<PhysicsManager>(CreateObjectOfClass(PhysicsManager::kClassID));
         SetManagerPtrInTable(kManagerPhysicsManager, m_Physics);
         m_Physics->OnLoaded(0);
-        InstallPhysicsLoopHooks();
 
         m_Eye = CreateGameObject("eye", "Transform", "Camera", nullptr);
         m_Box = CreateGameObject("box", "Transform", nullptr);
@@ -139,7 +136,6 @@ protected:
         for (::GameObject* gameObject : {m_Eye, m_Box})
             if (FindLiveObjectByInstanceID(gameObject->GetInstanceID()) != nullptr)
                 DestroyObjectWithChecks(gameObject, true);
-        SetCameraRaycastServices(CameraRaycastServices{});
         SetManagerPtrInTable(kManagerPhysicsManager, nullptr);
         DestroyObjectWithChecks(m_Physics, true);
         SetManagerPtrInTable(kManagerInputManager, nullptr);
