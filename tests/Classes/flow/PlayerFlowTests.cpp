@@ -91,6 +91,7 @@ struct Milestones
     uint64_t unitTap = 0;
     uint64_t earlyCall = 0;
     uint64_t secondWave = 0;
+    uint64_t unitsGone = 0;
     uint64_t cleared = 0;
 };
 
@@ -420,17 +421,33 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
             if (at.secondWave != 0 && frame == at.secondWave + 10)
             {
                 seen.loopStopped = GameSound::loopingSfx == nullptr;
-                // The rest of the battle is over at once, one life left.
+                // The rest of the battle is over at once.
                 waves->StopWaves();
+            }
+            // Every unit removed; a removed unit still walks until its object
+            // goes (the removal waits a frame) and may escape or die on the
+            // way, where the random routes put it, so the one life left is
+            // set once they are all gone.
+            if (at.secondWave != 0 && frame >= at.secondWave + 10 && at.unitsGone == 0)
+            {
+                bool remaining = false;
                 for (Unit* unit : *TavroEngine::Object::FindObjectsOfType<Unit>())
                     if (TavroEngine::Object::op_Implicit(unit) && !unit->get_IsDead())
-                        unit->Remove();
-                flow->SetLivingUnits(0);
-                flow->SetLives(1);
-                seen.lastLifeBefore = AchievementTracker::IsUnlocked(int32_t(AchievementId::LastLife));
+                    {
+                        remaining = true;
+                        if (!unit->removed)
+                            unit->Remove();
+                    }
+                if (!remaining)
+                {
+                    at.unitsGone = frame;
+                    flow->SetLivingUnits(0);
+                    flow->SetLives(1);
+                    seen.lastLifeBefore = AchievementTracker::IsUnlocked(int32_t(AchievementId::LastLife));
+                }
             }
             // The clear's sequence waits 3 s, then settles and reports.
-            if (at.secondWave != 0 && at.cleared == 0 && frame == at.secondWave + 10 + 4 * 60)
+            if (at.unitsGone != 0 && at.cleared == 0 && frame == at.unitsGone + 4 * 60)
             {
                 at.cleared = frame;
                 seen.stageEnded = flow->get_StageEnded();
@@ -528,6 +545,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
     EXPECT_TRUE(seen.loopStopped);
 
     // Cleared with one life left: the tracker earned achievement 3.
+    ASSERT_NE(at.unitsGone, 0u) << log.Console();
     ASSERT_NE(at.cleared, 0u) << log.Console();
     EXPECT_TRUE(seen.stageEnded);
     EXPECT_FALSE(seen.lastLifeBefore);
