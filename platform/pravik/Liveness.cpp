@@ -9,6 +9,7 @@
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -42,13 +43,17 @@ void Push(LivenessState* s, void* candidate)
     s->work.push_back(base);
 }
 
+// A value-type static may sit at an address aligned only for its fields, so
+// each word is copied out rather than loaded in place.
 void ScanRange(LivenessState* s, const void* begin, size_t bytes)
 {
-    auto* words = static_cast<void* const*>(begin);
+    const auto* bytesAt = static_cast<const unsigned char*>(begin);
     for (size_t i = 0; i < bytes / sizeof(void*); ++i)
     {
-        if (words[i])
-            Push(s, words[i]);
+        void* word;
+        std::memcpy(&word, bytesAt + i * sizeof(void*), sizeof(word));
+        if (word)
+            Push(s, word);
     }
 }
 
