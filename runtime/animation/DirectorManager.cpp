@@ -390,13 +390,32 @@ void DirectorManager::RunPhase(int index)
     m_Updating = true;
     Phase& phase = m_Phases[index];
     JobHandle jobs;
-    dynamic_array<JobDescription> descriptions(kMemTempAlloc);
-    if (GetJobQueue() != nullptr && !phase.jobList.empty())
+    // A graph's walk is a few microseconds: a job per graph spent a share of
+    // the workers' time taking jobs from the shared list. Runs of graphs go
+    // to a job each instead, a few per thread, so that a worker preempted in
+    // the middle of its run holds back only a small part of the phase.
+    struct Shares
     {
-        descriptions.resize_uninitialized(phase.jobList.size());
-        for (uint64_t i = 0; i < phase.jobList.size(); ++i)
-            descriptions[i] = JobDescription{&PrepareEntryJob, &phase.jobList[i]};
-        SubmitJobList(jobs, descriptions.data(), int(descriptions.size()));
+        DirectorGraphEntry* entries;
+        uint64_t count;
+        unsigned shares;
+    } shares{phase.jobList.data(), phase.jobList.size(), 0};
+    if (JobQueue* queue = GetJobQueue(); queue != nullptr && !phase.jobList.empty())
+    {
+        constexpr uint64_t kSharesPerThread = 4;
+        constexpr uint64_t kMaxShares = 64;
+        shares.shares = unsigned(
+            std::min({shares.count, uint64_t(queue->GetWorkerCount() + 1) * kSharesPerThread, kMaxShares}));
+        SubmitParallelJob(
+            jobs,
+            [](void* data, unsigned share)
+            {
+                const auto& batch = *static_cast<const Shares*>(data);
+                const uint64_t end = batch.count * (share + 1) / batch.shares;
+                for (uint64_t i = batch.count * share / batch.shares; i < end; ++i)
+                    PrepareEntryJob(&batch.entries[i]);
+            },
+            &shares, int(shares.shares));
     }
     else
         for (DirectorGraphEntry& entry : phase.jobList)
