@@ -494,8 +494,6 @@ void* MakeTextureCache()
     return cache;
 }
 
-void FlushRenderTextureCache(void*) {}
-
 void* MakeCachePixelBuffer(int width, int height)
 {
     if (width <= 0 || height <= 0)

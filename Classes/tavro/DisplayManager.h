@@ -138,7 +138,6 @@ private:
 // rendering stays in the texture. Null (reported) when there is no context or
 // device to make it for.
 void* MakeTextureCache();
-void FlushRenderTextureCache(void* cache);
 // width x height BGRA bytes, zeroed.
 void* MakeCachePixelBuffer(int width, int height);
 // Makes the pixel buffer (into *pixelBuffer) and the cache texture over it;
