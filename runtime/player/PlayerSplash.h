@@ -24,7 +24,5 @@ SplashLayout ComputeSplashLayout(float screenWidth, float screenHeight, double e
 // go through the default GUI material over a pixel matrix of the whole
 // screen with y growing upwards.
 void DrawPlayerSplash();
-// The clock the splash reads (the monotonic clock unless replaced, for
-// tests), and when the splash started on it (0 at process start).
-void SetSplashClock(double (*now)());
+// When the splash started on the monotonic clock (0 at process start).
 void SetSplashStartTime(double time);
