@@ -8,13 +8,13 @@ ShadowCasterCullingFunctions g_ShadowFunctions;
 } // namespace
 
 void ILightCulling::CullDirectionalLights(const SceneCullingParameters&, const ShadowCullData*,
-                                              LightCullingOutput& output)
+                                          LightCullingOutput& output)
 {
     output.Clear();
 }
 
 void ILightCulling::ScheduleLocalLightCulling(const SceneCullingParameters&, const ShadowCullData*,
-                                                  LightCullingOutput&, JobHandle& fence)
+                                              LightCullingOutput&, JobHandle& fence)
 {
     fence = JobHandle{};
 }
