@@ -98,6 +98,7 @@ public:
     int32_t GetOpaqueSortMode() const override { return opaqueSortMode; }
     uint32_t GetClearFlags() const override { return clearFlags; }
     int32_t GetTargetTextureID() const override { return 0; }
+    uint32_t GetDepthTextureMode() const override { return depthTextureMode; }
     bool GetEffectiveHDR() const override { return hdr; }
     void Clear(bool colorOnly) override;
     void RenderSkybox() override;
@@ -113,6 +114,7 @@ public:
     int32_t transparencySortMode = 0;
     int32_t opaqueSortMode = 0;
     uint32_t clearFlags = 2;
+    uint32_t depthTextureMode = 0; // bit 0 depth, bit 1 depth and normals
     bool hdr = false;
     // Renderables as (queue, name).
     std::vector<std::pair<int32_t, std::string>> renderables;

@@ -27,35 +27,15 @@ struct RenderLoopDepthTextures
     RenderTexture* depthNormals = nullptr;
 };
 
-// What the render loop hands to the rendering packages that live above it or
-// come later (the deferred paths, the depth and replacement
-// passes, the scene's fog). The package that builds one installs its
-// implementation at start-up; tests script one. The base answers as a build
-// without them: no deferred renderer (its paths draw forward, as a camera
-// does when its deferred path cannot run), no depth passes,
-// no fog.
-class RenderLoopServices
+// What the render loops ask of the lighting library above them: the scene's
+// ambient, lights, shadows, probes, lightmaps and fog, for the forward and
+// the deferred paths. The lighting library installs its implementation at
+// start-up; tests script one. The interface's own answers are a scene
+// without render settings, lights, shadow maps, probes or fog.
+class IRenderLoopLighting
 {
 public:
-    virtual ~RenderLoopServices();
-
-    // ---- deferred paths
-    // Draws the opaque objects with deferred shading; objects without a
-    // deferred pass go to leftovers. False when the path cannot run here (the
-    // loop then draws the list forward). The base runs the render loop's own
-    // paths.
-    virtual bool RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
-                                       dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
-    // The same for the legacy pre-pass lighting path.
-    virtual bool RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
-                                       dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
-
-    // ---- depth textures: runs the depth and depth-normals passes over the
-    // objects (called only with a depth texture and objects to add).
-    virtual void AddForwardObjectsToDepthTextures(RenderLoop& loop,
-                                                  const dynamic_array<RenderObject>& objects,
-                                                  const RenderLoopDepthTextures& textures, bool skipDepth,
-                                                  bool restoreCamera);
+    virtual ~IRenderLoopLighting() = default;
 
     // ---- what the deferred paths read of lighting, shadows and probes
     // The render settings' ambient colour (black without them).
@@ -128,7 +108,6 @@ public:
     virtual bool SetLightScissorRect(RenderLoop&, const VisibleLight&) { return false; }
 
     // ---- shadows (the shadow packages)
-    virtual void SetShadowsOffKeywords(ShaderKeywordSet& keywords);
     // Renders or reuses the shadow maps of the lights the forward call found
     // falling on its receivers (caching them in the camera's shadow-map
     // cache, dropping those it cannot shadow); true when any shadowed light
@@ -140,7 +119,8 @@ public:
     virtual void ReleaseForwardShadows(ForwardShadowReceivers&) {}
 };
 
-// The installed services (the base when none is).
-RenderLoopServices& GetRenderLoopServices();
-// Installs services; null restores the base. The caller keeps ownership.
-void SetRenderLoopServices(RenderLoopServices* services);
+// The installed implementation (the interface's own when none is).
+IRenderLoopLighting& GetRenderLoopLighting();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetRenderLoopLighting(IRenderLoopLighting* lighting);
