@@ -40,11 +40,6 @@ ScriptingClassPtr IIMGUI::GetGUIStyleClass()
     return nullptr;
 }
 
-GUIStyle* IIMGUI::GetNativeStyle(ScriptingObjectPtr style)
-{
-    return style != nullptr ? static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(style)) : nullptr;
-}
-
 IIMGUI& GetIMGUIModule()
 {
     return *g_IMGUIModule;

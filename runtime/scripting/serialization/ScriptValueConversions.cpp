@@ -26,12 +26,13 @@ template <class T> T& HandleRecordOrNew(ScriptingObjectPtr handle)
     return *static_cast<T*>(*field);
 }
 
-// The style module's view of a style's record; a handle's first field when no module is installed.
+// The native record behind a managed style: its first field (null for a
+// style without one).
 GUIStyle* StyleRecord(ScriptingObjectPtr handle)
 {
     if (handle == nullptr)
         return nullptr;
-    return GetIMGUIModule().GetNativeStyle(handle);
+    return static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(handle));
 }
 
 void CopyCurve(const AnimationCurve& source, AnimationCurve& destination)
