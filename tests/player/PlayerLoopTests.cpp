@@ -418,12 +418,8 @@ protected:
     // pending changes carry out after the cameras rendered.
     void AddRevalidatedShader()
     {
-        m_SavedShaderHooks = GetShaderFormHooks();
-        ShaderFormHooks hooks;
-        hooks.parseAndBuild = &BuildFakeShaderForm;
-        hooks.destroy = &DestroyFakeShaderForm;
-        hooks.removeUnsupportedSubShaders = &NoteShaderRevalidation;
-        SetShaderFormHooks(hooks);
+        m_SavedShaderForms = &GetShaderForms();
+        SetShaderForms(&m_ShaderForms);
         s_RevalidatedShader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
         s_RevalidatedShader->SetScript(
             EngineString("Shader \"Tests/Revalidated\" { SubShader { Pass { } } }"));
@@ -440,7 +436,7 @@ protected:
         DestroyObjectWithChecks(s_RevalidatedShader, true);
         s_RevalidatedShader = nullptr;
         Shader::ProcessPendingShaderChanges();
-        SetShaderFormHooks(m_SavedShaderHooks);
+        SetShaderForms(m_SavedShaderForms);
     }
     void AddIntermediateRenderer() { GetRendererScene().AddIntermediateRenderer(m_Intermediate); }
     void RemoveRenderingObjects()
@@ -473,7 +469,23 @@ protected:
     RecordingAudio m_Audio;
     RecordingProceduralMaterials m_ProceduralMaterials;
     NotingNetworkManager m_Network;
-    ShaderFormHooks m_SavedShaderHooks;
+    // Stand-in forms that note the revalidation.
+    class NotingShaderForms final : public IShaderForms
+    {
+    public:
+        Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length,
+                                               dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                               int rendererKind, Shader& shader) override
+        {
+            return BuildFakeShaderForm(text, length, dependencies, baked, rendererKind, shader);
+        }
+        void Destroy(Tintforge::ParsedShader* form) override { DestroyFakeShaderForm(form); }
+        int RemoveUnsupportedSubShaders(Tintforge::ParsedShader& form) override
+        {
+            return NoteShaderRevalidation(form);
+        }
+    } m_ShaderForms;
+    IShaderForms* m_SavedShaderForms = nullptr;
     ICanvasFrame* m_SavedCanvases = nullptr;
     ITextFrame* m_SavedText = nullptr;
     IGUIFrame* m_SavedGUI = nullptr;

@@ -11,6 +11,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
+#include "tests/support/gfx/ForwardingForms.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // What the render-loop tests share: one log every scripted part writes into,
@@ -49,10 +50,39 @@ public:
     Material* MakeMaterial(Shader* shader, int customQueue = -1);
 
 private:
-    ShaderFormHooks m_SavedShaderHooks;
-    MaterialFormHooks m_SavedMaterialHooks;
+    // The forms by text, and a material's passes: queue, count and index
+    // from the form, application logged.
+    class ShaderForms final : public IShaderForms
+    {
+    public:
+        Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length, dynamic_array<PPtr<Shader>>&,
+                                               bool, int, Shader&) override;
+    };
+    class MaterialForms final : public IMaterialForms
+    {
+    public:
+        int Queue(Tintforge::ParsedShader& form) override;
+        int PassCount(Tintforge::ParsedShader& form) override;
+        Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int subShader, int pass) override;
+        const VertexChannelsInfo* ApplyPass(Tintforge::Pass& pass, uint32_t, const ShaderPropertySheet&,
+                                            PassApplyContext&, Shader&) override;
+    };
+
+    IShaderForms& m_SavedShaderForms;
+    IMaterialForms& m_SavedMaterialForms;
+    ShaderForms m_Forms;
+    MaterialForms m_MaterialForms;
     std::vector<Shader*> m_Shaders;
     std::vector<Material*> m_Materials;
+};
+
+// The installed material forms, but for pass counts and passes taken from
+// the form's active subshader, as blits read them.
+class ActiveSubShaderPassForms final : public ForwardingMaterialForms
+{
+public:
+    int PassCount(Tintforge::ParsedShader& form) override;
+    Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int subShader, int pass) override;
 };
 
 // A renderer that logs its draws: "<name> draw <subset>" and
