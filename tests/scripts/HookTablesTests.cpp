@@ -203,6 +203,7 @@ TEST(HookTablesTest, PassesOnlyWhenEverySeamIsAnInterfaceWithEveryEntryFilled)
         EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.output;
         EXPECT_NE(result.output.find("interfaces: 1; other shapes: 0 tables, 0 lone function pointers"),
                   std::string::npos)
-            << c.name << "\n" << result.output;
+            << c.name << "\n"
+            << result.output;
     }
 }
