@@ -2,6 +2,7 @@
 // TavroEngine.SceneManagement.Scene, TavroEngine.AsyncOperation and
 // TavroEngine.Resources.
 #include <algorithm>
+#include <iterator>
 
 #include "runtime/bindings/scene/SceneBindings.h"
 #include "runtime/bindings/scripting/ApplicationPlatform.h"
