@@ -130,9 +130,10 @@ bool TavroShouldAutorotate(int orientation);
 int TavroGetRequestedOrientation();
 bool TavroIsAutorotating();
 int TavroSetSurfaceSize(uint32_t width, uint32_t height, int contentOrientation);
-// Tells the managed display list about the screens with a display connection,
-// given by their handles in the system's screen order: the list is rebuilt
-// now and its listeners hear of it in the next frame.
+// Tells the engine about the screens with a display connection, given by
+// their handles in the system's screen order: the frame renders the main one
+// from then on, the managed display list is rebuilt now and its listeners
+// hear of it in the next frame.
 void TavroUpdateDisplayList(void* const* screens, int screenCount);
 bool TavroIsMainDisplayIndex(int index);
 struct TavroDisplayRenderingInfo

@@ -2,6 +2,7 @@
 // device and its OpenGL ES callbacks, the render surfaces wrapped around the
 // display surfaces' GL objects, the present copy and the displays.
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform-ios/DeferredEvents.h"
@@ -23,6 +24,7 @@
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/Screenshot.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -463,6 +465,8 @@ bool TavroGLESFrameQuery(bool* recreate)
 
 void TavroUpdateDisplayList(void* const* screens, int screenCount)
 {
+    // Of the connected displays the frame renders only the main one, index 0.
+    SetRenderedDisplayCount(std::min(screenCount, 1));
     TavroPostDisplaysUpdated();
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)
