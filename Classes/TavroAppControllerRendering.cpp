@@ -201,11 +201,6 @@ int TavroSelectedRenderingAPI()
     return g_Rendering.selectedAPI;
 }
 
-EAGLContext* TavroGetEAGLContext()
-{
-    return g_Rendering.context;
-}
-
 MetalDevice* TavroGetMetalDevice()
 {
     return g_Rendering.metalDevice;
@@ -260,7 +255,7 @@ class AppShell final : public ITavroShell
 public:
     void RequestQuit() override { TavroRequestQuit(); }
     int SelectedRenderingAPI() override { return TavroSelectedRenderingAPI(); }
-    EAGLContext* GetEAGLContext() override { return TavroGetEAGLContext(); }
+    EAGLContext* GetEAGLContext() override { return g_Rendering.context; }
     EAGLContext* GetMainDisplayContextGLES() override { return TavroGetMainDisplayContextGLES(); }
     void InitMainScreenRendering() override
     {

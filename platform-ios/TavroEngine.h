@@ -62,7 +62,6 @@ void TavroDeliverUIEvents();
 void TavroProcessFrameInput();
 void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void TavroRunPlayerLoop();
-void TavroPlayerLoopFrame(int flag);
 void TavroEndFrame();
 
 // Focus and pause.
@@ -74,7 +73,6 @@ void TavroNotifyWillResume();
 
 // Rendering API and capabilities.
 int TavroGetPreferredRenderingAPIs(int maximum, int* apis);
-int TavroQueryRenderingAPI();
 bool TavroHasGLExtension(const char* name);
 void TavroFinishRendering();
 void TavroBindFramebufferGLES(int target, uint32_t framebuffer);

@@ -147,14 +147,14 @@ void ReportFrameStats(const GfxDeviceStats& stats)
 
 int SelectedRenderingAPI()
 {
-    return TavroQueryRenderingAPI();
+    return TavroGetShell().SelectedRenderingAPI();
 }
 
 // What the device asks of the platform: the API chosen at launch and the memory.
 class DevicePlatform final : public IGfxDevicePlatform
 {
 public:
-    int SelectedRenderingApi() override { return SelectedRenderingAPI(); }
+    int SelectedRenderingApi() override { return TavroGetShell().SelectedRenderingAPI(); }
     int PhysicalMemoryMB() override { return GetPhysicalMemoryMB(); }
 };
 
@@ -237,7 +237,7 @@ void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     // The Metal device asks for the frame's display surfaces when it begins
     // its frame.
-    if (TavroQueryRenderingAPI() == kApiMetal && GfxDeviceExists() &&
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal && GfxDeviceExists() &&
         GetGfxDevice().GetRenderer() == kGfxRendererMetal)
     {
         TavroStartFrameMTL(color, depth);
@@ -277,7 +277,7 @@ RenderSurfaceBase* TavroCreateSurfaceFramebufferGLES(RenderSurfaceBase* existing
 RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, bool color,
                                                    const TavroSurfaceDesc& desc)
 {
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
         return TavroCreateMetalPlaceholderSurface(existing, color, desc);
     if (!GfxDeviceExists())
         return existing;
@@ -285,7 +285,7 @@ RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, 
     RenderSurfaceBase* surface = existing;
     if (surface == nullptr)
     {
-        const int api = TavroQueryRenderingAPI();
+        const int api = TavroGetShell().SelectedRenderingAPI();
         if (api != kApiOpenGLES2 && api != kApiOpenGLES3 && api != kApiMetal)
             return nullptr;
         surface = device.AllocRenderSurface(color);
@@ -305,7 +305,7 @@ RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, 
 
 void TavroDestroySurfaceRenderBuffers(RenderSurfaceBase* surface)
 {
-    if (surface != nullptr && TavroQueryRenderingAPI() == kApiMetal)
+    if (surface != nullptr && TavroGetShell().SelectedRenderingAPI() == kApiMetal)
     {
         TavroDestroyMetalSurface(surface);
         return;
@@ -336,7 +336,7 @@ void TavroRecreateSurfaceRenderBuffersGLES(RenderSurfaceBase* color, RenderSurfa
 
 void TavroOnGLESSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
     {
         TavroOnMetalSurfaceRecreated(color, depth);
         return;
@@ -375,7 +375,7 @@ void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* dept
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                          RenderSurfaceBase* systemDepth)
 {
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
     {
         TavroPreparePresentMetal(source, systemColor, systemDepth);
         return;

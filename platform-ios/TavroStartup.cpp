@@ -210,12 +210,7 @@ void TavroProcessFrameInput()
 
 void TavroRunPlayerLoop()
 {
-    TavroPlayerLoopFrame(0);
-}
-
-void TavroPlayerLoopFrame(int flag)
-{
-    PlayerLoop(flag != 0, flag == 0, nullptr);
+    PlayerLoop(false, true, nullptr);
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr && input->GetQuitRequested())
     {
@@ -229,7 +224,7 @@ void TavroCommitMetalCommandBuffer();
 void TavroEndFrame()
 {
     // OpenGL ES has nothing to commit.
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
         TavroCommitMetalCommandBuffer();
 }
 
@@ -285,11 +280,6 @@ int TavroGetPreferredRenderingAPIs(int maximum, int* apis)
         count = 1;
     }
     return count;
-}
-
-int TavroQueryRenderingAPI()
-{
-    return TavroGetShell().SelectedRenderingAPI();
 }
 
 void TavroGetRenderingResolution(int32_t* width, int32_t* height)
