@@ -174,8 +174,9 @@ void TavroRunFrame()
         return; // the game quit and its handler ended the controller
     // A target frame rate the game set during the frame re-times the display
     // link before its next tick.
-    if (controller != nullptr && TavroGetTargetFrameRate() != g_Rendering.pacedFrameRate)
-        controller->CallbackFramerateChange(TavroGetTargetFrameRate());
+    const int rate = TavroGetTargetFrameRate();
+    if (controller != nullptr && rate != g_Rendering.pacedFrameRate)
+        controller->CallbackFramerateChange(rate);
     DisplayManager::Instance()->EndFrameRendering();
     TavroEndFrame();
     if (controller != nullptr)
