@@ -30,6 +30,7 @@ const char* const kCubeTexture = "TavroSplash-cube.png";
 const char* const kTextTexture = "TavroSplash-text.png";
 const char* const kBackTexture = "TavroSplashBack.png";
 
+// When the splash started on the monotonic clock: at process start.
 double g_StartTime = 0.0;
 
 // Null when the built-in resources lack it: a build without the splash
@@ -76,11 +77,6 @@ SplashLayout ComputeSplashLayout(float width, float height, double elapsed)
     const float d = std::clamp(float((elapsed - kSplashFadeStart) / 0.70000005), 0.0f, 1.0f);
     layout.alpha = 1.0f - (3.0f * d * d - 2.0f * d * d * d);
     return layout;
-}
-
-void SetSplashStartTime(double time)
-{
-    g_StartTime = time;
 }
 
 void DrawPlayerSplash()

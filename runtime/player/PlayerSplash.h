@@ -24,5 +24,3 @@ SplashLayout ComputeSplashLayout(float screenWidth, float screenHeight, double e
 // go through the default GUI material over a pixel matrix of the whole
 // screen with y growing upwards.
 void DrawPlayerSplash();
-// When the splash started on the monotonic clock (0 at process start).
-void SetSplashStartTime(double time);
