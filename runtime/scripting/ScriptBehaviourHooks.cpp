@@ -3,7 +3,7 @@
 #include <new>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/HandleReceiver.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/scene/TagManager.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"

@@ -6,10 +6,10 @@
 #include "runtime/foundation/curves/AnimationCurve.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/HandleReceiver.h"
+#include "runtime/scripting/RectOffsetRecord.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/RectOffsetRecord.h"
 
 namespace
 {
