@@ -28,7 +28,6 @@
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/graphics/sprites/SpriteMaterialSource.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
-#include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
@@ -181,10 +180,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
 
     EngineString archive = PathAppend(dataFolder, kDataArchiveFile);
     if (FileExistsAtPath(archive.c_str()))
-    {
-        InstallPlayerDataArchiveMounter();
         GetFileSystem().MountPlayerDataArchive(dataFolder, archive.c_str());
-    }
 
     if (!FileExistsAtPath(PathAppend(dataFolder, kGlobalManagersFile).c_str()))
     {
