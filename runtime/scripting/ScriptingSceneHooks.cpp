@@ -270,14 +270,21 @@ int32_t ExecutionOrderOf(Object* behaviour)
 // its layout is the script's.
 // A script that is not bound yet (not read yet) is left to the behaviour's
 // own read, which finds it again.
-void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* script)
+class BridgeScriptBinding final : public IScriptBinding
 {
-    PravikScript* asset = AsScript(script);
-    if (asset == nullptr || asset->GetScriptCache() == nullptr)
-        return;
-    if (PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour))
-        target->SetScriptWhileLoading(scriptInstanceID);
-}
+public:
+    void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* script) override
+    {
+        PravikScript* asset = AsScript(script);
+        if (asset == nullptr || asset->GetScriptCache() == nullptr)
+            return;
+        if (PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour))
+            target->SetScriptWhileLoading(scriptInstanceID);
+    }
+    void ThreadedReadsDone() override { ResolveDeferredScriptReferences(); }
+};
+
+BridgeScriptBinding g_ScriptBinding;
 // A rectangle whose driven values were reset (loaded, deactivated) asks the
 // managed listeners, the UI layout above all, to drive them again.
 void SendReapplyToManaged(RectTransform& rect)
@@ -298,16 +305,14 @@ void InstallScriptingSceneHooks()
     SetComponentScripting(&g_ComponentHooks);
     SetLifetimeScripting(&g_LifetimeHooks);
     SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
-    SetScriptBehaviourBindFunction(&BindBehaviourToScript);
-    SetThreadedReadsDoneFunction(&ResolveDeferredScriptReferences);
+    SetScriptBinding(&g_ScriptBinding);
     SetReapplyDrivenPropertiesFunction(&SendReapplyToManaged);
 }
 
 void RemoveScriptingSceneHooks()
 {
     SetReapplyDrivenPropertiesFunction(nullptr);
-    SetThreadedReadsDoneFunction(nullptr);
-    SetScriptBehaviourBindFunction(nullptr);
+    SetScriptBinding(nullptr);
     SetLoadedObjectExecutionOrderFunction(nullptr);
     SetLifetimeScripting(nullptr);
     SetComponentScripting(nullptr);

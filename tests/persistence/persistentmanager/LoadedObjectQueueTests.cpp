@@ -210,6 +210,15 @@ struct BindRecord
 };
 std::vector<BindRecord> g_Binds;
 
+class RecordedBinding final : public IScriptBinding
+{
+public:
+    void BindBehaviourToScript(Object* behaviour, int32_t scriptID, Object* script) override
+    {
+        g_Binds.push_back(BindRecord{behaviour, scriptID, script});
+    }
+};
+
 struct NoFields
 {
     template <class T> void Transfer(T&) {}
@@ -241,16 +250,14 @@ TEST_F(ScriptBehaviourProduction, BehavioursAreBoundToTheirScriptWhetherOrNotItI
     ASSERT_TRUE(WriteBytes(Path("scene"), bytes));
 
     g_Binds.clear();
-    SetScriptBehaviourBindFunction(
-        [](Object* behaviour, int32_t scriptID, Object* script) {
-            g_Binds.push_back(BindRecord{behaviour, scriptID, script});
-        });
+    RecordedBinding binding;
+    SetScriptBinding(&binding);
     Object* loadedScript =
         InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 2));
     ASSERT_NE(loadedScript, nullptr);
     Object* unbound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 1));
     Object* bound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 3));
-    SetScriptBehaviourBindFunction(nullptr);
+    SetScriptBinding(nullptr);
 
     ASSERT_EQ(g_Binds.size(), 2u);
     EXPECT_EQ(g_Binds[0].behaviour, unbound);
