@@ -75,10 +75,16 @@ bool g_ScriptingRuntimeStarted = false;
 
 // The shader code's built-in shaders (error and clear) come from the built-in
 // resource file.
-Shader* BuiltinShaderResource(const char* name)
+class BuiltinResourceShaders final : public IBuiltinShaders
 {
-    return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name));
-}
+public:
+    Shader* FindBuiltinShader(const char* name) override
+    {
+        return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name));
+    }
+};
+
+BuiltinResourceShaders g_BuiltinResourceShaders;
 
 // The sprite renderer's default material is a built-in resource as well.
 Material* BuiltinSpriteMaterialResource(const char* name)
@@ -208,7 +214,7 @@ bool InitializeEngineGraphics()
     // device and its capabilities exist.
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
-    SetShaderResourceFunc(&BuiltinShaderResource);
+    SetBuiltinShaders(&g_BuiltinResourceShaders);
     SetSpriteMaterialResourceFunc(&BuiltinSpriteMaterialResource);
     SetRenderSettingsResourceFunc(&BuiltinRenderSettingsTexture);
     SetDeferredMeshResourceFunc(&BuiltinMeshResource);
@@ -372,7 +378,7 @@ bool CleanupEngineGraphics()
     // a level loaded or a render settings reset after the shutdown finds no
     // built-in resource, as before the first start-up, instead of asking the
     // emptied table and logging a failure.
-    SetShaderResourceFunc(nullptr);
+    SetBuiltinShaders(nullptr);
     SetSpriteMaterialResourceFunc(nullptr);
     SetRenderSettingsResourceFunc(nullptr);
     SetDeferredMeshResourceFunc(nullptr);
