@@ -87,16 +87,28 @@ public:
 BuiltinResourceShaders g_BuiltinResourceShaders;
 
 // The sprite renderer's default material is a built-in resource as well.
-Material* BuiltinSpriteMaterialResource(const char* name)
+class BuiltinResourceSpriteMaterials final : public ISpriteMaterialSource
 {
-    return static_cast<Material*>(GetBuiltinResourceManager().GetResource(Material::kClassID, name));
-}
+public:
+    Material* FindBuiltinMaterial(const char* name) override
+    {
+        return static_cast<Material*>(GetBuiltinResourceManager().GetResource(Material::kClassID, name));
+    }
+};
+
+BuiltinResourceSpriteMaterials g_BuiltinResourceSpriteMaterials;
 
 // So is the render settings' default spot cookie ("Soft.psd").
-Object* BuiltinRenderSettingsTexture(const char* name)
+class BuiltinResourceRenderSettingsTextures final : public IRenderSettingsTextures
 {
-    return GetBuiltinResourceManager().GetResource(ClassID::kTexture2D, name);
-}
+public:
+    Object* FindBuiltinTexture(const char* name) override
+    {
+        return GetBuiltinResourceManager().GetResource(ClassID::kTexture2D, name);
+    }
+};
+
+BuiltinResourceRenderSettingsTextures g_BuiltinResourceRenderSettingsTextures;
 
 // And the deferred paths' light and probe volumes.
 Mesh* BuiltinMeshResource(const char* name)
@@ -215,8 +227,8 @@ bool InitializeEngineGraphics()
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
     SetBuiltinShaders(&g_BuiltinResourceShaders);
-    SetSpriteMaterialResourceFunc(&BuiltinSpriteMaterialResource);
-    SetRenderSettingsResourceFunc(&BuiltinRenderSettingsTexture);
+    SetSpriteMaterialSource(&g_BuiltinResourceSpriteMaterials);
+    SetRenderSettingsTextures(&g_BuiltinResourceRenderSettingsTextures);
     SetDeferredMeshResourceFunc(&BuiltinMeshResource);
     Shader::LoadErrorShader();
     // The graphics settings' always-included shaders come with the engine's
@@ -379,8 +391,8 @@ bool CleanupEngineGraphics()
     // built-in resource, as before the first start-up, instead of asking the
     // emptied table and logging a failure.
     SetBuiltinShaders(nullptr);
-    SetSpriteMaterialResourceFunc(nullptr);
-    SetRenderSettingsResourceFunc(nullptr);
+    SetSpriteMaterialSource(nullptr);
+    SetRenderSettingsTextures(nullptr);
     SetDeferredMeshResourceFunc(nullptr);
     g_EngineGraphicsInitialized = false;
     return true;
