@@ -111,10 +111,16 @@ public:
 BuiltinResourceRenderSettingsTextures g_BuiltinResourceRenderSettingsTextures;
 
 // And the deferred paths' light and probe volumes.
-Mesh* BuiltinMeshResource(const char* name)
+class BuiltinResourceDeferredMeshes final : public IDeferredMeshes
 {
-    return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
-}
+public:
+    Mesh* FindBuiltinMesh(const char* name) override
+    {
+        return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
+    }
+};
+
+BuiltinResourceDeferredMeshes g_BuiltinResourceDeferredMeshes;
 
 std::vector<Object*> LiveObjects()
 {
@@ -229,7 +235,7 @@ bool InitializeEngineGraphics()
     SetBuiltinShaders(&g_BuiltinResourceShaders);
     SetSpriteMaterialSource(&g_BuiltinResourceSpriteMaterials);
     SetRenderSettingsTextures(&g_BuiltinResourceRenderSettingsTextures);
-    SetDeferredMeshResourceFunc(&BuiltinMeshResource);
+    SetDeferredMeshes(&g_BuiltinResourceDeferredMeshes);
     Shader::LoadErrorShader();
     // The graphics settings' always-included shaders come with the engine's
     // graphics; its preloaded variant collections are warmed up once.
@@ -393,7 +399,7 @@ bool CleanupEngineGraphics()
     SetBuiltinShaders(nullptr);
     SetSpriteMaterialSource(nullptr);
     SetRenderSettingsTextures(nullptr);
-    SetDeferredMeshResourceFunc(nullptr);
+    SetDeferredMeshes(nullptr);
     g_EngineGraphicsInitialized = false;
     return true;
 }
