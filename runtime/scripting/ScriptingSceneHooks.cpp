@@ -260,11 +260,6 @@ private:
 
 BridgeLifetimeHooks g_LifetimeHooks;
 
-int32_t ExecutionOrderOf(Object* behaviour)
-{
-    return static_cast<PravikBehaviour*>(behaviour)->GetExecutionOrder();
-}
-
 // The persistent manager produced a behaviour whose stored type names its
 // script: the behaviour takes the script before its data is read, so that
 // its layout is the script's.
@@ -282,6 +277,10 @@ public:
             target->SetScriptWhileLoading(scriptInstanceID);
     }
     void ThreadedReadsDone() override { ResolveDeferredScriptReferences(); }
+    int32_t ExecutionOrder(Object* behaviour) override
+    {
+        return static_cast<PravikBehaviour*>(behaviour)->GetExecutionOrder();
+    }
 };
 
 BridgeScriptBinding g_ScriptBinding;
@@ -304,7 +303,6 @@ void InstallScriptingSceneHooks()
 {
     SetComponentScripting(&g_ComponentHooks);
     SetLifetimeScripting(&g_LifetimeHooks);
-    SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
     SetScriptBinding(&g_ScriptBinding);
     SetReapplyDrivenPropertiesFunction(&SendReapplyToManaged);
 }
@@ -313,7 +311,6 @@ void RemoveScriptingSceneHooks()
 {
     SetReapplyDrivenPropertiesFunction(nullptr);
     SetScriptBinding(nullptr);
-    SetLoadedObjectExecutionOrderFunction(nullptr);
     SetLifetimeScripting(nullptr);
     SetComponentScripting(nullptr);
 }

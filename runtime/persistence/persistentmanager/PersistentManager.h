@@ -199,9 +199,10 @@ void DestroyPersistentManager();
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerPtr();
 
-// What the manager's reads ask of the scripting bridge above them; the bridge
-// installs its implementation at start-up. The interface's own answers bind
-// no behaviour to a script and leave no reference to resolve.
+// What the manager's reads and its loaded-object queue ask of the scripting
+// bridge above them; the bridge installs its implementation at start-up. The
+// interface's own answers bind no behaviour to a script, leave no reference
+// to resolve and give every behaviour the order 0.
 class IScriptBinding
 {
 public:
@@ -215,7 +216,11 @@ public:
     // the one being read): called once the manager's reads are done, every
     // object they produced read, before any is integrated.
     virtual void ThreadedReadsDone() {}
+    // The script execution order of a script behaviour (lower wakes first).
+    virtual int32_t ExecutionOrder(Object*) { return 0; }
 };
+// The installed implementation (the interface's own when none is).
+IScriptBinding& GetScriptBinding();
 
 // Installs an implementation; null restores the interface's own. The caller
 // keeps ownership.

@@ -560,6 +560,11 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     return clean;
 }
 
+IScriptBinding& GetScriptBinding()
+{
+    return *g_ScriptBinding;
+}
+
 void SetScriptBinding(IScriptBinding* binding)
 {
     g_ScriptBinding = binding != nullptr ? binding : &g_NoScriptBinding;

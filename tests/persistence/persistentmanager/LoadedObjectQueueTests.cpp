@@ -163,14 +163,19 @@ TEST_F(LoadedObjectQueueTest, ObjectsDestroyedByAnEarlierAwakeningAreSkipped)
     EXPECT_EQ(AwokenIDs(kAwakeFromLoadFromFile), std::vector<int32_t>{130});
 }
 
-int32_t ExecutionOrderByInstanceID(Object* behaviour)
+class OrderByInstanceID final : public IScriptBinding
 {
-    return behaviour->GetInstanceID() == 140 ? 0 : behaviour->GetInstanceID() == 142 ? -100 : 0;
-}
+public:
+    int32_t ExecutionOrder(Object* behaviour) override
+    {
+        return behaviour->GetInstanceID() == 140 ? 0 : behaviour->GetInstanceID() == 142 ? -100 : 0;
+    }
+};
+OrderByInstanceID g_OrderByInstanceID;
 
 TEST_F(LoadedObjectQueueTest, BehavioursAwakeByExecutionOrderThenHigherInstanceIDFirst)
 {
-    SetLoadedObjectExecutionOrderFunction(&ExecutionOrderByInstanceID);
+    SetScriptBinding(&g_OrderByInstanceID);
     LoadedObjectQueue queue(kMemTempAlloc);
     queue.Add(*Make(114, 140)); // order 0
     queue.Add(*Make(114, 142)); // order -100
@@ -179,7 +184,7 @@ TEST_F(LoadedObjectQueueTest, BehavioursAwakeByExecutionOrderThenHigherInstanceI
     queue.Add(*Make(28, 146)); // insertion order is kept outside queue 9
     queue.RegisterAll();
     queue.AwakeAllWithConsistency(kAwakeFromLoadActivation, true);
-    SetLoadedObjectExecutionOrderFunction(nullptr);
+    SetScriptBinding(nullptr);
 
     EXPECT_EQ(AwokenIDs(kAwakeFromLoadActivation), (std::vector<int32_t>{150, 146, 142, 144, 140}));
     // Each queue is checked before any of its objects awakes.
