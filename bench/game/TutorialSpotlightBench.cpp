@@ -172,6 +172,5 @@ void TearDown()
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), SpritesStartUp(), PhysicsStartUp(),
-                                 PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ShadersStartUp(), SpritesStartUp(), RenderingBindingsStartUp(),
+                                 PhysicsStartUp(), PhysicsBindingsStartUp(), ManagedRuntimeStartUp())

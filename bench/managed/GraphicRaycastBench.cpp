@@ -172,6 +172,6 @@ BENCHMARK(BM_GraphicRaycastBesideFlatLoop)->UseManualTime()->Unit(benchmark::kMi
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(GraphicRaycastBench::kRatios, GraphicRaycastBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                                  GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
+                                 RenderersStartUp(), CameraStartUp(), GIStartUp(), RenderingBindingsStartUp(),
                                  UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                                  ManagedRuntimeStartUp())

@@ -181,6 +181,6 @@ BENCHMARK(BM_DoSendMouseEventsBesideTheEngine)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), GIStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
-                                 PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ShadersStartUp(), GIStartUp(), RenderingBindingsStartUp(),
+                                 Physics2DStartUp(), Physics2DBindingsStartUp(), PhysicsStartUp(),
+                                 PhysicsBindingsStartUp(), ManagedRuntimeStartUp())

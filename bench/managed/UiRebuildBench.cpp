@@ -142,6 +142,6 @@ BENCHMARK(BM_RebuildThroughTheRegistryBesideDirectMeshes)->UseManualTime()->Unit
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(UiRebuildBench::kRatios, UiRebuildBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                                  GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
+                                 RenderersStartUp(), CameraStartUp(), GIStartUp(), RenderingBindingsStartUp(),
                                  UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                                  ManagedRuntimeStartUp())

@@ -165,5 +165,5 @@ BENCHMARK(BM_UIPickPassBesideDirectPicks)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
-                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ShadersStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
+                                 PhysicsBindingsStartUp(), ManagedRuntimeStartUp())

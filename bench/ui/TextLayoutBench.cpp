@@ -176,4 +176,4 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_PageLayoutBesideFreeTypeAdvances)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, SettingsStartUp(), GfxDeviceStartUp(),
-                                 MeshStartUp(), TextureStartUp(), ShadersStartUp(), TextStartUp())
+                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), TextStartUp())

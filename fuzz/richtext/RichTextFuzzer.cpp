@@ -48,8 +48,8 @@ bool StartOnce()
     InstallQuietRecordingDevice();
     GetGraphicsCapabilities().npotSupport = 2;
     GetGraphicsCapabilities().maxTextureSize = 2048;
-    static const EngineLibraryStartUp libraries[] = {SettingsStartUp(), GfxDeviceStartUp(), MeshStartUp(),
-                                                     TextureStartUp(),  ShadersStartUp(),   TextStartUp()};
+    static const EngineLibraryStartUp libraries[] = {SettingsStartUp(), GfxDeviceStartUp(), TextureStartUp(),
+                                                     MeshStartUp(),     ShadersStartUp(),   TextStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))

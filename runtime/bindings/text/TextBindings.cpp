@@ -244,5 +244,5 @@ void AddTextBindingTables()
 
 EngineLibraryStartUp TextBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddTextBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kTextBindings, nullptr, &AddTextBindingTables};
 }

@@ -576,3 +576,8 @@ void AddCanvasBindingTables()
     s_Added = true;
     AddScriptingBindingTables(kBindingTables, static_cast<int>(std::size(kBindingTables)));
 }
+
+EngineLibraryStartUp CanvasBindingsStartUp()
+{
+    return EngineLibraryStartUp{EngineLibrary::kCanvasBindings, nullptr, &AddCanvasBindingTables};
+}

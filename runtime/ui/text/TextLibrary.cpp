@@ -10,5 +10,5 @@ void RegisterTextClasses()
 
 EngineLibraryStartUp TextStartUp()
 {
-    return {&RegisterTextClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kText, &RegisterTextClasses, nullptr};
 }

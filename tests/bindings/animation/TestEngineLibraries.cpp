@@ -10,4 +10,4 @@
 // The libraries below the player that the animator needs, its natives, then
 // the managed runtime with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), AnimationStartUp(),
-                            AudioStartUp(), AnimationBindingsStartUp(), ManagedRuntimeStartUp())
+                            AnimationBindingsStartUp(), AudioStartUp(), ManagedRuntimeStartUp())

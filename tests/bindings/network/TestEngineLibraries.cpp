@@ -9,6 +9,6 @@
 
 // The multiplayer layer, its natives, then the managed runtime with every
 // internal call registered.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), NetworkMultiplayerStartUp(),
-                            SceneStartUp(), ScriptingStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            NetworkMultiplayerStartUp(),
                             EngineLibraryStartUp{nullptr, &AddNetworkBindingTables}, ManagedRuntimeStartUp())

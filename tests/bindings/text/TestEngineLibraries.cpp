@@ -12,5 +12,5 @@
 
 // Fonts and text on the recording device, then the managed runtime.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(), ShadersStartUp(),
+                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             TextStartUp(), ManagedRuntimeStartUp())

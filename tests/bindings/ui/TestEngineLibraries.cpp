@@ -16,6 +16,6 @@
 // The canvas on the recording device, its natives, then the managed runtime
 // with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(), ShadersStartUp(),
+                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             RenderersStartUp(), CameraStartUp(), UIStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables}, ManagedRuntimeStartUp())

@@ -30,11 +30,11 @@
 // input field's key events and copy buffer), then the managed runtime with
 // every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), RenderersStartUp(), AnimationStartUp(), CameraStartUp(),
-                            PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
-                            Physics2DBindingsStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                            AnimationStartUp(), AnimationBindingsStartUp(), GfxDeviceStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
+                            CameraStartUp(), GIStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
                             TextStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables},
-                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, AnimationBindingsStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, UIStartUp(),
                             ManagedRuntimeStartUp())

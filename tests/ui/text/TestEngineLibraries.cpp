@@ -6,5 +6,5 @@
 #include "runtime/ui/text/TextLibrary.h"
 #include "tests/support/TestMain.h"
 
-TAVRO_TEST_ENGINE_LIBRARIES(SettingsStartUp(), GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(SettingsStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
                             ShadersStartUp(), TextStartUp())

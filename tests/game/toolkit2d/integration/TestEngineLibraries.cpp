@@ -20,5 +20,6 @@
 // then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
                             GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
-                            Physics2DBindingsStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                            GIStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                            ManagedRuntimeStartUp())

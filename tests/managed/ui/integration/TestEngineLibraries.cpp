@@ -23,7 +23,7 @@
 // call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             GfxDeviceStartUp(), GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(),
-                            ShadersStartUp(), GIStartUp(), RenderersStartUp(), CameraStartUp(),
-                            RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
+                            ShadersStartUp(), RenderersStartUp(), CameraStartUp(), GIStartUp(),
+                            RenderingBindingsStartUp(), TextStartUp(), UIStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables}, ManagedRuntimeStartUp())
