@@ -18,9 +18,9 @@
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/TextLibrary.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/serializedfile/StoredBytesReader.h"
 

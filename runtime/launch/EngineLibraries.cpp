@@ -35,8 +35,8 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
+#include "runtime/text/TextLibrary.h"
 #include "runtime/ui/UILibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
 
 std::span<const EngineLibraryStartUp> EngineLibraries()
 {

@@ -12,9 +12,9 @@
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 #include "runtime/shaders/Material.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/TextScriptingCache.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/TextScriptingCache.h"
 
 using TextRenderingPrivate::Font;
 

@@ -26,13 +26,13 @@
 #include "runtime/scripting/bindings/BindingReceiver.h"
 #include "runtime/scripting/bindings/ScriptingBindings.h"
 #include "runtime/shaders/Material.h"
+#include "runtime/text/TextScriptingCache.h"
+#include "runtime/text/UIVertex.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/CanvasManager.h"
 #include "runtime/ui/CanvasRenderer.h"
 #include "runtime/ui/RectTransformUtility.h"
-#include "runtime/ui/text/TextScriptingCache.h"
-#include "runtime/ui/text/UIVertex.h"
 
 using UI::Canvas;
 using UI::CanvasGroup;
