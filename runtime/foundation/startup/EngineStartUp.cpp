@@ -119,5 +119,6 @@ void ShutdownEngine()
         g_JobQueueStarted = false;
     }
     ExecuteStaticCleanup();
+    ForgetClassRegistration();
     GetMemoryManager().FrameMaintenance(true);
 }

@@ -131,6 +131,8 @@ constexpr int kProcessHeapTopPad = 64 << 20;
 // does not match); a program then prints and exits 1.
 bool StartEngine(const EngineStartUpOptions& options);
 
-// Undoes StartEngine in reverse order, the rows' shutdown steps first. The memory manager stays up for the
+// Undoes StartEngine in reverse order, the rows' shutdown steps first, and
+// lets a later start in the same process run the static initializations and
+// supply and register the classes again. The memory manager stays up for the
 // static destructors that still free memory after main returns.
 void ShutdownEngine();

@@ -11,6 +11,9 @@
 // process builds everything anew. (In this program start-up always stops at
 // the class table, which its misdeclared classes contradict: every step
 // before that still runs.)
+// Supplies the misdeclared TagManager of this program's other test file again.
+void RegisterClassImplementation_TagManager();
+
 namespace StartUpOrderTests
 {
 std::string g_Steps;
@@ -89,5 +92,16 @@ TEST(EngineStartUpOrder, ASecondStartRunsTheStaticInitializationsTheShutdownUndi
     Start({});
     EXPECT_EQ(g_StaticInitializations, once + 1);
     ShutdownEngine();
+}
+TEST(EngineStartUpOrder, AShutdownLetsTheNextStartSupplyItsClassesAgain)
+{
+    constexpr const char* kLate = "received its implementation after the classes were registered";
+    ReportCapture log;
+    Start({});
+    RegisterClassImplementation_TagManager();
+    EXPECT_EQ(log.CountContaining(kLate), 1);
+    ShutdownEngine();
+    RegisterClassImplementation_TagManager();
+    EXPECT_EQ(log.CountContaining(kLate), 1);
 }
 } // namespace StartUpOrderTests
