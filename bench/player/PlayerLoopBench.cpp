@@ -16,6 +16,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -167,6 +169,8 @@ std::span<const EngineLibraryStartUp> BenchLibraries()
                      SettingsStartUp(),
                      SceneStartUp(),
                      ScriptingStartUp(),
+                     ScriptingBindingsStartUp(),
+                     SceneBindingsStartUp(),
                      AnimationStartUp(),
                      AnimationBindingsStartUp(),
                      GfxDeviceStartUp(),

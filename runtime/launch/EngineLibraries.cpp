@@ -10,6 +10,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/text/TextBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/bindings/web/WebBindings.h"

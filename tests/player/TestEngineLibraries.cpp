@@ -6,6 +6,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
@@ -39,13 +41,14 @@
 // supplied again last, as is the settings tests' material, whose class the
 // shader library now supplies.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            AnimationStartUp(), AnimationBindingsStartUp(), GfxDeviceStartUp(),
-                            GfxDeviceGLESStartUp(), GfxDeviceMetalStartUp(), TextureStartUp(), MeshStartUp(),
-                            ShadersStartUp(), RenderersStartUp(), SpritesStartUp(), CameraStartUp(),
-                            EffectsStartUp(), GIStartUp(), AudioStartUp(), AudioBindingsStartUp(),
-                            RenderingBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                            PhysicsStartUp(), PhysicsBindingsStartUp(), NetworkWebStartUp(),
-                            WebBindingsStartUp(), NetworkMultiplayerStartUp(), ParticlesStartUp(),
-                            ParticleBindingsStartUp(), PlayerStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), AnimationStartUp(),
+                            AnimationBindingsStartUp(), GfxDeviceStartUp(), GfxDeviceGLESStartUp(),
+                            GfxDeviceMetalStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                            RenderersStartUp(), SpritesStartUp(), CameraStartUp(), EffectsStartUp(),
+                            GIStartUp(), AudioStartUp(), AudioBindingsStartUp(), RenderingBindingsStartUp(),
+                            Physics2DStartUp(), Physics2DBindingsStartUp(), PhysicsStartUp(),
+                            PhysicsBindingsStartUp(), NetworkWebStartUp(), WebBindingsStartUp(),
+                            NetworkMultiplayerStartUp(), ParticlesStartUp(), ParticleBindingsStartUp(),
+                            PlayerStartUp(),
                             EngineLibraryStartUp{&LevelRenderSettings::RegisterClassImplementation, nullptr},
                             EngineLibraryStartUp{&MaterialStandIn::RegisterClassImplementation, nullptr})

@@ -6,6 +6,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
@@ -36,12 +38,13 @@
 // them. The material stand-in is supplied again last: the shader library
 // supplies its class too.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            AnimationStartUp(), AnimationBindingsStartUp(), GfxDeviceStartUp(),
-                            GfxDeviceGLESStartUp(), GfxDeviceMetalStartUp(), TextureStartUp(), MeshStartUp(),
-                            ShadersStartUp(), RenderersStartUp(), SpritesStartUp(), CameraStartUp(),
-                            EffectsStartUp(), GIStartUp(), AudioStartUp(), AudioBindingsStartUp(),
-                            RenderingBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                            PhysicsStartUp(), PhysicsBindingsStartUp(), NetworkWebStartUp(),
-                            WebBindingsStartUp(), NetworkMultiplayerStartUp(), ParticlesStartUp(),
-                            ParticleBindingsStartUp(), PlayerStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), AnimationStartUp(),
+                            AnimationBindingsStartUp(), GfxDeviceStartUp(), GfxDeviceGLESStartUp(),
+                            GfxDeviceMetalStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                            RenderersStartUp(), SpritesStartUp(), CameraStartUp(), EffectsStartUp(),
+                            GIStartUp(), AudioStartUp(), AudioBindingsStartUp(), RenderingBindingsStartUp(),
+                            Physics2DStartUp(), Physics2DBindingsStartUp(), PhysicsStartUp(),
+                            PhysicsBindingsStartUp(), NetworkWebStartUp(), WebBindingsStartUp(),
+                            NetworkMultiplayerStartUp(), ParticlesStartUp(), ParticleBindingsStartUp(),
+                            PlayerStartUp(),
                             EngineLibraryStartUp{&MaterialStandIn::RegisterClassImplementation, nullptr})

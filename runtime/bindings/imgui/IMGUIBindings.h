@@ -1,8 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/startup/EngineStartUp.h"
-
-#include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 
 // The GUI natives' row of the start-up order: it adds their tables.
 EngineLibraryStartUp IMGUIBindingsStartUp();

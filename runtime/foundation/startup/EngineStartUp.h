@@ -17,6 +17,8 @@
     ROW(Settings)                                                                                            \
     ROW(Scene)                                                                                               \
     ROW(Scripting)                                                                                           \
+    ROW(ScriptingBindings)                                                                                   \
+    ROW(SceneBindings)                                                                                       \
     ROW(Animation)                                                                                           \
     ROW(AnimationBindings)                                                                                   \
     ROW(GfxDevice)                                                                                           \
