@@ -244,11 +244,6 @@ void TavroRunFrame();
 
 // The shell's rendering functions for the engine.
 int TavroSelectedRenderingAPI();
-EAGLContext* TavroGetEAGLContext();
-void TavroNotifyGfxInited();
-void TavroNotifyPresent(const TavroFrameStats& stats);
-void TavroNotifyFramerateChange(int rate);
-void TavroInitMainScreenRendering();
 // The display-link frame interval for a target frame rate: max(1, 60 / rate).
 int FrameIntervalForRate(int rate);
 // Installs the application as the engine's shell (at launch).

@@ -30,6 +30,9 @@ struct RenderingState
     int selectedAPI = kApiNone;
     EAGLContext* context = nullptr;
     MetalDevice* metalDevice = nullptr;
+    // The target frame rate the display link was last timed for (0 before
+    // the first).
+    int pacedFrameRate = 0;
     bool acceptInputEachFrame = false;
     bool inputDeadlineMade = false;
     double inputDeadline = 0.0;
@@ -44,18 +47,6 @@ EAGLContext* CreateContext(int api)
     return EAGLContextCreate(desc, nullptr);
 }
 
-int DisplayCountForEngine()
-{
-    return TavroGetDisplayCount();
-}
-
-bool DisplayRenderingSizeForEngine(int index, int32_t* width, int32_t* height)
-{
-    const std::vector<UIKitScreen*>& screens = UIKitScreens();
-    if (index < 0 || size_t(index) >= screens.size())
-        return false;
-    return TavroGetDisplayRenderingSize(screens[size_t(index)], width, height);
-}
 } // namespace
 
 int FrameIntervalForRate(int rate)
@@ -135,6 +126,7 @@ void TavroAppController::CallbackPresent(const TavroFrameStats&)
 
 void TavroAppController::CallbackFramerateChange(int rate)
 {
+    g_Rendering.pacedFrameRate = rate;
     const int interval = FrameIntervalForRate(rate);
     g_Rendering.acceptInputEachFrame = interval == 1 && UIKitProcessorCount() > 1;
     if (m_DisplayLink != nullptr)
@@ -180,6 +172,11 @@ void TavroRunFrame()
     TavroRunPlayerLoop();
     if (GetAppController() == nullptr)
         return; // the game quit and its handler ended the controller
+    // A target frame rate the game set during the frame re-times the display
+    // link before its next tick.
+    const int rate = TavroGetTargetFrameRate();
+    if (controller != nullptr && rate != g_Rendering.pacedFrameRate)
+        controller->CallbackFramerateChange(rate);
     DisplayManager::Instance()->EndFrameRendering();
     TavroEndFrame();
     if (controller != nullptr)
@@ -205,39 +202,9 @@ int TavroSelectedRenderingAPI()
     return g_Rendering.selectedAPI;
 }
 
-EAGLContext* TavroGetEAGLContext()
-{
-    return g_Rendering.context;
-}
-
 MetalDevice* TavroGetMetalDevice()
 {
     return g_Rendering.metalDevice;
-}
-
-void TavroNotifyGfxInited()
-{
-    if (TavroAppController* controller = GetAppController())
-        controller->CallbackGfxInited();
-}
-
-void TavroNotifyPresent(const TavroFrameStats& stats)
-{
-    if (TavroAppController* controller = GetAppController())
-        controller->CallbackPresent(stats);
-}
-
-void TavroNotifyFramerateChange(int rate)
-{
-    if (TavroAppController* controller = GetAppController())
-        controller->CallbackFramerateChange(rate);
-}
-
-void TavroInitMainScreenRendering()
-{
-    if (TavroAppController* controller = GetAppController())
-        if (controller->MainDisplay() != nullptr)
-            controller->MainDisplay()->InitRendering();
 }
 
 void TavroResetRenderingSelection()
@@ -255,10 +222,15 @@ void TavroAdoptMetalSelection(MetalDevice* device)
 
 namespace
 {
-TavroDisplaySurfaceBase* MainDisplaySurface()
+DisplayConnection* MainDisplayConnection()
 {
     TavroAppController* controller = GetAppController();
-    DisplayConnection* main = controller != nullptr ? controller->MainDisplay() : nullptr;
+    return controller != nullptr ? controller->MainDisplay() : nullptr;
+}
+
+TavroDisplaySurfaceBase* MainDisplaySurface()
+{
+    DisplayConnection* main = MainDisplayConnection();
     return main != nullptr ? main->Surface() : nullptr;
 }
 
@@ -284,17 +256,31 @@ class AppShell final : public ITavroShell
 public:
     void RequestQuit() override { TavroRequestQuit(); }
     int SelectedRenderingAPI() override { return TavroSelectedRenderingAPI(); }
-    EAGLContext* GetEAGLContext() override { return TavroGetEAGLContext(); }
+    EAGLContext* GetEAGLContext() override { return g_Rendering.context; }
     EAGLContext* GetMainDisplayContextGLES() override { return TavroGetMainDisplayContextGLES(); }
-    void InitMainScreenRendering() override { TavroInitMainScreenRendering(); }
-    void NotifyGfxInited() override { TavroNotifyGfxInited(); }
-    void NotifyPresent(const TavroFrameStats& stats) override { TavroNotifyPresent(stats); }
-    void NotifyFramerateChange(int rate) override { TavroNotifyFramerateChange(rate); }
-    void StartFrameRendering() override { TavroStartFrameRendering(); }
-    int DisplayCount() override { return DisplayCountForEngine(); }
+    void InitMainScreenRendering() override
+    {
+        if (DisplayConnection* main = MainDisplayConnection())
+            main->InitRendering();
+    }
+    void NotifyGfxInited() override
+    {
+        if (TavroAppController* controller = GetAppController())
+            controller->CallbackGfxInited();
+    }
+    void NotifyPresent(const TavroFrameStats& stats) override
+    {
+        if (TavroAppController* controller = GetAppController())
+            controller->CallbackPresent(stats);
+    }
+    void StartFrameRendering() override { DisplayManager::Instance()->StartFrameRendering(); }
+    int DisplayCount() override { return int(DisplayManager::Instance()->DisplayCount()); }
     bool DisplayRenderingSize(int index, int32_t* width, int32_t* height) override
     {
-        return DisplayRenderingSizeForEngine(index, width, height);
+        const std::vector<UIKitScreen*>& screens = UIKitScreens();
+        if (index < 0 || size_t(index) >= screens.size())
+            return false;
+        return TavroGetDisplayRenderingSize(screens[size_t(index)], width, height);
     }
     void ReleaseDisplaySurfaces() override { TavroReleaseDisplaySurfaces(); }
     UIKitViewController* GetRootViewController() override { return TavroGetRootViewController(); }

@@ -1,6 +1,7 @@
 #include "platform-ios/PlatformInputDelivery.h"
 
 #include "platform-ios/SensorInput.h"
+#include "platform-ios/TavroShell.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitGameController.h"
 #include "platform/uikit/UIKitHostWindow.h"
@@ -14,8 +15,9 @@ void PlatformInputDelivery::Deliver(const UIKitScriptEvent& event)
     switch (event.kind)
     {
     case UIKitScriptEventKind::kTouch:
-        UIKitTouchSource::Main().Touch(event.identifier, UIKitTouchPhase(event.phase), GetShellGameView(),
-                                       event.values[0], event.values[1], UIKitNow());
+        UIKitTouchSource::Main().Touch(event.identifier, UIKitTouchPhase(event.phase),
+                                       TavroGetShell().GetGameView(), event.values[0], event.values[1],
+                                       UIKitNow());
         break;
     case UIKitScriptEventKind::kKey:
         TavroSetKeyState(TavroGetKeyCodeForName(event.text.c_str()), event.down);

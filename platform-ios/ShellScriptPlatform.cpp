@@ -5,11 +5,11 @@
 #include "platform-ios/SystemInfo.h"
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
+#include "runtime/bindings/scripting/PlayerPrefsStore.h"
+#include "runtime/bindings/scripting/ScreenKeyboards.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/player/PlayerApplicationPlatform.h"
-#include "runtime/scripting/bindings/PlayerPrefsStore.h"
-#include "runtime/scripting/bindings/ScreenKeyboards.h"
-#include "runtime/scripting/bindings/TouchSource.h"
 
 static_assert(sizeof(Touch) == kScriptTouchRecordSize, "scripts receive the shell's touch record unchanged");
 

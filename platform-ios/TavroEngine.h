@@ -62,7 +62,6 @@ void TavroDeliverUIEvents();
 void TavroProcessFrameInput();
 void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void TavroRunPlayerLoop();
-void TavroPlayerLoopFrame(int flag);
 void TavroEndFrame();
 
 // Focus and pause.
@@ -74,7 +73,6 @@ void TavroNotifyWillResume();
 
 // Rendering API and capabilities.
 int TavroGetPreferredRenderingAPIs(int maximum, int* apis);
-int TavroQueryRenderingAPI();
 bool TavroHasGLExtension(const char* name);
 void TavroFinishRendering();
 void TavroBindFramebufferGLES(int target, uint32_t framebuffer);
@@ -130,9 +128,10 @@ bool TavroShouldAutorotate(int orientation);
 int TavroGetRequestedOrientation();
 bool TavroIsAutorotating();
 int TavroSetSurfaceSize(uint32_t width, uint32_t height, int contentOrientation);
-// Tells the managed display list about the screens with a display connection,
-// given by their handles in the system's screen order: the list is rebuilt
-// now and its listeners hear of it in the next frame.
+// Tells the engine about the screens with a display connection, given by
+// their handles in the system's screen order: the frame renders the main one
+// from then on, the managed display list is rebuilt now and its listeners
+// hear of it in the next frame.
 void TavroUpdateDisplayList(void* const* screens, int screenCount);
 bool TavroIsMainDisplayIndex(int index);
 struct TavroDisplayRenderingInfo

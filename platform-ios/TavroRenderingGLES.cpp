@@ -2,6 +2,7 @@
 // device and its OpenGL ES callbacks, the render surfaces wrapped around the
 // display surfaces' GL objects, the present copy and the displays.
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform-ios/DeferredEvents.h"
@@ -23,6 +24,7 @@
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/camera/CameraRegistry.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/player/Screenshot.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
@@ -145,14 +147,14 @@ void ReportFrameStats(const GfxDeviceStats& stats)
 
 int SelectedRenderingAPI()
 {
-    return TavroQueryRenderingAPI();
+    return TavroGetShell().SelectedRenderingAPI();
 }
 
 // What the device asks of the platform: the API chosen at launch and the memory.
 class DevicePlatform final : public IGfxDevicePlatform
 {
 public:
-    int SelectedRenderingApi() override { return SelectedRenderingAPI(); }
+    int SelectedRenderingApi() override { return TavroGetShell().SelectedRenderingAPI(); }
     int PhysicalMemoryMB() override { return GetPhysicalMemoryMB(); }
 };
 
@@ -235,7 +237,7 @@ void TavroStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     // The Metal device asks for the frame's display surfaces when it begins
     // its frame.
-    if (TavroQueryRenderingAPI() == kApiMetal && GfxDeviceExists() &&
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal && GfxDeviceExists() &&
         GetGfxDevice().GetRenderer() == kGfxRendererMetal)
     {
         TavroStartFrameMTL(color, depth);
@@ -275,7 +277,7 @@ RenderSurfaceBase* TavroCreateSurfaceFramebufferGLES(RenderSurfaceBase* existing
 RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, bool color,
                                                    const TavroSurfaceDesc& desc)
 {
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
         return TavroCreateMetalPlaceholderSurface(existing, color, desc);
     if (!GfxDeviceExists())
         return existing;
@@ -283,7 +285,7 @@ RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, 
     RenderSurfaceBase* surface = existing;
     if (surface == nullptr)
     {
-        const int api = TavroQueryRenderingAPI();
+        const int api = TavroGetShell().SelectedRenderingAPI();
         if (api != kApiOpenGLES2 && api != kApiOpenGLES3 && api != kApiMetal)
             return nullptr;
         surface = device.AllocRenderSurface(color);
@@ -303,7 +305,7 @@ RenderSurfaceBase* TavroCreateSurfaceRenderBuffers(RenderSurfaceBase* existing, 
 
 void TavroDestroySurfaceRenderBuffers(RenderSurfaceBase* surface)
 {
-    if (surface != nullptr && TavroQueryRenderingAPI() == kApiMetal)
+    if (surface != nullptr && TavroGetShell().SelectedRenderingAPI() == kApiMetal)
     {
         TavroDestroyMetalSurface(surface);
         return;
@@ -334,7 +336,7 @@ void TavroRecreateSurfaceRenderBuffersGLES(RenderSurfaceBase* color, RenderSurfa
 
 void TavroOnGLESSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
     {
         TavroOnMetalSurfaceRecreated(color, depth);
         return;
@@ -373,7 +375,7 @@ void TavroDestroySystemSurface(RenderSurfaceBase* color, RenderSurfaceBase* dept
 void TavroPreparePresent(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                          RenderSurfaceBase* systemDepth)
 {
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
     {
         TavroPreparePresentMetal(source, systemColor, systemDepth);
         return;
@@ -463,6 +465,8 @@ bool TavroGLESFrameQuery(bool* recreate)
 
 void TavroUpdateDisplayList(void* const* screens, int screenCount)
 {
+    // Of the connected displays the frame renders only the main one, index 0.
+    SetRenderedDisplayCount(std::min(screenCount, 1));
     TavroPostDisplaysUpdated();
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)

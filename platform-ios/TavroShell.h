@@ -30,7 +30,6 @@ public:
     virtual void InitMainScreenRendering() {}
     virtual void NotifyGfxInited() {}
     virtual void NotifyPresent(const TavroFrameStats&) {}
-    virtual void NotifyFramerateChange(int) {}
     // Every display with a surface starts its frame.
     virtual void StartFrameRendering() {}
     // Connected screens with a display connection (the main one when the

@@ -22,6 +22,7 @@
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/bindings/network/NetworkBindings.h"
+#include "runtime/bindings/scripting/ScreenKeyboards.h"
 #include "runtime/bindings/text/TextBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/foundation/containers/EngineString.h"
@@ -37,7 +38,6 @@
 #include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
-#include "runtime/scripting/bindings/ScreenKeyboards.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
@@ -90,21 +90,13 @@ int ForwardToLogHandler(int consoleType, const char* format, va_list arguments)
 }
 
 // What the frame asks of the shell: the queued platform events, native
-// messages and Game Center callbacks, the displays and the frame rate.
+// messages and Game Center callbacks.
 class ShellFrame final : public IPlayerShell
 {
 public:
     void DeliverDeferredEvents() override { DispatchDeferredPlatformEvents(); }
     void DispatchNativeMessages() override { GetSendMessageQueue().DispatchAll(); }
     void DeliverGameCenterCallback() override { DeliverPendingGameCenterCallback(); }
-    int DisplayCount() override { return TavroGetShell().DisplayCount(); }
-    bool IsMainDisplay(int displayIndex) override { return displayIndex == 0; }
-    // Every change is clamped as the initial rate is: a rate of -1 or 0 set
-    // later paces at 30 frames per second, as the unset rate does, not at 60.
-    void NotifyFramerateChange(int rate) override
-    {
-        TavroGetShell().NotifyFramerateChange(TavroClampTargetFrameRate(rate));
-    }
 };
 
 ShellFrame g_ShellFrame;
@@ -173,7 +165,7 @@ void TavroStartEngineGraphics()
     TavroGetShell().NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
-    StartShellMotionSensors();
+    TavroGetShell().StartMotionSensors();
     InitTouchInput();
 }
 
@@ -212,18 +204,13 @@ void TavroProcessFrameInput()
 {
     if (GetPlayerPause() != PlayerPauseState::kRunning)
         return;
-    ReadShellMotionSensors();
+    TavroGetShell().ReadMotionSensors();
     UpdateTouchesForFrame();
 }
 
 void TavroRunPlayerLoop()
 {
-    TavroPlayerLoopFrame(0);
-}
-
-void TavroPlayerLoopFrame(int flag)
-{
-    PlayerLoop(flag != 0, flag == 0, nullptr);
+    PlayerLoop(false, true, nullptr);
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr && input->GetQuitRequested())
     {
@@ -237,7 +224,7 @@ void TavroCommitMetalCommandBuffer();
 void TavroEndFrame()
 {
     // OpenGL ES has nothing to commit.
-    if (TavroQueryRenderingAPI() == kApiMetal)
+    if (TavroGetShell().SelectedRenderingAPI() == kApiMetal)
         TavroCommitMetalCommandBuffer();
 }
 
@@ -293,11 +280,6 @@ int TavroGetPreferredRenderingAPIs(int maximum, int* apis)
         count = 1;
     }
     return count;
-}
-
-int TavroQueryRenderingAPI()
-{
-    return TavroGetShell().SelectedRenderingAPI();
 }
 
 void TavroGetRenderingResolution(int32_t* width, int32_t* height)

@@ -79,11 +79,6 @@ bool IsEndPhase(int32_t phase)
     return phase == kTouchEnded || phase == kTouchCancelled;
 }
 
-UIKitView* GameView()
-{
-    return TavroGetShell().GetGameView();
-}
-
 void ScreenSize(float& width, float& height)
 {
     ScreenManager* screen = GetScreenManager();
@@ -162,7 +157,8 @@ void FoldTouch(UIKitTouch* touch, uint32_t frame)
         ReportMessage("Out of free touches!", 0, "", 157, kLogModeError, 0);
         return;
     }
-    UIKitView* target = g_State.gameViews.count(touch->View()) != 0 ? GameView() : touch->View();
+    UIKitView* target =
+        g_State.gameViews.count(touch->View()) != 0 ? TavroGetShell().GetGameView() : touch->View();
     if (target == nullptr)
         target = touch->View();
 
@@ -396,21 +392,6 @@ void UpdateMouseFromTouches()
 }
 } // namespace
 
-UIKitView* GetShellGameView()
-{
-    return GameView();
-}
-
-void StartShellMotionSensors()
-{
-    TavroGetShell().StartMotionSensors();
-}
-
-void ReadShellMotionSensors()
-{
-    TavroGetShell().ReadMotionSensors();
-}
-
 void TavroTouchesBegan(const UIKitTouchEvent& event)
 {
     ProcessTouchEvent(event);
@@ -533,7 +514,7 @@ bool GetTouch(uint32_t index, Touch& destination)
 
 bool IsMultiTouchEnabled()
 {
-    UIKitView* view = GameView();
+    UIKitView* view = TavroGetShell().GetGameView();
     return view != nullptr && view->MultipleTouchEnabled();
 }
 

@@ -60,11 +60,6 @@ struct AccelerationEvent
     float deltaTime;
 };
 
-// The shell's game view, or null (none installed yet).
-UIKitView* GetShellGameView();
-void StartShellMotionSensors();
-void ReadShellMotionSensors();
-
 // UIKit's touch entry points: all four fold the changed touches in, taking
 // each touch's phase from the touch itself.
 void TavroTouchesBegan(const UIKitTouchEvent& event);

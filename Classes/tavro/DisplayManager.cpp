@@ -32,18 +32,13 @@ void Call(void (*operation)(TavroDisplaySurfaceBase*), TavroDisplaySurfaceBase* 
     if (operation != nullptr)
         operation(surface);
 }
-
-int SelectedAPI()
-{
-    return TavroQueryRenderingAPI();
-}
 } // namespace
 
 const DisplaySurfaceBackend& GetDisplaySurfaceBackend()
 {
     if (g_BackendOverride != nullptr)
         return *g_BackendOverride;
-    switch (SelectedAPI())
+    switch (TavroSelectedRenderingAPI())
     {
     case kApiOpenGLES2:
     case kApiOpenGLES3:
@@ -142,7 +137,7 @@ void DisplayConnection::InitRendering()
         return;
     m_Surface = backend.createSurface(m_View != nullptr ? m_View->Layer() : nullptr);
     if (m_Surface != nullptr)
-        m_Surface->api = SelectedAPI();
+        m_Surface->api = TavroSelectedRenderingAPI();
 }
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
@@ -357,11 +352,6 @@ void DisplayManager::ScreenDidDisconnect(UIKitScreen* screen)
     UpdateDisplayListInTavro();
 }
 
-int TavroGetDisplayCount()
-{
-    return DisplayManager::Instance() != nullptr ? int(DisplayManager::Instance()->DisplayCount()) : 0;
-}
-
 bool TavroIsDisplayAvailable(const void* screen)
 {
     return DisplayManager::Instance()->DisplayAvailable(screen);
@@ -387,7 +377,7 @@ void TavroActivateDisplay(DisplayConnection* connection)
     params.useTextureCache = 0;
     connection->RecreateSurface(params);
     // The frame in progress goes on on the main display.
-    if (SelectedAPI() != kApiMetal)
+    if (TavroSelectedRenderingAPI() != kApiMetal)
         EAGLSetCurrentContext(TavroGetMainDisplayContextGLES());
     else if (DisplayConnection* main = DisplayManager::Instance()->MainDisplay())
         if (backend.startFrame != nullptr && main->Surface() != nullptr)
@@ -413,11 +403,6 @@ EAGLContext* TavroGetMainDisplayContextGLES()
     if (main == nullptr || main->Surface() == nullptr || main->Surface()->api == kApiMetal)
         return nullptr;
     return static_cast<TavroDisplaySurfaceGLES*>(main->Surface())->context;
-}
-
-void TavroStartFrameRendering()
-{
-    DisplayManager::Instance()->StartFrameRendering();
 }
 
 void TavroReleaseDisplaySurfaces()

@@ -105,12 +105,10 @@ private:
 };
 
 // The engine's display calls, answered from the display manager.
-int TavroGetDisplayCount();
 bool TavroIsDisplayAvailable(const void* screen);
 void TavroActivateDisplay(DisplayConnection* connection);
 bool TavroGetDisplayRenderingSize(const void* screen, int32_t* width, int32_t* height);
 EAGLContext* TavroGetMainDisplayContextGLES();
-void TavroStartFrameRendering();
 void TavroReleaseDisplaySurfaces();
 
 // The scoped context switch around a display surface's GL work: the

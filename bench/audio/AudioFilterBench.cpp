@@ -19,6 +19,8 @@
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/audio/AudioManager.h"
 #include "runtime/audio/AudioModule.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -115,4 +117,5 @@ const BenchRatio kRatios[] = {
 BENCHMARK(FilterBesideCppLoop)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(0.05);
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), AudioStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 AudioStartUp(), ManagedRuntimeStartUp())

@@ -48,6 +48,9 @@
 #include "platform/pravik/json/JsonText.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -59,7 +62,6 @@
 #include "runtime/physics/Physics2DSettings.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/TimeManager.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
@@ -382,6 +384,7 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
-                                 Physics2DBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 RenderingBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

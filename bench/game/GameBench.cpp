@@ -33,6 +33,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/json/JsonText.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -334,4 +336,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

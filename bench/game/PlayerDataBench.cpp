@@ -24,6 +24,8 @@
 #include "game/player/UserDataManager.h"
 #include "game/player/UserDataTexts.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/scene/SceneModule.h"
@@ -154,4 +156,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -32,6 +32,8 @@
 #include "runtime/audio/AudioModule.h"
 #include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -449,5 +451,6 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), AudioStartUp(), AudioBindingsStartUp(),
-                                 Physics2DStartUp(), Physics2DBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 AudioStartUp(), AudioBindingsStartUp(), Physics2DStartUp(),
+                                 Physics2DBindingsStartUp(), ManagedRuntimeStartUp())

@@ -28,6 +28,8 @@
 #include "managed/engine/physics/Physics2D.h"
 #include "managed/engine/physics/Physics2DComponents.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -204,5 +206,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 Physics2DStartUp(), Physics2DBindingsStartUp(), ManagedRuntimeStartUp())

@@ -31,6 +31,8 @@
 #include "platform/pravik/Pravik.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -171,7 +173,7 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), SpritesStartUp(), PhysicsStartUp(),
-                                 PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 SpritesStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())

@@ -30,6 +30,8 @@
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/json/JsonText.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
@@ -258,5 +260,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp(), Physics2DStartUp(),
-                                 Physics2DBindingsStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp())

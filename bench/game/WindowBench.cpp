@@ -20,6 +20,9 @@
 #include "platform/pravik/GCHandle.h"
 #include "platform/pravik/Pravik.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
@@ -27,7 +30,6 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 
@@ -160,5 +162,6 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())

@@ -32,6 +32,7 @@
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
+#include "tests/support/gfx/ForwardingForms.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
@@ -46,8 +47,6 @@ struct HaloFixture
     ScriptMapper* mapper = nullptr;
     Object* previousMapper = nullptr;
     Shader* shader = nullptr;
-    ShaderFormHooks savedShaderHooks;
-    MaterialFormHooks savedMaterialHooks;
     std::vector<HaloVertex> flat;
 };
 HaloFixture* g_Halos = nullptr;
@@ -68,6 +67,30 @@ const VertexChannelsInfo* ApplyHaloPass(Tintforge::Pass&, uint32_t, const Shader
     return &channels;
 }
 
+// Every text gives the halo form, which the fixture owns.
+class HaloShaderForms final : public ForwardingShaderForms
+{
+public:
+    Tintforge::ParsedShader* ParseAndBuild(const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int,
+                                           Shader&) override
+    {
+        return g_HaloForm;
+    }
+    void Destroy(Tintforge::ParsedShader*) override {}
+};
+class HaloMaterialForms final : public ForwardingMaterialForms
+{
+public:
+    const VertexChannelsInfo* ApplyPass(Tintforge::Pass& pass, uint32_t key,
+                                        const ShaderPropertySheet& properties, PassApplyContext& context,
+                                        Shader& shader) override
+    {
+        return ApplyHaloPass(pass, key, properties, context, shader);
+    }
+};
+HaloShaderForms* g_HaloShaderForms = nullptr;
+HaloMaterialForms* g_HaloMaterialForms = nullptr;
+
 void BuildHaloFixture()
 {
     CreateJobQueueWithWorkers(0);
@@ -78,20 +101,12 @@ void BuildHaloFixture()
     f.device->SetKeepDraws(false);
     SetCurrentGfxDevice(f.device);
 
-    f.savedShaderHooks = GetShaderFormHooks();
-    f.savedMaterialHooks = GetMaterialFormHooks();
     g_HaloForm = TavroNew<Tintforge::ParsedShader>(kMemShader);
     auto* subShader = TavroNew<Tintforge::SubShader>(kMemShader);
     subShader->AddPass(TavroNew<Tintforge::Pass>(kMemShader, Tintforge::kPassNormal));
     g_HaloForm->subShaders.push_back(subShader);
-    ShaderFormHooks shaderHooks = f.savedShaderHooks;
-    shaderHooks.parseAndBuild = [](const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int, Shader&)
-    { return g_HaloForm; };
-    shaderHooks.destroy = [](Tintforge::ParsedShader*) {};
-    SetShaderFormHooks(shaderHooks);
-    MaterialFormHooks materialHooks = f.savedMaterialHooks;
-    materialHooks.applyPass = &ApplyHaloPass;
-    SetMaterialFormHooks(materialHooks);
+    g_HaloShaderForms = new HaloShaderForms();
+    g_HaloMaterialForms = new HaloMaterialForms();
 
     f.shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
     f.shader->SetScript(EngineString("Hidden/Internal-Halo"));
@@ -125,8 +140,8 @@ void TearDownHaloFixture()
     SetManagerPtrInTable(kManagerScriptMapper, f.previousMapper);
     DestroyObjectUnchecked(f.mapper);
     DestroyObjectUnchecked(f.shader);
-    SetMaterialFormHooks(f.savedMaterialHooks);
-    SetShaderFormHooks(f.savedShaderHooks);
+    delete g_HaloMaterialForms;
+    delete g_HaloShaderForms;
     TavroDelete(g_HaloForm, kMemShader);
     SetCurrentGfxDevice(nullptr);
     delete f.device;

@@ -83,14 +83,14 @@ void TearDown()
     DestroyGlobalLightList();
 }
 
-int CullThroughTheHooks()
+int CullThroughTheInterface()
 {
     Fixture& f = *g_Fixture;
-    LightCullingHooks& hooks = GetLightCullingHooks();
-    hooks.CullDirectionalLights(f.parameters, nullptr, f.output);
+    ILightCulling& culling = GetLightCulling();
+    culling.CullDirectionalLights(f.parameters, nullptr, f.output);
     JobHandle fence;
-    hooks.ScheduleLocalLightCulling(f.parameters, nullptr, f.output, fence);
-    hooks.FinishLightCulling(f.output);
+    culling.ScheduleLocalLightCulling(f.parameters, nullptr, f.output, fence);
+    culling.FinishLightCulling(f.output);
     const int kept = int(f.output.lights.size());
     f.output.Clear();
     return kept;
@@ -125,7 +125,7 @@ void BM_LightCullingBesideFlatLoop(benchmark::State& state)
 {
     int culled = 0, flat = 0;
     RunBeside(
-        state, 4, 1, "flat_ns", [&] { benchmark::DoNotOptimize(culled = CullThroughTheHooks()); },
+        state, 4, 1, "flat_ns", [&] { benchmark::DoNotOptimize(culled = CullThroughTheInterface()); },
         [&] { benchmark::DoNotOptimize(flat = FlatLoop()); });
     state.counters["lights_kept"] = double(culled);
     state.counters["flat_kept"] = double(flat);

@@ -12,6 +12,8 @@
 #include "bench/support/BenchMain.h"
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/imgui/GUIManager.h"
@@ -217,4 +219,5 @@ const BenchRatio kRatios[] = {
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUpScene, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

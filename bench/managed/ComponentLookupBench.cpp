@@ -14,6 +14,8 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Transform.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -90,4 +92,5 @@ const BenchRatio kRatios[] = {
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

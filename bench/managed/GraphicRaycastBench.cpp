@@ -21,6 +21,9 @@
 #include "managed/ui/graphics/Graphic.h"
 #include "managed/ui/graphics/GraphicRaycaster.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -31,7 +34,6 @@
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
 #include "runtime/ui/Canvas.h"
@@ -171,7 +173,8 @@ BENCHMARK(BM_GraphicRaycastBesideFlatLoop)->UseManualTime()->Unit(benchmark::kMi
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(GraphicRaycastBench::kRatios, GraphicRaycastBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
-                                 UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
+                                 ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
+                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
+                                 RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                                 EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                                  ManagedRuntimeStartUp())

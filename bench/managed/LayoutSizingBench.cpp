@@ -11,6 +11,8 @@
 
 #include "managed/engine/imgui/GUILayoutBlock.h"
 #include "runtime/bindings/imgui/IMGUIBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -128,5 +130,6 @@ const BenchRatio kRatios[] = {
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
                                  ManagedRuntimeStartUp())

@@ -17,6 +17,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -180,7 +182,8 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_DoSendMouseEventsBesideTheEngine)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), GIStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 GIStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
                                  PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
                                  ManagedRuntimeStartUp())

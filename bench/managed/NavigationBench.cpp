@@ -15,6 +15,8 @@
 #include "managed/engine/math/Quaternion.h"
 #include "managed/engine/math/Rect.h"
 #include "managed/ui/controls/Selectable.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -129,4 +131,4 @@ BENCHMARK(BM_FindNeighbourBesideFlatLoop)->UseManualTime()->Unit(benchmark::kMic
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(NavigationBench::kRatios, NavigationBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ScriptingBindingsStartUp(), SceneBindingsStartUp(), ManagedRuntimeStartUp())

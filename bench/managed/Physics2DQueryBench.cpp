@@ -12,6 +12,8 @@
 #include "bench/support/TimedBeside.h"
 #include "managed/engine/physics/Physics2D.h"
 #include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -98,5 +100,5 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_OverlapCircleNonAllocBesideTheEngine)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 Physics2DStartUp(), Physics2DBindingsStartUp(), ManagedRuntimeStartUp())

@@ -12,6 +12,8 @@
 #include "managed/engine/imgui/Event.h"
 #include "managed/engine/imgui/TextEditor.h"
 #include "runtime/bindings/imgui/IMGUIBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -164,5 +166,6 @@ const BenchRatio kRatios[] = {
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
                                  ManagedRuntimeStartUp())

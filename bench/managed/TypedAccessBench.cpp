@@ -22,6 +22,8 @@
 #include "managed/engine/core/PravikBehaviour.h"
 #include "managed/engine/core/Transform.h"
 #include "platform/pravik/Pravik.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -200,4 +202,5 @@ void TearDown()
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

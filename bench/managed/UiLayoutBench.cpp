@@ -15,6 +15,8 @@
 #include "managed/ui/layout/LayoutElement.h"
 #include "managed/ui/layout/LayoutRebuildRequest.h"
 #include "managed/ui/layout/LinearLayoutGroup.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -121,4 +123,4 @@ BENCHMARK(BM_LayoutRebuildBesideFlatPass)->UseManualTime()->Unit(benchmark::kMic
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(UiLayoutBench::kRatios, UiLayoutBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                 ManagedRuntimeStartUp())
+                                 ScriptingBindingsStartUp(), SceneBindingsStartUp(), ManagedRuntimeStartUp())

@@ -19,6 +19,8 @@
 #include "managed/ui/graphics/VertexHelper.h"
 #include "managed/ui/rebuild/CanvasRebuildRegistry.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -141,7 +143,8 @@ BENCHMARK(BM_RebuildThroughTheRegistryBesideDirectMeshes)->UseManualTime()->Unit
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(UiRebuildBench::kRatios, UiRebuildBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
-                                 UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
+                                 ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
+                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
+                                 RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                                 EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                                  ManagedRuntimeStartUp())

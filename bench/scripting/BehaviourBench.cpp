@@ -15,6 +15,8 @@
 #include "platform/pravik/Primitives.h"
 #include "platform/pravik/Registration.h"
 #include "platform/pravik/Routine.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -265,4 +267,5 @@ const BenchRatio kRatios[] = {
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUpScene, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

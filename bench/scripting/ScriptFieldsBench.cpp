@@ -20,6 +20,8 @@
 #include "managed/engine/math/Vector3.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/String.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -244,4 +246,5 @@ const BenchRatio kRatios[] = {
 } // namespace
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -5,6 +5,8 @@
 
 #include "bench/support/BenchMain.h"
 #include "platform/pravik/Registration.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -110,4 +112,5 @@ const BenchRatio kRatios[] = {
 
 // The runtime starts once the engine's classes are registered, as in the player.
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, NoBenchmarkSetUp, NoBenchmarkSetUp, PersistenceStartUp(),
-                                 SceneStartUp(), ScriptingStartUp(), ManagedRuntimeStartUp())
+                                 SceneStartUp(), ScriptingStartUp(), ScriptingBindingsStartUp(),
+                                 SceneBindingsStartUp(), ManagedRuntimeStartUp())

@@ -24,10 +24,34 @@ struct BenchForm
     ShaderPropertySheet defaults{kMemShader};
 };
 
+// Every text gives the scene's one form; its one pass binds directly.
+class BenchShaderForms final : public IShaderForms
+{
+public:
+    Tintforge::ParsedShader* ParseAndBuild(const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int,
+                                           Shader&) override;
+};
+class BenchMaterialForms final : public IMaterialForms
+{
+public:
+    const ShaderPropertySheet* DefaultProperties(Tintforge::ParsedShader& form) override
+    {
+        return &reinterpret_cast<BenchForm&>(form).defaults;
+    }
+    Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int, int) override
+    {
+        return reinterpret_cast<Tintforge::Pass*>(&form);
+    }
+    const VertexChannelsInfo* ApplyPass(Tintforge::Pass&, uint32_t, const ShaderPropertySheet&,
+                                        PassApplyContext&, Shader&) override;
+};
+
 struct Scene
 {
     RecordingGfxDevice* device = nullptr;
     BenchForm form;
+    BenchShaderForms shaderForms;
+    BenchMaterialForms materialForms;
     Shader* shader = nullptr;
     Material* material = nullptr;
     const DeviceBlendState* blend = nullptr;
@@ -50,6 +74,20 @@ void BindDirectly(Scene& scene)
     device.SetStencilState(scene.stencil, 0);
 }
 
+Tintforge::ParsedShader* BenchShaderForms::ParseAndBuild(const char*, size_t, dynamic_array<PPtr<Shader>>&,
+                                                         bool, int, Shader&)
+{
+    return reinterpret_cast<Tintforge::ParsedShader*>(&g_Scene->form);
+}
+
+const VertexChannelsInfo* BenchMaterialForms::ApplyPass(Tintforge::Pass&, uint32_t,
+                                                        const ShaderPropertySheet&, PassApplyContext&,
+                                                        Shader&)
+{
+    BindDirectly(*g_Scene);
+    return nullptr;
+}
+
 void SetUp()
 {
     g_Scene = new Scene;
@@ -65,22 +103,8 @@ void SetUp()
     FastPropertyName::Init(color, "_Color");
     scene.form.defaults.SetVector(color, Vector4f(1, 1, 1, 1), true);
 
-    ShaderFormHooks shaderHooks;
-    shaderHooks.parseAndBuild = [](const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int, Shader&)
-    { return reinterpret_cast<Tintforge::ParsedShader*>(&g_Scene->form); };
-    SetShaderFormHooks(shaderHooks);
-    MaterialFormHooks hooks;
-    hooks.defaultProperties = [](Tintforge::ParsedShader& form) -> const ShaderPropertySheet*
-    { return &reinterpret_cast<BenchForm&>(form).defaults; };
-    hooks.pass = [](Tintforge::ParsedShader& form, int, int)
-    { return reinterpret_cast<Tintforge::Pass*>(&form); };
-    hooks.applyPass = [](Tintforge::Pass&, uint32_t, const ShaderPropertySheet&, PassApplyContext&,
-                         Shader&) -> const VertexChannelsInfo*
-    {
-        BindDirectly(*g_Scene);
-        return nullptr;
-    };
-    SetMaterialFormHooks(hooks);
+    SetShaderForms(&scene.shaderForms);
+    SetMaterialForms(&scene.materialForms);
     scene.shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
     scene.shader->SetScript(EngineString("Shader \"Bench/Material\" { SubShader { Pass { } } }"));
     scene.material = Material::CreateMaterial(scene.shader, 0);
@@ -93,8 +117,8 @@ void TearDown()
     Scene& scene = *g_Scene;
     DeleteObjectLocked(scene.material);
     DeleteObjectLocked(scene.shader);
-    SetMaterialFormHooks(MaterialFormHooks());
-    SetShaderFormHooks(ShaderFormHooks());
+    SetMaterialForms(nullptr);
+    SetShaderForms(nullptr);
     SetCurrentGfxDevice(nullptr);
     delete scene.device;
     delete g_Scene;

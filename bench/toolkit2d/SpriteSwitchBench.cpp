@@ -20,6 +20,8 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
@@ -161,6 +163,7 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_SameShapedSwitchesBesideDirectMeshWrites)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
-                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 PhysicsStartUp(), PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

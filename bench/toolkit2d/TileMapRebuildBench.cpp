@@ -19,6 +19,8 @@
 #include "managed/engine/rendering/Shader.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -122,6 +124,7 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_RebuildAfterOneWriteBesideRebuildAll)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
-                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 PhysicsStartUp(), PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

@@ -23,6 +23,8 @@
 #include "managed/engine/physics/PhysicsComponents.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -164,6 +166,7 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_UIPickPassBesideDirectPicks)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
-                                 ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
-                                 ShadersStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
-                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
+                                 GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                                 PhysicsStartUp(), PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
+                                 ManagedRuntimeStartUp())

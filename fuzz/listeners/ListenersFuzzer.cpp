@@ -12,6 +12,8 @@
 
 #include "managed/engine/events/ScriptEvent.h"
 #include "platform/pravik/GCHandle.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -122,7 +124,8 @@ Fixture* Start()
 {
     SetConsoleOutputHook(&Quiet);
     SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {ScriptingStartUp(), ManagedRuntimeStartUp()};
+    static const EngineLibraryStartUp libraries[] = {ScriptingStartUp(), ScriptingBindingsStartUp(),
+                                                     SceneBindingsStartUp(), ManagedRuntimeStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -53,8 +55,9 @@ Fixture* Start()
 {
     SetConsoleOutputHook(&Quiet);
     SetLogMessageCallback(&QuietReport);
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
-                                                     ManagedRuntimeStartUp()};
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(),   SceneStartUp(),
+                                                     ScriptingStartUp(),     ScriptingBindingsStartUp(),
+                                                     SceneBindingsStartUp(), ManagedRuntimeStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/persistence/PersistenceLibrary.h"
@@ -23,7 +25,8 @@ inline bool StartQuietManagedEngine(std::initializer_list<EngineLibraryStartUp> 
     SetConsoleOutputHook([](int, const char*, va_list) { return 0; });
     SetLogMessageCallback(
         [](const char*, int32_t, const char*, int32_t, uint32_t, int32_t, int32_t, void*) {});
-    std::vector<EngineLibraryStartUp> libraries = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp()};
+    std::vector<EngineLibraryStartUp> libraries = {PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                                                   ScriptingBindingsStartUp(), SceneBindingsStartUp()};
     libraries.insert(libraries.end(), own);
     libraries.push_back(ManagedRuntimeStartUp());
     EngineStartUpOptions options;

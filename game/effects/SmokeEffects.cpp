@@ -47,6 +47,30 @@ SpriteParticle* StillAt(System::String* sprite, Vector2 position, float lifetime
     particle->Init(kSmokeEffectsWhite, Vector2(0.0f, 0.0f), 1.0f, 0.0f, 0.0f, 0.0f, lifetime);
     return particle;
 }
+
+// A puff drifting off the position a random way, started `offset` out along
+// it, spinning, grown from nothing to a random size in [sizeFrom, sizeTo]
+// and then to `endScale`; the caller fades it. Null when the pool gives none.
+SpriteParticle* DriftingPuff(const char* sprite, Vector2 position, float offset, float alpha, float sizeFrom,
+                             float sizeTo, float endScale)
+{
+    const float theta = DungeonDecorator::Uniform(0.0f, kFullTurn);
+    const float s = DungeonDecorator::Vary(0.25f, 0.1f);
+    const float life = DungeonDecorator::Vary(1.5f, 0.1f);
+    SpriteParticle* particle = DungeonDecorator::TakeParticle(sprite);
+    if (particle == nullptr)
+        return nullptr;
+    const Vector2 at = position + Utility::RotateVectorRadians(Vector2(offset, offset), theta);
+    particle->set_Position(at.x, at.y);
+    particle->Init(Color(1.0f, 1.0f, 1.0f, alpha), DungeonDecorator::Direction(theta) * s, 0.0f, 0.1f, 0.0f,
+                   0.0f, life);
+    particle->SetSortingOrder(11);
+    SmokeEffectsScale(particle, 0.0f);
+    particle->SetSpin(DungeonDecorator::Uniform(-300.0f, 300.0f));
+    particle->GrowTo(DungeonDecorator::Uniform(sizeFrom, sizeTo), 0.1f);
+    particle->GrowToAfter(endScale, 1.0f, 0.5f);
+    return particle;
+}
 } // namespace
 
 void DungeonDecorator::SpawnParticleBurst(int32_t count, Vector2 position, float minAngle, float maxAngle,
@@ -131,20 +155,9 @@ void DungeonDecorator::ShowSmokePuff(Vector2 position)
     const int32_t count = Integer(10, 14);
     for (int32_t i = 0; i < count; ++i)
     {
-        const float theta = Uniform(0.0f, kFullTurn);
-        const float s = Vary(0.25f, 0.1f);
-        const float life = Vary(1.5f, 0.1f);
-        SpriteParticle* particle = TakeParticle(kSmokeSprite);
+        SpriteParticle* particle = DriftingPuff(kSmokeSprite, position, 0.07f, 0.8f, 0.3f, 0.4f, 0.0f);
         if (particle == nullptr)
             return;
-        const Vector2 at = position + Utility::RotateVectorRadians(Vector2(0.07f, 0.07f), theta);
-        particle->set_Position(at.x, at.y);
-        particle->Init(Color(1.0f, 1.0f, 1.0f, 0.8f), Direction(theta) * s, 0.0f, 0.1f, 0.0f, 0.0f, life);
-        particle->SetSortingOrder(11);
-        SmokeEffectsScale(particle, 0.0f);
-        particle->SetSpin(Uniform(-300.0f, 300.0f));
-        particle->GrowTo(Uniform(0.3f, 0.4f), 0.1f);
-        particle->GrowToAfter(0.0f, 1.0f, 0.5f);
         particle->FadeOutFrom(1.0f, 0.5f);
     }
 }
@@ -155,20 +168,9 @@ void DungeonDecorator::SpawnBloodMist(Vector2 position)
         return;
     for (int32_t i = 0; i < 2; ++i)
     {
-        const float theta = Uniform(0.0f, kFullTurn);
-        const float s = Vary(0.25f, 0.1f);
-        const float life = Vary(1.5f, 0.1f);
-        SpriteParticle* particle = TakeParticle(kMistSprite);
+        SpriteParticle* particle = DriftingPuff(kMistSprite, position, 0.01f, 0.5f, 0.5f, 0.7f, 1.0f);
         if (particle == nullptr)
             return;
-        const Vector2 at = position + Utility::RotateVectorRadians(Vector2(0.01f, 0.01f), theta);
-        particle->set_Position(at.x, at.y);
-        particle->Init(Color(1.0f, 1.0f, 1.0f, 0.5f), Direction(theta) * s, 0.0f, 0.1f, 0.0f, 0.0f, life);
-        particle->SetSortingOrder(11);
-        SmokeEffectsScale(particle, 0.0f);
-        particle->SetSpin(Uniform(-300.0f, 300.0f));
-        particle->GrowTo(Uniform(0.5f, 0.7f), 0.1f);
-        particle->GrowToAfter(1.0f, 1.0f, 0.5f);
         particle->FadeOut(1.5f);
     }
 }

@@ -116,22 +116,28 @@ void BuildCard::HidePrice()
     NoteShownChange();
 }
 
-void BuildCard::ResetColours()
+void BuildCard::PaintCard(bool shortOfGold, Color icon, Color price)
 {
-    // Only the card colours its icons and price: white again writes nothing.
-    if (colouredWhite && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
-        colouredPrice == priceText)
+    // Only the card colours its icons and price: the same shades again write
+    // nothing.
+    if ((shortOfGold ? colouredShort : colouredWhite) && colouredIcon == primaryIcon &&
+        colouredShadow == secondaryIcon && colouredPrice == priceText)
         return;
     NoteShownChange();
-    colouredWhite = true;
-    colouredShort = false;
+    colouredWhite = !shortOfGold;
+    colouredShort = shortOfGold;
     colouredIcon = primaryIcon;
     colouredShadow = secondaryIcon;
     colouredPrice = priceText;
-    primaryIcon->SetColor(kBuildCardWhite);
-    secondaryIcon->SetColor(kBuildCardWhite);
+    primaryIcon->SetColor(icon);
+    secondaryIcon->SetColor(icon);
     if (Live(priceText))
-        priceText->SetColor(kBuildCardWhite);
+        priceText->SetColor(price);
+}
+
+void BuildCard::ResetColours()
+{
+    PaintCard(false, kBuildCardWhite, kBuildCardWhite);
 }
 
 void BuildCard::SetTrap(int32_t index)
@@ -245,25 +251,9 @@ void BuildCard::RefreshShownPrice(int32_t gold)
 void BuildCard::ShowAffordability(int32_t price, int32_t gold)
 {
     if (price > gold)
-    {
-        // Only the card colours its icons and price: the same shades again
-        // write nothing.
-        if (colouredShort && colouredIcon == primaryIcon && colouredShadow == secondaryIcon &&
-            colouredPrice == priceText)
-            return;
-        NoteShownChange();
-        colouredWhite = false;
-        colouredShort = true;
-        colouredIcon = primaryIcon;
-        colouredShadow = secondaryIcon;
-        colouredPrice = priceText;
-        primaryIcon->SetColor(kUnaffordableIcon);
-        secondaryIcon->SetColor(kUnaffordableIcon);
-        if (Live(priceText))
-            priceText->SetColor(kUnaffordablePrice);
-        return;
-    }
-    ResetColours();
+        PaintCard(true, kUnaffordableIcon, kUnaffordablePrice);
+    else
+        ResetColours();
 }
 
 void BuildCard::SetCooldownFill(float fill)

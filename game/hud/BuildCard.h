@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "managed/engine/core/PravikBehaviour.h"
+#include "managed/engine/math/Color.h"
 #include "platform/pravik/Array.h"
 #include "platform/pravik/Routine.h"
 
@@ -155,6 +156,8 @@ protected:
     void ShowAffordability(int32_t price, int32_t gold);
     void HidePrice();
     void ResetColours();
+    // The icons in one shade and the price in another: short of gold or not.
+    void PaintCard(bool shortOfGold, TavroEngine::Color icon, TavroEngine::Color price);
     TavroEngine::GameObject* PriceTextObject();
 };
 

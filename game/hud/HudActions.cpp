@@ -181,6 +181,30 @@ bool HudController::IsAimingSpell()
     return selectedSpellInfo != nullptr && IsPreviewShown();
 }
 
+// The record of a kind the player may take now; null, with the player shown
+// why where there is something to show, when the tutorial holds it back, it
+// has no record, it is a family whose variants open instead, or the gold
+// falls short.
+TrapInfo* HudController::TakeableTrap(int32_t kind)
+{
+    if (TutorialRefuses(kind))
+        return nullptr;
+    TrapInfo* info = FindTrapInfo(kind);
+    if (info == nullptr)
+        return nullptr;
+    if (info->price < 0)
+    {
+        ShowVariants(kind);
+        return nullptr;
+    }
+    if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
+    {
+        Refuse(kNoGoldKey);
+        return nullptr;
+    }
+    return info;
+}
+
 void HudController::SelectTrapKind(int32_t kind)
 {
     if (IsLoadoutShown())
@@ -188,21 +212,9 @@ void HudController::SelectTrapKind(int32_t kind)
         RemoveFromBuildBar(kind);
         return;
     }
-    if (TutorialRefuses(kind))
-        return;
-    TrapInfo* info = FindTrapInfo(kind);
+    TrapInfo* info = TakeableTrap(kind);
     if (info == nullptr)
         return;
-    if (info->price < 0)
-    {
-        ShowVariants(kind);
-        return;
-    }
-    if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
-    {
-        Refuse(kNoGoldKey);
-        return;
-    }
     selectedTrapInfo = info;
     selectedTrap = kind;
     if (Live(placementPreview))
@@ -230,21 +242,9 @@ void HudController::OnBuildCardChosen(int32_t kind, Tile* tile)
         TavroEngine::Debug::Log(String::New("A build card was pressed without a tile"));
         return;
     }
-    if (TutorialRefuses(kind))
-        return;
-    TrapInfo* info = FindTrapInfo(kind);
+    TrapInfo* info = TakeableTrap(kind);
     if (info == nullptr)
         return;
-    if (info->price < 0)
-    {
-        ShowVariants(kind);
-        return;
-    }
-    if (gold < DataRepository::GetTrapPrice(TrapType(kind)))
-    {
-        Refuse(kNoGoldKey);
-        return;
-    }
     HideVariantPicker();
     selectedTrapInfo = info;
     selectedTrap = kind;

@@ -405,6 +405,7 @@ private:
     void ToggleBuildBarKind(int32_t kind);
     void HidePreview();
     void ShowVariants(int32_t kind);
+    TrapInfo* TakeableTrap(int32_t kind);
     bool IsVariantPickerShown();
     void HideVariantPicker();
     void ClearTrapSelection();

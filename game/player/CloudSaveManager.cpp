@@ -33,45 +33,6 @@ KeyValueStoreChangedCallback* CloudSaveManager::changeHandler = nullptr;
 namespace
 {
 
-void AppendJsonString(std::string& out, const std::string& text)
-{
-    static const char* const kHex = "0123456789abcdef";
-    out += '"';
-    for (unsigned char c : text)
-    {
-        switch (c)
-        {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20)
-            {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-            }
-            else
-            {
-                out += char(c);
-            }
-        }
-    }
-    out += '"';
-}
-
 void CloudSaveManagerRefuse(String* source, const std::string& why)
 {
     TavroEngine::Debug::LogWarning(String::New(
@@ -127,11 +88,11 @@ String* CloudSaveRecord::ToJson()
 {
     std::string out = "{\"totalExp\":" + std::to_string(totalExp) + ",\"progress\":";
     auto text = [](String* s) { return s != nullptr ? s->ToUtf8() : std::string(); };
-    AppendJsonString(out, text(progress));
+    UserDataTexts::AppendJsonString(out, text(progress));
     out += ",\"unlocks\":";
-    AppendJsonString(out, text(unlocks));
+    UserDataTexts::AppendJsonString(out, text(unlocks));
     out += ",\"upgrades\":";
-    AppendJsonString(out, text(upgrades));
+    UserDataTexts::AppendJsonString(out, text(upgrades));
     out += '}';
     return String::New(out);
 }

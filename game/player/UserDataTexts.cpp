@@ -23,58 +23,12 @@ using System::Collections::Generic::List;
 
 // ---- writing ---------------------------------------------------------------------
 
-void Escaped(std::string& out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c)
-        {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20)
-            {
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 15];
-            }
-            else
-            {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
 void Text(std::string& out, String* text)
 {
     if (text == nullptr)
         out += "null";
     else
-        Escaped(out, text->ToUtf8());
+        UserDataTexts::AppendJsonString(out, text->ToUtf8());
 }
 
 void Number(std::string& out, int64_t value)
@@ -103,7 +57,7 @@ public:
         if (!m_First)
             m_Out += ',';
         m_First = false;
-        Escaped(m_Out, name);
+        UserDataTexts::AppendJsonString(m_Out, name);
         m_Out += ':';
         return m_Out;
     }
@@ -351,6 +305,52 @@ void LevelsInRange(UserUpgrades::Levels<K>*& levels, UserUpgrades::Levels<K>* de
     }
 }
 } // namespace
+
+void UserDataTexts::AppendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20)
+            {
+                out += "\\u00";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 15];
+            }
+            else
+            {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
 
 // ---- the texts -------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 // and what was changed.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/pravik/String.h"
 
@@ -38,6 +39,8 @@ public:
     static void WriteUtf8(UserProgress* progress, std::string& out);
     static void WriteUtf8(UserUnlocks* unlocks, std::string& out);
     static void WriteUtf8(UserUpgrades* upgrades, std::string& out);
+    // The text as a JSON string, quoted, appended to out.
+    static void AppendJsonString(std::string& out, std::string_view text);
 
     // A new object read from the text; null when the text holds JSON null
     // or only white space. Text that does not read raises JsonTextException

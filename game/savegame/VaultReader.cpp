@@ -196,6 +196,21 @@ VaultHeader VaultReader::ReadHeader()
                 ("the old header names the unknown type key " + std::to_string(key)).c_str());
         return s->m_Hash;
     };
+    // The type that ends the header: a dictionary that named its first type
+    // already ends on its key type; anything else on its value type.
+    auto withLastType = [&](int32_t hash)
+    {
+        if (header.collectionType == static_cast<uint8_t>(VaultCollectionKind::Dictionary) && haveFirstKey)
+        {
+            header.keyType = hash;
+            header.valueType = firstHash;
+        }
+        else
+        {
+            header.valueType = hash;
+        }
+        return header;
+    };
     for (;;)
     {
         if (RemainingBytes() < 1)
@@ -211,34 +226,10 @@ VaultHeader VaultReader::ReadHeader()
         if (code == vault::kEndOfCodes)
         {
             RequireFits(1, 4, "the header's type hash");
-            int32_t hash = m_BinaryReader->ReadInt32();
-            if (header.collectionType == static_cast<uint8_t>(VaultCollectionKind::Dictionary) &&
-                haveFirstKey)
-            {
-                header.keyType = hash;
-                header.valueType = firstHash;
-            }
-            else
-            {
-                header.valueType = hash;
-            }
-            return header;
+            return withLastType(m_BinaryReader->ReadInt32());
         }
         if (code <= 0x50)
-        {
-            int32_t hash = serialiserOfKey(code);
-            if (header.collectionType == static_cast<uint8_t>(VaultCollectionKind::Dictionary) &&
-                haveFirstKey)
-            {
-                header.keyType = hash;
-                header.valueType = firstHash;
-            }
-            else
-            {
-                header.valueType = hash;
-            }
-            return header;
-        }
+            return withLastType(serialiserOfKey(code));
         if (code == static_cast<uint8_t>(VaultCollectionKind::Dictionary))
         {
             header.collectionType = code;

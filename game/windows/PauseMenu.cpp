@@ -28,6 +28,31 @@ using TavroEngine::Color;
 using TavroEngine::Time;
 using TavroEngine::Vector3;
 
+namespace
+{
+// A sprite's or a text's alpha eased to {target, alpha, seconds} on unscaled
+// time, so that it runs while the game is paused.
+template <typename Target> pravik::Routine TweenAlpha(pravik::Array<pravik::Object*>* arguments)
+{
+    auto* target = pravik::Cast<Target>((*arguments)[0]);
+    const float alpha = pravik::Unbox<float>((*arguments)[1]);
+    const float duration = pravik::Unbox<float>((*arguments)[2]);
+    const float a0 = target->GetColor().a;
+    const float d = a0 - alpha;
+    for (float t = 0.0f; t <= duration;)
+    {
+        t += Time::get_unscaledDeltaTime();
+        Color colour = target->GetColor();
+        colour.a = a0 - d * std::sin(t / duration * 3.1415927f * 0.5f);
+        target->SetColor(colour);
+        co_yield nullptr;
+    }
+    Color colour = target->GetColor();
+    colour.a = alpha;
+    target->SetColor(colour);
+}
+} // namespace
+
 float PauseMenu::StoredMusicVolume()
 {
     return TavroEngine::PlayerPrefs::GetFloat(String::New(PlayerOptions::kMusicVolumeKey), 0.0f);
@@ -98,42 +123,12 @@ void PauseMenu::HideTip()
 
 pravik::Routine PauseMenu::TweenSpriteAlpha(pravik::Array<pravik::Object*>* arguments)
 {
-    auto* target = pravik::Cast<px2dBaseSprite>((*arguments)[0]);
-    const float alpha = pravik::Unbox<float>((*arguments)[1]);
-    const float duration = pravik::Unbox<float>((*arguments)[2]);
-    const float a0 = target->GetColor().a;
-    const float d = a0 - alpha;
-    for (float t = 0.0f; t <= duration;)
-    {
-        t += Time::get_unscaledDeltaTime();
-        Color colour = target->GetColor();
-        colour.a = a0 - d * std::sin(t / duration * 3.1415927f * 0.5f);
-        target->SetColor(colour);
-        co_yield nullptr;
-    }
-    Color colour = target->GetColor();
-    colour.a = alpha;
-    target->SetColor(colour);
+    return TweenAlpha<px2dBaseSprite>(arguments);
 }
 
 pravik::Routine PauseMenu::TweenTextAlpha(pravik::Array<pravik::Object*>* arguments)
 {
-    auto* target = pravik::Cast<px2dTextMesh>((*arguments)[0]);
-    const float alpha = pravik::Unbox<float>((*arguments)[1]);
-    const float duration = pravik::Unbox<float>((*arguments)[2]);
-    const float a0 = target->GetColor().a;
-    const float d = a0 - alpha;
-    for (float t = 0.0f; t <= duration;)
-    {
-        t += Time::get_unscaledDeltaTime();
-        Color colour = target->GetColor();
-        colour.a = a0 - d * std::sin(t / duration * 3.1415927f * 0.5f);
-        target->SetColor(colour);
-        co_yield nullptr;
-    }
-    Color colour = target->GetColor();
-    colour.a = alpha;
-    target->SetColor(colour);
+    return TweenAlpha<px2dTextMesh>(arguments);
 }
 
 pravik::Routine PauseMenu::PopIn()

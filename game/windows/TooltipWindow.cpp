@@ -202,17 +202,23 @@ void TooltipWindow::SetValueLine(String* text)
         line->SetText(text);
 }
 
-int32_t TooltipWindow::ShowText(String* title, String* body, bool automaticWidth, float x, float y, float z,
-                                int32_t hAnchor, int32_t vAnchor)
+int32_t TooltipWindow::ShowTitleAndBody(int32_t shown, Vector3 at, String* title, String* body,
+                                        bool automaticWidth, int32_t hAnchor, int32_t vAnchor)
 {
-    Vector3 at;
-    const int32_t shown = Begin(x, y, z, at);
     pravik::NotNull(titleText)->SetText(title);
     SetValueLine(nullptr);
     pravik::NotNull(bodyText)->SetText(body);
     autoWidth = automaticWidth;
     Show(hAnchor, vAnchor, at.x, at.y, at.z);
     return shown;
+}
+
+int32_t TooltipWindow::ShowText(String* title, String* body, bool automaticWidth, float x, float y, float z,
+                                int32_t hAnchor, int32_t vAnchor)
+{
+    Vector3 at;
+    const int32_t shown = Begin(x, y, z, at);
+    return ShowTitleAndBody(shown, at, title, body, automaticWidth, hAnchor, vAnchor);
 }
 
 void TooltipWindow::Show(int32_t hAnchor, int32_t vAnchor, float x, float y, float z)
@@ -340,13 +346,10 @@ int32_t TooltipWindow::ShowSpell(SpellType id, float x, float y, float z, int32_
         return -1;
     Vector3 at;
     const int32_t shown = Begin(x, y, z, at);
-    pravik::NotNull(titleText)->SetText(info->name);
-    SetValueLine(nullptr);
-    pravik::NotNull(bodyText)->SetText(String::Concat(
-        TextLocalizer::Get(info->desc), TooltipWindowText(kSeparator), TooltipWindowKey(kSpellNoteKey)));
-    autoWidth = true;
-    Show(hAnchor, vAnchor, at.x, at.y, at.z);
-    return shown;
+    return ShowTitleAndBody(shown, at, info->name,
+                            String::Concat(TextLocalizer::Get(info->desc), TooltipWindowText(kSeparator),
+                                           TooltipWindowKey(kSpellNoteKey)),
+                            true, hAnchor, vAnchor);
 }
 
 int32_t TooltipWindow::ShowTrapTier(TrapTierInfo* tier, int32_t tierKey, TrapType kind, float x, float y,
@@ -465,12 +468,8 @@ int32_t TooltipWindow::ShowTrapUpgrade(TrapUpgradeInfo* upgrade, int32_t level, 
     TrapInfo* owner = FindTrap(pravik::NotNull(upgrade)->ownerTrapIndex);
     if (owner == nullptr)
         return -1;
-    pravik::NotNull(titleText)->SetText(owner->name);
-    SetValueLine(nullptr);
-    pravik::NotNull(bodyText)->SetText(ComposeTrapUpgrade(upgrade, level));
-    autoWidth = true;
-    Show(hAnchor, vAnchor, at.x, at.y, at.z);
-    return shown;
+    return ShowTitleAndBody(shown, at, owner->name, ComposeTrapUpgrade(upgrade, level), true, hAnchor,
+                            vAnchor);
 }
 
 int32_t TooltipWindow::ShowSpellUpgrade(SpellUpgradeInfo* perk, int32_t level, float x, float y, float z,
@@ -481,12 +480,7 @@ int32_t TooltipWindow::ShowSpellUpgrade(SpellUpgradeInfo* perk, int32_t level, f
     SpellInfo* owner = FindSpell(pravik::NotNull(perk)->ownerTrapIndex);
     if (owner == nullptr)
         return -1;
-    pravik::NotNull(titleText)->SetText(owner->name);
-    SetValueLine(nullptr);
-    pravik::NotNull(bodyText)->SetText(ComposeSpellUpgrade(perk, level));
-    autoWidth = true;
-    Show(hAnchor, vAnchor, at.x, at.y, at.z);
-    return shown;
+    return ShowTitleAndBody(shown, at, owner->name, ComposeSpellUpgrade(perk, level), true, hAnchor, vAnchor);
 }
 
 int32_t TooltipWindow::ShowBonusUpgrade(BonusInfo* bonus, int32_t level, float x, float y, float z,
@@ -494,12 +488,8 @@ int32_t TooltipWindow::ShowBonusUpgrade(BonusInfo* bonus, int32_t level, float x
 {
     Vector3 at;
     const int32_t shown = Begin(x, y, z, at);
-    pravik::NotNull(titleText)->SetText(pravik::NotNull(bonus)->name);
-    SetValueLine(nullptr);
-    pravik::NotNull(bodyText)->SetText(ComposeBonusUpgrade(bonus, level));
-    autoWidth = true;
-    Show(hAnchor, vAnchor, at.x, at.y, at.z);
-    return shown;
+    return ShowTitleAndBody(shown, at, pravik::NotNull(bonus)->name, ComposeBonusUpgrade(bonus, level), true,
+                            hAnchor, vAnchor);
 }
 
 void TooltipWindow::AppendStageRunes(int32_t n)

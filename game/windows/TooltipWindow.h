@@ -149,6 +149,9 @@ public:
 private:
     int32_t Begin(float x, float y, float z, Vector3& local);
     void SetValueLine(System::String* text);
+    // The title and the body with no value line, shown where Begin placed it.
+    int32_t ShowTitleAndBody(int32_t shown, Vector3 at, System::String* title, System::String* body,
+                             bool automaticWidth, int32_t hAnchor, int32_t vAnchor);
     void AppendStageRunes(int32_t runes);
 };
 

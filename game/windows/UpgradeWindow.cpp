@@ -202,12 +202,19 @@ void UpgradeWindow::ShowDetail(String* icon, String* name, String* text, int32_t
         refundButton->SetActive(level != 1);
 }
 
-void UpgradeWindow::ShowTrap(int32_t kind)
+// One selection at a time: a trap left selected would take the next upgrade
+// meant for a spell or a bonus.
+void UpgradeWindow::Select(int32_t trap, int32_t spell, int32_t bonus)
 {
     GameGlobals::PlaySfx(String::New(kSelectSound));
-    selectedTrap = kind;
-    selectedSpell = kNoSpell;
-    selectedBonus = kNoBonus;
+    selectedTrap = trap;
+    selectedSpell = spell;
+    selectedBonus = bonus;
+}
+
+void UpgradeWindow::ShowTrap(int32_t kind)
+{
+    Select(kind, kNoSpell, kNoBonus);
     TrapInfo* record = DataRepository::GetTrapInfo(TrapType(kind));
     TrapUpgradeInfo* line = DataRepository::GetTrapUpgradeInfo(TrapType(kind));
     if (record == nullptr || line == nullptr)
@@ -218,12 +225,7 @@ void UpgradeWindow::ShowTrap(int32_t kind)
 
 void UpgradeWindow::ShowSpell(int32_t spell)
 {
-    GameGlobals::PlaySfx(String::New(kSelectSound));
-    // The other two selections are cleared too: a trap left selected would
-    // take the next upgrade meant for the spell.
-    selectedTrap = kNoTrap;
-    selectedSpell = spell;
-    selectedBonus = kNoBonus;
+    Select(kNoTrap, spell, kNoBonus);
     SpellInfo* record = DataRepository::GetSpellInfo(SpellType(spell));
     SpellUpgradeInfo* line = DataRepository::GetSpellUpgradeInfo(SpellType(spell));
     if (record == nullptr || line == nullptr)
@@ -234,10 +236,7 @@ void UpgradeWindow::ShowSpell(int32_t spell)
 
 void UpgradeWindow::ShowBonus(int32_t bonus)
 {
-    GameGlobals::PlaySfx(String::New(kSelectSound));
-    selectedTrap = kNoTrap;
-    selectedSpell = kNoSpell;
-    selectedBonus = bonus;
+    Select(kNoTrap, kNoSpell, bonus);
     BonusInfo* record = DataRepository::GetBonusInfo(BonusType(bonus));
     if (record == nullptr)
         return;

@@ -144,6 +144,7 @@ private:
     static float MovePhase(TavroEngine::Transform* moved, float timer, float seconds,
                            TavroEngine::Vector3 from, TavroEngine::Vector3 to);
     void StartDimmer(float alpha);
+    void Select(int32_t trap, int32_t spell, int32_t bonus);
     void ShowDetail(System::String* icon, System::String* name, System::String* text, int32_t level);
     template <typename Build>
     void MakeCells(std::span<const int32_t> order, int32_t tab, Cells* into, Build build);

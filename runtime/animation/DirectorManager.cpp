@@ -7,8 +7,8 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/statics/StaticInitialization.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {

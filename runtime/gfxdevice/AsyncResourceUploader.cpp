@@ -22,13 +22,20 @@ constexpr int kPaddedUsageClass = 6;
 
 constinit IAsyncUploadTextures g_NoAsyncUploadTextures;
 constinit IAsyncUploadTextures* g_AsyncUploadTextures = &g_NoAsyncUploadTextures;
-double (*g_Clock)() = nullptr;
-void (*g_StartRead)(AsyncReadRequest& read) = nullptr;
-
-double Now()
+// The engine's slices: the monotonic clock, and reads through the read
+// manager, failed while there is none.
+class EngineUploadReads final : public IAsyncUploadReads
 {
-    return g_Clock != nullptr ? g_Clock() : GetMonotonicTimeSeconds();
-}
+public:
+    double Now() override { return GetMonotonicTimeSeconds(); }
+    void StartRead(AsyncReadRequest& read) override
+    {
+        if (AsyncReadManager* reader = GetAsyncReadManager())
+            reader->Request(read);
+        else
+            __atomic_store_n(&read.status, int32_t(kAsyncReadFailed), __ATOMIC_RELEASE);
+    }
+};
 
 uint64_t RoundUpToPowerOfTwo(uint64_t value)
 {
@@ -142,11 +149,17 @@ void AsyncResourceUploader::Submit(AsyncUploadRequest* request)
 
 void AsyncResourceUploader::RunTimeSlice(int timeSliceMs, int bufferSizeMB)
 {
-    const double start = Now();
+    EngineUploadReads reads;
+    RunTimeSlice(timeSliceMs, bufferSizeMB, reads);
+}
+
+void AsyncResourceUploader::RunTimeSlice(int timeSliceMs, int bufferSizeMB, IAsyncUploadReads& reads)
+{
+    const double start = reads.Now();
     CollectFinishedReads();
-    UploadReadyRequests(start, double(timeSliceMs) / 1000.0);
+    UploadReadyRequests(reads, start, double(timeSliceMs) / 1000.0);
     MaintainRing(bufferSizeMB);
-    StartReads();
+    StartReads(reads);
 }
 
 void AsyncResourceUploader::CollectFinishedReads()
@@ -191,9 +204,9 @@ void AsyncResourceUploader::CollectFinishedReads()
     }
 }
 
-void AsyncResourceUploader::UploadReadyRequests(double start, double budget)
+void AsyncResourceUploader::UploadReadyRequests(IAsyncUploadReads& reads, double start, double budget)
 {
-    while (Now() - start < budget && m_UploadHead < m_UploadQueue.size())
+    while (reads.Now() - start < budget && m_UploadHead < m_UploadQueue.size())
     {
         AsyncUploadRequest* request = m_UploadQueue[m_UploadHead++];
         if (!request->conversion.IsEmpty())
@@ -322,7 +335,7 @@ void AsyncResourceUploader::MaintainRing(int bufferSizeMB)
     }
 }
 
-void AsyncResourceUploader::StartReads()
+void AsyncResourceUploader::StartReads(IAsyncUploadReads& reads)
 {
     while (m_Ring.memory != nullptr)
     {
@@ -374,17 +387,14 @@ void AsyncResourceUploader::StartReads()
         slot.read.kind = kAsyncReadData;
         // A location that names other bytes than the stored images, or a file
         // outside the data, fails like a failed read.
-        AsyncReadManager* reader = GetAsyncReadManager();
-        if ((reader == nullptr && g_StartRead == nullptr) || request->size != stored ||
-            request->size >= (uint64_t(1) << 31) || !IsReadableStreamPath(request->path))
+        if (request->size != stored || request->size >= (uint64_t(1) << 31) ||
+            !IsReadableStreamPath(request->path))
             __atomic_store_n(&slot.read.status, int32_t(kAsyncReadFailed), __ATOMIC_RELEASE);
-        else if (g_StartRead != nullptr)
+        else
         {
             slot.read.status = kAsyncReadQueued;
-            g_StartRead(slot.read);
+            reads.StartRead(slot.read);
         }
-        else
-            reader->Request(slot.read);
         ++m_ReadsStarted;
         m_NextFill = (m_NextFill + 1) % kSlotCount;
     }
@@ -578,14 +588,4 @@ IAsyncUploadTextures& GetAsyncUploadTextures()
 void SetAsyncUploadTextures(IAsyncUploadTextures* textures)
 {
     g_AsyncUploadTextures = textures != nullptr ? textures : &g_NoAsyncUploadTextures;
-}
-
-void SetAsyncUploadClock(double (*now)())
-{
-    g_Clock = now;
-}
-
-void SetAsyncUploadReadFunction(void (*startRead)(AsyncReadRequest& read))
-{
-    g_StartRead = startRead;
 }

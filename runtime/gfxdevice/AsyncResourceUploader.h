@@ -98,6 +98,20 @@ public:
     virtual AsyncUploadHandle PendingUploadOfObject(Object&) { return AsyncUploadHandle(); }
 };
 
+// The clock a time slice measures with (seconds) and the read service it
+// hands its reads to: the read is marked queued first, and whoever completes
+// it stores its status with release order, as the read manager does. The
+// engine's slices use the monotonic clock and the asynchronous read manager;
+// a test runs slices with a clock of its own and completes reads in the order
+// it chooses.
+class IAsyncUploadReads
+{
+public:
+    virtual ~IAsyncUploadReads() = default;
+    virtual double Now() = 0;
+    virtual void StartRead(AsyncReadRequest& read) = 0;
+};
+
 // The process's one uploader: a 32-slot round of outstanding reads, a staging
 // ring that grows to the largest need and is freed when idle, and uploads that
 // stop when the frame's budget is spent (a started upload always completes).
@@ -114,8 +128,10 @@ public:
     // Any thread: a request from the pool (in use), and its submission.
     AsyncUploadRequest* AcquireRequest();
     void Submit(AsyncUploadRequest* request);
-    // The main thread: one time slice.
+    // The main thread: one time slice, with the engine's clock and reads or
+    // with the ones given.
     void RunTimeSlice(int timeSliceMs, int bufferSizeMB);
+    void RunTimeSlice(int timeSliceMs, int bufferSizeMB, IAsyncUploadReads& reads);
     // Any thread: the object's pending upload, a null request when there is
     // none; and whether the upload a handle names has finished.
     AsyncUploadHandle GetPendingUpload(Object& object) const;
@@ -146,9 +162,9 @@ private:
     };
 
     void CollectFinishedReads();
-    void UploadReadyRequests(double start, double budget);
+    void UploadReadyRequests(IAsyncUploadReads& reads, double start, double budget);
     void MaintainRing(int bufferSizeMB);
-    void StartReads();
+    void StartReads(IAsyncUploadReads& reads);
     bool Upload(AsyncUploadRequest& request);
     void Finish(AsyncUploadRequest* request);
     uint8_t* Reserve(uint64_t size);
@@ -192,11 +208,3 @@ bool BeginAsyncUploadOfObject(Object& object);
 // restores the interface's own. The caller keeps ownership.
 IAsyncUploadTextures& GetAsyncUploadTextures();
 void SetAsyncUploadTextures(IAsyncUploadTextures* textures);
-// The clock the time slices measure with (seconds); null restores the
-// monotonic clock. Tests drive slices with a clock of their own.
-void SetAsyncUploadClock(double (*now)());
-// The read service the uploader hands its reads to (the read is marked queued
-// first; whoever completes it stores its status with release order, as the
-// read manager does); null restores the asynchronous read manager. Tests
-// complete reads in the order they choose.
-void SetAsyncUploadReadFunction(void (*startRead)(AsyncReadRequest& read));

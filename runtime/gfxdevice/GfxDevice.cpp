@@ -1,5 +1,4 @@
 #include "runtime/gfxdevice/GfxDevice.h"
-#include "runtime/gfxdevice/StereoDeviceInterface.h"
 
 #include <bit>
 #include <cmath>
@@ -663,20 +662,13 @@ void GfxDevice::SetComputeUniform(ComputeProgramHandle*, const ComputeUniformDes
 
 void GfxDevice::ResetComputeProgram(ComputeProgramHandle*) {}
 
-void GfxDevice::BeginProfileEvent(uintptr_t value)
-{
-    GetGfxProfiler().BeginEvent(value);
-}
+// Profile events are for a profiler that a stereo-rendering device would
+// bring; this system has none, so the events end here.
+void GfxDevice::BeginProfileEvent(uintptr_t) {}
 
-void GfxDevice::EndProfileEvent(uintptr_t value)
-{
-    GetGfxProfiler().EndEvent(value);
-}
+void GfxDevice::EndProfileEvent(uintptr_t) {}
 
-void GfxDevice::ProfileControl(uintptr_t value)
-{
-    GetGfxProfiler().Control(value);
-}
+void GfxDevice::ProfileControl(uintptr_t) {}
 
 bool GfxDevice::IsTimerQuerySupported() const
 {

@@ -57,7 +57,7 @@ public:
 enum RenderSurfaceFlags : int32_t
 {
     kSurfaceCreateFailed = 0x40,   // the device could not create the API objects
-    kSurfaceStereoTexture = 0x400, // offered to the stereo device (StereoDeviceInterface.h)
+    kSurfaceStereoTexture = 0x400, // for a stereo-rendering device; this system has none
 };
 
 // The common part of a device's render-surface record (32 bytes); a device's

@@ -7,6 +7,7 @@
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gi/LightList.h"
+#include "runtime/gi/LightmapSettings.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/culling/CullingNodeTests.h"
@@ -208,7 +209,7 @@ void CombineLightBlocks(void* userData)
 
 // The global light list as camera culling sees it. Between its directional
 // and local steps the gathered spot and point lights wait in the output.
-class GlobalLightCulling : public LightCullingHooks
+class GlobalLightCulling : public ILightCulling
 {
 public:
     int32_t GetLightCount() override
@@ -237,6 +238,19 @@ public:
     }
 
     void FinishLightCulling(LightCullingOutput& output) override { AddPositionalCameraLights(output); }
+
+    // The current scene's lighting data: its baked lightmaps, and the
+    // realtime systems whose atlases give its realtime lightmaps.
+    bool HasBakedLightmapData() override
+    {
+        const LightmapSettings* settings = GetLightmapSettingsIfPresent();
+        return settings != nullptr && !settings->GetLightmaps().empty();
+    }
+    bool HasRealtimeLightmapData() override
+    {
+        LightmapSettings* settings = GetLightmapSettingsIfPresent();
+        return settings != nullptr && !settings->GetEnlightenSceneMapping().systems.empty();
+    }
 
 private:
     // Main thread only: one camera culls at a time, and the arrays keep
@@ -559,5 +573,5 @@ void AddPositionalCameraLights(LightCullingOutput& output)
 void InstallLightCulling()
 {
     static GlobalLightCulling s_Culling;
-    SetLightCullingHooks(&s_Culling);
+    SetLightCulling(&s_Culling);
 }

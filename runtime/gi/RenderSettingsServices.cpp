@@ -20,7 +20,7 @@
 #include "runtime/graphics/effects/FlareManager.h"
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderers/RendererLighting.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
 #include "runtime/graphics/shadows/DeferredShadows.h"
 #include "runtime/graphics/shadows/ForwardShadows.h"
@@ -30,7 +30,7 @@ namespace
 {
 // The render loop's view of the settings; the rest of its services keep the
 // base's answers until their packages exist.
-class RenderSettingsLoopServices : public RenderLoopServices
+class RenderSettingsLoopServices : public IRenderLoopLighting
 {
 public:
     bool GetFog() override
@@ -50,7 +50,7 @@ public:
         const RenderSettings* settings = GetRenderSettings();
         if (settings == nullptr)
         {
-            RenderLoopServices::GetAmbientSH(sh);
+            IRenderLoopLighting::GetAmbientSH(sh);
             return;
         }
         settings->SetupAmbientShaderParams();
@@ -96,7 +96,7 @@ public:
         if (const ReflectionProbes* probes = GetReflectionProbes())
             probes->CopyDefaultReflectionData(out);
         else
-            RenderLoopServices::GetDefaultReflectionProbes(out);
+            IRenderLoopLighting::GetDefaultReflectionProbes(out);
     }
     void ComputeReflectionProbeBlend(const VisibleRendererRecord& visible, ReflectionProbeBlend& out) override
     {
@@ -131,7 +131,7 @@ public:
     {
         const LightList* list = GetGlobalLightList();
         if (list == nullptr)
-            return RenderLoopServices::GetLayersExcludedByLights(results);
+            return IRenderLoopLighting::GetLayersExcludedByLights(results);
         dynamic_array<uint32_t> masks(kMemTempAlloc);
         for (const LightNode* light = list->First(); light != nullptr; light = list->Next(*light))
             if (light->record != nullptr)
@@ -293,7 +293,7 @@ public:
 void InstallRenderSettingsServices()
 {
     static RenderSettingsLoopServices s_Services;
-    SetRenderLoopServices(&s_Services);
+    SetRenderLoopLighting(&s_Services);
     static SceneSkybox s_Skybox;
     SetCameraSkybox(&s_Skybox);
     static SceneSkyboxLighting s_SkyboxLighting;

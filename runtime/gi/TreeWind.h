@@ -236,6 +236,9 @@ struct WindZone
     int32_t mode = kWindZoneDirectional;
     float radius = 20.0f;
     float windMain = 1.0f;
+    // Read by the particles' external forces only.
+    float pulseMagnitude = 0.0f;
+    float pulseFrequency = 0.0f;
 };
 // The process-wide zone list (the zone component adds and removes itself).
 dynamic_array<WindZone*>& GetWindZones();

@@ -10,10 +10,10 @@
 #include "runtime/imgui/IMGUIScriptingCache.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingExceptionLog.h"
 #include "runtime/scripting/ScriptingInvocation.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "runtime/foundation/math/AABB.h"
+#include "runtime/gi/TreeWind.h"
+#include "runtime/scene/Transform.h"
 #include "runtime/settings/TimeManager.h"
 
 namespace
 {
 uint32_t g_SeedCounter = 0;
-IWindZoneList* g_WindZones = nullptr;
 
 float RotationSign(uint32_t seed, float flipProbability)
 {
@@ -78,16 +79,6 @@ bool HasPairForm(const MinMaxCurve& curve)
 uint32_t NextParticleSeed()
 {
     return ++g_SeedCounter;
-}
-
-void SetWindZoneList(IWindZoneList* list)
-{
-    g_WindZones = list;
-}
-
-IWindZoneList* GetWindZoneList()
-{
-    return g_WindZones;
 }
 
 void ParticleMainSettings::CheckConsistency()
@@ -487,31 +478,28 @@ void ExternalForcesModule::AllocateWindZoneRecords(const ParticleMainSettings& s
 {
     (void)settings;
     state.windZones.clear();
-    IWindZoneList* list = GetWindZoneList();
-    if (list == nullptr)
+    const dynamic_array<WindZone*>& zones = GetWindZones();
+    if (zones.empty())
         return;
-    int count = std::max(list->GetWindZoneCount(), 0);
-    if (count == 0)
-        return;
-    dynamic_array<WindZoneSettings> zones(kMemTempAlloc);
-    zones.resize_uninitialized(uint64_t(count));
-    int filled = std::clamp(list->GetWindZones(zones.data(), count), 0, count);
     TimeManager* time = GetTimeManagerPtr();
     float now = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
-    state.windZones.resize_uninitialized(uint64_t(filled));
-    for (int i = 0; i < filled; ++i)
+    state.windZones.reserve(zones.size());
+    for (const WindZone* zone : zones)
     {
-        const WindZoneSettings& zone = zones[uint64_t(i)];
-        float a = now * 3.1415927f * zone.pulseFrequency;
-        WindZoneRecord& record = state.windZones[uint64_t(i)];
-        record.position = zone.position;
-        record.forward = zone.forward;
-        record.mode = zone.mode;
-        record.radius = zone.radius;
-        record.strength = zone.mainStrength *
-                          (1.0f + zone.pulseMagnitude *
-                                      (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)) * 0.333f);
+        // A zone is placed by its game object's transform; one without is nowhere.
+        if (zone == nullptr || zone->transform == nullptr)
+            continue;
+        float a = now * 3.1415927f * zone->pulseFrequency;
+        WindZoneRecord record;
+        record.position = zone->transform->GetPosition();
+        record.forward = zone->transform->GetLocalToWorldMatrix().GetAxisZ();
+        record.mode = zone->mode;
+        record.radius = zone->radius;
+        record.strength =
+            zone->windMain * (1.0f + zone->pulseMagnitude *
+                                         (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)) * 0.333f);
         record.spare = 0;
+        state.windZones.push_back(record);
     }
 }
 

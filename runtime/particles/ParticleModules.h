@@ -259,29 +259,6 @@ public:
     XorshiftRandom random;
 };
 
-// The scene's wind zones as the force module needs them. The wind-zone
-// component keeps the list and installs it; without one the list is empty.
-struct WindZoneSettings
-{
-    Vector3f position;
-    Vector3f forward;
-    int32_t mode;
-    float radius;
-    float mainStrength;
-    float pulseMagnitude;
-    float pulseFrequency;
-};
-class IWindZoneList
-{
-public:
-    virtual ~IWindZoneList() = default;
-    virtual int GetWindZoneCount() = 0;
-    // Fills at most capacity zones in list order; the number filled.
-    virtual int GetWindZones(WindZoneSettings* out, int capacity) = 0;
-};
-void SetWindZoneList(IWindZoneList* list);
-IWindZoneList* GetWindZoneList();
-
 class ExternalForcesModule : public ParticleSystemModule
 {
 public:

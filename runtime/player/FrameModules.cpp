@@ -29,17 +29,13 @@ public:
     void RepaintDisplay(int) override {}
 };
 
-// Without a shell nothing is queued for the frame, and the one display is
-// the main one.
+// Without a shell nothing is queued for the frame.
 class NoPlayerShell final : public IPlayerShell
 {
 public:
     void DeliverDeferredEvents() override {}
     void DispatchNativeMessages() override {}
     void DeliverGameCenterCallback() override {}
-    int DisplayCount() override { return 1; }
-    bool IsMainDisplay(int displayIndex) override { return displayIndex == 0; }
-    void NotifyFramerateChange(int) override {}
 };
 
 constinit NoCanvasFrame g_NoCanvasFrame;

@@ -3,9 +3,8 @@
 // The modules above the frame loop that do part of every frame's work: the
 // canvases, the text module, the immediate-mode GUI and the shell. Each
 // installs its implementation from its row of the start-up list; until one
-// does, the default does nothing (one display, the main one), as a build
-// without that module would. The caller keeps ownership of what it installs.
-// Main thread only.
+// does, the default does nothing, as a build without that module would. The
+// caller keeps ownership of what it installs. Main thread only.
 
 // The canvases' steps of the frame; the screenshot capture runs the last four
 // too.
@@ -65,12 +64,6 @@ public:
     virtual void DispatchNativeMessages() = 0;
     // At most one queued Game Center callback.
     virtual void DeliverGameCenterCallback() = 0;
-    // The connected displays, and whether one of them is the main display
-    // (the only one the frame renders on this platform).
-    virtual int DisplayCount() = 0;
-    virtual bool IsMainDisplay(int displayIndex) = 0;
-    // The application's target frame rate changed: the shell re-times its display link.
-    virtual void NotifyFramerateChange(int rate) = 0;
 };
 IPlayerShell& GetPlayerShell();
 void SetPlayerShell(IPlayerShell* shell);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
 
 // The player's answers to the application, resource, screen and device
 // natives: the input manager's quit flag, the screenshot request, the frame

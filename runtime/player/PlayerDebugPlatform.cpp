@@ -1,6 +1,6 @@
 #include "runtime/player/PlayerDebugPlatform.h"
 
-#include "runtime/scripting/bindings/DebugPlatform.h"
+#include "runtime/bindings/scripting/DebugPlatform.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace

@@ -60,6 +60,7 @@ bool g_InsidePlayerLoop = false;
 bool g_FrameRendered = false;
 bool g_PresentedOnce = false;
 int32_t g_TargetFrameRate = -1;
+int g_RenderedDisplayCount = 1;
 
 uint64_t Ticks()
 {
@@ -701,7 +702,16 @@ int32_t GetTargetFrameRate()
 void SetTargetFrameRate(int32_t rate)
 {
     g_TargetFrameRate = rate;
-    GetPlayerShell().NotifyFramerateChange(rate);
+}
+
+void SetRenderedDisplayCount(int count)
+{
+    g_RenderedDisplayCount = count > 0 ? count : 0;
+}
+
+int GetRenderedDisplayCount()
+{
+    return g_RenderedDisplayCount;
 }
 
 void SleepTenMilliseconds()
@@ -728,12 +738,8 @@ void RenderDisplays(bool presentAfterwards)
         device.BeginFrame();
 
     ScreenManager* screen = GetScreenManager();
-    IPlayerShell& shell = GetPlayerShell();
-    const int displays = shell.DisplayCount();
-    for (int display = 0; display < displays; ++display)
+    for (int display = 0; display < g_RenderedDisplayCount; ++display)
     {
-        if (!shell.IsMainDisplay(display))
-            continue;
         if (screen != nullptr)
             screen->SelectDisplay(display);
         device.SetActiveDisplay(display);

@@ -35,8 +35,12 @@ void PlayerLoop(bool skipPresent, bool render, IPlayerFrameObserver* frameObserv
 const FrameTimingTotals& GetFrameTimingTotals();
 // The application's target frame rate, -1 until set.
 int32_t GetTargetFrameRate();
-// Stores the rate and tells the shell, which re-times its display link.
+// Stores the rate; the shell reads it where it paces its frames.
 void SetTargetFrameRate(int32_t rate);
+// The displays the frame renders are 0 to count - 1. The shell tells the loop
+// whenever its displays change; until it does, the one display 0.
+void SetRenderedDisplayCount(int count);
+int GetRenderedDisplayCount();
 void SleepTenMilliseconds();
 
 // Steps of the frame, for the screenshot capture and single-camera rendering.

@@ -9,6 +9,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -104,6 +106,8 @@ std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
         SettingsStartUp(),
         SceneStartUp(),
         ScriptingStartUp(),
+        ScriptingBindingsStartUp(),
+        SceneBindingsStartUp(),
         AnimationStartUp(),
         AnimationBindingsStartUp(),
         GfxDeviceStartUp(),

@@ -30,9 +30,8 @@ const char* const kCubeTexture = "TavroSplash-cube.png";
 const char* const kTextTexture = "TavroSplash-text.png";
 const char* const kBackTexture = "TavroSplashBack.png";
 
+// When the splash started on the monotonic clock: at process start.
 double g_StartTime = 0.0;
-
-double (*g_Clock)() = &GetMonotonicTimeSeconds;
 
 // Null when the built-in resources lack it: a build without the splash
 // images shows no splash, and says nothing about it every frame.
@@ -80,28 +79,18 @@ SplashLayout ComputeSplashLayout(float width, float height, double elapsed)
     return layout;
 }
 
-void SetSplashClock(double (*now)())
-{
-    g_Clock = now != nullptr ? now : &GetMonotonicTimeSeconds;
-}
-
-void SetSplashStartTime(double time)
-{
-    g_StartTime = time;
-}
-
 void DrawPlayerSplash()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
     if (settings == nullptr || !settings->m_ShowTavroSplashScreen)
         return;
-    const double elapsed = g_Clock() - g_StartTime;
+    const double elapsed = GetMonotonicTimeSeconds() - g_StartTime;
     if (elapsed >= kSplashDuration)
         return;
     if (GetStereoDisplayModule() != nullptr)
     {
         // A stereo display shows its own splash: this one ends at once.
-        g_StartTime = g_Clock() - kSplashDuration;
+        g_StartTime = GetMonotonicTimeSeconds() - kSplashDuration;
         return;
     }
     Texture* cube = LoadSplashTexture(kCubeTexture);

@@ -24,7 +24,3 @@ SplashLayout ComputeSplashLayout(float screenWidth, float screenHeight, double e
 // go through the default GUI material over a pixel matrix of the whole
 // screen with y growing upwards.
 void DrawPlayerSplash();
-// The clock the splash reads (the monotonic clock unless replaced, for
-// tests), and when the splash started on it (0 at process start).
-void SetSplashClock(double (*now)());
-void SetSplashStartTime(double time);

@@ -49,89 +49,74 @@ struct WriteJob
 
 // The cameras' own answers: the registry's on-screen cameras and each
 // camera's viewport, kind, pixel size and projection.
-namespace cameras
+class RegisteredCameras final : public IScreenshotCameras
 {
-Camera* Resolve(int32_t id)
-{
-    return PPtr<Camera>(id).Get();
-}
-
-int OnScreen(int32_t* ids, int capacity)
-{
-    const dynamic_array<int32_t>& onScreen = GetCameraRegistry().GetOnscreenCameras();
-    int count = 0;
-    for (int32_t id : onScreen)
-        if (count < capacity && Resolve(id) != nullptr)
-            ids[count++] = id;
-    return count;
-}
-
-void GetViewport(int32_t id, float rect[4])
-{
-    const Rectf viewport =
-        Resolve(id) != nullptr ? Resolve(id)->GetNormalizedViewportRect() : Rectf(0, 0, 1, 1);
-    rect[0] = viewport.x;
-    rect[1] = viewport.y;
-    rect[2] = viewport.width;
-    rect[3] = viewport.height;
-}
-
-void SetViewport(int32_t id, const float rect[4])
-{
-    if (Camera* camera = Resolve(id))
+public:
+    int OnScreenCameras(int32_t* ids, int capacity) override
     {
-        camera->SetNormalizedViewportRect(Rectf(rect[0], rect[1], rect[2], rect[3]));
-        camera->ResetProjectionMatrix();
+        const dynamic_array<int32_t>& onScreen = GetCameraRegistry().GetOnscreenCameras();
+        int count = 0;
+        for (int32_t id : onScreen)
+            if (count < capacity && Resolve(id) != nullptr)
+                ids[count++] = id;
+        return count;
     }
-}
 
-bool IsOrthographic(int32_t id)
-{
-    Camera* camera = Resolve(id);
-    return camera != nullptr && camera->GetOrthographic();
-}
-
-void PixelSize(int32_t id, float* width, float* height)
-{
-    if (Camera* camera = Resolve(id))
+    void GetViewport(int32_t id, float rect[4]) override
     {
-        const Rectf pixels = camera->GetPixelRect();
-        *width = pixels.width;
-        *height = pixels.height;
+        const Rectf viewport =
+            Resolve(id) != nullptr ? Resolve(id)->GetNormalizedViewportRect() : Rectf(0, 0, 1, 1);
+        rect[0] = viewport.x;
+        rect[1] = viewport.y;
+        rect[2] = viewport.width;
+        rect[3] = viewport.height;
     }
-}
 
-void Projection(int32_t id, Matrix4x4f& matrix)
-{
-    if (Camera* camera = Resolve(id))
+    void SetViewport(int32_t id, const float rect[4]) override
     {
-        camera->ResetProjectionMatrix();
-        matrix = camera->GetProjectionMatrix();
+        if (Camera* camera = Resolve(id))
+        {
+            camera->SetNormalizedViewportRect(Rectf(rect[0], rect[1], rect[2], rect[3]));
+            camera->ResetProjectionMatrix();
+        }
     }
-}
 
-void SetProjection(int32_t id, const Matrix4x4f& matrix)
-{
-    if (Camera* camera = Resolve(id))
-        camera->SetProjectionMatrix(matrix);
-}
+    bool IsOrthographic(int32_t id) override
+    {
+        Camera* camera = Resolve(id);
+        return camera != nullptr && camera->GetOrthographic();
+    }
 
-ScreenshotCameraServices Own()
-{
-    ScreenshotCameraServices own;
-    own.onScreenCameras = &OnScreen;
-    own.getViewport = &GetViewport;
-    own.setViewport = &SetViewport;
-    own.isOrthographic = &IsOrthographic;
-    own.pixelSize = &PixelSize;
-    own.projection = &Projection;
-    own.setProjection = &SetProjection;
-    return own;
-}
-} // namespace cameras
+    void PixelSize(int32_t id, float* width, float* height) override
+    {
+        if (Camera* camera = Resolve(id))
+        {
+            const Rectf pixels = camera->GetPixelRect();
+            *width = pixels.width;
+            *height = pixels.height;
+        }
+    }
+
+    void Projection(int32_t id, Matrix4x4f& matrix) override
+    {
+        if (Camera* camera = Resolve(id))
+        {
+            camera->ResetProjectionMatrix();
+            matrix = camera->GetProjectionMatrix();
+        }
+    }
+
+    void SetProjection(int32_t id, const Matrix4x4f& matrix) override
+    {
+        if (Camera* camera = Resolve(id))
+            camera->SetProjectionMatrix(matrix);
+    }
+
+private:
+    static Camera* Resolve(int32_t id) { return PPtr<Camera>(id).Get(); }
+};
 
 ScreenshotRequest g_Request;
-ScreenshotCameraServices g_Cameras = cameras::Own();
 Thread g_Writer;
 WriteJob* g_Job = nullptr;
 
@@ -203,7 +188,7 @@ void RenderSubPixelFrame(GfxDevice& device)
 
 // n x n renders, each with every camera shifted by a sub-pixel offset,
 // scattered so that render (j, i) fills pixel (x n + j, y n + i).
-Image* CaptureSuperSized(GfxDevice& device, int width, int height, int n)
+Image* CaptureSuperSized(GfxDevice& device, int width, int height, int n, IScreenshotCameras& cameraAnswers)
 {
     Image* result = CreateCaptureImage(width * n, height * n);
     if (result == nullptr)
@@ -218,12 +203,10 @@ Image* CaptureSuperSized(GfxDevice& device, int width, int height, int n)
     bool srgb = device.GetSRGBWrite();
     int32_t cameras[kMaxCameras];
     float viewports[kMaxCameras][4];
-    int cameraCount =
-        g_Cameras.onScreenCameras != nullptr ? g_Cameras.onScreenCameras(cameras, kMaxCameras) : 0;
+    int cameraCount = cameraAnswers.OnScreenCameras(cameras, kMaxCameras);
     cameraCount = std::clamp(cameraCount, 0, kMaxCameras);
     for (int c = 0; c < cameraCount; ++c)
-        if (g_Cameras.getViewport != nullptr)
-            g_Cameras.getViewport(cameras[c], viewports[c]);
+        cameraAnswers.GetViewport(cameras[c], viewports[c]);
 
     // Sharper texture sampling for the finer pixels.
     dynamic_array<Object*> textures(kMemTempAlloc);
@@ -249,17 +232,13 @@ Image* CaptureSuperSized(GfxDevice& device, int width, int height, int n)
         {
             for (int c = 0; c < cameraCount; ++c)
             {
-                if (g_Cameras.projection == nullptr || g_Cameras.setProjection == nullptr)
-                    break;
-                Matrix4x4f projection;
-                g_Cameras.projection(cameras[c], projection);
+                Matrix4x4f projection = Matrix4x4f::identity;
+                cameraAnswers.Projection(cameras[c], projection);
                 float pixelWidth = float(width), pixelHeight = float(height);
-                if (g_Cameras.pixelSize != nullptr)
-                    g_Cameras.pixelSize(cameras[c], &pixelWidth, &pixelHeight);
-                bool orthographic =
-                    g_Cameras.isOrthographic != nullptr && g_Cameras.isOrthographic(cameras[c]);
+                cameraAnswers.PixelSize(cameras[c], &pixelWidth, &pixelHeight);
+                const bool orthographic = cameraAnswers.IsOrthographic(cameras[c]);
                 ShiftProjectionForSubPixel(projection, orthographic, j, i, n, pixelWidth, pixelHeight);
-                g_Cameras.setProjection(cameras[c], projection);
+                cameraAnswers.SetProjection(cameras[c], projection);
             }
             RenderSubPixelFrame(device);
             readAll = ReadBackBuffer(device, scratch);
@@ -283,8 +262,7 @@ Image* CaptureSuperSized(GfxDevice& device, int width, int height, int n)
         entry.texture->ApplySettings();
     }
     for (int c = 0; c < cameraCount; ++c)
-        if (g_Cameras.setViewport != nullptr)
-            g_Cameras.setViewport(cameras[c], viewports[c]);
+        cameraAnswers.SetViewport(cameras[c], viewports[c]);
     device.SetSRGBWrite(srgb);
     if (!readAll)
     {
@@ -330,6 +308,12 @@ int32_t GetPendingScreenshotSuperSize()
 
 void CaptureScreenshot()
 {
+    RegisteredCameras cameras;
+    CaptureScreenshot(cameras);
+}
+
+void CaptureScreenshot(IScreenshotCameras& cameras)
+{
     if (!IsScreenshotPending())
         return;
     ScreenManager* screen = GetScreenManager();
@@ -350,7 +334,7 @@ void CaptureScreenshot()
             }
         }
         else
-            image = CaptureSuperSized(*device, width, height, n);
+            image = CaptureSuperSized(*device, width, height, n, cameras);
     }
     if (image != nullptr)
     {
@@ -372,15 +356,6 @@ void WaitForScreenshotWriter()
         return;
     g_Writer.WaitForExit(1);
     g_Job = nullptr;
-}
-
-void SetScreenshotCameraServices(const ScreenshotCameraServices& services)
-{
-    g_Cameras = services;
-    // An empty set gives the cameras their own answers back.
-    const ScreenshotCameraServices none;
-    if (std::memcmp(&services, &none, sizeof(none)) == 0)
-        g_Cameras = cameras::Own();
 }
 
 void ShiftProjectionForSubPixel(Matrix4x4f& projection, bool orthographic, int column, int row, int n,

@@ -26,21 +26,25 @@ void WaitForScreenshotWriter();
 // What a super-sized capture asks of the cameras: the on-screen cameras by
 // instance ID, their normalized viewports (setting one back makes the
 // projection implicit again), their kind and pixel size, and their
-// projection. The camera registry and the cameras answer unless a test puts
-// answers of its own in their place; an empty set gives the cameras' own back.
-// A null entry of a set skips its step.
-struct ScreenshotCameraServices
+// projection. The capture the present step makes asks the camera registry and
+// the cameras; a test hands a capture answers of its own. The base answers as
+// a screen without cameras: a camera's kind is perspective and its pixel size
+// the screen's.
+class IScreenshotCameras
 {
-    int (*onScreenCameras)(int32_t* cameras, int capacity) = nullptr;
-    void (*getViewport)(int32_t camera, float rect[4]) = nullptr;
-    void (*setViewport)(int32_t camera, const float rect[4]) = nullptr;
-    bool (*isOrthographic)(int32_t camera) = nullptr;
-    void (*pixelSize)(int32_t camera, float* width, float* height) = nullptr;
+public:
+    virtual ~IScreenshotCameras() = default;
+    virtual int OnScreenCameras(int32_t*, int) { return 0; }
+    virtual void GetViewport(int32_t, float[4]) {}
+    virtual void SetViewport(int32_t, const float[4]) {}
+    virtual bool IsOrthographic(int32_t) { return false; }
+    virtual void PixelSize(int32_t, float*, float*) {}
     // Marks the projection for recomputation and answers it.
-    void (*projection)(int32_t camera, Matrix4x4f& matrix) = nullptr;
-    void (*setProjection)(int32_t camera, const Matrix4x4f& matrix) = nullptr;
+    virtual void Projection(int32_t, Matrix4x4f&) {}
+    virtual void SetProjection(int32_t, const Matrix4x4f&) {}
 };
-void SetScreenshotCameraServices(const ScreenshotCameraServices& services);
+// The capture with the given cameras in place of the registry's.
+void CaptureScreenshot(IScreenshotCameras& cameras);
 
 // The shift of one sub-pixel render of an n x n capture, applied to a camera's
 // projection: (offset / n - 0.5) / (half the pixel size) on each axis,

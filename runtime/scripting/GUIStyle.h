@@ -5,7 +5,7 @@
 #include "runtime/foundation/color/ColorRGBAf.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/math/Vector2f.h"
-#include "runtime/scripting/bindings/RectOffsetRecord.h"
+#include "runtime/scripting/RectOffsetRecord.h"
 
 // The native record a managed GUI style points at (its first field). The
 // immediate-mode GUI module draws and measures with it; script fields of the

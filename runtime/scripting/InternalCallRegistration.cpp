@@ -2,7 +2,6 @@
 
 #include "platform/pravik/Pravik.h"
 #include "runtime/foundation/object/ScriptingTie.h"
-#include "runtime/scripting/bindings/ScriptingBindings.h"
 
 void ScriptingAddInternalCall(const char* name, const void* function)
 {
@@ -11,7 +10,7 @@ void ScriptingAddInternalCall(const char* name, const void* function)
 
 void RegisterAllInternalCalls()
 {
-    AddScriptingBridgeBindingTables();
-    // Every table reaches the runtime through the tie the bridge installed.
+    // Every table the libraries of natives added at start-up reaches the
+    // runtime through the tie the bridge installed.
     RegisterAllBindings();
 }

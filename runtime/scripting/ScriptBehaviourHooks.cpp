@@ -3,7 +3,7 @@
 #include <new>
 
 #include "runtime/foundation/logging/Logging.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/HandleReceiver.h"
 
 namespace
 {
@@ -38,11 +38,6 @@ int IIMGUI::RunOnGUI(void*, GUIObjectState&, ScriptingMethodHandle, ScriptingObj
 ScriptingClassPtr IIMGUI::GetGUIStyleClass()
 {
     return nullptr;
-}
-
-GUIStyle* IIMGUI::GetNativeStyle(ScriptingObjectPtr style)
-{
-    return style != nullptr ? static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(style)) : nullptr;
 }
 
 IIMGUI& GetIMGUIModule()

@@ -9,7 +9,6 @@
 class Component;
 class Object;
 class PravikBehaviour;
-struct GUIStyle;
 
 // What script behaviours ask of the modules that sit beside the scripting
 // bridge: the immediate-mode GUI, the cameras' image filters, the audio
@@ -34,9 +33,6 @@ public:
     // The managed style class whose fields script fields store as styles
     // (null: no field is a style).
     virtual ScriptingClassPtr GetGUIStyleClass();
-    // The native record behind a managed style (its first field); null for a
-    // null style or one without a record.
-    virtual GUIStyle* GetNativeStyle(ScriptingObjectPtr style);
 };
 // The installed GUI module (the interface's own while the module is
 // stripped: no GUI, and a behaviour with OnGUI is told so once it enables).

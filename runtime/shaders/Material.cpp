@@ -20,7 +20,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Material)
 
 namespace
 {
-MaterialFormHooks g_MaterialHooks;
+IMaterialForms g_NoMaterialForms;
+IMaterialForms* g_MaterialForms = &g_NoMaterialForms;
 // By instance ID: a default material destroyed (a level's unload of unused
 // objects, a test) is made again on its next use.
 int32_t g_DefaultMaterial = 0;
@@ -40,14 +41,14 @@ void ClearMaterialCaches(void* owner)
 }
 } // namespace
 
-void SetMaterialFormHooks(const MaterialFormHooks& hooks)
+IMaterialForms& GetMaterialForms()
 {
-    g_MaterialHooks = hooks;
+    return *g_MaterialForms;
 }
 
-const MaterialFormHooks& GetMaterialFormHooks()
+void SetMaterialForms(IMaterialForms* forms)
 {
-    return g_MaterialHooks;
+    g_MaterialForms = forms != nullptr ? forms : &g_NoMaterialForms;
 }
 
 SharedMaterialData::SharedMaterialData(const SharedMaterialData& source)
@@ -181,9 +182,8 @@ void Material::BuildProperties()
     UnshareMaterialData();
     SharedMaterialData& data = GetSharedMaterialData();
     Tintforge::ParsedShader* form = shader->GetParsedForm();
-    const ShaderPropertySheet* defaults = form != nullptr && g_MaterialHooks.defaultProperties != nullptr
-                                              ? g_MaterialHooks.defaultProperties(*form)
-                                              : nullptr;
+    const ShaderPropertySheet* defaults =
+        form != nullptr ? g_MaterialForms->DefaultProperties(*form) : nullptr;
     if (defaults != nullptr)
     {
         data.properties.CopyFrom(*defaults);
@@ -205,9 +205,8 @@ void Material::UpdateStateKeys()
     Shader* shader = m_Shader.Get();
     if (shader == nullptr || !(data.flags & SharedMaterialData::kBuilt) || shader->GetParsedForm() == nullptr)
         return;
-    if (g_MaterialHooks.stateKey != nullptr)
-        data.stateKey = g_MaterialHooks.stateKey(*shader->GetParsedForm(), data.properties,
-                                                 GetPassApplyContext().globalProperties);
+    data.stateKey = g_MaterialForms->StateKey(*shader->GetParsedForm(), data.properties,
+                                              GetPassApplyContext().globalProperties);
 }
 
 void Material::RefreshSavedPropertiesFromShader()
@@ -215,10 +214,9 @@ void Material::RefreshSavedPropertiesFromShader()
     if (m_SharedData != nullptr && (m_SharedData->flags & SharedMaterialData::kBuilt))
         return;
     Shader* shader = m_Shader.Get();
-    if (shader == nullptr || shader->GetParsedForm() == nullptr ||
-        g_MaterialHooks.defaultProperties == nullptr)
+    if (shader == nullptr || shader->GetParsedForm() == nullptr)
         return;
-    if (const ShaderPropertySheet* defaults = g_MaterialHooks.defaultProperties(*shader->GetParsedForm()))
+    if (const ShaderPropertySheet* defaults = g_MaterialForms->DefaultProperties(*shader->GetParsedForm()))
         m_SavedProperties.AddFromSheet(*defaults);
 }
 
@@ -240,8 +238,7 @@ void Material::NotePropertyChanged(int32_t name)
     // Without the compiler's lists of state and shadow-caster properties every
     // change may move the keys.
     Tintforge::ParsedShader* form = shader->GetParsedForm();
-    if (form == nullptr || g_MaterialHooks.movesKeys == nullptr ||
-        g_MaterialHooks.movesKeys(*form, *shader, name))
+    if (form == nullptr || g_MaterialForms->MovesKeys(*form, *shader, name))
         m_SharedData->flags |= SharedMaterialData::kKeysStale;
 }
 
@@ -364,9 +361,9 @@ int Material::GetRenderQueue() const
     if (m_CustomRenderQueue >= 0)
         return m_CustomRenderQueue;
     Shader* shader = ResolvedShaderOrError();
-    if (shader == nullptr || shader->GetParsedForm() == nullptr || g_MaterialHooks.queue == nullptr)
+    if (shader == nullptr || shader->GetParsedForm() == nullptr)
         return 2000;
-    return g_MaterialHooks.queue(*shader->GetParsedForm());
+    return g_MaterialForms->Queue(*shader->GetParsedForm());
 }
 
 int32_t Material::GetTag(int32_t tag) const
@@ -402,17 +399,17 @@ void Material::DisableKeyword(const char* name)
 int Material::GetPassCount() const
 {
     Shader* shader = ResolvedShaderOrError();
-    if (shader == nullptr || shader->GetParsedForm() == nullptr || g_MaterialHooks.passCount == nullptr)
+    if (shader == nullptr || shader->GetParsedForm() == nullptr)
         return 0;
-    return g_MaterialHooks.passCount(*shader->GetParsedForm());
+    return g_MaterialForms->PassCount(*shader->GetParsedForm());
 }
 
 const VertexChannelsInfo* Material::SetPass(int pass, PassApplyContext& context, int subShader)
 {
     Shader* shader = ResolvedShaderOrError();
-    if (shader == nullptr || shader->GetParsedForm() == nullptr || g_MaterialHooks.pass == nullptr)
+    if (shader == nullptr || shader->GetParsedForm() == nullptr)
         return nullptr;
-    Tintforge::Pass* chosen = g_MaterialHooks.pass(*shader->GetParsedForm(), subShader, pass);
+    Tintforge::Pass* chosen = g_MaterialForms->Pass(*shader->GetParsedForm(), subShader, pass);
     if (chosen == nullptr)
         return nullptr;
     return ApplyPass(*chosen, context, *shader, pass);
@@ -432,10 +429,8 @@ const VertexChannelsInfo* Material::ApplyPass(Tintforge::Pass& pass, PassApplyCo
         ClearPassCaches();
     if (GfxDevice* device = CurrentGfxDevice())
         device->AddSetPassCall();
-    const VertexChannelsInfo* channels = nullptr;
-    if (g_MaterialHooks.applyPass != nullptr)
-        channels = g_MaterialHooks.applyPass(pass, GetSharedMaterialData().stateKey,
-                                             GetSharedMaterialData().properties, context, shader);
+    const VertexChannelsInfo* channels = g_MaterialForms->ApplyPass(
+        pass, GetSharedMaterialData().stateKey, GetSharedMaterialData().properties, context, shader);
     context.keywords = saved;
     return channels;
 }

@@ -51,26 +51,37 @@ public:
 };
 
 // What materials need of the shader runtime beyond the asset: the default
-// property values of a runtime form, the state key of a pass and applying a
-// pass. The compiler installs it; without it materials build from no
-// defaults and apply nothing.
-struct MaterialFormHooks
+// property values of a runtime form, its queue and passes, the state key of
+// a pass and applying a pass. The shader asset binding installs the
+// compiler's at start-up; tests put forms of their own in its place. The
+// interface's own answers: no defaults, queue 2000, no passes, key 0, every
+// property change may move the keys, and nothing applied.
+class IMaterialForms
 {
-    const ShaderPropertySheet* (*defaultProperties)(Tintforge::ParsedShader& form) = nullptr;
-    int (*queue)(Tintforge::ParsedShader& form) = nullptr;
-    int (*passCount)(Tintforge::ParsedShader& form) = nullptr;
-    Tintforge::Pass* (*pass)(Tintforge::ParsedShader& form, int subShader, int pass) = nullptr;
-    uint32_t (*stateKey)(Tintforge::ParsedShader& form, const ShaderPropertySheet& properties,
-                         const ShaderPropertySheet& global) = nullptr;
+public:
+    virtual ~IMaterialForms() = default;
+    virtual const ShaderPropertySheet* DefaultProperties(Tintforge::ParsedShader&) { return nullptr; }
+    virtual int Queue(Tintforge::ParsedShader&) { return 2000; }
+    virtual int PassCount(Tintforge::ParsedShader&) { return 0; }
+    virtual Tintforge::Pass* Pass(Tintforge::ParsedShader&, int, int) { return nullptr; }
+    virtual uint32_t StateKey(Tintforge::ParsedShader&, const ShaderPropertySheet&,
+                              const ShaderPropertySheet&)
+    {
+        return 0;
+    }
     // Whether a change of the property can move the keys: it is among the
     // properties the form's render state reads or its shadow caster uses.
-    bool (*movesKeys)(Tintforge::ParsedShader& form, Shader& shader, int32_t name) = nullptr;
-    const VertexChannelsInfo* (*applyPass)(Tintforge::Pass& pass, uint32_t stateKey,
-                                           const ShaderPropertySheet& properties, PassApplyContext& context,
-                                           Shader& shader) = nullptr;
+    virtual bool MovesKeys(Tintforge::ParsedShader&, Shader&, int32_t) { return true; }
+    virtual const VertexChannelsInfo* ApplyPass(Tintforge::Pass&, uint32_t, const ShaderPropertySheet&,
+                                                PassApplyContext&, Shader&)
+    {
+        return nullptr;
+    }
 };
-void SetMaterialFormHooks(const MaterialFormHooks& hooks);
-const MaterialFormHooks& GetMaterialFormHooks();
+// The installed forms (the interface's own when none are); null restores the
+// interface's own. The caller keeps ownership.
+IMaterialForms& GetMaterialForms();
+void SetMaterialForms(IMaterialForms* forms);
 
 // A shader with values for its properties, enabled keywords, an optional
 // render queue and a few tags. The saved properties are what files store;

@@ -23,7 +23,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Shader)
 
 namespace
 {
-ShaderFormHooks g_FormHooks;
+IShaderForms g_NoShaderForms;
+IShaderForms* g_Forms = &g_NoShaderForms;
 ShaderResourceFunc g_ResourceFunc = nullptr;
 Shader* g_ErrorShader = nullptr;
 Tintforge::ParsedShader* g_ErrorForm = nullptr;
@@ -74,14 +75,20 @@ uint32_t ReadWord(const uint8_t* bytes)
 }
 } // namespace
 
-void SetShaderFormHooks(const ShaderFormHooks& hooks)
+Tintforge::ParsedShader* IShaderForms::ParseAndBuild(const char* text, size_t length,
+                                                     dynamic_array<PPtr<Shader>>&, bool, int, Shader&)
 {
-    g_FormHooks = hooks;
+    return ParseForName(text, length);
 }
 
-const ShaderFormHooks& GetShaderFormHooks()
+IShaderForms& GetShaderForms()
 {
-    return g_FormHooks;
+    return *g_Forms;
+}
+
+void SetShaderForms(IShaderForms* forms)
+{
+    g_Forms = forms != nullptr ? forms : &g_NoShaderForms;
 }
 
 void SetShaderResourceFunc(ShaderResourceFunc function)
@@ -123,8 +130,8 @@ void Shader::CleanupClass()
 
 void Shader::DestroyParsedForm()
 {
-    if (m_ParsedForm != nullptr && m_ParsedForm != g_ErrorForm && g_FormHooks.destroy != nullptr)
-        g_FormHooks.destroy(m_ParsedForm);
+    if (m_ParsedForm != nullptr && m_ParsedForm != g_ErrorForm)
+        g_Forms->Destroy(m_ParsedForm);
     if (m_ParsedForm != g_ErrorForm)
         m_ParsedForm = nullptr;
 }
@@ -182,13 +189,8 @@ void Shader::Parse()
     if (m_ParsedForm != g_ErrorForm)
         DestroyParsedForm();
 
-    Tintforge::ParsedShader* form = nullptr;
-    if (g_FormHooks.parseAndBuild != nullptr)
-        form = g_FormHooks.parseAndBuild(text.data(), text.size(), *m_Dependencies, m_ShaderIsBaked,
-                                         RendererKind(), *this);
-    else
-        form = ParseForName(text.data(), text.size());
-    m_ParsedForm = form;
+    m_ParsedForm = g_Forms->ParseAndBuild(text.data(), text.size(), *m_Dependencies, m_ShaderIsBaked,
+                                          RendererKind(), *this);
 
     m_SubProgramBlob.clear_dealloc();
     m_ShadowCasterPass = nullptr;
@@ -209,10 +211,8 @@ void Shader::UpdateActiveSubShader()
     m_ShadowCasterPassIndex = 0;
     if (m_ParsedForm == nullptr)
         return;
-    if (g_FormHooks.selectSubShaders != nullptr)
-        g_FormHooks.selectSubShaders(*m_ParsedForm);
-    if (g_FormHooks.findShadowCasterPass != nullptr)
-        m_ShadowCasterPass = g_FormHooks.findShadowCasterPass(*m_ParsedForm, m_ShadowCasterPassIndex);
+    g_Forms->SelectSubShaders(*m_ParsedForm);
+    m_ShadowCasterPass = g_Forms->FindShadowCasterPass(*m_ParsedForm, m_ShadowCasterPassIndex);
 }
 
 Tintforge::Pass* Shader::GetShadowCasterPassToUse(int subShaderIndex, int& passIndex) const
@@ -325,8 +325,8 @@ void Shader::LoadErrorShader()
 
 void Shader::UnloadErrorForm()
 {
-    if (g_ErrorForm != nullptr && g_FormHooks.destroy != nullptr)
-        g_FormHooks.destroy(g_ErrorForm);
+    if (g_ErrorForm != nullptr)
+        g_Forms->Destroy(g_ErrorForm);
     Tintforge::ParsedShader* form = g_ErrorForm;
     g_ErrorForm = nullptr;
     if (g_ErrorShader != nullptr && g_ErrorShader->m_ParsedForm == form)
@@ -366,12 +366,10 @@ void Shader::ProcessPendingShaderChanges()
         Shader* shader = PPtr<Shader>(id).Get();
         if (shader == nullptr || shader->m_ParsedForm == g_ErrorForm || shader->m_ParsedForm == nullptr)
             continue;
-        int remaining = 1;
-        if (g_FormHooks.removeUnsupportedSubShaders != nullptr)
-            remaining = g_FormHooks.removeUnsupportedSubShaders(*shader->m_ParsedForm);
-        if (shader->m_ShadowCasterPass != nullptr && g_FormHooks.findShadowCasterPass != nullptr)
+        const int remaining = g_Forms->RemoveUnsupportedSubShaders(*shader->m_ParsedForm);
+        if (shader->m_ShadowCasterPass != nullptr)
             shader->m_ShadowCasterPass =
-                g_FormHooks.findShadowCasterPass(*shader->m_ParsedForm, shader->m_ShadowCasterPassIndex);
+                g_Forms->FindShadowCasterPass(*shader->m_ParsedForm, shader->m_ShadowCasterPassIndex);
         if (remaining == 0)
             switches.push_back(id);
     }

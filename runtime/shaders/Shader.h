@@ -17,27 +17,32 @@ class Pass;
 class Shader;
 
 // What the shader asset needs of the Tintforge compiler's runtime form. The
-// compiler installs it at start-up; without it no text yields a runtime form
-// (every shader falls back to the error form) and the name of a shader is
-// still read from its text.
-struct ShaderFormHooks
+// shader asset binding installs the compiler's at start-up; tests put forms
+// of their own in its place. The interface's own answers build no form
+// (every shader falls back to the error form, and the name of a shader is
+// still read from its text) and change none.
+class IShaderForms
 {
+public:
+    virtual ~IShaderForms() = default;
     // Lexes, parses and converts the text; null when it does not parse or has
     // no subshader this device runs. Sets Tintforge::CurrentShaderName.
-    Tintforge::ParsedShader* (*parseAndBuild)(const char* text, size_t length,
-                                              dynamic_array<PPtr<Shader>>& dependencies, bool baked,
-                                              int rendererKind, Shader& shader) = nullptr;
-    void (*destroy)(Tintforge::ParsedShader* form) = nullptr;
+    virtual Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length,
+                                                   dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                                   int rendererKind, Shader& shader);
+    virtual void Destroy(Tintforge::ParsedShader*) {}
     // Chooses the active subshader (per render path and level of detail).
-    void (*selectSubShaders)(Tintforge::ParsedShader& form) = nullptr;
+    virtual void SelectSubShaders(Tintforge::ParsedShader&) {}
     // Drops subshaders the device cannot run; answers how many are left.
-    int (*removeUnsupportedSubShaders)(Tintforge::ParsedShader& form) = nullptr;
+    virtual int RemoveUnsupportedSubShaders(Tintforge::ParsedShader&) { return 1; }
     // The first pass, over all subshaders in order, whose light mode is
     // "SHADOWCASTER" (any case), with its index in its subshader; null if none.
-    Tintforge::Pass* (*findShadowCasterPass)(Tintforge::ParsedShader& form, int& passIndex) = nullptr;
+    virtual Tintforge::Pass* FindShadowCasterPass(Tintforge::ParsedShader&, int&) { return nullptr; }
 };
-void SetShaderFormHooks(const ShaderFormHooks& hooks);
-const ShaderFormHooks& GetShaderFormHooks();
+// The installed forms (the interface's own when none are); null restores the
+// interface's own. The caller keeps ownership.
+IShaderForms& GetShaderForms();
+void SetShaderForms(IShaderForms* forms);
 
 // The built-in resources the shader asset fetches (the error and the clear
 // shader), installed by the player with its built-in resource manager.

@@ -85,44 +85,59 @@ public:
         Shader::ScheduleSubShaderRevalidation(static_cast<Shader*>(shader));
     }
 };
-} // namespace
-
-void InstallShaderAssetBinding()
+// The compiler's runtime forms, for the shader asset.
+class CompilerShaderForms final : public IShaderForms
 {
-    ShaderFormHooks forms;
-    forms.parseAndBuild = &ParseAndBuild;
-    forms.destroy = &DestroyForm;
-    forms.selectSubShaders = [](Tintforge::ParsedShader& form) { form.SelectSubShaders(); };
-    forms.removeUnsupportedSubShaders = &RemoveUnsupported;
-    forms.findShadowCasterPass = &FindShadowCaster;
-    SetShaderFormHooks(forms);
+public:
+    Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length,
+                                           dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                           int rendererKind, Shader& shader) override
+    {
+        return ::ParseAndBuild(text, length, dependencies, baked, rendererKind, shader);
+    }
+    void Destroy(Tintforge::ParsedShader* form) override { DestroyForm(form); }
+    void SelectSubShaders(Tintforge::ParsedShader& form) override { form.SelectSubShaders(); }
+    int RemoveUnsupportedSubShaders(Tintforge::ParsedShader& form) override
+    {
+        return RemoveUnsupported(form);
+    }
+    Tintforge::Pass* FindShadowCasterPass(Tintforge::ParsedShader& form, int& passIndex) override
+    {
+        return FindShadowCaster(form, passIndex);
+    }
+};
 
-    MaterialFormHooks materials;
-    materials.defaultProperties = [](Tintforge::ParsedShader& form) -> const ShaderPropertySheet*
-    { return form.defaultProperties; };
-    materials.queue = [](Tintforge::ParsedShader& form) { return int(form.queue); };
-    materials.passCount = [](Tintforge::ParsedShader& form)
+// The compiler's runtime forms, for materials.
+class CompilerMaterialForms final : public IMaterialForms
+{
+public:
+    const ShaderPropertySheet* DefaultProperties(Tintforge::ParsedShader& form) override
+    {
+        return form.defaultProperties;
+    }
+    int Queue(Tintforge::ParsedShader& form) override { return int(form.queue); }
+    int PassCount(Tintforge::ParsedShader& form) override
     {
         Tintforge::SubShader* active = form.GetActiveSubShader();
         return active != nullptr ? int(active->validPassCount) : 0;
-    };
-    materials.pass = [](Tintforge::ParsedShader& form, int subShader, int pass) -> Tintforge::Pass*
+    }
+    Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int subShader, int pass) override
     {
         Tintforge::SubShader* chosen = SubShaderAt(form, subShader);
         if (chosen == nullptr || pass < 0 || uint64_t(pass) >= chosen->passes.size())
             return nullptr;
         return chosen->passes[uint64_t(pass)];
-    };
-    materials.stateKey = [](Tintforge::ParsedShader& form, const ShaderPropertySheet& properties,
-                            const ShaderPropertySheet& global)
+    }
+    uint32_t StateKey(Tintforge::ParsedShader& form, const ShaderPropertySheet& properties,
+                      const ShaderPropertySheet& global) override
     {
         // One key for the form, over every property any pass's state reads.
         const uint32_t key =
             uint32_t(Tintforge::PassState::ComputeStateKeyOf(form.stateProperties, &properties, &global));
         form.CreateDeviceStatesForAllPasses(int32_t(key), &properties, &global);
         return key;
-    };
-    materials.movesKeys = [](Tintforge::ParsedShader& form, Shader& shader, int32_t name)
+    }
+    bool MovesKeys(Tintforge::ParsedShader& form, Shader& shader, int32_t name) override
     {
         for (int32_t property : form.stateProperties)
             if (property == name)
@@ -131,11 +146,22 @@ void InstallShaderAssetBinding()
         const Tintforge::Pass* shadowCaster = shader.GetShadowCasterPass(shadowPass);
         return shadowCaster != nullptr && std::binary_search(shadowCaster->usedProperties.begin(),
                                                              shadowCaster->usedProperties.end(), name);
-    };
-    materials.applyPass = [](Tintforge::Pass& pass, uint32_t stateKey, const ShaderPropertySheet& properties,
-                             PassApplyContext& context, Shader& shader) -> const VertexChannelsInfo*
-    { return Tintforge::ApplyPass(pass, int32_t(stateKey), &properties, context, &shader); };
-    SetMaterialFormHooks(materials);
+    }
+    const VertexChannelsInfo* ApplyPass(Tintforge::Pass& pass, uint32_t stateKey,
+                                        const ShaderPropertySheet& properties, PassApplyContext& context,
+                                        Shader& shader) override
+    {
+        return Tintforge::ApplyPass(pass, int32_t(stateKey), &properties, context, &shader);
+    }
+};
+} // namespace
+
+void InstallShaderAssetBinding()
+{
+    static CompilerShaderForms s_ShaderForms;
+    SetShaderForms(&s_ShaderForms);
+    static CompilerMaterialForms s_MaterialForms;
+    SetMaterialForms(&s_MaterialForms);
 
     static ShaderAssetLookup lookup;
     SetShaderLookup(&lookup);

@@ -150,7 +150,10 @@ protected:
                               TAVRO_PLAYER_PATH + " -batchmode -frames " + std::to_string(frames);
         if (!picture.empty())
             command += " -screenshot " + picture;
-        return RunCommand(command + " " + extra + " -bundle " + m_Folder.Path());
+        // Every run draws from one seed, so that no outcome follows the
+        // second it started in; a run that names its own seed first keeps it
+        // (the first -seed stands).
+        return RunCommand(command + " " + extra + " -seed 7 -bundle " + m_Folder.Path());
     }
 
     TemporaryFolder m_Folder;

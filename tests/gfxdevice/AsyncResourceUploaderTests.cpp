@@ -42,11 +42,6 @@ bool RecordUpload(TextureID texture, const uint8_t* data, int64_t size, int widt
 // Reads the test holds and completes in an order of its own choosing.
 std::vector<AsyncReadRequest*> g_HeldReads;
 
-void HoldRead(AsyncReadRequest& read)
-{
-    g_HeldReads.push_back(&read);
-}
-
 // Performs a held read on the test's thread and marks it done, as the read
 // manager's thread would.
 void CompleteHeldRead(AsyncReadRequest& read)
@@ -57,6 +52,21 @@ void CompleteHeldRead(AsyncReadRequest& read)
     const int32_t status = file ? int32_t(kAsyncReadDone) : int32_t(kAsyncReadFailed);
     __atomic_store_n(&read.status, status, __ATOMIC_RELEASE);
 }
+
+// The test's clock, and reads through the read manager unless held.
+class TestReads final : public IAsyncUploadReads
+{
+public:
+    double Now() override { return g_Time; }
+    void StartRead(AsyncReadRequest& read) override
+    {
+        if (hold)
+            g_HeldReads.push_back(&read);
+        else
+            GetAsyncReadManager()->Request(read);
+    }
+    bool hold = false;
+};
 
 class AsyncUploaderTest : public ::testing::Test
 {
@@ -72,7 +82,6 @@ protected:
         SetRealGfxDevice(&device);
         SetCurrentGfxDevice(&device);
         SetAsyncUploadTextures(&m_Textures);
-        SetAsyncUploadClock([] { return g_Time; });
         g_Uploads.clear();
         g_Time = 0.0;
         g_UploadSeconds = 0.0;
@@ -86,17 +95,22 @@ protected:
             if (LoadRequestStatus(*read) == kAsyncReadQueued)
                 CompleteHeldRead(*read);
         g_HeldReads.clear();
-        SetAsyncUploadReadFunction(nullptr);
+        m_Reads.hold = false;
         for (int i = 0; i < 4; ++i)
-            RunAsyncUploadTimeSlice(1000, 4);
+            Slice(1000, 4);
         EXPECT_EQ(GetAsyncResourceUploader().GetStagingCapacity(), 0u);
-        SetAsyncUploadClock(nullptr);
         SetAsyncUploadTextures(nullptr);
         SetRealGfxDevice(m_PreviousDevice);
         SetCurrentGfxDevice(m_PreviousDevice);
         data.reset();
         if (m_OwnsReader)
             DestroyAsyncReadManager();
+    }
+
+    // One time slice on the test's clock and reads.
+    void Slice(int timeSliceMs, int bufferSizeMB)
+    {
+        GetAsyncResourceUploader().RunTimeSlice(timeSliceMs, bufferSizeMB, m_Reads);
     }
 
     // A file of the data folder holding a prefix and then the pixels.
@@ -148,6 +162,7 @@ protected:
 
     RecordingGfxDevice device;
     std::unique_ptr<TemporaryFolder> data;
+    TestReads m_Reads;
 
 private:
     GfxDevice* m_PreviousDevice = nullptr;
@@ -194,14 +209,14 @@ TEST_F(AsyncUploaderTest, AStartedUploadCompletesAndTheRestWaitForTheNextSlice)
         requests.push_back(Request2D(path, 64, 64, 0, texture));
         SubmitAsyncUpload(requests.back());
     }
-    RunAsyncUploadTimeSlice(2, 4); // allocates the ring and starts the reads
+    Slice(2, 4); // allocates the ring and starts the reads
     EXPECT_EQ(GetAsyncResourceUploader().GetReadsStarted(), 3);
     EXPECT_EQ(GetAsyncResourceUploader().GetStagingCapacity(), 4u << 20);
     WaitForQueuedReads();
     g_UploadSeconds = 0.003; // longer than a whole slice
     for (size_t slice = 1; slice <= 3; ++slice)
     {
-        RunAsyncUploadTimeSlice(2, 4);
+        Slice(2, 4);
         ASSERT_EQ(g_Uploads.size(), slice);
         EXPECT_EQ(g_Uploads.back().texture, TextureID(10 + slice));
     }
@@ -213,10 +228,10 @@ TEST_F(AsyncUploaderTest, ASlowReadInOneSlotDelaysTheSlotsAfterIt)
 {
     const std::vector<uint8_t> pixels = Pattern(8 * 8 * 4, 4);
     const std::string path = WriteFile("slots.bytes", pixels, 0);
-    SetAsyncUploadReadFunction(&HoldRead);
+    m_Reads.hold = true;
     for (TextureID texture : {61, 62, 63, 64, 65})
         SubmitAsyncUpload(Request2D(path, 8, 8, 0, texture));
-    RunAsyncUploadTimeSlice(1000, 4);
+    Slice(1000, 4);
     ASSERT_EQ(g_HeldReads.size(), 5u) << "five slots in a row reading";
     for (size_t read : {0, 1, 2, 4})
         CompleteHeldRead(*g_HeldReads[read]);
@@ -228,12 +243,12 @@ TEST_F(AsyncUploaderTest, ASlowReadInOneSlotDelaysTheSlotsAfterIt)
             textures.push_back(upload.texture);
         return textures;
     };
-    RunAsyncUploadTimeSlice(1000, 4);
+    Slice(1000, 4);
     EXPECT_EQ(uploaded(), (std::vector<TextureID>{61, 62, 63})) << "the fifth slot waits behind the fourth";
-    RunAsyncUploadTimeSlice(1000, 4);
+    Slice(1000, 4);
     EXPECT_EQ(uploaded(), (std::vector<TextureID>{61, 62, 63}));
     CompleteHeldRead(*g_HeldReads[3]);
-    RunAsyncUploadTimeSlice(1000, 4);
+    Slice(1000, 4);
     EXPECT_EQ(uploaded(), (std::vector<TextureID>{61, 62, 63, 64, 65}));
     for (const Upload& upload : g_Uploads)
         EXPECT_EQ(upload.bytes, pixels);
@@ -249,11 +264,11 @@ TEST_F(AsyncUploaderTest, ARequestLargerThanTheBufferStallsThenGrowsTheRing)
     const int seen = GetAsyncUploadCompletions(request);
     SubmitAsyncUpload(request);
     AsyncResourceUploader& uploader = GetAsyncResourceUploader();
-    RunAsyncUploadTimeSlice(2, 4);
+    Slice(2, 4);
     EXPECT_EQ(uploader.GetStagingCapacity(), 4u << 20);
     EXPECT_TRUE(uploader.HasStalledRequest());
     EXPECT_EQ(uploader.GetReadsStarted(), 0);
-    RunAsyncUploadTimeSlice(2, 4);
+    Slice(2, 4);
     EXPECT_EQ(uploader.GetStagingCapacity(), 8u << 20);
     EXPECT_FALSE(uploader.HasStalledRequest());
     EXPECT_EQ(uploader.GetReadsStarted(), 1);

@@ -7,7 +7,6 @@
 #include "runtime/gfxdevice/GfxPluginEvents.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
 #include "runtime/gfxdevice/MeshVertexFormat.h"
-#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "tests/gfxdevice/FirstIdentifiers.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
@@ -465,30 +464,3 @@ TEST(GfxDevice, ReloadingResourcesReportsThatShadersCannotBeReloaded)
     EXPECT_EQ(log.CountContaining("Cannot reload shaders on this platform"), 1);
 }
 } // namespace GfxDeviceTests
-
-namespace
-{
-// The device's profile events reach the installed profiler, each with its
-// value; without one they go nowhere.
-struct NotingProfiler final : IGfxProfiler
-{
-    void BeginEvent(uintptr_t value) override { events.push_back("begin " + std::to_string(value)); }
-    void Control(uintptr_t value) override { events.push_back("control " + std::to_string(value)); }
-    void EndEvent(uintptr_t value) override { events.push_back("end " + std::to_string(value)); }
-    std::vector<std::string> events;
-};
-
-TEST(GfxDeviceProfiler, ProfileEventsReachTheInstalledProfiler)
-{
-    RecordingGfxDevice device;
-    device.BeginProfileEvent(3);
-    NotingProfiler profiler;
-    SetGfxProfiler(&profiler);
-    device.BeginProfileEvent(7);
-    device.ProfileControl(1);
-    device.EndProfileEvent(7);
-    SetGfxProfiler(nullptr);
-    device.EndProfileEvent(3);
-    EXPECT_EQ(profiler.events, (std::vector<std::string>{"begin 7", "control 1", "end 7"}));
-}
-} // namespace

@@ -70,7 +70,7 @@ Names VisibleNames(const CullResults& results)
 
 // Lights scripted over the real renderer scene: the five groups as the
 // lighting layer would leave them.
-class ScriptedLights : public LightCullingHooks
+class ScriptedLights : public ILightCulling
 {
 public:
     int32_t GetLightCount() override { return int32_t(lights.size()); }
@@ -139,7 +139,7 @@ protected:
     }
     void TearDown() override
     {
-        SetLightCullingHooks(m_Previous);
+        SetLightCulling(m_Previous);
         if (GameObject* go = m_CameraObject.Get())
             DestroyGameObjectHierarchy(*go);
         for (const PPtr<GameObject>& box : m_BoxObjects)
@@ -224,7 +224,7 @@ protected:
     ScopedTestScreen m_Screen{800, 600};
     ScopedQualityLevel m_Quality;
     TemporaryFolder m_Folder;
-    LightCullingHooks* m_Previous = &GetLightCullingHooks();
+    ILightCulling* m_Previous = &GetLightCulling();
     PPtr<GameObject> m_CameraObject;
     std::vector<PPtr<GameObject>> m_BoxObjects;
 };
@@ -343,7 +343,7 @@ TEST_F(CameraCullingLevelTest, ScriptedLightsAreOrderedPerRenderer)
     lights.AddLight(lamp, kLightGroupOnscreenPoint, kLightRenderNotImportant, 100.0f);
     lights.AddLight(distant, kLightGroupOffscreenPoint);
     lights.AddLight(masked, kLightGroupOffscreenPoint);
-    SetLightCullingHooks(&lights);
+    SetLightCulling(&lights);
 
     Camera* camera = LoadLevel();
     ASSERT_NE(camera, nullptr);
@@ -432,7 +432,7 @@ TEST_F(CameraCullingLevelTest, ShadowedLightsGetTheirCastersInSceneOrder)
     lights.AddLight(sun, kLightGroupDirectional);
     lights.AddLight(spot, kLightGroupOnscreenSpot);
     lights.AddLight(point, kLightGroupOnscreenPoint);
-    SetLightCullingHooks(&lights);
+    SetLightCulling(&lights);
     InstallShadowCasterCulling();
 
     Camera* camera = LoadLevel();
@@ -471,7 +471,7 @@ TEST_F(CameraCullingLevelTest, ACameraCulledWithoutShadowsGetsNoLights)
     ScriptedLights lights;
     LightRecord sun;
     lights.AddLight(sun, kLightGroupDirectional);
-    SetLightCullingHooks(&lights);
+    SetLightCulling(&lights);
     Camera* camera = LoadLevel();
     ASSERT_NE(camera, nullptr);
     CameraCullingParameters parameters;

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/BuiltinShaderParams.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gi/LightProbes.h"
 #include "runtime/gi/LightmapBinding.h"
 #include "runtime/gi/LightmapSettings.h"
+#include "runtime/graphics/culling/CullingHooks.h"
 #include "runtime/graphics/renderers/MeshRenderer.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/persistence/blobs/ShaderKeywordMap.h"
@@ -313,6 +315,28 @@ TEST_F(LightmapBindingTest, TheModeDecidesWhichRealtimeTexturesAreBound)
     EXPECT_TRUE(On(keywords, "DYNAMICLIGHTMAP_ON"));
     EXPECT_EQ(Slot("tavro_Lightmap"), 0);
     EXPECT_EQ(Slot("tavro_DynamicLightmap"), 0);
+}
+
+// Camera culling asks whether the current scene holds baked and realtime
+// lightmap data: it decides which renderers light probes light.
+TEST_F(LightmapSettingsTest, CullingSeesTheCurrentScenesBakedAndRealtimeLightmapData)
+{
+    ILightCulling& culling = GetLightCulling();
+    Object* previous = GetManagerPtrFromTable(kManagerLightmapSettings);
+    SetManagerPtrInTable(kManagerLightmapSettings, nullptr);
+    EXPECT_FALSE(culling.HasBakedLightmapData()) << "no scene settings";
+    EXPECT_FALSE(culling.HasRealtimeLightmapData()) << "no scene settings";
+
+    auto* settings = Make<LightmapSettings>();
+    SetManagerPtrInTable(kManagerLightmapSettings, settings);
+    EXPECT_FALSE(culling.HasBakedLightmapData());
+    EXPECT_FALSE(culling.HasRealtimeLightmapData());
+    settings->SetLightmaps(Lightmaps(1));
+    EXPECT_TRUE(culling.HasBakedLightmapData());
+    EXPECT_FALSE(culling.HasRealtimeLightmapData());
+    settings->GetEnlightenSceneMapping().systems.push_back(EnlightenSystemInformation());
+    EXPECT_TRUE(culling.HasRealtimeLightmapData());
+    SetManagerPtrInTable(kManagerLightmapSettings, previous);
 }
 
 TEST_F(LightmapSettingsTest, AMappingPointingOutsideItsListsIsReportedAndDropped)

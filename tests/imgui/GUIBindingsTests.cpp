@@ -9,8 +9,8 @@
 #include "runtime/imgui/IMGUIModule.h"
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 #include "tests/imgui/GUIAssembly.h"
 #include "tests/scripting/BehaviourTestSupport.h"
 

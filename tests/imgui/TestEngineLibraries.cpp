@@ -1,3 +1,5 @@
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -8,4 +10,4 @@
 // The libraries below the player, then the managed runtime the dispatch tests
 // run their scripts on.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            ManagedRuntimeStartUp())
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), ManagedRuntimeStartUp())

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "runtime/gi/TreeWind.h"
 #include "runtime/particles/ParticleModules.h"
 #include "runtime/particles/ParticleStorage.h"
 #include "runtime/particles/ShapeModule.h"
+#include "runtime/scene/AddComponent.h"
+#include "runtime/scene/DestroyObject.h"
+#include "runtime/scene/GameObject.h"
+#include "runtime/scene/Transform.h"
 #include "tests/graphics/renderers/SkinnedStripFixture.h"
 #include "tests/support/ReportCapture.h"
 
@@ -405,31 +410,20 @@ TEST(VelocityModulesTest, ForcesAddTheirAccelerationInTheSystemSpace)
     EXPECT_NEAR(bounds.maximum.x, 4.0f, 1e-4f);
 }
 
-namespace
-{
-class OneWindZone : public IWindZoneList
-{
-public:
-    WindZoneSettings zone{};
-    int GetWindZoneCount() override { return 1; }
-    int GetWindZones(WindZoneSettings* out, int capacity) override
-    {
-        // A list that grew since it was counted is cut at the allocation.
-        for (int i = 0; i < capacity; ++i)
-            out[i] = zone;
-        return capacity + 5;
-    }
-};
-} // namespace
-
 TEST(VelocityModulesTest, SphericalWindPullsTowardsItsCentreAndFades)
 {
-    OneWindZone zones;
-    zones.zone.position = Vector3f(5, 0, 0);
-    zones.zone.mode = 1;
-    zones.zone.radius = 10;
-    zones.zone.mainStrength = 4;
-    SetWindZoneList(&zones);
+    // A spherical zone in the scene's list, and one without a transform,
+    // which is nowhere and gives no record.
+    GameObject* holder = CreateGameObject("wind", "Transform", nullptr);
+    holder->FindTransform()->SetPosition(Vector3f(5, 0, 0));
+    WindZone zone;
+    zone.transform = holder->FindTransform();
+    zone.mode = 1;
+    zone.radius = 10;
+    zone.windMain = 4;
+    WindZone nowhere;
+    GetWindZones().push_back(&zone);
+    GetWindZones().push_back(&nowhere);
     Frame frame;
     frame.settings.moveWithTransform = false;
     frame.state.bounds.minimum = Vector3f(-1, -1, -1);
@@ -450,7 +444,8 @@ TEST(VelocityModulesTest, SphericalWindPullsTowardsItsCentreAndFades)
     EXPECT_NEAR(particles.velocity[0].x, 1.5f, 1e-5f) << "a zone away from the bounds does nothing";
     ExternalForcesModule::FreeWindZoneRecords(frame.state);
     EXPECT_TRUE(frame.state.windZones.empty());
-    SetWindZoneList(nullptr);
+    GetWindZones().clear();
+    DestroyObjectWithChecks(holder, true);
 }
 
 TEST(VelocityModulesTest, InheritVelocityFollowsItsModeAndSpace)

@@ -13,6 +13,7 @@
 #include "platform-ios/TavroEngine.h"
 #include "platform/pravik/Delegate.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/player/PlayerLoop.h"
 #include "runtime/scripting/PravikManager.h"
 #include "tests/support/ReportCapture.h"
 
@@ -98,7 +99,8 @@ TEST_F(ManagedServices, AdvertisingEventsReachTheirListenersOnceAFrameInOrder)
 }
 
 // The shell's display list: rebuilt at once from the connected screens'
-// handles, its listeners told in the next frame's deferred events.
+// handles, its listeners told in the next frame's deferred events; the frame
+// renders the main display while one is connected.
 TEST_F(ManagedServices, TheDisplayListIsRebuiltFromTheScreensAndItsListenersHearNextFrame)
 {
     TavroEngine::Display::get_main(); // the class is set up before its listener
@@ -112,12 +114,17 @@ TEST_F(ManagedServices, TheDisplayListIsRebuiltFromTheScreensAndItsListenersHear
     EXPECT_EQ(displays->Data()[0]->nativeDisplay.m_value, &first);
     EXPECT_EQ(displays->Data()[1]->nativeDisplay.m_value, &second);
     EXPECT_EQ(TavroEngine::Display::get_main(), displays->Data()[0]);
+    EXPECT_EQ(GetRenderedDisplayCount(), 1);
     EXPECT_EQ(g_Heard, "");
     DispatchDeferredPlatformEvents();
     EXPECT_EQ(g_Heard, "displays ");
 
+    TavroUpdateDisplayList(screens, 0);
+    EXPECT_EQ(TavroEngine::Display::get_displays()->get_Length(), 0);
+    EXPECT_EQ(GetRenderedDisplayCount(), 0);
     TavroUpdateDisplayList(screens, 1);
     EXPECT_EQ(TavroEngine::Display::get_displays()->get_Length(), 1);
+    EXPECT_EQ(GetRenderedDisplayCount(), 1);
     TavroEngine::Display::onDisplaysUpdated = nullptr;
 }
 

@@ -13,9 +13,9 @@
 #include "platform/uikit/DeviceFacts.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UserDefaults.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
-#include "runtime/scripting/bindings/PlayerPrefsStore.h"
-#include "runtime/scripting/bindings/TouchSource.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/PlayerPrefsStore.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
+#include "runtime/bindings/scripting/DebugPlatform.h"
 #include "runtime/foundation/object/ManagerTable.h"
-#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/settings/BuildSettings.h"
 
 namespace

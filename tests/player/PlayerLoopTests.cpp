@@ -102,16 +102,12 @@ public:
     void RepaintDisplay(int display) override { Note("imguiRepaintDisplay/" + std::to_string(display)); }
 };
 
-// Two displays connected, the first the main one.
 class RecordingShell : public IPlayerShell
 {
 public:
     void DeliverDeferredEvents() override { Note("deferredEvents"); }
     void DispatchNativeMessages() override { Note("nativeMessages"); }
     void DeliverGameCenterCallback() override { Note("gameCenterCallback"); }
-    int DisplayCount() override { return 2; }
-    bool IsMainDisplay(int display) override { return display == 0; }
-    void NotifyFramerateChange(int rate) override { Note("frame rate " + std::to_string(rate)); }
 };
 
 class RecordingProceduralMaterials : public IProceduralMaterialModule
@@ -418,12 +414,8 @@ protected:
     // pending changes carry out after the cameras rendered.
     void AddRevalidatedShader()
     {
-        m_SavedShaderHooks = GetShaderFormHooks();
-        ShaderFormHooks hooks;
-        hooks.parseAndBuild = &BuildFakeShaderForm;
-        hooks.destroy = &DestroyFakeShaderForm;
-        hooks.removeUnsupportedSubShaders = &NoteShaderRevalidation;
-        SetShaderFormHooks(hooks);
+        m_SavedShaderForms = &GetShaderForms();
+        SetShaderForms(&m_ShaderForms);
         s_RevalidatedShader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
         s_RevalidatedShader->SetScript(
             EngineString("Shader \"Tests/Revalidated\" { SubShader { Pass { } } }"));
@@ -440,7 +432,7 @@ protected:
         DestroyObjectWithChecks(s_RevalidatedShader, true);
         s_RevalidatedShader = nullptr;
         Shader::ProcessPendingShaderChanges();
-        SetShaderFormHooks(m_SavedShaderHooks);
+        SetShaderForms(m_SavedShaderForms);
     }
     void AddIntermediateRenderer() { GetRendererScene().AddIntermediateRenderer(m_Intermediate); }
     void RemoveRenderingObjects()
@@ -473,7 +465,23 @@ protected:
     RecordingAudio m_Audio;
     RecordingProceduralMaterials m_ProceduralMaterials;
     NotingNetworkManager m_Network;
-    ShaderFormHooks m_SavedShaderHooks;
+    // Stand-in forms that note the revalidation.
+    class NotingShaderForms final : public IShaderForms
+    {
+    public:
+        Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length,
+                                               dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                               int rendererKind, Shader& shader) override
+        {
+            return BuildFakeShaderForm(text, length, dependencies, baked, rendererKind, shader);
+        }
+        void Destroy(Tintforge::ParsedShader* form) override { DestroyFakeShaderForm(form); }
+        int RemoveUnsupportedSubShaders(Tintforge::ParsedShader& form) override
+        {
+            return NoteShaderRevalidation(form);
+        }
+    } m_ShaderForms;
+    IShaderForms* m_SavedShaderForms = nullptr;
     ICanvasFrame* m_SavedCanvases = nullptr;
     ITextFrame* m_SavedText = nullptr;
     IGUIFrame* m_SavedGUI = nullptr;
@@ -707,13 +715,54 @@ TEST_F(PlayerLoopTest, TheFrameObserverIsCalledTwicePerFrame)
     EXPECT_EQ(StepsSeen(), ObservableStepsOfOneFrame(true));
 }
 
-TEST_F(PlayerLoopTest, TheTargetFrameRateIsStoredAndTheShellTold)
+// The shell reads the rate where it paces its frames: the raw value is kept.
+TEST_F(PlayerLoopTest, TheTargetFrameRateIsStored)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1);
     SetTargetFrameRate(0);
     EXPECT_EQ(GetTargetFrameRate(), 0);
-    EXPECT_EQ(g_Events, (std::vector<std::string>{"frame rate 0"}));
+    SetTargetFrameRate(120);
+    EXPECT_EQ(GetTargetFrameRate(), 120);
     SetTargetFrameRate(-1);
+}
+
+// Each display the shell told the loop of gets its cameras, canvases and GUI,
+// from display 0 on; with none told nothing is drawn on a display, and until
+// the shell tells, the one display 0 is.
+TEST_F(PlayerLoopTest, TheFrameRendersTheDisplaysTheShellToldOf)
+{
+    EXPECT_EQ(GetRenderedDisplayCount(), 1);
+    struct Row
+    {
+        int told;
+        std::vector<std::string> drawn;
+    };
+    const Row rows[] = {
+        {0, {}},
+        {-1, {}},
+        {1, {"cameras/0", "canvasRenderOverlays/0", "imguiRepaintDisplay/0", "SetActiveDisplay 0"}},
+        {2,
+         {"cameras/0", "canvasRenderOverlays/0", "imguiRepaintDisplay/0", "canvasRenderOverlays/1",
+          "imguiRepaintDisplay/1", "SetActiveDisplay 0", "SetActiveDisplay 1"}},
+    };
+    for (const Row& row : rows)
+    {
+        SetRenderedDisplayCount(row.told);
+        for (GameObject* holder : m_Cameras)
+            static_cast<Camera*>(holder->FindComponentExact(Camera::kClassID))->SetEnabled(true);
+        g_Events.clear();
+        m_Device.ClearCalls();
+        RenderDisplays(false);
+        std::vector<std::string> drawn;
+        for (const std::string& event : g_Events)
+            if (event.find('/') != std::string::npos)
+                drawn.push_back(event);
+        for (const std::string& call : DeviceCalls({"SetActiveDisplay"}))
+            drawn.push_back(call);
+        EXPECT_EQ(drawn, row.drawn) << row.told;
+        EXPECT_EQ(Count("offscreen cameras"), 1) << row.told;
+    }
+    SetRenderedDisplayCount(1);
 }
 
 TEST_F(PlayerLoopTest, TheWindStepAdvancesTheChangedTreesAtTheFrameTime)

@@ -39,35 +39,30 @@ int g_ProjectionChanges = 0;
 int g_SuperSize = 1;
 std::vector<std::string> g_CameraCalls;
 
-int OneCamera(int32_t* cameras, int capacity)
+// One camera (77) with the whole screen; each projection change counted.
+class OneCamera final : public IScreenshotCameras
 {
-    if (capacity > 0)
-        cameras[0] = 77;
-    return 1;
-}
-
-void GetViewport(int32_t, float rect[4])
-{
-    rect[0] = 0.0f;
-    rect[1] = 0.0f;
-    rect[2] = 1.0f;
-    rect[3] = 1.0f;
-}
-
-void SetViewport(int32_t camera, const float rect[4])
-{
-    g_CameraCalls.push_back("viewport " + std::to_string(camera) + " " + std::to_string(int(rect[2])));
-}
-
-void Projection(int32_t, Matrix4x4f& matrix)
-{
-    matrix.SetIdentity();
-}
-
-void SetProjection(int32_t, const Matrix4x4f&)
-{
-    ++g_ProjectionChanges;
-}
+public:
+    int OnScreenCameras(int32_t* cameras, int capacity) override
+    {
+        if (capacity > 0)
+            cameras[0] = 77;
+        return 1;
+    }
+    void GetViewport(int32_t, float rect[4]) override
+    {
+        rect[0] = 0.0f;
+        rect[1] = 0.0f;
+        rect[2] = 1.0f;
+        rect[3] = 1.0f;
+    }
+    void SetViewport(int32_t camera, const float rect[4]) override
+    {
+        g_CameraCalls.push_back("viewport " + std::to_string(camera) + " " + std::to_string(int(rect[2])));
+    }
+    void Projection(int32_t, Matrix4x4f& matrix) override { matrix.SetIdentity(); }
+    void SetProjection(int32_t, const Matrix4x4f&) override { ++g_ProjectionChanges; }
+};
 
 // Fills each read with x * 10 + column, y * 10 + row of the render in
 // progress, and 7.
@@ -104,13 +99,6 @@ protected:
     {
         m_Platform.factory = []() -> ScreenManager* { return TavroNew<SizedScreen>(kMemManager); };
         CreateScreenManager();
-        ScreenshotCameraServices cameras;
-        cameras.onScreenCameras = &OneCamera;
-        cameras.getViewport = &GetViewport;
-        cameras.setViewport = &SetViewport;
-        cameras.projection = &Projection;
-        cameras.setProjection = &SetProjection;
-        SetScreenshotCameraServices(cameras);
         g_ProjectionChanges = 0;
         g_CameraCalls.clear();
         g_ScreenWidth = 3;
@@ -119,7 +107,6 @@ protected:
     void TearDown() override
     {
         WaitForScreenshotWriter();
-        SetScreenshotCameraServices(ScreenshotCameraServices());
         ReleaseScreenManager();
     }
 
@@ -131,6 +118,7 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    OneCamera m_Cameras;
     RecordingPlatform m_Platform;
     PaintingDevice m_Device;
     ScopedCurrentGfxDevice m_Current{&m_Device};
@@ -163,7 +151,7 @@ TEST_F(Screenshots, TheSuperSizeIsClampedAndALaterRequestReplacesTheEarlierOne)
     RequestScreenshotAtPath(second.c_str(), 0);
     ASSERT_TRUE(IsScreenshotPending());
     EXPECT_EQ(std::string(GetPendingScreenshotPath()), second);
-    CaptureScreenshot();
+    CaptureScreenshot(m_Cameras);
     EXPECT_FALSE(IsScreenshotPending());
     EXPECT_EQ(m_Device.reads, 1);
     EXPECT_FALSE(Written(second).empty());
@@ -174,7 +162,7 @@ TEST_F(Screenshots, ACaptureAtScreenSizeIsWrittenAsAnRGBPicture)
 {
     const std::string path = m_Folder / "shot.png";
     RequestScreenshotAtPath(path.c_str(), 1);
-    CaptureScreenshot();
+    CaptureScreenshot(m_Cameras);
     const std::vector<uint8_t> bytes = Written(path);
     ASSERT_GT(bytes.size(), 26u);
     EXPECT_EQ(BigEndian(bytes, 16), 3u);
@@ -187,7 +175,7 @@ TEST_F(Screenshots, ASuperSizedCaptureScattersEachShiftedRenderIntoItsCellOfEver
     g_SuperSize = 2;
     const std::string path = m_Folder / "big.png";
     RequestScreenshotAtPath(path.c_str(), 2);
-    CaptureScreenshot();
+    CaptureScreenshot(m_Cameras);
     EXPECT_EQ(m_Device.reads, 4);
     EXPECT_EQ(g_ProjectionChanges, 4);
     // The camera's viewport is put back afterwards, which makes its projection implicit again.
@@ -236,7 +224,7 @@ TEST_F(Screenshots, AFailedReadOrAnImageTooBigToHoldIsReportedAndClearsTheReques
     {
         ReportCapture log;
         RequestScreenshotAtPath((m_Folder / "none.png").c_str(), 0);
-        CaptureScreenshot();
+        CaptureScreenshot(m_Cameras);
         EXPECT_EQ(log.CountContaining("Failed to capture screen shot"), 1);
         EXPECT_FALSE(IsScreenshotPending());
     }
@@ -246,7 +234,7 @@ TEST_F(Screenshots, AFailedReadOrAnImageTooBigToHoldIsReportedAndClearsTheReques
     {
         ReportCapture log;
         RequestScreenshotAtPath((m_Folder / "huge.png").c_str(), 16);
-        CaptureScreenshot();
+        CaptureScreenshot(m_Cameras);
         EXPECT_EQ(log.CountContaining("Failed to capture screen shot"), 1);
         EXPECT_EQ(m_Device.reads, 0);
     }
@@ -256,7 +244,7 @@ TEST_F(Screenshots, AFileThatCannotBeWrittenIsReportedByTheWriter)
 {
     ReportCapture log;
     RequestScreenshotAtPath((m_Folder / "missing-folder/shot.png").c_str(), 0);
-    CaptureScreenshot();
+    CaptureScreenshot(m_Cameras);
     WaitForScreenshotWriter();
     EXPECT_EQ(log.CountContaining("Failed to store screen shot"), 1);
 }
@@ -285,7 +273,6 @@ public:
 // implicit projection afterwards.
 TEST_F(Screenshots, ASuperSizedCaptureShiftsTheRegisteredCamerasAndGivesThemBack)
 {
-    SetScreenshotCameraServices(ScreenshotCameraServices());
     ProjectionNotingDevice device;
     ScopedCurrentGfxDevice current{&device};
     GameObject* holder = CreateGameObject("capture camera", "Transform", nullptr);

@@ -1,3 +1,5 @@
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -7,4 +9,4 @@
 
 // The libraries below the player, then the managed runtime.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            ManagedRuntimeStartUp())
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), ManagedRuntimeStartUp())

@@ -122,8 +122,8 @@ TEST(HookTablesTest, CountsSeamsOfEveryShapeEntriesAndWhatNothingShippedFills)
 {
     TemporaryFolder tree;
     WriteTree(tree);
-    CommandRun result = RunCommand(Joined({TAVRO_HOOK_TABLES, " --list --root '", tree.Path(), "'"}));
-    ASSERT_EQ(result.status, 0) << result.output;
+    CommandRun result = RunCommand(Joined({TAVRO_HOOK_TABLES, " --list --root '", tree.Path(), "' 2>&1"}));
+    EXPECT_EQ(result.status, 1) << result.output;
     EXPECT_NE(result.output.find("LowHooks                         table       3 entries,   1 unfilled"),
               std::string::npos)
         << result.output;
@@ -149,4 +149,61 @@ TEST(HookTablesTest, CountsSeamsOfEveryShapeEntriesAndWhatNothingShippedFills)
                            "lone function pointers)\n"),
         std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("hook-tables: 4 seams not in the one shape (an interface I<Thing> with a "
+                                 "do-nothing default), 4 entries filled by nothing"),
+              std::string::npos)
+        << result.output;
+}
+
+// A tree whose every seam is an interface with its do-nothing default and
+// every entry filled by the shipped code passes; one entry the shipped code
+// leaves to the interface's own answer fails it.
+TEST(HookTablesTest, PassesOnlyWhenEverySeamIsAnInterfaceWithEveryEntryFilled)
+{
+    const char* const seam = "#pragma once\n"
+                             "class IAsked\n"
+                             "{\n"
+                             "public:\n"
+                             "    virtual ~IAsked() = default;\n"
+                             "    virtual int Answer() { return 0; }\n"
+                             "    virtual void Tell(int) {}\n"
+                             "};\n"
+                             "void SetAsked(IAsked* asked);\n";
+    struct Case
+    {
+        const char* name;
+        const char* implementation;
+        int status;
+    };
+    const Case cases[] = {
+        {"every entry filled",
+         "#include \"runtime/low/Asked.h\"\n"
+         "class TopAsked final : public IAsked\n"
+         "{\n"
+         "    int Answer() override { return 1; }\n"
+         "    void Tell(int) override;\n"
+         "};\n",
+         0},
+        {"one entry left to the interface's own answer",
+         "#include \"runtime/low/Asked.h\"\n"
+         "class TopAsked final : public IAsked\n"
+         "{\n"
+         "    int Answer() override { return 1; }\n"
+         "};\n",
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFolder tree;
+        std::filesystem::create_directories(tree / "runtime/low");
+        std::filesystem::create_directories(tree / "runtime/top");
+        WriteTestFile(tree / "runtime/low/Asked.h", seam);
+        WriteTestFile(tree / "runtime/top/TopAsked.cpp", c.implementation);
+        CommandRun result = RunCommand(Joined({TAVRO_HOOK_TABLES, " --root '", tree.Path(), "' 2>&1"}));
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.output;
+        EXPECT_NE(result.output.find("interfaces: 1; other shapes: 0 tables, 0 lone function pointers"),
+                  std::string::npos)
+            << c.name << "\n"
+            << result.output;
+    }
 }

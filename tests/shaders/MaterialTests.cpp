@@ -67,6 +67,28 @@ struct FakeForm
 };
 FakeForm* g_Form = nullptr;
 
+// Every text gives the one stand-in form.
+class FakeShaderForms final : public IShaderForms
+{
+public:
+    Tintforge::ParsedShader* ParseAndBuild(const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int,
+                                           Shader&) override
+    {
+        return reinterpret_cast<Tintforge::ParsedShader*>(g_Form);
+    }
+};
+
+// The stand-in form's defaults, at queue 2450.
+class FakeMaterialForms : public IMaterialForms
+{
+public:
+    const ShaderPropertySheet* DefaultProperties(Tintforge::ParsedShader& form) override
+    {
+        return &reinterpret_cast<FakeForm&>(form).defaults;
+    }
+    int Queue(Tintforge::ParsedShader&) override { return 2450; }
+};
+
 class MaterialTest : public ::testing::Test
 {
 protected:
@@ -75,15 +97,8 @@ protected:
         g_Form = new FakeForm;
         g_Form->defaults.SetVector(PropertyID("_Color"), Vector4f(1, 0.5f, 0.25f, 1), true);
         g_Form->defaults.SetFloat(PropertyID("_Glossiness"), false, 0.5f);
-        ShaderFormHooks shaderHooks;
-        shaderHooks.parseAndBuild = [](const char*, size_t, dynamic_array<PPtr<Shader>>&, bool, int, Shader&)
-        { return reinterpret_cast<Tintforge::ParsedShader*>(g_Form); };
-        SetShaderFormHooks(shaderHooks);
-        MaterialFormHooks hooks;
-        hooks.defaultProperties = [](Tintforge::ParsedShader& form) -> const ShaderPropertySheet*
-        { return &reinterpret_cast<FakeForm&>(form).defaults; };
-        hooks.queue = [](Tintforge::ParsedShader&) { return 2450; };
-        SetMaterialFormHooks(hooks);
+        SetShaderForms(&m_ShaderForms);
+        SetMaterialForms(&m_MaterialForms);
         m_Shader = static_cast<Shader*>(CreateObjectOfClass(Shader::kClassID));
         m_Shader->SetScript(EngineString("Shader \"Tests/Material\" { SubShader { Pass { } } }"));
     }
@@ -92,8 +107,8 @@ protected:
         for (Material* material : m_Materials)
             DeleteObjectLocked(material);
         DeleteObjectLocked(m_Shader);
-        SetMaterialFormHooks(m_SavedMaterialHooks);
-        SetShaderFormHooks(m_SavedShaderHooks);
+        SetMaterialForms(&m_SavedMaterialForms);
+        SetShaderForms(&m_SavedShaderForms);
         delete g_Form;
     }
     Material* Make()
@@ -108,8 +123,10 @@ protected:
         return material;
     }
 
-    ShaderFormHooks m_SavedShaderHooks = GetShaderFormHooks();
-    MaterialFormHooks m_SavedMaterialHooks = GetMaterialFormHooks();
+    IShaderForms& m_SavedShaderForms = GetShaderForms();
+    IMaterialForms& m_SavedMaterialForms = GetMaterialForms();
+    FakeShaderForms m_ShaderForms;
+    FakeMaterialForms m_MaterialForms;
     ShaderTestDevice m_Device;
     Shader* m_Shader = nullptr;
     std::vector<Material*> m_Materials;
@@ -172,22 +189,27 @@ TEST_F(MaterialTest, ApplyingAPassLeavesTheContextsKeywordsAsTheyWere)
     material->EnableKeyword("TESTS_PASS");
     PassApplyContext& context = GetPassApplyContext();
     const ShaderKeywordSet before = context.keywords;
-    int passes = 0;
-    MaterialFormHooks hooks;
-    hooks.defaultProperties = [](Tintforge::ParsedShader& form) -> const ShaderPropertySheet*
-    { return &reinterpret_cast<FakeForm&>(form).defaults; };
-    hooks.pass = [](Tintforge::ParsedShader& form, int, int)
-    { return reinterpret_cast<Tintforge::Pass*>(&form); };
-    static ShaderKeywordSet seen;
-    hooks.applyPass = [](Tintforge::Pass&, uint32_t, const ShaderPropertySheet&, PassApplyContext& applied,
-                         Shader&) -> const VertexChannelsInfo*
+    // One pass, noting the keywords it is applied with.
+    class NotingForms final : public FakeMaterialForms
     {
-        seen = applied.keywords;
-        return nullptr;
-    };
-    SetMaterialFormHooks(hooks);
+    public:
+        int Queue(Tintforge::ParsedShader&) override { return 2000; }
+        Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int, int) override
+        {
+            return reinterpret_cast<Tintforge::Pass*>(&form);
+        }
+        const VertexChannelsInfo* ApplyPass(Tintforge::Pass&, uint32_t, const ShaderPropertySheet&,
+                                            PassApplyContext& applied, Shader&) override
+        {
+            seen = applied.keywords;
+            return nullptr;
+        }
+        ShaderKeywordSet seen;
+    } forms;
+    SetMaterialForms(&forms);
     material->SetPass(0, context);
-    (void)passes;
+    SetMaterialForms(&m_MaterialForms);
+    const ShaderKeywordSet seen = forms.seen;
     EXPECT_TRUE(seen.IsEnabled(ShaderKeywordMap::Create("TESTS_PASS")));
     EXPECT_TRUE(context.keywords == before);
     EXPECT_EQ(m_Device.Device().GetFrameStats().GetCounters().setPassCalls, 1);

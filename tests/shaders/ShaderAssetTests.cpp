@@ -127,23 +127,36 @@ int RemoveAllSubShaders(Tintforge::ParsedShader& form)
     return 0;
 }
 
+// The stand-in forms in place of the compiler's.
+class FakeForms final : public IShaderForms
+{
+public:
+    Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length,
+                                           dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                           int rendererKind, Shader& shader) override
+    {
+        return BuildFakeForm(text, length, dependencies, baked, rendererKind, shader);
+    }
+    void Destroy(Tintforge::ParsedShader* form) override { DestroyFakeForm(form); }
+    int RemoveUnsupportedSubShaders(Tintforge::ParsedShader& form) override
+    {
+        return RemoveAllSubShaders(form);
+    }
+};
+
 class ShaderAssetTest : public ::testing::Test
 {
 protected:
     ShaderAssetTest()
     {
-        ShaderFormHooks hooks;
-        hooks.parseAndBuild = &BuildFakeForm;
-        hooks.destroy = &DestroyFakeForm;
-        hooks.removeUnsupportedSubShaders = &RemoveAllSubShaders;
-        SetShaderFormHooks(hooks);
+        SetShaderForms(&m_Forms);
         g_FormsDestroyed = 0;
     }
     ~ShaderAssetTest() override
     {
         for (Shader* shader : m_Shaders)
             DeleteObjectLocked(shader);
-        SetShaderFormHooks(m_SavedShaderHooks);
+        SetShaderForms(&m_SavedShaderForms);
     }
     Shader* Make(const char* text)
     {
@@ -153,8 +166,8 @@ protected:
         return shader;
     }
 
-    ShaderFormHooks m_SavedShaderHooks = GetShaderFormHooks();
-    MaterialFormHooks m_SavedMaterialHooks = GetMaterialFormHooks();
+    IShaderForms& m_SavedShaderForms = GetShaderForms();
+    FakeForms m_Forms;
     ShaderTestDevice m_Device;
     std::vector<Shader*> m_Shaders;
 };

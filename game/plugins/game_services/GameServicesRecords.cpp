@@ -33,6 +33,20 @@ String* RecordsTag()
 
 // The shared picture rule of descriptions and players: a known picture at
 // once, else the platform's saved file downloaded into it.
+// A picture already loaded is handed over at once; else the platform is
+// asked for it and the answer arrives through DeliverPicture.
+template <typename Owner> void GivePicture(Owner* owner, TextureDownloadCompletion* callback)
+{
+    owner->imageCallback = callback;
+    if (TavroEngine::Object::op_Implicit(owner->Image))
+    {
+        if (callback != nullptr)
+            callback->Invoke(owner->Image, nullptr);
+        return;
+    }
+    owner->RequestForImage();
+}
+
 template <typename Owner> void DeliverPicture(Owner* owner, String* imageURL, String* error)
 {
     TextureDownloadCompletion* callback = owner->imageCallback;
@@ -262,14 +276,7 @@ String* Achievement::ToString()
 
 void AchievementDescription::GetImageAsync(TextureDownloadCompletion* callback)
 {
-    imageCallback = callback;
-    if (TavroEngine::Object::op_Implicit(Image))
-    {
-        if (callback != nullptr)
-            callback->Invoke(Image, nullptr);
-        return;
-    }
-    RequestForImage();
+    GivePicture(this, callback);
 }
 
 void AchievementDescription::RequestForImageFinished(String* imageURL, String* error)
@@ -413,14 +420,7 @@ String* Score::ToString()
 
 void User::GetImageAsync(TextureDownloadCompletion* callback)
 {
-    imageCallback = callback;
-    if (TavroEngine::Object::op_Implicit(Image))
-    {
-        if (callback != nullptr)
-            callback->Invoke(Image, nullptr);
-        return;
-    }
-    RequestForImage();
+    GivePicture(this, callback);
 }
 
 void User::RequestForImageFinished(String* imageURL, String* error)

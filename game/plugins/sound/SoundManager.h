@@ -284,6 +284,10 @@ public:
     void StopSequencer();
     void StopMusicFades();
     int32_t PlayClip(AudioClip* clip, float volume);
+    void WarnOfForeignSource();
+    void MarkFading(int32_t index, bool in);
+    float TakeFadeDuration(float duration, float reference);
+    void KeepSongEndCallback();
 
     // ---- music fades (started and stopped by name, one argument each)
     pravik::Routine SequencePlaylist(LevelPlaylist* playlist);

@@ -129,6 +129,16 @@ struct FadeClock
         return kProceed;
     }
     float Progress(float now) const { return (now - start) / duration; }
+
+    // This frame's step on the music clock, with the progress when it proceeds.
+    Step Next(bool paused, float& progress)
+    {
+        const float now = SoundManagerMusicNow();
+        const Step step = Advance(paused, now);
+        if (step == kProceed)
+            progress = Progress(now);
+        return step;
+    }
 };
 
 // How the music volume moved since the fade began, which the fade follows.
@@ -220,6 +230,42 @@ void SoundManager::StopMusicFades()
     StopCoroutine(SoundManagerMusicText("FadeOutSource"));
     StopCoroutine(SoundManagerMusicText("FadeInSource"));
     StopCoroutine(SoundManagerMusicText("FadeOutBoth"));
+}
+
+void SoundManager::WarnOfForeignSource()
+{
+    TavroEngine::Debug::LogWarning(
+        SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
+}
+
+// A source the music does not know (index -1) has no marks to set.
+void SoundManager::MarkFading(int32_t index, bool in)
+{
+    if (index == -1)
+        return;
+    fadingIn->Data()[index] = in;
+    fadingOut->Data()[index] = !in;
+}
+
+// A song asked to start at once is faded to in no time; any other fade takes
+// at most half of what is left to hear of its song.
+float SoundManager::TakeFadeDuration(float duration, float reference)
+{
+    if (playNowPending)
+    {
+        playNowPending = false;
+        duration = 0.0f;
+    }
+    activeFadeDuration = Shortened(duration, reference);
+    return activeFadeDuration;
+}
+
+// The song-end callback moves over to the song that now plays.
+void SoundManager::KeepSongEndCallback()
+{
+    if (songEndCallback != nullptr)
+        savedSongEndCallback = songEndCallback;
+    songEndCallback = nullptr;
 }
 
 bool SoundManager::get_IsAnyFadingIn() const
@@ -366,49 +412,30 @@ pravik::Routine SoundManager::CrossfadeSources(pravik::Array<pravik::Object*>* a
     AudioSource* from = SourceArgument(arguments, 0);
     AudioSource* to = SourceArgument(arguments, 1);
     float duration = FloatArgument(arguments, 2);
-    if (playNowPending)
-    {
-        playNowPending = false;
-        duration = 0.0f;
-    }
-    duration = Shortened(duration, RemainingLength(to));
-    activeFadeDuration = duration;
+    duration = TakeFadeDuration(duration, RemainingLength(to));
     float factor = FloatArgument(arguments, 3);
     CallAndClear(fadeInEndCallback);
     int32_t fromIndex = IndexOfMusicSource(from);
     int32_t toIndex = IndexOfMusicSource(to);
     if (fromIndex == -1 || toIndex == -1)
-        TavroEngine::Debug::LogWarning(
-            SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
-    if (fromIndex != -1)
-    {
-        fadingOut->Data()[fromIndex] = true;
-        fadingIn->Data()[fromIndex] = false;
-    }
-    if (toIndex != -1)
-    {
-        fadingIn->Data()[toIndex] = true;
-        fadingOut->Data()[toIndex] = false;
-    }
+        WarnOfForeignSource();
+    MarkFading(fromIndex, false);
+    MarkFading(toIndex, true);
     FadeClock clock(duration, SoundManagerMusicNow());
     if (!to->get_isPlaying())
         to->Play();
     const float from0 = from->get_volume();
     const float to0 = to->get_volume();
     const float music0 = musicVolume;
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
         float r = MusicRatio(musicVolume, music0);
-        float p = clock.Progress(now);
         from->set_volume(Mathf::Clamp01((from0 - p * from0) * r));
         to->set_volume(Mathf::Clamp01((to0 + p * (music0 - to0)) * r * factor));
         co_yield nullptr;
@@ -429,9 +456,7 @@ pravik::Routine SoundManager::CrossfadeSources(pravik::Array<pravik::Object*>* a
         savedSongEndCallback = songEndCallback;
         songEndCallback = nullptr;
     }
-    if (songEndCallback != nullptr)
-        savedSongEndCallback = songEndCallback;
-    songEndCallback = nullptr;
+    KeepSongEndCallback();
     CallAndClear(fadeInEndCallback);
     PreloadNextSong();
 }
@@ -441,23 +466,12 @@ pravik::Routine SoundManager::FadeInSource(pravik::Array<pravik::Object*>* argum
     CallAndClear(fadeInStartCallback);
     AudioSource* source = SourceArgument(arguments, 0);
     float duration = FloatArgument(arguments, 1);
-    if (playNowPending)
-    {
-        playNowPending = false;
-        duration = 0.0f;
-    }
-    duration = Shortened(duration, WholeLength(source));
-    activeFadeDuration = duration;
+    duration = TakeFadeDuration(duration, WholeLength(source));
     float factor = FloatArgument(arguments, 2);
     int32_t index = IndexOfMusicSource(source);
     if (index == -1)
-        TavroEngine::Debug::LogWarning(
-            SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
-    else
-    {
-        fadingIn->Data()[index] = true;
-        fadingOut->Data()[index] = false;
-    }
+        WarnOfForeignSource();
+    MarkFading(index, true);
     FadeClock clock(duration, SoundManagerMusicNow());
     float source0 = source->get_volume();
     const float music0 = musicVolume;
@@ -466,19 +480,15 @@ pravik::Routine SoundManager::FadeInSource(pravik::Array<pravik::Object*>* argum
         source0 = 0.0f;
         source->Play();
     }
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
         float r = MusicRatio(musicVolume, music0);
-        float p = clock.Progress(now);
         source->set_volume(Mathf::Clamp01((source0 + p * (music0 - source0)) * r * factor));
         co_yield nullptr;
     }
@@ -488,9 +498,7 @@ pravik::Routine SoundManager::FadeInSource(pravik::Array<pravik::Object*>* argum
     if (index != -1)
         fadingIn->Data()[index] = false;
     CallAndClear(fadeInEndCallback);
-    if (songEndCallback != nullptr)
-        savedSongEndCallback = songEndCallback;
-    songEndCallback = nullptr;
+    KeepSongEndCallback();
     PreloadNextSong();
 }
 
@@ -499,38 +507,23 @@ pravik::Routine SoundManager::FadeOutSource(pravik::Array<pravik::Object*>* argu
     CallAndClear(fadeOutStartCallback);
     AudioSource* source = SourceArgument(arguments, 0);
     float duration = FloatArgument(arguments, 1);
-    if (playNowPending)
-    {
-        playNowPending = false;
-        duration = 0.0f;
-    }
-    duration = Shortened(duration, RemainingLength(source));
-    activeFadeDuration = duration;
+    duration = TakeFadeDuration(duration, RemainingLength(source));
     int32_t index = IndexOfMusicSource(source);
     if (index == -1)
-        TavroEngine::Debug::LogWarning(
-            SoundManagerMusicText("Sound: a music fade was given a source that is not the music's."));
-    else
-    {
-        fadingOut->Data()[index] = true;
-        fadingIn->Data()[index] = false;
-    }
+        WarnOfForeignSource();
+    MarkFading(index, false);
     FadeClock clock(duration, SoundManagerMusicNow());
     const float source0 = source->get_volume();
     const float music0 = musicVolume;
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
         float r = MusicRatio(musicVolume, music0);
-        float p = clock.Progress(now);
         source->set_volume(Mathf::Clamp01((source0 - p * source0) * r));
         co_yield nullptr;
     }
@@ -564,30 +557,20 @@ pravik::Routine SoundManager::FadeOutBoth(float duration)
         reference = RemainingLength(s0);
     else if (clip1)
         reference = RemainingLength(s1);
-    if (playNowPending)
-    {
-        playNowPending = false;
-        duration = 0.0f;
-    }
-    duration = Shortened(duration, reference);
-    activeFadeDuration = duration;
+    duration = TakeFadeDuration(duration, reference);
     FadeClock clock(duration, SoundManagerMusicNow());
     const float a0 = s0->get_volume();
     const float b0 = s1->get_volume();
     const float music0 = musicVolume;
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
         float r = MusicRatio(musicVolume, music0);
-        float p = clock.Progress(now);
         s0->set_volume(Mathf::Clamp01((a0 - p * a0) * r));
         s1->set_volume(Mathf::Clamp01((b0 - p * b0) * r));
         co_yield nullptr;
@@ -741,18 +724,14 @@ pravik::Routine SoundManager::CrossfadeBetweenRoutine(AudioSource* from, AudioSo
         to->Play();
     const float from0 = from->get_volume();
     const float to0 = to->get_volume();
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
-        float p = clock.Progress(now);
         from->set_volume(Mathf::Clamp01(from0 - p * from0));
         to->set_volume(Mathf::Clamp01(to0));
         co_yield nullptr;
@@ -772,18 +751,15 @@ pravik::Routine SoundManager::FadeSourceInRoutine(AudioSource* source, SoundCall
     source->set_volume(0.0f);
     if (!source->get_isPlaying())
         source->Play();
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
-        source->set_volume(Mathf::Clamp01(clock.Progress(now) * target));
+        source->set_volume(Mathf::Clamp01(p * target));
         co_yield nullptr;
     }
     source->set_volume(target);
@@ -795,18 +771,15 @@ pravik::Routine SoundManager::FadeSourceOutRoutine(AudioSource* source, SoundCal
 {
     FadeClock clock(duration, SoundManagerMusicNow());
     const float source0 = source->get_volume();
-    for (;;)
+    float p = 0.0f;
+    for (FadeClock::Step step; (step = clock.Next(paused, p)) != FadeClock::kFinish;)
     {
-        float now = SoundManagerMusicNow();
-        FadeClock::Step step = clock.Advance(paused, now);
-        if (step == FadeClock::kFinish)
-            break;
         if (step == FadeClock::kHold)
         {
             co_yield WaitForFixedStep();
             continue;
         }
-        source->set_volume(Mathf::Clamp01(source0 - clock.Progress(now) * source0));
+        source->set_volume(Mathf::Clamp01(source0 - p * source0));
         co_yield nullptr;
     }
     source->set_volume(0.0f);

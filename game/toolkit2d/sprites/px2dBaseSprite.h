@@ -277,6 +277,24 @@ protected:
     // new scale, so that the record's box grows by the deltas.
     Vector3 ResizeScale(Vector3 minDelta, Vector3 maxDelta);
     Vector2 ResizeArea(Vector2 dimensions, px2dSpriteAnchor anchor, Vector3 minDelta, Vector3 maxDelta);
+    // A sized kind's new size or anchor: the mesh and the collider follow. An
+    // unchanged value rebuilds nothing.
+    template <typename T> void ChangeArea(T& field, T value)
+    {
+        if (value == field)
+            return;
+        field = value;
+        RefreshPositions();
+        RefreshCollider();
+    }
+    // Whether a box collider is made: only the collider follows.
+    void ChangeBoxCollider(bool& field, bool value)
+    {
+        if (value == field)
+            return;
+        field = value;
+        RefreshCollider();
+    }
 
 private:
     // True only where the colours' approximate equality would be false: its

@@ -113,10 +113,7 @@ void px2dClippedSprite::SetClipMax(Vector2 value)
 
 void px2dClippedSprite::SetOwnBoxCollider(bool value)
 {
-    if (value == ownBoxCollider)
-        return;
-    ownBoxCollider = value;
-    RefreshCollider();
+    ChangeBoxCollider(ownBoxCollider, value);
 }
 
 void px2dClippedSprite::FillGeometry()

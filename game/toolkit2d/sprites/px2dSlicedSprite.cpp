@@ -102,20 +102,12 @@ void px2dSlicedSprite::OnDestroy()
 
 void px2dSlicedSprite::SetDimensions(Vector2 value)
 {
-    if (value == dimensions)
-        return;
-    dimensions = value;
-    RefreshPositions();
-    RefreshCollider();
+    ChangeArea(dimensions, value);
 }
 
 void px2dSlicedSprite::SetAnchor(px2dSpriteAnchor value)
 {
-    if (value == anchor)
-        return;
-    anchor = value;
-    RefreshPositions();
-    RefreshCollider();
+    ChangeArea(anchor, value);
 }
 
 void px2dSlicedSprite::SetInsets(float left, float bottom, float right, float top)
@@ -139,10 +131,7 @@ void px2dSlicedSprite::SetEdgesOnly(bool value)
 
 void px2dSlicedSprite::SetMakeBoxCollider(bool value)
 {
-    if (value == makeBoxCollider)
-        return;
-    makeBoxCollider = value;
-    RefreshCollider();
+    ChangeBoxCollider(makeBoxCollider, value);
 }
 
 void px2dSlicedSprite::RefreshTriangles()

@@ -87,28 +87,17 @@ int32_t px2dTiledSprite::VertexCount()
 
 void px2dTiledSprite::SetDimensions(Vector2 value)
 {
-    if (value == dimensions)
-        return;
-    dimensions = value;
-    RefreshPositions();
-    RefreshCollider();
+    ChangeArea(dimensions, value);
 }
 
 void px2dTiledSprite::SetAnchor(px2dSpriteAnchor value)
 {
-    if (value == anchor)
-        return;
-    anchor = value;
-    RefreshPositions();
-    RefreshCollider();
+    ChangeArea(anchor, value);
 }
 
 void px2dTiledSprite::SetMakeBoxCollider(bool value)
 {
-    if (value == makeBoxCollider)
-        return;
-    makeBoxCollider = value;
-    RefreshCollider();
+    ChangeBoxCollider(makeBoxCollider, value);
 }
 
 void px2dTiledSprite::FillColors()

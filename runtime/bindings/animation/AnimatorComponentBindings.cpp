@@ -5,9 +5,9 @@
 #include "runtime/animation/Animator.h"
 #include "runtime/bindings/animation/AnimationBindings.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 
 // The natives of the managed audio classes (clips, the listener's volume,
 // sources). They sit above the audio module they call, so they are a library

@@ -7,9 +7,9 @@
 #include "runtime/bindings/audio/AudioBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "runtime/imgui/GUIState.h"
 #include "runtime/player/GUIEventManager.h"
 #include "runtime/player/InputEvent.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {

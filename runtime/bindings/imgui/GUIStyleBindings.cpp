@@ -13,9 +13,9 @@
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/GUIStyleDrawing.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 
 // One table per managed class, in registration order: Event, GUI,
 // GUILayoutUtility, GUISettings, the styles' states and the styles, then

@@ -11,8 +11,8 @@
 #include "runtime/network/multiplayer/NetworkView.h"
 #include "runtime/network/multiplayer/StatePacker.h"
 #include "runtime/scripting/ScriptingApi.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/ScriptingBindings.h"
 
 namespace
 {

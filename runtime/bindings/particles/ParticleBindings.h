@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 
 // The natives of the managed TavroEngine.ParticleSystem, ParticleEmitter and
 // ParticleAnimator. They sit above the particle module they call, so they are

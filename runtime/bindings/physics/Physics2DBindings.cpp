@@ -18,9 +18,9 @@
 #include "runtime/physics/PhysicsQuery2D.h"
 #include "runtime/physics/PolygonCollider2D.h"
 #include "runtime/physics/Rigidbody2D.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include "runtime/physics/PhysicsScripting.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/collision/IPhysXRaycast.h"
 #include "runtime/scene/collision/IPhysics2DManager.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/graphics/camera/CullingGroup.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
+#include "runtime/scripting/HandleReceiver.h"
 
 namespace
 {

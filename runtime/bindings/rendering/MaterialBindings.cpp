@@ -10,7 +10,7 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/scene/TagManager.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
@@ -127,10 +127,9 @@ int32_t Material_get_passCount(ScriptingObjectPtr self)
 bool QualityAllows(Material& material, int pass)
 {
     Shader* shader = material.GetShader();
-    const MaterialFormHooks& hooks = GetMaterialFormHooks();
-    if (shader == nullptr || shader->GetParsedForm() == nullptr || hooks.pass == nullptr)
+    if (shader == nullptr || shader->GetParsedForm() == nullptr)
         return true;
-    Tintforge::Pass* chosen = hooks.pass(*shader->GetParsedForm(), 0, pass);
+    Tintforge::Pass* chosen = GetMaterialForms().Pass(*shader->GetParsedForm(), 0, pass);
     uint32_t required = chosen != nullptr && chosen->requiresSoftVegetation != 0 ? kSoftVegetationOption : 0;
     uint32_t available = CurrentQualityOptions();
     return (required & ~available) == 0;

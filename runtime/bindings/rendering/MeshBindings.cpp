@@ -14,7 +14,7 @@
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/mesh/VertexData.h"
 #include "runtime/graphics/renderers/MeshFilter.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "runtime/bindings/rendering/RenderingBindingSupport.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/renderers/Renderer.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 #include "runtime/shaders/Material.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 
 // The natives of the managed rendering classes (cameras, renderers,
 // materials and shaders, meshes, textures, immediate drawing, culling

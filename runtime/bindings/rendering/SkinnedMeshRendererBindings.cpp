@@ -2,7 +2,7 @@
 #include "runtime/bindings/rendering/RenderingBindingSupport.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/renderers/SkinnedMeshRenderer.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/graphics/sprites/Sprite.h"
 #include "runtime/graphics/sprites/SpriteRenderer.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scene/DestroyObject.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
-#include "runtime/scripting/bindings/ByteArrayResult.h"
+#include "runtime/scripting/BindingReceiver.h"
+#include "runtime/scripting/ByteArrayResult.h"
 #include "runtime/shaders/BuiltinTextures.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Natives of the managed TavroEngine.TrailRenderer.
 #include "runtime/bindings/rendering/RenderingBindings.h"
 #include "runtime/graphics/renderers/TrailRenderer.h"
-#include "runtime/scripting/bindings/BindingReceiver.h"
+#include "runtime/scripting/BindingReceiver.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include "runtime/graphics/texture/ImageLoading.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/network/web/WWW.h"
+#include "runtime/scripting/ByteArrayResult.h"
 #include "runtime/scripting/Coroutine.h"
 #include "runtime/scripting/EngineScriptingClassTable.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/ByteArrayResult.h"
 
 namespace
 {

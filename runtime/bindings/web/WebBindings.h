@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/scripting/bindings/ScriptingBindings.h"
+#include "runtime/scripting/ScriptingBindingTable.h"
 
 // The natives of the managed TavroEngine.WWW, and the wait of a coroutine
 // that yields one. They sit above the web requests and the audio module, so

@@ -261,11 +261,14 @@ struct CacheEntry
 
 constexpr int kCacheSlots = 8;
 
-// Guards every heap's list of caches and the slots.
+// Guards every heap's list of caches and the slots. Never destroyed: a
+// thread that ends while the static destructors run (a worker joined by one
+// of them) still flushes its caches under it.
 Mutex& CacheListMutex()
 {
-    static Mutex mutex;
-    return mutex;
+    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+    static Mutex* mutex = new (storage) Mutex;
+    return *mutex;
 }
 
 uint32_t g_UsedCacheSlots = 0; // bit per slot, under CacheListMutex

@@ -5,7 +5,6 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
-#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "runtime/gfxdevice/gles/DataBufferGLES.h"
 #include "runtime/gfxdevice/gles/DrawBufferGLES.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLES.h"
@@ -397,18 +396,12 @@ bool GfxDeviceGLES::CreateSurfaceObjects(RenderSurfaceGLES& surface, uint32_t fo
                 m_Layer.CreateRenderbuffer(surface.samples, 31, surface.width, surface.height);
         return true;
     }
-    IStereoDeviceInterface* stereo =
-        (surface.flags & kSurfaceStereoTexture) != 0 ? GetStereoDeviceInterface() : nullptr;
-    const bool takenByStereo =
-        stereo != nullptr &&
-        stereo->TakeStereoTexture(surface.textureID, intptr_t(record->name), surface.width, surface.height);
     int depthSlices = surface.depth > 0 ? surface.depth : 1;
     int mips = (surface.flags & kSurfaceMipMaps) != 0
                    ? CalculateMipMapCount(surface.width, surface.height, depthSlices)
                    : 1;
-    if (!takenByStereo)
-        m_Layer.AllocateTexture(record->name, surface.dim, format, mips, surface.width, surface.height,
-                                depthSlices);
+    m_Layer.AllocateTexture(record->name, surface.dim, format, mips, surface.width, surface.height,
+                            depthSlices);
     if (surface.dim == kTexDim2D)
         m_Layer.SetTextureSamplerState(kTexDim2D, 1, 1, 0, false, -1, 0.0f,
                                        (surface.flags & kSurfaceSRGB) != 0 ? 0 : 1);

@@ -15,7 +15,6 @@
 #include "runtime/gfxdevice/GpuProgram.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/gfxdevice/ImmediateMode.h"
-#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "runtime/gfxdevice/threaded/GfxCommandForms.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
@@ -1414,10 +1413,7 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (Writes<kGfxCmd_BeginFrame>())
     {
-        // A stereo device may let the frame begin before the last present.
-        IStereoDeviceInterface* stereo = GetStereoDeviceInterface();
-        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList() &&
-            (stereo == nullptr || !stereo->BeginFrameWithoutPresentWait()))
+        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && !IsRecordingList())
         {
             m_Worker->WaitForPresentSignal();
             m_PresentPending = false;

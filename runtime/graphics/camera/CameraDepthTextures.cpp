@@ -1,7 +1,6 @@
 // The depth and depth-normals textures a camera renders before its render
 // loop, for shaders that read the scene's depth (soft particles, screen-space
 // shadows, image effects).
-#include "runtime/graphics/camera/CameraDepthTextures.h"
 #include "runtime/gfxdevice/FastPropertyName.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
@@ -105,14 +104,6 @@ void Publish(PassApplyContext& context, const DepthTextureNames& names, RenderTe
     context.globalProperties.SetTexture(names.last, texture);
 }
 } // namespace
-
-Shader* FindDepthNormalsShader()
-{
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader =
-        mapper != nullptr ? mapper->FindShader(EngineString("Hidden/Camera-DepthNormalTexture")) : nullptr;
-    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
-}
 
 void Camera::SetupRenderTarget(CullResults& results)
 {

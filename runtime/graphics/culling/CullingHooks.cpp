@@ -2,33 +2,31 @@
 
 namespace
 {
-LightCullingHooks g_BaseHooks;
-LightCullingHooks* g_Hooks = &g_BaseHooks;
+ILightCulling g_NoLightCulling;
+ILightCulling* g_LightCulling = &g_NoLightCulling;
 ShadowCasterCullingFunctions g_ShadowFunctions;
 } // namespace
 
-LightCullingHooks::~LightCullingHooks() = default;
-
-void LightCullingHooks::CullDirectionalLights(const SceneCullingParameters&, const ShadowCullData*,
-                                              LightCullingOutput& output)
+void ILightCulling::CullDirectionalLights(const SceneCullingParameters&, const ShadowCullData*,
+                                          LightCullingOutput& output)
 {
     output.Clear();
 }
 
-void LightCullingHooks::ScheduleLocalLightCulling(const SceneCullingParameters&, const ShadowCullData*,
-                                                  LightCullingOutput&, JobHandle& fence)
+void ILightCulling::ScheduleLocalLightCulling(const SceneCullingParameters&, const ShadowCullData*,
+                                              LightCullingOutput&, JobHandle& fence)
 {
     fence = JobHandle{};
 }
 
-LightCullingHooks& GetLightCullingHooks()
+ILightCulling& GetLightCulling()
 {
-    return *g_Hooks;
+    return *g_LightCulling;
 }
 
-void SetLightCullingHooks(LightCullingHooks* hooks)
+void SetLightCulling(ILightCulling* culling)
 {
-    g_Hooks = hooks != nullptr ? hooks : &g_BaseHooks;
+    g_LightCulling = culling != nullptr ? culling : &g_NoLightCulling;
 }
 
 const ShadowCasterCullingFunctions& GetShadowCasterCullingFunctions()

@@ -10,11 +10,11 @@ class Camera;
 // What camera culling asks of the lighting library above it: the culling of
 // the scene's lights and whether the scene has lightmap data. The lighting
 // library installs its implementation at start-up; tests script one. The
-// base answers as a scene without lights or lightmaps.
-class LightCullingHooks
+// interface's own answers are a scene without lights or lightmaps.
+class ILightCulling
 {
 public:
-    virtual ~LightCullingHooks();
+    virtual ~ILightCulling() = default;
 
     virtual int32_t GetLightCount() { return 0; }
     // Fills the directional group (the main light first) and the first
@@ -33,10 +33,11 @@ public:
     virtual bool HasRealtimeLightmapData() { return false; }
 };
 
-// The installed hooks (the base when none is).
-LightCullingHooks& GetLightCullingHooks();
-// Installs hooks; null restores the base. The caller keeps ownership.
-void SetLightCullingHooks(LightCullingHooks* hooks);
+// The installed implementation (the interface's own when none is).
+ILightCulling& GetLightCulling();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetLightCulling(ILightCulling* culling);
 
 // Shadow-caster culling lives above the camera; it installs these at start-up.
 // Without them a cull gets no shadow cull data and no casters.

@@ -226,7 +226,7 @@ void ScheduleRendererLightLists(CullResults& results)
     LightListJobData* data = TavroNew<LightListJobData>(kMemTempJobAlloc);
     data->results = &results;
     data->renderPath = results.renderPath;
-    LightCullingHooks& services = GetLightCullingHooks();
+    ILightCulling& services = GetLightCulling();
     data->bakedLightmaps = services.HasBakedLightmapData();
     data->realtimeLightmaps = services.HasRealtimeLightmapData();
     data->needsLights.resize_initialized(uint64_t(renderers + 31) / 32, 0u);

@@ -174,7 +174,7 @@ void SendOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 
 void CullLightsAndShadowCasters(const SceneCullingParameters& parameters, CullResults& results)
 {
-    LightCullingHooks& services = GetLightCullingHooks();
+    ILightCulling& services = GetLightCulling();
     LightCullingOutput& lights = results.lights;
     const int32_t lightCount = services.GetLightCount();
     lights.Clear();

@@ -19,7 +19,7 @@
 #include "runtime/graphics/renderloop/DepthPass.h"
 #include "runtime/graphics/renderloop/GraphicsBlit.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/shaders/Material.h"
@@ -250,10 +250,10 @@ RenderTexture* RenderLoop::RenderDeferredReflections(RenderLoop& loop, RenderTex
     device.SetStencilState(disabled, 0);
     Mesh* cube = FindDeferredMeshResource("Cube.fbx");
 
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     DeferredReflectionProbe sky;
     dynamic_array<DeferredReflectionProbe> probes(kMemTempAlloc);
-    services.GetDeferredReflectionProbes(sky, probes);
+    lighting.GetDeferredReflectionProbes(sky, probes);
 
     const Matrix4x4f& projection = camera.GetProjectionMatrix();
     const float inf = INFINITY;

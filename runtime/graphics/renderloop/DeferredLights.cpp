@@ -18,7 +18,7 @@
 #include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/ForwardLighting.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/renderloop/ShadowShaderState.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -162,12 +162,12 @@ void SetLightMatrix(const LightRecord& light, int type)
 void SetLightCookieTexture(const LightRecord& light, Material& material)
 {
     static int32_t s_Cookie = -1, s_Attenuation = -1;
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     Texture* cookie = light.cookieID != 0
                           ? dynamic_object_cast<Texture>(FindLiveObjectByInstanceID(light.cookieID))
                           : nullptr;
     if (cookie == nullptr)
-        cookie = services.GetSpotCookie();
+        cookie = lighting.GetSpotCookie();
     material.SetTexture(Property(s_Cookie, "_LightTexture0"), cookie);
     material.SetTexture(Property(s_Attenuation, "_LightTextureB0"), GetBuiltinAttenuationTexture());
 }
@@ -202,12 +202,12 @@ LightShadow SetupLightShadows(RenderLoop& loop, DeferredLightEntry& entry, int q
     LightShadow shadow;
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const VisibleLight& visible = *entry.light;
     const LightRecord& light = *visible.light;
     if (qualityShadows == 0 || (entry.shadowJob == nullptr && entry.cached == nullptr))
     {
-        services.SetShadowsOffKeywords(context.keywords);
+        SetShadowsOffKeywords(context.keywords);
         return shadow;
     }
     int shadowType = light.shadowType;
@@ -234,7 +234,7 @@ LightShadow SetupLightShadows(RenderLoop& loop, DeferredLightEntry& entry, int q
         }
     }
     else
-        rendered = services.RenderDeferredShadowMap(loop, entry.shadowJob, visible, record);
+        rendered = lighting.RenderDeferredShadowMap(loop, entry.shadowJob, visible, record);
 
     if (record.texture != nullptr)
     {
@@ -268,7 +268,7 @@ LightShadow SetupLightShadows(RenderLoop& loop, DeferredLightEntry& entry, int q
         shadow.texture = record.texture;
     }
     else
-        services.SetShadowsOffKeywords(context.keywords);
+        SetShadowsOffKeywords(context.keywords);
     device.SetNegativeScaleWinding(false);
     return shadow;
 }
@@ -395,7 +395,7 @@ void RenderLoop::PrepareDeferredLightEntries(RenderLoop& loop, const MinMaxAABB&
                                              DeferredLightList& out)
 {
     const CullResults& results = *loop.cullResults;
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const QualitySetting* quality = GetCurrentQualityLevel();
     const bool shadows = quality != nullptr && quality->shadows != 0;
     const dynamic_array<VisibleLight>& lights = results.lights.lights;
@@ -414,7 +414,7 @@ void RenderLoop::PrepareDeferredLightEntries(RenderLoop& loop, const MinMaxAABB&
         if (loop.shadowMapCache != nullptr)
             entry.cached = loop.shadowMapCache->Find(light.light->instanceID);
         if (entry.cached == nullptr && light.light->CastsShadows() && shadows)
-            entry.shadowJob = services.PrepareDeferredShadowMap(loop, light, casterBounds);
+            entry.shadowJob = lighting.PrepareDeferredShadowMap(loop, light, casterBounds);
         if (i == 0 && results.lights.hasMainLight)
         {
             out.main = entry;
@@ -427,13 +427,13 @@ void RenderLoop::PrepareDeferredLightEntries(RenderLoop& loop, const MinMaxAABB&
 
 void RenderLoop::ReleaseDeferredLightEntries(DeferredLightList& lights)
 {
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     for (DeferredLightEntry& entry : lights.entries)
     {
-        services.ReleaseDeferredShadowJob(entry.shadowJob);
+        lighting.ReleaseDeferredShadowJob(entry.shadowJob);
         entry.shadowJob = nullptr;
     }
-    services.ReleaseDeferredShadowJob(lights.main.shadowJob);
+    lighting.ReleaseDeferredShadowJob(lights.main.shadowJob);
     lights.main.shadowJob = nullptr;
     lights.entries.clear();
     lights.hasMain = false;
@@ -469,7 +469,7 @@ void RenderLoop::RenderDeferredLights(RenderLoop& loop, DeferredLightList& light
         if (lights.hasMain)
             RenderDeferredLight(loop, lights.main, qualityShadows, targets, disabled, layers, material);
         ShaderKeywordSet& keywords = context.keywords;
-        GetRenderLoopServices().SetShadowsOffKeywords(keywords);
+        SetShadowsOffKeywords(keywords);
         device.SetStencilState(disabled, 0);
         loop.camera->ExecuteCommandBuffers(kCameraEventAfterLighting);
     }

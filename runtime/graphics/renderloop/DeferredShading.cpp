@@ -25,7 +25,7 @@
 #include "runtime/graphics/renderloop/ForwardRendering.h"
 #include "runtime/graphics/renderloop/GraphicsBlit.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/renderloop/RenderObjectSort.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -95,15 +95,15 @@ void SetBuiltinVector(const char* name, int& cached, const Vector4f& value)
 // itself) and the ambient colour, linear in a linear colour space; returns F.
 Vector4f SetFadeAndAmbient(RenderLoop& loop, bool wholeFade)
 {
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     Vector4f fadeCenter(0, 0, 0, 0);
     Vector4f fade(0, 0, 0, 0);
-    services.GetShadowFade(loop, fadeCenter, fade);
+    lighting.GetShadowFade(loop, fadeCenter, fade);
     static int s_FadeCenter = -2, s_LightmapFade = -2, s_Ambient = -2;
     SetBuiltinVector("tavro_ShadowFadeCenterAndType", s_FadeCenter, fadeCenter);
     SetBuiltinVector("tavro_LightmapFade", s_LightmapFade,
                      wholeFade ? fade : Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-    ColorRGBAf ambient = services.GetAmbientColor();
+    ColorRGBAf ambient = lighting.GetAmbientColor();
     if (GetActiveColorSpace() == ActiveColorSpace::kLinear)
         ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
                              GammaToLinearSpace(ambient.b), ambient.a);
@@ -285,19 +285,19 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
 {
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const DeviceStencilState* stencil = GBufferStencilState(device);
     const bool reflectionsEnabled = options.reflectionsEnabled;
 
     if (options.lighting)
-        services.SetupLightmapGlobals(context);
+        lighting.SetupLightmapGlobals(context);
     DrawBatcher batcher(device);
     batcher.SetDynamicBatching(options.dynamicBatching);
     float ambient[27];
     float cachedSH[27];
     if (options.lighting)
     {
-        services.GetAmbientSH(ambient);
+        lighting.GetAmbientSH(ambient);
         std::memcpy(cachedSH, ambient, sizeof(cachedSH));
         SetSHParameters(batcher, cachedSH);
     }
@@ -309,7 +309,7 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
             probe.cube = GetBuiltinBlackCubeTextureID();
     }
     else
-        services.GetDefaultReflectionProbes(cachedProbes);
+        lighting.GetDefaultReflectionProbes(cachedProbes);
     SetReflectionProbeParameters(batcher, cachedProbes);
     LightmapSTSetter lightmapST(batcher, nullptr);
 
@@ -353,7 +353,7 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
         {
             lightmapST.SetForRenderer(renderer, object.staticBatchID != 0);
             float sh[27];
-            services.ComputeDeferredObjectSH(visible, ambient, sh);
+            lighting.ComputeDeferredObjectSH(visible, ambient, sh);
             if (std::memcmp(sh, cachedSH, sizeof(cachedSH)) != 0)
             {
                 std::memcpy(cachedSH, sh, sizeof(cachedSH));
@@ -363,7 +363,7 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
         if (!reflectionsEnabled)
         {
             ReflectionProbeBlend probes;
-            services.ComputeReflectionProbeBlend(visible, probes);
+            lighting.ComputeReflectionProbeBlend(visible, probes);
             if (std::memcmp(&probes, &cachedProbes, sizeof(probes)) != 0)
             {
                 cachedProbes = probes;
@@ -390,7 +390,7 @@ void DrawSurfacePass(RenderLoop& loop, dynamic_array<RenderObject>& objects, con
             {
                 batcher.Flush();
                 if (options.lighting)
-                    services.SetupObjectLightmaps(batcher, context, object);
+                    lighting.SetupObjectLightmaps(batcher, context, object);
                 currentPass.channels = object.material->ApplyPass(*pass, context, *shader, int(p));
                 currentPass.flags = DrawBatcherPass::kCanBatch;
                 device.SetStencilState(stencil, reference | device.GetUserStencilBits());
@@ -528,7 +528,7 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     GfxDevice& device = GetGfxDevice();
     RenderLoopCamera& camera = *loop.camera;
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
     const bool hdr = camera.GetEffectiveHDR();
 
@@ -544,7 +544,7 @@ bool RenderLoop::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObj
     if (cameraTarget != nullptr)
         RenderTexture::EnsureCreated(cameraTarget);
     LayerStencilTable layers;
-    BuildLayerStencilTable(services.GetLayersExcludedByLights(*loop.cullResults), layers);
+    BuildLayerStencilTable(lighting.GetLayersExcludedByLights(*loop.cullResults), layers);
     Material* reflections = GetDeferredReflectionsMaterial();
     const GraphicsSettings* settings = GraphicsSettingsExists();
     const bool reflectionsEnabled = reflections != nullptr && settings != nullptr &&
@@ -750,7 +750,7 @@ bool RenderLoop::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObj
     GfxDevice& device = GetGfxDevice();
     RenderLoopCamera& camera = *loop.camera;
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
     const bool hdr = camera.GetEffectiveHDR();
     const bool gles2 = device.GetRenderer() == kGfxRendererOpenGLES20;
@@ -763,7 +763,7 @@ bool RenderLoop::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObj
     if (cameraTarget != nullptr)
         RenderTexture::EnsureCreated(cameraTarget);
     LayerStencilTable layers;
-    BuildLayerStencilTable(services.GetLayersExcludedByLights(*loop.cullResults), layers);
+    BuildLayerStencilTable(lighting.GetLayersExcludedByLights(*loop.cullResults), layers);
     WaitForJob(sort);
 
     RenderTexture* normals =
@@ -906,7 +906,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
     GfxDevice& device = GetGfxDevice();
     RenderLoopCamera& camera = *loop.camera;
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     device.SetNegativeScaleWinding(false);
     RenderTexture::SetActive(cameraTarget);
     if (ClearsColor(camera.GetClearFlags()))
@@ -920,7 +920,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
             lightBufferID, hdr ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture(), 1, 1, 0, 0);
     camera.ExecuteCommandBuffers(kCameraEventBeforeFinalPass);
 
-    services.SetupLightmapGlobals(context);
+    lighting.SetupLightmapGlobals(context);
     // The final passes decode the light buffer by it.
     if (hdr)
         context.keywords.Enable(kKeywordHDRLightPrepassOn);
@@ -928,7 +928,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
     batcher.SetDynamicBatching(false);
     LightmapSTSetter lightmapST(batcher, nullptr);
     float cachedSH[27];
-    services.GetAmbientSH(cachedSH);
+    lighting.GetAmbientSH(cachedSH);
     SetSHParameters(batcher, cachedSH);
     GBufferDrawRun run;
     int previousPass = -1;
@@ -955,7 +955,7 @@ void RenderLoop::RenderPrePassFinal(RenderLoop& loop, dynamic_array<RenderObject
             if (int(p) != previousPass || pass != previousPassObject)
             {
                 batcher.Flush();
-                services.SetupObjectLightmaps(batcher, context, object);
+                lighting.SetupObjectLightmaps(batcher, context, object);
                 currentPass.channels = object.material->ApplyPass(*pass, context, *shader, int(p));
                 currentPass.flags = DrawBatcherPass::kCanBatch;
                 previousPass = int(p);

@@ -16,6 +16,7 @@
 #include "runtime/graphics/renderloop/ShadowShaderState.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
+#include "runtime/shaders/ScriptMapper.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
 #include "runtime/shaders/tintforge/ShaderTags.h"
@@ -364,4 +365,12 @@ void ReplacementPass::RenderFromList(const dynamic_array<RenderObject>& objects,
     dynamic_array<PassSlot> slots(kMemTempAlloc);
     CollectSlots(objects, slots);
     RunReplacementPass(slots, shader, tagName, worldToCamera, context);
+}
+
+Shader* FindDepthNormalsShader()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader =
+        mapper != nullptr ? mapper->FindShader(EngineString("Hidden/Camera-DepthNormalTexture")) : nullptr;
+    return shader != nullptr && shader->IsSupported() ? shader : nullptr;
 }

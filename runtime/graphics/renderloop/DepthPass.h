@@ -6,6 +6,7 @@
 
 class Matrix4x4f;
 class Object;
+class Shader;
 struct PassApplyContext;
 struct RenderObject;
 struct VisibleRendererRecord;
@@ -49,3 +50,7 @@ struct ReplacementPass
                                const char* tagName, const Matrix4x4f& worldToCamera,
                                PassApplyContext& context);
 };
+
+// "Hidden/Camera-DepthNormalTexture" through the script mapper; null when it
+// is missing or the device cannot run it.
+Shader* FindDepthNormalsShader();

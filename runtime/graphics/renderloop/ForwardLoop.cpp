@@ -74,7 +74,7 @@ public:
         ForwardLightBlock& block = m_Blocks[uint64_t(objectIndex)];
         if (object.visibleRenderer == nullptr)
             return 0;
-        GetRenderLoopServices().ComputeForwardLightBlock(m_Results, *object.visibleRenderer, flags,
+        GetRenderLoopLighting().ComputeForwardLightBlock(m_Results, *object.visibleRenderer, flags,
                                                          m_PixelLightCount, m_Ambient, block, m_Lights);
         if (form != nullptr)
             AddReceiver(object, *form, subShader, block);
@@ -250,14 +250,14 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
 {
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
 
     DrawBatcher batcher(device);
     float cachedSH[27];
     std::memcpy(cachedSH, ambient, sizeof(cachedSH));
     SetSHParameters(batcher, cachedSH);
     ReflectionProbeBlend cachedProbes;
-    services.GetDefaultReflectionProbes(cachedProbes);
+    lighting.GetDefaultReflectionProbes(cachedProbes);
     SetReflectionProbeParameters(batcher, cachedProbes);
     LightmapSTSetter lightmapST(batcher, nullptr);
     RenderableCalls renderables(loop);
@@ -326,7 +326,7 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
             SetSHParameters(batcher, cachedSH);
         }
         ReflectionProbeBlend probes;
-        services.ComputeReflectionProbeBlend(visible, probes);
+        lighting.ComputeReflectionProbeBlend(visible, probes);
         if (std::memcmp(&probes, &cachedProbes, sizeof(probes)) != 0)
         {
             cachedProbes = probes;
@@ -341,16 +341,16 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
             {
                 const VisibleLight& light = *lights[i];
                 const float fade = i == block.additionalPixelLightCount - 1 ? block.boundaryFade : 1.0f;
-                services.SetupForwardAddLight(batcher, context, light, fade);
+                lighting.SetupForwardAddLight(batcher, context, light, fade);
                 const bool scissored =
-                    light.lightType != kLightDirectional && services.SetLightScissorRect(loop, light);
+                    light.lightType != kLightDirectional && lighting.SetLightScissorRect(loop, light);
                 const bool shadowed = BindShadowReceiver(batcher, context, receivers, &light, receives);
                 currentPass.channels =
                     material.ApplyPass(*entry.pass, context, *object.shader, entry.GetPassIndex());
                 batcher.DrawRendererNow(renderer, visible.transform.worldMatrix,
                                         visible.transform.transformType, object.subsetIndex, currentPass);
                 if (shadowed)
-                    services.SetShadowsOffKeywords(context.keywords);
+                    SetShadowsOffKeywords(context.keywords);
                 if (scissored)
                     scissor.Restore(device);
             }
@@ -365,17 +365,17 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
             case Tintforge::kLightModeVertexLM:
             case Tintforge::kLightModeVertexLMRGBM:
                 device.SetWorldMatrix(Matrix4x4f::identity);
-                services.SetupObjectLightmaps(batcher, context, object);
-                services.SetupVertexLitLights(batcher, block, lights);
+                lighting.SetupObjectLightmaps(batcher, context, object);
+                lighting.SetupVertexLitLights(batcher, block, lights);
                 break;
             case Tintforge::kLightModeForwardBase:
-                services.SetupForwardBaseLights(batcher, context, block, lights);
-                services.SetupObjectLightmaps(batcher, context, object);
+                lighting.SetupForwardBaseLights(batcher, context, block, lights);
+                lighting.SetupObjectLightmaps(batcher, context, object);
                 BindShadowReceiver(batcher, context, receivers, block.mainLight, receives);
                 break;
             default:
-                services.SetVertexLights(batcher, nullptr, 0);
-                services.SetupObjectLightmaps(batcher, context, object);
+                lighting.SetVertexLights(batcher, nullptr, 0);
+                lighting.SetupObjectLightmaps(batcher, context, object);
                 break;
             }
             currentPass.channels =
@@ -385,7 +385,7 @@ void ExecuteForwardEntries(RenderLoop& loop, dynamic_array<RenderObject>& object
         batcher.AddRenderer(renderer, visible.transform.worldMatrix, visible.transform.transformType,
                             object.subsetIndex, currentPass);
         if (lightMode == Tintforge::kLightModeForwardBase)
-            services.SetShadowsOffKeywords(context.keywords);
+            SetShadowsOffKeywords(context.keywords);
     }
 
     batcher.Flush();
@@ -426,7 +426,7 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
 {
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& context = GetPassApplyContext();
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const CullResults& results = *loop.cullResults;
 
     // Build.
@@ -437,7 +437,7 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     settings.rgbmUsable = false; // no device reports the RGBM lightmap capability
     settings.vertexLitForced = vertexLitPath;
     float ambient[27];
-    services.GetAmbientSH(ambient);
+    lighting.GetAmbientSH(ambient);
     const int count = int(objects.size());
     const Matrix4x4f& projection = loop.camera->GetProjectionMatrix();
     ForwardShadowReceivers receivers;
@@ -451,7 +451,7 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     search.receivers = &receivers;
     ForwardLightBlocks blocks(results, objects.data(), count, vertexLitPath,
                               vertexLitPath ? 0 : quality.pixelLightCount,
-                              services.GetLightmapSettingsFlags(), ambient, search);
+                              lighting.GetLightmapSettingsFlags(), ambient, search);
     dynamic_array<ForwardPassEntry> entries(kMemTempAlloc);
     entries.reserve(uint64_t(count) * 2);
     BuildForwardPassEntries(objects.data(), count, settings, blocks, entries);
@@ -464,14 +464,14 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     sorter.Sort(entries.data(), int(entries.size()), sortContext, opaque);
 
     // Execute.
-    services.SetShadowsOffKeywords(context.keywords);
+    SetShadowsOffKeywords(context.keywords);
     const ScissorState scissor = ScissorState::Save(device);
-    if (!receivers.IsEmpty() && services.RenderForwardShadowMaps(loop, receivers))
+    if (!receivers.IsEmpty() && lighting.RenderForwardShadowMaps(loop, receivers))
     {
         loop.camera->SetupRenderWithFreshParams(context, flags | kRenderFlagSetTargetAndViewport);
-        services.SetShadowsOffKeywords(context.keywords);
+        SetShadowsOffKeywords(context.keywords);
     }
-    services.SetupLightmapGlobals(context);
+    lighting.SetupLightmapGlobals(context);
     device.SetViewMatrix(loop.worldToCamera);
     if (clearFirst)
         loop.camera->Clear(false);
@@ -480,7 +480,7 @@ void RenderLoop::RenderForward(RenderLoop& loop, dynamic_array<RenderObject>& ob
     sorter.Wait();
 
     ExecuteForwardEntries(loop, objects, entries, blocks, ambient, leftovers, scissor, receivers);
-    services.ReleaseForwardShadows(receivers);
+    lighting.ReleaseForwardShadows(receivers);
 
     loop.camera->ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque
                                               : kCameraEventAfterForwardAlpha);

@@ -10,8 +10,9 @@
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/culling/CullResults.h"
 #include "runtime/graphics/renderers/BaseRenderer.h"
+#include "runtime/graphics/renderloop/DepthPass.h"
 #include "runtime/graphics/renderloop/ImageEffects.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
 #include "runtime/shaders/Material.h"
@@ -103,10 +104,34 @@ int GetReplacementSubShaderIndex(const Tintforge::ParsedShader& replacement, int
     return -1;
 }
 
+bool IRenderLoopPasses::RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                              dynamic_array<RenderObject>& leftovers,
+                                              RenderLoopDepthTextures& out)
+{
+    return RenderLoop::RenderDeferredShading(loop, objects, leftovers, out);
+}
+
+bool IRenderLoopPasses::RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                              dynamic_array<RenderObject>& leftovers,
+                                              RenderLoopDepthTextures& out)
+{
+    return RenderLoop::RenderPrePassLighting(loop, objects, leftovers, out);
+}
+
+void IRenderLoopPasses::AddForwardObjectsToDepthTextures(RenderLoop& loop,
+                                                         const dynamic_array<RenderObject>& objects,
+                                                         const RenderLoopDepthTextures& textures,
+                                                         bool skipDepth, bool restoreCamera)
+{
+    RenderLoop::RenderForwardObjectsIntoDepthTextures(loop, objects, textures, skipDepth, restoreCamera);
+}
+
 RenderLoop* RenderLoop::Create(RenderLoopCamera& camera)
 {
+    static IRenderLoopPasses s_OwnPasses;
     RenderLoop* loop = TavroNew<RenderLoop>(kMemRenderer);
     loop->camera = &camera;
+    loop->passes = &s_OwnPasses;
     return loop;
 }
 
@@ -272,7 +297,6 @@ void RenderLoop::BuildRenderObjects(RenderLoop& loop)
 void RenderLoop::RenderOpaqueObjects(RenderLoop& loop, int renderingPath,
                                      RenderLoopDepthTextures& depthTextures)
 {
-    RenderLoopServices& services = GetRenderLoopServices();
     const GraphicsCapabilities& caps = GetGraphicsCapabilities();
     const bool runnable =
         renderingPath == kRenderLoopPathDeferred ? caps.hasDeferredShading : caps.hasPrePassLighting;
@@ -282,8 +306,8 @@ void RenderLoop::RenderOpaqueObjects(RenderLoop& loop, int renderingPath,
         dynamic_array<RenderObject> leftovers(kMemTempAlloc);
         const bool ran =
             renderingPath == kRenderLoopPathDeferred
-                ? services.RenderDeferredShading(loop, loop.opaqueObjects, leftovers, depthTextures)
-                : services.RenderPrePassLighting(loop, loop.opaqueObjects, leftovers, depthTextures);
+                ? loop.passes->RenderDeferredShading(loop, loop.opaqueObjects, leftovers, depthTextures)
+                : loop.passes->RenderPrePassLighting(loop, loop.opaqueObjects, leftovers, depthTextures);
         if (ran)
         {
             RenderDeferredLeftovers(loop, renderingPath, leftovers, depthTextures);
@@ -300,15 +324,15 @@ void RenderLoop::RenderDeferredLeftovers(RenderLoop& loop, int renderingPath,
 {
     if (objects.empty())
         return;
-    RenderLoopServices& services = GetRenderLoopServices();
+    IRenderLoopLighting& lighting = GetRenderLoopLighting();
     const bool switchFogOff = renderingPath == kRenderLoopPathDeferred;
-    const bool fog = switchFogOff ? services.GetFog() : false;
+    const bool fog = switchFogOff ? lighting.GetFog() : false;
     if (switchFogOff)
-        services.SetFog(false);
+        lighting.SetFog(false);
     RenderForward(loop, objects, true, true, false, kRenderFlagNoTargetCopy);
     AddForwardObjectsToDepthTextures(loop, objects, depthTextures, true, true);
     if (switchFogOff)
-        services.SetFog(fog);
+        lighting.SetFog(fog);
 }
 
 void RenderLoop::AddForwardObjectsToDepthTextures(RenderLoop& loop,
@@ -318,8 +342,55 @@ void RenderLoop::AddForwardObjectsToDepthTextures(RenderLoop& loop,
 {
     if (depthTextures.depth == nullptr || objects.empty())
         return;
-    GetRenderLoopServices().AddForwardObjectsToDepthTextures(loop, objects, depthTextures, skipDepth,
-                                                             restoreCamera);
+    loop.passes->AddForwardObjectsToDepthTextures(loop, objects, depthTextures, skipDepth, restoreCamera);
+}
+
+void RenderLoop::RenderForwardObjectsIntoDepthTextures(RenderLoop& loop,
+                                                       const dynamic_array<RenderObject>& objects,
+                                                       const RenderLoopDepthTextures& depthTextures,
+                                                       bool skipDepth, bool restoreCamera)
+{
+    constexpr uint32_t kDepthTextureBit = 1;
+    constexpr uint32_t kDepthNormalsTextureBit = 2;
+    RenderLoopCamera& camera = *loop.camera;
+    PassApplyContext& context = GetPassApplyContext();
+    const uint32_t mode = camera.GetDepthTextureMode();
+    const uint32_t setupFlags = restoreCamera
+                                    ? kRenderFlagSetTargetAndViewport
+                                    : kRenderFlagSetTargetAndViewport | kRenderFlagUseAfterOpaqueTexture;
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    // The texture's colour over the depth of the camera's target; straight
+    // into the texture when the camera draws to the back buffer, whose depth
+    // no texture can share.
+    auto bind = [cameraTarget](RenderTexture* texture)
+    {
+        if (cameraTarget == nullptr)
+        {
+            RenderTexture::SetActive(texture);
+            return;
+        }
+        RenderSurface* colors[1] = {texture->GetColorSurface()};
+        RenderTexture::SetActiveSurfaces(1, colors, cameraTarget->GetDepthSurface(), nullptr, 0, -1,
+                                         RenderTargetFlags::kNone);
+    };
+    if (!skipDepth && GetGraphicsCapabilities().hasNativeDepthTexture && (mode & kDepthTextureBit) != 0)
+    {
+        bind(depthTextures.depth);
+        const CullResults* results = loop.cullResults;
+        DepthPass::RenderFromList(objects, results != nullptr ? results->replacementShader : nullptr,
+                                  results != nullptr ? results->replacementTag : -1, false,
+                                  loop.worldToCamera, context);
+        camera.SetupRenderWithFreshParams(context, setupFlags);
+    }
+    if (depthTextures.depthNormals != nullptr && (mode & kDepthNormalsTextureBit) != 0)
+    {
+        Shader* shader = FindDepthNormalsShader();
+        if (shader == nullptr)
+            return;
+        bind(depthTextures.depthNormals);
+        ReplacementPass::RenderFromList(objects, shader, "RenderType", loop.worldToCamera, context);
+        camera.SetupRenderWithFreshParams(context, setupFlags);
+    }
 }
 
 void RenderLoop::Run(RenderLoop& loop, int renderingPath, CullResults& cullResults,

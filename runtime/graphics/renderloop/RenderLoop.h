@@ -7,7 +7,7 @@
 #include "runtime/foundation/math/Vector3f.h"
 #include "runtime/gfxdevice/GfxDeviceTypes.h"
 #include "runtime/graphics/renderloop/ImageFilters.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/renderloop/RenderObject.h"
 
 class Material;
@@ -125,6 +125,27 @@ inline constexpr uint32_t kRenderFlagNoTargetCopy = 128;
 int GetReplacementSubShaderIndex(const Tintforge::ParsedShader& replacement, int32_t replacementTag,
                                  int32_t materialTagValue, const Tintforge::ParsedShader* materialShader);
 
+struct RenderLoop;
+
+// The opaque list's deferred paths, and the depth passes that add the
+// objects drawn forward to a deferred path's depth textures. A loop runs its
+// own (the loop's functions of the same names); a test hands a loop passes of
+// its own to follow the dispatch without running the paths.
+class IRenderLoopPasses
+{
+public:
+    virtual ~IRenderLoopPasses() = default;
+    virtual bool RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                       dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
+    virtual bool RenderPrePassLighting(RenderLoop& loop, dynamic_array<RenderObject>& objects,
+                                       dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out);
+    // Called only with a depth texture and objects to add.
+    virtual void AddForwardObjectsToDepthTextures(RenderLoop& loop,
+                                                  const dynamic_array<RenderObject>& objects,
+                                                  const RenderLoopDepthTextures& textures, bool skipDepth,
+                                                  bool restoreCamera);
+};
+
 // Turns one camera's culled renderers into opaque and transparent render
 // objects and draws them: the opaque list by the camera's rendering path,
 // then the skybox and the opaque-only image effects, then the transparent
@@ -167,6 +188,15 @@ struct RenderLoop
     static void AddForwardObjectsToDepthTextures(RenderLoop& loop, const dynamic_array<RenderObject>& objects,
                                                  const RenderLoopDepthTextures& depthTextures, bool skipDepth,
                                                  bool restoreCamera);
+    // The depth passes: unless depth is skipped, the objects' depth into the
+    // depth texture when the device has depth textures and the camera asks
+    // for one; their normals into the depth-normals texture when there is
+    // one, the camera asks for it and its shader is there. The camera is set
+    // up again after each (flags 2 with restoreCamera, else 18).
+    static void RenderForwardObjectsIntoDepthTextures(RenderLoop& loop,
+                                                      const dynamic_array<RenderObject>& objects,
+                                                      const RenderLoopDepthTextures& depthTextures,
+                                                      bool skipDepth, bool restoreCamera);
     // The forward and vertex-lit loop over one list: chooses subshaders and
     // passes, sorts them (opaque or transparent order) and draws them. clear
     // first clears the camera target before the first draw; flags are the
@@ -221,6 +251,8 @@ struct RenderLoop
                                              RenderTexture* lightingBuffer, bool hdr);
 
     RenderLoopCamera* camera = nullptr;
+    // The loop's own unless a test hands it others.
+    IRenderLoopPasses* passes = nullptr;
     // Set only while Run runs.
     CullResults* cullResults = nullptr;
     const ShadowCullData* shadowCullData = nullptr;

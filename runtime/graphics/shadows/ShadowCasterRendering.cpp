@@ -95,12 +95,12 @@ bool SkipsNormalBias(uint8_t rendererType)
 
 const VertexChannelsInfo* ApplyCasterPass(const ShadowCasterMaterial& entry, PassApplyContext& context)
 {
-    const MaterialFormHooks& hooks = GetMaterialFormHooks();
-    if (hooks.applyPass == nullptr || entry.pass == nullptr || entry.shader == nullptr)
+    if (entry.pass == nullptr || entry.shader == nullptr)
         return nullptr;
     if (GfxDevice* device = CurrentGfxDevice())
         device->AddSetPassCall();
-    return hooks.applyPass(*entry.pass, entry.data->stateKey, entry.data->properties, context, *entry.shader);
+    return GetMaterialForms().ApplyPass(*entry.pass, entry.data->stateKey, entry.data->properties, context,
+                                        *entry.shader);
 }
 
 void SetLightShadowBiasForCascade(GfxDevice& device, const ShadowMapJobHeader& header,

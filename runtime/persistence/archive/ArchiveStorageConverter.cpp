@@ -140,8 +140,8 @@ int ArchiveStorageConverter::Process()
 
 int ArchiveStorageConverter::NeedMoreBytes(uint64_t receivedBeforeRead)
 {
-    if (m_ShortReadHook != nullptr)
-        m_ShortReadHook(m_ShortReadHookUser);
+    if (m_Listener != nullptr)
+        m_Listener->OnShortRead();
     uint64_t total = m_DeclaredTotal;
     if (total != 0 && receivedBeforeRead >= total)
     {

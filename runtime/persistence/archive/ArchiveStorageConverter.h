@@ -25,6 +25,10 @@ public:
     virtual ~IArchiveStorageConverterListener() = default;
     virtual bool OnHeaderRead(ArchiveStorageConverter& converter, ArchiveStorageReader& source) = 0;
     virtual bool OnDirectoryRead(ArchiveStorageConverter& converter, ArchiveStorageReader& source) = 0;
+    // On the converting thread, between a read that came up short and the
+    // look at how many bytes had arrived: a test lets the feeder deliver the
+    // rest in exactly that window.
+    virtual void OnShortRead() {}
 };
 
 // Turns an archive that arrives as a byte stream into an archive file while
@@ -57,15 +61,6 @@ public:
     uint64_t GetSourceSize() const;
     uint64_t GetRequiredSpace() const;
     float GetProgress() const;
-
-    // Runs on the converting thread between a read that came up short and the
-    // look at how many bytes had arrived, so that a test can let the feeder
-    // deliver the rest in exactly that window. Null (the default) runs nothing.
-    void SetShortReadHook(void (*hook)(void* user), void* user)
-    {
-        m_ShortReadHook = hook;
-        m_ShortReadHookUser = user;
-    }
 
 private:
     // Each step gets the count of received bytes taken before it read: only a
@@ -107,6 +102,4 @@ private:
     bool m_Threaded;
     std::atomic<bool> m_Failed;
     bool m_ThrottleReleased;
-    void (*m_ShortReadHook)(void* user) = nullptr;
-    void* m_ShortReadHookUser = nullptr;
 };

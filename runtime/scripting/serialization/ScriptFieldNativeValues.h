@@ -20,9 +20,9 @@
 #include "runtime/foundation/memory/LabelAllocator.h"
 #include "runtime/foundation/utility/BitField.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/RectOffsetRecord.h"
 #include "runtime/scripting/ScriptingApi.h"
 #include "runtime/scripting/ScriptingWrappers.h"
-#include "runtime/scripting/bindings/RectOffsetRecord.h"
 #include "runtime/scripting/serialization/ScriptFieldCommands.h"
 #include "runtime/scripting/serialization/ScriptValueConversions.h"
 

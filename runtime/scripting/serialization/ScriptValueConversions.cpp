@@ -6,10 +6,10 @@
 #include "runtime/foundation/curves/AnimationCurve.h"
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/scripting/GUIStyle.h"
+#include "runtime/scripting/HandleReceiver.h"
+#include "runtime/scripting/RectOffsetRecord.h"
 #include "runtime/scripting/ScriptBehaviourHooks.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
-#include "runtime/scripting/bindings/RectOffsetRecord.h"
 
 namespace
 {
@@ -26,12 +26,13 @@ template <class T> T& HandleRecordOrNew(ScriptingObjectPtr handle)
     return *static_cast<T*>(*field);
 }
 
-// The style module's view of a style's record; a handle's first field when no module is installed.
+// The native record behind a managed style: its first field (null for a
+// style without one).
 GUIStyle* StyleRecord(ScriptingObjectPtr handle)
 {
     if (handle == nullptr)
         return nullptr;
-    return GetIMGUIModule().GetNativeStyle(handle);
+    return static_cast<GUIStyle*>(*ScriptingHandleFieldAddress(handle));
 }
 
 void CopyCurve(const AnimationCurve& source, AnimationCurve& destination)

@@ -428,6 +428,11 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
             }
             if (frame == kEffectsDeadline && barracks != nullptr)
                 board->RemoveOccupant(kBarracksRow, kBarracksCol);
+            // The blade goes too: it keeps throwing shards at the goblin it
+            // holds, in directions of their own, and a shard that strikes the
+            // invader walking to the zone below knocks it off its way.
+            if (frame == kEffectsDeadline)
+                board->RemoveOccupant(kBladeRow, kBladeCol);
 
             if (frame == kBountyFrame)
             {

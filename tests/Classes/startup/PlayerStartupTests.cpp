@@ -14,11 +14,13 @@
 #include "platform-ios/DeviceInfo.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/eagl/EAGLLayer.h"
+#include "platform/uikit/DeviceFacts.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "platform/uikit/UIKitView.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
 #include "runtime/foundation/callbacks/GlobalCallbacks.h"
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
@@ -34,7 +36,6 @@
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/ScreenManager.h"
 #include "runtime/settings/TimeManager.h"
@@ -258,6 +259,22 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     EXPECT_EQ(controller.FramesRun(), 5u);
     EXPECT_DOUBLE_EQ(clock.now, start + 3 * 2.0 / 60.0);
     EXPECT_EQ(TavroAppController::PresentedFrames(), 4);
+    // A rate the game sets re-times the display link at the end of the next
+    // frame (its next tick was already due): every refresh at 60; a rate of 0
+    // later paces as the unset rate does.
+    SetTargetFrameRate(60);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    EXPECT_EQ(controller.DisplayLink()->GetFrameInterval(), 1);
+    EXPECT_EQ(TavroAcceptsInputEachFrame(), UIKitProcessorCount() > 1);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    const double paced = clock.now;
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    EXPECT_DOUBLE_EQ(clock.now, paced + 1.0 / 60.0);
+    SetTargetFrameRate(0);
+    UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+    EXPECT_EQ(controller.DisplayLink()->GetFrameInterval(), 2);
+    EXPECT_FALSE(TavroAcceptsInputEachFrame());
+    SetTargetFrameRate(-1);
 
     // What the engine draws reaches the layer: straight into the system
     // buffer at the screen's size, through the target texture when the game

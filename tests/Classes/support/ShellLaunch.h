@@ -12,6 +12,7 @@
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
 #include "platform/uikit/UIKitRunLoop.h"
+#include "runtime/foundation/utility/GlobalRandom.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -50,8 +51,13 @@ inline bool WriteSampleWithBuilder(const char* builderPath, const TemporaryFolde
            0;
 }
 
+// The seed of the scripts' random draws in every launch test, as the player
+// program's -seed gives it: seeded from the calendar, a test's outcome would
+// follow the second it started in.
+constexpr uint32_t kShellLaunchSeed = 7;
+
 // The program's own launch steps: version flags, the command line (the
-// program name only) and the application folder.
+// program name only), the random seed and the application folder.
 inline void PrepareShellLaunch(const char* programName, const TemporaryFolder& bundle)
 {
     static std::string program;
@@ -60,6 +66,7 @@ inline void PrepareShellLaunch(const char* programName, const TemporaryFolder& b
     argv[0] = program.data();
     UIKitComputeSystemVersionFlags();
     TavroParseCommandLine(1, argv);
+    SeedRandomState(GetGlobalRandomState(), kShellLaunchSeed);
     UIKitSetBundlePath(bundle.Path().c_str());
 }
 

@@ -22,9 +22,9 @@
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/scene/DestroyObject.h"
 #include "runtime/scripting/CoreScriptingClasses.h"
+#include "runtime/scripting/HandleReceiver.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/HandleReceiver.h"
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 

@@ -1,5 +1,7 @@
 #include "runtime/audio/AudioLibrary.h"
 #include "runtime/bindings/audio/AudioBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -8,5 +10,6 @@
 
 // The libraries below the player that audio needs, the audio natives, then
 // the managed runtime with every internal call registered.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), AudioStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), AudioStartUp(),
                             AudioBindingsStartUp(), ManagedRuntimeStartUp())

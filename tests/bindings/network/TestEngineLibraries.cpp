@@ -1,4 +1,6 @@
 #include "runtime/bindings/network/NetworkBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
@@ -10,5 +12,6 @@
 // The multiplayer layer, its natives, then the managed runtime with every
 // internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), NetworkMultiplayerStartUp(),
-                            SceneStartUp(), ScriptingStartUp(),
-                            EngineLibraryStartUp{nullptr, &AddNetworkBindingTables}, ManagedRuntimeStartUp())
+                            SceneStartUp(), ScriptingStartUp(), ScriptingBindingsStartUp(),
+                            SceneBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddNetworkBindingTables},
+                            ManagedRuntimeStartUp())

@@ -1,3 +1,5 @@
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/TextureLibrary.h"
@@ -12,5 +14,6 @@
 
 // Fonts and text on the recording device, then the managed runtime.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(), ShadersStartUp(),
-                            TextStartUp(), ManagedRuntimeStartUp())
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
+                            MeshStartUp(), TextureStartUp(), ShadersStartUp(), TextStartUp(),
+                            ManagedRuntimeStartUp())

@@ -1,3 +1,5 @@
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/camera/CameraLibrary.h"
@@ -16,6 +18,7 @@
 // The canvas on the recording device, its natives, then the managed runtime
 // with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(), ShadersStartUp(),
-                            RenderersStartUp(), CameraStartUp(), UIStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
+                            MeshStartUp(), TextureStartUp(), ShadersStartUp(), RenderersStartUp(),
+                            CameraStartUp(), UIStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables}, ManagedRuntimeStartUp())

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "runtime/scripting/bindings/PlayerPrefsStore.h"
+#include "runtime/bindings/scripting/PlayerPrefsStore.h"
 #include "tests/game/data/GameDataScene.h"
 
 class TypedMemoryPreferences final : public IPlayerPrefsStore

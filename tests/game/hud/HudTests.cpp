@@ -44,7 +44,7 @@
 #include "managed/engine/rendering/Texture2D.h"
 #include "managed/ui/graphics/UIImage.h"
 #include "managed/ui/graphics/VertexHelper.h"
-#include "runtime/scripting/bindings/TouchSource.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "tests/game/traps/TrapScene.h"
 
 #include <cstring>

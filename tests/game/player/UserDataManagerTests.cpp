@@ -5,8 +5,8 @@
 
 #include "game/data/DataRepository.h"
 #include "game/player/UserDataTexts.h"
+#include "runtime/bindings/scripting/PlayerPrefsStore.h"
 #include "runtime/persistence/files/FileSystemShell.h"
-#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "tests/game/data/LogCatcher.h"
 #include "tests/game/player/PlayerDataScene.h"
 

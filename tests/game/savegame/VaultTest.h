@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/savegame/Vault.h"
-#include "runtime/scripting/bindings/PlayerPrefsStore.h"
+#include "runtime/bindings/scripting/PlayerPrefsStore.h"
 #include "tests/game/support/GameSceneTest.h"
 
 class TagManager;

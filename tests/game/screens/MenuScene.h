@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "managed/engine/imgui/Touch.h"
-#include "runtime/scripting/bindings/TouchSource.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "tests/game/flow/FlowScene.h"
 #include "tests/support/ScopedSettings.h"
 

@@ -5,6 +5,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -30,7 +32,8 @@
 // immediate-mode GUI's for the plug-ins' windows; the canvas's for the UI
 // images the hold indicator fills),
 // then the managed runtime with every internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
                             PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
                             RenderingBindingsStartUp(), AudioStartUp(), ParticlesStartUp(),

@@ -21,6 +21,7 @@
 #include "managed/engine/rendering/MeshFilter.h"
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Sprite.h"
+#include "runtime/bindings/scripting/PlayerPrefsStore.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/camera/Camera.h"
@@ -28,7 +29,6 @@
 #include "runtime/physics/PhysicsManager.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scripting/ScriptingApi.h"
-#include "runtime/scripting/bindings/PlayerPrefsStore.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/TimeManager.h"
 

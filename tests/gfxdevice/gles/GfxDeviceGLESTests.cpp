@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "tests/gfxdevice/gles/RecordedDevice.h"
 #include "tests/support/ReportCapture.h"
 
@@ -289,51 +288,15 @@ TEST(GfxDeviceGLES, VertexDeclarationsArePerLayout)
     EXPECT_EQ(static_cast<VertexDeclarationGLES*>(declaration)->layout, a);
 }
 
-namespace
-{
-// A stereo device that takes every texture offered to it.
-struct TakingStereoDevice final : IStereoDeviceInterface
-{
-    bool BeginFrameWithoutPresentWait() override { return false; }
-    bool TakeStereoTexture(TextureID texture, intptr_t native, int width, int height) override
-    {
-        taken.push_back({texture, native, width, height});
-        return true;
-    }
-    struct Offer
-    {
-        TextureID texture;
-        intptr_t native;
-        int width, height;
-    };
-    std::vector<Offer> taken;
-};
-
-// A surface marked for the stereo device is offered to it; when the device
-// takes its texture, no storage is allocated for it here. Unmarked surfaces
-// and a player without a stereo device allocate as always.
-TEST(GfxDeviceGLES, ASurfaceMarkedForTheStereoDeviceGetsItsStorageThere)
+// This system has no stereo-rendering device: a surface marked for one gets
+// its storage here like any other.
+TEST(GfxDeviceGLES, ASurfaceMarkedForAStereoDeviceGetsItsStorageHere)
 {
     RecordedDevice recorded;
     GfxDeviceGLES& device = *recorded.device;
-    TakingStereoDevice stereo;
-    SetStereoDeviceInterface(&stereo);
     recorded.recorder.Clear();
-    RenderSurface* marked = device.CreateRenderColorSurface(device.CreateTextureID(), 16, 8, 1, 1, kTexDim2D,
-                                                            kRTFormatColor, kSurfaceStereoTexture);
-    ASSERT_EQ(stereo.taken.size(), 1u);
-    EXPECT_EQ(stereo.taken[0].width, 16);
-    EXPECT_EQ(stereo.taken[0].native, device.GetNativeTexturePointer(stereo.taken[0].texture));
-    EXPECT_EQ(recorded.recorder.Count("glTexImage2D") + recorded.recorder.Count("glTexStorage2D"), 0u);
-
-    RenderSurface* plain =
-        device.CreateRenderColorSurface(device.CreateTextureID(), 16, 8, 1, 1, kTexDim2D, kRTFormatColor, 0);
-    EXPECT_EQ(stereo.taken.size(), 1u);
-    SetStereoDeviceInterface(nullptr);
-    RenderSurface* unregistered = device.CreateRenderColorSurface(
-        device.CreateTextureID(), 16, 8, 1, 1, kTexDim2D, kRTFormatColor, kSurfaceStereoTexture);
+    device.CreateRenderColorSurface(device.CreateTextureID(), 16, 8, 1, 1, kTexDim2D, kRTFormatColor,
+                                    kSurfaceStereoTexture);
+    device.CreateRenderColorSurface(device.CreateTextureID(), 16, 8, 1, 1, kTexDim2D, kRTFormatColor, 0);
     EXPECT_EQ(recorded.recorder.Count("glTexImage2D") + recorded.recorder.Count("glTexStorage2D"), 2u);
-    for (RenderSurface* surface : {marked, plain, unregistered})
-        device.DestroyRenderSurface(surface);
 }
-} // namespace

@@ -13,7 +13,6 @@
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/foundation/threads/Thread.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/gfxdevice/StereoDeviceInterface.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceClient.h"
 #include "runtime/gfxdevice/threaded/GfxDeviceWorker.h"
 #include "runtime/gfxdevice/threaded/ThreadedDisplayList.h"
@@ -977,53 +976,6 @@ TEST_F(ThreadedDeviceStream, ComputeCallsTravelAsCommandsAndReachTheDeviceInOrde
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(Real().CountCalls("AcquireThreadOwnership"), 0);
-}
-} // namespace
-
-namespace
-{
-// Answers whether a frame may begin without the present wait, and counts
-// how often it was asked.
-struct StereoQuery final : IStereoDeviceInterface
-{
-    bool BeginFrameWithoutPresentWait() override
-    {
-        ++asked;
-        return skipWait;
-    }
-    bool TakeStereoTexture(TextureID, intptr_t, int, int) override { return false; }
-    bool skipWait = true;
-    int asked = 0;
-};
-
-// With a present pending, the stereo device decides whether the next frame
-// waits for it: while it says no wait the present stays pending (and it is
-// asked again), once it says wait the frame waits and the next one asks
-// nothing.
-TEST_F(ThreadedDeviceWorkerThread, AStereoDeviceMayLetAFrameBeginBeforeThePresent)
-{
-    GfxDeviceClient& client = Make(kGfxClientThreaded);
-    StereoQuery stereo;
-    SetStereoDeviceInterface(&stereo);
-    client.BeginFrame();
-    client.EndFrame();
-    EXPECT_EQ(stereo.asked, 0) << "no present is pending yet";
-    client.PresentFrame();
-    client.BeginFrame();
-    client.EndFrame();
-    client.BeginFrame();
-    client.EndFrame();
-    EXPECT_EQ(stereo.asked, 2);
-    stereo.skipWait = false;
-    client.BeginFrame();
-    client.EndFrame();
-    EXPECT_EQ(stereo.asked, 3);
-    client.BeginFrame();
-    client.EndFrame();
-    EXPECT_EQ(stereo.asked, 3) << "the wait took the present";
-    client.FinishRendering();
-    SetStereoDeviceInterface(nullptr);
-    EXPECT_EQ(Real().GetPresentCount(), 1);
 }
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "runtime/shaders/Shader.h"
 #include "tests/support/ScopedJobQueue.h"
 #include "tests/support/ScopedSettings.h"
+#include "tests/support/gfx/ForwardingForms.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 #include "tests/support/gfx/StoredShaderFixture.h"
 
@@ -33,24 +34,6 @@ protected:
         caps.gles.glesLevel = 2;
         caps.gles.shaderPlatformTokenCount = 1;
         caps.gles.shaderPlatformTokens[0] = "gles3 ";
-        // The recording device compiles no program, so no program reports
-        // its vertex inputs; the passes then take the overlays' channels as they come.
-        SavedApplyPass() = m_SavedMaterialHooks.applyPass;
-        MaterialFormHooks hooks = m_SavedMaterialHooks;
-        hooks.applyPass = [](Tintforge::Pass& pass, uint32_t key, const ShaderPropertySheet& properties,
-                             PassApplyContext& context, Shader& shader) -> const VertexChannelsInfo*
-        {
-            const VertexChannelsInfo* channels = SavedApplyPass()(pass, key, properties, context, shader);
-            static const VertexChannelBindings everyChannel = []
-            {
-                VertexChannelBindings bindings;
-                for (int channel : {kVertexChannelPosition, kVertexChannelColor, kVertexChannelTexCoord0})
-                    bindings.Bind(channel, channel);
-                return bindings;
-            }();
-            return channels != nullptr ? channels : &everyChannel;
-        };
-        SetMaterialFormHooks(hooks);
         m_Shaders = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
         m_PreviousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
         SetManagerPtrInTable(kManagerScriptMapper, m_Shaders);
@@ -66,15 +49,28 @@ protected:
         for (const auto& entry : m_Shaders->GetObjectToName())
             DestroyObjectUnchecked(entry.first.Get());
         DestroyObjectUnchecked(m_Shaders);
-        SetMaterialFormHooks(m_SavedMaterialHooks);
     }
 
-    using ApplyPassHook = decltype(MaterialFormHooks::applyPass);
-    static ApplyPassHook& SavedApplyPass()
+    // The recording device compiles no program, so no program reports its
+    // vertex inputs; the passes then take the overlays' channels as they come.
+    class EveryChannelForms final : public ForwardingMaterialForms
     {
-        static ApplyPassHook saved = nullptr;
-        return saved;
-    }
+    public:
+        const VertexChannelsInfo* ApplyPass(Tintforge::Pass& pass, uint32_t key,
+                                            const ShaderPropertySheet& properties, PassApplyContext& context,
+                                            Shader& shader) override
+        {
+            const VertexChannelsInfo* channels = previous.ApplyPass(pass, key, properties, context, shader);
+            static const VertexChannelBindings everyChannel = []
+            {
+                VertexChannelBindings bindings;
+                for (int channel : {kVertexChannelPosition, kVertexChannelColor, kVertexChannelTexCoord0})
+                    bindings.Bind(channel, channel);
+                return bindings;
+            }();
+            return channels != nullptr ? channels : &everyChannel;
+        }
+    };
 
     // A shader of one always-drawn pass under the name.
     Shader* AddShader(const char* name)
@@ -91,7 +87,7 @@ protected:
         return shader;
     }
 
-    MaterialFormHooks m_SavedMaterialHooks = GetMaterialFormHooks();
+    EveryChannelForms m_Forms;
     ScopedJobQueue m_Jobs{0};
     ScopedTestScreen m_Screen{200, 100};
     ScopedGraphicsCaps m_Caps;

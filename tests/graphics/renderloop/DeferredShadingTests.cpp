@@ -12,7 +12,7 @@
 #include "runtime/graphics/renderers/GraphicsSettings.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/renderloop/RenderLoop.h"
-#include "runtime/graphics/renderloop/RenderLoopServices.h"
+#include "runtime/graphics/renderloop/RenderLoopLighting.h"
 #include "runtime/graphics/renderloop/ShadowMapCache.h"
 #include "runtime/graphics/texture/RenderTexture.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
@@ -219,6 +219,56 @@ protected:
     GraphicsSettings* m_Graphics = nullptr;
     Object* m_Previous = nullptr;
 };
+
+// The objects a deferred path left to the forward loop, and the transparent
+// ones, go into the depth textures the camera asks for: their depth unless
+// the call skips it or the device has no depth textures, and the camera set
+// up again after the pass (flags 2 when restoring, else 18). Without the
+// depth-normals shader nothing goes into the depth-normals texture.
+TEST_F(DeferredPathRun, ForwardObjectsGoIntoTheDepthTexturesTheCameraAsksFor)
+{
+    TestRenderer& glass = AddSurface("glass", 0);
+    RenderLoopDepthTextures textures;
+    textures.depth = GetRenderTextureTempPool()->GetTemporary(64, 64, 2, 0, 0, 0, 1);
+    ASSERT_NE(textures.depth, nullptr);
+    textures.depthNormals = GetRenderTextureTempPool()->GetTemporary(64, 64, 2, 0, 0, 0, 1);
+    dynamic_array<RenderObject> objects(kMemTempAlloc);
+    RenderObject object;
+    object.visibleRenderer = &m_Scene.results.visibleRenderers[0];
+    objects.push_back(object);
+    ASSERT_EQ(object.visibleRenderer->renderer, &glass);
+    struct Case
+    {
+        const char* name;
+        uint32_t mode;
+        bool depthTextures;
+        bool skipDepth;
+        bool restore;
+        Log log;
+    };
+    const Case cases[] = {
+        {"no depth texture asked for", 0, true, false, false, {}},
+        {"the transparent objects", 1, true, false, false, {"camera setup 18"}},
+        {"the leftovers skip the depth", 1, true, true, true, {}},
+        {"restoring the camera", 1, true, false, true, {"camera setup 2"}},
+        {"a device without depth textures", 1, false, false, false, {}},
+        {"depth and normals without the normals shader", 3, true, false, false, {"camera setup 18"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Camera.depthTextureMode = c.mode;
+        m_Caps->hasNativeDepthTexture = c.depthTextures;
+        CurrentLog().clear();
+        RenderLoop::AddForwardObjectsToDepthTextures(*m_Loop, objects, textures, c.skipDepth, c.restore);
+        EXPECT_EQ(LogWithout({"apply", "commands"}), c.log) << c.name;
+    }
+    const dynamic_array<RenderObject> none(kMemTempAlloc);
+    CurrentLog().clear();
+    RenderLoop::AddForwardObjectsToDepthTextures(*m_Loop, none, textures, false, false);
+    EXPECT_TRUE(CurrentLog().empty()) << "no objects";
+    GetRenderTextureTempPool()->ReleaseTemporary(textures.depth);
+    GetRenderTextureTempPool()->ReleaseTemporary(textures.depthNormals);
+}
 
 // A deferred shading shader needs its light and final passes: with one pass
 // the path logs it and draws nothing of the opaque list, every render.
@@ -428,11 +478,11 @@ TEST_F(DeferredPathRun, ALightWithoutRangeIsLeftOut)
 
 // The shadow step of the deferred lights with a scripted shadow renderer:
 // each map is a temporary of the pool, collected into screen space.
-class ScriptedShadows : public RenderLoopServices
+class ScriptedShadows : public IRenderLoopLighting
 {
 public:
-    ScriptedShadows() { SetRenderLoopServices(this); }
-    ~ScriptedShadows() override { SetRenderLoopServices(nullptr); }
+    ScriptedShadows() { SetRenderLoopLighting(this); }
+    ~ScriptedShadows() override { SetRenderLoopLighting(nullptr); }
 
     void* PrepareDeferredShadowMap(RenderLoop&, const VisibleLight&, const MinMaxAABB&) override
     {
@@ -517,11 +567,11 @@ TEST_F(DeferredPathRun, ADirectionalShadowMapIsCachedOrReleasedOnce)
     }
 }
 // The scene's reflections as a scripted registry gives them.
-class ScriptedProbes : public RenderLoopServices
+class ScriptedProbes : public IRenderLoopLighting
 {
 public:
-    ScriptedProbes() { SetRenderLoopServices(this); }
-    ~ScriptedProbes() override { SetRenderLoopServices(nullptr); }
+    ScriptedProbes() { SetRenderLoopLighting(this); }
+    ~ScriptedProbes() override { SetRenderLoopLighting(nullptr); }
 
     void GetDeferredReflectionProbes(DeferredReflectionProbe& sky,
                                      dynamic_array<DeferredReflectionProbe>& out) override

@@ -24,11 +24,11 @@ constexpr int kAdd = Tintforge::kLightModeForwardAdd;
 constexpr int kVertex = Tintforge::kLightModeVertex;
 
 // Lights per renderer name, logged where the loop sets them up.
-class ScriptedLighting : public RenderLoopServices
+class ScriptedLighting : public IRenderLoopLighting
 {
 public:
-    ScriptedLighting() { SetRenderLoopServices(this); }
-    ~ScriptedLighting() override { SetRenderLoopServices(nullptr); }
+    ScriptedLighting() { SetRenderLoopLighting(this); }
+    ~ScriptedLighting() override { SetRenderLoopLighting(nullptr); }
 
     struct Lighting
     {

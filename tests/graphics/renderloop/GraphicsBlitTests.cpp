@@ -21,20 +21,7 @@ TEST(GraphicsBlitPasses, PassMinusOneDrawsEveryPassInOrderAndAMissingPassIsRepor
     ScopedCurrentGfxDevice current(&device);
     TestShaders shaders;
     // The blit reads the pass count and passes of the form's first subshader.
-    MaterialFormHooks hooks = GetMaterialFormHooks();
-    hooks.passCount = [](Tintforge::ParsedShader& form)
-    {
-        Tintforge::SubShader* active = form.GetActiveSubShader();
-        return active != nullptr ? int(active->passes.size()) : 0;
-    };
-    hooks.pass = [](Tintforge::ParsedShader& form, int, int pass) -> Tintforge::Pass*
-    {
-        Tintforge::SubShader* active = form.GetActiveSubShader();
-        if (active == nullptr || pass < 0 || uint64_t(pass) >= active->passes.size())
-            return nullptr;
-        return active->passes[uint64_t(pass)];
-    };
-    SetMaterialFormHooks(hooks);
+    ActiveSubShaderPassForms forms;
     Material* material =
         shaders.MakeMaterial(shaders.Make("Blit Three", {{0, "first"}, {0, "second"}, {0, "third"}}));
     material->SetName("Three Passes");

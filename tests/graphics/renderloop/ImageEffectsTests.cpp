@@ -169,20 +169,7 @@ TEST_F(ImageEffectChainTest, AnOpaqueChainWritesSlotTwoWhichTheEmptyFinalChainBl
 {
     TestShaders shaders;
     // The blit reads the pass count and passes of the form's first subshader.
-    MaterialFormHooks hooks = GetMaterialFormHooks();
-    hooks.passCount = [](Tintforge::ParsedShader& form)
-    {
-        Tintforge::SubShader* active = form.GetActiveSubShader();
-        return active != nullptr ? int(active->passes.size()) : 0;
-    };
-    hooks.pass = [](Tintforge::ParsedShader& form, int, int pass) -> Tintforge::Pass*
-    {
-        Tintforge::SubShader* active = form.GetActiveSubShader();
-        if (active == nullptr || pass < 0 || uint64_t(pass) >= active->passes.size())
-            return nullptr;
-        return active->passes[uint64_t(pass)];
-    };
-    SetMaterialFormHooks(hooks);
+    ActiveSubShaderPassForms forms;
     m_Mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
     m_Mapper->AddShader(shaders.Make("Copy", {{0, "copy"}}), EngineString("Hidden/BlitCopy"));
     SetManagerPtrInTable(kManagerScriptMapper, m_Mapper);

@@ -41,39 +41,60 @@ Log& CurrentLog()
     return log;
 }
 
-TestShaders::TestShaders()
-    : m_SavedShaderHooks(GetShaderFormHooks()), m_SavedMaterialHooks(GetMaterialFormHooks())
+Tintforge::ParsedShader* TestShaders::ShaderForms::ParseAndBuild(const char* text, size_t length,
+                                                                 dynamic_array<PPtr<Shader>>&, bool, int,
+                                                                 Shader&)
 {
-    ShaderFormHooks hooks;
-    hooks.parseAndBuild = [](const char* text, size_t length, dynamic_array<PPtr<Shader>>&, bool, int,
-                             Shader&) -> Tintforge::ParsedShader*
-    {
-        auto found = Forms().find(std::string(text, length));
-        return found != Forms().end() ? found->second : nullptr;
-    };
-    SetShaderFormHooks(hooks);
-    MaterialFormHooks materialHooks;
-    materialHooks.queue = [](Tintforge::ParsedShader& form) { return int(form.queue); };
-    materialHooks.passCount = [](Tintforge::ParsedShader& form)
-    {
-        const Tintforge::SubShader* active = form.GetActiveSubShader();
-        return active != nullptr ? int(active->passes.size()) : 0;
-    };
-    // Passes by index, as the deferred paths' own materials ask for them.
-    materialHooks.pass = [](Tintforge::ParsedShader& form, int subShader, int pass) -> Tintforge::Pass*
-    {
-        if (subShader < 0 || size_t(subShader) >= form.subShaders.size())
-            return nullptr;
-        const Tintforge::SubShader& chosen = *form.subShaders[size_t(subShader)];
-        return pass >= 0 && size_t(pass) < chosen.passes.size() ? chosen.passes[size_t(pass)] : nullptr;
-    };
-    materialHooks.applyPass = [](Tintforge::Pass& pass, uint32_t, const ShaderPropertySheet&,
-                                 PassApplyContext&, Shader&) -> const VertexChannelsInfo*
-    {
-        CurrentLog().push_back("apply " + std::string(pass.name.c_str()));
-        return &g_Bindings;
-    };
-    SetMaterialFormHooks(materialHooks);
+    auto found = renderlooptests::Forms().find(std::string(text, length));
+    return found != renderlooptests::Forms().end() ? found->second : nullptr;
+}
+
+int TestShaders::MaterialForms::Queue(Tintforge::ParsedShader& form)
+{
+    return int(form.queue);
+}
+
+int TestShaders::MaterialForms::PassCount(Tintforge::ParsedShader& form)
+{
+    const Tintforge::SubShader* active = form.GetActiveSubShader();
+    return active != nullptr ? int(active->passes.size()) : 0;
+}
+
+// Passes by index, as the deferred paths' own materials ask for them.
+Tintforge::Pass* TestShaders::MaterialForms::Pass(Tintforge::ParsedShader& form, int subShader, int pass)
+{
+    if (subShader < 0 || size_t(subShader) >= form.subShaders.size())
+        return nullptr;
+    const Tintforge::SubShader& chosen = *form.subShaders[size_t(subShader)];
+    return pass >= 0 && size_t(pass) < chosen.passes.size() ? chosen.passes[size_t(pass)] : nullptr;
+}
+
+const VertexChannelsInfo* TestShaders::MaterialForms::ApplyPass(Tintforge::Pass& pass, uint32_t,
+                                                                const ShaderPropertySheet&, PassApplyContext&,
+                                                                Shader&)
+{
+    CurrentLog().push_back("apply " + std::string(pass.name.c_str()));
+    return &g_Bindings;
+}
+
+int ActiveSubShaderPassForms::PassCount(Tintforge::ParsedShader& form)
+{
+    Tintforge::SubShader* active = form.GetActiveSubShader();
+    return active != nullptr ? int(active->passes.size()) : 0;
+}
+
+Tintforge::Pass* ActiveSubShaderPassForms::Pass(Tintforge::ParsedShader& form, int, int pass)
+{
+    Tintforge::SubShader* active = form.GetActiveSubShader();
+    if (active == nullptr || pass < 0 || uint64_t(pass) >= active->passes.size())
+        return nullptr;
+    return active->passes[uint64_t(pass)];
+}
+
+TestShaders::TestShaders() : m_SavedShaderForms(GetShaderForms()), m_SavedMaterialForms(GetMaterialForms())
+{
+    SetShaderForms(&m_Forms);
+    SetMaterialForms(&m_MaterialForms);
 }
 
 TestShaders::~TestShaders()
@@ -85,8 +106,8 @@ TestShaders::~TestShaders()
     for (auto& [name, form] : Forms())
         TavroDelete(form, kMemShader);
     Forms().clear();
-    SetMaterialFormHooks(m_SavedMaterialHooks);
-    SetShaderFormHooks(m_SavedShaderHooks);
+    SetMaterialForms(&m_SavedMaterialForms);
+    SetShaderForms(&m_SavedShaderForms);
 }
 
 Shader* TestShaders::Make(const std::string& name, const std::vector<TestPass>& passes, int queue)

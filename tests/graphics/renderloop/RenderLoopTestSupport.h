@@ -11,6 +11,7 @@
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/Shader.h"
 #include "runtime/shaders/tintforge/ParsedShader.h"
+#include "tests/support/gfx/ForwardingForms.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // What the render-loop tests share: one log every scripted part writes into,
@@ -49,10 +50,39 @@ public:
     Material* MakeMaterial(Shader* shader, int customQueue = -1);
 
 private:
-    ShaderFormHooks m_SavedShaderHooks;
-    MaterialFormHooks m_SavedMaterialHooks;
+    // The forms by text, and a material's passes: queue, count and index
+    // from the form, application logged.
+    class ShaderForms final : public IShaderForms
+    {
+    public:
+        Tintforge::ParsedShader* ParseAndBuild(const char* text, size_t length, dynamic_array<PPtr<Shader>>&,
+                                               bool, int, Shader&) override;
+    };
+    class MaterialForms final : public IMaterialForms
+    {
+    public:
+        int Queue(Tintforge::ParsedShader& form) override;
+        int PassCount(Tintforge::ParsedShader& form) override;
+        Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int subShader, int pass) override;
+        const VertexChannelsInfo* ApplyPass(Tintforge::Pass& pass, uint32_t, const ShaderPropertySheet&,
+                                            PassApplyContext&, Shader&) override;
+    };
+
+    IShaderForms& m_SavedShaderForms;
+    IMaterialForms& m_SavedMaterialForms;
+    ShaderForms m_Forms;
+    MaterialForms m_MaterialForms;
     std::vector<Shader*> m_Shaders;
     std::vector<Material*> m_Materials;
+};
+
+// The installed material forms, but for pass counts and passes taken from
+// the form's active subshader, as blits read them.
+class ActiveSubShaderPassForms final : public ForwardingMaterialForms
+{
+public:
+    int PassCount(Tintforge::ParsedShader& form) override;
+    Tintforge::Pass* Pass(Tintforge::ParsedShader& form, int subShader, int pass) override;
 };
 
 // A renderer that logs its draws: "<name> draw <subset>" and
@@ -98,6 +128,7 @@ public:
     int32_t GetOpaqueSortMode() const override { return opaqueSortMode; }
     uint32_t GetClearFlags() const override { return clearFlags; }
     int32_t GetTargetTextureID() const override { return 0; }
+    uint32_t GetDepthTextureMode() const override { return depthTextureMode; }
     bool GetEffectiveHDR() const override { return hdr; }
     void Clear(bool colorOnly) override;
     void RenderSkybox() override;
@@ -113,6 +144,7 @@ public:
     int32_t transparencySortMode = 0;
     int32_t opaqueSortMode = 0;
     uint32_t clearFlags = 2;
+    uint32_t depthTextureMode = 0; // bit 0 depth, bit 1 depth and normals
     bool hdr = false;
     // Renderables as (queue, name).
     std::vector<std::pair<int32_t, std::string>> renderables;

@@ -16,13 +16,14 @@ namespace
 {
 constexpr int kAlways = Tintforge::kLightModeAlways;
 
-// What the loop hands the later packages, logged; the deferred paths run when
-// told to, leaving the objects of one queue as leftovers.
-class RecordingServices : public RenderLoopServices
+// What the loop hands its deferred paths and depth passes and asks of the
+// scene's fog, logged; the deferred paths run when told to, leaving the
+// objects of one queue as leftovers.
+class RecordingServices : public IRenderLoopLighting, public IRenderLoopPasses
 {
 public:
-    RecordingServices() { SetRenderLoopServices(this); }
-    ~RecordingServices() override { SetRenderLoopServices(nullptr); }
+    RecordingServices() { SetRenderLoopLighting(this); }
+    ~RecordingServices() override { SetRenderLoopLighting(nullptr); }
 
     bool RenderDeferredShading(RenderLoop& loop, dynamic_array<RenderObject>& objects,
                                dynamic_array<RenderObject>& leftovers, RenderLoopDepthTextures& out) override
@@ -83,6 +84,7 @@ protected:
         m_SavedPrePass = caps.hasPrePassLighting;
         caps.hasDeferredShading = true;
         caps.hasPrePassLighting = true;
+        m_Loop->passes = &m_Services;
     }
     ~RenderLoopRun() override
     {

@@ -180,21 +180,6 @@ protected:
         EnableRenderTextures(m_Caps.Get());
         m_CameraHooks.Set(Rectf(0, 0, 64, 32), true);
         CreateRenderTextureTempPool();
-        // Pass counts and passes come from the form's first subshader.
-        MaterialFormHooks hooks = GetMaterialFormHooks();
-        hooks.passCount = [](Tintforge::ParsedShader& form)
-        {
-            Tintforge::SubShader* active = form.GetActiveSubShader();
-            return active != nullptr ? int(active->passes.size()) : 0;
-        };
-        hooks.pass = [](Tintforge::ParsedShader& form, int, int pass) -> Tintforge::Pass*
-        {
-            Tintforge::SubShader* active = form.GetActiveSubShader();
-            if (active == nullptr || pass < 0 || uint64_t(pass) >= active->passes.size())
-                return nullptr;
-            return active->passes[uint64_t(pass)];
-        };
-        SetMaterialFormHooks(hooks);
         m_Material = m_Shaders.MakeMaterial(m_Shaders.Make("Two Passes", {{0, "first"}, {0, "second"}}));
         m_Buffer = RenderingCommandBuffer::Create("Test Buffer");
         PluginEvents().clear();
@@ -237,6 +222,8 @@ protected:
     ScopedSurfaceRegistry m_Surfaces;
     ScopedCameraHooks m_CameraHooks;
     TestShaders m_Shaders;
+    // Pass counts and passes come from the form's first subshader.
+    ActiveSubShaderPassForms m_Forms;
     Material* m_Material = nullptr;
     RenderingCommandBuffer* m_Buffer = nullptr;
     PassApplyContext m_Context;

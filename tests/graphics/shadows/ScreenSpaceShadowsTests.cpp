@@ -48,16 +48,6 @@ protected:
         form.subShaders[0]->tags.erase(filter);
         form.subShaders[0]->passes[0]->name = "hard";
         form.subShaders[1]->passes[0]->name = "soft";
-        // The pass the material applies, by sub-shader and pass index as the engine's lookup does.
-        MaterialFormHooks hooks = GetMaterialFormHooks();
-        hooks.pass = [](Tintforge::ParsedShader& parsed, int subShader, int pass) -> Tintforge::Pass*
-        {
-            if (subShader < 0 || size_t(subShader) >= parsed.subShaders.size())
-                return nullptr;
-            auto& passes = parsed.subShaders[size_t(subShader)]->passes;
-            return pass >= 0 && size_t(pass) < passes.size() ? passes[size_t(pass)] : nullptr;
-        };
-        SetMaterialFormHooks(hooks);
         m_Mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
         m_Mapper->AddShader(collector, EngineString("Hidden/Internal-PrePassCollectShadows"));
         m_PreviousMapper = GetManagerPtrFromTable(kManagerScriptMapper);
@@ -102,6 +92,18 @@ protected:
     ScopedTestScreen m_Screen{64, 64};
     ScopedQualityLevel m_Quality;
     TestShaders m_Shaders;
+    // The pass the material applies, by sub-shader and pass index as the engine's lookup does.
+    class IndexedPassForms final : public ForwardingMaterialForms
+    {
+    public:
+        Tintforge::Pass* Pass(Tintforge::ParsedShader& parsed, int subShader, int pass) override
+        {
+            if (subShader < 0 || size_t(subShader) >= parsed.subShaders.size())
+                return nullptr;
+            auto& passes = parsed.subShaders[size_t(subShader)]->passes;
+            return pass >= 0 && size_t(pass) < passes.size() ? passes[size_t(pass)] : nullptr;
+        }
+    } m_Forms;
     bool m_OwnsPool = false;
     int32_t m_SavedLevel = 0;
     bool m_SavedBuggy = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
 
 namespace managed_tests
 {

@@ -4,6 +4,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/text/TextBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -30,11 +32,12 @@
 // input field's key events and copy buffer), then the managed runtime with
 // every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), RenderersStartUp(), AnimationStartUp(), CameraStartUp(),
-                            PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
-                            Physics2DBindingsStartUp(), RenderingBindingsStartUp(), UIStartUp(),
-                            TextStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
+                            RenderersStartUp(), AnimationStartUp(), CameraStartUp(), PhysicsStartUp(),
+                            PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                            RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables},
                             EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, AnimationBindingsStartUp(),
                             ManagedRuntimeStartUp())

@@ -1,5 +1,7 @@
 #include "runtime/bindings/particles/ParticleBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/particles/ParticlesLibrary.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/physics/PhysicsModule.h"
@@ -10,6 +12,7 @@
 
 // The particles with their natives, then the managed runtime with every
 // internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), PhysicsStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), PhysicsStartUp(),
                             PhysicsBindingsStartUp(), ParticlesStartUp(), ParticleBindingsStartUp(),
                             ManagedRuntimeStartUp())

@@ -326,22 +326,24 @@ namespace
 // Holds the worker between a read that came up short and its look at how much
 // has arrived until the feeder has delivered the last bytes: the window in
 // which a count taken after the read would take the short read for damage.
-struct ShortReadWindow
+// Holds the converting thread in the window after the first short read of
+// the phase asked for, until the test has fed the last bytes.
+class ShortReadWindow final : public RecordingListener
 {
-    RecordingListener* listener = nullptr;
+public:
+    using RecordingListener::RecordingListener;
+    void OnShortRead() override
+    {
+        if ((headerCalls.load() != 0) != inDataPhase || !armed.exchange(false))
+            return;
+        inWindow.Signal();
+        lastFed.WaitForSignal();
+    }
+
     bool inDataPhase = false; // the header read already; else still reading it
     std::atomic<bool> armed{true};
     Semaphore inWindow;
     Semaphore lastFed;
-
-    static void Hook(void* user)
-    {
-        ShortReadWindow& window = *static_cast<ShortReadWindow*>(user);
-        if ((window.listener->headerCalls.load() != 0) != window.inDataPhase || !window.armed.exchange(false))
-            return;
-        window.inWindow.Signal();
-        window.lastFed.WaitForSignal();
-    }
 };
 } // namespace
 
@@ -380,12 +382,9 @@ TEST(ArchiveStorageConverterTest, BytesArrivingAfterAShortReadAreNotTakenForDama
             source = ReadWholeFile(folder / "source");
         }
         std::string output = folder / "__data";
-        RecordingListener listener(output, 2, 65536);
-        ArchiveStorageConverter converter(&listener, true);
-        ShortReadWindow window;
-        window.listener = &listener;
+        ShortReadWindow window(output, 2, 65536);
         window.inDataPhase = c.inDataPhase;
-        converter.SetShortReadHook(&ShortReadWindow::Hook, &window);
+        ArchiveStorageConverter converter(&window, true);
 
         const size_t last = 16;
         ASSERT_EQ(converter.Feed(source.data(), source.size() - last), 0);

@@ -1,4 +1,6 @@
 #include "runtime/bindings/physics/PhysicsBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -14,6 +16,7 @@
 // The libraries below the 3-D physics (meshes for the mesh colliders), the
 // physics with its natives and message hooks, then the managed runtime with
 // every internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
                             PhysicsStartUp(), PhysicsBindingsStartUp(), ManagedRuntimeStartUp())

@@ -12,7 +12,7 @@
 #include "game/plugins/analytics/AnalyticsLog.h"
 #include "managed/engine/imgui/Touch.h"
 #include "platform/pravik/Boxing.h"
-#include "runtime/scripting/bindings/TouchSource.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"

@@ -9,7 +9,7 @@
 #include "game/plugins/console/DebugConsole.h"
 #include "managed/engine/core/Application.h"
 #include "platform/uikit/UIKitSystemLog.h"
-#include "runtime/scripting/bindings/DebugPlatform.h"
+#include "runtime/bindings/scripting/DebugPlatform.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 

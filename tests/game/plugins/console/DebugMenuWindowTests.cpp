@@ -15,12 +15,12 @@
 #include "managed/engine/imgui/GUI.h"
 #include "managed/engine/imgui/GUIStateStore.h"
 #include "platform/pravik/Boxing.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/GUIWindows.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIObjectState.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
-#include "runtime/scripting/bindings/TouchSource.h"
 #include "tests/game/support/GameSceneTest.h"
 
 namespace

@@ -13,9 +13,9 @@
 #include "game/plugins/platform_formats/BridgeDictionaryReads.h"
 #include "managed/engine/core/Time.h"
 #include "platform/uikit/UIKitSystemLog.h"
+#include "runtime/bindings/scripting/DebugPlatform.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/scripting/bindings/DebugPlatform.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/game/support/GameSceneTest.h"
 

@@ -11,8 +11,8 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/rendering/Screen.h"
 #include "managed/engine/rendering/Texture2D.h"
+#include "runtime/bindings/scripting/ApplicationPlatform.h"
 #include "runtime/scene/DelayedCallManager.h"
-#include "runtime/scripting/bindings/ApplicationPlatform.h"
 #include "tests/game/support/GameSceneTest.h"
 #include "tests/support/ReportCapture.h"
 

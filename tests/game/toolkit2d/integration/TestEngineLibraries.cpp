@@ -1,6 +1,8 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
 #include "runtime/bindings/physics/PhysicsBindings.h"
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -18,7 +20,8 @@
 // The toolkit drawing over a real OpenGL ES device: the libraries below the
 // player with the GLES device and the physics the sprites' colliders reach,
 // then the managed runtime with every internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             GIStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
                             Physics2DBindingsStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())

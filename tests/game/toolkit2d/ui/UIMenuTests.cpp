@@ -10,7 +10,7 @@
 #include "game/toolkit2d/ui/px2dUITextInput.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
-#include "runtime/scripting/bindings/ScreenKeyboards.h"
+#include "runtime/bindings/scripting/ScreenKeyboards.h"
 #include "tests/game/toolkit2d/ui/UISceneTest.h"
 
 namespace ui_tests

@@ -15,7 +15,7 @@
 #include "game/toolkit2d/ui/px2dUIItem.h"
 #include "game/toolkit2d/ui/px2dUIManager.h"
 #include "managed/engine/imgui/Touch.h"
-#include "runtime/scripting/bindings/TouchSource.h"
+#include "runtime/bindings/scripting/TouchSource.h"
 #include "tests/game/toolkit2d/ToolkitSceneTest.h"
 #include "tests/support/ScopedSettings.h"
 

@@ -13,7 +13,7 @@
 #include "managed/engine/rendering/Screen.h"
 #include "platform/pravik/Pravik.h"
 #include "platform/pravik/Throw.h"
-#include "runtime/scripting/bindings/RectOffsetRecord.h"
+#include "runtime/scripting/RectOffsetRecord.h"
 #include "tests/managed/engine/RecordingApplicationHooks.h"
 #include "tests/managed/engine/RecordingNatives.h"
 #include "tests/managed/engine/TestHelpers.h"

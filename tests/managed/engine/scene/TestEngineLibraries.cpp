@@ -1,4 +1,6 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/web/WebBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -15,7 +17,8 @@
 // The libraries below the player (the rendering ones for the rendering
 // classes' natives, the web requests for the web request's), then the managed
 // runtime with every internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
                             RenderingBindingsStartUp(), NetworkWebStartUp(), WebBindingsStartUp(),
                             ManagedRuntimeStartUp())

@@ -1,4 +1,6 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/bindings/text/TextBindings.h"
 #include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
@@ -22,8 +24,9 @@
 // over a real OpenGL ES device, then the managed runtime with every internal
 // call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(),
-                            ShadersStartUp(), GIStartUp(), RenderersStartUp(), CameraStartUp(),
-                            RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
+                            GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
+                            GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
+                            UIStartUp(), TextStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables}, ManagedRuntimeStartUp())

@@ -1,4 +1,6 @@
 #include "runtime/bindings/physics/Physics2DBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/renderers/RenderersLibrary.h"
@@ -15,7 +17,8 @@
 // The libraries below the 2-D physics (the renderers for the colliders to
 // fit), the physics with its natives, then the managed runtime with every
 // internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
                             SpritesStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
                             ManagedRuntimeStartUp())

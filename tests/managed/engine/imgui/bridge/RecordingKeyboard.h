@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/scripting/bindings/ScreenKeyboards.h"
+#include "runtime/bindings/scripting/ScreenKeyboards.h"
 
 class RecordingKeyboard final : public IScreenKeyboards
 {

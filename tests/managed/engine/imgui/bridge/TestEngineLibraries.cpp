@@ -1,4 +1,6 @@
 #include "runtime/bindings/imgui/IMGUIBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/persistence/PersistenceLibrary.h"
 #include "runtime/scene/SceneModule.h"
 #include "runtime/scripting/ScriptingClasses.h"
@@ -8,4 +10,5 @@
 // The libraries below the player, the GUI's natives, then the managed runtime
 // with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(),
                             EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, ManagedRuntimeStartUp())

@@ -1,4 +1,6 @@
 #include "runtime/bindings/rendering/RenderingBindings.h"
+#include "runtime/bindings/scene/SceneBindings.h"
+#include "runtime/bindings/scripting/ScriptingBindings.h"
 #include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
 #include "runtime/gi/GILibrary.h"
@@ -14,6 +16,7 @@
 // The rendering classes' natives over a real OpenGL ES device: the libraries
 // below the player with the GLES device, then the managed runtime with every
 // internal call of the bridge.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             GIStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())
