@@ -20,31 +20,24 @@
 #include "platform-ios/TouchInput.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitInfoPlist.h"
-#include "runtime/bindings/imgui/IMGUIBindings.h"
-#include "runtime/bindings/network/NetworkBindings.h"
 #include "runtime/bindings/scripting/ScreenKeyboards.h"
-#include "runtime/bindings/text/TextBindings.h"
-#include "runtime/bindings/ui/CanvasBindings.h"
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/MessageIdentifier.h"
 #include "runtime/foundation/system/PathUtilities.h"
 #include "runtime/gfxdevice/GfxDevice.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
-#include "runtime/imgui/IMGUIModule.h"
+#include "runtime/launch/PlayerStartup.h"
 #include "runtime/player/FrameModules.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatform.h"
-#include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
 #include "runtime/settings/ScreenManager.h"
-#include "runtime/ui/UILibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
 
 // Defined with the rendering glue: the device, its shell interface and its end.
 bool TavroCreateGraphicsDevice();
@@ -101,6 +94,20 @@ public:
 
 ShellFrame g_ShellFrame;
 
+// The shell's row of the start-up, last: its services before the classes are
+// registered, and once they are initialized the application platform over
+// the player's and the frame's shell.
+void InstallShellPlatform()
+{
+    InstallShellApplicationPlatform();
+    SetPlayerShell(&g_ShellFrame);
+}
+
+EngineLibraryStartUp ShellStartUp()
+{
+    return EngineLibraryStartUp{EngineLibrary::kShell, &RegisterShellServices, &InstallShellPlatform};
+}
+
 void SendPauseMessageNow(bool paused)
 {
     MessageData data;
@@ -112,24 +119,11 @@ void SendPauseMessageNow(bool paused)
 
 void TavroParseCommandLine(int argc, char** argv)
 {
-    RegisterShellServices();
-    // Fonts and text, and the canvas, sit above the player too: their classes must be known
-    // before the engine registers its classes.
-    RegisterTextClasses();
-    RegisterUIClasses();
-    if (!RuntimeInitialize(argc, argv))
+    if (!RuntimeInitialize(argc, argv, ShellStartUp()))
     {
         ConsolePrintf("   %s\n", "engine intialization failed");
         std::exit(1);
     }
-    // The immediate-mode GUI sits above the player, so the shell brings it in.
-    AddIMGUIBindingTables();
-    AddTextBindingTables();
-    AddCanvasBindingTables();
-    AddNetworkBindingTables();
-    CreateIMGUIModule();
-    InstallShellApplicationPlatform();
-    SetPlayerShell(&g_ShellFrame);
 }
 
 void TavroStartEngineWithoutGraphics(const char* bundlePath)

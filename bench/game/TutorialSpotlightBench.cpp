@@ -175,5 +175,5 @@ void TearDown()
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
                                  GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 SpritesStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
-                                 RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                                 SpritesStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
+                                 PhysicsBindingsStartUp(), ManagedRuntimeStartUp())

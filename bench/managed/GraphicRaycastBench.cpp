@@ -174,7 +174,7 @@ BENCHMARK(BM_GraphicRaycastBesideFlatLoop)->UseManualTime()->Unit(benchmark::kMi
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(GraphicRaycastBench::kRatios, GraphicRaycastBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                                  ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
-                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                                 RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
+                                 CameraStartUp(), GIStartUp(), RenderingBindingsStartUp(), UIStartUp(),
                                  EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                                  ManagedRuntimeStartUp())

@@ -184,6 +184,6 @@ BENCHMARK(BM_DoSendMouseEventsBesideTheEngine)->UseManualTime();
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
                                  GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 GIStartUp(), RenderingBindingsStartUp(), PhysicsStartUp(),
-                                 PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                                 GIStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
+                                 Physics2DBindingsStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
                                  ManagedRuntimeStartUp())

@@ -144,7 +144,7 @@ BENCHMARK(BM_RebuildThroughTheRegistryBesideDirectMeshes)->UseManualTime()->Unit
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(UiRebuildBench::kRatios, UiRebuildBench::SetUp, NoBenchmarkSetUp,
                                  PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                                  ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
-                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                                 RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(), UIStartUp(),
+                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
+                                 CameraStartUp(), GIStartUp(), RenderingBindingsStartUp(), UIStartUp(),
                                  EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                                  ManagedRuntimeStartUp())

@@ -90,5 +90,5 @@ const BenchRatio kRatios[] = {
 };
 } // namespace
 
-TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, StartUp, ShutDown, PersistenceStartUp(),
-                                 NetworkMultiplayerStartUp(), SceneStartUp())
+TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, StartUp, ShutDown, PersistenceStartUp(), SceneStartUp(),
+                                 NetworkMultiplayerStartUp())

@@ -32,8 +32,8 @@ inline int RunEngineBenchmarks(int argc, char** argv, std::span<const EngineLibr
 // Benchmarks run with the engine started as the player starts it, through the
 // one start-up function, and print their ratios (an array of BenchRatio) after
 // the table. setUp and tearDown run around the benchmarks; the further
-// arguments are the libraries above the foundation to start, lowest layer
-// first (SceneStartUp(), ...).
+// arguments are the rows of the libraries to start, in the one start-up order
+// (PersistenceStartUp(), SceneStartUp(), ...).
 #define TAVRO_BENCHMARK_MAIN_WITH_RATIOS(ratios, setUp, tearDown, ...)                                       \
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \

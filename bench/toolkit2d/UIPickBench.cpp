@@ -168,5 +168,5 @@ BENCHMARK(BM_UIPickPassBesideDirectPicks)->UseManualTime();
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, NoBenchmarkSetUp, PersistenceStartUp(), SceneStartUp(),
                                  ScriptingStartUp(), ScriptingBindingsStartUp(), SceneBindingsStartUp(),
                                  GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                                 PhysicsStartUp(), PhysicsBindingsStartUp(), RenderingBindingsStartUp(),
+                                 RenderingBindingsStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
                                  ManagedRuntimeStartUp())

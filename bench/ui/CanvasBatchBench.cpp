@@ -175,6 +175,6 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_CanvasBatchesBesideDynamicBatcher)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, PersistenceStartUp(), SettingsStartUp(),
-                                 SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(), MeshStartUp(),
-                                 TextureStartUp(), ShadersStartUp(), RenderersStartUp(), CameraStartUp(),
+                                 SceneStartUp(), ScriptingStartUp(), GfxDeviceStartUp(), TextureStartUp(),
+                                 MeshStartUp(), ShadersStartUp(), RenderersStartUp(), CameraStartUp(),
                                  UIStartUp())

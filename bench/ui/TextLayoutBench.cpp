@@ -23,9 +23,9 @@
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/TextLibrary.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 using TextRenderingPrivate::Font;
@@ -176,4 +176,4 @@ const BenchRatio kRatios[] = {
 BENCHMARK(BM_PageLayoutBesideFreeTypeAdvances)->UseManualTime();
 
 TAVRO_BENCHMARK_MAIN_WITH_RATIOS(kRatios, SetUp, TearDown, SettingsStartUp(), GfxDeviceStartUp(),
-                                 MeshStartUp(), TextureStartUp(), ShadersStartUp(), TextStartUp())
+                                 TextureStartUp(), MeshStartUp(), ShadersStartUp(), TextStartUp())

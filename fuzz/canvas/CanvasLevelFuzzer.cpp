@@ -45,8 +45,8 @@ Mesh* g_Quad = nullptr;
 void Start()
 {
     static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(), SettingsStartUp(), SceneStartUp(),   ScriptingStartUp(),
-        GfxDeviceStartUp(),   MeshStartUp(),     TextureStartUp(), ShadersStartUp(),
+        PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
+        GfxDeviceStartUp(),   TextureStartUp(),  MeshStartUp(),  ShadersStartUp(),
         RenderersStartUp(),   CameraStartUp(),   UIStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;

@@ -18,9 +18,9 @@
 #include "runtime/persistence/serializedfile/SerializedFile.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/TextLibrary.h"
 #include "tools/serializedfile/SerializedFileWriter.h"
 #include "tools/serializedfile/StoredBytesReader.h"
 
@@ -35,8 +35,8 @@ bool StartOnce()
     InstallQuietRecordingDevice();
     GetGraphicsCapabilities().npotSupport = 2;
     GetGraphicsCapabilities().maxTextureSize = 2048;
-    static const EngineLibraryStartUp libraries[] = {SettingsStartUp(), GfxDeviceStartUp(), MeshStartUp(),
-                                                     TextureStartUp(),  ShadersStartUp(),   TextStartUp()};
+    static const EngineLibraryStartUp libraries[] = {SettingsStartUp(), GfxDeviceStartUp(), TextureStartUp(),
+                                                     MeshStartUp(),     ShadersStartUp(),   TextStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))

@@ -27,8 +27,8 @@ void QuietReport(const char*, int32_t, const char*, int32_t, uint32_t, int32_t, 
 
 void Start()
 {
-    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), NetworkMultiplayerStartUp(),
-                                                     SceneStartUp()};
+    static const EngineLibraryStartUp libraries[] = {PersistenceStartUp(), SceneStartUp(),
+                                                     NetworkMultiplayerStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))

@@ -16,11 +16,11 @@
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/FontEngine.h"
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/RichText.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/FontEngine.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/RichText.h"
+#include "runtime/text/TextLibrary.h"
 
 using TextRenderingPrivate::Font;
 
@@ -48,8 +48,8 @@ bool StartOnce()
     InstallQuietRecordingDevice();
     GetGraphicsCapabilities().npotSupport = 2;
     GetGraphicsCapabilities().maxTextureSize = 2048;
-    static const EngineLibraryStartUp libraries[] = {SettingsStartUp(), GfxDeviceStartUp(), MeshStartUp(),
-                                                     TextureStartUp(),  ShadersStartUp(),   TextStartUp()};
+    static const EngineLibraryStartUp libraries[] = {SettingsStartUp(), GfxDeviceStartUp(), TextureStartUp(),
+                                                     MeshStartUp(),     ShadersStartUp(),   TextStartUp()};
     EngineStartUpOptions options;
     options.libraries = libraries;
     if (!StartEngine(options))

@@ -41,5 +41,6 @@ void RegisterDirectorCallbacks()
 
 EngineLibraryStartUp AnimationStartUp()
 {
-    return EngineLibraryStartUp{&RegisterAnimationClasses, &RegisterDirectorCallbacks};
+    return EngineLibraryStartUp{EngineLibrary::kAnimation, &RegisterAnimationClasses,
+                                &RegisterDirectorCallbacks};
 }

@@ -18,5 +18,5 @@ void SupplyAudioClasses()
 
 EngineLibraryStartUp AudioStartUp()
 {
-    return EngineLibraryStartUp{&SupplyAudioClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kAudio, &SupplyAudioClasses, nullptr};
 }

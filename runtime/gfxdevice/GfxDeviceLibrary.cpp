@@ -4,5 +4,5 @@
 
 EngineLibraryStartUp GfxDeviceStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &BuildBuiltinParamLookup};
+    return EngineLibraryStartUp{EngineLibrary::kGfxDevice, nullptr, &BuildBuiltinParamLookup};
 }

@@ -26,5 +26,5 @@ void SupplyRenderingClasses()
 
 EngineLibraryStartUp GIStartUp()
 {
-    return EngineLibraryStartUp{&SupplyRenderingClasses, &InstallRenderSettingsServices};
+    return EngineLibraryStartUp{EngineLibrary::kGI, &SupplyRenderingClasses, &InstallRenderSettingsServices};
 }

@@ -6,7 +6,7 @@
 #include "runtime/graphics/image/Image.h"
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/graphics/texture/TextureSettings.h"
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"

@@ -8,7 +8,7 @@
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIStyleDrawing.h"
 #include "runtime/imgui/GUIWindows.h"
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/player/InputEvent.h"
 #include "runtime/scripting/GUIStyle.h"
 

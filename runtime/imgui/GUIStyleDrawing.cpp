@@ -18,13 +18,13 @@
 #include "runtime/imgui/GUIContent.h"
 #include "runtime/imgui/GUIMaterials.h"
 #include "runtime/imgui/GUIState.h"
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/scripting/GUIStyle.h"
 #include "runtime/shaders/BuiltinTextures.h"
 #include "runtime/shaders/Material.h"
 #include "runtime/shaders/PassApplyContext.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/TextRenderingModule.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/TextRenderingModule.h"
 
 namespace
 {

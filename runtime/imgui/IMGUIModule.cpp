@@ -86,3 +86,8 @@ void DestroyIMGUIModule()
     TavroDelete(g_Module, kMemEditorGui);
     g_Module = nullptr;
 }
+
+EngineLibraryStartUp IMGUIStartUp()
+{
+    return EngineLibraryStartUp{EngineLibrary::kIMGUI, nullptr, &CreateIMGUIModule, &DestroyIMGUIModule};
+}

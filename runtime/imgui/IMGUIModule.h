@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/foundation/startup/EngineStartUp.h"
+
 #include "runtime/scripting/ScriptBehaviourHooks.h"
 
 // The immediate-mode GUI as the rest of the engine reaches it: the scripting
@@ -14,6 +16,11 @@ public:
                  ScriptingObjectPtr instance, int32_t instanceID) override;
     ScriptingClassPtr GetGUIStyleClass() override;
 };
+
+// The GUI's row of the start-up order: the module is made once every class is
+// initialized and destroyed at shutdown, so that a second start in the same
+// process makes it anew.
+EngineLibraryStartUp IMGUIStartUp();
 
 // The module's start-up and shutdown callbacks, registered at static start-up.
 void RegisterIMGUIModule();

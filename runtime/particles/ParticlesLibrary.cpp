@@ -21,5 +21,6 @@ void ParticleClassesInitialized()
 
 EngineLibraryStartUp ParticlesStartUp()
 {
-    return EngineLibraryStartUp{&RegisterParticleClasses, &ParticleClassesInitialized};
+    return EngineLibraryStartUp{EngineLibrary::kParticles, &RegisterParticleClasses,
+                                &ParticleClassesInitialized};
 }

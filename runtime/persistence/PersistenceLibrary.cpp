@@ -14,5 +14,5 @@ void RegisterPersistenceClasses()
 
 EngineLibraryStartUp PersistenceStartUp()
 {
-    return EngineLibraryStartUp{&RegisterPersistenceClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kPersistence, &RegisterPersistenceClasses, nullptr};
 }

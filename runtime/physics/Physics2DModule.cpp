@@ -27,5 +27,6 @@ void RegisterPhysics2DClasses()
 
 EngineLibraryStartUp Physics2DStartUp()
 {
-    return EngineLibraryStartUp{&RegisterPhysics2DClasses, &Physics2DClassesInitialized};
+    return EngineLibraryStartUp{EngineLibrary::kPhysics2D, &RegisterPhysics2DClasses,
+                                &Physics2DClassesInitialized};
 }

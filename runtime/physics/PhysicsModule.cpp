@@ -202,5 +202,5 @@ void RegisterPhysicsClasses()
 
 EngineLibraryStartUp PhysicsStartUp()
 {
-    return EngineLibraryStartUp{&RegisterPhysicsClasses, &PhysicsClassesInitialized};
+    return EngineLibraryStartUp{EngineLibrary::kPhysics, &RegisterPhysicsClasses, &PhysicsClassesInitialized};
 }

@@ -1,35 +1,12 @@
 #include "runtime/player/PlayerManagerClasses.h"
 
-#include "runtime/animation/AnimationLibrary.h"
 #include "runtime/audio/AudioEffectWrapper.h"
-#include "runtime/audio/AudioLibrary.h"
-#include "runtime/bindings/animation/AnimationBindings.h"
-#include "runtime/bindings/audio/AudioBindings.h"
-#include "runtime/bindings/particles/ParticleBindings.h"
-#include "runtime/bindings/physics/Physics2DBindings.h"
-#include "runtime/bindings/physics/PhysicsBindings.h"
-#include "runtime/bindings/rendering/RenderingBindings.h"
-#include "runtime/bindings/scene/SceneBindings.h"
-#include "runtime/bindings/scripting/ScriptingBindings.h"
-#include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
-#include "runtime/gfxdevice/GfxDeviceLibrary.h"
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
-#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
-#include "runtime/gfxdevice/metal/GfxDeviceMetalLibrary.h"
-#include "runtime/gi/GILibrary.h"
 #include "runtime/gi/realtime/RealtimeGIModule.h"
 #include "runtime/graphics/camera/LODGroupManager.h"
-#include "runtime/graphics/mesh/MeshLibrary.h"
 #include "runtime/graphics/texture/Texture.h"
-#include "runtime/graphics/texture/TextureLibrary.h"
-#include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
-#include "runtime/network/web/NetworkWebLibrary.h"
-#include "runtime/particles/ParticlesLibrary.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/physics/Physics2DModule.h"
-#include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/AssetBundleBuildChecks.h"
 #include "runtime/player/AsyncUploadSettings.h"
 #include "runtime/player/NativePlugins.h"
@@ -37,16 +14,12 @@
 #include "runtime/player/PlayerApplicationPlatform.h"
 #include "runtime/player/PlayerDebugPlatform.h"
 #include "runtime/player/ResourceManager.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/BuildSettings.h"
 #include "runtime/settings/GraphicsModules.h"
 #include "runtime/settings/InputManager.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/QualitySettings.h"
-#include "runtime/settings/SettingsLibrary.h"
 #include "runtime/settings/TimeManager.h"
-#include "runtime/shaders/ShadersLibrary.h"
 
 namespace
 {
@@ -99,40 +72,9 @@ void InstallPlayerHooks()
 }
 } // namespace
 
-std::span<const EngineLibraryStartUp> PlayerEngineLibraries()
+EngineLibraryStartUp PlayerStartUp()
 {
-    static const EngineLibraryStartUp libraries[] = {
-        PersistenceStartUp(),
-        SettingsStartUp(),
-        SceneStartUp(),
-        ScriptingStartUp(),
-        ScriptingBindingsStartUp(),
-        SceneBindingsStartUp(),
-        AnimationStartUp(),
-        AnimationBindingsStartUp(),
-        GfxDeviceStartUp(),
-        GfxDeviceGLESStartUp(),
-        GfxDeviceMetalStartUp(),
-        TextureStartUp(),
-        MeshStartUp(),
-        ShadersStartUp(),
-        GIStartUp(),
-        AudioStartUp(),
-        AudioBindingsStartUp(),
-        RenderingBindingsStartUp(),
-        // The 3-D physics' message hooks keep the 2-D ones installed before them.
-        Physics2DStartUp(),
-        Physics2DBindingsStartUp(),
-        PhysicsStartUp(),
-        PhysicsBindingsStartUp(),
-        NetworkWebStartUp(),
-        WebBindingsStartUp(),
-        NetworkMultiplayerStartUp(),
-        ParticlesStartUp(),
-        ParticleBindingsStartUp(),
-        EngineLibraryStartUp{&RegisterPlayerManagerClasses, &InstallPlayerHooks},
-    };
-    return libraries;
+    return EngineLibraryStartUp{EngineLibrary::kPlayer, &RegisterPlayerManagerClasses, &InstallPlayerHooks};
 }
 
 void RegisterPlayerManagerClasses()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <span>
-
 #include "runtime/foundation/startup/EngineStartUp.h"
 
 // Supplies the code of the player's global manager classes to the class
@@ -9,6 +7,6 @@
 // linker cannot leave any of them out.
 void RegisterPlayerManagerClasses();
 
-// Every library the player starts, lowest layer first: what the player program
-// and the player's tests hand to StartEngine.
-std::span<const EngineLibraryStartUp> PlayerEngineLibraries();
+// The player's row of the start-up order: its manager classes, then what it
+// installs into the libraries below it once the classes are initialized.
+EngineLibraryStartUp PlayerStartUp();

@@ -14,7 +14,7 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/graphics/effects/GUITextureDrawing.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/settings/PlayerSettings.h"
 #include "runtime/settings/ScreenManager.h"

@@ -18,7 +18,7 @@ void RegisterSceneClasses()
 
 EngineLibraryStartUp SceneStartUp()
 {
-    return EngineLibraryStartUp{&RegisterSceneClasses, &BuildMessageHandlerTables};
+    return EngineLibraryStartUp{EngineLibrary::kScene, &RegisterSceneClasses, &BuildMessageHandlerTables};
 }
 
 void CleanupSceneStatics()

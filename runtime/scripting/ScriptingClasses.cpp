@@ -14,5 +14,5 @@ void RegisterScriptingClasses()
 
 EngineLibraryStartUp ScriptingStartUp()
 {
-    return EngineLibraryStartUp{&RegisterScriptingClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kScripting, &RegisterScriptingClasses, nullptr};
 }

@@ -14,5 +14,5 @@ void RegisterSettingsClasses()
 
 EngineLibraryStartUp SettingsStartUp()
 {
-    return EngineLibraryStartUp{&RegisterSettingsClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kSettings, &RegisterSettingsClasses, nullptr};
 }

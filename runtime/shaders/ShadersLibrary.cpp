@@ -42,5 +42,5 @@ void SupplyShaderClasses()
 
 EngineLibraryStartUp ShadersStartUp()
 {
-    return EngineLibraryStartUp{&SupplyShaderClasses, &InstallShaderHooks};
+    return EngineLibraryStartUp{EngineLibrary::kShaders, &SupplyShaderClasses, &InstallShaderHooks};
 }

@@ -31,5 +31,5 @@ void RegisterUIClasses()
 
 EngineLibraryStartUp UIStartUp()
 {
-    return {&RegisterUIClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kUI, &RegisterUIClasses, nullptr};
 }

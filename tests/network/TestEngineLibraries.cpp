@@ -6,5 +6,5 @@
 #include "tests/support/TestMain.h"
 
 // The event recorder's handlers go in before the scene builds the handler tables.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), NetworkMultiplayerStartUp(), NetworkEventRecorderStartUp(),
-                            SceneStartUp(), NetworkWebStartUp())
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), NetworkEventRecorderStartUp(), SceneStartUp(),
+                            NetworkWebStartUp(), NetworkMultiplayerStartUp())

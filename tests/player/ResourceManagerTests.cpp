@@ -6,8 +6,8 @@
 
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/ManagerTable.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
-#include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ResourceManager.h"
 #include "runtime/scripting/PravikScript.h"
 #include "tests/player/ManagersTestSupport.h"

@@ -18,7 +18,9 @@ namespace
 // top; "tool" is a program built from a folder of top's. The game's image
 // stands on the managed library: its plug-ins, the game proper over them, and
 // a toolkit that links the game proper by mistake. The game proper's texts
-// (game/text) stand below its other folders inside its one library.
+// (game/text) stand below its other folders inside its one library. The
+// application's start-up (tavro_launch) links top; "above", a library of
+// runtime/ as well, links it by mistake; the shell links it.
 const char* const kMap = "library low STATIC_LIBRARY runtime/low\n"
                          "links low Threads::Threads\n"
                          "passes low Threads::Threads\n"
@@ -37,6 +39,15 @@ const char* const kMap = "library low STATIC_LIBRARY runtime/low\n"
                          "library tool EXECUTABLE runtime/top/tool\n"
                          "links tool top\n"
                          "passes tool\n"
+                         "library tavro_launch STATIC_LIBRARY runtime/launch\n"
+                         "links tavro_launch top\n"
+                         "passes tavro_launch top\n"
+                         "library above STATIC_LIBRARY runtime/above\n"
+                         "links above tavro_launch\n"
+                         "passes above tavro_launch\n"
+                         "library shell STATIC_LIBRARY shell\n"
+                         "links shell tavro_launch\n"
+                         "passes shell tavro_launch\n"
                          "library managed STATIC_LIBRARY managed/engine\n"
                          "links managed top\n"
                          "passes managed top\n"
@@ -62,6 +73,9 @@ const char* const kCleanFiles[][2] = {
     {"runtime/top/Top.cpp", "#include \"runtime/mid/Mid.h\"\n#include \"runtime/low/Low.h\"\n"},
     {"runtime/top/tool/Main.cpp", "#include \"runtime/top/Top.h\"\n"},
     {"runtime/top/Top.h", "#pragma once\n#include \"GeneratedTable.h\"\n"},
+    {"runtime/launch/List.h", "#pragma once\n#include \"runtime/top/Top.h\"\n"},
+    {"runtime/above/Above.h", "#pragma once\n#include \"runtime/top/Top.h\"\n"},
+    {"shell/Main.cpp", "#include \"runtime/launch/List.h\"\n"},
     {"managed/engine/Wrapper.cpp", "#include \"managed/engine/Wrapper.h\"\n"},
     {"managed/engine/Wrapper.h", "#pragma once\n"},
     {"game/plugins/Pool.h", "#pragma once\n#include \"managed/engine/Wrapper.h\"\n"},
@@ -127,6 +141,11 @@ const IncludeCase kIncludeCases[] = {
      "proper"},
     {"GameIncludesTheEngine", "game/data/Native.cpp", "#include \"runtime/low/Low.h\"\n",
      "managed code reaches the engine by binding name only"},
+    {"LibraryOfTheEngineIncludesTheStartUpItLinks", "runtime/above/Up.cpp",
+     "#include \"runtime/launch/List.h\"\n",
+     "runtime/above/Up.cpp:1: includes \"runtime/launch/List.h\": the application start-up (tavro_launch) "
+     "stands "
+     "above every library of runtime/"},
     {"HeaderOfNoLibrary", "runtime/top/Loose.cpp", "#include \"runtime/loose/Loose.h\"\n",
      "includes \"runtime/loose/Loose.h\", which is in no library of the build"},
     {"SourceOfNoLibrary", "runtime/loose/Other.h", "#pragma once\n#include \"runtime/low/Low.h\"\n",

@@ -4,9 +4,11 @@
 
 #include "runtime/foundation/startup/EngineStartUp.h"
 
-// The libraries a test program starts the engine with, lowest layer first. The
-// one test main (TestMain.cpp) calls it; each test program that links that main
-// defines it once, usually with TAVRO_TEST_ENGINE_LIBRARIES.
+// The rows of the libraries a test program starts the engine with, in the one
+// start-up order (TAVRO_ENGINE_LIBRARIES), and the program's own steps where
+// it needs them. The one test main (TestMain.cpp) calls it; each test program
+// that links that main defines it once, usually with
+// TAVRO_TEST_ENGINE_LIBRARIES.
 std::span<const EngineLibraryStartUp> TestEngineLibraries();
 
 #define TAVRO_TEST_ENGINE_LIBRARIES(...)                                                                     \

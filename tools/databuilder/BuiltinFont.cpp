@@ -5,7 +5,7 @@
 
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/shaders/Material.h"
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 
 namespace databuilder
 {

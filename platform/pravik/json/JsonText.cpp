@@ -613,9 +613,9 @@ private:
 };
 
 // The deepest nesting of arrays and objects in the text, counting brackets
-// outside strings and comments as the parser reads them. Only a text that
-// parses is trusted with the answer: any other is parsed again with the
-// depth checked as it goes.
+// outside strings and comments as the parser reads them. Up to the parser's
+// first error the two read the same brackets, so a text found shallower than
+// the limit never passes it before that error, whether it parses or not.
 int Depth(std::string_view text)
 {
     int depth = 0, deepest = 0;
@@ -668,24 +668,23 @@ Object* JsonText::Deserialize(std::string_view utf8, ClassInfo* type, const char
         return IsValueType(type) ? pravik_value_box(type, Scratch(type)) : nullptr;
     Reader reader(document);
     Json root;
-    // Most texts are shallow and well formed: the plain parse reads them
-    // faster than one that checks each value's depth. The rest take the
-    // checking parse, whose failure is the one reported.
-    if (Depth(utf8) < kMaxDepth)
-    {
-        root = Json::parse(utf8.begin(), utf8.end(), nullptr, false, true);
-        if (!root.is_discarded())
-            return reader.ReadRoot(root, type);
-    }
     try
     {
-        auto depthLimit = [](int depth, Json::parse_event_t, Json&)
+        // Most texts are shallow: the plain parse reads them, damaged or not,
+        // faster than one that checks each value's depth, and fails where that
+        // one would. Only the rest take the checking parse.
+        if (Depth(utf8) < kMaxDepth)
+            root = Json::parse(utf8.begin(), utf8.end(), nullptr, true, true);
+        else
         {
-            if (depth > kMaxDepth)
-                throw TooDeep{};
-            return true;
-        };
-        root = Json::parse(utf8.begin(), utf8.end(), depthLimit, true, true);
+            auto depthLimit = [](int depth, Json::parse_event_t, Json&)
+            {
+                if (depth > kMaxDepth)
+                    throw TooDeep{};
+                return true;
+            };
+            root = Json::parse(utf8.begin(), utf8.end(), depthLimit, true, true);
+        }
     }
     catch (const TooDeep&)
     {

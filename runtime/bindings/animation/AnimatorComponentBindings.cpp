@@ -85,5 +85,5 @@ void AddAnimationBindingTables()
 
 EngineLibraryStartUp AnimationBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddAnimationBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kAnimationBindings, nullptr, &AddAnimationBindingTables};
 }

@@ -44,5 +44,5 @@ void InvokeManagedAudioConfigurationChanged(bool deviceWasChanged)
 
 EngineLibraryStartUp AudioBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddAudioBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kAudioBindings, nullptr, &AddAudioBindingTables};
 }

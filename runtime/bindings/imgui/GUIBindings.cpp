@@ -280,3 +280,8 @@ void AddIMGUIBindingTables()
     s_Added = true;
     AddScriptingBindingTables(kBindingTables, static_cast<int>(std::size(kBindingTables)));
 }
+
+EngineLibraryStartUp IMGUIBindingsStartUp()
+{
+    return EngineLibraryStartUp{EngineLibrary::kIMGUIBindings, nullptr, &AddIMGUIBindingTables};
+}

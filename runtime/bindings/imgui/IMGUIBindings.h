@@ -1,6 +1,10 @@
 #pragma once
 
+#include "runtime/foundation/startup/EngineStartUp.h"
 #include "runtime/scripting/ScriptingBindingTable.h"
+
+// The GUI natives' row of the start-up order: it adds their tables.
+EngineLibraryStartUp IMGUIBindingsStartUp();
 
 // One table per managed class, in registration order: Event, GUI,
 // GUILayoutUtility, GUISettings, the styles' states and the styles, then

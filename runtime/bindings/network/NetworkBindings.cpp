@@ -309,3 +309,8 @@ ScriptingObjectPtr NetworkMessageInfo_NullNetworkView()
     ScriptingClassIDToScriptingClass(NetworkView::kClassID);
     return ScriptingNullObject();
 }
+
+EngineLibraryStartUp NetworkBindingsStartUp()
+{
+    return EngineLibraryStartUp{EngineLibrary::kNetworkBindings, nullptr, &AddNetworkBindingTables};
+}

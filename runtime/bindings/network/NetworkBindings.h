@@ -1,4 +1,6 @@
 #pragma once
+
+#include "runtime/foundation/startup/EngineStartUp.h"
 // The natives of the managed legacy networking values: NetworkPlayer,
 // NetworkViewID, NetworkView, BitStream and NetworkMessageInfo.
 #include <cstdint>
@@ -16,6 +18,8 @@ struct ManagedNetworkViewID
     int32_t type;
 };
 
+// The network natives' row of the start-up order: it adds their tables.
+EngineLibraryStartUp NetworkBindingsStartUp();
 void AddNetworkBindingTables();
 
 ScriptingStringPtr NetworkPlayer_Internal_GetIPAddress(int32_t index);

@@ -120,5 +120,5 @@ void AddParticleBindingTables()
 
 EngineLibraryStartUp ParticleBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddParticleBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kParticleBindings, nullptr, &AddParticleBindingTables};
 }

@@ -350,5 +350,5 @@ void AddPhysics2DBindings()
 
 EngineLibraryStartUp Physics2DBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddPhysics2DBindings};
+    return EngineLibraryStartUp{EngineLibrary::kPhysics2DBindings, nullptr, &AddPhysics2DBindings};
 }

@@ -299,5 +299,5 @@ void AddPhysicsBindings()
 
 EngineLibraryStartUp PhysicsBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddPhysicsBindings};
+    return EngineLibraryStartUp{EngineLibrary::kPhysicsBindings, nullptr, &AddPhysicsBindings};
 }

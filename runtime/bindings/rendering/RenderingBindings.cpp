@@ -43,5 +43,5 @@ void AddRenderingBindingTables()
 
 EngineLibraryStartUp RenderingBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddRenderingBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kRenderingBindings, nullptr, &AddRenderingBindingTables};
 }

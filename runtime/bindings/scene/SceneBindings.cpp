@@ -250,5 +250,5 @@ void AddSceneBindingTables()
 
 EngineLibraryStartUp SceneBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddSceneBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kSceneBindings, nullptr, &AddSceneBindingTables};
 }

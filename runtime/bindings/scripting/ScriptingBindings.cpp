@@ -46,5 +46,5 @@ void AddScriptingCoreBindingTables()
 
 EngineLibraryStartUp ScriptingBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddScriptingCoreBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kScriptingBindings, nullptr, &AddScriptingCoreBindingTables};
 }

@@ -12,9 +12,9 @@
 #include "runtime/scripting/ScriptingBindingTable.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/Material.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/TextScriptingCache.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/TextScriptingCache.h"
 
 using TextRenderingPrivate::Font;
 
@@ -244,5 +244,5 @@ void AddTextBindingTables()
 
 EngineLibraryStartUp TextBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddTextBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kTextBindings, nullptr, &AddTextBindingTables};
 }

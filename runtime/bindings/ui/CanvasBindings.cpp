@@ -26,13 +26,13 @@
 #include "runtime/scripting/ScriptingManager.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/Material.h"
+#include "runtime/text/TextScriptingCache.h"
+#include "runtime/text/UIVertex.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/CanvasGroup.h"
 #include "runtime/ui/CanvasManager.h"
 #include "runtime/ui/CanvasRenderer.h"
 #include "runtime/ui/RectTransformUtility.h"
-#include "runtime/ui/text/TextScriptingCache.h"
-#include "runtime/ui/text/UIVertex.h"
 
 using UI::Canvas;
 using UI::CanvasGroup;
@@ -575,4 +575,9 @@ void AddCanvasBindingTables()
         return;
     s_Added = true;
     AddScriptingBindingTables(kBindingTables, static_cast<int>(std::size(kBindingTables)));
+}
+
+EngineLibraryStartUp CanvasBindingsStartUp()
+{
+    return EngineLibraryStartUp{EngineLibrary::kCanvasBindings, nullptr, &AddCanvasBindingTables};
 }

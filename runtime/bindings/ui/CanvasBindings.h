@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/foundation/startup/EngineStartUp.h"
+
 #include <cstdint>
 
 #include "runtime/scripting/ScriptingTypes.h"
@@ -10,6 +12,8 @@ struct Vector2f;
 
 // The natives of the managed Canvas, CanvasGroup, CanvasRenderer and
 // RectTransformUtility classes.
+// The canvas natives' row of the start-up order: it adds their tables.
+EngineLibraryStartUp CanvasBindingsStartUp();
 void AddCanvasBindingTables();
 
 // The managed element classes of the vertex stream lists, for the item arrays

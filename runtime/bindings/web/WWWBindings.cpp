@@ -244,5 +244,5 @@ ScriptingBindingTable GetWWWBindings()
 
 EngineLibraryStartUp WebBindingsStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &AddWebBindingTables};
+    return EngineLibraryStartUp{EngineLibrary::kWebBindings, nullptr, &AddWebBindingTables};
 }

@@ -177,6 +177,12 @@ bool CheckClassDeclaration(int32_t classID, const ClassImplementation& implement
     return matches;
 }
 
+void ForgetClassRegistration()
+{
+    g_ClassesRegistered = false;
+    g_SupplyRefused = false;
+}
+
 bool RegisterAllClasses()
 {
     SetBuiltInImplementations();

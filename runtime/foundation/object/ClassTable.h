@@ -181,6 +181,9 @@ bool CheckClassDeclaration(int32_t classID, const ClassImplementation& implement
 // register on demand) with the process-wide registry. False when a supply was
 // refused or a declaration disagrees with its row: start-up must not go on.
 bool RegisterAllClasses();
+// Undoes RegisterAllClasses at shutdown, so that a second start in the same
+// process supplies and registers the classes anew.
+void ForgetClassRegistration();
 
 // Supplies the implementation of ClassName from its source file. It defines
 // ClassName::RegisterClassImplementation(), which a static initializer runs; a

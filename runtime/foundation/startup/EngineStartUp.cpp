@@ -1,6 +1,8 @@
 #include "runtime/foundation/startup/EngineStartUp.h"
 
 #include <pthread.h>
+
+#include <iterator>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -19,6 +21,42 @@
 namespace
 {
 bool g_JobQueueStarted = false;
+// The rows started, for their shutdown steps.
+std::span<const EngineLibraryStartUp> g_StartedLibraries;
+
+const char* const kEngineLibraryNames[] = {
+#define TAVRO_ENGINE_LIBRARY_NAME(name) #name,
+    TAVRO_ENGINE_LIBRARIES(TAVRO_ENGINE_LIBRARY_NAME)
+#undef TAVRO_ENGINE_LIBRARY_NAME
+        "Shell",
+};
+
+// The listed rows stand in the one order, each once; unlisted steps go
+// anywhere.
+bool InTheOneOrder(std::span<const EngineLibraryStartUp> libraries)
+{
+    const EngineLibraryStartUp* last = nullptr;
+    for (const EngineLibraryStartUp& library : libraries)
+    {
+        if (library.library == EngineLibrary::kUnlisted)
+            continue;
+        if (last != nullptr && library.library <= last->library)
+        {
+            ErrorFormat(
+                "Start-up failed: the row %s is listed after %s, against the engine's one start-up order",
+                GetEngineLibraryName(library.library), GetEngineLibraryName(last->library));
+            return false;
+        }
+        last = &library;
+    }
+    return true;
+}
+} // namespace
+
+const char* GetEngineLibraryName(EngineLibrary library)
+{
+    const int row = int(library);
+    return row >= 0 && row < int(std::size(kEngineLibraryNames)) ? kEngineLibraryNames[row] : "";
 }
 
 void ConfigureProcessHeap()
@@ -47,6 +85,9 @@ bool StartEngine(const EngineStartUpOptions& options)
         g_JobQueueStarted = true;
     }
 
+    if (!InTheOneOrder(options.libraries))
+        return false;
+    g_StartedLibraries = options.libraries;
     for (const EngineLibraryStartUp& library : options.libraries)
         if (library.supplyClasses != nullptr)
             library.supplyClasses();
@@ -68,11 +109,16 @@ bool StartEngine(const EngineStartUpOptions& options)
 
 void ShutdownEngine()
 {
+    for (auto library = g_StartedLibraries.rbegin(); library != g_StartedLibraries.rend(); ++library)
+        if (library->shutDown != nullptr)
+            library->shutDown();
+    g_StartedLibraries = {};
     if (g_JobQueueStarted)
     {
         DestroyJobQueue();
         g_JobQueueStarted = false;
     }
     ExecuteStaticCleanup();
+    ForgetClassRegistration();
     GetMemoryManager().FrameMaintenance(true);
 }

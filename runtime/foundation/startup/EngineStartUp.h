@@ -5,21 +5,103 @@
 // The one start-up of the engine, for the player, the tests and the
 // benchmarks alike, so that every program runs the engine the same way.
 
-// What a library above the foundation adds to start-up; the foundation cannot
-// name it, so each library hands its steps in. Either step may be null.
+// The one order of start-up, lowest layer first: a row for every library
+// above the foundation that supplies classes or installs implementations, and
+// last the program's shell. The application's list (EngineLibraries(),
+// runtime/launch/EngineLibraries.h) is every row of it in this order; a test
+// or benchmark that links only some of the libraries lists their rows, and
+// start-up refuses a list whose rows stand in another order. The foundation
+// only names the rows: each library defines its own <Row>StartUp().
+#define TAVRO_ENGINE_LIBRARIES(ROW)                                                                          \
+    ROW(Persistence)                                                                                         \
+    ROW(Settings)                                                                                            \
+    ROW(Scene)                                                                                               \
+    ROW(Scripting)                                                                                           \
+    ROW(ScriptingBindings)                                                                                   \
+    ROW(SceneBindings)                                                                                       \
+    ROW(Animation)                                                                                           \
+    ROW(AnimationBindings)                                                                                   \
+    ROW(GfxDevice)                                                                                           \
+    ROW(GfxDeviceGLES)                                                                                       \
+    ROW(GfxDeviceMetal)                                                                                      \
+    ROW(Texture)                                                                                             \
+    ROW(Mesh)                                                                                                \
+    ROW(Shaders)                                                                                             \
+    ROW(Renderers)                                                                                           \
+    ROW(Sprites)                                                                                             \
+    ROW(Camera)                                                                                              \
+    ROW(Effects)                                                                                             \
+    ROW(GI)                                                                                                  \
+    ROW(Audio)                                                                                               \
+    ROW(AudioBindings)                                                                                       \
+    ROW(RenderingBindings)                                                                                   \
+    /* The 3-D physics' message hooks keep the 2-D ones installed before them. */                            \
+    ROW(Physics2D)                                                                                           \
+    ROW(Physics2DBindings)                                                                                   \
+    ROW(Physics)                                                                                             \
+    ROW(PhysicsBindings)                                                                                     \
+    ROW(NetworkWeb)                                                                                          \
+    ROW(WebBindings)                                                                                         \
+    ROW(NetworkMultiplayer)                                                                                  \
+    ROW(Particles)                                                                                           \
+    ROW(ParticleBindings)                                                                                    \
+    ROW(Player)                                                                                              \
+    ROW(Text)                                                                                                \
+    ROW(TextBindings)                                                                                        \
+    ROW(UI)                                                                                                  \
+    ROW(CanvasBindings)                                                                                      \
+    ROW(NetworkBindings)                                                                                     \
+    ROW(IMGUI)                                                                                               \
+    ROW(IMGUIBindings)
+
+enum class EngineLibrary : int
+{
+    // A program's own step (a test's stand-in classes or recorders): it runs
+    // where the program lists it, outside the order.
+    kUnlisted = -1,
+#define TAVRO_ENGINE_LIBRARY_ENUMERATOR(name) k##name,
+    TAVRO_ENGINE_LIBRARIES(TAVRO_ENGINE_LIBRARY_ENUMERATOR)
+#undef TAVRO_ENGINE_LIBRARY_ENUMERATOR
+    // The program's shell, above every library: it installs the platform's
+    // implementations last.
+    kShell,
+};
+
+// The row's name in the order ("Persistence", ...); "" for an unlisted step.
+const char* GetEngineLibraryName(EngineLibrary library);
+
+// What a row adds to start-up; the foundation cannot name the libraries' code,
+// so each library hands its steps in. Any step may be null.
 struct EngineLibraryStartUp
 {
+    constexpr EngineLibraryStartUp() = default;
+    // A library's row of the order.
+    constexpr EngineLibraryStartUp(EngineLibrary row, void (*supply)(), void (*initialized)(),
+                                   void (*shutdown)() = nullptr)
+        : library(row), supplyClasses(supply), classesInitialized(initialized), shutDown(shutdown)
+    {
+    }
+    // A program's own step, outside the order.
+    constexpr EngineLibraryStartUp(void (*supply)(), void (*initialized)())
+        : supplyClasses(supply), classesInitialized(initialized)
+    {
+    }
+
+    EngineLibrary library = EngineLibrary::kUnlisted;
     // The library's one list of its classes (RegisterSceneClasses, ...): it
     // supplies their implementations before the classes are registered.
-    void (*supplyClasses)();
+    void (*supplyClasses)() = nullptr;
     // Runs once every class's initializer has run.
-    void (*classesInitialized)();
+    void (*classesInitialized)() = nullptr;
+    // Undoes what the other two made, when the engine shuts down (last row
+    // first), so that a second start in the same process builds it anew.
+    void (*shutDown)() = nullptr;
 };
 
 struct EngineStartUpOptions
 {
-    // The libraries above the foundation that the program links, lowest layer
-    // first.
+    // The rows of the libraries above the foundation that the program links,
+    // in the order of TAVRO_ENGINE_LIBRARIES.
     std::span<const EngineLibraryStartUp> libraries;
     // The program's command line, when it has one.
     int argc = 0;
@@ -47,9 +129,12 @@ constexpr int kProcessHeapTopPad = 64 << 20;
 // queue when asked, every class of the class table (each declaration held
 // against its row), the class hierarchy, the message handlers, the global
 // manager table and the classes' initializers. False, after reporting why,
-// when start-up cannot go on; a program then prints and exits 1.
+// when start-up cannot go on (a list out of the one order, a class table that
+// does not match); a program then prints and exits 1.
 bool StartEngine(const EngineStartUpOptions& options);
 
-// Undoes StartEngine in reverse order. The memory manager stays up for the
+// Undoes StartEngine in reverse order, the rows' shutdown steps first, and
+// lets a later start in the same process run the static initializations and
+// supply and register the classes again. The memory manager stays up for the
 // static destructors that still free memory after main returns.
 void ShutdownEngine();

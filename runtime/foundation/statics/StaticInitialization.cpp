@@ -48,9 +48,14 @@ void StaticInitializationTable::ExecuteInitializations()
 
 void StaticInitializationTable::ExecuteCleanup()
 {
+    // A second start in the same process runs every initialization again, so
+    // that it finds what this cleanup destroyed built anew.
     for (int i = m_Count - 1; i >= 0; --i)
+    {
         if (m_Entries[i].cleanup != nullptr)
             m_Entries[i].cleanup(m_Entries[i].userData);
+        m_Entries[i].done = false;
+    }
 }
 
 void RegisterStaticInitAndCleanup(StaticCallback init, StaticCallback cleanup, int order, void* userData)

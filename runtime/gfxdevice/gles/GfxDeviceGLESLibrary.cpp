@@ -4,5 +4,5 @@
 
 EngineLibraryStartUp GfxDeviceGLESStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &RegisterGfxDeviceGLES};
+    return EngineLibraryStartUp{EngineLibrary::kGfxDeviceGLES, nullptr, &RegisterGfxDeviceGLES};
 }

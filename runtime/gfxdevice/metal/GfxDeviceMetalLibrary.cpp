@@ -14,5 +14,5 @@ void RegisterMetalDevice()
 
 EngineLibraryStartUp GfxDeviceMetalStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &RegisterMetalDevice};
+    return EngineLibraryStartUp{EngineLibrary::kGfxDeviceMetal, nullptr, &RegisterMetalDevice};
 }

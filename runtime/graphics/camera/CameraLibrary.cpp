@@ -40,5 +40,5 @@ void RegisterCameraClasses()
 
 EngineLibraryStartUp CameraStartUp()
 {
-    return EngineLibraryStartUp{&RegisterCameraClasses, &RegisterBillboardParameters};
+    return EngineLibraryStartUp{EngineLibrary::kCamera, &RegisterCameraClasses, &RegisterBillboardParameters};
 }

@@ -35,5 +35,5 @@ void RegisterEffectsClasses()
 
 EngineLibraryStartUp EffectsStartUp()
 {
-    return EngineLibraryStartUp{&RegisterEffectsClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kEffects, &RegisterEffectsClasses, nullptr};
 }

@@ -44,7 +44,7 @@ void RegisterMeshClasses()
 
 EngineLibraryStartUp MeshStartUp()
 {
-    return EngineLibraryStartUp{&RegisterMeshClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kMesh, &RegisterMeshClasses, nullptr};
 }
 
 uint32_t GetMeshHandlePoolEntryCount()

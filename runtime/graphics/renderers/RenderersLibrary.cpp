@@ -16,5 +16,5 @@ void RegisterRendererClasses()
 
 EngineLibraryStartUp RenderersStartUp()
 {
-    return EngineLibraryStartUp{&RegisterRendererClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kRenderers, &RegisterRendererClasses, nullptr};
 }

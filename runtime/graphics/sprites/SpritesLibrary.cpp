@@ -60,5 +60,5 @@ void RegisterSpriteClasses()
 
 EngineLibraryStartUp SpritesStartUp()
 {
-    return EngineLibraryStartUp{&RegisterSpriteClasses, &InstallHooks};
+    return EngineLibraryStartUp{EngineLibrary::kSprites, &RegisterSpriteClasses, &InstallHooks};
 }

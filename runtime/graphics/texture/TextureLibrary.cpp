@@ -49,5 +49,5 @@ void RegisterTextureClasses()
 
 EngineLibraryStartUp TextureStartUp()
 {
-    return EngineLibraryStartUp{&RegisterTextureClasses, &TextureClassesInitialized};
+    return EngineLibraryStartUp{EngineLibrary::kTexture, &RegisterTextureClasses, &TextureClassesInitialized};
 }

@@ -12,5 +12,6 @@ void RegisterNetworkMultiplayerClasses()
 
 EngineLibraryStartUp NetworkMultiplayerStartUp()
 {
-    return {&RegisterNetworkMultiplayerClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kNetworkMultiplayer, &RegisterNetworkMultiplayerClasses,
+                                nullptr};
 }

@@ -2,5 +2,5 @@
 
 EngineLibraryStartUp NetworkWebStartUp()
 {
-    return EngineLibraryStartUp{nullptr, &InstallWebConnectionCallbacks};
+    return EngineLibraryStartUp{EngineLibrary::kNetworkWeb, nullptr, &InstallWebConnectionCallbacks};
 }

@@ -14,7 +14,7 @@
 #include "platform/uikit/UIKitKeyboard.h"
 #include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/foundation/memory/MemoryManager.h"
-#include "runtime/player/PlayerStartup.h"
+#include "runtime/launch/PlayerStartup.h"
 #include "runtime/scene/LoadSceneOperation.h"
 #include "runtime/scene/RuntimeSceneManager.h"
 #include "tests/Classes/support/ShellLaunch.h"

@@ -20,7 +20,7 @@
 #include "platform/uikit/UIKitRunLoop.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/PlayerStartup.h"
+#include "runtime/launch/PlayerStartup.h"
 #include "runtime/scripting/PravikManager.h"
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"

@@ -25,7 +25,7 @@
 #include "platform/uikit/UserDefaults.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/player/PlayerStartup.h"
+#include "runtime/launch/PlayerStartup.h"
 #include "runtime/scripting/PravikManager.h"
 #include "runtime/settings/TimeManager.h"
 #include "tests/Classes/support/ShellLaunch.h"

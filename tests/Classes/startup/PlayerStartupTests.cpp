@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 
 #include "Classes/TavroAppController.h"
 #include "Classes/tavro/DisplayManager.h"
@@ -29,10 +29,10 @@
 #include "runtime/graphics/mesh/Mesh.h"
 #include "runtime/graphics/renderloop/DeferredShading.h"
 #include "runtime/graphics/texture/Texture.h"
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/launch/PlayerStartup.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/player/PlayerLoop.h"
 #include "runtime/player/PlayerPause.h"
-#include "runtime/player/PlayerStartup.h"
 #include "runtime/scene/GameObject.h"
 #include "runtime/scene/SceneQueries.h"
 #include "runtime/scene/Transform.h"

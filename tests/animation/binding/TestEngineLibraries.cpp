@@ -8,5 +8,5 @@
 #include "tests/support/animation/TestAvatar.h"
 
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(), AnimationStartUp(),
-                            AudioStartUp(), RenderersStartUp(),
+                            RenderersStartUp(), AudioStartUp(),
                             EngineLibraryStartUp{&RegisterAnimatorTestClasses, nullptr})

@@ -13,4 +13,4 @@
 // the managed runtime with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
                             ScriptingBindingsStartUp(), SceneBindingsStartUp(), AnimationStartUp(),
-                            AudioStartUp(), AnimationBindingsStartUp(), ManagedRuntimeStartUp())
+                            AnimationBindingsStartUp(), AudioStartUp(), ManagedRuntimeStartUp())

@@ -11,7 +11,6 @@
 
 // The multiplayer layer, its natives, then the managed runtime with every
 // internal call registered.
-TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), NetworkMultiplayerStartUp(),
-                            SceneStartUp(), ScriptingStartUp(), ScriptingBindingsStartUp(),
-                            SceneBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddNetworkBindingTables},
-                            ManagedRuntimeStartUp())
+TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), NetworkMultiplayerStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddNetworkBindingTables}, ManagedRuntimeStartUp())

@@ -8,12 +8,12 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/TextLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
 // Fonts and text on the recording device, then the managed runtime.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
-                            MeshStartUp(), TextureStartUp(), ShadersStartUp(), TextStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), TextStartUp(),
                             ManagedRuntimeStartUp())

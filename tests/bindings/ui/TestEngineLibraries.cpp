@@ -19,6 +19,6 @@
 // with every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
-                            MeshStartUp(), TextureStartUp(), ShadersStartUp(), RenderersStartUp(),
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), RenderersStartUp(),
                             CameraStartUp(), UIStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables}, ManagedRuntimeStartUp())

@@ -34,10 +34,10 @@
 // then the managed runtime with every internal call of the bridge.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
                             ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
-                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), PhysicsStartUp(),
-                            PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                            RenderingBindingsStartUp(), AudioStartUp(), ParticlesStartUp(),
-                            ParticleBindingsStartUp(), AudioBindingsStartUp(), NetworkWebStartUp(),
-                            WebBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
+                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(), AudioStartUp(),
+                            AudioBindingsStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                            NetworkWebStartUp(), WebBindingsStartUp(), ParticlesStartUp(),
+                            ParticleBindingsStartUp(), EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables},
                             UIStartUp(), EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             ManagedRuntimeStartUp())

@@ -21,8 +21,8 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
+#include "runtime/text/TextLibrary.h"
 #include "runtime/ui/UILibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
@@ -32,12 +32,12 @@
 // input field's key events and copy buffer), then the managed runtime with
 // every internal call registered.
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
-                            TextureStartUp(), MeshStartUp(), ShadersStartUp(), GIStartUp(),
-                            RenderersStartUp(), AnimationStartUp(), CameraStartUp(), PhysicsStartUp(),
-                            PhysicsBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
-                            RenderingBindingsStartUp(), UIStartUp(), TextStartUp(),
+                            ScriptingBindingsStartUp(), SceneBindingsStartUp(), AnimationStartUp(),
+                            AnimationBindingsStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
+                            ShadersStartUp(), RenderersStartUp(), CameraStartUp(), GIStartUp(),
+                            RenderingBindingsStartUp(), Physics2DStartUp(), Physics2DBindingsStartUp(),
+                            PhysicsStartUp(), PhysicsBindingsStartUp(), TextStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables},
-                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, AnimationBindingsStartUp(),
+                            EngineLibraryStartUp{nullptr, &AddIMGUIBindingTables}, UIStartUp(),
                             ManagedRuntimeStartUp())

@@ -9,7 +9,7 @@
 #include "runtime/graphics/texture/Texture2D.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/shaders/Material.h"
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 
 namespace
 {

@@ -12,5 +12,5 @@
 #include "tests/support/TestMain.h"
 
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(), ShadersStartUp(),
+                            GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
                             RenderersStartUp(), CameraStartUp(), UIStartUp())

@@ -6,7 +6,7 @@
 #include "runtime/imgui/GUIState.h"
 #include "runtime/imgui/GUIStyleDrawing.h"
 #include "runtime/scripting/GUIStyle.h"
-#include "runtime/ui/text/TextRenderingModule.h"
+#include "runtime/text/TextRenderingModule.h"
 #include "tests/ui/text/TextTestSupport.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/text/TextTestSupport.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ui/text/FontEngine.h"
-#include "runtime/ui/text/FontFallbackFamilies.h"
+#include "runtime/text/FontEngine.h"
+#include "runtime/text/FontFallbackFamilies.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/text/TextTestSupport.h"
 

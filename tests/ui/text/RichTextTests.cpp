@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/ui/text/RichText.h"
+#include "runtime/text/RichText.h"
 #include "tests/ui/text/TextTestSupport.h"
 
 namespace

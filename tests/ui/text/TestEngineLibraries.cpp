@@ -3,8 +3,8 @@
 #include "runtime/graphics/texture/TextureLibrary.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/TextLibrary.h"
 #include "tests/support/TestMain.h"
 
-TAVRO_TEST_ENGINE_LIBRARIES(SettingsStartUp(), GfxDeviceStartUp(), MeshStartUp(), TextureStartUp(),
+TAVRO_TEST_ENGINE_LIBRARIES(SettingsStartUp(), GfxDeviceStartUp(), TextureStartUp(), MeshStartUp(),
                             ShadersStartUp(), TextStartUp())

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ui/text/NativeTextGenerator.h"
-#include "runtime/ui/text/TextMeshGenerator.h"
+#include "runtime/text/NativeTextGenerator.h"
+#include "runtime/text/TextMeshGenerator.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/text/TextTestSupport.h"
 

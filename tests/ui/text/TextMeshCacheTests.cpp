@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/graphics/mesh/Mesh.h"
-#include "runtime/ui/text/TextRenderingModule.h"
+#include "runtime/text/TextRenderingModule.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/ui/text/TextTestSupport.h"
 

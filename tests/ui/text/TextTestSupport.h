@@ -6,7 +6,7 @@
 
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
 // UTF-16 units of an ASCII text.

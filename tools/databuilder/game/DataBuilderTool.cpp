@@ -1,10 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/bindings/imgui/IMGUIBindings.h"
 #include "runtime/foundation/startup/EngineStartUp.h"
-#include "runtime/imgui/IMGUIModule.h"
-#include "runtime/player/PlayerManagerClasses.h"
+#include "runtime/launch/EngineLibraries.h"
 #include "runtime/scripting/ScriptingRuntime.h"
 #include "tools/databuilder/SampleDataBuilder.h"
 #include "tools/databuilder/game/GameScenes.h"
@@ -71,16 +69,11 @@ int main(int argc, char** argv)
         return 2;
     }
     EngineStartUpOptions options;
-    options.libraries = PlayerEngineLibraries();
+    // The application's list: a skin's styles are written through the GUI's
+    // natives, as in the shell.
+    options.libraries = EngineLibraries();
     if (!StartEngine(options))
         return 1;
-    // A skin's styles are written through the GUI's natives, which sit above
-    // the player as in the shell.
-    if (skinFile != nullptr)
-    {
-        AddIMGUIBindingTables();
-        CreateIMGUIModule();
-    }
     // The game's behaviours are made and written through the managed runtime.
     const char* arguments[] = {""};
     if (!cube && !InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, arguments))

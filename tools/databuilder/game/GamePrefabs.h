@@ -126,4 +126,8 @@ void GiveDrawnPartsRenderers(TavroEngine::GameObject* root);
 // objects, as every window and frame places them.
 inline constexpr int32_t kDefaultCharacterLimit = 16;
 inline constexpr int32_t kLabelCharacterLimit = 200;
+// A number label's characters: a 32-bit number's sign and ten digits, or a
+// score's thousands and its suffix (never the toolkit's 16, which the
+// preparation would raise).
+inline constexpr int32_t kNumberCharacterLimit = 12;
 void PrepareDrawnParts(TavroEngine::GameObject* root, game::px2dFontData* font);

@@ -212,7 +212,7 @@ TavroEngine::GameObject* MakeMapInterface(const GamePrefabFile& prefabs, game::S
     SceneParts::Caption(body, "LevelCaption", TavroEngine::Vector3(-2.32f, game::ExpBar::kMarkerY, -0.01f),
                         "$map.level_short", kTextMiddleLeft);
     screen.levelText =
-        SceneParts::Label(body, "Level", TavroEngine::Vector3(-2.04f, game::ExpBar::kMarkerY, -0.01f), "1");
+        SceneParts::Number(body, "Level", TavroEngine::Vector3(-2.04f, game::ExpBar::kMarkerY, -0.01f), "1");
     screen.levelText->SetAnchor(kTextMiddleLeft);
     expBar->texts = pravik::Array<game::px2dTextMesh*>::New(1);
     expBar->texts->Data()[0] = SceneParts::Label(

@@ -62,6 +62,13 @@ game::px2dTextMesh* SceneParts::Label(Go* parent, const char* name, Vector3 at, 
     return label;
 }
 
+game::px2dTextMesh* SceneParts::Number(Go* parent, const char* name, Vector3 at, const char* text)
+{
+    game::px2dTextMesh* label = Label(parent, name, at, text);
+    label->SetCharacterLimit(kNumberCharacterLimit);
+    return label;
+}
+
 game::px2dTextMesh* SceneParts::Caption(Go* parent, const char* name, Vector3 at, const char* key,
                                         int32_t anchor)
 {

@@ -64,6 +64,12 @@ public:
 
     static game::px2dTextMesh* Label(Go* parent, const char* name, TavroEngine::Vector3 at,
                                      const char* text = "");
+    // A label that only ever shows a whole number (a count, a price, a
+    // level): its mesh holds kNumberCharacterLimit characters rather than a
+    // label's 200, as the renderer draws every character a mesh holds,
+    // shown or not, each frame.
+    static game::px2dTextMesh* Number(Go* parent, const char* name, TavroEngine::Vector3 at,
+                                      const char* text = "");
     // A label of a text key ("$..." or "#..."), shown in the player's
     // language, at the anchor.
     static game::px2dTextMesh* Caption(Go* parent, const char* name, TavroEngine::Vector3 at, const char* key,

@@ -71,7 +71,7 @@ void AddWaveBar(SceneParts& parts, Go* root, Go* templates, game::HudController*
     row->background = parts.Panel(back, "panel", kWaveIconWidth, kWaveIconHeight);
     Go* overlay = SceneParts::Part(icon, "Overlay", Vector3(0, 0, -0.005f));
     row->overlay = parts.Panel(overlay, "frame", kWaveIconWidth, kWaveIconHeight);
-    row->label = SceneParts::Label(icon, "Number", Vector3(0, 0, -0.01f));
+    row->label = SceneParts::Number(icon, "Number", Vector3(0, 0, -0.01f));
     Go* mark = SceneParts::Part(icon, "Hidden", Vector3(0, 0, -0.01f));
     parts.Picture<game::px2dSprite>(mark, parts.Ui(), "dot");
     mark->SetActive(false);

@@ -156,9 +156,9 @@ template <class T> T* MakeCard(Parts& parts, Go* parent, const char* name, bool 
     card->flashSprite->SetColor(TavroEngine::Color(1, 1, 1, 0));
     // The price stands inside the card's lower edge, its shadow a whole
     // point down and right (half a point smears at 480 x 270).
-    card->priceText = Parts::Label(root, "Price", Vector3(0, -kCardPriceDrop, -0.03f));
+    card->priceText = Parts::Number(root, "Price", Vector3(0, -kCardPriceDrop, -0.03f));
     card->secondPriceText =
-        Parts::Label(root, "PriceShadow", Vector3(0.01f, -kCardPriceDrop - 0.01f, -0.025f));
+        Parts::Number(root, "PriceShadow", Vector3(0.01f, -kCardPriceDrop - 0.01f, -0.025f));
     if (tapped)
     {
         auto* item = root->AddComponent<game::px2dUIItem>();
@@ -193,10 +193,10 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     // along the top, the waves to come top right.
     Go* gold = Parts::Part(root, "Gold", At(349, 70));
     parts.Picture<game::px2dSprite>(gold, parts.Ui(), "coin");
-    hud->goldText = Parts::Label(gold, "Amount", Vector3(0, -0.2f, -0.01f), "0");
+    hud->goldText = Parts::Number(gold, "Amount", Vector3(0, -0.2f, -0.01f), "0");
     Go* lives = Parts::Part(root, "Lives", At(73, 203));
     parts.Picture<game::px2dSprite>(lives, parts.Ui(), "heart");
-    hud->livesText = Parts::Label(lives, "Count", Vector3(0, -0.16f, -0.01f), "0");
+    hud->livesText = Parts::Number(lives, "Count", Vector3(0, -0.16f, -0.01f), "0");
     // Each counter along the top has its icon at its left (the score's
     // star, the kills' skull, the waves' swords), then its name and its
     // number; the waves' number stands where the tutorial points at it.
@@ -208,14 +208,14 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     {
         Go* holder = Parts::Part(root, name, At(x, y));
         Parts::Caption(holder, "Caption", Vector3(0, 0, -0.01f), key, kTextMiddleLeft);
-        game::px2dTextMesh* value = Parts::Label(holder, "Value", Vector3(gap * 0.01f, 0, -0.01f), "0");
+        game::px2dTextMesh* value = Parts::Number(holder, "Value", Vector3(gap * 0.01f, 0, -0.01f), "0");
         value->SetAnchor(kTextMiddleLeft);
         return value;
     };
     hud->scoreText = counter("Score", 24, 258, "$hud.exp_counter", 26);
     hud->killText = counter("Kills", 110, 258, "$hud.combo_counter", 38);
     Go* waves = Parts::Part(root, "Waves", At(396, 263));
-    hud->wavesText = Parts::Label(waves, "Count", Vector3(0, 0, -0.01f), "0");
+    hud->wavesText = Parts::Number(waves, "Count", Vector3(0, 0, -0.01f), "0");
     hud->messageLabels = pravik::Array<game::HudMessageLabel*>::New(game::HudController::kMessageLines);
     for (int32_t i = 0; i < game::HudController::kMessageLines; ++i)
     {
@@ -240,7 +240,8 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     barricades->get_transform()->set_localPosition(At(40, kBarY));
     barricades->get_gameObject()->SetActive(false);
     hud->freeBarricadeCard = barricades;
-    hud->freeBarricadeText = Parts::Label(barricades->get_gameObject(), "Count", Vector3(0.1f, 0.1f, -0.03f));
+    hud->freeBarricadeText =
+        Parts::Number(barricades->get_gameObject(), "Count", Vector3(0.1f, 0.1f, -0.03f));
 
     // The battle's start, over the bar's middle.
     Go* start = Parts::Button(root, "StartPrompt", At(240, kStartPromptY), 130, 20, root, "StartBattle");
@@ -339,7 +340,7 @@ Hud MakeHud(Parts& parts, Go* scaffold, game::FieldCamera* rig)
     gridCard->GetComponent<game::px2dUIItem>()->SetNested(true);
     gridCard->levelLabels = pravik::Array<game::px2dTextMesh*>::New(1);
     gridCard->levelLabels->Data()[0] =
-        Parts::Label(gridCard->get_gameObject(), "Level", Vector3(0.08f, 0.08f, -0.03f));
+        Parts::Number(gridCard->get_gameObject(), "Level", Vector3(0.08f, 0.08f, -0.03f));
     Go* selected = Parts::Part(gridCard->get_gameObject(), "Selected", Vector3(0, 0, -0.04f));
     parts.Picture<game::px2dSprite>(selected, parts.Ui(), "frame");
     selected->SetActive(false);

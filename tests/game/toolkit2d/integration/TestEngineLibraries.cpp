@@ -23,5 +23,6 @@
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SceneStartUp(), ScriptingStartUp(),
                             ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(), Physics2DStartUp(),
-                            Physics2DBindingsStartUp(), RenderingBindingsStartUp(), ManagedRuntimeStartUp())
+                            GIStartUp(), RenderingBindingsStartUp(), Physics2DStartUp(),
+                            Physics2DBindingsStartUp(), PhysicsStartUp(), PhysicsBindingsStartUp(),
+                            ManagedRuntimeStartUp())

@@ -15,8 +15,8 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
+#include "runtime/text/TextLibrary.h"
 #include "runtime/ui/UILibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
 #include "tests/support/ManagedRuntimeStartUp.h"
 #include "tests/support/TestMain.h"
 
@@ -26,7 +26,7 @@
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
                             ScriptingBindingsStartUp(), SceneBindingsStartUp(), GfxDeviceStartUp(),
                             GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(), ShadersStartUp(),
-                            GIStartUp(), RenderersStartUp(), CameraStartUp(), RenderingBindingsStartUp(),
-                            UIStartUp(), TextStartUp(),
+                            RenderersStartUp(), CameraStartUp(), GIStartUp(), RenderingBindingsStartUp(),
+                            TextStartUp(), UIStartUp(),
                             EngineLibraryStartUp{nullptr, &AddCanvasBindingTables},
                             EngineLibraryStartUp{nullptr, &AddTextBindingTables}, ManagedRuntimeStartUp())

@@ -13,5 +13,5 @@
 #include "tests/support/TestMain.h"
 
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), GfxDeviceGLESStartUp(), MeshStartUp(), TextureStartUp(),
+                            GfxDeviceStartUp(), GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(),
                             ShadersStartUp(), RenderersStartUp(), CameraStartUp(), UIStartUp())

@@ -7,9 +7,9 @@
 #include "runtime/scripting/ScriptingClasses.h"
 #include "runtime/settings/SettingsLibrary.h"
 #include "runtime/shaders/ShadersLibrary.h"
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/TextLibrary.h"
 #include "tests/support/TestMain.h"
 
 TAVRO_TEST_ENGINE_LIBRARIES(PersistenceStartUp(), SettingsStartUp(), SceneStartUp(), ScriptingStartUp(),
-                            GfxDeviceStartUp(), GfxDeviceGLESStartUp(), MeshStartUp(), TextureStartUp(),
+                            GfxDeviceStartUp(), GfxDeviceGLESStartUp(), TextureStartUp(), MeshStartUp(),
                             ShadersStartUp(), TextStartUp())

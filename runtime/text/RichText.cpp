@@ -1,4 +1,4 @@
-#include "runtime/ui/text/RichText.h"
+#include "runtime/text/RichText.h"
 
 #include <cstdio>
 #include <cstdlib>

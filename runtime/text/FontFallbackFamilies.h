@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/ui/text/FontEngine.h"
+#include "runtime/text/FontEngine.h"
 
 // The process-wide list of installed families tried when none of a font's own
 // names has a character: eight fixed names, the platform's fallback families,

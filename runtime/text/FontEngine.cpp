@@ -1,4 +1,4 @@
-#include "runtime/ui/text/FontEngine.h"
+#include "runtime/text/FontEngine.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,10 +11,10 @@
 #include "platform/uikit/UIKitFontLookup.h"
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/persistence/serialize/FormerFieldNames.h"
-#include "runtime/player/BuiltinResourceManager.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/FontFallbackFamilies.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/FontFallbackFamilies.h"
 
 using TextRenderingPrivate::Font;
 

@@ -13,7 +13,7 @@
 #include "runtime/graphics/texture/Texture.h"
 #include "runtime/persistence/serialize/SerializeTraits.h"
 #include "runtime/shaders/Material.h"
-#include "runtime/ui/text/FontEngine.h"
+#include "runtime/text/FontEngine.h"
 
 struct RichTextTag;
 class Texture2D;

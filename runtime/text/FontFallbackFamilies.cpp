@@ -1,4 +1,4 @@
-#include "runtime/ui/text/FontFallbackFamilies.h"
+#include "runtime/text/FontFallbackFamilies.h"
 
 #include "platform/uikit/UIKitFontLookup.h"
 #include "runtime/foundation/memory/MemoryManager.h"

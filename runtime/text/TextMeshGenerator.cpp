@@ -1,11 +1,11 @@
-#include "runtime/ui/text/TextMeshGenerator.h"
+#include "runtime/text/TextMeshGenerator.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/object/Object.h"
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 
 using TextRenderingPrivate::Font;
 

@@ -1,11 +1,11 @@
-#include "runtime/ui/text/NativeTextGenerator.h"
+#include "runtime/text/NativeTextGenerator.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/TextMeshGenerator.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/TextMeshGenerator.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "runtime/player/PlayerStartup.h"
+#include "runtime/launch/PlayerStartup.h"
 
 #include <pthread.h>
 
@@ -32,14 +32,13 @@
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
 #include "runtime/persistence/loading/PreloadManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/persistence/persistentmanager/GlobalManagerLoading.h"
 #include "runtime/persistence/persistentmanager/PathNamePersistentManager.h"
 #include "runtime/persistence/persistentmanager/PersistentManager.h"
 #include "runtime/persistence/serializedfile/SerializedFileFormat.h"
-#include "runtime/player/BuiltinResourceManager.h"
 #include "runtime/player/ModuleInterfaces.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerManagerClasses.h"
 #include "runtime/player/PlayerPause.h"
 #include "runtime/player/PlayerPlatform.h"
 #include "runtime/player/SceneUnload.h"
@@ -69,7 +68,6 @@ constexpr const char* kFirstSharedAssetsFile = "sharedassets0.assets";
 constexpr uint32_t kHideFlagDontUnloadWithLevel = 4;
 constexpr int kLastManagerSlot = kManagerSlotCount - 1;
 
-bool g_RuntimeInitialized = false;
 bool g_EngineGraphicsInitialized = false;
 bool g_ScriptingRuntimeStarted = false;
 
@@ -149,20 +147,6 @@ void DeleteAtOnce(Object* object)
     DeleteObjectInternal(object);
 }
 } // namespace
-
-bool RuntimeInitialize(int argc, char** argv)
-{
-    if (g_RuntimeInitialized)
-        return true;
-    SetMainThreadID(pthread_self());
-    g_RuntimeInitialized = true;
-    CreateFileSystem();
-    EngineStartUpOptions options;
-    options.libraries = PlayerEngineLibraries();
-    options.argc = argc;
-    options.argv = argv;
-    return StartEngine(options);
-}
 
 bool StartPlayerScriptingRuntime(const char* managedFolder)
 {
@@ -418,21 +402,6 @@ void CleanupEngine()
     ReleaseScreenManager();
     UninstallPlayerSceneLoadHooks();
     ResetPlayerLoopState();
-}
-
-void RuntimeCleanup()
-{
-    if (!g_RuntimeInitialized)
-        return;
-    g_RuntimeInitialized = false;
-    ShutdownEngine();
-    DestroyFileSystem();
-    FileSystem::SetCurrentDirectory("");
-}
-
-bool IsRuntimeInitialized()
-{
-    return g_RuntimeInitialized;
 }
 
 bool IsEngineGraphicsInitialized()

@@ -1,4 +1,4 @@
-#include "runtime/ui/text/TextScriptingCache.h"
+#include "runtime/text/TextScriptingCache.h"
 
 #include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/scripting/CoreScriptingClasses.h"

@@ -16,8 +16,8 @@
 #include "runtime/gfxdevice/GfxDeviceSetup.h"
 #include "runtime/gfxdevice/GraphicsCaps.h"
 #include "runtime/graphics/texture/Texture2D.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/RichText.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/RichText.h"
 
 using TextRenderingPrivate::Font;
 

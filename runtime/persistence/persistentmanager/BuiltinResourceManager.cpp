@@ -1,4 +1,4 @@
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 
 #include <algorithm>
 #include <cstring>

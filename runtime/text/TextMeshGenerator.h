@@ -7,8 +7,8 @@
 #include "runtime/foundation/math/Rectf.h"
 #include "runtime/foundation/math/Vector2f.h"
 #include "runtime/foundation/math/Vector3f.h"
-#include "runtime/ui/text/RichText.h"
-#include "runtime/ui/text/UIVertex.h"
+#include "runtime/text/RichText.h"
+#include "runtime/text/UIVertex.h"
 
 namespace TextRenderingPrivate
 {

@@ -1,7 +1,7 @@
-#include "runtime/ui/text/TextLibrary.h"
+#include "runtime/text/TextLibrary.h"
 
 #include "runtime/foundation/object/ClassTable.h"
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 
 void RegisterTextClasses()
 {
@@ -10,5 +10,5 @@ void RegisterTextClasses()
 
 EngineLibraryStartUp TextStartUp()
 {
-    return {&RegisterTextClasses, nullptr};
+    return EngineLibraryStartUp{EngineLibrary::kText, &RegisterTextClasses, nullptr};
 }

@@ -1,4 +1,4 @@
-#include "runtime/ui/text/TextRenderingModule.h"
+#include "runtime/text/TextRenderingModule.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,10 +13,10 @@
 #include "runtime/foundation/object/ModuleRegistration.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
 #include "runtime/graphics/mesh/Mesh.h"
-#include "runtime/player/BuiltinResourceManager.h"
+#include "runtime/persistence/persistentmanager/BuiltinResourceManager.h"
 #include "runtime/player/FrameModules.h"
-#include "runtime/ui/text/Font.h"
-#include "runtime/ui/text/TextMeshGenerator.h"
+#include "runtime/text/Font.h"
+#include "runtime/text/TextMeshGenerator.h"
 
 using TextRenderingPrivate::Font;
 

@@ -6,7 +6,7 @@
 #include "runtime/foundation/containers/EngineString.h"
 #include "runtime/foundation/containers/dynamic_array.h"
 #include "runtime/foundation/math/Vector2f.h"
-#include "runtime/ui/text/UIVertex.h"
+#include "runtime/text/UIVertex.h"
 
 namespace TextRenderingPrivate
 {

@@ -1,4 +1,4 @@
-#include "runtime/ui/text/Font.h"
+#include "runtime/text/Font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "runtime/scripting/ScriptingInvocation.h"
 #include "runtime/scripting/ScriptingWrappers.h"
 #include "runtime/settings/TimeManager.h"
-#include "runtime/ui/text/TextRenderingModule.h"
-#include "runtime/ui/text/TextScriptingCache.h"
+#include "runtime/text/TextRenderingModule.h"
+#include "runtime/text/TextScriptingCache.h"
 
 using TextRenderingPrivate::Font;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/foundation/startup/EngineStartUp.h"
+
 // Brings the player up in the order the shell needs and takes it down again.
 // The shell calls, on the main thread: RuntimeInitialize once the command
 // line is parsed, StartPlayerScriptingRuntime, PlayerInitEngineNoGraphics,
@@ -12,9 +14,11 @@ class AsyncOperation;
 
 // The core runtime: the main thread, the file system and the one engine
 // start-up (memory services, static initializations, the command line and
-// every engine class with its initializer). False when the class table does
-// not match; idempotent.
-bool RuntimeInitialize(int argc, char** argv);
+// every engine class with its initializer) with the application's one list
+// (EngineLibraries()) and, last, the shell's row (EngineLibrary::kShell: the
+// platform's implementations). False when the class table does not match;
+// idempotent until RuntimeCleanup, after which it starts the engine anew.
+bool RuntimeInitialize(int argc, char** argv, const EngineLibraryStartUp& shell = {});
 // The managed runtime on its folder beside the data ("<data>/Managed").
 bool StartPlayerScriptingRuntime(const char* managedFolder);
 
