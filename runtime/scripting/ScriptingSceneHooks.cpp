@@ -286,17 +286,24 @@ public:
 BridgeScriptBinding g_ScriptBinding;
 // A rectangle whose driven values were reset (loaded, deactivated) asks the
 // managed listeners, the UI layout above all, to drive them again.
-void SendReapplyToManaged(RectTransform& rect)
+class ManagedDrivenPropertiesReapply final : public IDrivenPropertiesReapply
 {
-    ScriptingMethodHandle method = GetEngineScriptingClassTable().rectTransformSendReapplyDrivenProperties;
-    if (!method)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(ScriptingWrapperForObject(&rect));
-    invocation.SetObjectInstanceIDContextForException(rect.GetInstanceID());
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-}
+public:
+    void ReapplyDrivenProperties(RectTransform& rect) override
+    {
+        ScriptingMethodHandle method =
+            GetEngineScriptingClassTable().rectTransformSendReapplyDrivenProperties;
+        if (!method)
+            return;
+        ScriptingInvocation invocation(method);
+        invocation.AddObject(ScriptingWrapperForObject(&rect));
+        invocation.SetObjectInstanceIDContextForException(rect.GetInstanceID());
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+    }
+};
+
+ManagedDrivenPropertiesReapply g_DrivenPropertiesReapply;
 } // namespace
 
 void InstallScriptingSceneHooks()
@@ -304,12 +311,12 @@ void InstallScriptingSceneHooks()
     SetComponentScripting(&g_ComponentHooks);
     SetLifetimeScripting(&g_LifetimeHooks);
     SetScriptBinding(&g_ScriptBinding);
-    SetReapplyDrivenPropertiesFunction(&SendReapplyToManaged);
+    SetDrivenPropertiesReapply(&g_DrivenPropertiesReapply);
 }
 
 void RemoveScriptingSceneHooks()
 {
-    SetReapplyDrivenPropertiesFunction(nullptr);
+    SetDrivenPropertiesReapply(nullptr);
     SetScriptBinding(nullptr);
     SetLifetimeScripting(nullptr);
     SetComponentScripting(nullptr);
