@@ -41,7 +41,8 @@ const char* const kAudioManagerSource = "Runtime/Audio/AudioManager";
 #define AUDIO_MANAGER_REPORT(result, text) ReportKitCall((result), kAudioManagerSource, __LINE__, text)
 
 AudioDSPClockState g_DSPClock{};
-AudioManager::ConfigurationChangedHandler g_ConfigurationChangedHandler = nullptr;
+IAudioConfigurationChanges g_NoConfigurationChanges;
+IAudioConfigurationChanges* g_ConfigurationChanges = &g_NoConfigurationChanges;
 
 // Kit memory goes to the engine's memory manager, labelled by the kind of
 // block the kit asks for.
@@ -786,9 +787,9 @@ AudioManagedListener* AudioManager::GetActiveListener() const
     return last != nullptr ? last->GetData() : nullptr;
 }
 
-void AudioManager::SetConfigurationChangedHandler(ConfigurationChangedHandler handler)
+void AudioManager::SetConfigurationChangeHandler(IAudioConfigurationChanges* handler)
 {
-    g_ConfigurationChangedHandler = handler;
+    g_ConfigurationChanges = handler != nullptr ? handler : &g_NoConfigurationChanges;
 }
 
 void AudioManager::MarkConfigurationChanged(bool deviceWasChanged)
@@ -808,8 +809,7 @@ void AudioManager::DispatchConfigurationChanged()
     if (depth <= 1)
     {
         AudioCallbacks::Get().audioConfigurationChanged.Invoke();
-        if (g_ConfigurationChangedHandler != nullptr)
-            g_ConfigurationChangedHandler(deviceWasChanged);
+        g_ConfigurationChanges->ConfigurationChanged(deviceWasChanged);
     }
     else
         ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore "

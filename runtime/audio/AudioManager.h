@@ -37,6 +37,18 @@ Mutex& GetAudioDataMutex();
 // The project's audio settings and the one kit system built from them: the
 // output groups, the master DSP that counts DSP ticks, the sound manager,
 // pause bookkeeping on the DSP clock, pending starts and rebuilds.
+// What the audio manager tells the managed side above it of a configuration
+// change (deviceWasChanged: the output device itself changed). The audio
+// bindings install their implementation at start-up; the interface's own
+// tells no one.
+class IAudioConfigurationChanges
+{
+public:
+    virtual ~IAudioConfigurationChanges() = default;
+
+    virtual void ConfigurationChanged(bool /*deviceWasChanged*/) {}
+};
+
 class AudioManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager, 11)
@@ -106,9 +118,9 @@ public:
     AudioEffectWrapper** GetEffectWrappers(int& count);
     AudioEffectWrapper* FindSpatializerWrapper();
 
-    // The managed handler of configuration changes: (deviceWasChanged).
-    using ConfigurationChangedHandler = void (*)(bool deviceWasChanged);
-    static void SetConfigurationChangedHandler(ConfigurationChangedHandler handler);
+    // Installs the handler of configuration changes; null restores the
+    // interface's own. The caller keeps ownership.
+    static void SetConfigurationChangeHandler(IAudioConfigurationChanges* handler);
     void MarkConfigurationChanged(bool deviceWasChanged);
     void DispatchConfigurationChanged();
 

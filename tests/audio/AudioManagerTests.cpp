@@ -47,7 +47,7 @@ struct AudioManagerTest : ::testing::Test
         audiokit::ClearFaults();
         audiokit::SetTraceEnabled(false);
         audiokit::TakeTrace();
-        AudioManager::SetConfigurationChangedHandler(nullptr);
+        AudioManager::SetConfigurationChangeHandler(nullptr);
     }
     void Start() { manager->OnLoaded(0); }
     std::vector<float> Render(unsigned frames)
@@ -316,13 +316,26 @@ void ChangeAgain(bool)
     manager.DispatchConfigurationChanged();
     --g_Depth;
 }
+class NestedChange final : public IAudioConfigurationChanges
+{
+public:
+    void ConfigurationChanged(bool deviceWasChanged) override { ChangeAgain(deviceWasChanged); }
+};
+NestedChange g_NestedChange;
+// Counts 10 for a changed device, 1 for any other change.
+class CountedChange final : public IAudioConfigurationChanges
+{
+public:
+    void ConfigurationChanged(bool deviceWasChanged) override { g_Calls += deviceWasChanged ? 10 : 1; }
+};
+CountedChange g_CountedChange;
 } // namespace
 
 TEST_F(AudioManagerTest, AThirdNestedConfigurationChangeIsRefused)
 {
     Start();
     g_Calls = 0;
-    AudioManager::SetConfigurationChangedHandler(ChangeAgain);
+    AudioManager::SetConfigurationChangeHandler(&g_NestedChange);
     ReportCapture reports;
     manager->MarkConfigurationChanged(true);
     manager->DispatchConfigurationChanged();
@@ -337,8 +350,7 @@ TEST_F(AudioManagerTest, ADeviceListChangeOnTheDefaultDeviceRebuildsTheSystem)
 {
     Start();
     g_Calls = 0;
-    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged)
-                                                 { g_Calls += deviceWasChanged ? 10 : 1; });
+    AudioManager::SetConfigurationChangeHandler(&g_CountedChange);
     ReportCapture reports;
     audiokit::SignalDeviceListChanged(manager->GetFMODSystem());
     manager->Update();
@@ -359,8 +371,7 @@ TEST_F(AudioManagerTest, ADeviceListChangeKeepsAChosenDeviceAndDispatches)
     ASSERT_TRUE(manager->SetOutputDevice(&second));
     manager->Update();
     g_Calls = 0;
-    AudioManager::SetConfigurationChangedHandler([](bool deviceWasChanged)
-                                                 { g_Calls += deviceWasChanged ? 10 : 1; });
+    AudioManager::SetConfigurationChangeHandler(&g_CountedChange);
     audiokit::SignalDeviceListChanged(manager->GetFMODSystem());
     manager->Update();
     EXPECT_EQ(g_Calls, 10);

@@ -9,6 +9,16 @@
 
 namespace
 {
+class ManagedAudioConfigurationChanges final : public IAudioConfigurationChanges
+{
+public:
+    void ConfigurationChanged(bool deviceWasChanged) override
+    {
+        InvokeManagedAudioConfigurationChanged(deviceWasChanged);
+    }
+};
+ManagedAudioConfigurationChanges g_ManagedAudioConfigurationChanges;
+
 // The order in which the names register: the clip's, the listener's, the source's.
 // clang-format off
 const ScriptingBindingTableGetter kBindingTables[] = {
@@ -25,7 +35,7 @@ void AddAudioBindingTables()
         return;
     s_Added = true;
     AddScriptingBindingTables(kBindingTables, static_cast<int>(std::size(kBindingTables)));
-    AudioManager::SetConfigurationChangedHandler(&InvokeManagedAudioConfigurationChanged);
+    AudioManager::SetConfigurationChangeHandler(&g_ManagedAudioConfigurationChanges);
 }
 } // namespace
 
