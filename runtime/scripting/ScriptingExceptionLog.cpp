@@ -165,9 +165,25 @@ void ScriptingLogPreprocessHook(const std::string&, std::string& stackTrace, std
     t_InPreprocessHook = false;
 }
 
+namespace
+{
+class ScriptingLogPreprocessing final : public ILogPreprocessing
+{
+public:
+    void Preprocess(const std::string& message, std::string& stackTrace, std::string& consoleStackTrace,
+                    int32_t errorNumber, std::string& file, int32_t& line, uint32_t mode,
+                    int32_t instanceID) override
+    {
+        ScriptingLogPreprocessHook(message, stackTrace, consoleStackTrace, errorNumber, file, line, mode,
+                                   instanceID);
+    }
+};
+ScriptingLogPreprocessing g_ScriptingLogPreprocessing;
+} // namespace
+
 void InstallScriptingLogPreprocessHook()
 {
-    SetLogPreprocessingHook(&ScriptingLogPreprocessHook);
+    SetLogPreprocessingHook(&g_ScriptingLogPreprocessing);
 }
 
 void RemoveScriptingLogPreprocessHook()

@@ -17,7 +17,8 @@ namespace
 {
 // Reports come from every thread while a hook may be installed or taken back
 // (a test's capture): each hook is read once per use, with acquire order.
-std::atomic<LogPreprocessingHook> g_PreprocessingHook{nullptr};
+ILogPreprocessing g_NoPreprocessing;
+std::atomic<ILogPreprocessing*> g_PreprocessingHook{&g_NoPreprocessing};
 std::atomic<LogMessageCallback> g_LogMessageCallback{nullptr};
 std::atomic<ConsoleOutputHook> g_ConsoleOutputHook{nullptr};
 std::atomic<int> g_StackTraceLogType{kStackTraceScriptOnly};
@@ -71,9 +72,9 @@ int ConsoleTypeFromMode(uint32_t mode)
     return 0;
 }
 
-void SetLogPreprocessingHook(LogPreprocessingHook hook)
+void SetLogPreprocessingHook(ILogPreprocessing* hook)
 {
-    g_PreprocessingHook.store(hook, std::memory_order_release);
+    g_PreprocessingHook.store(hook != nullptr ? hook : &g_NoPreprocessing, std::memory_order_release);
 }
 
 void SetLogMessageCallback(LogMessageCallback callback)
@@ -153,8 +154,8 @@ void ReportMessage(const char* message, int32_t errorNumber, const char* file, i
     std::string stackTrace;
     std::string consoleStackTrace;
     std::string fileText = file;
-    if (LogPreprocessingHook preprocess = g_PreprocessingHook.load(std::memory_order_acquire))
-        preprocess(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
+    g_PreprocessingHook.load(std::memory_order_acquire)
+        ->Preprocess(message, stackTrace, consoleStackTrace, errorNumber, fileText, line, mode, instanceID);
     if (g_StackTraceLogType == kStackTraceNone)
     {
         stackTrace.clear();

@@ -54,10 +54,26 @@ void ClearLogMessageOnceSet();
 int LogTypeFromMode(uint32_t mode);
 int ConsoleTypeFromMode(uint32_t mode);
 
-using LogPreprocessingHook = void (*)(const std::string& message, std::string& stackTrace,
-                                      std::string& consoleStackTrace, int32_t errorNumber, std::string& file,
-                                      int32_t& line, uint32_t mode, int32_t instanceID);
-void SetLogPreprocessingHook(LogPreprocessingHook hook);
+// What a report asks of the scripting bridge above the log system before it
+// is dispatched: the stack traces of the managed call in progress, and the
+// script position in place of the file and line. The bridge installs its
+// implementation while its runtime is up; the interface's own supplies
+// nothing, leaving both traces empty.
+class ILogPreprocessing
+{
+public:
+    virtual ~ILogPreprocessing() = default;
+
+    virtual void Preprocess(const std::string& /*message*/, std::string& /*stackTrace*/,
+                            std::string& /*consoleStackTrace*/, int32_t /*errorNumber*/,
+                            std::string& /*file*/, int32_t& /*line*/, uint32_t /*mode*/,
+                            int32_t /*instanceID*/)
+    {
+    }
+};
+// Installs the one preprocessing hook; null restores the interface's own.
+// The caller keeps ownership.
+void SetLogPreprocessingHook(ILogPreprocessing* hook);
 
 using LogMessageCallback = void (*)(const char* message, int32_t errorNumber, const char* file, int32_t line,
                                     uint32_t mode, int32_t instanceID, int32_t identifier, void* extra);

@@ -101,6 +101,17 @@ void ScriptHook(const std::string&, std::string& stackTrace, std::string& consol
     file = "Script.cs";
     line = 9;
 }
+class ScriptPreprocessing final : public ILogPreprocessing
+{
+public:
+    void Preprocess(const std::string& message, std::string& stackTrace, std::string& consoleStackTrace,
+                    int32_t errorNumber, std::string& file, int32_t& line, uint32_t mode,
+                    int32_t instanceID) override
+    {
+        ScriptHook(message, stackTrace, consoleStackTrace, errorNumber, file, line, mode, instanceID);
+    }
+};
+ScriptPreprocessing g_ScriptPreprocessing;
 } // namespace
 
 TEST(ReportMessage, PreprocessingHookSuppliesTracesAndThePositionUnlessTracesAreOff)
@@ -116,7 +127,7 @@ TEST(ReportMessage, PreprocessingHookSuppliesTracesAndThePositionUnlessTracesAre
         {kStackTraceNone, "X\n", ""},
     };
     GlobalCallbacks::Get().logMessage.Register(TraceObserver);
-    SetLogPreprocessingHook(ScriptHook);
+    SetLogPreprocessingHook(&g_ScriptPreprocessing);
     for (const auto& row : rows)
     {
         ReportCapture capture;
