@@ -35,6 +35,16 @@ inline GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgr
 {
     return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
 }
+class RecordedProgramMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeRecordedProgram(type, blob, blobSize, output);
+    }
+};
+inline RecordedProgramMaker g_RecordedProgramMaker;
 
 // The GLSL the records carry: the recording device never compiles it.
 inline const char* const kRecordedProgramCode = R"(#version 300 es
@@ -93,7 +103,7 @@ struct InstalledDevice
         SetCurrentGfxDevice(device);
         previousReal = GetRealGfxDevice();
         SetRealGfxDevice(device);
-        SetGlslGpuProgramMaker(&MakeRecordedProgram);
+        SetGlslGpuProgramMaker(&g_RecordedProgramMaker);
         GraphicsCapabilities& caps = GetGraphicsCapabilities();
         caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.hasNativeDepthTexture =
             caps.hasNativeShadowMaps = true;

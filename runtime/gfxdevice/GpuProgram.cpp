@@ -8,8 +8,9 @@
 
 namespace
 {
-GpuProgramMaker g_GlslMaker = nullptr;
-GpuProgramMaker g_MetalMaker = nullptr;
+IGpuProgramMaker g_NoMaker;
+IGpuProgramMaker* g_GlslMaker = &g_NoMaker;
+IGpuProgramMaker* g_MetalMaker = &g_NoMaker;
 
 // The OpenGL ES levels (glesLevel) each GLSL type runs on; the compatibility
 // flags of desktop levels widen creation only.
@@ -63,14 +64,14 @@ GpuProgramCreateOutput::~GpuProgramCreateOutput()
     TavroDelete(channelBindings, kMemShader);
 }
 
-void SetGlslGpuProgramMaker(GpuProgramMaker maker)
+void SetGlslGpuProgramMaker(IGpuProgramMaker* maker)
 {
-    g_GlslMaker = maker;
+    g_GlslMaker = maker != nullptr ? maker : &g_NoMaker;
 }
 
-void SetMetalGpuProgramMaker(GpuProgramMaker maker)
+void SetMetalGpuProgramMaker(IGpuProgramMaker* maker)
 {
-    g_MetalMaker = maker;
+    g_MetalMaker = maker != nullptr ? maker : &g_NoMaker;
 }
 
 bool IsGLESRenderer(int32_t renderer)
@@ -90,12 +91,11 @@ GpuProgram* CreateGpuProgram(int32_t type, const uint8_t* blob, size_t blobSize,
         return nullptr;
     }
     if (type == kGpuProgramTypeMetalVertex || type == kGpuProgramTypeMetalFragment)
-        return renderer == kGfxRendererMetal && g_MetalMaker != nullptr
-                   ? g_MetalMaker(type, blob, blobSize, output)
-                   : nullptr;
-    if (IsGlslType(type) && IsGLESRenderer(renderer) && g_GlslMaker != nullptr &&
+        return renderer == kGfxRendererMetal ? g_MetalMaker->MakeProgram(type, blob, blobSize, output)
+                                             : nullptr;
+    if (IsGlslType(type) && IsGLESRenderer(renderer) &&
         CanCreateGlslType(type, GetGraphicsCapabilities().gles))
-        return g_GlslMaker(type, blob, blobSize, output);
+        return g_GlslMaker->MakeProgram(type, blob, blobSize, output);
     return nullptr;
 }
 

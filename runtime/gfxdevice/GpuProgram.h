@@ -70,12 +70,25 @@ struct GpuProgramCreateOutput
     const char* shaderName = nullptr; // for messages; may be null
 };
 
-// Program classes plug in from the API device libraries above: one maker for
-// GLSL programs (types 2..8), one for Metal functions (23, 24).
-using GpuProgramMaker = GpuProgram* (*)(int32_t type, const uint8_t* blob, size_t blobSize,
-                                        GpuProgramCreateOutput& output);
-void SetGlslGpuProgramMaker(GpuProgramMaker maker);
-void SetMetalGpuProgramMaker(GpuProgramMaker maker);
+// What program creation asks of the API device libraries above: the program
+// of a type from its blob. One maker makes GLSL programs (types 2..8), one
+// Metal functions (23, 24); each device library installs its own at start-up.
+// The interface's own makes none, so the type counts as unsupported.
+class IGpuProgramMaker
+{
+public:
+    virtual ~IGpuProgramMaker() = default;
+
+    virtual GpuProgram* MakeProgram(int32_t /*type*/, const uint8_t* /*blob*/, size_t /*blobSize*/,
+                                    GpuProgramCreateOutput& /*output*/)
+    {
+        return nullptr;
+    }
+};
+// Install a maker; null restores the interface's own. The caller keeps
+// ownership.
+void SetGlslGpuProgramMaker(IGpuProgramMaker* maker);
+void SetMetalGpuProgramMaker(IGpuProgramMaker* maker);
 
 // The program of a type for the real device, or null when the device cannot
 // run that type. Unrecognised types are reported as a warning.

@@ -34,6 +34,26 @@ GpuProgram* MakeMetal(int32_t, const uint8_t*, size_t, GpuProgramCreateOutput&)
     ++g_MetalMade;
     return TavroNew<FakeProgram>(kMemShader);
 }
+class GlslMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeGlsl(type, blob, blobSize, output);
+    }
+};
+GlslMaker g_GlslMaker;
+class MetalMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeMetal(type, blob, blobSize, output);
+    }
+};
+MetalMaker g_MetalMaker;
 
 // A recording device of a renderer and OpenGL ES level as the real device,
 // with both program makers installed.
@@ -46,8 +66,8 @@ struct ProgramTypeDevice
         GetGraphicsCapabilities().gles.glesLevel = level;
         GetGraphicsCapabilities().gles.hasES3Compatibility = es3Compatible;
         SetRealGfxDevice(device.get());
-        SetGlslGpuProgramMaker(&MakeGlsl);
-        SetMetalGpuProgramMaker(&MakeMetal);
+        SetGlslGpuProgramMaker(&g_GlslMaker);
+        SetMetalGpuProgramMaker(&g_MetalMaker);
         g_GlslMade = 0;
         g_MetalMade = 0;
     }

@@ -58,6 +58,17 @@ GfxDevice* CreateDeviceGLES(GfxDeviceRenderer renderer)
 {
     return GfxDeviceGLES::Create(renderer);
 }
+
+class GlslProgramMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeGlslGpuProgramGLES(type, blob, blobSize, output);
+    }
+};
+GlslProgramMaker g_GlslProgramMaker;
 } // namespace
 
 void RegisterGfxDeviceGLES()
@@ -65,7 +76,7 @@ void RegisterGfxDeviceGLES()
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateDeviceGLES);
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateDeviceGLES);
     RegisterGfxDeviceCreator(kGfxRendererOpenGLCore, &CreateDeviceGLES);
-    SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
+    SetGlslGpuProgramMaker(&g_GlslProgramMaker);
 }
 
 GfxDevice* GfxDeviceGLES::Create(GfxDeviceRenderer renderer)

@@ -678,15 +678,21 @@ const uint8_t* GpuProgramMetal::ApplyValuesTo(GfxDeviceMetal* device, const GpuP
 
 namespace
 {
-GpuProgram* MakeMetalProgram(int32_t type, const uint8_t* blob, size_t size, GpuProgramCreateOutput& output)
+class MetalProgramMaker final : public IGpuProgramMaker
 {
-    return GpuProgramMetal::Create(type, blob, size, output);
-}
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t size,
+                            GpuProgramCreateOutput& output) override
+    {
+        return GpuProgramMetal::Create(type, blob, size, output);
+    }
+};
+MetalProgramMaker g_MetalProgramMaker;
 } // namespace
 
 void RegisterMetalGpuProgramMaker()
 {
-    SetMetalGpuProgramMaker(&MakeMetalProgram);
+    SetMetalGpuProgramMaker(&g_MetalProgramMaker);
 }
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)

@@ -70,6 +70,16 @@ GpuProgram* MakeFake(int32_t, const uint8_t* code, size_t size, GpuProgramCreate
     g_Made.push_back(new FakeProgram(std::string(reinterpret_cast<const char*>(code), size) != "bad"));
     return g_Made.back();
 }
+class FakeMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeFake(type, blob, blobSize, output);
+    }
+};
+FakeMaker g_FakeMaker;
 
 // A desktop-core recording device whose programs come from MakeFake.
 class FakeProgramDevice : public ::testing::Test
@@ -78,7 +88,7 @@ protected:
     FakeProgramDevice() : device(kGfxRendererOpenGLCore)
     {
         device.Caps().gles.glesLevel = 6;
-        SetGlslGpuProgramMaker(MakeFake);
+        SetGlslGpuProgramMaker(&g_FakeMaker);
     }
     ~FakeProgramDevice() override
     {

@@ -143,6 +143,16 @@ GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgramCreat
 {
     return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
 }
+class RecordedProgramMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeRecordedProgram(type, blob, blobSize, output);
+    }
+};
+RecordedProgramMaker g_RecordedProgramMaker;
 
 } // namespace
 
@@ -169,7 +179,7 @@ void CanvasDrawTest::SetUp()
     CanvasTest::SetUp();
     m_PreviousReal = GetRealGfxDevice();
     SetRealGfxDevice(&Device());
-    SetGlslGpuProgramMaker(&MakeRecordedProgram);
+    SetGlslGpuProgramMaker(&g_RecordedProgramMaker);
     m_Shader = LoadCanvasDefaultShader();
     m_Mapper = static_cast<ScriptMapper*>(CreateObjectOfClass(ScriptMapper::kClassID));
     m_Mapper->AddShader(m_Shader, EngineString("UI/Default"));

@@ -51,6 +51,16 @@ GpuProgram* MakeRecordedProgram(int32_t, const uint8_t*, size_t, GpuProgramCreat
 {
     return g_Programs.emplace_back(std::make_unique<RecordedProgram>()).get();
 }
+class RecordedProgramMaker final : public IGpuProgramMaker
+{
+public:
+    GpuProgram* MakeProgram(int32_t type, const uint8_t* blob, size_t blobSize,
+                            GpuProgramCreateOutput& output) override
+    {
+        return MakeRecordedProgram(type, blob, blobSize, output);
+    }
+};
+RecordedProgramMaker g_RecordedProgramMaker;
 
 class GUITextDraw : public ::testing::Test
 {
@@ -78,7 +88,7 @@ protected:
         m_Current = new ScopedCurrentGfxDevice(m_Device);
         m_PreviousReal = GetRealGfxDevice();
         SetRealGfxDevice(m_Device);
-        SetGlslGpuProgramMaker(&MakeRecordedProgram);
+        SetGlslGpuProgramMaker(&g_RecordedProgramMaker);
         CreatePathNamePersistentManager();
         GetPersistentManager().SetPathRemap("library/tavro default resources",
                                             (*s_Data / "tavro default resources").c_str());
