@@ -11,8 +11,10 @@
 
 namespace
 {
-DefaultTextureFunc g_DefaultTextureFunc = nullptr;
-PropertySheetLookupFunc g_PropertySheetLookupFunc = nullptr;
+IDefaultTextures g_NoDefaultTextures;
+IDefaultTextures* g_DefaultTextures = &g_NoDefaultTextures;
+IPropertySheetLookups g_NoPropertySheetLookups;
+IPropertySheetLookups* g_PropertySheetLookups = &g_NoPropertySheetLookups;
 
 void AddUsedName(dynamic_array<int32_t>* usedNames, int32_t id)
 {
@@ -159,24 +161,24 @@ bool WantsPatch(const GpuProgramValuePatches* patches, const ShaderPropertySourc
 }
 } // namespace
 
-void SetPropertySheetLookupFunc(PropertySheetLookupFunc function)
+void SetPropertySheetLookups(IPropertySheetLookups* lookups)
 {
-    g_PropertySheetLookupFunc = function;
+    g_PropertySheetLookups = lookups != nullptr ? lookups : &g_NoPropertySheetLookups;
 }
 
 const ShaderPropertyLookup* GetPropertySheetLookup(const ShaderPropertySheet& sheet)
 {
-    return g_PropertySheetLookupFunc != nullptr ? g_PropertySheetLookupFunc(sheet) : nullptr;
+    return g_PropertySheetLookups->GetLookup(sheet);
 }
 
-void SetDefaultTextureFunc(DefaultTextureFunc function)
+void SetDefaultTextures(IDefaultTextures* textures)
 {
-    g_DefaultTextureFunc = function;
+    g_DefaultTextures = textures != nullptr ? textures : &g_NoDefaultTextures;
 }
 
 TextureID GetDefaultTexture(int32_t dimension)
 {
-    return g_DefaultTextureFunc != nullptr ? g_DefaultTextureFunc(dimension) : 0;
+    return g_DefaultTextures->GetDefaultTexture(dimension);
 }
 
 bool ValueBufferReader::ReadWord(uint32_t& word)

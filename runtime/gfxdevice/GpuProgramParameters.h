@@ -132,18 +132,34 @@ public:
     virtual bool FindBuffer(int32_t name, uint32_t& buffer, uint32_t& index) const = 0;
 };
 
-// The shader system's property sheets as lookups, installed by the shader
-// code: the device's ApplyPropertySheetCopy reads a sheet through it.
+// What the device asks of the shader system above it to read one of its
+// property sheets (ApplyPropertySheetCopy): the sheet as a lookup. The shader
+// code installs its implementation; the interface's own gives none.
 class ShaderPropertySheet;
-using PropertySheetLookupFunc = const ShaderPropertyLookup* (*)(const ShaderPropertySheet& sheet);
-void SetPropertySheetLookupFunc(PropertySheetLookupFunc function);
-// Null when no function is installed.
+class IPropertySheetLookups
+{
+public:
+    virtual ~IPropertySheetLookups() = default;
+
+    virtual const ShaderPropertyLookup* GetLookup(const ShaderPropertySheet&) { return nullptr; }
+};
+// Null restores the interface's own. The caller keeps ownership.
+void SetPropertySheetLookups(IPropertySheetLookups* lookups);
+// Null when no implementation is installed.
 const ShaderPropertyLookup* GetPropertySheetLookup(const ShaderPropertySheet& sheet);
 
-// The engine's default texture of a dimension ("white", the grey cube ...),
-// installed by the texture code; without one missing textures bind 0.
-using DefaultTextureFunc = TextureID (*)(int32_t dimension);
-void SetDefaultTextureFunc(DefaultTextureFunc function);
+// What programs ask of the texture code above for a parameter no texture was
+// found for: the engine's default texture of a dimension ("white", the grey
+// cube ...). The interface's own answers 0, so missing textures bind 0.
+class IDefaultTextures
+{
+public:
+    virtual ~IDefaultTextures() = default;
+
+    virtual TextureID GetDefaultTexture(int32_t /*dimension*/) { return 0; }
+};
+// Null restores the interface's own. The caller keeps ownership.
+void SetDefaultTextures(IDefaultTextures* textures);
 TextureID GetDefaultTexture(int32_t dimension);
 
 // One value of a recorded value buffer that a display list refreshes (24 bytes).

@@ -56,13 +56,19 @@ Xorshift128 g_Random;
 
 // Programs bind the default texture of a parameter's dimension where no
 // texture is found.
+class BuiltinDefaultTextures final : public IDefaultTextures
+{
+public:
+    TextureID GetDefaultTexture(int32_t dimension) override { return GetDefaultTextureID(dimension); }
+};
+BuiltinDefaultTextures g_BuiltinDefaultTextures;
 void InstallDefaultTextures(void*)
 {
-    SetDefaultTextureFunc(&GetDefaultTextureID);
+    SetDefaultTextures(&g_BuiltinDefaultTextures);
 }
 void UninstallDefaultTextures(void*)
 {
-    SetDefaultTextureFunc(nullptr);
+    SetDefaultTextures(nullptr);
 }
 StaticInitAndCleanupRegistration g_DefaultTextureRegistration(InstallDefaultTextures,
                                                               UninstallDefaultTextures, 0);

@@ -37,17 +37,19 @@ size_t FlagBytesPadded(size_t count)
 constexpr size_t kOffsetsBytes = sizeof(int32_t) * (ShaderPropertySheet::kTypeCount + 1);
 
 // The device reads sheets through their lookup side.
-const ShaderPropertyLookup* SheetLookup(const ShaderPropertySheet& sheet)
+class SheetLookups final : public IPropertySheetLookups
 {
-    return &sheet;
-}
+public:
+    const ShaderPropertyLookup* GetLookup(const ShaderPropertySheet& sheet) override { return &sheet; }
+};
+SheetLookups g_SheetLookups;
 void InstallSheetLookup(void*)
 {
-    SetPropertySheetLookupFunc(&SheetLookup);
+    SetPropertySheetLookups(&g_SheetLookups);
 }
 void UninstallSheetLookup(void*)
 {
-    SetPropertySheetLookupFunc(nullptr);
+    SetPropertySheetLookups(nullptr);
 }
 StaticInitAndCleanupRegistration g_SheetLookupRegistration(InstallSheetLookup, UninstallSheetLookup, 0);
 } // namespace

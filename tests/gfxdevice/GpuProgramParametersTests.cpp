@@ -64,6 +64,12 @@ TextureID DefaultTextureOf(int32_t dimension)
 {
     return 1000 + dimension;
 }
+class OffsetDefaultTextures final : public IDefaultTextures
+{
+public:
+    TextureID GetDefaultTexture(int32_t dimension) override { return DefaultTextureOf(dimension); }
+};
+OffsetDefaultTextures g_OffsetDefaultTextures;
 } // namespace
 
 TEST(GpuProgramParameters, EmptyBuffersAreTerminatorsAndACountOfZero)
@@ -134,7 +140,7 @@ TEST(GpuProgramParameters, PerObjectMatricesFillTheirRecordsWithA64BitBlockKey)
 
 TEST(GpuProgramParameters, TexturesFallBackToTheDefaultOfTheirDimension)
 {
-    SetDefaultTextureFunc(&DefaultTextureOf);
+    SetDefaultTextures(&g_OffsetDefaultTextures);
     GpuProgramParameters parameters;
     parameters.AddTextureParameter("_CubeTex", 0, -1, kTexDimCube, nullptr);
     parameters.AddTextureParameter("_AnyTex", 1, 2, kTexDimAny, nullptr);
@@ -144,7 +150,7 @@ TEST(GpuProgramParameters, TexturesFallBackToTheDefaultOfTheirDimension)
         .SetTexture("_AnyTex", 56, kTexDim2D)
         .SetTexture("_ZeroTex", 0, kTexDim2D);
     dynamic_array<uint8_t> out = Prepare(parameters, &sheet);
-    SetDefaultTextureFunc(nullptr);
+    SetDefaultTextures(nullptr);
 
     ASSERT_EQ(out.size(), size_t(4 + 4 + 3 * 12 + 4));
     EXPECT_EQ(WordAt(out, 4), 3u);
@@ -161,7 +167,7 @@ TEST(GpuProgramParameters, TexturesFallBackToTheDefaultOfTheirDimension)
 // texture's dimension, which a parameter's dimension must match.
 TEST(GpuProgramParameters, BuiltinTexturesBindOnlyForTheirOwnDimension)
 {
-    SetDefaultTextureFunc(&DefaultTextureOf);
+    SetDefaultTextures(&g_OffsetDefaultTextures);
     BuiltinShaderParamValues builtins;
     builtins.textures[0] = BuiltinTextureParam{77, kTexDimCube, kTexDimAny, -1}; // "white" holds a cube
     builtins.textures[1] = BuiltinTextureParam{78, kTexDim2D, kTexDimAny, -1};   // "black" a 2-D texture
@@ -170,7 +176,7 @@ TEST(GpuProgramParameters, BuiltinTexturesBindOnlyForTheirOwnDimension)
     parameters.AddTextureParameter("black", 1, -1, kTexDim2D, nullptr);
     dynamic_array<uint8_t> out(kMemDynamicArray);
     parameters.PrepareValues(nullptr, nullptr, builtins, out, 0, nullptr, nullptr);
-    SetDefaultTextureFunc(nullptr);
+    SetDefaultTextures(nullptr);
     TextureBinding bindings[2];
     std::memcpy(bindings, out.data() + 8, sizeof(bindings));
     for (const TextureBinding& binding : bindings)
