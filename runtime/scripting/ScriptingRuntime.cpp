@@ -39,20 +39,25 @@ PravikScriptingTie g_Tie;
 
 // A script behaviour's managed instance is its cached wrapper: the serializer
 // describes its fields as the second range of the behaviour's type tree.
-ScriptRange ManagedInstanceOf(Object& behaviour)
+class ManagedInstanceRanges final : public IScriptRanges
 {
-    ScriptingObjectPtr instance = behaviour.GetCachedScriptingObject();
-    if (instance == nullptr)
-        return ScriptRange();
-    return ScriptRange{instance, ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))};
-}
+public:
+    ScriptRange GetScriptRange(Object& behaviour) override
+    {
+        ScriptingObjectPtr instance = behaviour.GetCachedScriptingObject();
+        if (instance == nullptr)
+            return ScriptRange();
+        return ScriptRange{instance, ScriptingClassGetInstanceSize(ScriptingObjectGetClass(instance))};
+    }
+};
+ManagedInstanceRanges g_ManagedInstanceRanges;
 } // namespace
 
 bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDirectory, int argumentCount,
                                 const char* const* argumentVector)
 {
     SetScriptingTie(&g_Tie);
-    SetScriptRangeFunction(&ManagedInstanceOf);
+    SetScriptRanges(&g_ManagedInstanceRanges);
     InstallScriptingSceneHooks();
     RegisterAllInternalCalls();
     pravik_set_commandline_arguments(argumentCount, argumentVector);
@@ -66,6 +71,6 @@ void CleanupScriptingRuntime()
     RemoveScriptingLogPreprocessHook();
     pravik_shutdown();
     RemoveScriptingSceneHooks();
-    SetScriptRangeFunction(nullptr);
+    SetScriptRanges(nullptr);
     SetScriptingTie(nullptr);
 }

@@ -7,12 +7,13 @@
 
 namespace
 {
-ScriptRangeFunction g_ScriptRangeFunction = nullptr;
+IScriptRanges g_NoScriptRanges;
+IScriptRanges* g_ScriptRanges = &g_NoScriptRanges;
 } // namespace
 
-void SetScriptRangeFunction(ScriptRangeFunction function)
+void SetScriptRanges(IScriptRanges* ranges)
 {
-    g_ScriptRangeFunction = function;
+    g_ScriptRanges = ranges != nullptr ? ranges : &g_NoScriptRanges;
 }
 
 const char* GetSerializedClassName(const Object& object)
@@ -27,9 +28,9 @@ void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t flags)
     const RTTI* record = GetObjectRegistry().FindClassRecord(object.GetClassID());
     int32_t size = record != nullptr ? record->size : 0;
     TypeTreeBuildTransfer transfer(tree, flags, &object, size);
-    if (object.GetClassID() == ClassID::kPravikBehaviour && g_ScriptRangeFunction != nullptr)
+    if (object.GetClassID() == ClassID::kPravikBehaviour)
     {
-        ScriptRange range = g_ScriptRangeFunction(object);
+        ScriptRange range = g_ScriptRanges->GetScriptRange(object);
         transfer.SetScriptRange(range.start, range.size);
     }
     transfer.BeginField("Base", GetSerializedClassName(object), &object, 0);

@@ -11,15 +11,24 @@ class TypeTree;
 void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t flags);
 
 // The second memory block a script behaviour's type tree also describes: its
-// managed instance (null and 0 when it has none). The scripting bridge
-// installs the function that finds it; until then there is none.
+// managed instance (null and 0 when it has none).
 struct ScriptRange
 {
     const void* start = nullptr;
     int32_t size = 0;
 };
-using ScriptRangeFunction = ScriptRange (*)(Object& behaviour);
-void SetScriptRangeFunction(ScriptRangeFunction function);
+// What the type tree asks of the scripting bridge above: a behaviour's managed
+// instance. The bridge installs its implementation while its runtime is up;
+// the interface's own finds none.
+class IScriptRanges
+{
+public:
+    virtual ~IScriptRanges() = default;
+
+    virtual ScriptRange GetScriptRange(Object& /*behaviour*/) { return ScriptRange(); }
+};
+// Null restores the interface's own. The caller keeps ownership.
+void SetScriptRanges(IScriptRanges* ranges);
 
 // The class name an object's fields are rooted under ("" when unregistered).
 const char* GetSerializedClassName(const Object& object);
