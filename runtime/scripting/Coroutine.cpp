@@ -28,7 +28,8 @@ constexpr const char* kOperationYieldedTwiceMessage =
     "operation can only be yielded once.";
 
 int32_t g_LiveCount = 0;
-Coroutine::DownloadWait s_DownloadWait = nullptr;
+Coroutine::IDownloadWait g_NoDownloadWait;
+Coroutine::IDownloadWait* g_DownloadWait = &g_NoDownloadWait;
 
 // Releases of managed Coroutine objects that arrived on other threads (the
 // collector finalizes wherever it runs); the counts are main-thread state.
@@ -369,9 +370,8 @@ void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
         // Without a download (disposed, or no web library) there is nothing
         // to wait for, and the coroutine is not continued.
         AddReference();
-        DownloadWaitResult result = s_DownloadWait != nullptr
-                                        ? s_DownloadWait(value, &Continue, m_Behaviour, this, &Release)
-                                        : DownloadWaitResult::kNoDownload;
+        DownloadWaitResult result =
+            g_DownloadWait->WaitForDownload(value, &Continue, m_Behaviour, this, &Release);
         if (result == DownloadWaitResult::kNoDownload)
             --m_RefCount;
         else if (result == DownloadWaitResult::kAlreadyYielded)
@@ -432,9 +432,9 @@ void Coroutine::ProcessYieldedValue(ScriptingObjectPtr value)
     QueueContinuation(kCoroutineWaitNextFrame, 0.0f);
 }
 
-void Coroutine::SetDownloadWait(DownloadWait wait)
+void Coroutine::SetDownloadWait(IDownloadWait* wait)
 {
-    s_DownloadWait = wait;
+    g_DownloadWait = wait != nullptr ? wait : &g_NoDownloadWait;
 }
 
 void Coroutine::QueueContinuation(uint32_t modeFlags, float delaySeconds)

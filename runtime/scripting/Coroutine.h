@@ -82,11 +82,24 @@ public:
         kWaiting,
         kAlreadyYielded,
     };
-    using DownloadWait = DownloadWaitResult (*)(ScriptingObjectPtr request,
-                                                void (*continueStep)(Object*, void*), Object* object,
-                                                void* userData, void (*cleanup)(void*));
-    // Installed by the web library at start-up; null removes it.
-    static void SetDownloadWait(DownloadWait wait);
+    // What a coroutine asks of the web library above when it yields a managed
+    // object: to wait on the object's download. The web library installs its
+    // implementation at start-up; the interface's own finds no download.
+    class IDownloadWait
+    {
+    public:
+        virtual ~IDownloadWait() = default;
+
+        virtual DownloadWaitResult WaitForDownload(ScriptingObjectPtr /*request*/,
+                                                   void (* /*continueStep*/)(Object*, void*),
+                                                   Object* /*object*/, void* /*userData*/,
+                                                   void (* /*cleanup*/)(void*))
+        {
+            return DownloadWaitResult::kNoDownload;
+        }
+    };
+    // Null restores the interface's own. The caller keeps ownership.
+    static void SetDownloadWait(IDownloadWait* wait);
 
     // Made and freed only by the operations above.
     Coroutine();

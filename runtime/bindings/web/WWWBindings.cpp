@@ -205,17 +205,22 @@ ScriptingObjectPtr WWW_GetAudioClipInternal(ScriptingObjectPtr self, int32_t /*t
     return clip != nullptr ? ScriptingWrapperForObject(clip) : nullptr;
 }
 
-Coroutine::DownloadWaitResult WaitForDownload(ScriptingObjectPtr managed,
-                                              void (*continueStep)(Object*, void*), Object* object,
-                                              void* userData, void (*cleanup)(void*))
+class WWWDownloadWait final : public Coroutine::IDownloadWait
 {
-    WWW* request = RequestOrNull(managed);
-    if (request == nullptr)
-        return Coroutine::DownloadWaitResult::kNoDownload;
-    if (!WWW::CallWhenDoneForCoroutine(request, continueStep, object, userData, cleanup))
-        return Coroutine::DownloadWaitResult::kAlreadyYielded;
-    return Coroutine::DownloadWaitResult::kWaiting;
-}
+public:
+    Coroutine::DownloadWaitResult WaitForDownload(ScriptingObjectPtr managed,
+                                                  void (*continueStep)(Object*, void*), Object* object,
+                                                  void* userData, void (*cleanup)(void*)) override
+    {
+        WWW* request = RequestOrNull(managed);
+        if (request == nullptr)
+            return Coroutine::DownloadWaitResult::kNoDownload;
+        if (!WWW::CallWhenDoneForCoroutine(request, continueStep, object, userData, cleanup))
+            return Coroutine::DownloadWaitResult::kAlreadyYielded;
+        return Coroutine::DownloadWaitResult::kWaiting;
+    }
+};
+WWWDownloadWait g_WWWDownloadWait;
 
 const ScriptingBindingEntry kWWWBindings[] = {
     TAVRO_BINDING(WWW, InitWWW),    TAVRO_BINDING(WWW, DestroyWWW),
@@ -233,7 +238,7 @@ void AddWebBindingTables()
     s_Added = true;
     const ScriptingBindingTableGetter getters[] = {&GetWWWBindings};
     AddScriptingBindingTables(getters, static_cast<int>(std::size(getters)));
-    Coroutine::SetDownloadWait(&WaitForDownload);
+    Coroutine::SetDownloadWait(&g_WWWDownloadWait);
 }
 } // namespace
 
