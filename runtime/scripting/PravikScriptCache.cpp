@@ -72,7 +72,8 @@ SlotEntry g_Slots[kScriptMessageSlotBase] = {
     {nullptr, nullptr, kNoCoroutine},
 };
 
-std::atomic<ScriptMethodAttributeHook> g_AttributeHook{nullptr};
+IScriptMethodAttributes g_NoAttributeHook;
+std::atomic<IScriptMethodAttributes*> g_AttributeHook{&g_NoAttributeHook};
 
 int32_t InstanceIDForMessages(Object* object)
 {
@@ -394,13 +395,13 @@ void PravikScriptCache::FillMessageSlots(Object* messageObject,
 
 void PravikScriptCache::ReportAttributedMethods(const dynamic_array<ScriptingMethodPtr>& chain)
 {
-    ScriptMethodAttributeHook hook = g_AttributeHook.load(std::memory_order_acquire);
+    IScriptMethodAttributes* hook = g_AttributeHook.load(std::memory_order_acquire);
     ScriptingClassPtr rpc = GetEngineScriptingClassTable().rpc;
-    if (hook == nullptr || rpc == nullptr)
+    if (rpc == nullptr)
         return;
     for (ScriptingMethodPtr method : chain)
         if (ScriptingMethodIsInstance(method) && ScriptingMethodHasAttribute(method, rpc))
-            hook(ScriptingMethodGetName(method), 0);
+            hook->RpcMethodFound(ScriptingMethodGetName(method), 0);
 }
 
 void PravikScriptCache::Retain()
@@ -552,9 +553,9 @@ const char* GetScriptMethodSlotName(int slot)
     return slot >= 0 && slot < kScriptMessageSlotBase ? g_Slots[slot].name : nullptr;
 }
 
-void SetScriptMethodAttributeHook(ScriptMethodAttributeHook hook)
+void SetScriptMethodAttributeHook(IScriptMethodAttributes* hook)
 {
-    g_AttributeHook.store(hook, std::memory_order_release);
+    g_AttributeHook.store(hook != nullptr ? hook : &g_NoAttributeHook, std::memory_order_release);
 }
 
 bool ValidateMethodSignature(ScriptingMethodHandle method, ScriptingClassPtr klass,

@@ -56,8 +56,16 @@ enum ScriptMethodSlot : int
 // Returns the method (its auxiliary byte may change), or an empty handle.
 using ScriptMethodValidator = ScriptingMethodHandle (*)(ScriptingMethodHandle method, ScriptingClassPtr klass,
                                                         Object* messageObject);
-// Told the name of every method that carries the RPC attribute.
-using ScriptMethodAttributeHook = void (*)(const char* methodName, uint8_t auxiliary);
+// What cache building tells the networking above of every method that carries
+// the RPC attribute: its name. The networking installs its implementation when
+// its classes start; the interface's own is told and does nothing.
+class IScriptMethodAttributes
+{
+public:
+    virtual ~IScriptMethodAttributes() = default;
+
+    virtual void RpcMethodFound(const char* /*methodName*/, uint8_t /*auxiliary*/) {}
+};
 
 // The shared record of one managed script class: what the class can be used
 // for and, for usable classes, one validated method per built-in slot and per
@@ -165,7 +173,9 @@ EngineString ScriptTypeErrorMessage(int32_t scriptType, const char* className);
 bool RegisterScriptMethodSlot(int slot, ScriptMethodValidator validator, const char* name);
 // The name a built-in slot looks up (null when it has none).
 const char* GetScriptMethodSlotName(int slot);
-void SetScriptMethodAttributeHook(ScriptMethodAttributeHook hook);
+// Installs the one hook; null restores the interface's own. The caller keeps
+// ownership.
+void SetScriptMethodAttributeHook(IScriptMethodAttributes* hook);
 
 // The signature check every validator uses: exactly the expected parameter
 // count, each parameter System.Object or a class the expected one derives

@@ -104,9 +104,22 @@ void RegisterKnownScriptRPCs(netkit::KitPeer& peer)
         peer.RegisterAsRemoteProcedureCall(name, &ReceiveScriptRPC);
 }
 
+namespace
+{
+class ScriptRpcRegistration final : public IScriptMethodAttributes
+{
+public:
+    void RpcMethodFound(const char* methodName, uint8_t auxiliary) override
+    {
+        RegisterScriptRPC(methodName, auxiliary);
+    }
+};
+ScriptRpcRegistration g_ScriptRpcRegistration;
+} // namespace
+
 void InstallScriptRPCHook()
 {
-    SetScriptMethodAttributeHook(&RegisterScriptRPC);
+    SetScriptMethodAttributeHook(&g_ScriptRpcRegistration);
 }
 
 void ReceiveScriptRPC(netkit::RpcParameters& call)
