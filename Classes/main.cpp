@@ -23,6 +23,18 @@
 #include "runtime/player/Screenshot.h"
 #include "runtime/settings/TimeManager.h"
 
+namespace
+{
+// Batch runs follow the shell's stepped clock, so a run's frames do not
+// depend on how fast the machine draws them.
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
 // The player program: the application shell on the stand-in platform,
 // headless by default. Every switch it takes is in kSwitches below, which is
 // also its usage text: an unknown one is refused before the engine starts, so
@@ -256,7 +268,7 @@ int main(int argc, char** argv)
     if (!options.window)
     {
         stepped = std::make_unique<UIKitSteppedClock>(kSteppedClockStart);
-        SetTimeManagerClock(&UIKitNow);
+        SetTimeManagerClock(&g_ShellClockTime);
         // OpenAL's own null device; a caller's choice of driver stands.
         setenv("ALSOFT_DRIVERS", "null", 0);
     }

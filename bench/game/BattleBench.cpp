@@ -75,6 +75,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 void AdvanceClock()
 {
@@ -117,7 +123,7 @@ void ResetCrowd()
 void SetUp()
 {
     LoadBenchScriptManager("tavro_battle_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&Clock);
+    SetTimeManagerClock(&g_ClockTime);
     g_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, g_Clock);
     g_Clock->ResetTime(true);

@@ -106,6 +106,12 @@ double StillClock()
 {
     return 0.0;
 }
+class StillClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return StillClock(); }
+};
+StillClockTime g_StillClockTime;
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -312,7 +318,7 @@ void SetUp()
     LoadBenchScriptManager("tavro_build_menu_bench", {"Assembly - Game.dll"});
     // The time manager every stage runs under, so that the menu's clock
     // reads are the game's own.
-    SetTimeManagerClock(&StillClock);
+    SetTimeManagerClock(&g_StillClockTime);
     auto* clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, clock);
     clock->ResetTime(true);

@@ -89,6 +89,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 GameObject* TilePrefab(int32_t kind, bool ground, bool pit)
 {
@@ -324,7 +330,7 @@ template <bool draw> void FlatFrame(float dt)
 void SetUp()
 {
     LoadBenchScriptManager("tavro_debris_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&Clock);
+    SetTimeManagerClock(&g_ClockTime);
     g_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, g_Clock);
     g_Clock->ResetTime(true);

@@ -79,6 +79,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 float Draw(float from, float to)
 {
@@ -223,7 +229,7 @@ template <bool draw> void FlatFrame(float dt)
 void SetUp()
 {
     LoadBenchScriptManager("tavro_particle_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&Clock);
+    SetTimeManagerClock(&g_ClockTime);
     g_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, g_Clock);
     g_Clock->ResetTime(true);

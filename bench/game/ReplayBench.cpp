@@ -35,6 +35,16 @@
 
 namespace
 {
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
+namespace
+{
 constexpr uint64_t kFrames = 5000;
 constexpr uint32_t kSeed = 7;
 constexpr const char* kDisabledName = "Update (disabled by the replay benchmark)";
@@ -91,7 +101,7 @@ double PlayReplay(bool updatesDisabled)
     UIKitSetMainScreen(480, 270, UIKitMainScreen()->scale);
     SeedRandomState(GetGlobalRandomState(), kSeed);
     UIKitSteppedClock stepped(1000.0);
-    SetTimeManagerClock(&UIKitNow);
+    SetTimeManagerClock(&g_ShellClockTime);
 
     InputScriptDriver input(std::move(script));
     TavroAppController controller;

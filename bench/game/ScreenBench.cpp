@@ -57,6 +57,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 // A new frame time, so that the markers read a frame's delta.
 void NextFrame()
@@ -82,7 +88,7 @@ void DirectFrame()
 void SetUp()
 {
     LoadBenchScriptManager("tavro_screen_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&Clock);
+    SetTimeManagerClock(&g_ClockTime);
     g_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, g_Clock);
     g_Clock->ResetTime(true);

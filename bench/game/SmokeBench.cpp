@@ -66,6 +66,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 // Every particle back into the pool, as their lifetimes would put them.
 void PutBack()
@@ -113,7 +119,7 @@ void DirectPuffs()
 void SetUp()
 {
     LoadBenchScriptManager("tavro_smoke_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&Clock);
+    SetTimeManagerClock(&g_ClockTime);
     auto* clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, clock);
     clock->ResetTime(true);

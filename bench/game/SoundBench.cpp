@@ -69,6 +69,12 @@ double BenchClock()
 {
     return g_Now;
 }
+class BenchClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return BenchClock(); }
+};
+BenchClockTime g_BenchClockTime;
 
 // The frames the benchmark steps: time and frame count for the delayed
 // calls that resume the coroutines.
@@ -123,7 +129,7 @@ std::vector<GameObject*> PoolObjects(AudioClip* clip)
 void SetUp()
 {
     LoadBenchScriptManager("tavro_sound_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&BenchClock);
+    SetTimeManagerClock(&g_BenchClockTime);
     auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, time);
     time->ResetTime(true);

@@ -85,6 +85,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 void AdvanceClock()
 {
@@ -155,7 +161,7 @@ void ReplayFrame()
 void SetUp()
 {
     LoadBenchScriptManager("tavro_unit_bench", {"Assembly - Game.dll"});
-    SetTimeManagerClock(&Clock);
+    SetTimeManagerClock(&g_ClockTime);
     g_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, g_Clock);
     g_Clock->ResetTime(true);

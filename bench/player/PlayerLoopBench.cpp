@@ -96,10 +96,16 @@ double StagedClock()
 {
     return g_Now;
 }
+class StagedClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return StagedClock(); }
+};
+StagedClockTime g_StagedClockTime;
 
 void SetUp()
 {
-    SetTimeManagerClock(&StagedClock);
+    SetTimeManagerClock(&g_StagedClockTime);
     g_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, g_Time);
     g_Time->ResetTime(true);

@@ -24,9 +24,18 @@ constexpr float kSmoothingGain = 0.2f;
 
 } // namespace
 
+double ITimeManagerClock::Now()
+{
+    return GetMonotonicTimeSeconds();
+}
+
 namespace time_manager
 {
-TimeManagerClockFunction g_Clock = &GetMonotonicTimeSeconds;
+namespace
+{
+ITimeManagerClock g_MonotonicClock;
+}
+ITimeManagerClock* g_Clock = &g_MonotonicClock;
 namespace
 {
 const char kNoReadableClocks = 0;
@@ -39,7 +48,7 @@ namespace
 {
 double Now()
 {
-    return g_Clock();
+    return g_Clock->Now();
 }
 } // namespace
 
@@ -240,7 +249,7 @@ TimeManager& GetTimeManager()
     return *GetTimeManagerPtr();
 }
 
-void SetTimeManagerClock(TimeManagerClockFunction clock)
+void SetTimeManagerClock(ITimeManagerClock* clock)
 {
-    g_Clock = clock != nullptr ? clock : &GetMonotonicTimeSeconds;
+    g_Clock = clock != nullptr ? clock : &time_manager::g_MonotonicClock;
 }

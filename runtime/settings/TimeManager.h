@@ -6,12 +6,21 @@
 #include "runtime/foundation/object/GameManager.h"
 #include "runtime/foundation/object/ManagerTable.h"
 
-using TimeManagerClockFunction = double (*)();
+// The clock game time follows, in seconds. The interface's own reads the
+// monotonic clock; the player's batch runs install the shell's stepped clock
+// in its place, and tests stage frame lengths through one of their own.
+class ITimeManagerClock
+{
+public:
+    virtual ~ITimeManagerClock() = default;
+
+    virtual double Now();
+};
 class TimeManager;
 namespace time_manager
 {
-// The clock in place (see SetTimeManagerClock).
-extern TimeManagerClockFunction g_Clock;
+// The clock in place (see SetTimeManagerClock); never null.
+extern ITimeManagerClock* g_Clock;
 // The manager whose clocks scripts read straight from its fields while it
 // sits in its slot (the time bindings vouch for it on a script's first read
 // after any change of the slot); never null, so that an empty slot never
@@ -64,7 +73,7 @@ public:
     void DidFinishLoadingLevel();
     void RequestFirstFrameAfterReset() { m_FirstFrameAfterReset = true; }
     // Inline: fades and timers read real time every frame.
-    double GetRealtimeSinceStartup() const { return time_manager::g_Clock() - m_StartupTime; }
+    double GetRealtimeSinceStartup() const { return time_manager::g_Clock->Now() - m_StartupTime; }
 
     // What scripts and the engine read.
     double GetCurTime() const { return m_ActiveTime.curTime; }
@@ -139,6 +148,6 @@ inline TimeManager* GetTimeManagerPtr()
 }
 TimeManager& GetTimeManager();
 
-// The clock game time follows (the monotonic clock unless replaced; null
-// restores it). Tests stage frame lengths through it.
-void SetTimeManagerClock(TimeManagerClockFunction clock);
+// Installs the clock game time follows; null restores the interface's own
+// (the monotonic clock). The caller keeps ownership.
+void SetTimeManagerClock(ITimeManagerClock* clock);

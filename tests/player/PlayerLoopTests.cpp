@@ -55,6 +55,12 @@ double TestClock()
 {
     return g_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 
 void Note(std::string event)
 {
@@ -259,7 +265,7 @@ protected:
         g_OnGUIEvents = nullptr;
         g_OnProceduralMaterials = nullptr;
         g_Now = 50.0;
-        SetTimeManagerClock(&TestClock);
+        SetTimeManagerClock(&g_TestClockTime);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         m_Time->ResetTime(true);

@@ -23,6 +23,12 @@ double TestClock()
 {
     return g_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 
 // The three stored values of a time manager record.
 struct StoredTime
@@ -43,7 +49,7 @@ protected:
     void SetUp() override
     {
         g_Now = 100.0;
-        SetTimeManagerClock(&TestClock);
+        SetTimeManagerClock(&g_TestClockTime);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         ASSERT_NE(m_Time, nullptr);
         m_Time->ResetTime(true);

@@ -254,6 +254,12 @@ double TestClock()
 {
     return g_ClockNow;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 
 class ShaderTimeValues : public ::testing::Test
 {
@@ -278,7 +284,7 @@ TEST_F(ShaderTimeValues, TimeVectorsFromAnOverride)
 
     // A negative time reads the time manager's: its second frame after a reset
     // advances one step of the scale, here 2 seconds.
-    SetTimeManagerClock(&TestClock);
+    SetTimeManagerClock(&g_TestClockTime);
     auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     ASSERT_NE(time, nullptr);
     time->SetTimeScale(100.0f);

@@ -39,6 +39,16 @@
 
 namespace
 {
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
+namespace
+{
 constexpr uint64_t kLoadFrame = 3;
 constexpr uint64_t kBareFrame = 100; // the stage has panned into view
 constexpr uint64_t kBuildFrame = 102;
@@ -117,7 +127,7 @@ TEST(PlayerArt, EveryTrapKindShowsOnFloorAndWallAndTheShutCurtainHidesTheScene)
     const std::string bare = folder / "bare.png", built = folder / "built.png", shut = folder / "shut.png";
 
     ManualShellClock clock;
-    SetTimeManagerClock(&UIKitNow);
+    SetTimeManagerClock(&g_ShellClockTime);
     PrepareShellLaunch("player_art_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -61,6 +61,16 @@
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace
+{
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
 namespace PlayerBoardTests
 {
 namespace
@@ -253,7 +263,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     const std::string withEdges = folder / "edges.png", withoutEdges = folder / "bare.png";
 
     ManualShellClock clock;
-    SetTimeManagerClock(&UIKitNow);
+    SetTimeManagerClock(&g_ShellClockTime);
     PrepareShellLaunch("player_board_tests", folder);
     ReportCapture log;
     TavroAppController controller;

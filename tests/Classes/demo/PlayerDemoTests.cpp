@@ -33,6 +33,16 @@
 
 namespace
 {
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
+namespace
+{
 // Every draw of the engine's generator takes this word: a cell is used
 // (40 is not below 40) and no trap raised (40 is not below 30).
 uint32_t Forty(void*)
@@ -72,7 +82,7 @@ TEST(PlayerDemo, TheBuiltDemoPlacesTrapsStreamsInvadersAndLeavesForTheTitleOnThe
     // Game time follows the run loop's clock, one frame interval a frame, as
     // the headless player's does.
     ManualShellClock clock;
-    SetTimeManagerClock(&UIKitNow);
+    SetTimeManagerClock(&g_ShellClockTime);
     PrepareShellLaunch("player_demo_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -65,6 +65,16 @@
 
 namespace
 {
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
+namespace
+{
 using game::TrapType;
 
 // The frames of the replay's touches and of the test's steps between them.
@@ -207,7 +217,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
     InputScriptDriver driver(std::move(script));
 
     ManualShellClock clock;
-    SetTimeManagerClock(&UIKitNow);
+    SetTimeManagerClock(&g_ShellClockTime);
     PrepareShellLaunch("player_flow_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -46,6 +46,16 @@
 
 namespace
 {
+class ShellClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UIKitNow(); }
+};
+ShellClockTime g_ShellClockTime;
+} // namespace
+
+namespace
+{
 using game::TrapType;
 
 // The frames of hud-stage.txt's touches (beside this file) and of the
@@ -170,7 +180,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
     InputScriptDriver driver(std::move(script));
 
     ManualShellClock clock;
-    SetTimeManagerClock(&UIKitNow);
+    SetTimeManagerClock(&g_ShellClockTime);
     PrepareShellLaunch("player_hud_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -108,6 +108,12 @@ double GameClock()
 {
     return g_GameClock;
 }
+class GameClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return GameClock(); }
+};
+GameClockTime g_GameClockTime;
 
 TEST(PlayerScriptInput, ABehaviourReadsTheScriptedTouchInItsFirstFrameAndAScaleOfZeroStopsGameTime)
 {
@@ -116,7 +122,7 @@ TEST(PlayerScriptInput, ABehaviourReadsTheScriptedTouchInItsFirstFrameAndAScaleO
     TemporaryFolder config;
     UIKitUserDefaults::CloseStandard();
     UIKitSetFolderOverride(kUIKitFolderConfig, config.Path().c_str());
-    SetTimeManagerClock(&GameClock);
+    SetTimeManagerClock(&g_GameClockTime);
 
     // Frames 1 and 2 run at start-up; the probe joins before frame 3.
     {

@@ -26,6 +26,12 @@ double TestClock()
 {
     return g_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 
 using animation_test::ControllerBuilder;
 using animation_test::TestClip;
@@ -176,7 +182,7 @@ TEST_F(AnimatorControllerSceneTest, ADroppedControllerLeavesNoControllerPlayable
 TEST_F(AnimatorControllerSceneTest, ARendererTurningVisibleUpdatesACompletelyCulledAnimatorAtOnce)
 {
     g_Now = 0;
-    SetTimeManagerClock(&TestClock);
+    SetTimeManagerClock(&g_TestClockTime);
     auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, time);
     time->ResetTime(true);

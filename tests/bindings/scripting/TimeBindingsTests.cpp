@@ -25,6 +25,12 @@ double TestClock()
 {
     return g_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 
 // A time manager on a hand-moved clock in its slot while it lives.
 class ClockedTimeManager
@@ -33,7 +39,7 @@ public:
     ClockedTimeManager()
     {
         g_Now = 0.0;
-        SetTimeManagerClock(&TestClock);
+        SetTimeManagerClock(&g_TestClockTime);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         m_Time->ResetTime(true);

@@ -31,6 +31,12 @@ double MenuSceneClock()
 {
     return MenuScene::s_Now;
 }
+class MenuSceneClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return MenuSceneClock(); }
+};
+MenuSceneClockTime g_MenuSceneClockTime;
 } // namespace
 
 bool menu_tests::MenuTouches::GetTouch(uint32_t index, void* record)
@@ -47,7 +53,7 @@ void MenuScene::SetUp()
     game::MenuLinks::Reset();
     m_Screen = std::make_unique<ScopedTestScreen>(960, 640);
     s_Now = 0.0;
-    SetTimeManagerClock(&MenuSceneClock);
+    SetTimeManagerClock(&g_MenuSceneClockTime);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);

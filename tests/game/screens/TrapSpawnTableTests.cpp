@@ -47,6 +47,12 @@ double DemoClock()
 {
     return g_Now;
 }
+class DemoClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return DemoClock(); }
+};
+DemoClockTime g_DemoClockTime;
 
 // The words the engine's draws take, in order; past the end, the last.
 struct WordScript
@@ -71,7 +77,7 @@ protected:
         SetPlayerPrefsStore(&m_Preferences);
         m_DisplayFlag = game::PlayerOptions::GetDisplayFlagB();
         g_Now = 0.0;
-        SetTimeManagerClock(&DemoClock);
+        SetTimeManagerClock(&g_DemoClockTime);
         m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Clock);
         m_Clock->ResetTime(true);

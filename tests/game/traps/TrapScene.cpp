@@ -91,6 +91,12 @@ double TrapSceneClock()
 {
     return TrapScene::s_Now;
 }
+class TrapSceneClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TrapSceneClock(); }
+};
+TrapSceneClockTime g_TrapSceneClockTime;
 
 game::px2dSpriteRecord* TrapQuad(const char* name)
 {
@@ -139,7 +145,7 @@ void TrapScene::SetUp()
     // cooldown nudges and glow sizes are the same in every run here.
     SeedRandomState(GetGlobalRandomState(), 20261217u);
     s_Now = 0.0;
-    SetTimeManagerClock(&TrapSceneClock);
+    SetTimeManagerClock(&g_TrapSceneClockTime);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);

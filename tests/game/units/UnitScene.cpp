@@ -72,6 +72,12 @@ double UnitSceneClock()
 {
     return s_UnitSceneNow;
 }
+class UnitSceneClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UnitSceneClock(); }
+};
+UnitSceneClockTime g_UnitSceneClockTime;
 
 // The units the frames update; a managed list, so that the collector sees them.
 System::Collections::Generic::List<Unit*>* s_Units = nullptr;
@@ -104,7 +110,7 @@ void UnitScene::SetUp()
 {
     BoardScene::SetUp();
     s_UnitSceneNow = 0.0;
-    SetTimeManagerClock(&UnitSceneClock);
+    SetTimeManagerClock(&g_UnitSceneClockTime);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);

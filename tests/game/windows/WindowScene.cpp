@@ -24,6 +24,12 @@ double WindowClock()
 {
     return WindowScene::s_Now;
 }
+class WindowClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return WindowClock(); }
+};
+WindowClockTime g_WindowClockTime;
 
 game::px2dSpriteRecord* WindowQuad(const char* name, float width, float height)
 {
@@ -56,7 +62,7 @@ void WindowScene::SetUp()
     // the doors' draws are the same in every run here.
     SeedRandomState(GetGlobalRandomState(), 20261217u);
     s_Now = 0.0;
-    SetTimeManagerClock(&WindowClock);
+    SetTimeManagerClock(&g_WindowClockTime);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);

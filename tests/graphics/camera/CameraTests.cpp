@@ -224,6 +224,12 @@ double LODTestClock()
 {
     return g_LODClock;
 }
+class LODTestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return LODTestClock(); }
+};
+LODTestClockTime g_LODTestClockTime;
 } // namespace
 
 // Culling drops the level-of-detail states of cameras not culled for the fade
@@ -234,7 +240,7 @@ TEST_F(CameraTest, CullingDropsTheLODStatesOfCamerasNotCulledForHalfASecond)
     ASSERT_NE(manager, nullptr);
     ScopedTestScreen screen(64, 64);
     g_LODClock = 100.0;
-    SetTimeManagerClock(&LODTestClock);
+    SetTimeManagerClock(&g_LODTestClockTime);
     auto* time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, time);
     time->Update();

@@ -25,6 +25,12 @@ double FlareTestClock()
 {
     return g_Now;
 }
+class FlareTestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return FlareTestClock(); }
+};
+FlareTestClockTime g_FlareTestClockTime;
 
 // A time manager whose frames last 0.1 s.
 class SteppedTime
@@ -33,7 +39,7 @@ public:
     SteppedTime()
     {
         g_Now = 0.0;
-        SetTimeManagerClock(&FlareTestClock);
+        SetTimeManagerClock(&g_FlareTestClockTime);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         m_Time->ResetTime(true);

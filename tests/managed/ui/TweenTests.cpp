@@ -52,6 +52,12 @@ double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+ClockTime g_ClockTime;
 
 std::vector<Color> g_Colours;
 std::vector<float> g_Values;
@@ -79,7 +85,7 @@ protected:
         g_Colours.clear();
         g_Values.clear();
         g_OtherValues.clear();
-        SetTimeManagerClock(&Clock);
+        SetTimeManagerClock(&g_ClockTime);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         m_Time->ResetTime(true);

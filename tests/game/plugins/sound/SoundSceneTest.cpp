@@ -24,6 +24,12 @@ double TestClock()
 {
     return SoundSceneTest::s_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 } // namespace
 
 void SoundSceneTest::SetUp()
@@ -31,7 +37,7 @@ void SoundSceneTest::SetUp()
     GameSceneTest::SetUp();
     SoundDeck::SoundManager::Instance = nullptr;
     s_Now = 0.0;
-    SetTimeManagerClock(&TestClock);
+    SetTimeManagerClock(&g_TestClockTime);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);

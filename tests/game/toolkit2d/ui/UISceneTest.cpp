@@ -63,6 +63,12 @@ double TestClock()
 {
     return UISceneTest::s_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 } // namespace
 
 bool ScriptedTouches::GetTouch(uint32_t index, void* record)
@@ -86,7 +92,7 @@ void UISceneTest::SetUp()
 
     m_Screen = std::make_unique<ScopedTestScreen>(960, 640);
     s_Now = 0.0;
-    SetTimeManagerClock(&TestClock);
+    SetTimeManagerClock(&g_TestClockTime);
     m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
     SetManagerPtrInTable(kManagerTimeManager, m_Clock);
     m_Clock->ResetTime(true);

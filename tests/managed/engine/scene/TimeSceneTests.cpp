@@ -16,6 +16,12 @@ double TestClock()
 {
     return g_Now;
 }
+class TestClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return TestClock(); }
+};
+TestClockTime g_TestClockTime;
 
 TimeManager* MakeManager()
 {
@@ -30,7 +36,7 @@ protected:
     void SetUp() override
     {
         g_Now = 0.0;
-        SetTimeManagerClock(&TestClock);
+        SetTimeManagerClock(&g_TestClockTime);
     }
     void TearDown() override
     {

@@ -118,6 +118,12 @@ double UiClock()
 {
     return s_Now;
 }
+class UiClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return UiClock(); }
+};
+UiClockTime g_UiClockTime;
 
 class ScriptedTouches final : public ITouchSource
 {
@@ -158,7 +164,7 @@ protected:
         m_Device = new RecordingGfxDevice();
         m_Current = new ScopedCurrentGfxDevice(m_Device);
         s_Now = 100.0;
-        SetTimeManagerClock(&UiClock);
+        SetTimeManagerClock(&g_UiClockTime);
         m_Clock = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Clock);
         m_Clock->ResetTime(true);

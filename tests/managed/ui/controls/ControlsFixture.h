@@ -28,6 +28,12 @@ inline double Clock()
 {
     return g_Now;
 }
+class ClockTime final : public ITimeManagerClock
+{
+public:
+    double Now() override { return Clock(); }
+};
+inline ClockTime g_ClockTime;
 
 class ControlsFixture : public SceneTest
 {
@@ -40,7 +46,7 @@ protected:
     {
         SceneTest::SetUp();
         g_Now = 0.0;
-        SetTimeManagerClock(&Clock);
+        SetTimeManagerClock(&g_ClockTime);
         m_Time = static_cast<TimeManager*>(CreateObjectOfClass(TimeManager::kClassID));
         SetManagerPtrInTable(kManagerTimeManager, m_Time);
         m_Time->ResetTime(true);
