@@ -335,6 +335,9 @@ void TavroAppController::WillTerminate()
     Print("-> applicationWillTerminate()");
     TavroShutdownEngine();
     TavroStopMotionSensors();
+    KeyboardDelegate::Destroy();
+    // The engine is gone: a later launch in the process starts it anew.
+    ResetShellState();
 }
 
 void TavroAppController::DidReceiveMemoryWarning()
