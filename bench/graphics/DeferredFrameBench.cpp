@@ -127,6 +127,13 @@ struct Fixture
 Fixture* g_Fixture = nullptr;
 Mesh* g_Volume = nullptr;
 
+class VolumeOnly final : public IDeferredMeshes
+{
+public:
+    Mesh* FindBuiltinMesh(const char*) override { return g_Volume; }
+};
+VolumeOnly g_VolumeOnly;
+
 void SetUp()
 {
     CreateJobQueueWithWorkers(4);
@@ -170,7 +177,7 @@ void SetUp()
     // The light volumes: a unit box stands in for the built-in meshes.
     g_Volume = NewBox(Vector3f(0.5f, 0.5f, 0.5f));
     f.assets.push_back(g_Volume);
-    SetDeferredMeshResourceFunc([](const char*) { return g_Volume; });
+    SetDeferredMeshes(&g_VolumeOnly);
     auto add = [&](Mesh* mesh, const Vector3f& position)
     {
         GameObject* object = CreateGameObject("object", "Transform", "MeshFilter", "MeshRenderer", nullptr);
@@ -230,7 +237,7 @@ void TearDown()
         GetGlobalLightList()->Remove(node);
     SetManagerPtrInTable(kManagerGraphicsSettings, f.previousGraphics);
     SetManagerPtrInTable(kManagerScriptMapper, f.previousMapper);
-    SetDeferredMeshResourceFunc(nullptr);
+    SetDeferredMeshes(nullptr);
     ClearBlitMaterial();
     ClearDeferredMaterials();
     for (GameObject* object : f.objects)

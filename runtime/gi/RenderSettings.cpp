@@ -33,7 +33,8 @@ constexpr float kFogExp2Factor = 1.2011224f;
 constexpr float kFogExpFactor = 1.4426950f;
 
 int32_t g_CurrentFogMode = 0;
-RenderSettingsResourceFunc g_ResourceFunc = nullptr;
+IRenderSettingsTextures g_NoRenderSettingsTextures;
+IRenderSettingsTextures* g_RenderSettingsTextures = &g_NoRenderSettingsTextures;
 
 FastPropertyName g_LightTextureB0("_LightTextureB0");
 FastPropertyName g_HaloFalloff("_HaloFalloff");
@@ -112,8 +113,7 @@ bool IsLinear()
 
 Texture2D* BuiltinSpotCookie()
 {
-    return g_ResourceFunc != nullptr ? dynamic_object_cast<Texture2D>(g_ResourceFunc(kSpotCookieName))
-                                     : nullptr;
+    return dynamic_object_cast<Texture2D>(g_RenderSettingsTextures->FindBuiltinTexture(kSpotCookieName));
 }
 
 bool IsFinite(const ColorRGBAf& color)
@@ -439,9 +439,9 @@ int32_t GetCurrentFogMode()
     return g_CurrentFogMode;
 }
 
-void SetRenderSettingsResourceFunc(RenderSettingsResourceFunc func)
+void SetRenderSettingsTextures(IRenderSettingsTextures* textures)
 {
-    g_ResourceFunc = func;
+    g_RenderSettingsTextures = textures != nullptr ? textures : &g_NoRenderSettingsTextures;
 }
 
 void OnActiveSceneChangedApplyRenderSettings(int32_t, int32_t)

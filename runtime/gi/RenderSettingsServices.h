@@ -8,7 +8,16 @@ class Object;
 void InstallRenderSettingsServices();
 
 // How the settings find their built-in spot cookie (the 2-D texture
-// "Soft.psd"): the player installs the built-in resources' lookup; without
-// one the cookie stays empty.
-using RenderSettingsResourceFunc = Object* (*)(const char* textureName);
-void SetRenderSettingsResourceFunc(RenderSettingsResourceFunc func);
+// "Soft.psd") among the player's built-in resources above them; the player
+// installs its implementation while the graphics are up. The interface's own
+// answer leaves the cookie empty.
+class IRenderSettingsTextures
+{
+public:
+    virtual ~IRenderSettingsTextures() = default;
+
+    virtual Object* FindBuiltinTexture(const char*) { return nullptr; }
+};
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetRenderSettingsTextures(IRenderSettingsTextures* textures);

@@ -28,7 +28,6 @@
 #include "runtime/graphics/renderloop/DrawBatcher.h"
 #include "runtime/graphics/sprites/SpriteMaterialSource.h"
 #include "runtime/graphics/texture/RenderTextureTempPool.h"
-#include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/AsyncReadManager.h"
 #include "runtime/persistence/files/FileSystem.h"
 #include "runtime/persistence/files/FileUtilities.h"
@@ -74,28 +73,52 @@ bool g_ScriptingRuntimeStarted = false;
 
 // The shader code's built-in shaders (error and clear) come from the built-in
 // resource file.
-Shader* BuiltinShaderResource(const char* name)
+class BuiltinResourceShaders final : public IBuiltinShaders
 {
-    return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name));
-}
+public:
+    Shader* FindBuiltinShader(const char* name) override
+    {
+        return static_cast<Shader*>(GetBuiltinResourceManager().GetResource(Shader::kClassID, name));
+    }
+};
+
+BuiltinResourceShaders g_BuiltinResourceShaders;
 
 // The sprite renderer's default material is a built-in resource as well.
-Material* BuiltinSpriteMaterialResource(const char* name)
+class BuiltinResourceSpriteMaterials final : public ISpriteMaterialSource
 {
-    return static_cast<Material*>(GetBuiltinResourceManager().GetResource(Material::kClassID, name));
-}
+public:
+    Material* FindBuiltinMaterial(const char* name) override
+    {
+        return static_cast<Material*>(GetBuiltinResourceManager().GetResource(Material::kClassID, name));
+    }
+};
+
+BuiltinResourceSpriteMaterials g_BuiltinResourceSpriteMaterials;
 
 // So is the render settings' default spot cookie ("Soft.psd").
-Object* BuiltinRenderSettingsTexture(const char* name)
+class BuiltinResourceRenderSettingsTextures final : public IRenderSettingsTextures
 {
-    return GetBuiltinResourceManager().GetResource(ClassID::kTexture2D, name);
-}
+public:
+    Object* FindBuiltinTexture(const char* name) override
+    {
+        return GetBuiltinResourceManager().GetResource(ClassID::kTexture2D, name);
+    }
+};
+
+BuiltinResourceRenderSettingsTextures g_BuiltinResourceRenderSettingsTextures;
 
 // And the deferred paths' light and probe volumes.
-Mesh* BuiltinMeshResource(const char* name)
+class BuiltinResourceDeferredMeshes final : public IDeferredMeshes
 {
-    return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
-}
+public:
+    Mesh* FindBuiltinMesh(const char* name) override
+    {
+        return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
+    }
+};
+
+BuiltinResourceDeferredMeshes g_BuiltinResourceDeferredMeshes;
 
 std::vector<Object*> LiveObjects()
 {
@@ -165,10 +188,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
 
     EngineString archive = PathAppend(dataFolder, kDataArchiveFile);
     if (FileExistsAtPath(archive.c_str()))
-    {
-        InstallPlayerDataArchiveMounter();
         GetFileSystem().MountPlayerDataArchive(dataFolder, archive.c_str());
-    }
 
     if (!FileExistsAtPath(PathAppend(dataFolder, kGlobalManagersFile).c_str()))
     {
@@ -196,10 +216,10 @@ bool InitializeEngineGraphics()
     // device and its capabilities exist.
     GetObjectRegistry().PostInitializeAllClasses();
     InitializeBuiltinResources();
-    SetShaderResourceFunc(&BuiltinShaderResource);
-    SetSpriteMaterialResourceFunc(&BuiltinSpriteMaterialResource);
-    SetRenderSettingsResourceFunc(&BuiltinRenderSettingsTexture);
-    SetDeferredMeshResourceFunc(&BuiltinMeshResource);
+    SetBuiltinShaders(&g_BuiltinResourceShaders);
+    SetSpriteMaterialSource(&g_BuiltinResourceSpriteMaterials);
+    SetRenderSettingsTextures(&g_BuiltinResourceRenderSettingsTextures);
+    SetDeferredMeshes(&g_BuiltinResourceDeferredMeshes);
     Shader::LoadErrorShader();
     // The graphics settings' always-included shaders come with the engine's
     // graphics; its preloaded variant collections are warmed up once.
@@ -360,10 +380,10 @@ bool CleanupEngineGraphics()
     // a level loaded or a render settings reset after the shutdown finds no
     // built-in resource, as before the first start-up, instead of asking the
     // emptied table and logging a failure.
-    SetShaderResourceFunc(nullptr);
-    SetSpriteMaterialResourceFunc(nullptr);
-    SetRenderSettingsResourceFunc(nullptr);
-    SetDeferredMeshResourceFunc(nullptr);
+    SetBuiltinShaders(nullptr);
+    SetSpriteMaterialSource(nullptr);
+    SetRenderSettingsTextures(nullptr);
+    SetDeferredMeshes(nullptr);
     g_EngineGraphicsInitialized = false;
     return true;
 }

@@ -11,7 +11,8 @@
 
 namespace
 {
-ReapplyDrivenPropertiesFunction g_Reapply = nullptr;
+IDrivenPropertiesReapply g_NoReapply;
+IDrivenPropertiesReapply* g_Reapply = &g_NoReapply;
 
 void RectTransformOnTransformChanged(Object* receiver, int, MessageData& data)
 {
@@ -63,9 +64,9 @@ bool RectValuesApproximatelyEqual(float a, float b)
     return std::fabs(b - a) < tolerance;
 }
 
-void SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function)
+void SetDrivenPropertiesReapply(IDrivenPropertiesReapply* reapply)
 {
-    g_Reapply = function;
+    g_Reapply = reapply != nullptr ? reapply : &g_NoReapply;
 }
 
 RectTransform::RectTransform(MemLabelId label, ObjectCreationMode mode)
@@ -274,6 +275,6 @@ void RectTransform::RestoreWorldRect()
 
 void RectTransform::SendReapplyDrivenProperties()
 {
-    if (g_Reapply != nullptr && GetManagerFromTable(kManagerPravikManager) != nullptr)
-        g_Reapply(*this);
+    if (GetManagerFromTable(kManagerPravikManager) != nullptr)
+        g_Reapply->ReapplyDrivenProperties(*this);
 }

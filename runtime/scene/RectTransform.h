@@ -77,6 +77,16 @@ private:
 // Whether two values count as equal for the rectangle setters (per component).
 bool RectValuesApproximatelyEqual(float a, float b);
 
-// The managed side's reapply call; the scripting bridge installs it.
-using ReapplyDrivenPropertiesFunction = void (*)(RectTransform& rectTransform);
-void SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function);
+// The managed side's reapply call, which the rectangles ask of the scripting
+// bridge above them; the bridge installs its implementation at start-up. The
+// interface's own answer reapplies nothing.
+class IDrivenPropertiesReapply
+{
+public:
+    virtual ~IDrivenPropertiesReapply() = default;
+
+    virtual void ReapplyDrivenProperties(RectTransform&) {}
+};
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetDrivenPropertiesReapply(IDrivenPropertiesReapply* reapply);

@@ -260,55 +260,64 @@ private:
 
 BridgeLifetimeHooks g_LifetimeHooks;
 
-int32_t ExecutionOrderOf(Object* behaviour)
-{
-    return static_cast<PravikBehaviour*>(behaviour)->GetExecutionOrder();
-}
-
 // The persistent manager produced a behaviour whose stored type names its
 // script: the behaviour takes the script before its data is read, so that
 // its layout is the script's.
 // A script that is not bound yet (not read yet) is left to the behaviour's
 // own read, which finds it again.
-void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* script)
+class BridgeScriptBinding final : public IScriptBinding
 {
-    PravikScript* asset = AsScript(script);
-    if (asset == nullptr || asset->GetScriptCache() == nullptr)
-        return;
-    if (PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour))
-        target->SetScriptWhileLoading(scriptInstanceID);
-}
+public:
+    void BindBehaviourToScript(Object* behaviour, int32_t scriptInstanceID, Object* script) override
+    {
+        PravikScript* asset = AsScript(script);
+        if (asset == nullptr || asset->GetScriptCache() == nullptr)
+            return;
+        if (PravikBehaviour* target = DynamicCastToScriptBehaviour(behaviour))
+            target->SetScriptWhileLoading(scriptInstanceID);
+    }
+    void ThreadedReadsDone() override { ResolveDeferredScriptReferences(); }
+    int32_t ExecutionOrder(Object* behaviour) override
+    {
+        return static_cast<PravikBehaviour*>(behaviour)->GetExecutionOrder();
+    }
+};
+
+BridgeScriptBinding g_ScriptBinding;
 // A rectangle whose driven values were reset (loaded, deactivated) asks the
 // managed listeners, the UI layout above all, to drive them again.
-void SendReapplyToManaged(RectTransform& rect)
+class ManagedDrivenPropertiesReapply final : public IDrivenPropertiesReapply
 {
-    ScriptingMethodHandle method = GetEngineScriptingClassTable().rectTransformSendReapplyDrivenProperties;
-    if (!method)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(ScriptingWrapperForObject(&rect));
-    invocation.SetObjectInstanceIDContextForException(rect.GetInstanceID());
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-}
+public:
+    void ReapplyDrivenProperties(RectTransform& rect) override
+    {
+        ScriptingMethodHandle method =
+            GetEngineScriptingClassTable().rectTransformSendReapplyDrivenProperties;
+        if (!method)
+            return;
+        ScriptingInvocation invocation(method);
+        invocation.AddObject(ScriptingWrapperForObject(&rect));
+        invocation.SetObjectInstanceIDContextForException(rect.GetInstanceID());
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+    }
+};
+
+ManagedDrivenPropertiesReapply g_DrivenPropertiesReapply;
 } // namespace
 
 void InstallScriptingSceneHooks()
 {
     SetComponentScripting(&g_ComponentHooks);
     SetLifetimeScripting(&g_LifetimeHooks);
-    SetLoadedObjectExecutionOrderFunction(&ExecutionOrderOf);
-    SetScriptBehaviourBindFunction(&BindBehaviourToScript);
-    SetThreadedReadsDoneFunction(&ResolveDeferredScriptReferences);
-    SetReapplyDrivenPropertiesFunction(&SendReapplyToManaged);
+    SetScriptBinding(&g_ScriptBinding);
+    SetDrivenPropertiesReapply(&g_DrivenPropertiesReapply);
 }
 
 void RemoveScriptingSceneHooks()
 {
-    SetReapplyDrivenPropertiesFunction(nullptr);
-    SetThreadedReadsDoneFunction(nullptr);
-    SetScriptBehaviourBindFunction(nullptr);
-    SetLoadedObjectExecutionOrderFunction(nullptr);
+    SetDrivenPropertiesReapply(nullptr);
+    SetScriptBinding(nullptr);
     SetLifetimeScripting(nullptr);
     SetComponentScripting(nullptr);
 }

@@ -25,7 +25,8 @@ namespace
 {
 IShaderForms g_NoShaderForms;
 IShaderForms* g_Forms = &g_NoShaderForms;
-ShaderResourceFunc g_ResourceFunc = nullptr;
+IBuiltinShaders g_NoBuiltinShaders;
+IBuiltinShaders* g_BuiltinShaders = &g_NoBuiltinShaders;
 Shader* g_ErrorShader = nullptr;
 Tintforge::ParsedShader* g_ErrorForm = nullptr;
 Shader* g_ClearShader = nullptr;
@@ -91,9 +92,9 @@ void SetShaderForms(IShaderForms* forms)
     g_Forms = forms != nullptr ? forms : &g_NoShaderForms;
 }
 
-void SetShaderResourceFunc(ShaderResourceFunc function)
+void SetBuiltinShaders(IBuiltinShaders* shaders)
 {
-    g_ResourceFunc = function;
+    g_BuiltinShaders = shaders != nullptr ? shaders : &g_NoBuiltinShaders;
 }
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode)
@@ -288,14 +289,14 @@ bool Shader::GetSubProgramData(int index, const uint8_t*& data, size_t& size) co
 
 Shader* Shader::FindBuiltinShader(const char* name)
 {
-    return g_ResourceFunc != nullptr ? g_ResourceFunc(name) : nullptr;
+    return g_BuiltinShaders->FindBuiltinShader(name);
 }
 
 Shader* Shader::GetErrorShader()
 {
-    if (g_ErrorShader == nullptr && g_ResourceFunc != nullptr)
+    if (g_ErrorShader == nullptr)
     {
-        g_ErrorShader = g_ResourceFunc("Internal-ErrorShader.shader");
+        g_ErrorShader = g_BuiltinShaders->FindBuiltinShader("Internal-ErrorShader.shader");
         if (g_ErrorShader != nullptr)
         {
             g_ErrorShader->ParseIfNeeded();
@@ -308,8 +309,8 @@ Shader* Shader::GetErrorShader()
 
 Shader* Shader::GetClearShader()
 {
-    if (g_ClearShader == nullptr && g_ResourceFunc != nullptr)
-        g_ClearShader = g_ResourceFunc("Internal-Clear.shader");
+    if (g_ClearShader == nullptr)
+        g_ClearShader = g_BuiltinShaders->FindBuiltinShader("Internal-Clear.shader");
     return g_ClearShader;
 }
 

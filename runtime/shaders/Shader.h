@@ -44,10 +44,20 @@ public:
 IShaderForms& GetShaderForms();
 void SetShaderForms(IShaderForms* forms);
 
-// The built-in resources the shader asset fetches (the error and the clear
-// shader), installed by the player with its built-in resource manager.
-using ShaderResourceFunc = Shader* (*)(const char* name);
-void SetShaderResourceFunc(ShaderResourceFunc function);
+// The built-in shaders the shader asset fetches (the error and the clear
+// shader) from the player's built-in resource manager above it; the player
+// installs its implementation while the engine's graphics are up. The
+// interface's own answer is no built-in shader.
+class IBuiltinShaders
+{
+public:
+    virtual ~IBuiltinShaders() = default;
+
+    virtual Shader* FindBuiltinShader(const char*) { return nullptr; }
+};
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetBuiltinShaders(IBuiltinShaders* shaders);
 
 // One shader: its Tintforge text (the text asset's content) and the runtime
 // form built from it. A shader whose text does not give a runtime form shares

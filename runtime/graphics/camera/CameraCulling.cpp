@@ -167,15 +167,9 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
             m_ReplacementTag.empty() ? -1 : Tintforge::GetTagID(m_ReplacementTag.c_str());
     }
 
-    const ShadowCasterCullingFunctions& shadows = GetShadowCasterCullingFunctions();
-    if (results.shadowCullingRequested && shadows.prepareShadowCullData != nullptr)
-    {
-        results.shadowCullData = TavroNew<ShadowCullData>(kMemTempJobAlloc);
-        results.shadowCullData->replacementShader = nullptr;
-        results.shadowCullData->replacementTag = -1;
-        shadows.prepareShadowCullData(*this, position, results.replacementShader, results.replacementTag,
-                                      scene, *results.shadowCullData);
-    }
+    if (results.shadowCullingRequested)
+        results.shadowCullData = GetShadowCasterCulling().PrepareShadowCullData(
+            *this, position, results.replacementShader, results.replacementTag, scene);
 
     CompleteSceneCulling(scene, this, results);
     // A camera not culled for the fade duration loses its level-of-detail

@@ -13,7 +13,15 @@ namespace
 {
 // The view a trail's strip is built for: the given camera, or the one
 // rendering now.
-bool CameraViewForTrails(Camera* camera, TrailCameraView& out)
+class CameraViewsForTrails final : public ITrailCameraViews
+{
+public:
+    bool GetCameraView(Camera* camera, TrailCameraView& out) override;
+};
+
+CameraViewsForTrails g_CameraViewsForTrails;
+
+bool CameraViewsForTrails::GetCameraView(Camera* camera, TrailCameraView& out)
 {
     if (camera == nullptr)
     {
@@ -33,7 +41,7 @@ bool CameraViewForTrails(Camera* camera, TrailCameraView& out)
 void RegisterCameraClasses()
 {
     RegisterClassImplementations<Camera, GUILayer>();
-    SetTrailCameraViewSource(&CameraViewForTrails);
+    SetTrailCameraViews(&g_CameraViewsForTrails);
     InstallCameraRenderTextures();
     InstallCameraImageFilterHooks();
 }

@@ -4,7 +4,8 @@ namespace
 {
 ILightCulling g_NoLightCulling;
 ILightCulling* g_LightCulling = &g_NoLightCulling;
-ShadowCasterCullingFunctions g_ShadowFunctions;
+IShadowCasterCulling g_NoShadowCasterCulling;
+IShadowCasterCulling* g_ShadowCasterCulling = &g_NoShadowCasterCulling;
 } // namespace
 
 void ILightCulling::CullDirectionalLights(const SceneCullingParameters&, const ShadowCullData*,
@@ -29,12 +30,12 @@ void SetLightCulling(ILightCulling* culling)
     g_LightCulling = culling != nullptr ? culling : &g_NoLightCulling;
 }
 
-const ShadowCasterCullingFunctions& GetShadowCasterCullingFunctions()
+IShadowCasterCulling& GetShadowCasterCulling()
 {
-    return g_ShadowFunctions;
+    return *g_ShadowCasterCulling;
 }
 
-void SetShadowCasterCullingFunctions(const ShadowCasterCullingFunctions& functions)
+void SetShadowCasterCulling(IShadowCasterCulling* culling)
 {
-    g_ShadowFunctions = functions;
+    g_ShadowCasterCulling = culling != nullptr ? culling : &g_NoShadowCasterCulling;
 }

@@ -39,18 +39,29 @@ ILightCulling& GetLightCulling();
 // keeps ownership.
 void SetLightCulling(ILightCulling* culling);
 
-// Shadow-caster culling lives above the camera; it installs these at start-up.
-// Without them a cull gets no shadow cull data and no casters.
-struct ShadowCasterCullingFunctions
+// What camera culling asks of the shadow-caster culling above it; the
+// shadows library installs its implementation at start-up. The interface's
+// own answers are a cull without shadow cull data and without casters.
+class IShadowCasterCulling
 {
-    void (*prepareShadowCullData)(const Camera& camera, const Vector3f& position,
-                                  const Object* replacementShader, int32_t replacementTag,
-                                  const SceneCullingParameters& parameters, ShadowCullData& out) = nullptr;
+public:
+    virtual ~IShadowCasterCulling() = default;
+
+    // The camera's shadow cull data (allocated with kMemTempJobAlloc, the
+    // cull results own it); null leaves the cull without shadows.
+    virtual ShadowCullData* PrepareShadowCullData(const Camera&, const Vector3f&, const Object*, int32_t,
+                                                  const SceneCullingParameters&)
+    {
+        return nullptr;
+    }
     // The casters of the first count shadowed lights (the directional ones).
-    void (*cullShadowCasters)(int32_t count, const SceneCullingParameters& parameters,
-                              CullResults& results) = nullptr;
+    virtual void CullShadowCasters(int32_t, const SceneCullingParameters&, CullResults&) {}
     // The casters of the shadowed lights [first, end), the local ones.
-    void (*cullLocalLightShadowCasters)(int32_t first, int32_t end, CullResults& results) = nullptr;
+    virtual void CullLocalLightShadowCasters(int32_t, int32_t, CullResults&) {}
 };
-const ShadowCasterCullingFunctions& GetShadowCasterCullingFunctions();
-void SetShadowCasterCullingFunctions(const ShadowCasterCullingFunctions& functions);
+
+// The installed implementation (the interface's own when none is).
+IShadowCasterCulling& GetShadowCasterCulling();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetShadowCasterCulling(IShadowCasterCulling* culling);

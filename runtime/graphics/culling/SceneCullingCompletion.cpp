@@ -189,9 +189,9 @@ void CullLightsAndShadowCasters(const SceneCullingParameters& parameters, CullRe
 
     JobHandle localLights;
     services.ScheduleLocalLightCulling(parameters, results.shadowCullData, lights, localLights);
-    const ShadowCasterCullingFunctions& casters = GetShadowCasterCullingFunctions();
-    if (casters.cullShadowCasters != nullptr && results.shadowCullData != nullptr)
-        casters.cullShadowCasters(firstBatch, parameters, results);
+    IShadowCasterCulling& casters = GetShadowCasterCulling();
+    if (results.shadowCullData != nullptr)
+        casters.CullShadowCasters(firstBatch, parameters, results);
     WaitForCullingJob(localLights);
     services.FinishLightCulling(lights);
 
@@ -199,9 +199,8 @@ void CullLightsAndShadowCasters(const SceneCullingParameters& parameters, CullRe
         return;
     const int32_t first = int32_t(results.shadowedLights.size());
     const int32_t localEnd = lights.GroupStart(kLightGroupCount);
-    if (LinkShadowedLights(results, directional, localEnd) > 0 &&
-        casters.cullLocalLightShadowCasters != nullptr && results.shadowCullData != nullptr)
-        casters.cullLocalLightShadowCasters(first, int32_t(results.shadowedLights.size()), results);
+    if (LinkShadowedLights(results, directional, localEnd) > 0 && results.shadowCullData != nullptr)
+        casters.CullLocalLightShadowCasters(first, int32_t(results.shadowedLights.size()), results);
 }
 
 void CompleteSceneCulling(const SceneCullingParameters& parameters, Camera* camera, CullResults& results)

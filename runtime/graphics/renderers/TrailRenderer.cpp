@@ -27,7 +27,8 @@ constexpr int kStackDrawRanges = 99;
 // A negative delay: destroyed at the next processing of delayed calls.
 constexpr float kAutodestructDelay = -100.0f;
 
-TrailCameraViewSource g_TrailCameraView = nullptr;
+ITrailCameraViews g_NoTrailCameraViews;
+ITrailCameraViews* g_TrailCameraViews = &g_NoTrailCameraViews;
 
 void TrailOnTransformChanged(Object* receiver, int, MessageData&)
 {
@@ -78,9 +79,9 @@ void TrailRendererClassCleanup()
         &TrailRenderer::BuildVisibleTrailGeometry);
 }
 
-void SetTrailCameraViewSource(TrailCameraViewSource source)
+void SetTrailCameraViews(ITrailCameraViews* views)
 {
-    g_TrailCameraView = source;
+    g_TrailCameraViews = views != nullptr ? views : &g_NoTrailCameraViews;
 }
 
 template <class TransferFunction> void TrailGradient::Transfer(TransferFunction& transfer)
@@ -244,7 +245,7 @@ void TrailRenderer::UpdateTransformInfo()
 void TrailRenderer::BuildVisibleTrailGeometry(BaseRenderer* const* renderers, int32_t count, Camera* camera)
 {
     TrailCameraView view;
-    if (count <= 0 || g_TrailCameraView == nullptr || !g_TrailCameraView(camera, view) || !GfxDeviceExists())
+    if (count <= 0 || !g_TrailCameraViews->GetCameraView(camera, view) || !GfxDeviceExists())
         return;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();

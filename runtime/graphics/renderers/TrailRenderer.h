@@ -38,10 +38,20 @@ struct TrailCameraView
     Matrix4x4f worldToClip;
     uint32_t cullingMask;
 };
-// The camera library answers for a camera (null: the camera rendering now);
-// false when there is none.
-using TrailCameraViewSource = bool (*)(Camera* camera, TrailCameraView& out);
-void SetTrailCameraViewSource(TrailCameraViewSource source);
+// What a trail asks of the camera library above it: the view of a camera
+// (null: the camera rendering now), false when there is none. The camera
+// library installs its implementation at start-up; the interface's own
+// answer is no camera, so nothing is drawn.
+class ITrailCameraViews
+{
+public:
+    virtual ~ITrailCameraViews() = default;
+
+    virtual bool GetCameraView(Camera*, TrailCameraView&) { return false; }
+};
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetTrailCameraViews(ITrailCameraViews* views);
 
 // Leaves a camera-facing ribbon behind a moving object: samples its position
 // when it has moved far enough, forgets samples older than m_Time, and draws

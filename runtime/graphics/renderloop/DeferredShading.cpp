@@ -53,7 +53,8 @@ constexpr int kFormat1010102 = 8;
 constexpr uint32_t kDepthTextureModeDepth = 1;
 constexpr uint32_t kDepthTextureModeDepthNormals = 2;
 
-DeferredMeshResourceFunc g_MeshResources = nullptr;
+IDeferredMeshes g_NoDeferredMeshes;
+IDeferredMeshes* g_DeferredMeshes = &g_NoDeferredMeshes;
 int32_t g_DeferredMaterial = 0;
 int32_t g_ReflectionsMaterial = 0;
 int32_t g_LegacyMaterial = 0;
@@ -413,14 +414,14 @@ int DeferredMaterialPassCount(const Material& material)
     return active != nullptr ? int(active->passes.size()) : 0;
 }
 
-void SetDeferredMeshResourceFunc(DeferredMeshResourceFunc func)
+void SetDeferredMeshes(IDeferredMeshes* meshes)
 {
-    g_MeshResources = func;
+    g_DeferredMeshes = meshes != nullptr ? meshes : &g_NoDeferredMeshes;
 }
 
 Mesh* FindDeferredMeshResource(const char* name)
 {
-    return g_MeshResources != nullptr ? g_MeshResources(name) : nullptr;
+    return g_DeferredMeshes->FindBuiltinMesh(name);
 }
 
 Material* GetDeferredShadingMaterial()

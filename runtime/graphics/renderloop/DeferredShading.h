@@ -126,9 +126,19 @@ RenderTexture* GetDeferredTemporary(int width, int height, int depthFormat, int 
 
 // The built-in meshes of the light and probe volumes ("icosphere.fbx",
 // "icosahedron.fbx", "pyramid.fbx", "Cube.fbx"), which the player's built-in
-// resources hold; the player installs the lookup at start-up. Null without.
-using DeferredMeshResourceFunc = Mesh* (*)(const char* name);
-void SetDeferredMeshResourceFunc(DeferredMeshResourceFunc func);
+// resources above the render loop hold; the player installs its
+// implementation while the graphics are up. The interface's own answer is
+// no mesh.
+class IDeferredMeshes
+{
+public:
+    virtual ~IDeferredMeshes() = default;
+
+    virtual Mesh* FindBuiltinMesh(const char*) { return nullptr; }
+};
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetDeferredMeshes(IDeferredMeshes* meshes);
 Mesh* FindDeferredMeshResource(const char* name);
 
 // The deferred paths' materials from the graphics settings' shaders (null

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/foundation/memory/MemoryManager.h"
 #include "runtime/graphics/camera/Camera.h"
 #include "runtime/graphics/culling/CullingGeometry.h"
 #include "runtime/graphics/culling/CullingHooks.h"
@@ -326,11 +327,36 @@ void CullLocalLightShadowCasters(int32_t first, int32_t end, CullResults& result
                              kCullingJobLocalCasters, results.sceneCullingFence);
 }
 
+namespace
+{
+class ShadowCasterCulling final : public IShadowCasterCulling
+{
+public:
+    ShadowCullData* PrepareShadowCullData(const Camera& camera, const Vector3f& position,
+                                          const Object* replacementShader, int32_t replacementTag,
+                                          const SceneCullingParameters& parameters) override
+    {
+        ShadowCullData* data = TavroNew<ShadowCullData>(kMemTempJobAlloc);
+        data->replacementShader = nullptr;
+        data->replacementTag = -1;
+        ::PrepareShadowCullData(camera, position, replacementShader, replacementTag, parameters, *data);
+        return data;
+    }
+    void CullShadowCasters(int32_t count, const SceneCullingParameters& parameters,
+                           CullResults& results) override
+    {
+        ::CullShadowCasters(count, parameters, results);
+    }
+    void CullLocalLightShadowCasters(int32_t first, int32_t end, CullResults& results) override
+    {
+        ::CullLocalLightShadowCasters(first, end, results);
+    }
+};
+
+ShadowCasterCulling s_ShadowCasterCulling;
+} // namespace
+
 void InstallShadowCasterCulling()
 {
-    ShadowCasterCullingFunctions functions;
-    functions.prepareShadowCullData = &PrepareShadowCullData;
-    functions.cullShadowCasters = &CullShadowCasters;
-    functions.cullLocalLightShadowCasters = &CullLocalLightShadowCasters;
-    SetShadowCasterCullingFunctions(functions);
+    SetShadowCasterCulling(&s_ShadowCasterCulling);
 }

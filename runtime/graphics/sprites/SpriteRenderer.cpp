@@ -25,7 +25,8 @@ FastPropertyName g_SpriteAlphaTex("_AlphaTex");
 FastPropertyName g_SpriteMainTexTexelSize("_MainTex_TexelSize");
 
 PPtr<Material> g_DefaultSpriteMaterial;
-SpriteMaterialResourceFunc g_SpriteMaterialResource = nullptr;
+ISpriteMaterialSource g_NoSpriteMaterialSource;
+ISpriteMaterialSource* g_SpriteMaterialSource = &g_NoSpriteMaterialSource;
 
 constexpr const char* kDefaultSpriteMaterialName = "Sprites-Default.mat";
 constexpr const char* kExternalAlphaKeyword = "ETC1_EXTERNAL_ALPHA";
@@ -183,15 +184,14 @@ void SpriteRendererClassCleanup()
     g_DefaultSpriteMaterial = PPtr<Material>();
 }
 
-void SetSpriteMaterialResourceFunc(SpriteMaterialResourceFunc func)
+void SetSpriteMaterialSource(ISpriteMaterialSource* source)
 {
-    g_SpriteMaterialResource = func;
+    g_SpriteMaterialSource = source != nullptr ? source : &g_NoSpriteMaterialSource;
 }
 
 void LoadDefaultSpriteMaterial()
 {
-    g_DefaultSpriteMaterial =
-        g_SpriteMaterialResource != nullptr ? g_SpriteMaterialResource(kDefaultSpriteMaterialName) : nullptr;
+    g_DefaultSpriteMaterial = g_SpriteMaterialSource->FindBuiltinMaterial(kDefaultSpriteMaterialName);
 }
 
 Material* GetDefaultSpriteMaterial()

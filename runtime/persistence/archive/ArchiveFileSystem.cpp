@@ -11,8 +11,6 @@
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/IFile.h"
 
-namespace
-{
 FileSystemHandler* MountDataArchive(const char* mountPoint, const char* archivePath)
 {
     ArchiveFileSystem* handler = TavroNew<ArchiveFileSystem>(kMemFile, mountPoint);
@@ -22,12 +20,6 @@ FileSystemHandler* MountDataArchive(const char* mountPoint, const char* archiveP
         return nullptr;
     }
     return handler;
-}
-} // namespace
-
-void InstallPlayerDataArchiveMounter()
-{
-    FileSystem::SetPlayerDataArchiveMounter(&MountDataArchive);
 }
 
 ArchiveFileSystem::ArchiveFileSystem(const char* prefix)

@@ -110,6 +110,7 @@ private:
     mutable Mutex m_Lock;
 };
 
-// Makes FileSystem::MountPlayerDataArchive mount "data.tavro3d" through an
-// ArchiveFileSystem; player start-up calls it once before the mount.
-void InstallPlayerDataArchiveMounter();
+// The handler FileSystem::MountPlayerDataArchive mounts "data.tavro3d"
+// through: an ArchiveFileSystem allocated under kMemFile, or null (nothing
+// left allocated) when the archive cannot be read.
+FileSystemHandler* MountDataArchive(const char* mountPoint, const char* archivePath);

@@ -4,6 +4,7 @@
 
 #include "runtime/foundation/logging/Logging.h"
 #include "runtime/foundation/memory/MemoryManager.h"
+#include "runtime/persistence/archive/ArchiveFileSystem.h"
 #include "runtime/persistence/files/FileSystemEntry.h"
 #include "runtime/persistence/files/FileSystemShell.h"
 #include "runtime/persistence/files/HandlerChain.h"
@@ -13,8 +14,6 @@
 namespace
 {
 FileSystem* g_FileSystem = nullptr;
-PlayerDataArchiveMounter g_ArchiveMounter = nullptr;
-
 Mutex& GlobalMutex()
 {
     static Mutex mutex;
@@ -137,12 +136,13 @@ EngineString FileSystem::SetCurrentDirectory(const char* path)
     return previous;
 }
 
-void FileSystem::SetPlayerDataArchiveMounter(PlayerDataArchiveMounter mounter)
+void FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* archivePath)
 {
-    g_ArchiveMounter = mounter;
+    MountPlayerDataArchive(mountPoint, archivePath, &MountDataArchive);
 }
 
-void FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* archivePath)
+void FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* archivePath,
+                                        PlayerDataArchiveMounter mount)
 {
     FileSystemEntry archive(archivePath);
     if (archive.m_Handler == nullptr || !archive.Exists())
@@ -152,8 +152,7 @@ void FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
         ConsolePrintf("Player data archive is already mounted!\n");
         return;
     }
-    FileSystemHandler* handler =
-        g_ArchiveMounter != nullptr ? g_ArchiveMounter(mountPoint, archivePath) : nullptr;
+    FileSystemHandler* handler = mount(mountPoint, archivePath);
     if (handler == nullptr)
     {
         ConsolePrintf("Failed to install Player data archive: %s!\n", archivePath);

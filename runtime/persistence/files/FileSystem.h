@@ -35,7 +35,7 @@ class MemoryFileSystem;
 // Builds the handler that serves the members of the player data archive under
 // mountPoint, mounted from archivePath: a handler allocated with TavroNew under
 // kMemFile, or null when the archive cannot be read (the function frees what it
-// made). The archive library installs it; without one nothing is mounted.
+// made). Tests pass their own to MountPlayerDataArchive.
 using PlayerDataArchiveMounter = FileSystemHandler* (*)(const char* mountPoint, const char* archivePath);
 
 // The one process-wide router of file access. Registered handlers are asked,
@@ -67,10 +67,12 @@ public:
     // with an error and the current directory stays as it was.
     static EngineString SetCurrentDirectory(const char* path);
 
-    // Mounts the player data archive once: archived files then shadow loose
-    // files of the same path.
+    // Mounts the player data archive once, through an ArchiveFileSystem (or
+    // what mount builds): archived files then shadow loose files of the same
+    // path.
     void MountPlayerDataArchive(const char* mountPoint, const char* archivePath);
-    static void SetPlayerDataArchiveMounter(PlayerDataArchiveMounter mounter);
+    void MountPlayerDataArchive(const char* mountPoint, const char* archivePath,
+                                PlayerDataArchiveMounter mount);
     FileSystemHandler* GetDataArchiveHandler() const { return m_DataArchive; }
 
     // The "mem:/" file system; the first call registers it as a handler.

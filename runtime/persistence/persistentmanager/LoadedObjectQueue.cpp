@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/InstanceIDMap.h"
 #include "runtime/foundation/object/Object.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
+#include "runtime/persistence/persistentmanager/PersistentManager.h"
 
 namespace
 {
@@ -41,8 +42,6 @@ const KindRow kKindTable[] = {
     {kDerivedFrom, ClassID::kGameManager, 0, 0},
     {kAnything, 0, 0, 2},
 };
-
-LoadedObjectExecutionOrderFunction g_ExecutionOrderFunction = nullptr;
 
 } // namespace
 
@@ -201,18 +200,12 @@ void LoadedObjectQueue::AwakeAllWithConsistency(int mode, bool check)
     }
 }
 
-void SetLoadedObjectExecutionOrderFunction(LoadedObjectExecutionOrderFunction function)
-{
-    g_ExecutionOrderFunction = function;
-}
-
 int32_t GetScriptExecutionOrder(int32_t instanceID)
 {
     Object* object = FindLiveObjectByInstanceID(instanceID);
-    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassID::kPravikBehaviour) ||
-        g_ExecutionOrderFunction == nullptr)
+    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassID::kPravikBehaviour))
         return 0;
-    return g_ExecutionOrderFunction(object);
+    return GetScriptBinding().ExecutionOrder(object);
 }
 
 bool CompareByExecutionOrder(const LoadedObjectQueue::Entry& a, const LoadedObjectQueue::Entry& b)

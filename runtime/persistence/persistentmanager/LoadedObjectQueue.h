@@ -65,10 +65,8 @@ private:
     uint64_t m_Room = 0; // what Reserve asked of each queue
 };
 
-// The script execution order of a script behaviour (lower wakes first). The
-// scripting bridge installs its answer; until then every order is 0.
-using LoadedObjectExecutionOrderFunction = int32_t (*)(Object* behaviour);
-void SetLoadedObjectExecutionOrderFunction(LoadedObjectExecutionOrderFunction function);
+// The script execution order of a script behaviour (lower wakes first), as
+// the scripting bridge's binding answers it; 0 for any other object.
 int32_t GetScriptExecutionOrder(int32_t instanceID);
 
 // a before b: lower execution order, or with equal orders the higher instance ID.

@@ -199,15 +199,29 @@ void DestroyPersistentManager();
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerPtr();
 
-// The scripting bridge's part in producing a script behaviour: store the
-// script's instance ID in the behaviour and bind it to the script object
-// (null when the script is not loaded). Until the bridge installs it,
-// behaviours keep no script.
-using ScriptBehaviourBindFunction = void (*)(Object* behaviour, int32_t scriptInstanceID, Object* script);
-void SetScriptBehaviourBindFunction(ScriptBehaviourBindFunction function);
+// What the manager's reads and its loaded-object queue ask of the scripting
+// bridge above them; the bridge installs its implementation at start-up. The
+// interface's own answers bind no behaviour to a script, leave no reference
+// to resolve and give every behaviour the order 0.
+class IScriptBinding
+{
+public:
+    virtual ~IScriptBinding() = default;
 
-// The scripting bridge's references that a read found not yet read (an
-// object stored after the one being read): called once the manager's reads
-// are done, every object they produced read, before any is integrated.
-using ThreadedReadsDoneFunction = void (*)();
-void SetThreadedReadsDoneFunction(ThreadedReadsDoneFunction function);
+    // A script behaviour was produced: store the script's instance ID in the
+    // behaviour and bind it to the script object (null when the script is not
+    // loaded).
+    virtual void BindBehaviourToScript(Object*, int32_t, Object*) {}
+    // The references that a read found not yet read (an object stored after
+    // the one being read): called once the manager's reads are done, every
+    // object they produced read, before any is integrated.
+    virtual void ThreadedReadsDone() {}
+    // The script execution order of a script behaviour (lower wakes first).
+    virtual int32_t ExecutionOrder(Object*) { return 0; }
+};
+// The installed implementation (the interface's own when none is).
+IScriptBinding& GetScriptBinding();
+
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetScriptBinding(IScriptBinding* binding);

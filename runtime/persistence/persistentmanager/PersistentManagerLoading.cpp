@@ -21,8 +21,8 @@
 
 namespace
 {
-ScriptBehaviourBindFunction g_ScriptBehaviourBind = nullptr;
-ThreadedReadsDoneFunction g_ThreadedReadsDone = nullptr;
+IScriptBinding g_NoScriptBinding;
+IScriptBinding* g_ScriptBinding = &g_NoScriptBinding;
 
 // Gives an object the serialized state of a freshly made object of its
 // class: every serialized field back to its constructed value, references null.
@@ -90,8 +90,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t stream, i
             ObjectMapLock lock;
             script = FindLiveObjectByInstanceID(scriptID);
         }
-        if (g_ScriptBehaviourBind != nullptr)
-            g_ScriptBehaviourBind(object, scriptID, script);
+        g_ScriptBinding->BindBehaviourToScript(object, scriptID, script);
     }
     return object;
 }
@@ -154,8 +153,8 @@ void PersistentManager::ReadScriptFirst(SerializedFile& file, int32_t stream, in
             return;
     }
     Object* script = ReadObjectNow(scriptID);
-    if (script != nullptr && g_ScriptBehaviourBind != nullptr)
-        g_ScriptBehaviourBind(&behaviour, scriptID, script);
+    if (script != nullptr)
+        g_ScriptBinding->BindBehaviourToScript(&behaviour, scriptID, script);
 }
 
 bool PersistentManager::ReadThreadedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier,
@@ -228,8 +227,7 @@ void PersistentManager::ReadRequestedObjects()
         }
         if (unread.empty())
         {
-            if (g_ThreadedReadsDone != nullptr)
-                g_ThreadedReadsDone();
+            g_ScriptBinding->ThreadedReadsDone();
             return;
         }
         for (int32_t instanceID : unread)
@@ -562,12 +560,12 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     return clean;
 }
 
-void SetScriptBehaviourBindFunction(ScriptBehaviourBindFunction function)
+IScriptBinding& GetScriptBinding()
 {
-    g_ScriptBehaviourBind = function;
+    return *g_ScriptBinding;
 }
 
-void SetThreadedReadsDoneFunction(ThreadedReadsDoneFunction function)
+void SetScriptBinding(IScriptBinding* binding)
 {
-    g_ThreadedReadsDone = function;
+    g_ScriptBinding = binding != nullptr ? binding : &g_NoScriptBinding;
 }

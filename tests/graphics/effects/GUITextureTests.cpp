@@ -33,10 +33,15 @@ Shader*& BuiltinGUIShader()
     return shader;
 }
 
-Shader* BuiltinResource(const char* name)
+class GUITextureShaderOnly final : public IBuiltinShaders
 {
-    return std::string(name) == "Internal-GUITexture.shader" ? BuiltinGUIShader() : nullptr;
-}
+public:
+    Shader* FindBuiltinShader(const char* name) override
+    {
+        return std::string(name) == "Internal-GUITexture.shader" ? BuiltinGUIShader() : nullptr;
+    }
+};
+GUITextureShaderOnly g_GUITextureShaderOnly;
 
 class GUITextureTest : public EffectsTest
 {
@@ -47,7 +52,7 @@ protected:
         const std::vector<uint8_t> record =
             StoredProgramRecord("#version 300 es\nvoid main() {}\n", {}, {"_MainTex"});
         BuiltinGUIShader() = LoadStoredShader(kPlainGUITextureShaderSource, {record, record});
-        SetShaderResourceFunc(&BuiltinResource);
+        SetBuiltinShaders(&g_GUITextureShaderOnly);
         m_Texture = MakeTexture(64, 32);
     }
     ~GUITextureTest() override
@@ -58,7 +63,7 @@ protected:
         DestroyObjectUnchecked(GetDefaultGUITextureMaterial());
         DestroyObjectUnchecked(BuiltinGUIShader());
         BuiltinGUIShader() = nullptr;
-        SetShaderResourceFunc(nullptr);
+        SetBuiltinShaders(nullptr);
         for (Object* object : m_Objects)
             DestroyObjectUnchecked(object);
     }

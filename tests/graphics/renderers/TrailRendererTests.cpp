@@ -33,17 +33,24 @@ bool TestCameraView(Camera*, TrailCameraView& out)
     return true;
 }
 
+class TestCameraViews final : public ITrailCameraViews
+{
+public:
+    bool GetCameraView(Camera* camera, TrailCameraView& out) override { return TestCameraView(camera, out); }
+};
+TestCameraViews g_TestCameraViews;
+
 class TrailRendererTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        SetTrailCameraViewSource(&TestCameraView);
+        SetTrailCameraViews(&g_TestCameraViews);
         g_ViewKey = 1.0f;
     }
     void TearDown() override
     {
-        SetTrailCameraViewSource(nullptr);
+        SetTrailCameraViews(nullptr);
         for (GameObject* gameObject : m_Objects)
             DestroyGameObjectHierarchy(*gameObject);
     }

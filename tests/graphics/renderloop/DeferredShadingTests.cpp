@@ -585,10 +585,15 @@ public:
 };
 
 Mesh* g_Cube = nullptr;
-Mesh* CubeResource(const char* name)
+class CubeOnly final : public IDeferredMeshes
 {
-    return std::string(name) == "Cube.fbx" ? g_Cube : nullptr;
-}
+public:
+    Mesh* FindBuiltinMesh(const char* name) override
+    {
+        return std::string(name) == "Cube.fbx" ? g_Cube : nullptr;
+    }
+};
+CubeOnly g_CubeOnly;
 
 // The sky goes first over the whole screen; then the probes, the less
 // important first and, for equal importance, the larger box first, each a
@@ -602,7 +607,7 @@ TEST_F(DeferredPathRun, ReflectionsDrawTheSkyThenTheProbesInOrderThenComposite)
         reflections->GetInstanceID();
     m_Graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Mode = 1;
     g_Cube = static_cast<Mesh*>(CreateObjectOfClass(Mesh::kClassID));
-    SetDeferredMeshResourceFunc(&CubeResource);
+    SetDeferredMeshes(&g_CubeOnly);
     ScriptedProbes scene;
     AddSurface("solid", 0);
 
@@ -648,7 +653,7 @@ TEST_F(DeferredPathRun, ReflectionsDrawTheSkyThenTheProbesInOrderThenComposite)
         EXPECT_EQ(std::count(log.begin(), log.end(), "apply composite"), 1) << c.name;
         EXPECT_NE(RenderLoop::GetTemporary(*m_Loop, kDeferredTargetReflections), nullptr) << c.name;
     }
-    SetDeferredMeshResourceFunc(nullptr);
+    SetDeferredMeshes(nullptr);
     DeleteObjectLocked(g_Cube);
     g_Cube = nullptr;
 }

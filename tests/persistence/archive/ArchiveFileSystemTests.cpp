@@ -17,7 +17,6 @@ protected:
     void TearDown() override
     {
         DestroyAssetBundleFileSystem();
-        FileSystem::SetPlayerDataArchiveMounter(nullptr);
         DestroyFileSystem();
     }
 };
@@ -48,7 +47,6 @@ TEST_F(GlobalFileSystemTest, DataArchiveAnswersToAbsoluteRelativeAndRootedPaths)
     ASSERT_TRUE(WriteTestArchive(folder / "data.tavro3d", nodes, WriterLayout()));
     ASSERT_TRUE(WriteWholeFile(folder / "both.txt", {'d', 'i', 's', 'k'}));
     ASSERT_TRUE(WriteWholeFile(folder / "loose.txt", {'l', 'o', 'o', 's', 'e'}));
-    InstallPlayerDataArchiveMounter();
     GetFileSystem().MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str());
     ASSERT_NE(GetFileSystem().GetDataArchiveHandler(), nullptr);
 

@@ -175,29 +175,27 @@ TEST(FileSystemRouting, PlayerDataArchiveMountsOnce)
     WriteTestFile(folder / "data.tavro3d", "archive");
     WriteTestFile(folder / "broken.tavro3d", "archive");
     WriteTestFile(folder / "present.txt", "disk");
-    FileSystem::SetPlayerDataArchiveMounter(MountFake);
     FileSystem fileSystem;
     ReportCapture console;
 
-    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "missing.tavro3d").c_str());
+    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "missing.tavro3d").c_str(), MountFake);
     EXPECT_EQ(fileSystem.GetDataArchiveHandler(), nullptr);
     EXPECT_EQ(console.Console(), "");
 
-    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "broken.tavro3d").c_str());
+    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "broken.tavro3d").c_str(), MountFake);
     EXPECT_EQ(fileSystem.GetDataArchiveHandler(), nullptr);
     EXPECT_TRUE(console.ConsoleContains(
         "Failed to install Player data archive: " + (folder / "broken.tavro3d") + "!"));
 
-    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str());
+    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str(), MountFake);
     ASSERT_EQ(fileSystem.GetDataArchiveHandler(), g_MountedFake);
     EXPECT_STREQ(fileSystem.GetDefaultHandler()->GetName(), "Chain");
     EXPECT_EQ(fileSystem.FindHandler((folder / "present.txt").c_str()), fileSystem.GetDefaultHandler());
 
     console.Clear();
-    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str());
+    fileSystem.MountPlayerDataArchive(folder.Path().c_str(), (folder / "data.tavro3d").c_str(), MountFake);
     EXPECT_TRUE(console.ConsoleContains("Player data archive is already mounted!"));
     EXPECT_EQ(fileSystem.GetDataArchiveHandler(), g_MountedFake);
-    FileSystem::SetPlayerDataArchiveMounter(nullptr);
 }
 
 TEST(FileSystemRouting, MemoryFileSystemJoinsOnFirstUse)

@@ -163,14 +163,19 @@ TEST_F(LoadedObjectQueueTest, ObjectsDestroyedByAnEarlierAwakeningAreSkipped)
     EXPECT_EQ(AwokenIDs(kAwakeFromLoadFromFile), std::vector<int32_t>{130});
 }
 
-int32_t ExecutionOrderByInstanceID(Object* behaviour)
+class OrderByInstanceID final : public IScriptBinding
 {
-    return behaviour->GetInstanceID() == 140 ? 0 : behaviour->GetInstanceID() == 142 ? -100 : 0;
-}
+public:
+    int32_t ExecutionOrder(Object* behaviour) override
+    {
+        return behaviour->GetInstanceID() == 140 ? 0 : behaviour->GetInstanceID() == 142 ? -100 : 0;
+    }
+};
+OrderByInstanceID g_OrderByInstanceID;
 
 TEST_F(LoadedObjectQueueTest, BehavioursAwakeByExecutionOrderThenHigherInstanceIDFirst)
 {
-    SetLoadedObjectExecutionOrderFunction(&ExecutionOrderByInstanceID);
+    SetScriptBinding(&g_OrderByInstanceID);
     LoadedObjectQueue queue(kMemTempAlloc);
     queue.Add(*Make(114, 140)); // order 0
     queue.Add(*Make(114, 142)); // order -100
@@ -179,7 +184,7 @@ TEST_F(LoadedObjectQueueTest, BehavioursAwakeByExecutionOrderThenHigherInstanceI
     queue.Add(*Make(28, 146)); // insertion order is kept outside queue 9
     queue.RegisterAll();
     queue.AwakeAllWithConsistency(kAwakeFromLoadActivation, true);
-    SetLoadedObjectExecutionOrderFunction(nullptr);
+    SetScriptBinding(nullptr);
 
     EXPECT_EQ(AwokenIDs(kAwakeFromLoadActivation), (std::vector<int32_t>{150, 146, 142, 144, 140}));
     // Each queue is checked before any of its objects awakes.
@@ -209,6 +214,15 @@ struct BindRecord
     Object* script;
 };
 std::vector<BindRecord> g_Binds;
+
+class RecordedBinding final : public IScriptBinding
+{
+public:
+    void BindBehaviourToScript(Object* behaviour, int32_t scriptID, Object* script) override
+    {
+        g_Binds.push_back(BindRecord{behaviour, scriptID, script});
+    }
+};
 
 struct NoFields
 {
@@ -241,16 +255,14 @@ TEST_F(ScriptBehaviourProduction, BehavioursAreBoundToTheirScriptWhetherOrNotItI
     ASSERT_TRUE(WriteBytes(Path("scene"), bytes));
 
     g_Binds.clear();
-    SetScriptBehaviourBindFunction(
-        [](Object* behaviour, int32_t scriptID, Object* script) {
-            g_Binds.push_back(BindRecord{behaviour, scriptID, script});
-        });
+    RecordedBinding binding;
+    SetScriptBinding(&binding);
     Object* loadedScript =
         InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 2));
     ASSERT_NE(loadedScript, nullptr);
     Object* unbound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 1));
     Object* bound = InstanceIDToObject(Manager().InstanceIDForPathAndLocalID(Path("scene").c_str(), 3));
-    SetScriptBehaviourBindFunction(nullptr);
+    SetScriptBinding(nullptr);
 
     ASSERT_EQ(g_Binds.size(), 2u);
     EXPECT_EQ(g_Binds[0].behaviour, unbound);

@@ -57,10 +57,15 @@ Shader* LoadOverlayShader(const char* text, const char* program, std::vector<con
 }
 
 Shader* g_GUIShader = nullptr;
-Shader* BuiltinResource(const char* name)
+class GUITextureShaderOnly final : public IBuiltinShaders
 {
-    return std::string(name) == "Internal-GUITexture.shader" ? g_GUIShader : nullptr;
-}
+public:
+    Shader* FindBuiltinShader(const char* name) override
+    {
+        return std::string(name) == "Internal-GUITexture.shader" ? g_GUIShader : nullptr;
+    }
+};
+GUITextureShaderOnly g_GUITextureShaderOnly;
 
 // An element drawing its texture into a fixed pixel rectangle, as the
 // textured GUI elements do. It takes the ID of a Behaviour class these tests
@@ -106,7 +111,7 @@ protected:
         g_GUIShader =
             LoadOverlayShader(kPlainGUITextureShaderSource, kPlainGUITextureShaderProgram, {"_MainTex"});
         ASSERT_TRUE(g_GUIShader->IsSupported());
-        SetShaderResourceFunc(&BuiltinResource);
+        SetBuiltinShaders(&g_GUITextureShaderOnly);
 
         m_CameraObject = NewSolidColorCamera("camera", ColorRGBAf(0, 0, 0, 1));
         m_Camera = m_CameraObject->QueryComponent<Camera>();
@@ -123,7 +128,7 @@ protected:
             DestroyGameObjectHierarchy(*object);
         for (Object* object : m_Assets)
             DestroyObjectUnchecked(object);
-        SetShaderResourceFunc(nullptr);
+        SetBuiltinShaders(nullptr);
         SetManagerPtrInTable(kManagerScriptMapper, nullptr);
         if (m_Shaders != nullptr)
         {

@@ -64,6 +64,13 @@ bool LiveCameraView(Camera*, TrailCameraView& out)
     return true;
 }
 
+class LiveCameraViews final : public ITrailCameraViews
+{
+public:
+    bool GetCameraView(Camera* camera, TrailCameraView& out) override { return LiveCameraView(camera, out); }
+};
+LiveCameraViews g_LiveCameraViews;
+
 const uint8_t* PixelAt(const std::vector<uint8_t>& pixels, float x, float y)
 {
     const int px = int((x + 4.0f) * 4.0f), py = int((y + 4.0f) * 4.0f);
@@ -80,7 +87,7 @@ TEST(TrailRendererLive, AMovingTrailDrawsARibbonFromTheObjectToItsSecondOldestSa
     Shader* shader = LoadStoredShader(kVertexColorShader, {record, record});
     ASSERT_TRUE(shader->IsSupported());
     Material* material = Material::CreateMaterial(shader, 0);
-    SetTrailCameraViewSource(&LiveCameraView);
+    SetTrailCameraViews(&g_LiveCameraViews);
 
     GameObject* gameObject = CreateGameObject("trail", "Transform", nullptr);
     EngineString error;
@@ -131,7 +138,7 @@ TEST(TrailRendererLive, AMovingTrailDrawsARibbonFromTheObjectToItsSecondOldestSa
             << int(p[2]);
     }
 
-    SetTrailCameraViewSource(nullptr);
+    SetTrailCameraViews(nullptr);
     DestroyObjectWithChecks(gameObject, true);
     DeleteObjectLocked(material);
     DeleteObjectLocked(shader);

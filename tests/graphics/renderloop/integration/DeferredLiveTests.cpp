@@ -252,10 +252,12 @@ private:
 
 // A closed box of half-size 1 standing in for the light-volume meshes.
 Mesh* g_Volume = nullptr;
-Mesh* VolumeMesh(const char*)
+class VolumeOnly final : public IDeferredMeshes
 {
-    return g_Volume;
-}
+public:
+    Mesh* FindBuiltinMesh(const char*) override { return g_Volume; }
+};
+VolumeOnly g_VolumeOnly;
 
 Mesh* NewVolumeBox()
 {
@@ -499,7 +501,7 @@ TEST_F(DeferredLive, WithoutTheDeferredCapabilityTheSceneRendersForward)
 TEST_F(DeferredLive, AVolumeLightLightsOnlyTheCoveredPixelsInsideItsVolume)
 {
     g_Volume = NewVolumeBox();
-    SetDeferredMeshResourceFunc(&VolumeMesh);
+    SetDeferredMeshes(&g_VolumeOnly);
     for (bool crossesNear : {false, true})
     {
         const std::vector<uint8_t> pixels = RenderFrame(kRenderLoopPathDeferred, 1, 0.3f, crossesNear);
@@ -518,15 +520,20 @@ TEST_F(DeferredLive, AVolumeLightLightsOnlyTheCoveredPixelsInsideItsVolume)
         EXPECT_EQ(background.g, 64);
         EXPECT_EQ(background.b, 96);
     }
-    SetDeferredMeshResourceFunc(nullptr);
+    SetDeferredMeshes(nullptr);
     DeleteObjectLocked(g_Volume);
     g_Volume = nullptr;
 }
 
-Mesh* BuiltinVolumeMesh(const char* name)
+class BuiltinVolumeMeshes final : public IDeferredMeshes
 {
-    return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
-}
+public:
+    Mesh* FindBuiltinMesh(const char* name) override
+    {
+        return dynamic_object_cast<Mesh>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, name));
+    }
+};
+BuiltinVolumeMeshes g_BuiltinVolumeMeshes;
 
 // The same volume light with the player's own volume meshes, read from the
 // built-in resources the data builder writes: the icosphere for a light tall
@@ -542,7 +549,7 @@ TEST_F(DeferredLive, ThePlayersBuiltinVolumesLightTheCoveredPixelsInsideThem)
     GetPersistentManager().SetPathRemap("library/tavro default resources",
                                         (data / "tavro default resources").c_str());
     InitializeBuiltinResources();
-    SetDeferredMeshResourceFunc(&BuiltinVolumeMesh);
+    SetDeferredMeshes(&g_BuiltinVolumeMeshes);
     for (float screenHeight : {1.0f, 0.2f})
         for (bool crossesNear : {false, true})
         {
@@ -595,7 +602,7 @@ TEST_F(DeferredLive, ThePlayersBuiltinVolumesLightTheCoveredPixelsInsideThem)
         EXPECT_EQ(At(pixels, 8, 2).r, 32);
     }
     m_Spot.range = 0.0f;
-    SetDeferredMeshResourceFunc(nullptr);
+    SetDeferredMeshes(nullptr);
     GetBuiltinResourceManager().UnloadAllResources();
 }
 
