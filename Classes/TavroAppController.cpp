@@ -12,6 +12,7 @@
 #include "Classes/ui/KeyboardDelegate.h"
 #include "Classes/ui/TavroView.h"
 #include "Classes/ui/TavroViewControllerBaseIos.h"
+#include "platform-ios/ScreenManagerIos.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitAssert.h"
 #include "platform/uikit/UIKitDeviceVersion.h"
@@ -335,6 +336,11 @@ void TavroAppController::WillTerminate()
     Print("-> applicationWillTerminate()");
     TavroShutdownEngine();
     TavroStopMotionSensors();
+    KeyboardDelegate::Destroy();
+    // The engine is gone: a later launch in the process starts it anew, on
+    // the screen as the system reports it, without the ended game's request.
+    ResetShellState();
+    GetIPhoneScreenRecord() = IPhoneScreenRecord();
 }
 
 void TavroAppController::DidReceiveMemoryWarning()

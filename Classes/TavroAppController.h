@@ -141,7 +141,7 @@ public:
     static void MarkGraphicsReady();
     static void MarkEngineReady();
     static void CountPresentedFrame();
-    // Back to the state of a new process (tests).
+    // Back to the state of a new process (at termination).
     static void ResetShellState();
 
 private:

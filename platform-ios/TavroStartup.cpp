@@ -129,6 +129,9 @@ void TavroParseCommandLine(int argc, char** argv)
 void TavroStartEngineWithoutGraphics(const char* bundlePath)
 {
     g_EngineShutDown = false;
+    // The last engine's quit left the player paused, so that no frame ran into
+    // the ended engine while its application lived on: this engine runs.
+    SetPlayerPauseStateDirect(PlayerPauseState::kRunning);
     EngineString data = PathAppend(bundlePath, "Data");
     EngineString managed = PathAppend(data.c_str(), "Managed");
     if (!StartPlayerScriptingRuntime(managed.c_str()))

@@ -152,7 +152,7 @@ void KeyboardDelegate::SetViewProvider(ViewProvider provider)
     g_ViewProvider = provider != nullptr ? provider : &GameView;
 }
 
-void KeyboardDelegate::DestroyForTesting()
+void KeyboardDelegate::Destroy()
 {
     delete g_Instance;
     g_Instance = nullptr;

@@ -43,8 +43,9 @@ public:
     // coordinates (tests give their own view).
     using ViewProvider = UIKitView* (*)();
     static void SetViewProvider(ViewProvider provider);
-    // Frees the instance and forgets the hide-input request (tests).
-    static void DestroyForTesting();
+    // Frees the instance and forgets the hide-input request: the shell's
+    // termination, so that a later launch in the process makes its own.
+    static void Destroy();
 
     // A second object is reported: only the first is the instance.
     KeyboardDelegate();

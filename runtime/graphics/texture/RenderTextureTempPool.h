@@ -6,6 +6,7 @@
 #include <map>
 
 #include "runtime/foundation/statics/FixedSizePool.h"
+#include "runtime/foundation/statics/StaticInitialization.h"
 
 class RenderTexture;
 
@@ -62,6 +63,8 @@ private:
     static FixedSizePool& Pool()
     {
         static FixedSizePool* pool = nullptr;
+        // The registry frees its pools at shutdown: a later start makes this one anew.
+        static StaticInitAndCleanupRegistration forget(nullptr, [](void*) { pool = nullptr; });
         if (pool == nullptr)
         {
             pool = TavroNew<FixedSizePool>(kMemPoolAlloc, "mempoolalloc", uint32_t(sizeof(T)), 32768u,

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        KeyboardDelegate::DestroyForTesting();
+        KeyboardDelegate::Destroy();
         UIKitKeyboardReset();
         KeyboardDelegate::SetViewProvider(nullptr);
         g_GameView = nullptr;

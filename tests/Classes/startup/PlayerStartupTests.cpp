@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,7 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     ASSERT_TRUE(WriteSampleWithBuilder(TAVRO_DATA_BUILDER_PATH, folder));
     ManualShellClock clock;
     PrepareShellLaunch("player_startup_tests", folder);
+    g_SceneEvents.clear();
 
     ReportCapture log;
     TavroAppController controller;
@@ -350,4 +352,73 @@ TEST(PlayerStartup, TheApplicationLaunchesRunsPacedFramesAndTerminatesInTheShell
     TavroShutdownEngine();
     UIKitRunLoop::Main().Reset();
     TavroResetRenderingSelection();
+}
+
+namespace
+{
+// What one launch shows of its run: the shell's and the engine's frame
+// counts, the first scene's camera and everything printed on the way.
+struct LaunchRun
+{
+    uint64_t framesRun = 0;
+    int presentedFrames = 0;
+    int engineFrames = 0;
+    uint32_t targetWidth = 0;
+    bool cameraFound = false;
+    std::string console;
+};
+
+// A whole launch, as the program's main and the system drive it: the launch
+// steps, the two start-up stages, five frames, one more at a size the game
+// asks for, termination and the controller's end.
+void LaunchRunAndTerminate(const TemporaryFolder& folder, LaunchRun& run)
+{
+    ManualShellClock clock;
+    PrepareShellLaunch("player_startup_tests", folder);
+    ReportCapture log;
+    {
+        TavroAppController controller;
+        ASSERT_TRUE(LaunchAndRunFrames(controller, clock, 5, log));
+        run.framesRun = controller.FramesRun();
+        run.presentedFrames = TavroAppController::PresentedFrames();
+        run.engineFrames = GetTimeManager().GetFrameCount();
+        run.cameraFound = FindGameObjectWithPath("Main Camera") != nullptr;
+        run.targetWidth = controller.MainDisplay()->Surface()->targetWidth;
+        // The game's own size for its last frame ends with it.
+        GetScreenManager()->RequestResolution(160, 240, true, 0);
+        UIKitRunLoop::Main().RunOnce(clock.now + 10.0);
+        EndLaunchedApplication(controller);
+        EXPECT_FALSE(IsRuntimeInitialized());
+    }
+    // Less what differs between any two runs: a time measured and the ids of
+    // the threads started.
+    std::istringstream lines(log.Console());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("UnloadTime: ") == std::string::npos &&
+            line.find("Thread -> id: ") == std::string::npos)
+            run.console += line + "\n";
+}
+} // namespace
+
+TEST(PlayerStartup, ASecondLaunchInTheProcessRunsItsFramesAsTheFirstDid)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(WriteSampleWithBuilder(TAVRO_DATA_BUILDER_PATH, folder));
+    LaunchRun first;
+    ASSERT_NO_FATAL_FAILURE(LaunchRunAndTerminate(folder, first));
+    EXPECT_EQ(first.framesRun, 5u);
+    EXPECT_EQ(first.presentedFrames, 4);
+    EXPECT_EQ(first.engineFrames, 5);
+    EXPECT_EQ(first.targetWidth, 320u);
+    EXPECT_TRUE(first.cameraFound);
+    EXPECT_NE(first.console.find("Initialize engine version: "), std::string::npos) << first.console;
+
+    LaunchRun second;
+    ASSERT_NO_FATAL_FAILURE(LaunchRunAndTerminate(folder, second));
+    EXPECT_EQ(second.framesRun, first.framesRun);
+    EXPECT_EQ(second.presentedFrames, first.presentedFrames);
+    EXPECT_EQ(second.engineFrames, first.engineFrames);
+    EXPECT_EQ(second.targetWidth, first.targetWidth);
+    EXPECT_EQ(second.cameraFound, first.cameraFound);
+    EXPECT_EQ(second.console, first.console);
 }
