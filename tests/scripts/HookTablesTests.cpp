@@ -211,7 +211,8 @@ TEST(HookTablesTest, PassesOnlyWhenEverySeamIsAnInterfaceWithEveryEntryFilled)
 // A function pointer hidden behind an alias is a seam where another library
 // sets it, not where its own library or a test does; a table of any name
 // handed whole to a Set function is a seam whose entries are its function
-// pointers, plain or of an alias, and not its other pointers.
+// pointers, plain or of an alias, and not its other pointers; a table
+// registered once per key (Add<Name>) is a list, not a seam.
 TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters)
 {
     const char* const files[][2] = {
@@ -229,7 +230,12 @@ TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters
                                    "    LowSink sink = nullptr;\n"
                                    "    int* notAnEntry = nullptr;\n"
                                    "};\n"
-                                   "void SetLowCullFunctions(const LowCullFunctions& functions);\n"},
+                                   "void SetLowCullFunctions(const LowCullFunctions& functions);\n"
+                                   "struct LowClassCallbacks\n"
+                                   "{\n"
+                                   "    LowSink initialize;\n"
+                                   "};\n"
+                                   "void AddLowClassCallbacks(int classID, LowSink initialize);\n"},
         {"runtime/low/LowAlias.cpp", "#include \"runtime/low/LowAlias.h\"\n"
                                      "void Start() { SetLowOwn(&Own); }\n"},
         {"runtime/top/Install.cpp", "#include \"runtime/low/LowAlias.h\"\n"
@@ -260,6 +266,7 @@ TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters
         << result.output;
     EXPECT_EQ(result.output.find("SetLowOwn"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("SetLowTest"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("LowClassCallbacks"), std::string::npos) << result.output;
     EXPECT_NE(
         result.output.find("seams: 2  entries: 3  unfilled: 1  (interfaces: 0; other shapes: 1 tables, 1 "
                            "lone function pointers)\n"),
