@@ -2,7 +2,8 @@
 
 namespace
 {
-TouchScreenKeyboardShellFunctions g_Shell;
+ITouchScreenKeyboardShell g_NoShell;
+ITouchScreenKeyboardShell* g_Shell = &g_NoShell;
 bool g_ShowOnNextFrame = false;
 // The keyboard whose first showing waits; it counts as active meanwhile, as
 // the shell's configured keyboard does, so a caller polling it in the frame
@@ -10,9 +11,9 @@ bool g_ShowOnNextFrame = false;
 const NativeTouchScreenKeyboard* g_ShowingPending = nullptr;
 } // namespace
 
-void SetTouchScreenKeyboardShellFunctions(const TouchScreenKeyboardShellFunctions& functions)
+void SetTouchScreenKeyboardShell(ITouchScreenKeyboardShell* shell)
 {
-    g_Shell = functions;
+    g_Shell = shell != nullptr ? shell : &g_NoShell;
 }
 
 NativeTouchScreenKeyboard::NativeTouchScreenKeyboard(int32_t keyboardType, bool autocorrection,
@@ -21,9 +22,8 @@ NativeTouchScreenKeyboard::NativeTouchScreenKeyboard(int32_t keyboardType, bool 
     : m_KeyboardType(keyboardType), m_Placeholder(placeholder != nullptr ? placeholder : ""),
       m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure), m_Alert(alert)
 {
-    if (g_Shell.create != nullptr)
-        g_Shell.create(uint32_t(m_KeyboardType), m_Autocorrection ? 1 : 0, m_Multiline ? 1 : 0,
-                       m_Secure ? 1 : 0, m_Alert ? 1 : 0, text, m_Placeholder.c_str());
+    g_Shell->Create(uint32_t(m_KeyboardType), m_Autocorrection ? 1 : 0, m_Multiline ? 1 : 0, m_Secure ? 1 : 0,
+                    m_Alert ? 1 : 0, text, m_Placeholder.c_str());
     g_ShowOnNextFrame = true;
     g_ShowingPending = this;
 }
@@ -36,51 +36,49 @@ NativeTouchScreenKeyboard::~NativeTouchScreenKeyboard()
 
 bool NativeTouchScreenKeyboard::IsActive() const
 {
-    if (g_ShowOnNextFrame && g_ShowingPending == this && g_Shell.show != nullptr)
+    // Without a shell keyboard nothing will show, so the pending showing does not count.
+    if (g_ShowOnNextFrame && g_ShowingPending == this && g_Shell != &g_NoShell)
         return true;
-    return g_Shell.isActive != nullptr && g_Shell.isActive();
+    return g_Shell->IsActive();
 }
 
 bool NativeTouchScreenKeyboard::IsDone() const
 {
-    return g_Shell.isDone != nullptr && g_Shell.isDone();
+    return g_Shell->IsDone();
 }
 
 bool NativeTouchScreenKeyboard::WasCanceled() const
 {
-    return g_Shell.wasCanceled != nullptr && g_Shell.wasCanceled();
+    return g_Shell->WasCanceled();
 }
 
 EngineString NativeTouchScreenKeyboard::GetText() const
 {
-    const char* text = g_Shell.getText != nullptr ? g_Shell.getText() : nullptr;
+    const char* text = g_Shell->GetText();
     return EngineString(text != nullptr ? text : "");
 }
 
 void NativeTouchScreenKeyboard::SetText(const EngineString& text)
 {
-    if (g_Shell.setText != nullptr)
-        g_Shell.setText(text.c_str());
+    g_Shell->SetText(text.c_str());
 }
 
 void NativeTouchScreenKeyboard::SetActive(bool active)
 {
-    if (active && g_Shell.show != nullptr)
-        g_Shell.show();
+    if (active)
+        g_Shell->Show();
     else if (!active)
         Hide();
 }
 
 void NativeTouchScreenKeyboard::SetInputHidden(bool hidden)
 {
-    if (g_Shell.setInputHidden != nullptr)
-        g_Shell.setInputHidden(hidden ? 1 : 0);
+    g_Shell->SetInputHidden(hidden ? 1 : 0);
 }
 
 void NativeTouchScreenKeyboard::Hide()
 {
-    if (g_Shell.hide != nullptr)
-        g_Shell.hide();
+    g_Shell->Hide();
 }
 
 void NativeTouchScreenKeyboard::ShowDeferredKeyboard()
@@ -89,8 +87,7 @@ void NativeTouchScreenKeyboard::ShowDeferredKeyboard()
         return;
     g_ShowOnNextFrame = false;
     g_ShowingPending = nullptr;
-    if (g_Shell.show != nullptr)
-        g_Shell.show();
+    g_Shell->Show();
 }
 
 bool NativeTouchScreenKeyboard::ShowPending()

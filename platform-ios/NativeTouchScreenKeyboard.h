@@ -9,22 +9,28 @@
 // shell's keyboard. The first showing waits for the next frame's UI step.
 // Main thread only.
 
-// The shell's flat keyboard interface, installed by the shell at launch. A
-// missing function does nothing or answers false ("" for the text).
-struct TouchScreenKeyboardShellFunctions
+// What the engine's keyboard asks of the application shell's keyboard above
+// it. The shell installs its implementation at launch; the interface's own
+// answers do nothing, answer false and give no text.
+class ITouchScreenKeyboardShell
 {
-    void (*create)(uint32_t keyboardType, int autocorrection, int multiline, int secure, int alert,
-                   const char* text, const char* placeholder) = nullptr;
-    void (*show)() = nullptr;
-    void (*hide)() = nullptr;
-    void (*setText)(const char* text) = nullptr;
-    const char* (*getText)() = nullptr;
-    bool (*isActive)() = nullptr;
-    bool (*isDone)() = nullptr;
-    bool (*wasCanceled)() = nullptr;
-    void (*setInputHidden)(int hide) = nullptr;
+public:
+    virtual ~ITouchScreenKeyboardShell() = default;
+
+    virtual void Create(uint32_t, int, int, int, int, const char*, const char*) {}
+    virtual void Show() {}
+    virtual void Hide() {}
+    virtual void SetText(const char*) {}
+    // Null reads as "".
+    virtual const char* GetText() { return nullptr; }
+    virtual bool IsActive() { return false; }
+    virtual bool IsDone() { return false; }
+    virtual bool WasCanceled() { return false; }
+    virtual void SetInputHidden(int) {}
 };
-void SetTouchScreenKeyboardShellFunctions(const TouchScreenKeyboardShellFunctions& functions);
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetTouchScreenKeyboardShell(ITouchScreenKeyboardShell* shell);
 
 class NativeTouchScreenKeyboard
 {

@@ -160,19 +160,27 @@ public:
 
 DevicePlatform g_DevicePlatform;
 
+// What the OpenGL ES device asks of the shell: its contexts, its GL
+// functions, its present.
+class DeviceGLESShell final : public IGLESShell
+{
+public:
+    bool InitGLESContext(int api) override { return TavroInitGLESContext(api); }
+    bool MakeMainContextCurrent() override { return TavroMakeMainContextCurrent(); }
+    void ClearCurrentContext() override { TavroClearCurrentContext(); }
+    void* GetCurrentContext() override { return TavroGetCurrentContextEAGL(); }
+    bool QueryFrame(bool* recreate) override { return TavroGLESFrameQuery(recreate); }
+    void ReportFrameStats(const GfxDeviceStats& stats) override { ::ReportFrameStats(stats); }
+    void* GetGLProcAddress(const char* name) override { return EAGLGetProcAddress(name); }
+    int SelectedRenderingAPI() override { return ::SelectedRenderingAPI(); }
+    void DestroyPresentBlitProgram() override { TavroDestroyPresentBlitProgram(); }
+};
+
+DeviceGLESShell g_DeviceGLESShell;
+
 void InstallDeviceShell()
 {
-    GLESShellInterface shell;
-    shell.TavroInitGLESContext = &TavroInitGLESContext;
-    shell.TavroMakeMainContextCurrent = &TavroMakeMainContextCurrent;
-    shell.TavroClearCurrentContext = &TavroClearCurrentContext;
-    shell.TavroGetCurrentContextEAGL = &TavroGetCurrentContextEAGL;
-    shell.TavroGLESFrameQuery = &TavroGLESFrameQuery;
-    shell.TavroReportFrameStats = &ReportFrameStats;
-    shell.TavroGetGLProcAddress = &EAGLGetProcAddress;
-    shell.TavroSelectedRenderingAPI = &SelectedRenderingAPI;
-    shell.TavroDestroyPresentBlitProgram = &TavroDestroyPresentBlitProgram;
-    SetGLESShellInterface(shell);
+    SetGLESShell(&g_DeviceGLESShell);
     TavroInstallMetalShell();
     SetGfxDevicePlatform(&g_DevicePlatform);
 }
@@ -207,7 +215,7 @@ void TavroDestroyGraphicsDevice()
         TavroDelete(device, kMemGfxDevice);
     }
     ResetGfxDeviceSetup();
-    SetGLESShellInterface(GLESShellInterface());
+    SetGLESShell(nullptr);
     g_GLES = GLESState();
 }
 

@@ -203,19 +203,33 @@ bool OSOlderThan81()
 }
 } // namespace
 
+namespace
+{
+// What the Metal device asks of the shell: its device and queue, the main
+// display's surfaces, the present.
+class DeviceMetalShell final : public IMetalShell
+{
+public:
+    MetalDevice* GetMetalDevice() override { return ShellMetalDevice(); }
+    MetalCommandQueue* GetMetalCommandQueue() override { return ShellMetalCommandQueue(); }
+    void InitMainScreenRendering() override { ::InitMainScreenRendering(); }
+    bool MainScreenSize(uint32_t* width, uint32_t* height) override
+    {
+        return ::MainScreenSize(width, height);
+    }
+    void StartFrameRendering() override { ::StartFrameRendering(); }
+    RenderSurfaceBase* MainDisplayColorBuffer() override { return ::MainDisplayColorBuffer(); }
+    RenderSurfaceBase* MainDisplayDepthBuffer() override { return ::MainDisplayDepthBuffer(); }
+    void NotifyPresent(const GfxDeviceStats& stats) override { ::NotifyPresent(stats); }
+    bool OSOlderThan81() override { return ::OSOlderThan81(); }
+};
+
+DeviceMetalShell g_DeviceMetalShell;
+} // namespace
+
 void TavroInstallMetalShell()
 {
-    MetalShellInterface shell;
-    shell.TavroGetMetalDevice = &ShellMetalDevice;
-    shell.TavroGetMetalCommandQueue = &ShellMetalCommandQueue;
-    shell.TavroInitMainScreenRendering = &InitMainScreenRendering;
-    shell.TavroMainScreenSize = &MainScreenSize;
-    shell.TavroStartFrameRendering = &StartFrameRendering;
-    shell.TavroMainDisplayColorBuffer = &MainDisplayColorBuffer;
-    shell.TavroMainDisplayDepthBuffer = &MainDisplayDepthBuffer;
-    shell.TavroNotifyPresent = &NotifyPresent;
-    shell.TavroOSOlderThan81 = &OSOlderThan81;
-    SetMetalShellInterface(shell);
+    SetMetalShell(&g_DeviceMetalShell);
 }
 
 void TavroPreparePresentMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -34,7 +34,7 @@ bool IsKnownKeyName(const char* name)
 void InstallInputSupport()
 {
     UIKitTouchSource::Main().SetResponder(&g_GameViewTouches);
-    InstallKeyboardShellFunctions();
+    InstallKeyboardShell();
 }
 
 void InputScriptDriver::DeliverFrame(uint64_t frame)

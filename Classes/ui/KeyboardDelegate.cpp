@@ -500,17 +500,31 @@ void TavroKeyboardSetInputHidden(int hide)
         keyboard->UpdateInputHidden();
 }
 
-void InstallKeyboardShellFunctions()
+namespace
 {
-    TouchScreenKeyboardShellFunctions functions;
-    functions.create = &TavroKeyboardCreate;
-    functions.show = &TavroKeyboardShow;
-    functions.hide = &TavroKeyboardHide;
-    functions.setText = &TavroKeyboardSetText;
-    functions.getText = &TavroKeyboardGetText;
-    functions.isActive = &TavroKeyboardIsActive;
-    functions.isDone = &TavroKeyboardIsDone;
-    functions.wasCanceled = &TavroKeyboardWasCanceled;
-    functions.setInputHidden = &TavroKeyboardSetInputHidden;
-    SetTouchScreenKeyboardShellFunctions(functions);
+// The engine's keyboard reaches the shell's keyboard delegate.
+class DelegateKeyboardShell final : public ITouchScreenKeyboardShell
+{
+public:
+    void Create(uint32_t keyboardType, int autocorrection, int multiline, int secure, int alert,
+                const char* text, const char* placeholder) override
+    {
+        TavroKeyboardCreate(keyboardType, autocorrection, multiline, secure, alert, text, placeholder);
+    }
+    void Show() override { TavroKeyboardShow(); }
+    void Hide() override { TavroKeyboardHide(); }
+    void SetText(const char* text) override { TavroKeyboardSetText(text); }
+    const char* GetText() override { return TavroKeyboardGetText(); }
+    bool IsActive() override { return TavroKeyboardIsActive(); }
+    bool IsDone() override { return TavroKeyboardIsDone(); }
+    bool WasCanceled() override { return TavroKeyboardWasCanceled(); }
+    void SetInputHidden(int hide) override { TavroKeyboardSetInputHidden(hide); }
+};
+
+DelegateKeyboardShell g_DelegateKeyboardShell;
+} // namespace
+
+void InstallKeyboardShell()
+{
+    SetTouchScreenKeyboardShell(&g_DelegateKeyboardShell);
 }

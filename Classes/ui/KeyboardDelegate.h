@@ -140,5 +140,5 @@ bool TavroKeyboardIsDone();
 bool TavroKeyboardWasCanceled();
 void TavroKeyboardSetInputHidden(int hide);
 
-// Gives the engine's keyboard object the flat interface (launch).
-void InstallKeyboardShellFunctions();
+// Gives the engine's keyboard object the shell's keyboard (launch).
+void InstallKeyboardShell();

@@ -32,6 +32,21 @@ constexpr int kFragmentConstants = kVectors * 16;
 MetalDevice* g_Device = nullptr;
 MetalCommandQueue* g_Queue = nullptr;
 
+// The stand-in's device and queue and a 64x64 back buffer.
+class BenchShell final : public IMetalShell
+{
+public:
+    MetalDevice* GetMetalDevice() override { return g_Device; }
+    MetalCommandQueue* GetMetalCommandQueue() override { return g_Queue; }
+    bool MainScreenSize(uint32_t* w, uint32_t* h) override
+    {
+        *w = 64;
+        *h = 64;
+        return true;
+    }
+};
+BenchShell g_BenchShell;
+
 const char* const kBuiltinNames[6] = {
     "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
     "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
@@ -85,16 +100,7 @@ void ThousandDrawsAgainstMemcpy(benchmark::State& state)
     MetalBundleLoad("/System/Library/Frameworks/Metal.framework");
     g_Device = MetalCreateSystemDefaultDevice();
     g_Queue = MetalDeviceNewCommandQueue(g_Device);
-    MetalShellInterface shell;
-    shell.TavroGetMetalDevice = [] { return g_Device; };
-    shell.TavroGetMetalCommandQueue = [] { return g_Queue; };
-    shell.TavroMainScreenSize = [](uint32_t* w, uint32_t* h)
-    {
-        *w = 64;
-        *h = 64;
-        return true;
-    };
-    SetMetalShellInterface(shell);
+    SetMetalShell(&g_BenchShell);
     GetGraphicsCapabilities() = GraphicsCapabilities();
     CreateTextureIDMap();
     GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
@@ -187,7 +193,7 @@ void ThousandDrawsAgainstMemcpy(benchmark::State& state)
     MetalRelease(depthTexture);
     MetalRelease(g_Queue);
     MetalRelease(g_Device);
-    SetMetalShellInterface(MetalShellInterface());
+    SetMetalShell(nullptr);
     MetalBundleUnload();
     MetalSetSystemAvailability(false, false);
     MetalSetLogging(true);

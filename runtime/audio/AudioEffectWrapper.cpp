@@ -7,7 +7,8 @@
 
 namespace
 {
-AudioPluginSource g_PluginSource;
+IAudioPluginDefinitions g_NoPluginDefinitions;
+IAudioPluginDefinitions* g_PluginDefinitions = &g_NoPluginDefinitions;
 
 // The effect state behind a kit DSP, or an error for the kit.
 FMOD_RESULT EffectStateOf(FMOD_DSP_STATE* dspState, AudioEffectState*& state)
@@ -132,13 +133,13 @@ FMOD_RESULT WrapperGetParameter(FMOD_DSP_STATE* dspState, int index, float* valu
 }
 } // namespace
 
-void SetAudioPluginSource(const AudioPluginSource& source)
+void SetAudioPluginDefinitions(IAudioPluginDefinitions* definitions)
 {
-    g_PluginSource = source;
+    g_PluginDefinitions = definitions != nullptr ? definitions : &g_NoPluginDefinitions;
 }
-const AudioPluginSource& GetAudioPluginSource()
+IAudioPluginDefinitions& GetAudioPluginDefinitions()
 {
-    return g_PluginSource;
+    return *g_PluginDefinitions;
 }
 
 AudioEffectWrapper::AudioEffectWrapper(const NativeAudioEffectDefinition& definition)

@@ -128,13 +128,19 @@ private:
     FMOD_DSP_DESCRIPTION m_Description{};
 };
 
-// Where the audio manager finds the native plug-ins' effect definitions: the
-// number of plug-ins, and one plug-in's definitions (an array of pointers)
-// with their count. The player installs it over its plug-in list.
-struct AudioPluginSource
+// What the audio manager asks of the player's native plug-in list above it:
+// the number of plug-ins, and one plug-in's effect definitions (an array of
+// pointers) with their count. The player installs its implementation at
+// start-up; the interface's own answer is no plug-ins.
+class IAudioPluginDefinitions
 {
-    int (*getPluginCount)() = nullptr;
-    int (*getDefinitions)(int plugin, NativeAudioEffectDefinition*** definitions) = nullptr;
+public:
+    virtual ~IAudioPluginDefinitions() = default;
+
+    virtual int GetPluginCount() { return 0; }
+    virtual int GetDefinitions(int, NativeAudioEffectDefinition***) { return 0; }
 };
-void SetAudioPluginSource(const AudioPluginSource& source);
-const AudioPluginSource& GetAudioPluginSource();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetAudioPluginDefinitions(IAudioPluginDefinitions* definitions);
+IAudioPluginDefinitions& GetAudioPluginDefinitions();

@@ -872,13 +872,12 @@ AudioEffectWrapper** AudioManager::GetEffectWrappers(int& count)
     if (m_EffectWrappers.capacity() < 1024)
         m_EffectWrappers.reserve(1024);
     m_EffectWrapperAlive.assign(m_EffectWrappers.size(), false);
-    const AudioPluginSource& plugins = GetAudioPluginSource();
-    const int pluginCount = plugins.getPluginCount != nullptr ? plugins.getPluginCount() : 0;
+    IAudioPluginDefinitions& plugins = GetAudioPluginDefinitions();
+    const int pluginCount = plugins.GetPluginCount();
     for (int plugin = 0; plugin < pluginCount; ++plugin)
     {
         NativeAudioEffectDefinition** definitions = nullptr;
-        const int definitionCount =
-            plugins.getDefinitions != nullptr ? plugins.getDefinitions(plugin, &definitions) : 0;
+        const int definitionCount = plugins.GetDefinitions(plugin, &definitions);
         for (int d = 0; d < definitionCount; ++d)
         {
             if (definitions == nullptr || definitions[d] == nullptr)

@@ -5,6 +5,7 @@
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/particles/ParticleSystem.h"
 #include "runtime/particles/ParticleSystemManager.h"
+#include "runtime/particles/ParticleSystemRenderer.h"
 #include "runtime/particles/ParticleSystemUpdate.h"
 #include "runtime/particles/SubEmitters.h"
 #include "runtime/particles/SubModule.h"
@@ -55,8 +56,7 @@ void ParticleSystem::Cull(double now)
 
 void ParticleSystem::OnBecameInvisible()
 {
-    const ParticleRendererAccess& access = GetParticleRendererAccess();
-    bool inScene = access.isInScene != nullptr && access.isInScene(*this);
+    bool inScene = IsParticleRendererInScene(*this);
     if (inScene && !m_State->culled && IsTreatedAsProcedural())
         Cull(ParticleClockTime());
 }

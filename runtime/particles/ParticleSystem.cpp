@@ -8,6 +8,7 @@
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/particles/ParticleSystemManager.h"
+#include "runtime/particles/ParticleSystemRenderer.h"
 #include "runtime/particles/ParticleSystemUpdate.h"
 #include "runtime/particles/SubEmitters.h"
 #include "runtime/particles/SubModule.h"
@@ -19,8 +20,6 @@ namespace
 {
 // The load mode under which a system does not play on awake.
 constexpr int kLoadWithoutPlayOnAwake = 16;
-
-ParticleRendererAccess g_RendererAccess;
 
 // Every particle system at or below the transform takes the playOnAwake.
 void SpreadPlayOnAwake(Transform& transform, bool playOnAwake)
@@ -74,8 +73,7 @@ void HandleTransformChanged(Object* receiver, int, MessageData& data)
     carry *= system.GetState().worldToLocal;
     AABB world = system.GetWorldBounds(), carried;
     AABBThroughMatrix(world, carry, carried);
-    if (g_RendererAccess.setWorldBounds != nullptr)
-        g_RendererAccess.setWorldBounds(system, carried);
+    SetParticleRendererBounds(system, carried);
 }
 
 // The shape module's mesh changed or is going: the next update looks again.
@@ -95,16 +93,6 @@ void CleanupParticleSystemClass()
     ParticleSystemClassCleanup();
 }
 } // namespace
-
-void SetParticleRendererAccess(const ParticleRendererAccess& access)
-{
-    g_RendererAccess = access;
-}
-
-const ParticleRendererAccess& GetParticleRendererAccess()
-{
-    return g_RendererAccess;
-}
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem, &InitializeParticleSystemClass, nullptr, &CleanupParticleSystemClass)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -219,8 +207,8 @@ void ParticleSystem::Reset()
 {
     Super::Reset();
     SyncParticleUpdates(true);
-    if (GetGameObjectPtr() != nullptr && g_RendererAccess.addRenderer != nullptr)
-        g_RendererAccess.addRenderer(*this);
+    if (GetGameObjectPtr() != nullptr)
+        AddParticleRenderer(*this);
     *m_Settings = ParticleMainSettings();
     *m_Initial = InitialModule();
     m_Shape = ShapeModule();
@@ -444,7 +432,7 @@ void ParticleSystem::UpdateTransformState(ParticleUpdateState& state) const
 bool ParticleSystem::GetRendererInfo(ParticleRendererInfo& out) const
 {
     out = ParticleRendererInfo{};
-    return g_RendererAccess.getInfo != nullptr && g_RendererAccess.getInfo(*this, out) && out.present;
+    return GetParticleRendererInfo(*this, out) && out.present;
 }
 
 AABB ParticleSystem::GetWorldBounds() const
@@ -460,8 +448,7 @@ AABB ParticleSystem::GetWorldBounds() const
 
 void ParticleSystem::PushBoundsToRenderer()
 {
-    if (g_RendererAccess.setWorldBounds != nullptr)
-        g_RendererAccess.setWorldBounds(*this, GetWorldBounds());
+    SetParticleRendererBounds(*this, GetWorldBounds());
 }
 
 bool ParticleSystem::IsProceduralCandidate() const

@@ -24,20 +24,6 @@ struct ParticleRendererInfo
     Vector3f pivot{0, 0, 0};
 };
 
-// The renderer library installs how the system reaches its renderer; until
-// then a system has none.
-struct ParticleRendererAccess
-{
-    bool (*getInfo)(const ParticleSystem& system, ParticleRendererInfo& out) = nullptr;
-    void (*setWorldBounds)(ParticleSystem& system, const AABB& bounds) = nullptr;
-    // Whether the renderer is registered in the renderer scene.
-    bool (*isInScene)(const ParticleSystem& system) = nullptr;
-    // Adds the renderer that a reset system asks for; false with the error text.
-    bool (*addRenderer)(ParticleSystem& system) = nullptr;
-};
-void SetParticleRendererAccess(const ParticleRendererAccess& access);
-const ParticleRendererAccess& GetParticleRendererAccess();
-
 // One particle effect: its main settings, seventeen modules, the particle
 // storages and the state between and during updates. It decides when it
 // plays, stops and restarts; the simulation of a frame runs on a job worker

@@ -48,7 +48,27 @@ void HandleMeshDeleted(Object* receiver, int, MessageData& data)
     static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(static_cast<Mesh*>(data.pointerValue));
 }
 
-bool RendererInfo(const ParticleSystem& system, ParticleRendererInfo& out)
+} // namespace
+
+IMPLEMENT_OBJECT_CLASS(ParticleSystemRenderer, &ParticleSystemRendererClassInitialize, nullptr,
+                       &ParticleSystemRendererClassCleanup)
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
+
+void ParticleSystemRendererClassInitialize()
+{
+    AddMessageHandler(ParticleSystemRenderer::kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted,
+                      MessageIdentifier::kNoParameter);
+    GlobalCallbacks::Get().visibleRenderersByType[kRendererParticleSystem].Register(
+        &ParticleSystemRenderer::WillRender);
+}
+
+void ParticleSystemRendererClassCleanup()
+{
+    GlobalCallbacks::Get().visibleRenderersByType[kRendererParticleSystem].Unregister(
+        &ParticleSystemRenderer::WillRender);
+}
+
+bool GetParticleRendererInfo(const ParticleSystem& system, ParticleRendererInfo& out)
 {
     GameObject* gameObject = system.GetGameObjectPtr();
     auto* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
@@ -64,7 +84,7 @@ bool RendererInfo(const ParticleSystem& system, ParticleRendererInfo& out)
     return true;
 }
 
-void SetRendererBounds(ParticleSystem& system, const AABB& bounds)
+void SetParticleRendererBounds(ParticleSystem& system, const AABB& bounds)
 {
     GameObject* gameObject = system.GetGameObjectPtr();
     if (auto* renderer =
@@ -72,14 +92,14 @@ void SetRendererBounds(ParticleSystem& system, const AABB& bounds)
         renderer->SetWorldBounds(bounds);
 }
 
-bool RendererInScene(const ParticleSystem& system)
+bool IsParticleRendererInScene(const ParticleSystem& system)
 {
     GameObject* gameObject = system.GetGameObjectPtr();
     auto* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
     return renderer != nullptr && renderer->IsInScene();
 }
 
-bool AddRenderer(ParticleSystem& system)
+bool AddParticleRenderer(ParticleSystem& system)
 {
     GameObject* gameObject = system.GetGameObjectPtr();
     if (gameObject == nullptr || gameObject->QueryComponent<ParticleSystemRenderer>() != nullptr)
@@ -94,32 +114,6 @@ bool AddRenderer(ParticleSystem& system)
     }
     renderer->SetMaterialAt(0, 0);
     return true;
-}
-} // namespace
-
-IMPLEMENT_OBJECT_CLASS(ParticleSystemRenderer, &ParticleSystemRendererClassInitialize, nullptr,
-                       &ParticleSystemRendererClassCleanup)
-IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
-
-void ParticleSystemRendererClassInitialize()
-{
-    AddMessageHandler(ParticleSystemRenderer::kClassID, kOnDidModifyMeshDelete, &HandleMeshDeleted,
-                      MessageIdentifier::kNoParameter);
-    GlobalCallbacks::Get().visibleRenderersByType[kRendererParticleSystem].Register(
-        &ParticleSystemRenderer::WillRender);
-    ParticleRendererAccess access;
-    access.getInfo = &RendererInfo;
-    access.setWorldBounds = &SetRendererBounds;
-    access.isInScene = &RendererInScene;
-    access.addRenderer = &AddRenderer;
-    SetParticleRendererAccess(access);
-}
-
-void ParticleSystemRendererClassCleanup()
-{
-    GlobalCallbacks::Get().visibleRenderersByType[kRendererParticleSystem].Unregister(
-        &ParticleSystemRenderer::WillRender);
-    SetParticleRendererAccess(ParticleRendererAccess());
 }
 
 bool CopyParticleMeshIndices(const uint16_t* source, uint32_t count, GfxPrimitiveType topology,

@@ -14,6 +14,16 @@
 
 class Camera;
 class ParticleSystem;
+struct ParticleRendererInfo;
+
+// How a particle system reaches the renderer on its game object; a system
+// without one gets false and nothing happens.
+bool GetParticleRendererInfo(const ParticleSystem& system, ParticleRendererInfo& out);
+void SetParticleRendererBounds(ParticleSystem& system, const AABB& bounds);
+// Whether the renderer is registered in the renderer scene.
+bool IsParticleRendererInScene(const ParticleSystem& system);
+// Adds the renderer that a reset system asks for; false with the error logged.
+bool AddParticleRenderer(ParticleSystem& system);
 
 // Draws the particles of the system on its game object: quads facing the
 // camera, stretched along their motion or lying in a plane, or a mesh per

@@ -49,20 +49,23 @@ public:
 PlayerGraphicsModules g_GraphicsModules;
 
 // The audio manager finds native effect definitions in the player's plug-in list.
-void InstallAudioPluginSource()
+class PlayerAudioPluginDefinitions final : public IAudioPluginDefinitions
 {
-    AudioPluginSource source;
-    source.getPluginCount = [] { return int(GetNativePluginCount()); };
-    source.getDefinitions = [](int plugin, NativeAudioEffectDefinition*** definitions)
-    { return int(GetPluginAudioEffectDefinitions(plugin, definitions)); };
-    SetAudioPluginSource(source);
-}
+public:
+    int GetPluginCount() override { return int(GetNativePluginCount()); }
+    int GetDefinitions(int plugin, NativeAudioEffectDefinition*** definitions) override
+    {
+        return int(GetPluginAudioEffectDefinitions(plugin, definitions));
+    }
+};
+
+PlayerAudioPluginDefinitions g_AudioPluginDefinitions;
 
 // What the player installs into the libraries below it once the classes are initialized.
 void InstallPlayerHooks()
 {
     SetGraphicsModules(&g_GraphicsModules);
-    InstallAudioPluginSource();
+    SetAudioPluginDefinitions(&g_AudioPluginDefinitions);
     InstallAssetBundleBuildChecks();
     InstallPlayerApplicationPlatform();
     InstallPlayerDebugPlatform();

@@ -20,13 +20,19 @@
 namespace
 {
 // The project's colour space as the engine's colour-space query sees it.
+class PlayerColorSpaceSettings final : public IColorSpaceSettings
+{
+public:
+    bool PlayerSettingsLoaded() override { return GetPlayerSettingsPtr() != nullptr; }
+    int ActiveColorSpaceSetting() override { return int(GetPlayerSettingsPtr()->m_ActiveColorSpace); }
+    bool DeviceRendersLinear() override { return GetGraphicsModules().SupportsLinearColorSpace(); }
+};
+
+PlayerColorSpaceSettings g_PlayerColorSpaceSettings;
+
 void InitializePlayerSettings()
 {
-    ColorSpaceSource source;
-    source.playerSettingsLoaded = [] { return GetPlayerSettingsPtr() != nullptr; };
-    source.activeColorSpaceSetting = [] { return int(GetPlayerSettingsPtr()->m_ActiveColorSpace); };
-    source.deviceRendersLinear = [] { return GetGraphicsModules().SupportsLinearColorSpace(); };
-    SetColorSpaceSource(source);
+    SetColorSpaceSettings(&g_PlayerColorSpaceSettings);
 }
 
 // At graphics initialisation: the first application by OnLoaded happens only

@@ -404,17 +404,18 @@ namespace
 {
 int g_Processed = 0;
 std::vector<NativeAudioEffectDefinition*> g_Definitions;
-int PluginCount()
+// Two plug-ins offering the same definitions.
+class TwoPluginsOfTheSameDefinitions final : public IAudioPluginDefinitions
 {
-    return 2;
-}
-int PluginDefinitions(int plugin, NativeAudioEffectDefinition*** definitions)
-{
-    // Both plug-ins offer the same definitions.
-    (void)plugin;
-    *definitions = g_Definitions.data();
-    return int(g_Definitions.size());
-}
+public:
+    int GetPluginCount() override { return 2; }
+    int GetDefinitions(int, NativeAudioEffectDefinition*** definitions) override
+    {
+        *definitions = g_Definitions.data();
+        return int(g_Definitions.size());
+    }
+};
+TwoPluginsOfTheSameDefinitions g_TwoPlugins;
 
 NativeAudioEffectDefinition MakeDefinition(const char* name, uint64_t flags)
 {
@@ -431,7 +432,7 @@ TEST_F(AudioManagerTest, PluginsOfOneEffectNameShareAWrapperAndTheSpatializerIsF
 {
     NativeAudioEffectDefinition echo = MakeDefinition("Echo", 0), space = MakeDefinition("Space", 2);
     g_Definitions = {&echo, &space};
-    SetAudioPluginSource(AudioPluginSource{PluginCount, PluginDefinitions});
+    SetAudioPluginDefinitions(&g_TwoPlugins);
     Start();
     int count = 0;
     manager->GetEffectWrappers(count);
@@ -444,7 +445,7 @@ TEST_F(AudioManagerTest, PluginsOfOneEffectNameShareAWrapperAndTheSpatializerIsF
     g_Definitions = {&space};
     manager->GetEffectWrappers(count);
     EXPECT_EQ(count, 1);
-    SetAudioPluginSource(AudioPluginSource{});
+    SetAudioPluginDefinitions(nullptr);
 }
 
 TEST_F(AudioManagerTest, AnEffectWithoutProcessLeavesTheBufferAndAnswersZero)

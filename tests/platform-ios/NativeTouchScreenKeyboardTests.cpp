@@ -16,26 +16,26 @@ std::vector<std::string> g_Calls;
 std::string g_Text;
 bool g_Active = false;
 
-TouchScreenKeyboardShellFunctions RecordingShell()
+class RecordingShell final : public ITouchScreenKeyboardShell
 {
-    TouchScreenKeyboardShellFunctions shell;
-    shell.create = [](uint32_t type, int autocorrection, int multiline, int secure, int alert,
-                      const char* text, const char* placeholder)
+public:
+    void Create(uint32_t type, int autocorrection, int multiline, int secure, int alert, const char* text,
+                const char* placeholder) override
     {
         g_Calls.push_back("create " + std::to_string(type) + " " + std::to_string(autocorrection) +
                           std::to_string(multiline) + std::to_string(secure) + std::to_string(alert) + " " +
                           (text != nullptr ? text : "(null)") + " " + placeholder);
-    };
-    shell.show = [] { g_Calls.push_back("show"); };
-    shell.hide = [] { g_Calls.push_back("hide"); };
-    shell.setText = [](const char* text) { g_Text = text; };
-    shell.getText = [] { return g_Text.c_str(); };
-    shell.isActive = [] { return g_Active; };
-    shell.isDone = [] { return true; };
-    shell.wasCanceled = [] { return false; };
-    shell.setInputHidden = [](int hide) { g_Calls.push_back("hide input " + std::to_string(hide)); };
-    return shell;
-}
+    }
+    void Show() override { g_Calls.push_back("show"); }
+    void Hide() override { g_Calls.push_back("hide"); }
+    void SetText(const char* text) override { g_Text = text; }
+    const char* GetText() override { return g_Text.c_str(); }
+    bool IsActive() override { return g_Active; }
+    bool IsDone() override { return true; }
+    bool WasCanceled() override { return false; }
+    void SetInputHidden(int hide) override { g_Calls.push_back("hide input " + std::to_string(hide)); }
+};
+RecordingShell g_RecordingShell;
 
 class NativeKeyboardTest : public ::testing::Test
 {
@@ -45,12 +45,12 @@ protected:
         g_Calls.clear();
         g_Text.clear();
         g_Active = false;
-        SetTouchScreenKeyboardShellFunctions(RecordingShell());
+        SetTouchScreenKeyboardShell(&g_RecordingShell);
     }
     void TearDown() override
     {
         NativeTouchScreenKeyboard::ShowDeferredKeyboard();
-        SetTouchScreenKeyboardShellFunctions(TouchScreenKeyboardShellFunctions());
+        SetTouchScreenKeyboardShell(nullptr);
     }
 };
 
@@ -115,7 +115,7 @@ TEST_F(NativeKeyboardTest, AKeyboardWaitingForItsFirstShowingIsActive)
 
 TEST_F(NativeKeyboardTest, WithoutAShellEverythingAnswersNeutrally)
 {
-    SetTouchScreenKeyboardShellFunctions(TouchScreenKeyboardShellFunctions());
+    SetTouchScreenKeyboardShell(nullptr);
     NativeTouchScreenKeyboard keyboard(0, true, false, false, false, "Hi", nullptr);
     EXPECT_EQ(keyboard.GetText(), "");
     EXPECT_FALSE(keyboard.IsActive());

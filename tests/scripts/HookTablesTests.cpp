@@ -207,3 +207,69 @@ TEST(HookTablesTest, PassesOnlyWhenEverySeamIsAnInterfaceWithEveryEntryFilled)
             << result.output;
     }
 }
+
+// A function pointer hidden behind an alias is a seam where another library
+// sets it, not where its own library or a test does; a table of any name
+// handed whole to a Set function is a seam whose entries are its function
+// pointers, plain or of an alias, and not its other pointers; a table
+// registered once per key (Add<Name>) is a list, not a seam.
+TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters)
+{
+    const char* const files[][2] = {
+        {"runtime/low/LowAlias.h", "#pragma once\n"
+                                   "using LowSink = void (*)(int);\n"
+                                   "void SetLowSink(LowSink sink);\n"
+                                   "typedef void (*LowOwn)();\n"
+                                   "void SetLowOwn(LowOwn own);\n"
+                                   "using LowTest = void (*)();\n"
+                                   "void SetLowTest(LowTest test);\n"
+                                   "struct LowCullFunctions\n"
+                                   "{\n"
+                                   "    void (*cull)(int count,\n"
+                                   "                 int first) = nullptr;\n"
+                                   "    LowSink sink = nullptr;\n"
+                                   "    int* notAnEntry = nullptr;\n"
+                                   "};\n"
+                                   "void SetLowCullFunctions(const LowCullFunctions& functions);\n"
+                                   "struct LowClassCallbacks\n"
+                                   "{\n"
+                                   "    LowSink initialize;\n"
+                                   "};\n"
+                                   "void AddLowClassCallbacks(int classID, LowSink initialize);\n"},
+        {"runtime/low/LowAlias.cpp", "#include \"runtime/low/LowAlias.h\"\n"
+                                     "void Start() { SetLowOwn(&Own); }\n"},
+        {"runtime/top/Install.cpp", "#include \"runtime/low/LowAlias.h\"\n"
+                                    "void Install()\n"
+                                    "{\n"
+                                    "    SetLowSink(&Sink);\n"
+                                    "    LowCullFunctions functions;\n"
+                                    "    functions.cull = &Cull;\n"
+                                    "    SetLowCullFunctions(functions);\n"
+                                    "}\n"},
+        {"tests/top/Fake.cpp", "#include \"runtime/low/LowAlias.h\"\n"
+                               "void Fake() { SetLowTest(&Record); }\n"},
+    };
+    TemporaryFolder tree;
+    for (const auto& file : files)
+    {
+        std::filesystem::create_directories(std::filesystem::path(tree / file[0]).parent_path());
+        WriteTestFile(tree / file[0], file[1]);
+    }
+    CommandRun result = RunCommand(Joined({TAVRO_HOOK_TABLES, " --list --root '", tree.Path(), "' 2>&1"}));
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("LowCullFunctions                 table       2 entries,   1 unfilled"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("    unfilled: sink\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("SetLowSink                       pointer     1 entries,   0 unfilled"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("SetLowOwn"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("SetLowTest"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("LowClassCallbacks"), std::string::npos) << result.output;
+    EXPECT_NE(
+        result.output.find("seams: 2  entries: 3  unfilled: 1  (interfaces: 0; other shapes: 1 tables, 1 "
+                           "lone function pointers)\n"),
+        std::string::npos)
+        << result.output;
+}

@@ -5,19 +5,24 @@
 namespace
 {
 int g_TestColorSpace = 0;
+
+class TestColorSpaceSettings final : public IColorSpaceSettings
+{
+public:
+    bool PlayerSettingsLoaded() override { return true; }
+    int ActiveColorSpaceSetting() override { return g_TestColorSpace; }
+    bool DeviceRendersLinear() override { return true; }
+};
+TestColorSpaceSettings g_TestSettings;
 } // namespace
 
 ScopedColorSpace::ScopedColorSpace(int space)
 {
     g_TestColorSpace = space;
-    ColorSpaceSource source;
-    source.playerSettingsLoaded = [] { return true; };
-    source.activeColorSpaceSetting = [] { return g_TestColorSpace; };
-    source.deviceRendersLinear = [] { return true; };
-    SetColorSpaceSource(source);
+    SetColorSpaceSettings(&g_TestSettings);
 }
 
 ScopedColorSpace::~ScopedColorSpace()
 {
-    SetColorSpaceSource(ColorSpaceSource());
+    SetColorSpaceSettings(nullptr);
 }

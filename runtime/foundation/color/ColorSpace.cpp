@@ -2,21 +2,22 @@
 
 namespace
 {
-ColorSpaceSource g_Source;
+IColorSpaceSettings g_NoColorSpaceSettings;
+IColorSpaceSettings* g_Settings = &g_NoColorSpaceSettings;
 ActiveColorSpace g_CachedColorSpace = ActiveColorSpace::kUnknown;
 } // namespace
 
-void SetColorSpaceSource(const ColorSpaceSource& source)
+void SetColorSpaceSettings(IColorSpaceSettings* settings)
 {
-    g_Source = source;
+    g_Settings = settings != nullptr ? settings : &g_NoColorSpaceSettings;
 }
 
 ActiveColorSpace GetActiveColorSpace()
 {
-    if (g_Source.playerSettingsLoaded == nullptr || !g_Source.playerSettingsLoaded())
+    if (!g_Settings->PlayerSettingsLoaded())
         return ActiveColorSpace::kUnknown;
-    bool linear = g_Source.deviceRendersLinear != nullptr && g_Source.deviceRendersLinear();
-    int setting = g_Source.activeColorSpaceSetting != nullptr ? g_Source.activeColorSpaceSetting() : 0;
+    bool linear = g_Settings->DeviceRendersLinear();
+    int setting = g_Settings->ActiveColorSpaceSetting();
     g_CachedColorSpace = linear ? ActiveColorSpace(setting) : ActiveColorSpace::kGamma;
     return g_CachedColorSpace;
 }

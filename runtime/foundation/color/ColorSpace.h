@@ -13,17 +13,23 @@ enum class ActiveColorSpace : int32_t
 
 // The active colour space is unknown until the settings are loaded.
 //
-// The player settings and the graphics device answer through a source they
-// install; without one (or before the settings are loaded) the answer is -1
-// and nothing is cached.
-struct ColorSpaceSource
+// What the colour-space query asks of the player settings above it (and,
+// through them, of the graphics device). The settings library installs its
+// implementation at start-up; the interface's own answer is that no settings
+// are loaded, so the colour space stays unknown and nothing is cached.
+class IColorSpaceSettings
 {
-    bool (*playerSettingsLoaded)() = nullptr;
-    int (*activeColorSpaceSetting)() = nullptr; // the settings' "m_ActiveColorSpace"
-    bool (*deviceRendersLinear)() = nullptr;
-};
+public:
+    virtual ~IColorSpaceSettings() = default;
 
-void SetColorSpaceSource(const ColorSpaceSource& source);
+    virtual bool PlayerSettingsLoaded() { return false; }
+    // The settings' "m_ActiveColorSpace".
+    virtual int ActiveColorSpaceSetting() { return 0; }
+    virtual bool DeviceRendersLinear() { return false; }
+};
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetColorSpaceSettings(IColorSpaceSettings* settings);
 ActiveColorSpace GetActiveColorSpace();
 // The last value GetActiveColorSpace computed.
 ActiveColorSpace GetCachedColorSpace();

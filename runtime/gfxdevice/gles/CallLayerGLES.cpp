@@ -15,8 +15,7 @@ CallLayerGLES* g_CurrentLayer = nullptr;
 
 void* CurrentShellContext()
 {
-    const GLESShellInterface& shell = GetGLESShellInterface();
-    return shell.TavroGetCurrentContextEAGL != nullptr ? shell.TavroGetCurrentContextEAGL() : nullptr;
+    return GetGLESShell().GetCurrentContext();
 }
 } // namespace
 

@@ -19,10 +19,8 @@ void CallLayerGLES::ResetState(uint32_t defaultFramebuffer, uint32_t defaultVert
 {
     const GraphicsCapabilities& caps = *m_Caps;
     const GraphicsCapsGLES& gles = caps.gles;
-    const GLESShellInterface& shell = GetGLESShellInterface();
 
-    m_Cache.context =
-        shell.TavroGetCurrentContextEAGL != nullptr ? shell.TavroGetCurrentContextEAGL() : nullptr;
+    m_Cache.context = GetGLESShell().GetCurrentContext();
     m_Cache.ownerThread = pthread_self();
     m_Cache.valid = false;
     ++m_AttributeChanges;

@@ -4,22 +4,26 @@
 
 namespace
 {
-GLESShellInterface g_Shell;
+IGLESShell g_NoShell;
+IGLESShell* g_Shell = &g_NoShell;
 } // namespace
 
-void SetGLESShellInterface(const GLESShellInterface& shell)
+void* IGLESShell::GetGLProcAddress(const char* name)
 {
-    g_Shell = shell;
+    return dlsym(RTLD_DEFAULT, name);
 }
 
-const GLESShellInterface& GetGLESShellInterface()
+void SetGLESShell(IGLESShell* shell)
 {
-    return g_Shell;
+    g_Shell = shell != nullptr ? shell : &g_NoShell;
+}
+
+IGLESShell& GetGLESShell()
+{
+    return *g_Shell;
 }
 
 void* LookUpGLFunction(const char* name)
 {
-    if (g_Shell.TavroGetGLProcAddress != nullptr)
-        return g_Shell.TavroGetGLProcAddress(name);
-    return dlsym(RTLD_DEFAULT, name);
+    return g_Shell->GetGLProcAddress(name);
 }

@@ -28,8 +28,7 @@ int LevelForRenderer(GfxDeviceRenderer renderer)
         return 13;
     case kGfxRendererOpenGLES3x:
     {
-        const GLESShellInterface& shell = GetGLESShellInterface();
-        int api = shell.TavroSelectedRenderingAPI != nullptr ? shell.TavroSelectedRenderingAPI() : 0;
+        int api = GetGLESShell().SelectedRenderingAPI();
         if (api == 0)
         {
             api = GetGfxDevicePlatform().SelectedRenderingApi();
@@ -96,9 +95,7 @@ GfxDeviceGLES::GfxDeviceGLES() : m_MipQueue(kMemGfxDevice) {}
 bool GfxDeviceGLES::Init(int level)
 {
     g_DeviceLevel = level;
-    const GLESShellInterface& shell = GetGLESShellInterface();
-    if (shell.TavroInitGLESContext != nullptr)
-        shell.TavroInitGLESContext(level == 1 ? 2 : 3);
+    GetGLESShell().InitGLESContext(level == 1 ? 2 : 3);
     m_Renderer = RendererForLevel(level, m_Renderer);
 
     GraphicsCapabilities& caps = GetGraphicsCapabilities();
@@ -131,9 +128,7 @@ bool GfxDeviceGLES::Init(int level)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
-    const GLESShellInterface& shell = GetGLESShellInterface();
-    if (shell.TavroMakeMainContextCurrent != nullptr)
-        shell.TavroMakeMainContextCurrent();
+    GetGLESShell().MakeMainContextCurrent();
     RaiseGfxDeviceEvent(nullptr, m_Renderer, kGfxDeviceEventShutdown);
     EndAllGeometryJobs();
     ReleaseDeviceResources();
@@ -164,8 +159,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_Contexts.records.clear();
     m_Contexts.current = nullptr;
     m_Contexts.main = nullptr;
-    if (shell.TavroDestroyPresentBlitProgram != nullptr)
-        shell.TavroDestroyPresentBlitProgram();
+    GetGLESShell().DestroyPresentBlitProgram();
 }
 
 uint32_t GfxDeviceGLES::DefaultVertexArrayFor(ContextRecordGLES& record)
@@ -298,17 +292,13 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
-    const GLESShellInterface& shell = GetGLESShellInterface();
-    if (shell.TavroReportFrameStats != nullptr)
-        shell.TavroReportFrameStats(m_Stats);
+    GetGLESShell().ReportFrameStats(m_Stats);
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
-    const GLESShellInterface& shell = GetGLESShellInterface();
     bool recreate = false;
-    if (shell.TavroGLESFrameQuery != nullptr)
-        shell.TavroGLESFrameQuery(&recreate);
+    GetGLESShell().QueryFrame(&recreate);
     if (recreate)
         RecreateDeviceResources();
     InvalidateState();
@@ -322,17 +312,13 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    const GLESShellInterface& shell = GetGLESShellInterface();
-    if (shell.TavroMakeMainContextCurrent != nullptr)
-        shell.TavroMakeMainContextCurrent();
+    GetGLESShell().MakeMainContextCurrent();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
     m_Layer.Submit(0);
-    const GLESShellInterface& shell = GetGLESShellInterface();
-    if (shell.TavroClearCurrentContext != nullptr)
-        shell.TavroClearCurrentContext();
+    GetGLESShell().ClearCurrentContext();
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)

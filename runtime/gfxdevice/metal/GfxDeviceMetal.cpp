@@ -55,7 +55,8 @@ struct MetalModule
 };
 MetalModule g_Metal;
 
-MetalShellInterface g_Shell;
+IMetalShell g_NoShell;
+IMetalShell* g_Shell = &g_NoShell;
 
 void LoadMetalClasses()
 {
@@ -65,8 +66,8 @@ void LoadMetalClasses()
 
 void EnsureCommandBuffer()
 {
-    if (g_Shell.TavroGetMetalCommandQueue != nullptr)
-        g_Metal.queue = g_Shell.TavroGetMetalCommandQueue();
+    if (g_Shell != &g_NoShell)
+        g_Metal.queue = g_Shell->GetMetalCommandQueue();
     if (g_Metal.commandBuffer == nullptr && g_Metal.queue != nullptr)
         g_Metal.commandBuffer = MetalCommandQueueCommandBuffer(g_Metal.queue);
 }
@@ -107,14 +108,14 @@ void SetFormatSupport(uint8_t* table, int count, std::initializer_list<std::pair
 
 bool g_MetalPassOpen = false;
 
-void SetMetalShellInterface(const MetalShellInterface& shell)
+void SetMetalShell(IMetalShell* shell)
 {
-    g_Shell = shell;
+    g_Shell = shell != nullptr ? shell : &g_NoShell;
 }
 
-const MetalShellInterface& GetMetalShellInterface()
+IMetalShell& GetMetalShell()
 {
-    return g_Shell;
+    return *g_Shell;
 }
 
 void InitCapsMetal(MetalDevice* device)
@@ -182,13 +183,11 @@ void InitCapsMetal(MetalDevice* device)
 GfxDevice* CreateGfxDeviceMetal()
 {
     LoadMetalClasses();
-    if (g_Shell.TavroInitMainScreenRendering != nullptr)
-        g_Shell.TavroInitMainScreenRendering();
+    g_Shell->InitMainScreenRendering();
     uint32_t width = 0, height = 0;
-    if (g_Shell.TavroMainScreenSize != nullptr)
-        g_Shell.TavroMainScreenSize(&width, &height);
+    g_Shell->MainScreenSize(&width, &height);
     ConsolePrintf("Init: screen size %ux%u\n", width, height);
-    MetalDevice* device = g_Shell.TavroGetMetalDevice != nullptr ? g_Shell.TavroGetMetalDevice() : nullptr;
+    MetalDevice* device = g_Shell->GetMetalDevice();
     if (device == nullptr)
         return nullptr;
     g_Metal.device = device;
@@ -316,14 +315,11 @@ void GfxDeviceMetal::BeginFrame()
     const uint32_t frame = MetalFrameCounter.load();
     if (m_BackBufferFrame != int64_t(frame))
     {
-        if (g_Shell.TavroStartFrameRendering != nullptr)
-            g_Shell.TavroStartFrameRendering();
-        if (g_Shell.TavroMainDisplayColorBuffer != nullptr)
-            if (RenderSurface* color = g_Shell.TavroMainDisplayColorBuffer())
-                CopyRenderSurfaceRecord(&g_Metal.backColor, color);
-        if (g_Shell.TavroMainDisplayDepthBuffer != nullptr)
-            if (RenderSurface* depth = g_Shell.TavroMainDisplayDepthBuffer())
-                CopyRenderSurfaceRecord(&g_Metal.backDepth, depth);
+        g_Shell->StartFrameRendering();
+        if (RenderSurface* color = g_Shell->MainDisplayColorBuffer())
+            CopyRenderSurfaceRecord(&g_Metal.backColor, color);
+        if (RenderSurface* depth = g_Shell->MainDisplayDepthBuffer())
+            CopyRenderSurfaceRecord(&g_Metal.backDepth, depth);
         g_Metal.backColor.backBuffer = g_Metal.backDepth.backBuffer = true;
         m_BackBufferFrame = frame;
     }
@@ -339,8 +335,7 @@ void GfxDeviceMetal::EndFrame()
 void GfxDeviceMetal::PresentFrame()
 {
     EndRenderPassMetal();
-    if (g_Shell.TavroNotifyPresent != nullptr)
-        g_Shell.TavroNotifyPresent(GetFrameStats());
+    g_Shell->NotifyPresent(GetFrameStats());
     InvalidateState();
 }
 

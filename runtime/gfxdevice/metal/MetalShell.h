@@ -7,31 +7,36 @@ struct MetalCommandQueue;
 struct RenderSurfaceBase;
 class GfxDeviceStats;
 
-// What the Metal device asks of the platform shell: the device and command
-// queue chosen at API selection, the main screen's surfaces, and the present.
-// The shell (or a test harness) installs them at start-up; a missing function
-// answers neutrally (null, false, nothing done).
-struct MetalShellInterface
+// What the Metal device asks of the platform shell above it: the device and
+// command queue chosen at API selection, the main screen's surfaces, and the
+// present. The shell (or a test harness) installs its implementation at
+// start-up; the interface's own answers are neutral (null, false, nothing
+// done), and without an installed shell the device keeps the queue it has.
+class IMetalShell
 {
-    MetalDevice* (*TavroGetMetalDevice)() = nullptr;
+public:
+    virtual ~IMetalShell() = default;
+
+    virtual MetalDevice* GetMetalDevice() { return nullptr; }
     // The main display's command queue.
-    MetalCommandQueue* (*TavroGetMetalCommandQueue)() = nullptr;
+    virtual MetalCommandQueue* GetMetalCommandQueue() { return nullptr; }
     // The main display builds its surfaces; then its size is asked for.
-    void (*TavroInitMainScreenRendering)() = nullptr;
-    bool (*TavroMainScreenSize)(uint32_t* width, uint32_t* height) = nullptr;
+    virtual void InitMainScreenRendering() {}
+    virtual bool MainScreenSize(uint32_t*, uint32_t*) { return false; }
     // Every display starts its frame (takes its drawable).
-    void (*TavroStartFrameRendering)() = nullptr;
+    virtual void StartFrameRendering() {}
     // The main display's engine colour and depth surfaces (device records).
-    RenderSurfaceBase* (*TavroMainDisplayColorBuffer)() = nullptr;
-    RenderSurfaceBase* (*TavroMainDisplayDepthBuffer)() = nullptr;
+    virtual RenderSurfaceBase* MainDisplayColorBuffer() { return nullptr; }
+    virtual RenderSurfaceBase* MainDisplayDepthBuffer() { return nullptr; }
     // Present: the frame's statistics go to the shell, whose present callback
     // runs the final blit and presents the drawable.
-    void (*TavroNotifyPresent)(const GfxDeviceStats& stats) = nullptr;
+    virtual void NotifyPresent(const GfxDeviceStats&) {}
     // Whether the operating system is older than 8.1 (stencil faces swap
     // under an inverted projection there).
-    bool (*TavroOSOlderThan81)() = nullptr;
+    virtual bool OSOlderThan81() { return false; }
 };
 
-// Installs the interface (copied).
-void SetMetalShellInterface(const MetalShellInterface& shell);
-const MetalShellInterface& GetMetalShellInterface();
+// Installs an implementation; null restores the interface's own. The caller
+// keeps ownership.
+void SetMetalShell(IMetalShell* shell);
+IMetalShell& GetMetalShell();

@@ -308,9 +308,7 @@ MetalDepthStencilState* GfxDeviceMetal::GetDepthStencilStateMetal(const MetalDep
     d.depthWriteEnabled = key.hasDepth != 0 && depth.depthWrite != 0;
     // Older systems face the stencil sides the other way under an inverted
     // projection.
-    const MetalShellInterface& shell = GetMetalShellInterface();
-    const bool swap =
-        key.invertProjection != 0 && shell.TavroOSOlderThan81 != nullptr && shell.TavroOSOlderThan81();
+    const bool swap = key.invertProjection != 0 && GetMetalShell().OSOlderThan81();
     d.hasFrontFaceStencil = swap ? hasBack : hasFront;
     d.frontFaceStencil = swap ? back : front;
     d.hasBackFaceStencil = swap ? hasFront : hasBack;

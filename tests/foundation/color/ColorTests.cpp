@@ -176,18 +176,22 @@ TEST(Gradient, RepairGivesTwoKeysOfEachKind)
 
 TEST(ColorSpace, UnknownUntilTheSettingsAnswer)
 {
-    SetColorSpaceSource(ColorSpaceSource());
+    SetColorSpaceSettings(nullptr);
     EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kUnknown);
-    static bool linearDevice = true;
-    ColorSpaceSource source;
-    source.playerSettingsLoaded = [] { return true; };
-    source.activeColorSpaceSetting = [] { return 1; };
-    source.deviceRendersLinear = [] { return linearDevice; };
-    SetColorSpaceSource(source);
+    class LinearProjectSettings final : public IColorSpaceSettings
+    {
+    public:
+        bool PlayerSettingsLoaded() override { return true; }
+        int ActiveColorSpaceSetting() override { return 1; }
+        bool DeviceRendersLinear() override { return linearDevice; }
+        bool linearDevice = true;
+    };
+    LinearProjectSettings settings;
+    SetColorSpaceSettings(&settings);
     EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kLinear);
     EXPECT_EQ(GetCachedColorSpace(), ActiveColorSpace::kLinear);
-    linearDevice = false;
+    settings.linearDevice = false;
     EXPECT_EQ(GetActiveColorSpace(), ActiveColorSpace::kGamma);
     EXPECT_EQ(GetCachedColorSpace(), ActiveColorSpace::kGamma);
-    SetColorSpaceSource(ColorSpaceSource());
+    SetColorSpaceSettings(nullptr);
 }

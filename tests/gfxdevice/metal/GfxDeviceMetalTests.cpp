@@ -105,7 +105,7 @@ TEST(GfxDeviceMetalTest, SampleBitsAre20WhenTheDeviceCannotBeAsked)
 
 TEST(GfxDeviceMetalTest, NoMetalDeviceMakesNoGfxDevice)
 {
-    SetMetalShellInterface(MetalShellInterface());
+    SetMetalShell(nullptr);
     EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
 }
 

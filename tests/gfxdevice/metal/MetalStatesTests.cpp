@@ -219,9 +219,7 @@ TEST_F(MetalStatesTest, StencilFacesSwapUnderAnInvertedProjectionOnOldSystems)
 {
     for (bool old : {false, true})
     {
-        MetalShellInterface shell = GetMetalShellInterface();
-        shell.TavroOSOlderThan81 = old ? +[] { return true; } : +[] { return false; };
-        SetMetalShellInterface(shell);
+        MetalTestDevice::Shell().olderSystem = old;
         GfxDeviceMetal& device = Device();
         StencilStateDesc stencil;
         stencil.front = StencilFaceDesc{3, 2, 0, 0};

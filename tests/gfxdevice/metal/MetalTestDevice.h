@@ -31,22 +31,36 @@ struct MetalTestDevice
         return queue;
     }
 
+    // The stand-in's device and queue, a back buffer of the test's size, and
+    // the system version a test sets.
+    class TestShell final : public IMetalShell
+    {
+    public:
+        MetalDevice* GetMetalDevice() override { return Device(); }
+        MetalCommandQueue* GetMetalCommandQueue() override { return Queue(); }
+        bool MainScreenSize(uint32_t* w, uint32_t* h) override
+        {
+            *w = kBackWidth;
+            *h = kBackHeight;
+            return true;
+        }
+        bool OSOlderThan81() override { return olderSystem; }
+        bool olderSystem = false;
+    };
+    static TestShell& Shell()
+    {
+        static TestShell shell;
+        return shell;
+    }
+
     MetalTestDevice()
     {
         MetalSetSystemAvailability(true, true);
         MetalBundleLoad("/System/Library/Frameworks/Metal.framework");
         Device() = MetalCreateSystemDefaultDevice();
         Queue() = MetalDeviceNewCommandQueue(Device());
-        MetalShellInterface shell;
-        shell.TavroGetMetalDevice = [] { return Device(); };
-        shell.TavroGetMetalCommandQueue = [] { return Queue(); };
-        shell.TavroMainScreenSize = [](uint32_t* w, uint32_t* h)
-        {
-            *w = kBackWidth;
-            *h = kBackHeight;
-            return true;
-        };
-        SetMetalShellInterface(shell);
+        Shell().olderSystem = false;
+        SetMetalShell(&Shell());
         GetGraphicsCapabilities() = GraphicsCapabilities();
         CreateTextureIDMap();
         device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
@@ -85,7 +99,7 @@ struct MetalTestDevice
         MetalRelease(Device());
         Queue() = nullptr;
         Device() = nullptr;
-        SetMetalShellInterface(MetalShellInterface());
+        SetMetalShell(nullptr);
         MetalBundleUnload();
         MetalSetSystemAvailability(false, false);
         MetalClearCallLog();

@@ -139,7 +139,7 @@ GLRecorder::Driver GLRecorder::DesktopDriver(int major, int minor)
 
 GLRecorder::GLRecorder(const Driver& driver)
     : m_Driver(driver), m_Handlers(kEntryPointSlotCountGLES), m_Names(kEntryPointSlotCountGLES),
-      m_Context(reinterpret_cast<void*>(uintptr_t(0xC0DE))), m_PreviousShell(GetGLESShellInterface()),
+      m_Context(reinterpret_cast<void*>(uintptr_t(0xC0DE))), m_PreviousShell(&GetGLESShell()),
       m_Outer(g_Current)
 {
     g_Current = this;
@@ -147,35 +147,42 @@ GLRecorder::GLRecorder(const Driver& driver)
         m_Names[slot].push_back(GetEntryPointSlotName(slot));
     InstallDefaultHandlers();
 
-    GLESShellInterface shell;
-    shell.TavroGetGLProcAddress = [](const char* name) { return Current()->Lookup(name); };
-    shell.TavroInitGLESContext = [](int api)
+    // The device's shell records what the device asks of it, for the innermost recorder.
+    class RecordingShell final : public IGLESShell
     {
-        Current()->m_ShellCalls.push_back("TavroInitGLESContext(" + std::to_string(api) + ")");
-        return true;
+    public:
+        void* GetGLProcAddress(const char* name) override { return Current()->Lookup(name); }
+        bool InitGLESContext(int api) override
+        {
+            Current()->m_ShellCalls.push_back("TavroInitGLESContext(" + std::to_string(api) + ")");
+            return true;
+        }
+        bool MakeMainContextCurrent() override
+        {
+            Current()->m_ShellCalls.push_back("TavroMakeMainContextCurrent");
+            return true;
+        }
+        void ClearCurrentContext() override { Current()->m_ShellCalls.push_back("TavroClearCurrentContext"); }
+        void* GetCurrentContext() override { return Current()->m_Context; }
+        bool QueryFrame(bool* recreate) override
+        {
+            Current()->m_ShellCalls.push_back("TavroGLESFrameQuery");
+            *recreate = false;
+            return true;
+        }
+        void ReportFrameStats(const GfxDeviceStats&) override
+        {
+            Current()->m_ShellCalls.push_back("TavroReportFrameStats");
+        }
+        int SelectedRenderingAPI() override { return Current()->m_Driver.selectedApi; }
     };
-    shell.TavroMakeMainContextCurrent = []
-    {
-        Current()->m_ShellCalls.push_back("TavroMakeMainContextCurrent");
-        return true;
-    };
-    shell.TavroClearCurrentContext = [] { Current()->m_ShellCalls.push_back("TavroClearCurrentContext"); };
-    shell.TavroGetCurrentContextEAGL = [] { return Current()->m_Context; };
-    shell.TavroGLESFrameQuery = [](bool* recreate)
-    {
-        Current()->m_ShellCalls.push_back("TavroGLESFrameQuery");
-        *recreate = false;
-        return true;
-    };
-    shell.TavroReportFrameStats = [](const GfxDeviceStats&)
-    { Current()->m_ShellCalls.push_back("TavroReportFrameStats"); };
-    shell.TavroSelectedRenderingAPI = [] { return Current()->m_Driver.selectedApi; };
-    SetGLESShellInterface(shell);
+    static RecordingShell shell;
+    SetGLESShell(&shell);
 }
 
 GLRecorder::~GLRecorder()
 {
-    SetGLESShellInterface(m_PreviousShell);
+    SetGLESShell(m_PreviousShell);
     g_Current = m_Outer;
 }
 

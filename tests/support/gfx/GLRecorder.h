@@ -108,6 +108,6 @@ private:
     std::deque<std::vector<uint8_t>> m_Mappings;
     std::string m_JoinedExtensions;
     void* m_Context;
-    GLESShellInterface m_PreviousShell;
+    IGLESShell* m_PreviousShell;
     GLRecorder* m_Outer;
 };

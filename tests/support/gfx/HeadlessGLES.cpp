@@ -46,30 +46,35 @@ HeadlessGLES::HeadlessGLES(const Options& options) : m_Options(options)
         return;
     g_Harness = this;
 
-    GLESShellInterface shell;
-    shell.TavroInitGLESContext = [](int) { return EAGLSetCurrentContext(g_Harness->m_Context); };
-    shell.TavroMakeMainContextCurrent = [] { return EAGLSetCurrentContext(g_Harness->m_Context); };
-    shell.TavroClearCurrentContext = [] { EAGLSetCurrentContext(nullptr); };
-    shell.TavroGetCurrentContextEAGL = [] { return static_cast<void*>(EAGLGetCurrentContext()); };
-    shell.TavroGLESFrameQuery = [](bool* recreate)
+    // The device's shell is the harness's own context.
+    class HarnessShell final : public IGLESShell
     {
-        *recreate = false;
-        return true;
+    public:
+        bool InitGLESContext(int) override { return EAGLSetCurrentContext(g_Harness->m_Context); }
+        bool MakeMainContextCurrent() override { return EAGLSetCurrentContext(g_Harness->m_Context); }
+        void ClearCurrentContext() override { EAGLSetCurrentContext(nullptr); }
+        void* GetCurrentContext() override { return static_cast<void*>(EAGLGetCurrentContext()); }
+        bool QueryFrame(bool* recreate) override
+        {
+            *recreate = false;
+            return true;
+        }
+        void* GetGLProcAddress(const char* name) override { return EAGLGetProcAddress(name); }
+        int SelectedRenderingAPI() override
+        {
+            const Options& options = g_Harness->m_Options;
+            return options.selectedApi != 0 ? options.selectedApi : options.api == 2 ? 2 : 3;
+        }
     };
-    shell.TavroGetGLProcAddress = &EAGLGetProcAddress;
-    shell.TavroSelectedRenderingAPI = []
-    {
-        const Options& options = g_Harness->m_Options;
-        return options.selectedApi != 0 ? options.selectedApi : options.api == 2 ? 2 : 3;
-    };
-    SetGLESShellInterface(shell);
+    static HarnessShell shell;
+    SetGLESShell(&shell);
 }
 
 HeadlessGLES::~HeadlessGLES()
 {
     if (g_Harness == this)
     {
-        SetGLESShellInterface(GLESShellInterface());
+        SetGLESShell(nullptr);
         g_Harness = nullptr;
     }
     EAGLContextDestroy(m_Context);

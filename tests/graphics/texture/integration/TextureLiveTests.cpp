@@ -77,7 +77,7 @@ struct LiveGLES : LiveDevice
                 // The device never attaches layers itself: the harness's GL gives the call.
                 using AttachLayer = void (*)(GLenum, GLenum, GLuint, GLint, GLint);
                 auto attachLayer = reinterpret_cast<AttachLayer>(
-                    GetGLESShellInterface().TavroGetGLProcAddress("glFramebufferTextureLayer"));
+                    GetGLESShell().GetGLProcAddress("glFramebufferTextureLayer"));
                 ASSERT_NE(attachLayer, nullptr);
                 attachLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name, 0, slice);
             },
