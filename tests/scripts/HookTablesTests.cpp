@@ -223,6 +223,7 @@ TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters
                                    "void SetLowOwn(LowOwn own);\n"
                                    "using LowTest = void (*)();\n"
                                    "void SetLowTest(LowTest test);\n"
+                                   "void SetLowLog(LowSink log); // seam-shape: callback\n"
                                    "struct LowCullFunctions\n"
                                    "{\n"
                                    "    void (*cull)(int count,\n"
@@ -242,6 +243,7 @@ TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters
                                     "void Install()\n"
                                     "{\n"
                                     "    SetLowSink(&Sink);\n"
+                                    "    SetLowLog(&Log);\n"
                                     "    LowCullFunctions functions;\n"
                                     "    functions.cull = &Cull;\n"
                                     "    SetLowCullFunctions(functions);\n"
@@ -266,6 +268,7 @@ TEST(HookTablesTest, SeesFunctionPointerAliasesInSettersAndTablesHandedToSetters
         << result.output;
     EXPECT_EQ(result.output.find("SetLowOwn"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("SetLowTest"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("SetLowLog"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("LowClassCallbacks"), std::string::npos) << result.output;
     EXPECT_NE(
         result.output.find("seams: 2  entries: 3  unfilled: 1  (interfaces: 0; other shapes: 1 tables, 1 "

@@ -83,9 +83,11 @@ LogMessageCallback GetLogMessageCallback();
 void SetStackTraceLogType(int value);
 int GetStackTraceLogType();
 
-// A console output hook returning 0 has handled the text.
+// A console output hook returning 0 has handled the text. The shell's
+// exported log handler (TavroSetLogHandler) arrives here as a C function, so
+// the hook keeps that shape rather than an interface's.
 using ConsoleOutputHook = int (*)(int consoleType, const char* format, va_list arguments);
-void SetConsoleOutputHook(ConsoleOutputHook hook);
+void SetConsoleOutputHook(ConsoleOutputHook hook); // seam-shape: callback
 ConsoleOutputHook GetConsoleOutputHook();
 
 void ConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
