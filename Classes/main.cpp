@@ -12,6 +12,7 @@
 
 #include "Classes/TavroAppController.h"
 #include "Classes/tavro/InputSupport.h"
+#include "platform-ios/ShellClock.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitApplication.h"
 #include "platform/uikit/UIKitHostWindow.h"
@@ -22,18 +23,6 @@
 #include "runtime/foundation/utility/GlobalRandom.h"
 #include "runtime/player/Screenshot.h"
 #include "runtime/settings/TimeManager.h"
-
-namespace
-{
-// Batch runs follow the shell's stepped clock, so a run's frames do not
-// depend on how fast the machine draws them.
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 // The player program: the application shell on the stand-in platform,
 // headless by default. Every switch it takes is in kSwitches below, which is
@@ -268,7 +257,7 @@ int main(int argc, char** argv)
     if (!options.window)
     {
         stepped = std::make_unique<UIKitSteppedClock>(kSteppedClockStart);
-        SetTimeManagerClock(&g_ShellClockTime);
+        SetTimeManagerClock(&RunLoopClockTime());
         // OpenAL's own null device; a caller's choice of driver stands.
         setenv("ALSOFT_DRIVERS", "null", 0);
     }

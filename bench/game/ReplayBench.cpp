@@ -24,6 +24,7 @@
 #include "bench/support/BenchRatio.h"
 #include "bench/support/BenchTemporaryPath.h"
 #include "game/plugins/GameMetadata.h"
+#include "platform-ios/ShellClock.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/pravik/Metadata.h"
 #include "platform/uikit/UIKitApplication.h"
@@ -32,16 +33,6 @@
 #include "platform/uikit/UIKitScreen.h"
 #include "runtime/foundation/utility/GlobalRandom.h"
 #include "runtime/settings/TimeManager.h"
-
-namespace
-{
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 namespace
 {
@@ -101,7 +92,7 @@ double PlayReplay(bool updatesDisabled)
     UIKitSetMainScreen(480, 270, UIKitMainScreen()->scale);
     SeedRandomState(GetGlobalRandomState(), kSeed);
     UIKitSteppedClock stepped(1000.0);
-    SetTimeManagerClock(&g_ShellClockTime);
+    SetTimeManagerClock(&RunLoopClockTime());
 
     InputScriptDriver input(std::move(script));
     TavroAppController controller;

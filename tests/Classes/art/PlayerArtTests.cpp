@@ -27,6 +27,7 @@
 #include "game/traps/Trap.h"
 #include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/Camera.h"
+#include "platform-ios/ShellClock.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "runtime/player/Screenshot.h"
@@ -36,16 +37,6 @@
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-
-namespace
-{
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 namespace
 {
@@ -127,7 +118,7 @@ TEST(PlayerArt, EveryTrapKindShowsOnFloorAndWallAndTheShutCurtainHidesTheScene)
     const std::string bare = folder / "bare.png", built = folder / "built.png", shut = folder / "shut.png";
 
     ManualShellClock clock;
-    SetTimeManagerClock(&g_ShellClockTime);
+    SetTimeManagerClock(&RunLoopClockTime());
     PrepareShellLaunch("player_art_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -47,6 +47,7 @@
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
 #include "managed/engine/rendering/MeshFilter.h"
+#include "platform-ios/ShellClock.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
 #include "runtime/graphics/camera/Camera.h"
@@ -60,16 +61,6 @@
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-
-namespace
-{
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 namespace PlayerBoardTests
 {
@@ -263,7 +254,7 @@ TEST(PlayerBoard, TheBoardDrawsItsEdgesAndItsTrapsCrushPayRerouteAndMoveTheZoneT
     const std::string withEdges = folder / "edges.png", withoutEdges = folder / "bare.png";
 
     ManualShellClock clock;
-    SetTimeManagerClock(&g_ShellClockTime);
+    SetTimeManagerClock(&RunLoopClockTime());
     PrepareShellLaunch("player_board_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -20,6 +20,7 @@
 #include "game/units/Unit.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Resources.h"
+#include "platform-ios/ShellClock.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/pravik/Cast.h"
 #include "platform/uikit/UIKitInfoPlist.h"
@@ -30,16 +31,6 @@
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-
-namespace
-{
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 namespace
 {
@@ -82,7 +73,7 @@ TEST(PlayerDemo, TheBuiltDemoPlacesTrapsStreamsInvadersAndLeavesForTheTitleOnThe
     // Game time follows the run loop's clock, one frame interval a frame, as
     // the headless player's does.
     ManualShellClock clock;
-    SetTimeManagerClock(&g_ShellClockTime);
+    SetTimeManagerClock(&RunLoopClockTime());
     PrepareShellLaunch("player_demo_tests", folder);
     ReportCapture log;
     TavroAppController controller;

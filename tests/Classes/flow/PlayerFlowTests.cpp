@@ -51,6 +51,7 @@
 #include "managed/engine/rendering/Renderer.h"
 #include "managed/engine/rendering/Screen.h"
 #include "managed/engine/rendering/Shader.h"
+#include "platform-ios/ShellClock.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -62,16 +63,6 @@
 #include "tests/managed/engine/TestHelpers.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-
-namespace
-{
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 namespace
 {
@@ -217,7 +208,7 @@ TEST(PlayerFlow, TheWaveBarDragPlacementSelectionsEarlyCallAndClearWorkInTheStag
     InputScriptDriver driver(std::move(script));
 
     ManualShellClock clock;
-    SetTimeManagerClock(&g_ShellClockTime);
+    SetTimeManagerClock(&RunLoopClockTime());
     PrepareShellLaunch("player_flow_tests", folder);
     ReportCapture log;
     TavroAppController controller;

@@ -34,6 +34,7 @@
 #include "game/traps/Trap.h"
 #include "managed/engine/core/GameObject.h"
 #include "managed/engine/core/Transform.h"
+#include "platform-ios/ShellClock.h"
 #include "platform-ios/TavroEngine.h"
 #include "platform/uikit/UIKitInfoPlist.h"
 #include "platform/uikit/UIKitScreen.h"
@@ -43,16 +44,6 @@
 #include "tests/Classes/support/ShellLaunch.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/TemporaryFolder.h"
-
-namespace
-{
-class ShellClockTime final : public ITimeManagerClock
-{
-public:
-    double Now() override { return UIKitNow(); }
-};
-ShellClockTime g_ShellClockTime;
-} // namespace
 
 namespace
 {
@@ -180,7 +171,7 @@ TEST(PlayerHud, TheStagesTouchesBuildUpgradeCastAndRefuseAsTheHudShows)
     InputScriptDriver driver(std::move(script));
 
     ManualShellClock clock;
-    SetTimeManagerClock(&g_ShellClockTime);
+    SetTimeManagerClock(&RunLoopClockTime());
     PrepareShellLaunch("player_hud_tests", folder);
     ReportCapture log;
     TavroAppController controller;
