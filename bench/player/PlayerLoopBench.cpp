@@ -8,47 +8,16 @@
 #include <vector>
 
 #include "bench/support/BenchMain.h"
-#include "runtime/animation/AnimationLibrary.h"
-#include "runtime/audio/AudioLibrary.h"
-#include "runtime/bindings/animation/AnimationBindings.h"
-#include "runtime/bindings/audio/AudioBindings.h"
-#include "runtime/bindings/particles/ParticleBindings.h"
-#include "runtime/bindings/physics/Physics2DBindings.h"
-#include "runtime/bindings/physics/PhysicsBindings.h"
-#include "runtime/bindings/rendering/RenderingBindings.h"
-#include "runtime/bindings/scene/SceneBindings.h"
-#include "runtime/bindings/scripting/ScriptingBindings.h"
-#include "runtime/bindings/web/WebBindings.h"
 #include "runtime/foundation/object/ClassTable.h"
 #include "runtime/foundation/object/ManagerTable.h"
 #include "runtime/foundation/object/ObjectRegistry.h"
-#include "runtime/gfxdevice/GfxDeviceLibrary.h"
-#include "runtime/gfxdevice/gles/GfxDeviceGLESLibrary.h"
-#include "runtime/gfxdevice/metal/GfxDeviceMetalLibrary.h"
-#include "runtime/gi/GILibrary.h"
-#include "runtime/graphics/camera/CameraLibrary.h"
-#include "runtime/graphics/effects/EffectsLibrary.h"
-#include "runtime/graphics/mesh/MeshLibrary.h"
-#include "runtime/graphics/renderers/RenderersLibrary.h"
-#include "runtime/graphics/sprites/SpritesLibrary.h"
-#include "runtime/graphics/texture/TextureLibrary.h"
-#include "runtime/network/multiplayer/NetworkMultiplayerLibrary.h"
-#include "runtime/network/web/NetworkWebLibrary.h"
-#include "runtime/particles/ParticlesLibrary.h"
-#include "runtime/persistence/PersistenceLibrary.h"
-#include "runtime/physics/Physics2DModule.h"
-#include "runtime/physics/PhysicsModule.h"
 #include "runtime/player/PlayerLoop.h"
-#include "runtime/player/PlayerManagerClasses.h"
 #include "runtime/scene/AddComponent.h"
 #include "runtime/scene/Behaviour.h"
 #include "runtime/scene/BehaviourManager.h"
 #include "runtime/scene/GameObject.h"
-#include "runtime/scene/SceneModule.h"
-#include "runtime/scripting/ScriptingClasses.h"
-#include "runtime/settings/SettingsLibrary.h"
 #include "runtime/settings/TimeManager.h"
-#include "runtime/shaders/ShadersLibrary.h"
+#include "tests/support/PlayerLoopRows.h"
 
 namespace
 {
@@ -171,39 +140,7 @@ std::span<const EngineLibraryStartUp> BenchLibraries()
     static std::vector<EngineLibraryStartUp> libraries;
     if (libraries.empty())
     {
-        libraries = {PersistenceStartUp(),
-                     SettingsStartUp(),
-                     SceneStartUp(),
-                     ScriptingStartUp(),
-                     ScriptingBindingsStartUp(),
-                     SceneBindingsStartUp(),
-                     AnimationStartUp(),
-                     AnimationBindingsStartUp(),
-                     GfxDeviceStartUp(),
-                     GfxDeviceGLESStartUp(),
-                     GfxDeviceMetalStartUp(),
-                     TextureStartUp(),
-                     MeshStartUp(),
-                     ShadersStartUp(),
-                     RenderersStartUp(),
-                     SpritesStartUp(),
-                     CameraStartUp(),
-                     EffectsStartUp(),
-                     GIStartUp(),
-                     AudioStartUp(),
-                     AudioBindingsStartUp(),
-                     RenderingBindingsStartUp(),
-                     Physics2DStartUp(),
-                     Physics2DBindingsStartUp(),
-                     PhysicsStartUp(),
-                     PhysicsBindingsStartUp(),
-                     NetworkWebStartUp(),
-                     WebBindingsStartUp(),
-                     NetworkMultiplayerStartUp(),
-                     ParticlesStartUp(),
-                     ParticleBindingsStartUp(),
-                     PlayerStartUp(),
-                     EngineLibraryStartUp{&SupplyBenchClasses, nullptr}};
+        libraries = {TAVRO_PLAYER_LOOP_ROWS, EngineLibraryStartUp{&SupplyBenchClasses, nullptr}};
     }
     return libraries;
 }
